@@ -738,13 +738,13 @@ const HookTable kHookTables[] = {
              isLateObject, objectCount),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI (z12c)
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
-    // stop are named only; a sinking character then drops what it uses and a take-off keeps its item.
+    // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
     // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
     // animates the first layer only.
     // pendingForm, mayLeaveForm, leaveForm, inCameraZone, cameraFollow optional: a potion form's pending swap is not
     // given; a transformed character takes off in the hover animation.
     // findInteractionSlot, startInteraction, refreshSpellWheel optional: the interaction slots and the spell-wheel
-    // refresh are named only; the enchanted book shows its prompt and nothing starts.
+    // refresh are not given; the enchanted book shows its prompt and nothing starts.
     // busy, mayPickUpPlant, hasRide, rideControllerKind optional: the plant's pickup bit, the pad lock and the ride
     // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
@@ -760,7 +760,7 @@ const HookTable kHookTables[] = {
     // character falls flat without a reaction.
     RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, animFlag17, path, footprint, flattenBlocked, hit,
              rumbleSeconds, markHint, drawZipRope),
-    // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is named only;
+    // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
     // a ride keeps the animation it has, a scared character only hears the scare.
     RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
              mayEmote),
@@ -795,7 +795,7 @@ const HookTable kHookTables[] = {
              cameraPlace, startMoveTo),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
     // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
-    // and the text drawer at a world matrix are named only, no code sets the held-partner link, and no level object
+    // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
     // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
     // numbered ones without a label.
     RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, applyRiderMatrix, testVisible, modelInstance,
@@ -819,7 +819,7 @@ const HookTable kHookTables[] = {
     // count.
     RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, statusBits2, waterSurface, hasAnim,
              technoOperator, typeMinY, airGravity),
-    // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is named only; a loaded
+    // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
@@ -875,14 +875,14 @@ const HookTable kHookTables[] = {
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
     // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
-    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: named by the neighbours' list only, with no
-    // routine given; without them a player falls to the death test, a slide ends at a type change, carrying plays at
-    // rate 1, a climb keeps its pace.
-    // heartEffectStart, worldTextAdd optional: the HUD heart effect is named only; without it lost hearts show on the
+    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: the builder's fall-out test, the slide test,
+    // the carry rate and the magnet walk's test are not given; a player then dies by the death test alone, a slide
+    // ends at a type change, carrying plays at rate 1, a climb keeps its pace.
+    // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
     // panel alone.
     // ignoresSurface, lastHitLooseObject optional: no routine is given for the surfaces a character ignores or the
     // cast's loose object; awkward shapes then react to every hit.
-    // emitWaterFx, playContactSound optional: the water effect emitter is named only; surface particles then show and
+    // emitWaterFx, playContactSound optional: the water effect emitter is not given; surface particles then show and
     // sound nothing.
     // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
     // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
