@@ -4,6 +4,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/hud/GameTimers.h"
+#include "ry2api/ry3d/ryspecialbound.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -12,7 +14,12 @@
 #include <cstring>
 #include <new>
 
-CharPlatformServices gCharPlatformServices;
+CharPlatformServices gCharPlatformServices = [] {
+    CharPlatformServices s;
+    s.markMoved = RySpecialRefreshBound;
+    s.clockElapsed = [] { return gGameTimers.play.time; };
+    return s;
+}();
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Slot records filled from the level's groups and refreshed every frame.
 
 #include "game/characters/CharSlotTable.h"
+#include "game/support/GroundProbe.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -18,7 +19,13 @@
 #include <cstring>
 #include <new>
 
-CharSlotHooks gCharSlotHooks;
+CharSlotHooks gCharSlotHooks = [] {
+    CharSlotHooks h;
+    h.groundHeight = [](const float* point) {
+        return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
+    };
+    return h;
+}();
 
 namespace {
 

@@ -13,13 +13,19 @@ struct CharacterInstance;
 
 using CharacterPairCallback = int32_t (*)(CharacterInstance*, CharacterInstance*);
 
+// 1 when one of the two is being magic-pushed (MagicPushed, first phase, by a
+// pusher in MagicPush) into the other, and the other is an active non-player
+// that the push may knock: not exempt, knockable (+4565 bit 5), neither
+// "can_take_over" nor "immune_to_magicpush".
+int32_t Magic_IsPushKnock(CharacterInstance* a, CharacterInstance* b);
+
 struct CharacterContactServices {
     // The bump solver over the gathered characters and boxes.
     void (*bumpSolver)(int32_t count, CharacterInstance** list, const float (*mins)[3], const float (*maxs)[3],
                        CharacterPairCallback pair) = Characters_BumpSolve;
     // The bump response of one pair: 1 already touching, 2 a new contact.
     int32_t (*bumpPair)(CharacterInstance*, CharacterInstance*) = Characters_BumpPair;
-    int32_t (*isPushKnock)(CharacterInstance*, CharacterInstance*) = nullptr;
+    int32_t (*isPushKnock)(CharacterInstance*, CharacterInstance*) = Magic_IsPushKnock;
     // The scene object of a blocker body (null: none).
     Entity* (*blockerEntity)(int32_t body) = nullptr;
     // Whether the model has the locator the definition names for carrying

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterContacts.h"
+#include "game/actions/ActionTypes.h"
 #include "game/support/Blasts.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -7,6 +8,7 @@
 #include "game/support/Flattening.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 using chartest::CharacterLevelTest;
@@ -326,5 +328,80 @@ TEST_F(CharacterContactsTest, AFastPlayerFlattenerStompsACreatureFlat)
         } else {
             EXPECT_EQ(b->typeBlock.action.id, -1);
         }
+    }
+}
+
+namespace {
+
+// A character magic-pushed into another knocks it when the other may be
+// knocked; the contact then answers new (2) once and touching (1) after.
+class MagicPushKnockTest : public CharacterContactsTest {
+protected:
+    void SetUp() override
+    {
+        CharacterContactsTest::SetUp();
+        Keep(gHitActions);
+        // The game's action rows (the fixture keeps and restores the table).
+        gActionTypes = const_cast<ActionType*>(ActionTypes_GameTable()) + 1;
+        gActionTypeCount = kActionTypeCount;
+        gHitActions.magicPushed = static_cast<int16_t>(ActionType_FindByName("MagicPushed"));
+        ASSERT_GE(gHitActions.magicPushed, 0);
+        gCharacterContactServices.isPushKnock = Magic_IsPushKnock;
+        gBumpResult = 7; // a plain bump answers this
+        pusher = Live();
+        pushed = Live();
+        other = Live(1);
+        Baseline();
+    }
+    void Baseline()
+    {
+        params[1].flagWords[kFlagWordA] &= ~(1u << 6);
+        params[1].flagWords[kFlagWordB] &= ~(1u << 21);
+        pusher->typeBlock.flags3800 = 0;
+        other->stateFlags &= ~(0xFFu << 24);
+        pusher->playerIndex = 0;
+        pusher->typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("MagicPush"));
+        pusher->magicPushTarget = pushed;
+        pushed->typeBlock.action.id = gHitActions.magicPushed;
+        pushed->typeBlock.action.subState = 0;
+        other->playerIndex = -1;
+        other->flags4564 |= 0x2000u; // +4565 bit 5: the push may knock it
+    }
+    CharacterInstance* pusher = nullptr;
+    CharacterInstance* pushed = nullptr;
+    CharacterInstance* other = nullptr;
+};
+
+} // namespace
+
+TEST_F(MagicPushKnockTest, APushedCharacterKnocksAKnockableNonPlayerEitherWayRound)
+{
+    EXPECT_EQ(Magic_IsPushKnock(pushed, other), 1);
+    EXPECT_EQ(Magic_IsPushKnock(other, pushed), 1);
+    EXPECT_EQ(Character_OnContact(pushed, other), 2);
+    EXPECT_NE(other->contactMask & pushed->identity, 0u);
+    EXPECT_EQ(Character_OnContact(other, pushed), 1) << "already touching";
+}
+
+TEST_F(MagicPushKnockTest, NoKnockWithoutALivePushOrOnACharacterThePushSpares)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"past the push's first phase", [this] { pushed->typeBlock.action.subState = 1; }},
+        {"nobody pushes it", [this] { pusher->magicPushTarget = nullptr; }},
+        {"the pusher is held", [this] { pusher->typeBlock.flags3800 |= 1u << 8; }},
+        {"the other is a player", [this] { other->playerIndex = 1; }},
+        {"the other may not be knocked", [this] { other->flags4564 &= ~0x2000u; }},
+        {"the other is dying", [this] { other->stateFlags |= 1u << 24; }},
+        {"the other can take over", [this] { params[1].flagWords[kFlagWordA] |= 1u << 6; }},
+        {"the other is immune", [this] { params[1].flagWords[kFlagWordB] |= 1u << 21; }},
+    };
+    for (const Case& c : cases) {
+        Baseline();
+        c.change();
+        EXPECT_EQ(Magic_IsPushKnock(pushed, other), 0) << c.what;
+        EXPECT_EQ(Character_OnContact(pushed, other), 7) << c.what << ": a plain bump";
     }
 }

@@ -279,7 +279,8 @@ void Character_EnterCrate(CharacterInstance* c, int32_t height, float crateTime,
         part->time = crateTime;
         part->motion[0] = part->motion[1] = 1.0f;
     }
-    if (S().createCrate && !S().createCrate(part))
+    // Without a crate to break open the creature would stay shut in for good.
+    if (!S().createCrate || !S().createCrate(part))
         return;
     c->ai.aiState = kAICrated;
     ResetBody(c, 0);

@@ -322,6 +322,15 @@ TEST_F(CharacterDeathTest, ACrateWithoutTimeIsBrokenFromTheFirstFrameAndItsPopRe
 {
     CharacterInstance* c = Live();
     CratePart part;
+    // A level without a crate model shuts no one in: the creature stays active.
+    const uint8_t before = c->ai.aiState;
+    Character_EnterCrate(c, 1, 0.0f, &part);
+    EXPECT_EQ(c->ai.aiState, before);
+    gCharacterDeadServices.createCrate = [](CratePart*) -> int32_t { return 0; };
+    Character_EnterCrate(c, 1, 0.0f, &part);
+    EXPECT_EQ(c->ai.aiState, before);
+    // The part system takes the crate.
+    gCharacterDeadServices.createCrate = [](CratePart*) -> int32_t { return 1; };
     Character_EnterCrate(c, 1, 0.0f, &part);
     EXPECT_EQ(part.time, 0.0f);
     EXPECT_EQ(part.motion[0], 0.0f);

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
@@ -126,14 +127,12 @@ void Character_QueueModelShadow(CharacterInstance* c, const float* shadow)
 int32_t CharRecord_DrawInstance(CharRecord*, CharInst* instance, const float* matrix, const float* mirror, float*,
                                 uint32_t layerMask, const float* alpha)
 {
-    if (!instance)
-        return 0;
     // The character's visible layers are the instance's; a change is
     // evaluated by the next frame's pose, as the instance's own triggers are.
-    if (layerMask)
+    if (instance && layerMask)
         instance->layerMask = layerMask;
-    int32_t drawn = CharInst_Draw(instance, matrix, nullptr, alpha);
-    if (mirror && CharInst_Draw(instance, mirror, nullptr, alpha))
+    int32_t drawn = CharInst_DrawIfAny(instance, matrix, nullptr, alpha);
+    if (mirror && CharInst_DrawIfAny(instance, mirror, nullptr, alpha))
         drawn = 1;
     return drawn;
 }

@@ -22,6 +22,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/BoltTypes.h"
 #include "game/chartypes/CharText.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/spells/SpellCharacters.h"
 #include "game/items/GizItem.h"
@@ -88,6 +89,11 @@ CharacterHitServices CharacterHitServices_Defaults()
             Character_DropItem(c, held, 0, nullptr);
     };
     s.beginAnimation = [](CharacterInstance* c, int32_t animation) { CharAnim_SetNow(&c->animation, animation); };
+    // A builder knocked off its work scatters its pile, bursting and keeping a quarter in place.
+    s.dropBuildItem = [](CharacterInstance* c) {
+        if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object)))
+            GizmoBuildIt_Scatter(pile, true, true);
+    };
     s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
     s.isEvil = [](const CharacterInstance* c) { return int32_t(CharText_HasFlag(c->entry, "evil")); };

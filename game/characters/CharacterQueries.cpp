@@ -8,7 +8,10 @@
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/charsys/CharInst.h"
 #include "game/characters/CharacterDeath.h"
 #include "physics/Entity.h"
@@ -241,3 +244,73 @@ void Character_HoldBodyFor(CharacterInstance* c, float seconds)
 }
 
 void Character_SetAirborne(CharacterInstance* c, float seconds) { Character_HoldBodyFor(c, seconds); }
+
+namespace {
+
+constexpr float kNoHoverOverride = 1.0e9f;
+constexpr uint32_t kAreaFlyingVehicles = 1u << 19;
+constexpr uint32_t kNotPushedApart = 1u << 5; // +3800
+
+bool InFlyingVehicleArea()
+{
+    if (!gVehicleAreaFlag || !gAreas || gCurrentAreaIndex < 0 || gCurrentAreaIndex >= gAreaCount)
+        return false;
+    return (gAreas[gCurrentAreaIndex].flags & kAreaFlyingVehicles) != 0;
+}
+
+// 1 inside the sum of the radii, falling to 0 at three times it.
+float Closeness(const CharacterInstance* a, const CharacterInstance* b)
+{
+    const float r = a->halfWidth + b->halfWidth;
+    float d2 = 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        d2 += (a->position[i] - b->position[i]) * (a->position[i] - b->position[i]);
+    const float r2 = r * r;
+    if (d2 < r2)
+        return 1.0f;
+    if (d2 < 9.0f * r2)
+        return 1.0f - (d2 - r2) / (9.0f * r2 - r2);
+    return 0.0f;
+}
+
+} // namespace
+
+float Character_GetHoverHeight(const CharacterInstance* c, float* shift)
+{
+    if (shift)
+        *shift = 0.0f;
+    if (!c)
+        return 0.0f;
+    const float h = c->liftOverride == kNoHoverOverride ? c->hoverHeight : c->liftOverride;
+    const CharacterInstance* first = PlayerSlots[0];
+    const CharacterInstance* second = PlayerSlots[1];
+    const bool apart = InFlyingVehicleArea() && first && second &&
+                       !(PlayerFocus1 && (PlayerFocus1->typeBlock.flags3800 & kNotPushedApart)) &&
+                       !(PlayerFocus2 && (PlayerFocus2->typeBlock.flags3800 & kNotPushedApart));
+    if (!apart || (c != first && c != second))
+        return h;
+    const float s = 0.6f * (first->halfHeight + second->halfHeight) * Closeness(first, second);
+    if (c == first) {
+        if (shift)
+            *shift = s;
+        return h + s;
+    }
+    if (shift)
+        *shift = -s;
+    float lowered = h - s;
+    if (s > lowered)
+        lowered += s - lowered;
+    return lowered;
+}
+
+float Character_GetReferenceSpeed(const CharacterInstance* c)
+{
+    constexpr int32_t kReferenceAnimation = 248;
+    if (!c)
+        return 0.0f;
+    const float z = c->record ? CharDef_GetAnimZSpeed(c->record, kReferenceAnimation) : 0.0f;
+    if (z > 0.0f)
+        return z;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p ? p->runSpeed * (2.0f / 3.0f) : 0.0f;
+}

@@ -42,3 +42,11 @@ void Character_HoldBody(CharacterInstance* character);
 // Also known as Character_SetAirborne.
 void Character_HoldBodyFor(CharacterInstance* character, float seconds);
 void Character_SetAirborne(CharacterInstance* character, float seconds);
+// The height the character hovers at: its override, else its type's
+// "hover_height". In a flying-vehicle area the two players' characters are
+// pushed apart vertically while close; *shift (when given) receives the
+// push, up for player slot 0 and down for any other, else 0.
+float Character_GetHoverHeight(const CharacterInstance* character, float* shift);
+// The speed a push is measured against: the "Z Speed" of the model's
+// animation 248 when above 0, else two thirds of the type's "run_speed".
+float Character_GetReferenceSpeed(const CharacterInstance* character);

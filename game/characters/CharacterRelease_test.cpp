@@ -7,6 +7,7 @@
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "game/levels/Terrain.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
@@ -304,6 +305,29 @@ TEST_F(CharacterReleaseTest, BodyHoldKeepsTheBodyAwakeWhileTheTimerRuns)
     EXPECT_EQ(c->holdTimer, 0.0f);
     EXPECT_EQ(gBodyStateWord, 0);
     c->body = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using chartest::CharacterLevelTest;
+using CharacterLocomoteReleaseTest = CharacterLevelTest;
+
+// A detach ends the Locomote action through the locomote side's own end; any
+// other action is left to its own release.
+TEST_F(CharacterLocomoteReleaseTest, ADetachEndsALocomoteActionAndLeavesOtherActions)
+{
+    Keep(gLocomoteCaster);
+    gLocomoteCaster.locomoteAction = 128;
+    LocomoteCharacter_InstallHooks();
+    CharacterInstance* c = Take();
+    c->typeBlock.action.id = 128;
+    Character_DetachFromGizmos(c, 0);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    c->typeBlock.action.id = 84;
+    Character_DetachFromGizmos(c, 0);
+    EXPECT_EQ(c->typeBlock.action.id, 84);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "game/characters/CharacterServices.h"
 
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterQueries.h"
+#include "game/characters/HitPoints.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/Players.h"
@@ -12,17 +15,22 @@
 #include "game/camera/GameCamera.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/gizmos/DigCharacter.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/LevelHelpers.h"
+#include "game/levels/LevelLights.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/CharCollection.h"
 #include "game/support/EffectSlots.h"
@@ -238,6 +246,33 @@ CharacterServices CharacterServices_Defaults()
     s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;
+    s.actionHoverHeight = [](const CharacterInstance* c) { return Character_GetHoverHeight(c, nullptr); };
+    s.referenceSpeed = Character_GetReferenceSpeed;
+    s.destroyObject = CharacterLights_DestroyObject;
+    s.giveItem = [](CharacterInstance* c, void* type) {
+        ItemType* t = static_cast<ItemType*>(type);
+        GizItem* item = t ? GizItem_CreateFromType(gCurrentWorld, t, 0, 0, nullptr) : nullptr;
+        if (item)
+            Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1); // taken out and held; not a default item
+    };
+    s.digRate = Character_GetDigRate;
+    // A detach ends a Locomote action: the locomote side clears it and blends the camera back.
+    s.release.stopLocomote = [](CharacterInstance* c, int32_t delayed) {
+        LocomoteCaster view;
+        view.character = c;
+        view.actionId = c->typeBlock.action.id;
+        view.carried = static_cast<LocomotePiece*>(c->typeBlock.action.object);
+        Character_EndLocomote(&view, delayed);
+    };
+    // The build-it pile the character works on sets the pace.
+    s.buildRate = [](const CharacterInstance* c) {
+        BuildItCharacter view;
+        view.playerControlled = Character_IsPlayerControlled(const_cast<CharacterInstance*>(c)) != 0;
+        view.action = c->typeBlock.action.id;
+        view.fastBuild = Character_IsFastBuildOrProtected(c) != 0;
+        view.actionObject = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object));
+        return GizmoBuildIt_GetBuildAnimSpeed(&view);
+    };
     // The game installs no start point for the level change: the first camera
     // target starts the next level where the level start places it.
     s.levelChangeStartPoint = nullptr;

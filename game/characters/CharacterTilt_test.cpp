@@ -1,6 +1,10 @@
 #include "game/characters/CharacterTilt.h"
 
+#include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/Players.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -235,3 +239,87 @@ TEST_F(CharacterTiltTest, FloatingVehicleAreasLeanFlaggedTypesOnlyOnFlaggedTerra
 }
 
 } // namespace
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+class HoverHeightTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gAreas);
+        Keep(gAreaCount);
+        Keep(gCurrentAreaIndex);
+        Keep(gVehicleAreaFlag);
+        area.flags = (1u << 0) | (1u << 19); // a flying-vehicle area
+        gAreas = &area;
+        gAreaCount = 1;
+        gCurrentAreaIndex = 0;
+        gVehicleAreaFlag = 0;
+        first = Take();
+        second = Take();
+        for (CharacterInstance* c : {first, second}) {
+            c->hoverHeight = 1.0f;
+            c->halfWidth = 0.5f;
+            c->halfHeight = 0.5f;
+        }
+        PlayerSlots[0] = first;
+        PlayerSlots[1] = second;
+        PlayerFocus1 = first;
+        PlayerFocus2 = second;
+    }
+    AreaRecord area;
+    CharacterInstance* first = nullptr;
+    CharacterInstance* second = nullptr;
+};
+
+} // namespace
+
+// The tilt of a hovering type rides on this height: the override first, else the type's.
+TEST_F(HoverHeightTest, TheOverrideReplacesTheTypesHeightAndPlayersArePushedApartOnlyInAFlyingArea)
+{
+    float shift = 9.0f;
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, &shift), 1.0f);
+    EXPECT_FLOAT_EQ(shift, 0.0f) << "outside a vehicle area nobody is pushed";
+    first->liftOverride = 2.5f;
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, nullptr), 2.5f);
+    first->liftOverride = 1.0e9f;
+
+    // Close together (inside the sum of the radii): 0.6 x the summed heights apart.
+    gVehicleAreaFlag = 1;
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, &shift), 1.6f);
+    EXPECT_FLOAT_EQ(shift, 0.6f);
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(second, &shift), 0.6f) << "lowered, but never below the shift";
+    EXPECT_FLOAT_EQ(shift, -0.6f);
+    // Halfway out to three times the radii the closeness falls linearly: d2 = 5 r2 gives 0.5.
+    second->position[0] = std::sqrt(5.0f);
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, &shift), 1.3f);
+    EXPECT_FLOAT_EQ(shift, 0.3f);
+    second->position[0] = 3.5f;
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, &shift), 1.0f) << "far apart";
+    second->position[0] = 0.0f;
+    // A camera target marked to stay put, or a driving area, stops the push.
+    PlayerFocus2->typeBlock.flags3800 |= 1u << 5;
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, &shift), 1.0f);
+    PlayerFocus2->typeBlock.flags3800 = 0;
+    area.flags &= ~(1u << 19);
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, &shift), 1.0f);
+}
+
+TEST_F(HoverHeightTest, APushIsMeasuredAgainstTwoThirdsOfTheRunSpeedWithoutItsAnimationsOwnSpeed)
+{
+    params[0].runSpeed = 3.0f;
+    first->entry = &entries[0];
+    first->record = nullptr;
+    EXPECT_FLOAT_EQ(Character_GetReferenceSpeed(first), 2.0f);
+    first->entry = nullptr;
+    EXPECT_FLOAT_EQ(Character_GetReferenceSpeed(first), 0.0f);
+    // The start-up's services hand both to the tilt and the awkward shapes.
+    const CharacterServices s = CharacterServices_Defaults();
+    first->entry = &entries[0];
+    EXPECT_FLOAT_EQ(s.referenceSpeed(first), 2.0f);
+    first->liftOverride = 0.75f;
+    EXPECT_FLOAT_EQ(s.actionHoverHeight(first), 0.75f);
+}

@@ -171,6 +171,12 @@ uint32_t DigAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*, 
     return kActionHandled;
 }
 
+float Character_GetDigRate(const CharacterInstance* c)
+{
+    const auto it = gDiggers.find(c);
+    return it == gDiggers.end() ? 1.0f : Character_GetDigSpeed(&it->second);
+}
+
 void DigCharacter_InstallHooks()
 {
     GizmoDigCharacterHooks& h = gGizmoDigCharacter;

@@ -523,8 +523,19 @@ void Lighting_UpdateGlobalShadowLights()
 
 namespace {
 
+void DestroyCharacterLights(CharacterInstance& c)
+{
+    for (CharLightSlot& slot : c.typeBlock.lights) {
+        if (slot.object)
+            CharacterLights_DestroyObject(slot.object);
+        slot.object = nullptr;
+    }
+}
+
+} // namespace
+
 // The attached light objects go through the framework with the light helper.
-void DestroyLightObject(void* object)
+void CharacterLights_DestroyObject(void* object)
 {
     RTLHelper* helper = RTLHelper_Get();
     if (!gGameFramework || !helper)
@@ -532,17 +543,6 @@ void DestroyLightObject(void* object)
     EdCreationContext record{};
     gGameFramework->DestroyObject(helper, object, &record, 0, 0, 0);
 }
-
-void DestroyCharacterLights(CharacterInstance& c)
-{
-    for (CharLightSlot& slot : c.typeBlock.lights) {
-        if (slot.object)
-            DestroyLightObject(slot.object);
-        slot.object = nullptr;
-    }
-}
-
-} // namespace
 
 void CharacterLights_Reset()
 {

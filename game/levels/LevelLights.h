@@ -155,6 +155,8 @@ void Lighting_SetPreset(float strength);
 
 // Level start: every record's light objects go and its level instance is
 // forgotten; each record in use gets a new hidden level instance of type 2.
+// Destroys a light object attached to a character.
+void CharacterLights_DestroyObject(void* object);
 void CharacterLights_Reset();
 // Gives back the level instances and light objects of the records in use.
 void CharacterLights_Release();

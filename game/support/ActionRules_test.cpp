@@ -2,6 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -220,6 +222,53 @@ TEST_F(GhostAndEmote, AnEmoteEndsWhenItsTimeRunsOut)
     for (int i = 0; i < 12; ++i)
         Character_StartEmote(&ghost_, 0);
     EXPECT_EQ(ghost_.typeBlock.action.id, -1);
+}
+
+// The start-up's rules: the scare takes only visible non-players in play, and
+// a ghost spares its own kind; only an active player that may act now emotes.
+TEST_F(GhostAndEmote, TheScareSparesPlayersTheHiddenAndFellowGhostsAndOnlyPlayersEmote)
+{
+    ActionRules_Install();
+    ASSERT_NE(gActionRules.mayBeScared, nullptr);
+    ASSERT_NE(gActionRules.mayEmote, nullptr);
+    CharListEntry entries[2];
+    CharacterParams plain, ghostly;
+    ghostly.traits = kTypeGhost;
+    entries[0].params = &plain;
+    entries[1].params = &ghostly;
+    ghost_.entry = &entries[1];
+    near_.entry = &entries[0];
+    far_.entry = &entries[0];
+    near_.stateFlags = kCharInUse | kCharActive;
+    near_.visible = 1;
+    near_.playerIndex = -1;
+    far_.position[0] = 0.5f; // close enough, but a player
+    far_.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    far_.visible = 1;
+    far_.playerIndex = 0;
+    const auto scare = [&] {
+        gStartles = 0;
+        ghost_.typeBlock.action.id = -1;
+        Hold(true);
+        Character_GhostScare(&ghost_);
+        Hold(false);
+        for (int i = 0; i < 4; ++i)
+            Character_GhostScare(&ghost_);
+        return gStartles;
+    };
+    EXPECT_EQ(scare(), 1) << "the creature, not the player";
+    near_.visible = 0;
+    EXPECT_EQ(scare(), 0) << "a hidden creature";
+    near_.visible = 1;
+    near_.entry = &entries[1];
+    EXPECT_EQ(scare(), 0) << "a fellow ghost";
+    ghost_.entry = &entries[0];
+    EXPECT_EQ(scare(), 1) << "a ghost-girl of no ghost type scares ghosts too";
+
+    gActionRules.emoteAction = 30;
+    near_.typeBlock.action.id = -1;
+    Character_StartEmote(&near_, 1);
+    EXPECT_EQ(near_.typeBlock.action.id, -1) << "a creature does not emote";
 }
 
 } // namespace

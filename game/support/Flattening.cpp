@@ -67,6 +67,14 @@ FlattenServices FlattenServices_Defaults()
     };
     s.path = [](WorldInfo* world, int32_t slot) { return Paths_GetSpline(world, slot); };
     s.flattenBlocked = StoodOnByAFlattener;
+    // The four floats of the type's game data; a type with all four 0 has none.
+    s.footprint = [](const CharacterInstance* c) -> const float* {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        if (!p)
+            return nullptr;
+        const float* f = p->footRect;
+        return f[0] != 0.0f || f[1] != 0.0f || f[2] != 0.0f || f[3] != 0.0f ? f : nullptr;
+    };
     s.hit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
         Character_TakeHit(attacker, victim, kind, 0, 0);
     };

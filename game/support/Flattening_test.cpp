@@ -316,4 +316,28 @@ TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget
     EXPECT_TRUE(ropes.empty());
 }
 
+// The start-up's footprint is the four floats of the type's game data; a type
+// whose four are 0 has none.
+TEST_F(FlattenTest, TheFootprintComesFromTheTypesGameData)
+{
+    gFlattenServices.footprint = FlattenServices_Defaults().footprint;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    victim->entry = &entry;
+    float local[4][3], world[4][3];
+    EXPECT_EQ(CharType_GetFootprint(victim.get(), local, world), nullptr);
+    params.footRect[0] = 0.5f;
+    params.footRect[1] = 1.0f;
+    params.footRect[2] = 0.25f;
+    params.footRect[3] = -1.0f;
+    ASSERT_EQ(CharType_GetFootprint(victim.get(), local, world), params.footRect);
+    const float corners[4][3] = {{-0.5f, 0, 1.0f}, {0.5f, 0, 1.0f}, {0.25f, 0, -1.0f}, {-0.25f, 0, -1.0f}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_FLOAT_EQ(local[i][j], corners[i][j]) << i << "," << j;
+    victim->entry = nullptr;
+    EXPECT_EQ(CharType_GetFootprint(victim.get(), local, world), nullptr) << "no type, no footprint";
+}
+
 } // namespace

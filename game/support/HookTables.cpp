@@ -1470,115 +1470,198 @@ const HookTable kHookTables[] = {
     // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
     // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
     RY_HOOKS(gPickServices, characters, characterQualifies, projectPoints, abilities, viewClass, lessonTarget),
+    // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI (z12c)
+    // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
+    // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
+    // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
+    // animates the first layer only.
+    // pendingForm, mayLeaveForm, leaveForm, inCameraZone, cameraFollow optional: a potion form's pending swap is not
+    // given; a transformed character takes off in the hover animation.
+    // findInteractionSlot, startInteraction, refreshSpellWheel optional: the interaction slots and the spell-wheel
+    // refresh are not given; the enchanted book shows its prompt and nothing starts.
+    // busy, mayPickUpPlant, hasRide, rideControllerKind optional: the plant's pickup bit, the pad lock and the ride
+    // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
+    // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
+    // are not given; the release timer ends the recovery, the glow only keeps time.
+    RY_HOOKS(gCharacterRules, detach, animation, setAnimation, animLength, centreHeight, transformKind, attributeP,
+             isPlayer, attributeW, attributeWByteBit7, holdsItem, player, actionPressed, addText, selectSpell),
+    // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
+    // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
+    // nothing.
+    RY_HOOKS(gCloakLayer, update, evaluate),
+    // specialType, specialSwimmer, react, stompTimer optional: the game's special and special-swimmer types, the
+    // flattened character's reaction and the stomp timer are not given (no code reads a stomp timer); a flattened
+    // character falls flat without a reaction.
+    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, animFlag17, path, footprint, flattenBlocked, hit,
+             rumbleSeconds, markHint, drawZipRope),
+    // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
+    // a ride keeps the animation it has, a scared character only hears the scare.
+    RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
+             mayEmote),
+    // steer, refreshSlots, padLimitMode optional: the AI system's steering over the avoidance list and the cameras'
+    // pad-limit mode are not given, and no level holds a character slot table (its slot groups are not given); each
+    // brain steers itself, pads stay unmasked, no slots are refreshed.
+    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, followDistance, followMode),
+    // mayOperate optional: the built-in rule decides (a panel that needs the ability refuses a character without it).
+    RY_HOOKS(gCharSlotHooks, groundHeight),
+    // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
+    // special is then an obstacle to every brain.
+    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
+             bodyOwner, avoidCharacter),
+    // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
+    // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
+    // put, and trigger-area spawners run as always-on.
+    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, random16, setSpawnerMode,
+             reactivateAtSpawner, runScript, aboveFlood, floodHeight),
+    // crateDrop optional: the level's crate model is not given; a spawned creature arrives without a crate.
+    RY_HOOKS(gAIGameSpawning),
+    // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
+    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
+             eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
+    // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
+    // ground (4).
+    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, charDefOfType, startModeAction, startMoveTo,
+             projectToPlayerView, itemName, spawnerName, registerNavigation),
+    // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
+    // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
+             setCoOpState, tagTo, spawnerPlace, moveRiddenVehicle, sockPoint, specialPosition, behindCamera,
+             cameraPlace, startMoveTo),
+    // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
+    // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
+    // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
+    // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
+    // numbered ones without a label.
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, applyRiderMatrix, testVisible, modelInstance,
+             drawInstance, modelBounds, hasLocator, drawGrappleLine, specialMoveFlags, drawingPainting,
+             drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove, effectRelease, playSound,
+             surfaceTakesNoShadow, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
+    // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
+    // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
+    // listed, kills leave the difficulty meter alone.
+    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
+             boltHurtAnimation, beginAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
+             rollHeart, spawnValue, releaseTakeOver),
+    // blockerEntity, hasCarryLocator optional: platform bodies are not bound to their carriers, so no character has a
+    // blocker body and neither is reached.
+    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock),
+    // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
+    // their carriers but give no blocker body.
+    RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, clockElapsed),
+    // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
+    // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
+    // count.
+    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, statusBits2, waterSurface, hasAnim,
+             technoOperator, typeMinY, airGravity),
+    // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
+    // customisable character keeps the look of its definition.
+    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
+             releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
+    // moveHoldFlag, startUse optional: the use start of a held target and the groundskeeper's item hold flag are not
+    // given; a long hold on a target starts no use.
+    RY_HOOKS(gHoldServices),
+    // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
+    // hook record is not given; the special button starts no item air attack.
+    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow, breakoutState,
+             value, playSound, playJumpSfx, playMoveSfx, waterSplash, rumble, rumbleFrames, rumbleAllPlayers,
+             cameraJolt, cameraBlend, builderPlay, builderJumpCeiling, inSwimZone, inNoFallAnimZone,
+             contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag, levelFlags, groundHeight,
+             dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState, cancelFlaggedAction, releaseTechno,
+             findAttackTarget, meleeContact, startAttackHit, startHold, startShot, emitDust, updateSafeGround,
+             altAbilityMask, backpackTest),
+    // startHook and endHook are optional.
+    // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
+    // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
+    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound, moveSpeed),
+    // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
+    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
+             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
+    // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
+    // release.
+    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
+             endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
+    // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
+    // bindings.
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update, clearPathControllers, areaCount, area, occupants),
+    // magneticGround optional: no routine says which ground is magnetic; footsteps take the ground's own sound.
+    RY_HOOKS(gCharacterSoundHooks, animationFlags),
+    // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
+    RY_HOOKS(characterKindSettings),
+    // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters
+    // play the sounds already loaded.
+    RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
+             services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
+    // greetable optional: the interaction byte, the greet-block bit and the greet-exclusion flag it reads are not
+    // given; every live, reachable character may be greeted.
+    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
+             random),
+    // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
+    // closed.
+    RY_HOOKS(gAIPathSourceReaders, find, state, magicPassable),
+    // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
+    // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
+    // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
+    // rides no mover.
+    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint,
+             letGo),
+    // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
+    // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
+    // by one.
+    RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
+    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
+    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: the builder's fall-out test, the slide test,
+    // the carry rate and the magnet walk's test are not given; a player then dies by the death test alone, a slide
+    // ends at a type change, carrying plays at rate 1, a climb keeps its pace.
+    // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
+    // panel alone.
+    // ignoresSurface, lastHitLooseObject optional: no routine is given for the surfaces a character ignores or the
+    // cast's loose object; awkward shapes then react to every hit.
+    // emitWaterFx, playContactSound optional: the water effect emitter is not given; surface particles then show and
+    // sound nothing.
+    // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
+    // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
+    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts where it is
+    // placed and animates by its own speed.
+    // release.clearTakeOverMarks, setBlockerBodyEnabled optional: no code sets take-over marks, and no blocker-body
+    // hand-over to the physics world is given; a detach then leaves no marks and blocker bodies stay in the world.
+    // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
+    // type change then ends at the reset, the zone value stays 0.
+    // drawItems optional: the draw pass draws a character's held items itself.
+    // actionFrameUpdate optional: the skipped frame's bookkeeping routines are not given (the whole action update
+    // would count the skipped time twice); a throttled character coasts between its updates.
+    // bodyBusy optional: the physics library exposes neither the body's busy bit nor its active-contact state; a body
+    // then never holds off throttling.
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
+             extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
+             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
+             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
+             setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
+             spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,
+             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, actionUpdate,
+             cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay, padTimers,
+             canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
+             vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
+             gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+             release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
+             release.releaseHatMachine, release.endCloak),
 };
 
 // Tables that still hold empty entries after the start-up: a debug build
 // names them with the rest, and each leaves this list for the one above once
 // its last entry is filled.
 const HookTable kUnfilledHookTables[] = {
-    RY_HOOKS(gCharacterRules, takeCarriedObject, detach, startSinkStep, stopItemUse, animation, setAnimation,
-             animLength, hasSecondLayer, setSecondLayer, centreHeight, transformKind, pendingForm, mayLeaveForm,
-             leaveForm, inCameraZone, cameraFollow, attributeP, hasRide, rideControllerKind, isPlayer, attributeW,
-             attributeWByteBit7, holdsItem, player, actionPressed, addText, findInteractionSlot, startInteraction,
-             selectSpell, refreshSpellWheel, busy, mayPickUpPlant, releaseSecondaryState, emitGlow),
-    RY_HOOKS(gActionRules, hasFrameOnChannel, resetBody, startMoveTo, setAnimation, hasAnim,
-             animLength, playSound, mayBeScared, startle, mayEmote),
-    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, stanceBits, statusBits2, waterSurface,
-             hasAnim, technoOperator, typeMinY, airGravity, groundLocator),
-    RY_HOOKS(gCloakLayer, linkedDefinition, cloakDefinition, createState, hasCloakAttribute, update, evaluate),
-    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, useRecordFlags,
-             overheadSurface, rideNearestMover, moverVelocity, findGround, gripPoint, letGo),
-    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, specialType, specialSwimmer, animFlag17, path, footprint,
-             flattenBlocked, hit, react, rumbleSeconds, markHint, stompTimer, drawZipRope),
-    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow,
-             breakoutState, value, playSound, playJumpSfx, playMoveSfx, waterSplash,
-             rumble, rumbleFrames, rumbleAllPlayers, cameraJolt, cameraBlend, builderPlay, builderJumpCeiling,
-             inSwimZone, inNoFallAnimZone, contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag,
-             levelFlags, groundHeight, dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState,
-             cancelFlaggedAction, releaseTechno, findAttackTarget, meleeContact, startAttackHit,
-             startHold, startShot, emitDust, updateSafeGround, holdsAirAttackItem, altAbilityMask,
-             itemHookUsesAction, backpackTest),
-    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
-             greetable, random),
-    RY_HOOKS(gHoldServices, moveHoldFlag, startUse),
     
-    // startHook and endHook are optional.
-    RY_HOOKS(gPhobiaServices, abilities, immune, protectiveObject, builderPlay, detach,
-             playSound, moveSpeed),
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
-    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree,
-             lowObstacle, bodyOwner, avoidCharacter, specialOwner),
-    RY_HOOKS(gLevelScriptServices, findScript, assign, update,
-             clearPathControllers, bindGizmos, areaCount, area, occupants),
-    RY_HOOKS(characterKindSettings, kindOf),
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     // game/levels, game/hud, game/front-end, game/hub, game/displays, game/cutscenes, game/camera, game/shop
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
-             boltHurtAnimation, beginAnimation, launch, inGameList, isEvil, dropBuildItem,
-             endSpellAction, difficultyStep, cameraJolt, spillStuds, rollHeart, spawnValue, releaseTakeOver),
-    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
-             endTempChange, rumble, releaseTrail, resetCamera, payStuds, dropItem, recreateBody,
-             spawnMovingEffect),
-    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, createCrate, random16,
-             playerInArea, setSpawnerMode, reactivateAtSpawner, runScript, aboveFlood, floodHeight, placePlayer),
     // game/actions: the control and animation routines' builder and game hooks
     // game/characters: the AI spawners' characters
-    RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, createFormation,
-             killCharacter),
     // Tables of game/ and gameapi/ not listed before (lead).
-    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction, eyePosition,
-             canSee, onScreen, spawnerYaw, pieceYaw, stopMove, unreachable, piecePosition),
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
-             rebuildSwarmGrid, setCoOpState, tagTo, partyCount, partySlot, spawnerPlace, moveRiddenVehicle, sockPoint,
-             specialPosition, behindCamera, cameraPlace, startMoveTo),
-    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, builderTerrain, charDefOfType, startModeAction, startMoveTo,
-             projectToPlayerView, itemName, spawnerName, registerNavigation),
-    RY_HOOKS(gAIGameSpawning, crateDrop),
-    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, steer, followDistance, refreshSlots, padLimitMode,
-             followMode),
-    RY_HOOKS(gAIPathSourceReaders, find, state, attachedPasses, magicPassable),
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
-    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, customiserRuns, hookUpCustomiser,
-             applyCustomRecord, holdAnimSet, releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
-    RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, bodyOfInstance,
-             clockElapsed),
-    RY_HOOKS(gCharSlotHooks, groundHeight, mayOperate),
-    RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
-             services.releaseScene, services.refreshLevelSounds, services.inLevel, services.loadedInLevel,
-             services.frameCounter),
-    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
-             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, levelNoStreaming,
-             playersCentreKnown),
-    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock, blockerEntity,
-             hasCarryLocator),
-    // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, adjustDrawMatrix, applyRiderMatrix,
-             testVisible, modelInstance, drawInstance, modelBounds, hasLocator, drawGrappleLine, placeHeldPartner,
-             specialMoveFlags, drawingPainting, setObjectNoZoneCull, drawObjectAtLocator, drawThing, thingLoaded,
-             drawLabel, effectStartOrMove, effectRelease, playSound, surfaceTakesNoShadow, specialMoveLocator,
-             drawSpecial, applyLighting, grappleHasRope, drawRing),
-    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim,
-             extraIsOn, extrasMaskFlags, heartEffectStart, worldTextAdd, rumblePlayer, rumbleAll, playerFlagHook,
-             spawnEffect, typeIsAvailable, defaultCameraPosition, inSafeVolume, player2Active,
-             findRecord, nextRecord, createCharInst, animInfo, defaultLayerMask, materialMap, setMaterial,
-             clearAttachments, attachDef, addAttachment, setDefaultActions, animUpdate, setUpType, giveDefaultItems,
-             giveItem, assignScript, endTempChange, spawnChangeEffect, canKeepSliding, allocPad, sampleLighting,
-             doorTypeIndex, playSound, screenFadeLevel, cameraBlend, preSwitchHook, selectItem, typeIsPlaced,
-             placeArrivals, zoneInView, currentMenu, bodyBusy, actionUpdate, actionFrameUpdate, belowKillHeight,
-             zoneCameraValue, cameraBlendState, moverMatrix, rateCount, ignoresSurface, referenceSpeed,
-             lastHitLooseObject, setBlockerBodyEnabled, emitWaterFx, playContactSound, sceneZoneAt, plainPlay,
-             padTimers, canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
-             vehicleRiderMatrix, shrinkActive, drawItems, startHeight, actionHoverHeight, grapplePoint, markSwitchHint,
-             pushingBlock, wheelSpeed, buildRate, digRate, carryRate, magnetWalk, gameObjectAccepts,
-             release.stopLocomote, release.detachHook, release.specialMoveTryPair,
-             release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
-             release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
-    RY_HOOKS(gCharacterSoundHooks, magneticGround, animationFlags),
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
 };

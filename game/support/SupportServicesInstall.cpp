@@ -132,6 +132,26 @@ void BarrelServices_Install()
 void ActionRules_Install()
 {
     ActionRuleServices& s = gActionRules;
+    // The ghost scares the visible non-players in play; a ghost spares its own kind.
+    if (!s.mayBeScared)
+        s.mayBeScared = [](const CharacterInstance* ghost, const CharacterInstance* other) -> int32_t {
+            if ((other->stateFlags & 3u) != 3u || !other->visible || other->playerIndex >= 0 ||
+                (other->stateFlags & kCharPlayerControlled))
+                return 0;
+            const auto ghostly = [](const CharacterInstance* c) {
+                return c->entry && c->entry->params && (c->entry->params->traits & kTypeGhost);
+            };
+            return ghostly(ghost) && ghostly(other) ? 0 : 1;
+        };
+    // An active player that may act now and uses no gizmo.
+    if (!s.mayEmote)
+        s.mayEmote = [](const CharacterInstance* c) -> int32_t {
+            CharacterInstance* m = const_cast<CharacterInstance*>(c);
+            return (c->stateFlags & kCharActive) && Character_IsPlayerControlled(c) && Character_ActionAllowsUse(c) &&
+                           Character_NotUsingGizmo(m)
+                       ? 1
+                       : 0;
+        };
     if (!s.hasAnim)
         s.hasAnim = ActionAsk_HasAnim;
     if (!s.animLength)
