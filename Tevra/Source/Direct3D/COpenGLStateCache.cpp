@@ -14,6 +14,11 @@ namespace {
 constexpr GLenum kTextureTargets[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_3D,
                                       GL_TEXTURE_CUBE_MAP};
 
+// Buffers deleted in the process, on any context: a deleted name may come
+// back as another buffer, and on a context where an array still holds the
+// deleted one, a pointer into the new buffer must reach OpenGL.
+std::atomic<uint64_t> gBufferDeletions{0};
+
 int TargetRank(GLenum target)
 {
     for (int i = 0; i < 5; ++i)
@@ -356,6 +361,7 @@ void COpenGLStateCache::EnableTexture(GLenum target, uint32_t unit)
         }
     }
     enabledTexture_[unit] = target;
+    ++textureBindingChanges_;
 }
 
 void COpenGLStateCache::DisableTexture(uint32_t unit)
@@ -367,6 +373,7 @@ void COpenGLStateCache::DisableTexture(uint32_t unit)
         CheckGLError();
     }
     enabledTexture_[unit] = 0;
+    ++textureBindingChanges_;
 }
 
 void COpenGLStateCache::SetTextureLODBias(float bias, uint32_t unit)
@@ -473,10 +480,10 @@ constexpr GLenum kLeftArrays[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_AR
 
 } // namespace
 
-void COpenGLStateCache::LeaveClientStateOn(GLenum array)
+void COpenGLStateCache::LeaveClientStatesOn(uint32_t mask)
 {
     for (uint32_t i = 0; i < 3; ++i) {
-        if (kLeftArrays[i] == array && clientStates_.Get(array) == 1)
+        if ((mask & (1u << i)) && clientStates_.Get(kLeftArrays[i]) == 1)
             leftOn_ |= 1u << i;
     }
 }
@@ -490,6 +497,45 @@ void COpenGLStateCache::UseLeftClientStates(bool vertex, bool normal, bool colou
         if (off & (1u << i))
             SetClientState(kLeftArrays[i], false);
     }
+}
+
+bool COpenGLStateCache::PointerKnown(ArrayPointer& array, GLint size, GLenum type, GLsizei stride,
+                                     const void* pointer)
+{
+    const GLuint buffer = buffers_[0];
+    const uint64_t deletions = gBufferDeletions.load(std::memory_order_relaxed);
+    if (buffer && array.buffer == buffer && array.pointer == pointer && array.size == size && array.type == type &&
+        array.stride == stride && array.deletions == deletions)
+        return true;
+    array = {pointer, buffer, size, type, stride, deletions};
+    return false;
+}
+
+void COpenGLStateCache::SetVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    if (PointerKnown(arrayPointers_[0], size, type, stride, pointer))
+        return;
+    GLCalls().VertexPointer(size, type, stride, pointer);
+}
+
+void COpenGLStateCache::SetNormalPointer(GLenum type, GLsizei stride, const void* pointer)
+{
+    if (PointerKnown(arrayPointers_[1], 3, type, stride, pointer))
+        return;
+    GLCalls().NormalPointer(type, stride, pointer);
+}
+
+void COpenGLStateCache::SetColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    if (PointerKnown(arrayPointers_[2], size, type, stride, pointer))
+        return;
+    GLCalls().ColorPointer(size, type, stride, pointer);
+}
+
+void COpenGLStateCache::ForgetArrayPointers()
+{
+    for (ArrayPointer& array : arrayPointers_)
+        array = {};
 }
 
 void COpenGLStateCache::SetVertexAttribArray(GLuint index, bool flag)
@@ -554,6 +600,7 @@ void COpenGLStateCache::BindTexture(GLenum target, GLuint texture, uint32_t unit
     GLCalls().BindTexture(target, texture);
     CheckGLError();
     boundTextures_[unit].Set(target, texture);
+    ++textureBindingChanges_;
     SetActiveTexture(active);
 }
 
@@ -595,6 +642,7 @@ void COpenGLStateCache::DeleteBuffer(GLuint buffer)
 {
     GLCalls().DeleteBuffers(1, &buffer);
     CheckGLError();
+    gBufferDeletions.fetch_add(1, std::memory_order_relaxed);
     for (GLuint& slot : buffers_)
         if (slot == buffer)
             slot = 0;
@@ -615,6 +663,7 @@ void COpenGLStateCache::DeleteTexture(GLuint texture)
         return;
     for (auto& unit : boundTextures_)
         unit.Forget(texture);
+    ++textureBindingChanges_;
     textures_.erase(texture);
     GLCalls().DeleteTextures(1, &texture);
     CheckGLError();

@@ -59,8 +59,27 @@ public:
     // draw is done with stays on until the next draw says it needs it again
     // (no call) or not (then it goes off), or until anyone else sets a client
     // array or a vertex attribute array, which first turns the left ones off.
-    void LeaveClientStateOn(GLenum array);
+    // The mask as ArraysLeftOn's; arrays that are not on are not left.
+    void LeaveClientStatesOn(uint32_t mask);
     void UseLeftClientStates(bool vertex, bool normal, bool colour);
+    // Whether exactly the arrays of `mask` (bit 0 vertex, 1 normal, 2 colour)
+    // were left on, nothing has set a client or attribute array since, and the
+    // first `attributes` attribute arrays are off: a draw needing those arrays
+    // finds them on as they are.
+    bool ArraysLeftOn(uint32_t mask, GLuint attributes) const
+    {
+        const uint32_t off = attributes >= 32 ? ~0u : (1u << attributes) - 1;
+        return leftOn_ == mask && attributes <= 32 && (attributesOff_ & off) == off;
+    }
+    // The vertex, normal and colour arrays' pointers. One into a bound buffer
+    // object that the array already has (same buffer, layout and offset)
+    // makes no call; client memory is handed over at every call, so whoever
+    // records the calls sees each draw's bytes.
+    void SetVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void SetNormalPointer(GLenum type, GLsizei stride, const void* pointer);
+    void SetColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    // For pointer calls made behind the cache's back.
+    void ForgetArrayPointers();
     void SetPixelStore(GLenum parameter, GLint value);
     void BindTexture(GLenum target, GLuint texture, uint32_t unit);
     void SetTexParameter(GLenum target, GLenum parameter, float value, uint32_t unit);
@@ -78,6 +97,9 @@ public:
     GLuint GetBoundProgram(GLenum target) const;
     GLuint GetVertexAttribDivisor(GLuint index) const;
     bool HasTextureRecord(GLuint texture) const { return textures_.count(texture) != 0; }
+    // Counts the changes of texture bindings and enabled texture targets, on
+    // any unit: a caller that bound its textures sees whether one moved since.
+    uint32_t GetTextureBindingChanges() const { return textureBindingChanges_; }
     // Unique in the process: a cache made later never takes an earlier one's number.
     uint64_t GetSerial() const { return serial_; }
 
@@ -128,6 +150,17 @@ private:
         void Set(GLenum target, GLuint texture);
         void Forget(GLuint texture);
     };
+    // A pointer call as the array has it; buffer 0: not known.
+    struct ArrayPointer {
+        const void* pointer = nullptr;
+        GLuint buffer = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei stride = 0;
+        uint64_t deletions = 0;
+    };
+    // True when the array already has this pointer; else records it.
+    bool PointerKnown(ArrayPointer& array, GLint size, GLenum type, GLsizei stride, const void* pointer);
     struct TextureRecord {
         std::map<GLenum, float> parameters;
         uint32_t borderColor = 0;
@@ -139,6 +172,7 @@ private:
     TextureRecord& RecordFor(GLuint texture);
 
     GLenum enabledTexture_[kUnitCount] = {};
+    uint32_t textureBindingChanges_ = 0;
     UnitBindings boundTextures_[kUnitCount];
     std::map<GLenum, float> texEnv_[kUnitCount];
     float texEnvColor_[kUnitCount][4] = {};
@@ -149,8 +183,10 @@ private:
     std::map<GLuint, std::unique_ptr<TextureRecord>> textures_;
     SwitchRecord<40, EnableIndex> enables_;
     SwitchRecord<40, ClientStateIndex> clientStates_;
-    // Bits 0-2: vertex, normal and colour arrays left on by LeaveClientStateOn.
+    // Bits 0-2: vertex, normal and colour arrays left on by LeaveClientStatesOn.
     uint32_t leftOn_ = 0;
+    // Vertex, normal and colour.
+    ArrayPointer arrayPointers_[3];
     SwitchRecord<32, AttributeIndex> vertexAttribArrays_;
     // Bit i: attribute array i is known to be off.
     uint32_t attributesOff_ = 0;

@@ -362,13 +362,24 @@ void TvrDirect3DDevice::BindStageTexture(uint32_t stage)
     TvrDirect3DTexture* texture = AppliedTexture(stage);
     if (!texture)
         return;
+    // Bound and enabled here before, with no upload due and no binding moved
+    // on the context since: nothing to do.
+    StageBinding& bound = stageBindings_[stage];
+    const bool enable = !pixelShaderActive_;
+    if (bound.texture == texture && stageActive_[stage] && bound.enabled == enable &&
+        bound.changes == cache->GetTextureBindingChanges() && bound.cache == cache->GetSerial() &&
+        bound.name && bound.name == texture->UploadedName())
+        return;
+    bound = {};
     const GLuint name = texture->GetGLTexture(int(stage));
     const GLenum target = texture->GetGLTarget();
-    if (!pixelShaderActive_ && SelectTextureUnit(stage))
+    if (enable && SelectTextureUnit(stage))
         cache->EnableTexture(target, stage);
     if (!stageActive_[stage])
         return;
     cache->BindTexture(target, name, stage);
+    if (cache->GetBoundTexture(target, stage) == name && (!enable || cache->GetEnabledTexture(stage) == target))
+        bound = {texture, name, cache->GetSerial(), cache->GetTextureBindingChanges(), enable};
 }
 
 void TvrDirect3DDevice::ApplySamplerAddressing(uint32_t stage)
