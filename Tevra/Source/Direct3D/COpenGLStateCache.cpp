@@ -14,11 +14,6 @@ namespace {
 constexpr GLenum kTextureTargets[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_3D,
                                       GL_TEXTURE_CUBE_MAP};
 
-// Buffers deleted in the process, on any context: a deleted name may come
-// back as another buffer, and on a context where an array still holds the
-// deleted one, a pointer into the new buffer must reach OpenGL.
-std::atomic<uint64_t> gBufferDeletions{0};
-
 int TargetRank(GLenum target)
 {
     for (int i = 0; i < 5; ++i)
@@ -28,45 +23,6 @@ int TargetRank(GLenum target)
 }
 
 } // namespace
-
-int COpenGLStateCache::EnableIndex(GLenum capability)
-{
-    if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + 8)
-        return int(capability - GL_LIGHT0);
-    if (capability >= GL_CLIP_PLANE0 && capability < GL_CLIP_PLANE0 + 6)
-        return 8 + int(capability - GL_CLIP_PLANE0);
-    switch (capability) {
-    case GL_BLEND: return 14;
-    case GL_DEPTH_TEST: return 15;
-    case GL_ALPHA_TEST: return 16;
-    case GL_STENCIL_TEST: return 17;
-    case GL_CULL_FACE: return 18;
-    case GL_FOG: return 19;
-    case GL_LIGHTING: return 20;
-    case GL_POLYGON_OFFSET_FILL: return 21;
-    case GL_VERTEX_PROGRAM_ARB: return 22;
-    case GL_FRAGMENT_PROGRAM_ARB: return 23;
-    case GL_COLOR_SUM: return 24;
-    case GL_SCISSOR_TEST: return 25;
-    case GL_DITHER: return 26;
-    case GL_NORMALIZE: return 27;
-    case GL_DEPTH_BOUNDS_TEST_EXT: return 28;
-    default: return -1;
-    }
-}
-
-int COpenGLStateCache::ClientStateIndex(GLenum key)
-{
-    if (key >= GL_VERTEX_ARRAY && key <= GL_EDGE_FLAG_ARRAY)
-        return int(key - GL_VERTEX_ARRAY);
-    if (key >= GL_TEXTURE0 && key < GL_TEXTURE0 + kUnitCount)
-        return 8 + int(key - GL_TEXTURE0);
-    if (key == GL_SECONDARY_COLOR_ARRAY)
-        return 6;
-    if (key == GL_FOG_COORDINATE_ARRAY)
-        return 7;
-    return -1;
-}
 
 const GLuint* COpenGLStateCache::UnitBindings::Find(GLenum target) const
 {
@@ -462,10 +418,8 @@ void COpenGLStateCache::BindBuffer(GLenum target, GLuint buffer)
     *slot = buffer;
 }
 
-void COpenGLStateCache::SetEnable(GLenum capability, bool flag)
+void COpenGLStateCache::ChangeEnable(GLenum capability, bool flag)
 {
-    if (enables_.Get(capability) == int(flag))
-        return;
     if (flag)
         GLCalls().Enable(capability);
     else
@@ -474,62 +428,12 @@ void COpenGLStateCache::SetEnable(GLenum capability, bool flag)
     enables_.Set(capability, flag);
 }
 
-namespace {
-
-constexpr GLenum kLeftArrays[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
-
-} // namespace
-
-void COpenGLStateCache::LeaveClientStatesOn(uint32_t mask)
+void COpenGLStateCache::TurnOff(uint32_t mask)
 {
-    for (uint32_t i = 0; i < 3; ++i) {
-        if ((mask & (1u << i)) && clientStates_.Get(kLeftArrays[i]) == 1)
-            leftOn_ |= 1u << i;
-    }
-}
-
-void COpenGLStateCache::UseLeftClientStates(bool vertex, bool normal, bool colour)
-{
-    const uint32_t wanted = (vertex ? 1u : 0u) | (normal ? 2u : 0u) | (colour ? 4u : 0u);
-    uint32_t off = leftOn_ & ~wanted;
-    leftOn_ = 0;
-    for (uint32_t i = 0; off >> i; ++i) {
-        if (off & (1u << i))
+    for (uint32_t i = 0; mask >> i; ++i) {
+        if (mask & (1u << i))
             SetClientState(kLeftArrays[i], false);
     }
-}
-
-bool COpenGLStateCache::PointerKnown(ArrayPointer& array, GLint size, GLenum type, GLsizei stride,
-                                     const void* pointer)
-{
-    const GLuint buffer = buffers_[0];
-    const uint64_t deletions = gBufferDeletions.load(std::memory_order_relaxed);
-    if (buffer && array.buffer == buffer && array.pointer == pointer && array.size == size && array.type == type &&
-        array.stride == stride && array.deletions == deletions)
-        return true;
-    array = {pointer, buffer, size, type, stride, deletions};
-    return false;
-}
-
-void COpenGLStateCache::SetVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
-{
-    if (PointerKnown(arrayPointers_[0], size, type, stride, pointer))
-        return;
-    GLCalls().VertexPointer(size, type, stride, pointer);
-}
-
-void COpenGLStateCache::SetNormalPointer(GLenum type, GLsizei stride, const void* pointer)
-{
-    if (PointerKnown(arrayPointers_[1], 3, type, stride, pointer))
-        return;
-    GLCalls().NormalPointer(type, stride, pointer);
-}
-
-void COpenGLStateCache::SetColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
-{
-    if (PointerKnown(arrayPointers_[2], size, type, stride, pointer))
-        return;
-    GLCalls().ColorPointer(size, type, stride, pointer);
 }
 
 void COpenGLStateCache::ForgetArrayPointers()
@@ -642,7 +546,7 @@ void COpenGLStateCache::DeleteBuffer(GLuint buffer)
 {
     GLCalls().DeleteBuffers(1, &buffer);
     CheckGLError();
-    gBufferDeletions.fetch_add(1, std::memory_order_relaxed);
+    bufferDeletions_.fetch_add(1, std::memory_order_relaxed);
     for (GLuint& slot : buffers_)
         if (slot == buffer)
             slot = 0;

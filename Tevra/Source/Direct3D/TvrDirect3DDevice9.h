@@ -129,6 +129,7 @@ public:
 
     // Texture stages and samplers.
     void ApplyTextureStages(bool hasDiffuse, bool hasSpecular);
+    void BindActiveStageTextures(uint32_t units);
     bool SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bool hasSpecular, bool colour);
     void BindStageTexture(uint32_t stage);
     void ApplySamplerAddressing(uint32_t stage);
