@@ -75,16 +75,6 @@ bool COpenGLStateCache::ResolveUnit(uint32_t& unit) const
     return unit < kUnitCount;
 }
 
-GLuint* COpenGLStateCache::BufferSlot(GLenum target)
-{
-    switch (target) {
-    case GL_ELEMENT_ARRAY_BUFFER: return &buffers_[1];
-    case GL_PIXEL_PACK_BUFFER: return &buffers_[2];
-    case GL_PIXEL_UNPACK_BUFFER: return &buffers_[3];
-    default: return &buffers_[0];
-    }
-}
-
 COpenGLStateCache::TextureRecord& COpenGLStateCache::RecordFor(GLuint texture)
 {
     auto& slot = textures_[texture];
@@ -408,14 +398,11 @@ void COpenGLStateCache::SetProgramEnvParameter(GLenum target, GLuint index, cons
     CheckGLError();
 }
 
-void COpenGLStateCache::BindBuffer(GLenum target, GLuint buffer)
+void COpenGLStateCache::ChangeBuffer(GLenum target, GLuint buffer, GLuint& slot)
 {
-    GLuint* slot = BufferSlot(target);
-    if (*slot == buffer)
-        return;
     GLCalls().BindBuffer(target, buffer);
     CheckGLError();
-    *slot = buffer;
+    slot = buffer;
 }
 
 void COpenGLStateCache::ChangeEnable(GLenum capability, bool flag)

@@ -50,7 +50,12 @@ public:
     void BindProgram(GLenum target, GLuint program);
     // An environment parameter of the vertex or fragment programs.
     void SetProgramEnvParameter(GLenum target, GLuint index, const float* value);
-    void BindBuffer(GLenum target, GLuint buffer);
+    void BindBuffer(GLenum target, GLuint buffer)
+    {
+        GLuint* slot = BufferSlot(target);
+        if (*slot != buffer)
+            ChangeBuffer(target, buffer, *slot);
+    }
     void SetEnable(GLenum capability, bool flag)
     {
         if (enables_.Get(capability) != int(flag))
@@ -250,7 +255,16 @@ private:
 
     // Resolves kActiveUnit; false for a unit beyond the arrays.
     bool ResolveUnit(uint32_t& unit) const;
-    GLuint* BufferSlot(GLenum target);
+    GLuint* BufferSlot(GLenum target)
+    {
+        switch (target) {
+        case GL_ELEMENT_ARRAY_BUFFER: return &buffers_[1];
+        case GL_PIXEL_PACK_BUFFER: return &buffers_[2];
+        case GL_PIXEL_UNPACK_BUFFER: return &buffers_[3];
+        default: return &buffers_[0];
+        }
+    }
+    void ChangeBuffer(GLenum target, GLuint buffer, GLuint& slot);
     TextureRecord& RecordFor(GLuint texture);
 
     GLenum enabledTexture_[kUnitCount] = {};
