@@ -385,7 +385,6 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     else
         GLCalls().DrawArrays(mode, 0, GLsizei(count));
 
-    cache->LeaveClientStatesOn(arrays);
     for (uint32_t stage = 0; coordinateStages >> stage; ++stage) {
         if (!(coordinateStages & (1u << stage)) || !SelectClientTextureUnit(stage))
             continue;
@@ -401,6 +400,9 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         SelectClientTextureUnit(0);
         SelectTextureUnit(0);
     }
+    // Left on once the coordinate arrays are off, which would turn them off;
+    // fog coordinates and secondary colours going off turn them off too.
+    cache->LeaveClientStatesOn(arrays);
     if (fogCoordinates)
         DisableFogCoordinates();
     if (separateSpecular) {

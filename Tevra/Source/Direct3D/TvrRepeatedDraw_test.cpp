@@ -140,6 +140,43 @@ TEST_P(RepeatedDraw, EachDrawReadsTheVerticesItsStreamNames)
     both->Release();
 }
 
+// A textured draw turns its coordinate arrays off when done and leaves its
+// vertex and colour arrays on for the next draw, which makes no call for them.
+TEST_P(RepeatedDraw, TexturedDrawsLeaveTheirArraysOn)
+{
+    CreateWith({{"UseVBO", GetParam()}});
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    Tevra::IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &kGreen, 4);
+    texture->UnlockRect(0);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    const std::vector<Vertex> quad = Half(false, 0xFFFFFFFFu);
+    auto draw = [&] { return device_->DrawPrimitiveUP(kTriangleList, 2, quad.data(), sizeof(Vertex)); };
+    ASSERT_EQ(draw(), D3D_OK);
+    ASSERT_EQ(draw(), D3D_OK);
+    std::vector<std::string> calls;
+    {
+        d3dtest::GLCallRecorder recorder;
+        ASSERT_EQ(draw(), D3D_OK);
+        EXPECT_EQ(recorder.Count("EnableClientState " + std::to_string(GL_VERTEX_ARRAY)), 0);
+        EXPECT_EQ(recorder.Count("EnableClientState " + std::to_string(GL_COLOR_ARRAY)), 0);
+        EXPECT_EQ(recorder.Count("EnableClientState " + std::to_string(GL_TEXTURE_COORD_ARRAY)), 1);
+        EXPECT_EQ(recorder.Count("DisableClientState"), 1) << "only the coordinates";
+        calls = recorder.Calls();
+    }
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY)) << Joined(calls);
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(Halves(), std::make_pair(0x00FF00u, 0u));
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    texture->Release();
+}
+
 // The stage's texture reaches every draw: written between two draws, or
 // with its unit's binding or enable changed by someone else in between.
 TEST_P(RepeatedDraw, TheStageTextureReachesEachDraw)
