@@ -248,6 +248,8 @@ protected:
         bool enabled = false;
     };
     StageBinding stageBindings_[16];
+    // Units whose coordinate generation the draw being set up turned on.
+    uint32_t generatingUnits_ = 0;
     // The texture a stage binds: its own, or the default one.
     TvrDirect3DTexture* AppliedTexture(uint32_t stage);
     TvrDirect3DTexture* DefaultStageTexture();

@@ -388,14 +388,16 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     for (uint32_t stage = 0; coordinateStages >> stage; ++stage) {
         if (!(coordinateStages & (1u << stage)) || !SelectClientTextureUnit(stage))
             continue;
-        // Generation is per texture unit, which the cache does not track.
-        if (SelectTextureUnit(stage)) {
+        // Generation is per texture unit, which the cache does not track:
+        // it goes off where this draw turned it on.
+        if ((generatingUnits_ & (1u << stage)) && SelectTextureUnit(stage)) {
             GLCalls().Disable(GL_TEXTURE_GEN_S);
             GLCalls().Disable(GL_TEXTURE_GEN_T);
             GLCalls().Disable(GL_TEXTURE_GEN_R);
         }
         cache->SetClientState(GL_TEXTURE_COORD_ARRAY, false);
     }
+    generatingUnits_ = 0;
     if (coordinateStages) {
         SelectClientTextureUnit(0);
         SelectTextureUnit(0);

@@ -141,7 +141,9 @@ TEST_P(RepeatedDraw, EachDrawReadsTheVerticesItsStreamNames)
 }
 
 // A textured draw turns its coordinate arrays off when done and leaves its
-// vertex and colour arrays on for the next draw, which makes no call for them.
+// vertex and colour arrays on for the next draw, which makes no call for them;
+// coordinate generation goes off after the draws that turned it on, and only
+// those turn it off.
 TEST_P(RepeatedDraw, TexturedDrawsLeaveTheirArraysOn)
 {
     CreateWith({{"UseVBO", GetParam()}});
@@ -167,12 +169,21 @@ TEST_P(RepeatedDraw, TexturedDrawsLeaveTheirArraysOn)
         EXPECT_EQ(recorder.Count("EnableClientState " + std::to_string(GL_COLOR_ARRAY)), 0);
         EXPECT_EQ(recorder.Count("EnableClientState " + std::to_string(GL_TEXTURE_COORD_ARRAY)), 1);
         EXPECT_EQ(recorder.Count("DisableClientState"), 1) << "only the coordinates";
+        EXPECT_EQ(recorder.Count("Disable " + std::to_string(GL_TEXTURE_GEN_S)), 0);
         calls = recorder.Calls();
     }
     EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY)) << Joined(calls);
     EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
     EXPECT_EQ(Halves(), std::make_pair(0x00FF00u, 0u));
+
+    // Camera-space positions as coordinates.
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0x20000), D3D_OK);
+    ASSERT_EQ(draw(), D3D_OK);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_R));
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0), D3D_OK);
     ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
     texture->Release();
 }
