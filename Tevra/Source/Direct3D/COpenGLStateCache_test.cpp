@@ -229,27 +229,25 @@ TEST_F(StateCache, ArrayPointersIntoABufferAreMadeWhenTheyChange)
         step();
         EXPECT_EQ(recorder.Count("VertexPointer"), calls) << what;
     };
-    made("first", [&] { cache_->BindBuffer(GL_ARRAY_BUFFER, buffers[0]); cache_->SetVertexPointer(3, GL_FLOAT, 24, offset); }, 1);
-    made("again", [&] { cache_->SetVertexPointer(3, GL_FLOAT, 24, offset); }, 0);
-    made("other size", [&] { cache_->SetVertexPointer(4, GL_FLOAT, 24, offset); }, 1);
-    made("other stride", [&] { cache_->SetVertexPointer(4, GL_FLOAT, 28, offset); }, 1);
-    made("other offset", [&] { cache_->SetVertexPointer(4, GL_FLOAT, 28, nullptr); }, 1);
-    made("other buffer", [&] { cache_->BindBuffer(GL_ARRAY_BUFFER, buffers[1]); cache_->SetVertexPointer(4, GL_FLOAT, 28, nullptr); }, 1);
-    made("client memory, twice",
-         [&] {
-             cache_->BindBuffer(GL_ARRAY_BUFFER, 0);
-             cache_->SetVertexPointer(3, GL_FLOAT, 12, kClient);
-             cache_->SetVertexPointer(3, GL_FLOAT, 12, kClient);
-         },
-         2);
-    made("back to the buffer", [&] { cache_->BindBuffer(GL_ARRAY_BUFFER, buffers[1]); cache_->SetVertexPointer(4, GL_FLOAT, 28, nullptr); }, 1);
-    made("forgotten", [&] { cache_->ForgetArrayPointers(); cache_->SetVertexPointer(4, GL_FLOAT, 28, nullptr); }, 1);
+    auto bind = [&](GLuint buffer) { cache_->BindBuffer(GL_ARRAY_BUFFER, buffer); };
+    auto point = [&](GLint size, GLsizei stride, const void* pointer) {
+        cache_->SetVertexPointer(size, GL_FLOAT, stride, pointer);
+    };
+    made("first", [&] { bind(buffers[0]); point(3, 24, offset); }, 1);
+    made("again", [&] { point(3, 24, offset); }, 0);
+    made("other size", [&] { point(4, 24, offset); }, 1);
+    made("other stride", [&] { point(4, 28, offset); }, 1);
+    made("other offset", [&] { point(4, 28, nullptr); }, 1);
+    made("other buffer", [&] { bind(buffers[1]); point(4, 28, nullptr); }, 1);
+    made("client memory, twice", [&] { bind(0); point(3, 12, kClient); point(3, 12, kClient); }, 2);
+    made("back to the buffer", [&] { bind(buffers[1]); point(4, 28, nullptr); }, 1);
+    made("forgotten", [&] { cache_->ForgetArrayPointers(); point(4, 28, nullptr); }, 1);
     // A deleted name bound again names a new buffer, which the array has not.
     made("deleted and bound again",
          [&] {
              cache_->DeleteBuffer(buffers[1]);
-             cache_->BindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-             cache_->SetVertexPointer(4, GL_FLOAT, 28, nullptr);
+             bind(buffers[1]);
+             point(4, 28, nullptr);
          },
          1);
 
