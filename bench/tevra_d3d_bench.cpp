@@ -462,6 +462,7 @@ void BM_RawGLClientArrayDraw(benchmark::State& state)
     // context as it found it.
     if (COpenGLStateCache* cache = GLGetStateCache()) {
         GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+        cache->ForgetArrayPointers();
     }
 }
 BENCHMARK(BM_RawGLClientArrayDraw)->UseRealTime();
@@ -513,9 +514,11 @@ void BM_RawGLClientArraySubmit(benchmark::State& state)
             GLCalls().DrawArrays(GL_TRIANGLES, 0, 6);
         };
     });
-    // The device's state cache knows nothing of the peer's binding.
-    if (COpenGLStateCache* cache = GLGetStateCache())
+    // The device's state cache knows nothing of the peer's binding and pointers.
+    if (COpenGLStateCache* cache = GLGetStateCache()) {
         GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+        cache->ForgetArrayPointers();
+    }
 }
 BENCHMARK(BM_RawGLClientArraySubmit);
 
@@ -549,8 +552,10 @@ void BM_RawGLBufferObjectSubmit(benchmark::State& state)
     });
     if (object)
         GLCalls().DeleteBuffers(1, &object);
-    if (COpenGLStateCache* cache = GLGetStateCache())
+    if (COpenGLStateCache* cache = GLGetStateCache()) {
         GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+        cache->ForgetArrayPointers();
+    }
 }
 BENCHMARK(BM_RawGLBufferObjectSubmit);
 
@@ -607,10 +612,12 @@ void BM_SmallDrawBesideRawGL(benchmark::State& state)
                                reinterpret_cast<const void*>(base + offsetof(BatchVertex, colour)));
         GLCalls().DrawArrays(GL_TRIANGLES, 0, 6);
     };
-    // The device's state cache knows nothing of the peer's binding.
+    // The device's state cache knows nothing of the peer's binding and pointers.
     auto giveBack = [] {
-        if (COpenGLStateCache* cache = GLGetStateCache())
+        if (COpenGLStateCache* cache = GLGetStateCache()) {
             GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+            cache->ForgetArrayPointers();
+        }
     };
     deviceDraw();
     if (!MiddleLit()) {

@@ -24,45 +24,6 @@ int TargetRank(GLenum target)
 
 } // namespace
 
-int COpenGLStateCache::EnableIndex(GLenum capability)
-{
-    if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + 8)
-        return int(capability - GL_LIGHT0);
-    if (capability >= GL_CLIP_PLANE0 && capability < GL_CLIP_PLANE0 + 6)
-        return 8 + int(capability - GL_CLIP_PLANE0);
-    switch (capability) {
-    case GL_BLEND: return 14;
-    case GL_DEPTH_TEST: return 15;
-    case GL_ALPHA_TEST: return 16;
-    case GL_STENCIL_TEST: return 17;
-    case GL_CULL_FACE: return 18;
-    case GL_FOG: return 19;
-    case GL_LIGHTING: return 20;
-    case GL_POLYGON_OFFSET_FILL: return 21;
-    case GL_VERTEX_PROGRAM_ARB: return 22;
-    case GL_FRAGMENT_PROGRAM_ARB: return 23;
-    case GL_COLOR_SUM: return 24;
-    case GL_SCISSOR_TEST: return 25;
-    case GL_DITHER: return 26;
-    case GL_NORMALIZE: return 27;
-    case GL_DEPTH_BOUNDS_TEST_EXT: return 28;
-    default: return -1;
-    }
-}
-
-int COpenGLStateCache::ClientStateIndex(GLenum key)
-{
-    if (key >= GL_VERTEX_ARRAY && key <= GL_EDGE_FLAG_ARRAY)
-        return int(key - GL_VERTEX_ARRAY);
-    if (key >= GL_TEXTURE0 && key < GL_TEXTURE0 + kUnitCount)
-        return 8 + int(key - GL_TEXTURE0);
-    if (key == GL_SECONDARY_COLOR_ARRAY)
-        return 6;
-    if (key == GL_FOG_COORDINATE_ARRAY)
-        return 7;
-    return -1;
-}
-
 const GLuint* COpenGLStateCache::UnitBindings::Find(GLenum target) const
 {
     const int rank = TargetRank(target);
@@ -112,16 +73,6 @@ bool COpenGLStateCache::ResolveUnit(uint32_t& unit) const
     if (unit == kActiveUnit)
         unit = activeUnit_;
     return unit < kUnitCount;
-}
-
-GLuint* COpenGLStateCache::BufferSlot(GLenum target)
-{
-    switch (target) {
-    case GL_ELEMENT_ARRAY_BUFFER: return &buffers_[1];
-    case GL_PIXEL_PACK_BUFFER: return &buffers_[2];
-    case GL_PIXEL_UNPACK_BUFFER: return &buffers_[3];
-    default: return &buffers_[0];
-    }
 }
 
 COpenGLStateCache::TextureRecord& COpenGLStateCache::RecordFor(GLuint texture)
@@ -356,6 +307,7 @@ void COpenGLStateCache::EnableTexture(GLenum target, uint32_t unit)
         }
     }
     enabledTexture_[unit] = target;
+    ++textureBindingChanges_;
 }
 
 void COpenGLStateCache::DisableTexture(uint32_t unit)
@@ -367,6 +319,7 @@ void COpenGLStateCache::DisableTexture(uint32_t unit)
         CheckGLError();
     }
     enabledTexture_[unit] = 0;
+    ++textureBindingChanges_;
 }
 
 void COpenGLStateCache::SetTextureLODBias(float bias, uint32_t unit)
@@ -445,20 +398,15 @@ void COpenGLStateCache::SetProgramEnvParameter(GLenum target, GLuint index, cons
     CheckGLError();
 }
 
-void COpenGLStateCache::BindBuffer(GLenum target, GLuint buffer)
+void COpenGLStateCache::ChangeBuffer(GLenum target, GLuint buffer, GLuint& slot)
 {
-    GLuint* slot = BufferSlot(target);
-    if (*slot == buffer)
-        return;
     GLCalls().BindBuffer(target, buffer);
     CheckGLError();
-    *slot = buffer;
+    slot = buffer;
 }
 
-void COpenGLStateCache::SetEnable(GLenum capability, bool flag)
+void COpenGLStateCache::ChangeEnable(GLenum capability, bool flag)
 {
-    if (enables_.Get(capability) == int(flag))
-        return;
     if (flag)
         GLCalls().Enable(capability);
     else
@@ -467,29 +415,18 @@ void COpenGLStateCache::SetEnable(GLenum capability, bool flag)
     enables_.Set(capability, flag);
 }
 
-namespace {
-
-constexpr GLenum kLeftArrays[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
-
-} // namespace
-
-void COpenGLStateCache::LeaveClientStateOn(GLenum array)
+void COpenGLStateCache::TurnOff(uint32_t mask)
 {
-    for (uint32_t i = 0; i < 3; ++i) {
-        if (kLeftArrays[i] == array && clientStates_.Get(array) == 1)
-            leftOn_ |= 1u << i;
+    for (uint32_t i = 0; mask >> i; ++i) {
+        if (mask & (1u << i))
+            SetClientState(kLeftArrays[i], false);
     }
 }
 
-void COpenGLStateCache::UseLeftClientStates(bool vertex, bool normal, bool colour)
+void COpenGLStateCache::ForgetArrayPointers()
 {
-    const uint32_t wanted = (vertex ? 1u : 0u) | (normal ? 2u : 0u) | (colour ? 4u : 0u);
-    uint32_t off = leftOn_ & ~wanted;
-    leftOn_ = 0;
-    for (uint32_t i = 0; off >> i; ++i) {
-        if (off & (1u << i))
-            SetClientState(kLeftArrays[i], false);
-    }
+    for (ArrayPointer& array : arrayPointers_)
+        array = {};
 }
 
 void COpenGLStateCache::SetVertexAttribArray(GLuint index, bool flag)
@@ -554,6 +491,7 @@ void COpenGLStateCache::BindTexture(GLenum target, GLuint texture, uint32_t unit
     GLCalls().BindTexture(target, texture);
     CheckGLError();
     boundTextures_[unit].Set(target, texture);
+    ++textureBindingChanges_;
     SetActiveTexture(active);
 }
 
@@ -595,6 +533,7 @@ void COpenGLStateCache::DeleteBuffer(GLuint buffer)
 {
     GLCalls().DeleteBuffers(1, &buffer);
     CheckGLError();
+    bufferDeletions_.fetch_add(1, std::memory_order_relaxed);
     for (GLuint& slot : buffers_)
         if (slot == buffer)
             slot = 0;
@@ -615,6 +554,7 @@ void COpenGLStateCache::DeleteTexture(GLuint texture)
         return;
     for (auto& unit : boundTextures_)
         unit.Forget(texture);
+    ++textureBindingChanges_;
     textures_.erase(texture);
     GLCalls().DeleteTextures(1, &texture);
     CheckGLError();

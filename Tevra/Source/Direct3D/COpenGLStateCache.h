@@ -2,6 +2,7 @@
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,8 +50,17 @@ public:
     void BindProgram(GLenum target, GLuint program);
     // An environment parameter of the vertex or fragment programs.
     void SetProgramEnvParameter(GLenum target, GLuint index, const float* value);
-    void BindBuffer(GLenum target, GLuint buffer);
-    void SetEnable(GLenum capability, bool flag);
+    void BindBuffer(GLenum target, GLuint buffer)
+    {
+        GLuint* slot = BufferSlot(target);
+        if (*slot != buffer)
+            ChangeBuffer(target, buffer, *slot);
+    }
+    void SetEnable(GLenum capability, bool flag)
+    {
+        if (enables_.Get(capability) != int(flag))
+            ChangeEnable(capability, flag);
+    }
     void SetVertexAttribArray(GLuint index, bool flag);
     // SetVertexAttribArray (i, false) for every i below count.
     void DisableVertexAttribArrays(GLuint count);
@@ -59,8 +69,52 @@ public:
     // draw is done with stays on until the next draw says it needs it again
     // (no call) or not (then it goes off), or until anyone else sets a client
     // array or a vertex attribute array, which first turns the left ones off.
-    void LeaveClientStateOn(GLenum array);
-    void UseLeftClientStates(bool vertex, bool normal, bool colour);
+    // The mask as ArraysLeftOn's; arrays that are not on are not left.
+    void LeaveClientStatesOn(uint32_t mask)
+    {
+        for (uint32_t i = 0; i < 3; ++i) {
+            if ((mask & (1u << i)) && clientStates_.Get(kLeftArrays[i]) == 1)
+                leftOn_ |= 1u << i;
+        }
+    }
+    void UseLeftClientStates(bool vertex, bool normal, bool colour)
+    {
+        const uint32_t wanted = (vertex ? 1u : 0u) | (normal ? 2u : 0u) | (colour ? 4u : 0u);
+        const uint32_t off = leftOn_ & ~wanted;
+        leftOn_ = 0;
+        if (off)
+            TurnOff(off);
+    }
+    // Whether exactly the arrays of `mask` (bit 0 vertex, 1 normal, 2 colour)
+    // were left on, nothing has set a client or attribute array since, and the
+    // first `attributes` attribute arrays are off: a draw needing those arrays
+    // finds them on as they are.
+    bool ArraysLeftOn(uint32_t mask, GLuint attributes) const
+    {
+        const uint32_t off = attributes >= 32 ? ~0u : (1u << attributes) - 1;
+        return leftOn_ == mask && attributes <= 32 && (attributesOff_ & off) == off;
+    }
+    // The vertex, normal and colour arrays' pointers. One into a bound buffer
+    // object that the array already has (same buffer, layout and offset)
+    // makes no call; client memory is handed over at every call, so whoever
+    // records the calls sees each draw's bytes.
+    void SetVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+    {
+        if (!PointerKnown(arrayPointers_[0], size, type, stride, pointer))
+            GLCalls().VertexPointer(size, type, stride, pointer);
+    }
+    void SetNormalPointer(GLenum type, GLsizei stride, const void* pointer)
+    {
+        if (!PointerKnown(arrayPointers_[1], 3, type, stride, pointer))
+            GLCalls().NormalPointer(type, stride, pointer);
+    }
+    void SetColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+    {
+        if (!PointerKnown(arrayPointers_[2], size, type, stride, pointer))
+            GLCalls().ColorPointer(size, type, stride, pointer);
+    }
+    // For pointer calls made behind the cache's back.
+    void ForgetArrayPointers();
     void SetPixelStore(GLenum parameter, GLint value);
     void BindTexture(GLenum target, GLuint texture, uint32_t unit);
     void SetTexParameter(GLenum target, GLenum parameter, float value, uint32_t unit);
@@ -78,6 +132,9 @@ public:
     GLuint GetBoundProgram(GLenum target) const;
     GLuint GetVertexAttribDivisor(GLuint index) const;
     bool HasTextureRecord(GLuint texture) const { return textures_.count(texture) != 0; }
+    // Counts the changes of texture bindings and enabled texture targets, on
+    // any unit: a caller that bound its textures sees whether one moved since.
+    uint32_t GetTextureBindingChanges() const { return textureBindingChanges_; }
     // Unique in the process: a cache made later never takes an earlier one's number.
     uint64_t GetSerial() const { return serial_; }
 
@@ -116,8 +173,47 @@ private:
         int8_t fast_[N];
         std::map<GLenum, bool> rest_;
     };
-    static int EnableIndex(GLenum capability);
-    static int ClientStateIndex(GLenum key);
+    static constexpr int EnableIndex(GLenum capability)
+    {
+        if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + 8)
+            return int(capability - GL_LIGHT0);
+        if (capability >= GL_CLIP_PLANE0 && capability < GL_CLIP_PLANE0 + 6)
+            return 8 + int(capability - GL_CLIP_PLANE0);
+        switch (capability) {
+        case GL_BLEND: return 14;
+        case GL_DEPTH_TEST: return 15;
+        case GL_ALPHA_TEST: return 16;
+        case GL_STENCIL_TEST: return 17;
+        case GL_CULL_FACE: return 18;
+        case GL_FOG: return 19;
+        case GL_LIGHTING: return 20;
+        case GL_POLYGON_OFFSET_FILL: return 21;
+        case GL_VERTEX_PROGRAM_ARB: return 22;
+        case GL_FRAGMENT_PROGRAM_ARB: return 23;
+        case GL_COLOR_SUM: return 24;
+        case GL_SCISSOR_TEST: return 25;
+        case GL_DITHER: return 26;
+        case GL_NORMALIZE: return 27;
+        case GL_DEPTH_BOUNDS_TEST_EXT: return 28;
+        default: return -1;
+        }
+    }
+    static constexpr int ClientStateIndex(GLenum key)
+    {
+        if (key >= GL_VERTEX_ARRAY && key <= GL_EDGE_FLAG_ARRAY)
+            return int(key - GL_VERTEX_ARRAY);
+        if (key >= GL_TEXTURE0 && key < GL_TEXTURE0 + kUnitCount)
+            return 8 + int(key - GL_TEXTURE0);
+        if (key == GL_SECONDARY_COLOR_ARRAY)
+            return 6;
+        if (key == GL_FOG_COORDINATE_ARRAY)
+            return 7;
+        return -1;
+    }
+    static constexpr GLenum kLeftArrays[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
+    void ChangeEnable(GLenum capability, bool flag);
+    // Turns the left-on arrays of the mask off.
+    void TurnOff(uint32_t mask);
     static int AttributeIndex(GLenum index) { return index < 32 ? int(index) : -1; }
     // The textures bound on one unit: the five enable targets in a table.
     struct UnitBindings {
@@ -128,6 +224,30 @@ private:
         void Set(GLenum target, GLuint texture);
         void Forget(GLuint texture);
     };
+    // A pointer call as the array has it; buffer 0: not known.
+    struct ArrayPointer {
+        const void* pointer = nullptr;
+        GLuint buffer = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei stride = 0;
+        uint64_t deletions = 0;
+    };
+    // True when the array already has this pointer; else records it.
+    bool PointerKnown(ArrayPointer& array, GLint size, GLenum type, GLsizei stride, const void* pointer)
+    {
+        const GLuint buffer = buffers_[0];
+        const uint64_t deletions = bufferDeletions_.load(std::memory_order_relaxed);
+        if (buffer && array.buffer == buffer && array.pointer == pointer && array.size == size &&
+            array.type == type && array.stride == stride && array.deletions == deletions)
+            return true;
+        array = {pointer, buffer, size, type, stride, deletions};
+        return false;
+    }
+    // Buffers deleted in the process, on any context: a deleted name may come
+    // back as another buffer, and on a context where an array still holds the
+    // deleted one, a pointer into the new buffer must reach OpenGL.
+    static inline std::atomic<uint64_t> bufferDeletions_{0};
     struct TextureRecord {
         std::map<GLenum, float> parameters;
         uint32_t borderColor = 0;
@@ -135,10 +255,20 @@ private:
 
     // Resolves kActiveUnit; false for a unit beyond the arrays.
     bool ResolveUnit(uint32_t& unit) const;
-    GLuint* BufferSlot(GLenum target);
+    GLuint* BufferSlot(GLenum target)
+    {
+        switch (target) {
+        case GL_ELEMENT_ARRAY_BUFFER: return &buffers_[1];
+        case GL_PIXEL_PACK_BUFFER: return &buffers_[2];
+        case GL_PIXEL_UNPACK_BUFFER: return &buffers_[3];
+        default: return &buffers_[0];
+        }
+    }
+    void ChangeBuffer(GLenum target, GLuint buffer, GLuint& slot);
     TextureRecord& RecordFor(GLuint texture);
 
     GLenum enabledTexture_[kUnitCount] = {};
+    uint32_t textureBindingChanges_ = 0;
     UnitBindings boundTextures_[kUnitCount];
     std::map<GLenum, float> texEnv_[kUnitCount];
     float texEnvColor_[kUnitCount][4] = {};
@@ -149,8 +279,10 @@ private:
     std::map<GLuint, std::unique_ptr<TextureRecord>> textures_;
     SwitchRecord<40, EnableIndex> enables_;
     SwitchRecord<40, ClientStateIndex> clientStates_;
-    // Bits 0-2: vertex, normal and colour arrays left on by LeaveClientStateOn.
+    // Bits 0-2: vertex, normal and colour arrays left on by LeaveClientStatesOn.
     uint32_t leftOn_ = 0;
+    // Vertex, normal and colour.
+    ArrayPointer arrayPointers_[3];
     SwitchRecord<32, AttributeIndex> vertexAttribArrays_;
     // Bit i: attribute array i is known to be off.
     uint32_t attributesOff_ = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -212,6 +213,88 @@ TEST_F(StateCache, DeletedBuffersAndProgramsBindAgain)
     cache_->DeleteProgram(program);
     EXPECT_EQ(cache_->GetBoundProgram(GL_FRAGMENT_PROGRAM_ARB), 0u);
     EXPECT_EQ(recorder.Count("DeleteProgramsARB"), 1);
+}
+
+// A pointer into a bound buffer that the array already has makes no call;
+// anything that may have changed what the array reads makes one.
+TEST_F(StateCache, ArrayPointersIntoABufferAreMadeWhenTheyChange)
+{
+    GLuint buffers[2] = {};
+    GLCalls().GenBuffers(2, buffers);
+    const void* offset = reinterpret_cast<const void*>(uintptr_t(16));
+    static const float kClient[8] = {};
+    GLCallRecorder recorder;
+    auto made = [&](const char* what, auto step, int calls) {
+        recorder.Clear();
+        step();
+        EXPECT_EQ(recorder.Count("VertexPointer"), calls) << what;
+    };
+    auto bind = [&](GLuint buffer) { cache_->BindBuffer(GL_ARRAY_BUFFER, buffer); };
+    auto point = [&](GLint size, GLsizei stride, const void* pointer) {
+        cache_->SetVertexPointer(size, GL_FLOAT, stride, pointer);
+    };
+    made("first", [&] { bind(buffers[0]); point(3, 24, offset); }, 1);
+    made("again", [&] { point(3, 24, offset); }, 0);
+    made("other size", [&] { point(4, 24, offset); }, 1);
+    made("other stride", [&] { point(4, 28, offset); }, 1);
+    made("other offset", [&] { point(4, 28, nullptr); }, 1);
+    made("other buffer", [&] { bind(buffers[1]); point(4, 28, nullptr); }, 1);
+    made("client memory, twice", [&] { bind(0); point(3, 12, kClient); point(3, 12, kClient); }, 2);
+    made("back to the buffer", [&] { bind(buffers[1]); point(4, 28, nullptr); }, 1);
+    made("forgotten", [&] { cache_->ForgetArrayPointers(); point(4, 28, nullptr); }, 1);
+    // A deleted name bound again names a new buffer, which the array has not.
+    made("deleted and bound again",
+         [&] {
+             cache_->DeleteBuffer(buffers[1]);
+             bind(buffers[1]);
+             point(4, 28, nullptr);
+         },
+         1);
+
+    // The normal and colour arrays keep their own records.
+    recorder.Clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        cache_->SetNormalPointer(GL_FLOAT, 28, offset);
+        cache_->SetColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 28, offset);
+    }
+    EXPECT_EQ(recorder.Count("NormalPointer"), 1);
+    EXPECT_EQ(recorder.Count("ColorPointer"), 1);
+    EXPECT_EQ(recorder.Count("VertexPointer"), 0);
+    void* pointer = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+    EXPECT_EQ(pointer, nullptr);
+    glGetPointerv(GL_COLOR_ARRAY_POINTER, &pointer);
+    EXPECT_EQ(pointer, offset) << "the values reach OpenGL";
+
+    cache_->BindBuffer(GL_ARRAY_BUFFER, 0);
+    cache_->DeleteBuffer(buffers[0]);
+    cache_->DeleteBuffer(buffers[1]);
+}
+
+// Texture binding changes are counted, and only changes.
+TEST_F(StateCache, TextureBindingChangesAreCounted)
+{
+    GLuint texture = 0;
+    GLCalls().GenTextures(1, &texture);
+    uint32_t before = cache_->GetTextureBindingChanges();
+    struct {
+        const char* what;
+        std::function<void()> step;
+        bool counted;
+    } steps[] = {
+        {"bind", [&] { cache_->BindTexture(GL_TEXTURE_2D, texture, 1); }, true},
+        {"same bind", [&] { cache_->BindTexture(GL_TEXTURE_2D, texture, 1); }, false},
+        {"enable", [&] { cache_->EnableTexture(GL_TEXTURE_2D, 0); }, true},
+        {"same enable", [&] { cache_->EnableTexture(GL_TEXTURE_2D, 0); }, false},
+        {"disable", [&] { cache_->DisableTexture(0); }, true},
+        {"delete", [&] { cache_->DeleteTexture(texture); }, true},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        const uint32_t after = cache_->GetTextureBindingChanges();
+        EXPECT_EQ(after != before, s.counted) << s.what;
+        before = after;
+    }
 }
 
 TEST_F(StateCache, ColorMasksAndIndexedState)

@@ -221,7 +221,7 @@ void COpenGLText::Print(float x, float y, const char* format, ...)
     if (n) {
         cache->SetClientState(GL_VERTEX_ARRAY, true);
         cache->SetClientState(GL_TEXTURE_COORD_ARRAY, true);
-        GLCalls().VertexPointer(3, GL_FLOAT, 20, vertices.data());
+        cache->SetVertexPointer(3, GL_FLOAT, 20, vertices.data());
         GLCalls().TexCoordPointer(2, GL_FLOAT, 20, vertices.data() + 3);
         GLCalls().DrawElements(GL_QUADS, GLsizei(n * 4), GL_UNSIGNED_SHORT, indices.data());
         cache->SetClientState(GL_VERTEX_ARRAY, false);

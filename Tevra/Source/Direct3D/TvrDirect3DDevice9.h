@@ -129,6 +129,7 @@ public:
 
     // Texture stages and samplers.
     void ApplyTextureStages(bool hasDiffuse, bool hasSpecular);
+    void BindActiveStageTextures(uint32_t units);
     bool SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bool hasSpecular, bool colour);
     void BindStageTexture(uint32_t stage);
     void ApplySamplerAddressing(uint32_t stage);
@@ -237,6 +238,18 @@ protected:
     // The stage draws with the default texture in place of its own, whose
     // combiners read no texture; the stage keeps its own for GetTexture.
     uint8_t stageOnDefault_[16] = {};
+    // What BindStageTexture last bound and enabled on a stage, on which
+    // context, and the context's count of binding changes just after.
+    struct StageBinding {
+        TvrDirect3DTexture* texture = nullptr;
+        GLuint name = 0;
+        uint64_t cache = 0;
+        uint32_t changes = 0;
+        bool enabled = false;
+    };
+    StageBinding stageBindings_[16];
+    // Units whose coordinate generation the draw being set up turned on.
+    uint32_t generatingUnits_ = 0;
     // The texture a stage binds: its own, or the default one.
     TvrDirect3DTexture* AppliedTexture(uint32_t stage);
     TvrDirect3DTexture* DefaultStageTexture();
@@ -673,9 +686,6 @@ private:
         TvrDirect3DVertexBuffer* buffer = nullptr;
         // The position has four components without being pre-transformed.
         bool widePosition = false;
-        // The indices are 0, 1, 2 ... in order (a non-indexed draw from client
-        // memory), so the draw needs none.
-        bool sequential = false;
     };
     // Which of the three dispatchers chooses the handler.
     enum class DrawKind { NonIndexed, IndexedClient, IndexedBuffer };

@@ -235,9 +235,8 @@ GLenum TvrDirect3DTexture::FaceTarget(uint32_t face) const
 
 GLuint TvrDirect3DTexture::GetGLTexture(int unit)
 {
-    const bool clean = dirtyMask_ == 0 || format_ == kTvrFormatP8;
-    if (name_ && clean && (!renderTarget_ || TvrGetRenderTargetMethod() == kTvrRenderTargetFBO))
-        return name_;
+    if (const GLuint name = UploadedName())
+        return name;
     Upload(unit);
     return name_;
 }

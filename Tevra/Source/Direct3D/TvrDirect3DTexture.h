@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "Tevra/Source/Direct3D/TvrFormat.h"
+#include "Tevra/Source/Direct3D/TvrRenderTargetMethod.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "platform/foundation/strings/CString.h"
 
@@ -40,6 +42,12 @@ public:
 
     // The OpenGL name, uploading first what changed.
     GLuint GetGLTexture(int unit = kNoUnit);
+    // The name GetGLTexture gives without uploading, or 0 when an upload is due.
+    GLuint UploadedName() const
+    {
+        const bool clean = dirtyMask_ == 0 || format_ == kTvrFormatP8;
+        return clean && (!renderTarget_ || TvrGetRenderTargetMethod() == kTvrRenderTargetFBO) ? name_ : 0;
+    }
     void Upload(int unit = kNoUnit);
     // Sends the P8 levels again through a palette of 256 colours.
     void UpdatePalette(uint32_t key, const uint32_t* palette);

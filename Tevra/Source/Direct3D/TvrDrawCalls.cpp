@@ -318,15 +318,22 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     }
 
     const bool colourArray = diffuse && colourVertex;
-    // Arrays the last fixed-function draw left on stay on if needed here.
+    // Arrays the last fixed-function draw left on stay on if needed here;
+    // the same ones, untouched since, need no call at all.
+    const uint32_t arrays = 1u | (normal ? 2u : 0u) | (colourArray ? 4u : 0u);
+    const bool arraysOn = cache->ArraysLeftOn(arrays, vertexAttributeCount_);
     cache->UseLeftClientStates(true, normal != nullptr, colourArray);
-    cache->DisableVertexAttribArrays(vertexAttributeCount_);
-    cache->SetClientState(GL_VERTEX_ARRAY, true);
-    GLCalls().VertexPointer(preTransformed || record.widePosition ? 4 : 3, GL_FLOAT, GLsizei(stride), position);
-    if (normal) {
-        cache->SetClientState(GL_NORMAL_ARRAY, true);
-        GLCalls().NormalPointer(GL_FLOAT, GLsizei(stride), normal);
+    if (!arraysOn) {
+        cache->DisableVertexAttribArrays(vertexAttributeCount_);
+        cache->SetClientState(GL_VERTEX_ARRAY, true);
+        if (normal)
+            cache->SetClientState(GL_NORMAL_ARRAY, true);
+        if (colourArray)
+            cache->SetClientState(GL_COLOR_ARRAY, true);
     }
+    cache->SetVertexPointer(preTransformed || record.widePosition ? 4 : 3, GL_FLOAT, GLsizei(stride), position);
+    if (normal)
+        cache->SetNormalPointer(GL_FLOAT, GLsizei(stride), normal);
     uint32_t coordinateStages = 0;
     if (coordinates) {
         const uint32_t stages = std::min<uint32_t>(caps_.MaxSimultaneousTextures, kMaxUnits);
@@ -339,10 +346,8 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
             coordinateStages |= 1u << stage;
         }
     }
-    if (colourArray) {
-        cache->SetClientState(GL_COLOR_ARRAY, true);
-        GLCalls().ColorPointer(bgra ? GL_BGRA : 4, GL_UNSIGNED_BYTE, GLsizei(stride), diffuse);
-    }
+    if (colourArray)
+        cache->SetColorPointer(bgra ? GL_BGRA : 4, GL_UNSIGNED_BYTE, GLsizei(stride), diffuse);
 
     bool separateSpecular = false;
     bool constantSecondary = false;
@@ -375,35 +380,31 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         }
     }
 
-    // Indices in order draw the same as none; without them the driver
-    // need not scan them for the range of vertices to read.
-    if (record.indexCount && record.sequential)
-        GLCalls().DrawArrays(mode, 0, GLsizei(record.indexCount));
-    else if (record.indexCount)
+    if (record.indexCount)
         GLCalls().DrawElements(mode, GLsizei(record.indexCount), record.indexType, record.indices);
     else
         GLCalls().DrawArrays(mode, 0, GLsizei(count));
 
-    cache->LeaveClientStateOn(GL_VERTEX_ARRAY);
-    if (normal)
-        cache->LeaveClientStateOn(GL_NORMAL_ARRAY);
-    if (colourArray)
-        cache->LeaveClientStateOn(GL_COLOR_ARRAY);
     for (uint32_t stage = 0; coordinateStages >> stage; ++stage) {
         if (!(coordinateStages & (1u << stage)) || !SelectClientTextureUnit(stage))
             continue;
-        // Generation is per texture unit, which the cache does not track.
-        if (SelectTextureUnit(stage)) {
+        // Generation is per texture unit, which the cache does not track:
+        // it goes off where this draw turned it on.
+        if ((generatingUnits_ & (1u << stage)) && SelectTextureUnit(stage)) {
             GLCalls().Disable(GL_TEXTURE_GEN_S);
             GLCalls().Disable(GL_TEXTURE_GEN_T);
             GLCalls().Disable(GL_TEXTURE_GEN_R);
         }
         cache->SetClientState(GL_TEXTURE_COORD_ARRAY, false);
     }
+    generatingUnits_ = 0;
     if (coordinateStages) {
         SelectClientTextureUnit(0);
         SelectTextureUnit(0);
     }
+    // Left on once the coordinate arrays are off, which would turn them off;
+    // fog coordinates and secondary colours going off turn them off too.
+    cache->LeaveClientStatesOn(arrays);
     if (fogCoordinates)
         DisableFogCoordinates();
     if (separateSpecular) {
@@ -503,11 +504,10 @@ HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t v
         record.stride = stride;
         record.startVertex = startVertex;
     } else {
-        // Client memory: sequential indices carry the draw.
-        if (!PrepareRecord(record, const_cast<uint8_t*>(data), vertexCount, startVertex, stride, vertexCount, 0,
-                           nullptr, GL_UNSIGNED_SHORT))
+        // Client memory: the vertices are drawn in order, without indices.
+        if (!PrepareRecord(record, const_cast<uint8_t*>(data), vertexCount, startVertex, stride, 0, 0, nullptr,
+                           GL_UNSIGNED_SHORT))
             return D3D_OK;
-        record.sequential = true;
     }
     SetUpDraw(record);
     const HRESULT result = RunHandler(DrawKind::NonIndexed, record);

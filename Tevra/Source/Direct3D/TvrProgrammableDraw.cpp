@@ -406,9 +406,12 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
                                                uint32_t& instances)
 {
     COpenGLStateCache* cache = Cache();
-    // The fixed-function arrays a draw left on would feed the program too.
-    if (cache)
+    // The fixed-function arrays a draw left on would feed the program too;
+    // where attribute 0 shares the position array, its pointer moves here.
+    if (cache) {
         cache->UseLeftClientStates(false, false, false);
+        cache->ForgetArrayPointers();
+    }
     const bool vbo = TvrGetDeviceSettings().useVBO;
     instances = 0;
     // Drawing stays free of allocations: the attribute flags fit on the stack.

@@ -277,7 +277,10 @@ bool DrawnCopy(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, cons
         cache->BindBuffer(GL_ARRAY_BUFFER, 0);
         cache->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    GLCalls().VertexPointer(3, GL_FLOAT, sizeof(Vertex), &quad[0].x);
+    if (cache)
+        cache->SetVertexPointer(3, GL_FLOAT, sizeof(Vertex), &quad[0].x);
+    else
+        GLCalls().VertexPointer(3, GL_FLOAT, sizeof(Vertex), &quad[0].x);
     GLCalls().TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &quad[0].u);
     GLCalls().DrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, kQuadIndices);
     GLCalls().MatrixMode(GL_PROJECTION);

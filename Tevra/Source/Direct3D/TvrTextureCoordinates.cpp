@@ -112,6 +112,7 @@ void TvrDirect3DDevice::SetUpTextureCoordinates(uint32_t stage, DWORD fvf, uint3
         GLCalls().Enable(GL_TEXTURE_GEN_S);
         GLCalls().Enable(GL_TEXTURE_GEN_T);
         GLCalls().Enable(GL_TEXTURE_GEN_R);
+        generatingUnits_ |= 1u << stage;
         SelectTextureUnit(0);
         return;
     }

@@ -234,6 +234,12 @@ HRESULT TvrDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* textu
 void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
 {
     const uint32_t units = std::min(unitCount_, kMaxUnits);
+    // Nothing flagged: the active stages only bind (and upload) their textures.
+    if (!dirty_.stageOperations && !dirty_.allStages && !colourSum_ && !dirty_.stageStates &&
+        !dirty_.samplerFiltering && !dirty_.samplerAddressing && !dirty_.textureTransforms && !dirty_.lodBias) {
+        BindActiveStageTextures(units);
+        return;
+    }
     const uint32_t stages = std::min(stageCount_, kMaxUnits);
 
     if (dirty_.stageOperations) {
@@ -279,14 +285,10 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
     // exchanged-colour combiners depend on each draw's vertex colours.
     const bool combiners = (dirty_.stageStates || forceAll) && GLCapsGet(kGLCapTextureEnvCombine) &&
                            !pixelShaderActive_;
-    // Nothing flagged: the active stages only bind (and upload) their textures.
+    // Only combiners that cannot apply flagged: as with nothing flagged.
     if (!combiners && !dirty_.samplerFiltering && !dirty_.samplerAddressing && !dirty_.textureTransforms &&
         !dirty_.lodBias) {
-        for (uint32_t s = 0; s < units; ++s)
-            if (stageActive_[s])
-                BindStageTexture(s);
-        if (!stageActive_[0])
-            diffuseUseMask_ = 1;
+        BindActiveStageTextures(units);
         dirty_.stageStates = false;
         return;
     }
@@ -349,6 +351,15 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
     dirty_.textureTransforms = transformPending;
 }
 
+void TvrDirect3DDevice::BindActiveStageTextures(uint32_t units)
+{
+    for (uint32_t s = 0; s < units; ++s)
+        if (stageActive_[s])
+            BindStageTexture(s);
+    if (!stageActive_[0])
+        diffuseUseMask_ = 1;
+}
+
 void TvrDirect3DDevice::BindStageTexture(uint32_t stage)
 {
     COpenGLStateCache* cache = Cache();
@@ -362,13 +373,24 @@ void TvrDirect3DDevice::BindStageTexture(uint32_t stage)
     TvrDirect3DTexture* texture = AppliedTexture(stage);
     if (!texture)
         return;
+    // Bound and enabled here before, with no upload due and no binding moved
+    // on the context since: nothing to do.
+    StageBinding& bound = stageBindings_[stage];
+    const bool enable = !pixelShaderActive_;
+    if (bound.texture == texture && stageActive_[stage] && bound.enabled == enable &&
+        bound.changes == cache->GetTextureBindingChanges() && bound.cache == cache->GetSerial() &&
+        bound.name && bound.name == texture->UploadedName())
+        return;
+    bound = {};
     const GLuint name = texture->GetGLTexture(int(stage));
     const GLenum target = texture->GetGLTarget();
-    if (!pixelShaderActive_ && SelectTextureUnit(stage))
+    if (enable && SelectTextureUnit(stage))
         cache->EnableTexture(target, stage);
     if (!stageActive_[stage])
         return;
     cache->BindTexture(target, name, stage);
+    if (cache->GetBoundTexture(target, stage) == name && (!enable || cache->GetEnabledTexture(stage) == target))
+        bound = {texture, name, cache->GetSerial(), cache->GetTextureBindingChanges(), enable};
 }
 
 void TvrDirect3DDevice::ApplySamplerAddressing(uint32_t stage)

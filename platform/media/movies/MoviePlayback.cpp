@@ -257,7 +257,7 @@ void PlayWithContext(movies::Movie movie, SDL_Window*, const Rect& picture, int 
     saved.ReadTexCoordArray();
     cache.SetClientState(GL_VERTEX_ARRAY, true);
     cache.SetClientState(GL_TEXTURE_COORD_ARRAY, true);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &quad[0].x);
+    cache.SetVertexPointer(3, GL_FLOAT, sizeof(Vertex), &quad[0].x);
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &quad[0].s);
 
     movies::GoToBeginningOfMovie(movie);
