@@ -378,29 +378,23 @@ TEST(SamplePlay, TheWalkerJumpsOntoThePlatformsTopAndIsCarriedUpWhenItsHeightIsR
     }
 }
 
-// The start-up on the sample set fills every table entry the game's tables
-// list as filled; the tables still listed as unfilled each hold an empty
-// entry (one that no longer does moves to the filled list). The start-up also
-// makes the progress store over the save data's story region and the
-// animation cache, which each level start gives its arena.
-TEST(SamplePlay, AfterTheStartUpNoEntryOfAFilledTableIsEmpty)
+// The start-up on the sample set fills every entry of the game's tables that
+// is not marked optional. The start-up also makes the progress store over the
+// save data's story region and the animation cache, which each level start
+// gives its arena.
+TEST(SamplePlay, AfterTheStartUpNoRequiredEntryIsEmpty)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("empty entries"), "none");
     EXPECT_GT(std::atoi(run.Saw("table entries").c_str()), 100) << run.Saw("table entries");
-    EXPECT_EQ(run.Saw("unfilled tables now full"), "none");
     EXPECT_EQ(run.Saw("progress store"), "story 327680") << "the save data's story region";
     EXPECT_EQ(run.Saw("anim cache"), "made");
     EXPECT_GT(std::atoi(run.Saw("shader cache files").c_str()), 0) << "the compiled shaders are kept for the next start";
     EXPECT_EQ(run.Saw("anim arena"), "819200") << "the level's arena";
 #ifndef NDEBUG
-    // The debug build names each empty entry of the unfilled tables at start-up.
-    size_t logged = 0;
-    for (size_t at = run.output.find("is empty after the start-up"); at != std::string::npos;
-         at = run.output.find("is empty after the start-up", at + 1))
-        ++logged;
-    EXPECT_EQ(logged, size_t(std::atoi(run.Saw("unfilled entries").c_str())));
+    // The debug build would name each one at start-up.
+    EXPECT_EQ(run.output.find("is empty after the start-up"), std::string::npos) << run.output;
 #endif
 }
 

@@ -572,7 +572,7 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
     RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
-    // Tables of game/ and gameapi/ not listed before, filled at the start-up (lead).
+    // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
@@ -599,7 +599,8 @@ const HookTable kHookTables[] = {
              resetIdle, noFightingZone, itemPhase, endItemAction),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
-    // game/support: pots, detonators, blasts, shock waves, flattening, push spheres, hazard zones; game/gizmos: blow-ups
+    // game/support: pots, detonators, blasts, shock waves, flattening, push spheres, hazard zones; game/gizmos:
+    // blow-ups
     RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
     // game/support (spells and casting), game/spells
     RY_HOOKS(gSpellItOptions, hook),
@@ -626,9 +627,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
              gameClock, drawUseMarker, playersMayUse, objectContains),
-    // game/characters, game/actions, game/chartypes, character files of game/support (round 5)
+    // game/characters, game/actions, game/chartypes, character files of game/support
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
-    // Game levels (lead)
+    // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
              loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, progressReset,
@@ -639,7 +640,7 @@ const HookTable kHookTables[] = {
              setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
              loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
              bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
-    // game/actions bolts (z7d).
+    // game/actions bolts.
     RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
              findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
              torpedoDefaults),
@@ -670,7 +671,7 @@ const HookTable kHookTables[] = {
              effect, emitAt, emitAngled, emitVel, wideSpread),
     RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
              playSound, worldText),
-    // game/support: code entry, combat settings, character combat, character icons (z10a)
+    // game/support: code entry, combat settings, character combat, character icons
     RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, suppressed),
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
@@ -690,7 +691,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
-    // game/gizmos, game/locomote, game/specials, game/items (z10g)
+    // game/gizmos, game/locomote, game/specials, game/items
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
@@ -706,13 +707,13 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
-    // game/actions: control swap, take-overs, special moves, hover and horns (z11a)
+    // game/actions: control swap, take-overs, special moves, hover and horns
     // takeOverHook and playerChange (called only while the game enables it) are optional.
     RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
-    // game/hub, game/levels, game/shop, game/displays, game/pickups (z11g)
+    // game/hub, game/levels, game/shop, game/displays, game/pickups
     RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
     RY_HOOKS(gShopLevelSelectServices, fadeLevel, clock),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
@@ -720,7 +721,7 @@ const HookTable kHookTables[] = {
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
     RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
              gotoScriptState, inCutscene, specialLevel),
-    // game/gizmos: cauldrons, magic targets, platforms and dig spots (z11e)
+    // game/gizmos: cauldrons, magic targets, platforms and dig spots
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
              createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
@@ -732,16 +733,20 @@ const HookTable kHookTables[] = {
              showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
              playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
              builderLevel, builderMode, builderHeld),
-    // gameapi/cutscene, gameapi/editor, gameapi/framework (z11i)
+    // gameapi/cutscene, gameapi/editor, gameapi/framework
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
-    // game/gizmos, game/locomote, game/items and their support tables (z12d)
-    // creatureForm, attributeR, heightOffset, hitFlag, setHidden, setPaused, setSpeed, setScale, wardrobeHeight optional: no such field is kept; the wardrobe spawns its default form, resets at speed 1.
-    // queueAction, setCarried, castStage, releaseAtPoint, highlight, registerBuilder optional: no such routine is built; actions start at once.
+    // game/gizmos, game/locomote, game/items and their support tables
+    // creatureForm, attributeR, heightOffset, hitFlag, setHidden, setPaused, setSpeed, setScale, wardrobeHeight
+    // optional: no such field is kept; the wardrobe spawns its default form, resets at speed 1.
+    // queueAction, setCarried, castStage, releaseAtPoint, highlight, registerBuilder optional: no such routine is
+    // built; actions start at once.
     RY_HOOKS(gPotRules, untouchable, listFlags, animEnded, hasAnimation, animFrames, exitFrame, startAction, teleport,
              detachFromGizmos, onScreen, create, killed, setState, setStopped, stopSet, playSet, jumpToEnd, objectsMode,
              destroy, playNamed, effectAt, player, playerColour, nearestObstacle, averagePosition, clock, drawMarker),
-    // oneWay, builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility, holdingSocket optional: the sets and the level builder keep no such flag, counter, camera setting, query or stage; sets play both ways.
+    // oneWay, builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
+    // holdingSocket optional: the sets and the level builder keep no such flag, counter, camera setting, query or
+    // stage; sets play both ways.
     RY_HOOKS(gGizmoObstacle, findSample, itemTypeByName, itemTypeName, playState, wideStudSpread, play, stopAndSettle,
              jumpToEnd, playedFrames, resetToStart, studCounter, characters, playerHasFirstAbility, playerCharacter,
              blowUp, boltBody, findDestroyable, setState, inPlayList, updateState, bounds, showObjects, findCharacter,
@@ -749,17 +754,24 @@ const HookTable kHookTables[] = {
              drawMirrored, zoneVisible, createSet, copySet, releaseSet, specialPosition, cameraTarget, frameRange,
              moveToFrame, markHint, bodyId, findZone, averagePosition, sweepBolt, deflectBolt, rumbleAndJolt,
              characterCentre, builderFill, designatedLevel, addObject, started),
-    // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator, tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no preview states in its piece records; the preview draws no characters.
+    // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
+    // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
+    // preview states in its piece records; the preview draws no characters.
     RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, startsHidden, project, printText, clock,
              averageAtFrame, transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount,
              objectMatrix, setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
-    // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers, openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits consider the current area only and a network door without a chosen entry stays.
+    // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
+    // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
+    // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
+    // consider the current area only and a network door without a chosen entry stays.
     RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, characterName, twoPlayers, levelProgress, levelArea,
              plainPlay, groundHeight, currentArea, cutsceneLevel, priorityLevel, levelKeepsCutscene, queueCutscene,
              levelChangePending, doorsRefused, nodeBelow, createLocator, linkLocators, gameTime, frozen, drawMarker,
              drawLineLoop, worldText, teleport, prepareTravel, setNextLevel, builderDoor, startCutscene, levelFlags84,
              findSpline, splinePoints, slotCharacter, guideDoorUsed),
-    // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt, aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for pieces is given; carried pieces follow no controller.
+    // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
+    // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
+    // pieces is given; carried pieces follow no controller.
     RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
              placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
              show, enableObject, engineSlot10, setEngineField, engineObject, body, bodyMass, bodyRunning, wakeBody,
@@ -768,33 +780,43 @@ const HookTable kHookTables[] = {
              scaleLinearVelocity, zeroVelocities, setBodyMatrix, applyForceAt, localBounds, addAngularVelocity,
              linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece, navObject,
              findObjectByName, setObjectsFlag19),
-    // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked, obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is built and the game data has no push-animation bits; PushObstacle never starts.
+    // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
+    // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
+    // built and the game data has no push-animation bits; PushObstacle never starts.
     RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath, animZSpeed,
              clearGuidePath, worldFrozen, builderMode, isGrounded, setControlMode, canWallJump, playActionSfx, teamSide,
              pushblockTryStart, findPushGuidePath, cameraShake, rumbleFrames, rumble, animTime, animKeyFrame,
              animPlaying, setAnimNow, builderWallStart, builderWallStep),
-    // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its builder slots; they never run.
+    // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
+    // character fills its builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, pace, drawHook, finished, builderMode,
              builderLevel, builderHeld, drawLit, drawMirrored, objectBounds),
-    // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs no use veto and no controller for levitation is given; without them nothing levitates.
+    // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
+    // no use veto and no controller for levitation is given; without them nothing levitates.
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, project),
-    // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on walls, draw white.
+    // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles
+    // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
+    // walls, draw white.
     RY_HOOKS(gGizmoLightBeam, findMaterial, hitCharacter, groundHeight, playSound, soundRunning, drawQuad, clock,
              addSound, beamEnd, drawUseMarker),
-    // sequenceRunning, queueShot, setSequenceOption, setCurrentCamera, setupView optional: the game camera keeps no shot sequence; a mini-cut runs through its states without moving the camera.
+    // sequenceRunning, queueShot, setSequenceOption, setCurrentCamera, setupView optional: the game camera keeps no
+    // shot sequence; a mini-cut runs through its states without moving the camera.
     RY_HOOKS(gGizmoMiniCut, worldPaused, characterCentre, specialPosition, findLocator, splitScreen, playerPosition),
-    // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
+    // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
+    // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
              drawWire, project, drawText, adjustWireEnds),
-    // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
+    // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
+    // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
              emitParticles, startTimedEffect, spawnStuds, clearBoltTarget, frameCounter, canBeHitBy, boltNoBounce,
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
-    // markSpecialEntry, setGroupPresent, clearObstacleMarker, settleOnGround optional: no special-table mark, AI group bit, obstacle marker or settle setting of the level record is kept; falling blocks land by the probe.
+    // markSpecialEntry, setGroupPresent, clearObstacleMarker, settleOnGround optional: no special-table mark, AI group
+    // bit, obstacle marker or settle setting of the level record is kept; falling blocks land by the probe.
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
              animTranslation, place, instanceSpecial, releaseSpecial, setEdgesOpen, specialShown, advanceAnimation,
              setBodyEnabled, wakeBody, refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim,
@@ -802,14 +824,18 @@ const HookTable kHookTables[] = {
              characterPosition, characterExtent, characterRadius, characterVelocity, characterIsPlayer,
              setCharacterPushing, noteActingCharacter, rumble, cameraJolt, playLoop, playSoundFor, drawGhost,
              markSpecial, markMovableNode, areaBelow, addDynamicLink),
-    // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no push-out can be measured; no sphere is registered.
+    // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
+    // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // animation, dropped, setDropped, waterPush optional: no levitation-drop animation is bound and no drop flag or water push is kept; the landing step never fires.
+    // animation, dropped, setDropped, waterPush optional: no levitation-drop animation is bound and no drop flag or
+    // water push is kept; the landing step never fires.
     RY_HOOKS(gLevitationDrop),
-    // drawingAllowed, ownerPlaced, ownerUsedByPlayer, ownerLightLevel optional: drawing is always allowed; owners keep no placed state, used-object record or light level, so owned lying items draw no halo.
+    // drawingAllowed, ownerPlaced, ownerUsedByPlayer, ownerLightLevel optional: drawing is always allowed; owners keep
+    // no placed state, used-object record or light level, so owned lying items draw no halo.
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, playerUses, inCutscene,
              locatorMatrix, addLight, startOrMoveEffect),
-    // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as they were.
+    // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
+    // they were.
     RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
              characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,
              clearCharacterUsedGizmo, setCharacterAction, builderPresent, builderIsPlayActive, builderMode,
@@ -820,7 +846,8 @@ const HookTable kHookTables[] = {
              animQuery, findByName, levelFlow, setLevelFlow, builtByBuilder, pieceStartsInvisible, levelScriptContext,
              opponentContext, currentLevel, freePlay, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo,
              specialTrackProgress, createTimer, timerSettings, createRandom, randomSettings, specialGizmo),
-    // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or dissolved-part register; complex gizmos in builder levels stay whole.
+    // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
+    // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
              itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome, groundHeight),
     // density optional: the game sets no sparkle density; each emission uses density 1.
@@ -832,14 +859,17 @@ const HookTable kHookTables[] = {
              drawSpecial, hasPhysics, findZone, zoneHidden, findSample, sampleName, rumble, playGameSound, userInMagic,
              dropUser, boostTimer, boostExtra, playerUsing, playSample, sampleRepeats, breakAt, spawnReward,
              emitSparkles),
-    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is built; targets show no glow.
+    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
+    // built; targets show no glow.
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
-    // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group switch, and no builder marker draw is given; placed pieces link only their own sides.
+    // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
+    // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
              nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
              addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
              movingPartNodes, attachEvaluator, refreshGroup),
-    // itemKeepsInPlug, typeFlags, drawHighlight optional: items and item types keep no keep-in-plug or lie-flat flag and no plug highlight model is given; plugged items stand upright.
+    // itemKeepsInPlug, typeFlags, drawHighlight optional: items and item types keep no keep-in-plug or lie-flat flag
+    // and no plug highlight model is given; plugged items stand upright.
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, setItemHome, persistentOrdinal, findItemByOrdinal, playTypeEffects,
              typeByName, typeName, typeIndex, typeByIndex, typeInsertSound, playSound, playGameSound, addGameSound,
@@ -847,7 +877,8 @@ const HookTable kHookTables[] = {
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
     RY_HOOKS(gGizmoTube, playGameSound, playerMask, specialMatrix, enableNodeGroup, createSpline, addToNodeGroup,
              nodeBelow, setNodePosition, dynamicLink, clock),
-    // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset with the hook offset.
+    // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
+    // with the hook offset.
     RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, clock, occupants,
              lowerHand, drawRope, drawHeldRope, drawMarker, drawMarkerFaded, drawLevelObject, groundShadow, graphEdges,
              graphOwners, characterEye, groundSurface, shadowSwitch),
@@ -855,7 +886,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
              levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,
              refreshLevel, randomFloat, sceneFlags),
-    // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging marks no hint and shows only its spade effects.
+    // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
+    // marks no hint and shows only its spade effects.
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
     // dimAll optional: the screens keep no dim-all setting; cells dim only for unavailable types.
     RY_HOOKS(gGridServices, coverLevel, drawIcon),
@@ -864,16 +896,19 @@ const HookTable kHookTables[] = {
              playerControlled, canUse, characterName, emitParticles, random),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
-    // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push from the players' actions.
+    // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
+    // from the players' actions.
     RY_HOOKS(gBuilderWallServices),
-    // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron keeps the lights in force and draws no glow.
+    // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
+    // keeps the lights in force and draws no glow.
     RY_HOOKS(gCauldronServices, frameTime, widescreen, quickLevel),
     // giveLetterCollectable optional: the save data keeps no collectable rows; a letter door pays its reward in studs.
     RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
              drawFloorMarker, playerCarriesLetter),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
-    // hideForbidden optional: the character data keep no byte that forbids hiding; every character may take hide-inside items.
+    // hideForbidden optional: the character data keep no byte that forbids hiding; every character may take hide-inside
+    // items.
     RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, canCarry, animItemFlags, findAnim, hasAnim, animLength, playAnim, keyFrame, frameOf,
@@ -882,7 +917,7 @@ const HookTable kHookTables[] = {
              gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
              blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
              playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt, targetable, project),
-    // game/hud bolt charges, game/spells, the bolt, spell and target tables of game/actions and game/support (z12b)
+    // game/hud bolt charges, game/spells, the bolt, spell and target tables of game/actions and game/support
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
@@ -1036,17 +1071,22 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMiniCutCaptions),
     RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
              rayReaches, aimLocator, zoneVisible, castRay, rumble),
-    // levels, camera, specials, cutscenes, builder, pickups, transitions, support and the framework side (z12f)
-    // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position only turns the axis.
-    // builderArena, builderSetCameraOffset, builderShowsCharacter optional: the builder keeps no layout object, camera offset or piece-character query; without them builder levels frame like any level.
-    // cutsceneCamera optional: cutscene instances evaluate no camera matrix; while a cutscene is marked active the camera keeps its view.
-    // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed camera spline; without them those modes are never chosen.
+    // levels, camera, specials, cutscenes, builder, pickups, transitions, support and the framework side
+    // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
+    // only turns the axis.
+    // builderArena, builderSetCameraOffset, builderShowsCharacter optional: the builder keeps no layout object, camera
+    // offset or piece-character query; without them builder levels frame like any level.
+    // cutsceneCamera optional: cutscene instances evaluate no camera matrix; while a cutscene is marked active the
+    // camera keeps its view.
+    // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
+    // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, firstRespawnPoint, shopCamera,
              topMenuId, screenFadeLevel, frameCounter, gameTime, paused, dismissHint, requestResplit, extraOn,
              randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord, narrowSocksLevel, splitOverride,
              viewLookWeights),
-    // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set list.
+    // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set
+    // list.
     // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
     // registerWithBuilder optional: the builder has no set registration; sets play without it.
     // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
@@ -1054,28 +1094,37 @@ const HookTable kHookTables[] = {
              releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot, removeSceneSlot, loadEditorData,
              releaseEditorData, loadGizmos, releaseGizmos, loadProgress, findSpecial, findGizmo),
     // gameVetoesBestTime optional: the game gives no veto; best times are kept.
-    // restoreProgress optional: no routine restores a world's objects and lights from its record, and its caller has no caller in play.
-    // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area scenes' release) have no caller in play.
+    // restoreProgress optional: no routine restores a world's objects and lights from its record, and its caller has no
+    // caller in play.
+    // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area
+    // scenes' release) have no caller in play.
     RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, areaBestTime, builderPlayers, builderLevelName, printTitle,
              playGameSfx, restoreCarryOver),
-    // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose studs.
-    // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an owned gold brick or a done peril; each collection counts.
+    // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
+    // studs.
+    // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an
+    // owned gold brick or a done peril; each collection counts.
     // perilReward optional: the game gives no peril reward; the peril page opens without one.
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
              openPage, collectFilter, collectRange, pickupDrawn, textWidth),
     // uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
-    // fallbackPosition optional: the game holds no fallback point; without players the nearest counter is measured from the origin.
+    // fallbackPosition optional: the game holds no fallback point; without players the nearest counter is measured from
+    // the origin.
     // startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
     // charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
-    // objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no object id.
-    // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles level runs on the game's own menus.
+    // objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no
+    // object id.
+    // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
+    // level runs on the game's own menus.
     // alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
     RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx, preScanCharLists,
              findNamedPosition, findNamedObject),
-    // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run their own scripts.
-    // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters without a builder class do not build and focus on themselves.
+    // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
+    // their own scripts.
+    // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
+    // without a builder class do not build and focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
              hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
              yawLocked, cannotSave, createCharacter, characterHeightOffset, configureCreature, itemType, iconName,
@@ -1087,14 +1136,18 @@ const HookTable kHookTables[] = {
              takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
              drawStartPoints, castSphere, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
              itemIndexByName),
-    // characterRiding, isPushingPlayer, pushReaction, impactEffects optional: the character push reaction and the framework's impact handler are only named as services; bodies collide without them.
+    // characterRiding, isPushingPlayer, pushReaction, impactEffects optional: the character push reaction and the
+    // framework's impact handler are only named as services; bodies collide without them.
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast),
-    // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a character; character-model boids are not drawn.
+    // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
+    // character; character-model boids are not drawn.
     RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, random),
-    // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the marker's light shows the guide.
+    // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
+    // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),
     // secondFieldHoldsSecondSpecial optional: the third special level freezes by the next rule anyway.
-    // frontEndMenuOpen, menuFrameCounter optional: the game keeps no front-end menu flag or menu frame counter; in one view the frame is not frozen.
+    // frontEndMenuOpen, menuFrameCounter optional: the game keeps no front-end menu flag or menu frame counter; in one
+    // view the frame is not frozen.
     RY_HOOKS(gFreezeQueries, specialLevel, areaFlag1, levelFlag24, statusScreenMode),
     // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
@@ -1104,11 +1157,14 @@ const HookTable kHookTables[] = {
     // calmStart optional: no level flag bit is given for a calm start; the music follows the players at once.
     // cutsceneMusic optional: no cutscene setting is given that allows level music; the cutscene's own cues play.
     RY_HOOKS(gGameMusicHooks),
-    // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update has no caller in play.
+    // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
+    // has no caller in play.
     RY_HOOKS(gSpecialAnim),
-    // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game camera as it is.
+    // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game
+    // camera as it is.
     RY_HOOKS(gCameraCutServices, start),
-    // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds them.
+    // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds
+    // them.
     RY_HOOKS(gHintHooks),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
@@ -1117,7 +1173,8 @@ const HookTable kHookTables[] = {
     // removed, rideDives optional: the character keeps no removal byte and no ride record; swimmers and divers dive.
     RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
              furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
-    // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still count.
+    // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
+    // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
              clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece, finishCount, rumble,
              jolt),
@@ -1136,7 +1193,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // clearView optional: no view clear is given for the still screen; the still picture covers the view.
     RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame),
-    // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules apply.
+    // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules
+    // apply.
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
@@ -1147,7 +1205,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelRules),
     // instanceReset optional: the player restores an actor's instance from its record itself just before.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset),
-    // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes carry no setup records; names bind through the framework's tables.
+    // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
+    // carry no setup records; names bind through the framework's tables.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
     // evaluate optional: the instance keeps no joint output or visibility tracks; its nodes are evaluated.
     RY_HOOKS(gSceneAnimHooks, releaseSlot),
@@ -1156,21 +1215,30 @@ const HookTable kHookTables[] = {
              previousMatrixMode, evalEffects),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
-    // game/actions, game/vehicles: actions and vehicles (z12a)
+    // game/actions, game/vehicles: actions and vehicles
     // characterHook is optional.
     // gunMode optional: no routine sets a gun mode; without it every gun fires.
-    // bladeTrails, markTrailsDrawn, markBladeJump optional: no type flag for blade trails nor a reader of the blade-jump mark is given; without them no ribbons run between a type's trail locators.
-    // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or clanks on the level.
+    // bladeTrails, markTrailsDrawn, markBladeJump optional: no type flag for blade trails nor a reader of the
+    // blade-jump mark is given; without them no ribbons run between a type's trail locators.
+    // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or
+    // clanks on the level.
     // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
-    // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no dust is kicked up.
-    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit; without it nobody throws a homing projectile.
-    // otherEffects optional: the second hit, throw, shove, swing trail, aura, splash, lightning and glow steps have no routines given; without them those extras are not drawn.
-    // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without it they are updated once, there.
+    // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no
+    // dust is kicked up.
+    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit; without
+    // it nobody throws a homing projectile.
+    // otherEffects optional: the second hit, throw, shove, swing trail, aura, splash, lightning and glow steps have no
+    // routines given; without them those extras are not drawn.
+    // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
+    // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
              areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
              colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
-    // blocks, guarding, noSpecial optional: no routine marks a character as blocking, guarding or not for special moves; without them no victim refuses a move.
-    // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold, globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world hold and global mode are not given; without them those conditions pass.
+    // blocks, guarding, noSpecial optional: no routine marks a character as blocking, guarding or not for special
+    // moves; without them no victim refuses a move.
+    // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold,
+    // globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world
+    // hold and global mode are not given; without them those conditions pass.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
              animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
@@ -1178,27 +1246,38 @@ const HookTable kHookTables[] = {
              detachFromGizmos, dropItem, loseStuds, spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt,
              cameraBlend, pushAway, recoil, meleeTarget, lineBlocked, untargetable, studLoss, forceStun, random,
              characters),
-    // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds do not fire.
-    // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without them a vehicle is never held, sunk or capped.
+    // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
+    // do not fire.
+    // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without
+    // them a vehicle is never held, sunk or capped.
     // actionPrompt optional: no action-prompt routine is given; without it no prompt shows.
-    // engineSound, engineFromSpeed, creatureSound optional: the engine and creature sounds are not given; without them these kinds move silently.
-    // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given; without them the poo extra drops nothing.
+    // engineSound, engineFromSpeed, creatureSound optional: the engine and creature sounds are not given; without them
+    // these kinds move silently.
+    // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given;
+    // without them the poo extra drops nothing.
     RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, inVehicleArea, stuntUpdate,
              pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble, cameraJolt, cameraShake, horn,
              punch, buck, jumpStep, takeHit, pooLocator, spawnStuds),
-    // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
-    // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule are not given; without them a vehicle is never held and never idles.
-    // destroyables optional: which characters break objects by touch is not given; without it a vehicle breaks nothing by touch.
-    // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a vehicle scraping a wall neither sounds nor rumbles.
+    // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
+    // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
+    // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
+    // are not given; without them a vehicle is never held and never idles.
+    // destroyables optional: which characters break objects by touch is not given; without it a vehicle breaks nothing
+    // by touch.
+    // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
+    // vehicle scraping a wall neither sounds nor rumbles.
     RY_HOOKS(gVehicleLocomoteServices, technoOperator, inFlaggedCameraZone, inVehicleArea, movementLocked, inTube,
              tubeMotion, lookAtPoint),
-    // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object registers a seat, so in play no seat is offered, taken or worked.
+    // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
+    // registers a seat, so in play no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices, firstOutput, animState, setDrive, seatMatrix, markHint, playSound, rumble, bodyHeight),
     // mayCarry is optional.
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
-    // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves nobody aside.
+    // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
+    // nobody aside.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any object down.
+    // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any
+    // object down.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, turnRate, hasAnim, animTime, keyFrame,
              keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags, inSwimZone, castRay,
              groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt,
@@ -1206,20 +1285,28 @@ const HookTable kHookTables[] = {
              setActive, drawScene, drawMirrored, clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect,
              waitingFor, actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen,
              rumble, playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
-    // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting rules are not given; the attack search uses presence, distance and facing alone.
+    // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
+    // rules are not given; the attack search uses presence, distance and facing alone.
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
              timeToExit, blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2,
              prepareWeapon, strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove,
              jumpSpeed, jumpSound, objectAttacker, findObject, hitsBehind, radius, stunnedIdle),
-    // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon part template are not given; a popped balloon releases no part.
+    // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
+    // part template are not given; a popped balloon releases no part.
     RY_HOOKS(gBalloonServices, levelClock),
-    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine plays idle.
-    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and held-animation mark are not given; without them only can_scream types use the sonar, a standing computer character idles and no animation is held.
+    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine
+    // plays idle.
+    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and
+    // held-animation mark are not given; without them only can_scream types use the sonar, a standing computer
+    // character idles and no animation is held.
     RY_HOOKS(gCharControlServices, inFlaggedZone),
     // tagAllowed and perFrame are optional.
-    // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other rules and a long hold always opens the builder.
+    // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the
+    // builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other
+    // rules and a long hold always opens the builder.
     RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
-    // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given; without them vehicles deal no ramming damage to each other and wrecks show their effects.
+    // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
+    // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
     RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
              playSound, rumbleHit, noDamage, playerPosition, pulse, globalSpecial, gameMode, findSpecial,
@@ -1227,16 +1314,22 @@ const HookTable kHookTables[] = {
              inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry, vehicleSounds, levelFlags, extraOn,
              emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
              paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
-    // typeLocators, lungeHeight, bladeShown optional: the types' own blade locators, the lunge's reference heights and the blade-shown byte are not given; the blade runs from locator slot 0 to 1, a lunge sweeps at the centre's height and a computer attacker always strikes its target object.
+    // typeLocators, lungeHeight, bladeShown optional: the types' own blade locators, the lunge's reference heights and
+    // the blade-shown byte are not given; the blade runs from locator slot 0 to 1, a lunge sweeps at the centre's
+    // height and a computer attacker always strikes its target object.
     RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
              playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
              deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
-    // destroyables optional: which characters break objects by touch is not given; without it a character breaks nothing by touch.
+    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground
+    // probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
+    // destroyables optional: which characters break objects by touch is not given; without it a character breaks
+    // nothing by touch.
     RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
              builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds),
-    // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster transforms.
-    // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows none.
+    // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
+    // transforms.
+    // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
+    // none.
     // applyPart optional: models have no part override tables; the outfit spell leaves the model as it is.
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, playerControlled, startTempChange, startPotionTransformation,
              spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
@@ -1245,35 +1338,45 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
              playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
              characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
-    // comboThreat, throwThreat optional: the types' unarmed bit and the items' defence classes are not given; without them no combo swing or throw is seen as a threat (punches and bolts still are).
+    // comboThreat, throwThreat optional: the types' unarmed bit and the items' defence classes are not given; without
+    // them no combo swing or throw is seen as a threat (punches and bolts still are).
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, punchThreat, incomingPart,
              marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
-    // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given; without them a kept mount comes back without its rider.
+    // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
+    // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices, create, kill),
-    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given; without them vehicles always hover and a stunt follows the stick.
+    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given;
+    // without them vehicles always hover and a stunt follows the stick.
     RY_HOOKS(gPathTurnServices, otherPlayer, stuntStarted),
-    // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not refreshed.
-    // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without them a computer rider faces along its host.
+    // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
+    // refreshed.
+    // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
+    // them a computer rider faces along its host.
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
-    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle and which characters break objects by touch are not given; without them a rolling character hangs facing forward, sinks without particles and breaks nothing by touch.
+    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle
+    // and which characters break objects by touch are not given; without them a rolling character hangs facing forward,
+    // sinks without particles and breaks nothing by touch.
     RY_HOOKS(gStuntMotionServices),
     // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
     // on) are optional.
-    // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a rider may always leave a jumping mount.
+    // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
+    // rider may always leave a jumping mount.
     RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, hasAnim, animLength, animKeyFrame),
-    // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a type that is already loaded.
+    // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
+    // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
     RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, centre, height, emit, startChangeBack,
              randomFraction),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
-    // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns without reaching its members.
+    // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
+    // without reaching its members.
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
              listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathNextNode, pathPlace,
              pathSteering),
-    // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop (z12e)
+    // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
     RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, inFirstSpecialLevel, shopLevelSelect,
              setMenuInputMode, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer,
@@ -1466,11 +1569,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
-    // gPickServices (lead)
+    // gPickServices
     // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
     // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
     RY_HOOKS(gPickServices, characters, characterQualifies, projectPoints, abilities, viewClass, lessonTarget),
-    // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI (z12c)
+    // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
     // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
     // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
@@ -1644,27 +1747,14 @@ const HookTable kHookTables[] = {
              gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.endCloak),
-};
-
-// Tables that still hold empty entries after the start-up: a debug build
-// names them with the rest, and each leaves this list for the one above once
-// its last entry is filled.
-const HookTable kUnfilledHookTables[] = {
-    
+    // Tables with no required routine entry.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
-    // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
-    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
-    // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    // game/levels, game/hud, game/front-end, game/hub, game/displays, game/cutscenes, game/camera, game/shop
-    // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    // game/actions: the control and animation routines' builder and game hooks
-    // game/characters: the AI spawners' characters
-    // Tables of game/ and gameapi/ not listed before (lead).
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
 };
+
 
 template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
 {
@@ -1685,33 +1775,10 @@ std::vector<std::string> HookTables_NullEntries()
 
 int HookTables_EntryCount() { return Walk(kHookTables, nullptr).checked; }
 
-std::vector<std::string> HookTables_UnfilledTablesWithoutNulls()
-{
-    std::vector<std::string> full;
-    for (const HookTable& t : kUnfilledHookTables) {
-        std::vector<std::string> nulls;
-        NullList list{&nulls};
-        t.check(list);
-        if (nulls.empty())
-            full.push_back(t.name);
-    }
-    return full;
-}
-
-std::vector<std::string> HookTables_UnfilledNullEntries()
-{
-    std::vector<std::string> nulls;
-    Walk(kUnfilledHookTables, &nulls);
-    return nulls;
-}
-
 void HookTables_LogNullEntries()
 {
 #ifndef NDEBUG
-    std::vector<std::string> nulls = HookTables_NullEntries();
-    const std::vector<std::string> unfilled = HookTables_UnfilledNullEntries();
-    nulls.insert(nulls.end(), unfilled.begin(), unfilled.end());
-    for (const std::string& name : nulls)
+    for (const std::string& name : HookTables_NullEntries())
         CDebugLog::GetInstance()->Log("HookTables", kLogError, "%s is empty after the start-up", name.c_str());
 #endif
 }

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-// "table.entry" for each entry of the filled tables that is null now, in list order.
+// "table.entry" for each required entry that is null now, in list order.
 std::vector<std::string> HookTables_NullEntries();
-// How many entries of the filled tables the list checks.
+// How many entries the list checks.
 int HookTables_EntryCount();
-// The tables still listed as unfilled: their null entries, and the names of
-// those that no longer hold any (they belong with the filled ones).
-std::vector<std::string> HookTables_UnfilledNullEntries();
-std::vector<std::string> HookTables_UnfilledTablesWithoutNulls();
 // Logs each null entry as an error (debug builds; the start-up calls it).
 void HookTables_LogNullEntries();

@@ -1201,11 +1201,6 @@ void Frame()
             empty += (empty.empty() ? "" : " ") + name;
         Saw("empty entries", empty.empty() ? "none" : empty);
         Saw("table entries", std::to_string(HookTables_EntryCount()));
-        std::string full;
-        for (const std::string& name : HookTables_UnfilledTablesWithoutNulls())
-            full += (full.empty() ? "" : " ") + name;
-        Saw("unfilled tables now full", full.empty() ? "none" : full);
-        Saw("unfilled entries", std::to_string(HookTables_UnfilledNullEntries().size()));
         const ProgressStore* store = gProgressStore;
         Saw("progress store", store ? "story " + std::to_string(store->regions[0].end - store->regions[0].start) : "none");
         Saw("anim cache", gAnimCache ? "made" : "none");
