@@ -520,6 +520,7 @@ TEST_F(EditingFixture, ABasePlateReplacesTheOneOnItsCellAndPickingOneUpRemovesIt
     const uint32_t plates = gBuilderClassMasks.basePlates;
     templates[1]->builderClass = plates;
     GizmoBase* old = Place(1, 0.5f, 0.0f, 0.5f, plates);
+    old->id = 0xB1A7E; // known apart from its successor, which may take its freed address
     builder->plateRows[5] = 1u << 5; // plate cell (5, 5) holds it
     builder->menuEntry[0] = nodes[1];
     builder->savedPosition[0][0] = builder->savedPosition[0][2] = 1.0f;
@@ -529,7 +530,7 @@ TEST_F(EditingFixture, ABasePlateReplacesTheOneOnItsCellAndPickingOneUpRemovesIt
     EXPECT_EQ(Listed(), 1);
     GizmoBase* now = managers[0]->gizmos.First();
     ASSERT_NE(now, nullptr);
-    EXPECT_NE(now, old);
+    EXPECT_NE(now->id, uintptr_t(0xB1A7E)) << "a new plate";
     EXPECT_EQ(sounds.back(), 267);
     EXPECT_EQ(builder->plateRows[5], 1u << 5);
 

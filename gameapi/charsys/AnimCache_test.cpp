@@ -108,10 +108,16 @@ TEST_F(CacheFixture, RefusesBadBlocksAndLeavesTheArenaAsItWas)
 
 TEST_F(CacheFixture, ABlockLargerThanTheArenaGivesNullAfterDroppingEveryEntry)
 {
-    ASSERT_NE(Get(ry::test::DeflateBlock(Prepared(64))), nullptr);
+    // The cache knows a block by its address: each stays alive, so no later
+    // block takes a freed one's address and reads as cached.
+    std::vector<std::string> held;
+    held.reserve(5);
+    held.push_back(ry::test::DeflateBlock(Prepared(64)));
+    ASSERT_NE(Get(held.back()), nullptr);
     for (uint32_t size : {5000u, 0xFFFFFFFEu}) { // the second would wrap a 32-bit alignment to 0
-        ASSERT_NE(Get(ry::test::DeflateBlock(Prepared(64, false, 'q'))), nullptr);
-        std::string huge = ry::test::DeflateBlock(Prepared(64));
+        held.push_back(ry::test::DeflateBlock(Prepared(64, false, 'q')));
+        ASSERT_NE(Get(held.back()), nullptr);
+        std::string& huge = held.emplace_back(ry::test::DeflateBlock(Prepared(64)));
         for (int i = 0; i < 4; ++i)
             huge[size_t(32 + i)] = char(size >> (8 * i));
         EXPECT_EQ(Get(huge), nullptr) << size;
