@@ -356,6 +356,16 @@ TEST_F(PanelTest, SlideAndPulseCurves)
     gLevelSelection.kindSetting = 0;
 }
 
+// The built-in special names, in a pool the caller keeps.
+std::vector<uint8_t> BuiltInSpecialNames()
+{
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    return names;
+}
+
 } // namespace
 
 // In the titles level the icons' low rest is 0.6 instead of 0.745; the panel
@@ -389,10 +399,7 @@ TEST(PanelRealServices, HeartsNeedTheWorldsLoadedHeartThing)
     Panel_ResetServices();
     WorldInfo* const savedWorld = gCurrentWorld;
     const PanelLayout savedLayout = gPanelLayout;
-    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
-    uint8_t* cursor = names.data();
-    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
-                      kSpecialNamePoolBytes);
+    const std::vector<uint8_t> names = BuiltInSpecialNames();
     std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
     RySpecial heart{};
     RyGScene scene;
@@ -427,10 +434,7 @@ TEST(PanelRealServices, TheHeartsAreTheBuiltInHeartThings)
     WorldInfo* const savedWorld = gCurrentWorld;
     const PanelLayout savedLayout = gPanelLayout;
     gPanelLayout = PanelLayout{};
-    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
-    uint8_t* cursor = names.data();
-    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
-                      kSpecialNamePoolBytes);
+    const std::vector<uint8_t> names = BuiltInSpecialNames();
     std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
     RySpecial heart{};
     RyGScene scene;

@@ -79,6 +79,15 @@ protected:
         o.interactionPoint[1] = 1.0f;
         return &o;
     }
+    // A plant carried by player `slot`'s character, over the pot.
+    void CarriedOver(GizmoObstacle& o, CharacterInstance& plant, CharacterInstance& carrier, int32_t slot)
+    {
+        plant.typeId = kPlant;
+        plant.typeBlock.action.id = kActionCarried;
+        plant.carrier = &carrier;
+        rec_.players[slot] = &carrier;
+        o.attached = &plant;
+    }
 
     PotRuleServices saved_;
     Recorder rec_;
@@ -111,12 +120,8 @@ TEST_F(PlantPots, HandOverThenSeatAndTheMarkerHides)
     GizmoObstacle o;
     Pot(o);
     CharacterInstance plant, carrier;
-    plant.typeId = kPlant;
-    plant.typeBlock.action.id = kActionCarried;
-    plant.carrier = &carrier;
+    CarriedOver(o, plant, carrier, 0);
     carrier.typeBlock.action.id = kActionPuttingDown;
-    rec_.players[0] = &carrier;
-    o.attached = &plant;
 
     Obstacle_ShowPotMarker(nullptr, &o);
     EXPECT_EQ(gPotMarker.shown, 1);
@@ -358,11 +363,7 @@ TEST_F(PlantPots, TheMarkerTakesTheCarriersColourAndTheDropSeatsThePlantAtFrame9
     GizmoObstacle o;
     Pot(o);
     CharacterInstance plant, carrier;
-    plant.typeId = kPlant;
-    plant.typeBlock.action.id = kActionCarried;
-    plant.carrier = &carrier;
-    rec_.players[1] = &carrier;
-    o.attached = &plant;
+    CarriedOver(o, plant, carrier, 1);
     Obstacle_ShowPotMarker(nullptr, &o);
     ASSERT_EQ(gPotMarker.shown, 1);
     EXPECT_EQ(gPotMarker.colour[0], 0xBF);
@@ -395,11 +396,7 @@ TEST_F(PlantPots, TheGamesMarkerIsAOneFrameWorldTextOverThePot)
     GizmoObstacle o;
     Pot(o);
     CharacterInstance plant, carrier;
-    plant.typeId = kPlant;
-    plant.typeBlock.action.id = kActionCarried;
-    plant.carrier = &carrier;
-    rec_.players[0] = &carrier;
-    o.attached = &plant;
+    CarriedOver(o, plant, carrier, 0);
     Obstacle_ShowPotMarker(nullptr, &o);
     ASSERT_EQ(gPotMarker.shown, 1);
     const WorldTextEntry* shown = nullptr;
