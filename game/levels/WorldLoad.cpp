@@ -91,6 +91,7 @@
 #include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIWorld.h"
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -229,6 +230,11 @@ void LoadLightingData(WorldInfo* world)
             std::snprintf(path, sizeof path, "levels\\Null\\Null.LED");
     }
     world->sceneSlots[2] = LoadLightingFile(world, path);
+    // The level's container joins the framework's containers only when the
+    // level starts, so its AI manager misses the editor data's load-end
+    // notice: the graph read with the data is re-linked here.
+    if (world->container)
+        ConvexGraph_PostLoad(world->container->aiManager);
     if (world->commonPath[0]) {
         std::snprintf(path, sizeof path, "%s.led", world->commonPath);
         world->sceneSlots[4] = LoadLightingFile(world, path);
