@@ -285,8 +285,8 @@ bool SampleArena_EditorData(std::string* out)
 
 void SampleArena_MemoryFiles(std::vector<SampleFile>* files)
 {
-    files->push_back({"levels\\arena\\arena_area.txt", "character walker player\ncharacter prowler\n"});
-    files->push_back({"levels\\arena\\arena.txt", "character walker\ncharacter prowler\n"});
+    files->push_back({"levels\\arena\\arena_area.txt", "character walker player\ncharacter prowler resident\n"});
+    files->push_back({"levels\\arena\\arena.txt", "character walker\ncharacter prowler resident\n"});
     files->push_back({"levels\\arena\\KuboSets.txt", kNone});
     files->push_back({kArenaScriptListPath, "prowler\n"});
     files->push_back({kArenaScriptPath, kProwlerScript});

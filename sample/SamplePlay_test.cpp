@@ -646,3 +646,63 @@ TEST(SamplePlay, ThePermanentLoadLeavesNoNamedTypeIdOnTheFirstType)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("named types"), "none resolved") << run.output;
 }
+
+// After the sample level, the level list's second level, the arena, is asked
+// for with the game's level change: it loads and plays with its editor data's
+// navigation graph and spawner, and the player's pad drives the walker there
+// as in the first level (its pad slot is the first again).
+TEST(SamplePlay, TheArenaPlaysAfterTheSampleLevelWithItsGraphAndSpawnerAndThePadDrivesTheWalker)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    int level = -1, cells = -1, spawners = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("arena").c_str(), "level %d cells %d spawners %d player %f %f %f", &level, &cells,
+                          &spawners, &x, &y, &z),
+              6)
+        << run.output;
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(cells, 6) << "the graph's cells round the wall and on the step";
+    EXPECT_EQ(spawners, 1);
+    EXPECT_NEAR(x, 0.0f, 0.25f) << "at the arena's start";
+    EXPECT_NEAR(z, -6.0f, 0.25f);
+    // Held forward, the stick walks the walker from its start to the wall.
+    ASSERT_EQ(std::sscanf(run.Saw("approach").c_str(), "%f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_GT(z, -2.0f);
+    EXPECT_LT(z, -0.3f) << "short of the wall";
+}
+
+// The spawner makes the prowler of its type on the level's start, with a
+// brain on the level's graph and the prowler's script running in the
+// character's own script instance; chasing the walker, the brain's route
+// search over the graph leads from the prowler's side of the wall to the
+// walker's cell.
+TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerWhoseScriptRunsAndWhoseBrainRoutesOverTheGraph)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    char script[32] = {}, state[32] = {}, brain[8] = {};
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("prowler").c_str(), "at %f %f %f script %31s state %31s brain %7s", &x, &y, &z, script,
+                          state, brain),
+              6)
+        << run.output;
+    EXPECT_STREQ(script, "prowler");
+    const std::string states = " Base Chase Attack ";
+    EXPECT_NE(states.find(" " + std::string(state) + " "), std::string::npos) << state;
+    EXPECT_STREQ(brain, "yes");
+    EXPECT_GT(z, 0.3f) << "it starts on its side of the wall";
+    // The chase: the prowler's brain stands in the prowler's cell and its
+    // route leads over the graph to the walker's cell.
+    const std::string cells = run.Saw("chase cells");
+    EXPECT_EQ(cells.substr(0, 1), "3") << run.output;
+    int points = -1, goal = -1;
+    const std::string chase = run.Saw("chase");
+    const size_t route = chase.find("route ");
+    ASSERT_NE(route, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(chase.c_str() + route, "route %d to cell %d", &points, &goal), 2) << chase;
+    EXPECT_GE(points, 2) << "round the wall: into a cell at its end, then the walker's";
+    EXPECT_EQ(goal, 0);
+    EXPECT_NE(run.Saw("chase states").find("Chase"), std::string::npos) << run.output;
+}

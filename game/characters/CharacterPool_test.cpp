@@ -166,6 +166,19 @@ TEST_F(CharacterPoolTest, RemovalClearsEveryReferenceToTheCharacter)
     Character_Remove(nullptr, nullptr); // a null character is ignored
 }
 
+// Each taken record runs its AI scripts in its own script instance: the
+// spawners' assignment and the script steps find it through the creature.
+TEST_F(CharacterPoolTest, EveryRecordHasItsOwnScriptInstance)
+{
+    CharacterInstance* a = Take();
+    CharacterInstance* b = Take();
+    for (CharacterInstance* c : {a, b}) {
+        EXPECT_EQ(c->ai.creature.scriptInstance, &c->ai.script);
+        EXPECT_EQ(AIGame_CharacterScript(c), &c->ai.script);
+        EXPECT_EQ(c->ai.script.script, nullptr) << "no script until one is assigned";
+    }
+}
+
 // Each taken record gets a brain; the AI pass hands it to the level's
 // manager, places it where the character stands, and it goes with its record
 // whether the record or the manager goes first.

@@ -27,6 +27,7 @@
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/ai/AIRoute.h"
 #include "ry2api/rycore/rystring.h"
 #include "game/levels/LevelLights.h"
 #include "gameapi/lights/RTLLights.h"
@@ -1094,7 +1095,7 @@ bool ArenaFrame(uint32_t in)
             step(ArenaStep::Chase);
         } else if (at > 600) {
             Pad(0.0f, 0.0f, false);
-            Saw("approach", std::string("never near the wall, at ") + (c ? PositionText(c->position) : "none"));
+            Saw("approach", std::string("never near the wall, ") + (c ? StateText(c) : "none") + " / " + PadsText());
             return true;
         }
         return false;
@@ -1110,17 +1111,21 @@ bool ArenaFrame(uint32_t in)
         const int cell = CellIndex(world, brain ? brain->currentNode : nullptr);
         if (cell >= 0 && (gChaseCells.empty() || gChaseCells.back() != cell))
             gChaseCells.push_back(cell);
-        const std::string state = ScriptState(p);
-        if (gChaseStates.empty() || gChaseStates.compare(gChaseStates.size() - state.size(), state.size(), state) != 0)
+        static std::string last;
+        if (const std::string state = ScriptState(p); state != last) {
             gChaseStates += (gChaseStates.empty() ? "" : " ") + state;
+            last = state;
+        }
         const float d = std::hypot(p->position[0] - c->position[0], p->position[2] - c->position[2]);
         gChaseClosest = std::min(gChaseClosest, d);
-        if (d < 2.0f || at > 1200) {
+        if (d < 2.0f || at > 600) {
             std::string cells;
             for (int k : gChaseCells)
                 cells += (cells.empty() ? "" : " ") + std::to_string(k);
             char text[200];
-            std::snprintf(text, sizeof text, "closest %.2f at %s", gChaseClosest, PositionText(p->position).c_str());
+            std::snprintf(text, sizeof text, "closest %.2f at %s route %d to cell %d", gChaseClosest,
+                          PositionText(p->position).c_str(), brain && brain->route ? int(brain->route->count) : -1,
+                          CellIndex(world, brain ? brain->targetNode : nullptr));
             Saw("chase", text);
             Saw("chase cells", cells);
             Saw("chase states", gChaseStates);
@@ -1135,10 +1140,13 @@ bool ArenaFrame(uint32_t in)
 // One frame of the walk; true once it is over.
 bool WalkFrame()
 {
+    const uint32_t in = gFrames - gPhaseFrame;
+    // The level change takes the players away until the arena starts.
+    if (gWalk == Walk::Arena)
+        return ArenaFrame(in);
     CharacterInstance* c = PlayerSlots[0];
     if (!c)
         return true;
-    const uint32_t in = gFrames - gPhaseFrame;
     switch (gWalk) {
     case Walk::Attach:
         if (PadAttach()) {
