@@ -673,12 +673,12 @@ TEST(SamplePlay, TheArenaPlaysAfterTheSampleLevelWithItsGraphAndSpawnerAndThePad
     EXPECT_LT(z, -0.3f) << "short of the wall";
 }
 
-// The spawner makes the prowler of its type on the level's start, with a
-// brain on the level's graph and the prowler's script running in the
-// character's own script instance; chasing the walker, the brain's route
-// search over the graph leads from the prowler's side of the wall to the
-// walker's cell.
-TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerWhoseScriptRunsAndWhoseBrainRoutesOverTheGraph)
+// The spawner makes the prowler of its type at its post on the level's
+// start, with a brain standing in its cell of the level's graph and the
+// prowler's script running in the character's own script instance; with the
+// walker at the level's start, beyond its sight, the script keeps it in its
+// first state.
+TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerAtItsPostWithItsScriptAndItsBrainOnTheGraph)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
@@ -689,20 +689,9 @@ TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerWhoseScriptRunsAndWhoseBrainRout
               6)
         << run.output;
     EXPECT_STREQ(script, "prowler");
-    const std::string states = " Base Chase Attack ";
-    EXPECT_NE(states.find(" " + std::string(state) + " "), std::string::npos) << state;
+    EXPECT_STREQ(state, "Base") << "the walker is out of its sight";
     EXPECT_STREQ(brain, "yes");
-    EXPECT_GT(z, 0.3f) << "it starts on its side of the wall";
-    // The chase: the prowler's brain stands in the prowler's cell and its
-    // route leads over the graph to the walker's cell.
-    const std::string cells = run.Saw("chase cells");
-    EXPECT_EQ(cells.substr(0, 1), "3") << run.output;
-    int points = -1, goal = -1;
-    const std::string chase = run.Saw("chase");
-    const size_t route = chase.find("route ");
-    ASSERT_NE(route, std::string::npos) << run.output;
-    ASSERT_EQ(std::sscanf(chase.c_str() + route, "route %d to cell %d", &points, &goal), 2) << chase;
-    EXPECT_GE(points, 2) << "round the wall: into a cell at its end, then the walker's";
-    EXPECT_EQ(goal, 0);
-    EXPECT_NE(run.Saw("chase states").find("Chase"), std::string::npos) << run.output;
+    EXPECT_NEAR(x, -3.0f, 0.25f) << "at its spawner's post";
+    EXPECT_NEAR(z, 5.0f, 0.25f);
+    EXPECT_EQ(run.Saw("chase cells").substr(0, 1), "3") << "its brain stands in the cell of its side of the wall";
 }
