@@ -1,10 +1,20 @@
 #include "sample/SampleArena.h"
 
+#include "sample/SampleLighting.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
 
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
+#include "gameapi/editor/EdRef.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/scene/WanderSpline.h"
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace sample {
@@ -109,12 +119,174 @@ std::string Physics()
                                   box("step", kArenaStep, kArenaStepHalf)});
 }
 
+// A scene slot of the editor's table with a level container of its own
+// while the level's AI objects are made and written: the AI classes' helpers
+// keep their objects in the slot's AI manager. The slot is given back as it was.
+class AISlot {
+public:
+    AISlot()
+    {
+        for (int32_t i = kSceneSlotCount - 1; i >= 0 && slot_ < 0; --i)
+            if (gLevelEditor.slots[i].state == kSceneSlotFree && !gLevelEditor.slots[i].container)
+                slot_ = i;
+        container_ = slot_ >= 0 ? LevelContainer_Create("arena", nullptr) : nullptr;
+        if (!container_)
+            return;
+        gLevelEditor.slots[slot_].container = container_;
+        manager_ = AIManager_Attach(container_);
+    }
+    ~AISlot()
+    {
+        if (!container_)
+            return;
+        AIManager_Detach(container_);
+        gLevelEditor.slots[slot_].container = nullptr;
+        delete container_;
+    }
+    AISlot(const AISlot&) = delete;
+    AISlot& operator=(const AISlot&) = delete;
+    AIManager* Manager() const { return manager_; }
+    EdCreationContext Context() const { return EdCreationContext{1, slot_, 0}; }
+
+private:
+    int32_t slot_ = -1;
+    LevelContainer* container_ = nullptr;
+    AIManager* manager_ = nullptr;
+};
+
+// The cell's corners, anticlockwise seen from above, at its height.
+void CellCorners(const float (&c)[5], float* out)
+{
+    const float corners[4][2] = {{c[0], c[1]}, {c[0], c[3]}, {c[2], c[3]}, {c[2], c[1]}};
+    for (int i = 0; i < 4; ++i) {
+        out[4 * i + 0] = corners[i][0];
+        out[4 * i + 1] = c[4];
+        out[4 * i + 2] = corners[i][1];
+        out[4 * i + 3] = 1.0f;
+    }
+}
+
+// The border two touching cells share, at the first one's height.
+void SharedBorder(const float (&a)[5], const float (&b)[5], float* min, float* max)
+{
+    min[0] = std::max(a[0], b[0]);
+    min[2] = std::max(a[1], b[1]);
+    max[0] = std::min(a[2], b[2]);
+    max[2] = std::min(a[3], b[3]);
+    min[1] = max[1] = a[4];
+}
+
+void CellCentre(const float (&c)[5], float* out)
+{
+    out[0] = 0.5f * (c[0] + c[2]);
+    out[1] = c[4];
+    out[2] = 0.5f * (c[1] + c[3]);
+    out[3] = 1.0f;
+}
+
+// The graph's cells, the plain edges between touching cells both ways and
+// the two links onto and off the step.
+ConvexGraph* MakeGraph(AISlot& slot)
+{
+    const EdCreationContext creation = slot.Context();
+    auto* graph = static_cast<ConvexGraph*>(ConvexGraphHelper_Get()->CreateObject(nullptr, 0, 0, 0, &creation));
+    if (!graph || graph->manager != slot.Manager())
+        return nullptr;
+    ConvexNode* cells[kArenaCellCount] = {};
+    for (int i = 0; i < kArenaCellCount; ++i) {
+        float corners[16];
+        CellCorners(kArenaCells[i], corners);
+        cells[i] = new ConvexNode;
+        cells[i]->SetVertices(corners, 4);
+        cells[i]->index = int16_t(i);
+        cells[i]->saveIndex = int16_t(i);
+        cells[i]->zones = kZoneBase;
+        graph->AddNode(cells[i]);
+    }
+    for (const auto& pair : kArenaEdges)
+        for (const auto& [from, to] : {std::pair{pair[0], pair[1]}, std::pair{pair[1], pair[0]}}) {
+            auto* edge = new ConvexEdge;
+            SharedBorder(kArenaCells[from], kArenaCells[to], edge->min, edge->max);
+            edge->destination = cells[to];
+            cells[from]->AddEdge(edge);
+        }
+    for (const auto* ends : {kArenaJumpUp, kArenaDropDown}) {
+        auto* link = new ConvexLink;
+        link->attributes &= ~0x10000000u; // saved, as placed links are
+        CellCentre(kArenaCells[ends[0]], link->rootPosition);
+        CellCentre(kArenaCells[ends[1]], link->destPosition);
+        std::memcpy(link->min, link->rootPosition, 3 * sizeof(float));
+        std::memcpy(link->max, link->destPosition, 3 * sizeof(float));
+        link->rootRadius = link->destRadius = 0.5f;
+        link->required = ends == kArenaJumpUp ? kArenaJumpCapability : 0;
+        link->destination = cells[ends[1]];
+        cells[ends[0]]->AddEdge(link);
+    }
+    return graph;
+}
+
+// Sets a property of the class by name; false when it has none or refuses the value.
+bool Set(EdClassRecord* record, void* object, const char* property, int32_t type, const void* value, int32_t size)
+{
+    EdRef* ref = record ? EdClass_FindPropertyByName(record, property, 0) : nullptr;
+    return ref && ref->SetValue(object, type, value, size) != 0;
+}
+
 } // namespace
+
+bool SampleArena_EditorData(std::string* out)
+{
+    AISlot slot;
+    SampleLightClasses classes(true);
+    EdClassRecord* graphClass = classes.Find("ConvexGraph");
+    EdClassRecord* spawnerClass = classes.Find("CreatureAI");
+    EdClassRecord* pathClass = classes.Find("Wander");
+    if (!out || !slot.Manager() || !graphClass || !spawnerClass || !pathClass)
+        return false;
+    ConvexGraph* graph = MakeGraph(slot);
+    const EdCreationContext creation = slot.Context();
+    void* spawner = AIConvexCreatureHelper_Get()->CreateObject(nullptr, 0, 0, 0, &creation);
+    void* path = AISplineHelper_Get()->CreateObject(nullptr, 0, 0, 0, &creation);
+    if (!graph || !spawner || !path)
+        return false;
+
+    // The spawner names the prowler's type and script; the type's name is
+    // what the stream keeps, the game finds the type by it.
+    const AICreatureNameHooks savedNames = gAICreatureNameHooks;
+    gAICreatureNameHooks.characterName = [](int32_t) { return kArenaProwlerType; };
+    const float angle = 0.0f;
+    auto* creature = static_cast<AIConvexCreature*>(static_cast<Placeable*>(static_cast<PlaceableBase*>(spawner)));
+    creature->creatureCount = 1;
+    creature->viewDistance = kArenaProwlerSight;
+    creature->hearingDistance = kArenaProwlerSight;
+    creature->maxViewHeight = 2.0f;
+    creature->minViewHeight = -2.0f;
+    bool set = Set(spawnerClass, spawner, "Name", ED_TYPE_STRING, kArenaSpawnerName, 256) &&
+               Set(spawnerClass, spawner, "Script Name", ED_TYPE_STRING, kArenaProwlerScript, 16) &&
+               Set(spawnerClass, spawner, "Position", ED_TYPE_VEC3, kArenaProwler, 12) &&
+               Set(spawnerClass, spawner, "Angle", ED_TYPE_FLOAT, &angle, 4);
+
+    // The patrol: a wander path through the patrol's points.
+    set = set && Set(pathClass, path, "Name", ED_TYPE_STRING, kArenaPatrolName, 64);
+    AISpline* spline = AISpline_FromObject(path);
+    for (const auto& p : kArenaPatrol) {
+        auto* point = new AISplinePoint;
+        point->owner = spline;
+        std::copy(p, p + 3, point->position);
+        spline->points.Append(point);
+    }
+
+    const bool written =
+        set && SampleLighting_StreamWith(&classes, {{graphClass, graph, 0}, {spawnerClass, spawner, 0}, {pathClass, path, 0}},
+                                         out);
+    gAICreatureNameHooks = savedNames;
+    return written;
+}
 
 void SampleArena_MemoryFiles(std::vector<SampleFile>* files)
 {
-    files->push_back({"levels\\arena\\arena_area.txt", "character walker player\ncharacter prowler\n"});
-    files->push_back({"levels\\arena\\arena.txt", "character walker\ncharacter prowler\n"});
+    files->push_back({"levels\\arena\\arena_area.txt", "character walker player\ncharacter prowler resident\n"});
+    files->push_back({"levels\\arena\\arena.txt", "character walker\ncharacter prowler resident\n"});
     files->push_back({"levels\\arena\\KuboSets.txt", kNone});
     files->push_back({kArenaScriptListPath, "prowler\n"});
     files->push_back({kArenaScriptPath, kProwlerScript});

@@ -6,6 +6,8 @@
 
 #include "sample/SampleData.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sample {
@@ -33,8 +35,38 @@ inline constexpr float kArenaProwler[3] = {-3.0f, 0.0f, 5.0f};
 inline constexpr float kArenaPatrol[][3] = {{-3.0f, 0.0f, 5.0f}, {3.0f, 0.0f, 5.0f}};
 inline constexpr const char* kArenaPatrolName = "prowler_patrol";
 
+// The navigation graph: cells of the floor, each a rectangle {x0, z0, x1,
+// z1} at a height, around the wall (which no cell covers) and up onto the
+// step, whose top only a jump reaches.
+inline constexpr float kArenaCells[][5] = {
+    {-8.0f, -8.0f, 8.0f, -0.3f, 0.0f}, // 0: the player's side, south of the wall
+    {-8.0f, -0.3f, -3.0f, 0.3f, 0.0f}, // 1: the way round the wall's west end
+    {3.0f, -0.3f, 8.0f, 0.3f, 0.0f},   // 2: the way round its east end
+    {-8.0f, 0.3f, 4.0f, 8.0f, 0.0f},   // 3: the prowler's side, north of the wall
+    {4.0f, 0.3f, 8.0f, 4.0f, 0.0f},    // 4: before the step
+    {4.0f, 4.0f, 7.0f, 7.0f, 0.6f},    // 5: the step's top
+};
+inline constexpr int kArenaCellCount = int(sizeof kArenaCells / sizeof kArenaCells[0]);
+// Cells that share a border, each pair walked both ways by a plain edge.
+inline constexpr int kArenaEdges[][2] = {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 4}};
+// The links between the floor before the step and its top: up needs the
+// "Jump" capability, down is a drop anyone takes.
+inline constexpr int kArenaJumpUp[2] = {4, 5};
+inline constexpr int kArenaDropDown[2] = {5, 4};
+inline constexpr uint32_t kArenaJumpCapability = 1; // the game's "Jump" link flag
+// The spawner: one prowler at its post, on the prowler's script.
+inline constexpr const char* kArenaSpawnerName = "prowler_spawner";
+inline constexpr const char* kArenaProwlerType = "prowler";
+inline constexpr const char* kArenaProwlerScript = "prowler";
+inline constexpr float kArenaProwlerSight = 8.0f;
+
 // The level's text tables and the files made in memory (its scene, physics
 // and scripts), appended in writing order.
 void SampleArena_MemoryFiles(std::vector<SampleFile>* files);
+
+// The level's editor data: its lights, its navigation graph, the prowler's
+// spawner and its patrol path, as one editor stream; false when the classes
+// or the stream cannot be made.
+bool SampleArena_EditorData(std::string* out);
 
 } // namespace sample

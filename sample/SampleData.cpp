@@ -732,8 +732,16 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
             *error = std::string("cannot make ") + kLightingPath;
         return false;
     }
-    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error) ||
-        !WriteDiskFile(SampleData_DiskPath(folder, kArenaLightingPath), lighting, error))
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error))
+        return false;
+    // The arena's: the same lights, with its navigation graph, spawner and patrol path.
+    std::string arena;
+    if (!SampleArena_EditorData(&arena)) {
+        if (error)
+            *error = std::string("cannot make ") + kArenaLightingPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kArenaLightingPath), arena, error))
         return false;
     std::string flow;
     if (!FlowText(&flow)) {

@@ -1,11 +1,14 @@
 #include "sample/SampleLighting.h"
 
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/lights/RTLLights.h"
+#include "gameapi/scene/WanderSpline.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <cstring>
@@ -49,33 +52,56 @@ void DeleteProperties(EdClassRecord* record)
 
 } // namespace
 
-SampleLightClasses::SampleLightClasses() : savedRecord_(RTLHelper_Get() ? RTLHelper_Get()->classRecord : nullptr)
+SampleLightClasses::SampleLightClasses(bool ai)
 {
-    ok_ = RTLHelper_Get() && EdClassRegistry_Init(&registry_, 8, 32, 5, 16, 2);
+    ok_ = RTLHelper_Get() && EdClassRegistry_Init(&registry_, 16, 32, 5, 16, 4);
     if (!ok_)
         return;
+    // Defining a class points its helper at this registry: each is put back after.
+    std::vector<EdClassInterface*> helpers = {RTLHelper_Get()};
+    if (ai)
+        helpers.insert(helpers.end(), {ConvexEdgeHelper_Get(), ConvexLinkHelper_Get(), ConvexNodeHelper_Get(),
+                                       ConvexGraphHelper_Get(), AIConvexCreatureHelper_Get(), AISplinePointHelper_Get(),
+                                       AISplineHelper_Get()});
+    for (EdClassInterface* h : helpers)
+        saved_.push_back({h, h->classRecord, h->placeableNumber});
     EdClassRegistry_AddBuiltinTypes(&registry_);
     Placeable_DefineClass(&registry_);
     RTLLight_DefineClass(&registry_);
     light_ = EdClassRegistry_FindClass(&registry_, "Light");
+    if (ai) {
+        ConvexEdge_DefineClass(&registry_);
+        ConvexLink_DefineClass(&registry_);
+        ConvexNode_DefineClass(&registry_);
+        ConvexGraph_DefineClass(&registry_);
+        CreatureAI_DefineClass(&registry_);
+        AISplinePoint_DefineClass(&registry_);
+        Wander_DefineClass(&registry_);
+    }
 }
 
 SampleLightClasses::~SampleLightClasses()
 {
     if (!ok_)
         return;
-    DeleteProperties(light_);
-    DeleteProperties(EdClassRegistry_FindClass(&registry_, "Placeable"));
+    for (int32_t c = 0; c < registry_.classCount; ++c)
+        DeleteProperties(&registry_.classes[c]);
     EdClassRegistry_Free(&registry_);
-    RTLHelper_Get()->classRecord = savedRecord_;
+    for (const SavedHelper& s : saved_) {
+        s.helper->classRecord = s.record;
+        s.helper->placeableNumber = s.placeableNumber;
+    }
 }
 
 bool SampleLighting_Stream(std::string* out)
 {
-    if (!out)
-        return false;
     SampleLightClasses classes;
-    if (!classes.Light())
+    return SampleLighting_StreamWith(&classes, {}, out);
+}
+
+bool SampleLighting_StreamWith(SampleLightClasses* classes, const std::vector<EdFoundObject>& objects, std::string* out)
+{
+    if (!out || !classes || !classes->Light())
         return false;
     // A white point light high above the floor's middle whose inner range
     // holds the whole floor and the camera, and a soft fill over the level.
@@ -87,12 +113,15 @@ bool SampleLighting_Stream(std::string* out)
     RTL_CONTAINER fillObject(0, &fill);
     ClassObjectList list;
     for (RTL_CONTAINER* object : {&lampObject, &fillObject}) {
-        const EdFoundObject item{classes.Light(), static_cast<Placeable*>(object), 0};
+        const EdFoundObject item{classes->Light(), static_cast<Placeable*>(object), 0};
         if (!ClassObjectList_Add(&list, &item))
             return false;
     }
+    for (const EdFoundObject& item : objects)
+        if (!ClassObjectList_Add(&list, &item))
+            return false;
 
-    std::vector<uint8_t> memory(1 << 14);
+    std::vector<uint8_t> memory(1 << 16);
     const uint32_t handle = RyFileMemOpen(memory.data(), static_cast<uint32_t>(memory.size()), 1);
     if (!handle)
         return false;
@@ -110,7 +139,7 @@ bool SampleLighting_Stream(std::string* out)
         EdSerialiseContext context;
         context.stream = &stream;
         const EdStreamOwner owner{};
-        const bool written = EdObjectStream_Write(classes.Registry(), &list, &owner, &context);
+        const bool written = EdObjectStream_Write(classes->Registry(), &list, &owner, &context);
         stream.EndChunk();
         stream.EndChunk();
         if (written && !stream.Failed())

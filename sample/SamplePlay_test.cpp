@@ -640,3 +640,52 @@ TEST(SamplePlay, ThePermanentLoadLeavesNoNamedTypeIdOnTheFirstType)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("named types"), "none resolved") << run.output;
 }
+
+// After the sample level, the level list's second level, the arena, is asked
+// for with the game's level change: it loads and plays with its editor data's
+// navigation graph and spawner, and the player's pad drives the walker there
+// as in the first level (its pad slot is the first again).
+TEST(SamplePlay, TheArenaPlaysAfterTheSampleLevelWithItsGraphAndSpawnerAndThePadDrivesTheWalker)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    int level = -1, cells = -1, spawners = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("arena").c_str(), "level %d cells %d spawners %d player %f %f %f", &level, &cells,
+                          &spawners, &x, &y, &z),
+              6)
+        << run.output;
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(cells, 6) << "the graph's cells round the wall and on the step";
+    EXPECT_EQ(spawners, 1);
+    EXPECT_NEAR(x, 0.0f, 0.25f) << "at the arena's start";
+    EXPECT_NEAR(z, -6.0f, 0.25f);
+    // Held forward, the stick walks the walker from its start to the wall.
+    ASSERT_EQ(std::sscanf(run.Saw("approach").c_str(), "%f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_GT(z, -2.0f);
+    EXPECT_LT(z, -0.3f) << "short of the wall";
+}
+
+// The spawner makes the prowler of its type at its post on the level's
+// start, with a brain standing in its cell of the level's graph and the
+// prowler's script running in the character's own script instance; with the
+// walker at the level's start, beyond its sight, the script keeps it in its
+// first state.
+TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerAtItsPostWithItsScriptAndItsBrainOnTheGraph)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    char script[32] = {}, state[32] = {}, brain[8] = {};
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("prowler").c_str(), "at %f %f %f script %31s state %31s brain %7s", &x, &y, &z, script,
+                          state, brain),
+              6)
+        << run.output;
+    EXPECT_STREQ(script, "prowler");
+    EXPECT_STREQ(state, "Base") << "the walker is out of its sight";
+    EXPECT_STREQ(brain, "yes");
+    EXPECT_NEAR(x, -3.0f, 0.25f) << "at its spawner's post";
+    EXPECT_NEAR(z, 5.0f, 0.25f);
+    EXPECT_EQ(run.Saw("chase cells").substr(0, 1), "3") << "its brain stands in the cell of its side of the wall";
+}

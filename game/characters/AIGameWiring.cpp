@@ -38,6 +38,8 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 
+#include <cstring>
+
 AISystem* gLevelAISystem = nullptr;
 
 namespace {
@@ -115,7 +117,14 @@ void UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate
     // lets go of its brains when the level goes.
     if (c && c->brain && !c->brain->brainList)
         Brain_Register(c->brain, AISystem_Manager(system));
-    AICharacter_Update(system, c, CreatureOf(c), 0, updateTime, canNavigate);
+    AICreature* creature = CreatureOf(c);
+    // The creature record's place is its character's, as its conditions measure it.
+    if (c && creature)
+        std::memcpy(creature->position, c->position, sizeof creature->position);
+    AICharacter_Update(system, c, creature, 0, updateTime, canNavigate);
+    // The locomotion steers a computer-driven character to the move point the update left.
+    if (c && creature && (c->sideFlags & kCharAIControlled))
+        std::memcpy(c->ai.aiTarget, creature->movePoint, sizeof c->ai.aiTarget);
 }
 
 void ScriptStep(AISystem* system, CharacterInstance* c, float frameTime)

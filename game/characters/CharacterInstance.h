@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/CharacterLighting.h"
 #include "game/support/TargetRecord.h"
+#include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <cstdint>
@@ -69,6 +70,7 @@ constexpr uint32_t kCharDetachBits = 0x300000;
 struct CharacterAIBlock {
     AICreature creature = {};
     AICreatureAI ai = {};
+    AIScriptInstance script = {}; // the record's own script instance, which the creature's points at
     uint32_t scriptState = 0;              // +260
     uint8_t spawnGroup = 0;                // +312
     CharacterInstance* previousNearest = nullptr; // +348

@@ -130,6 +130,8 @@ CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
         c.index = static_cast<uint8_t>(i);
         // Every record gets its brain; without memory for one it has none.
         c.brain = Brain_Create(&c.ai.creature);
+        // Its AI scripts run in the record's own instance.
+        c.ai.creature.scriptInstance = &c.ai.script;
         CharMoveTuning& t = c.typeBlock.tuning;
         t.scale3964 = t.scale3996 = t.scale4128 = 1.0f;
         for (float& v : t.four4048)

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -166,6 +167,19 @@ TEST_F(CharacterPoolTest, RemovalClearsEveryReferenceToTheCharacter)
     Character_Remove(nullptr, nullptr); // a null character is ignored
 }
 
+// Each taken record runs its AI scripts in its own script instance: the
+// spawners' assignment and the script steps find it through the creature.
+TEST_F(CharacterPoolTest, EveryRecordHasItsOwnScriptInstance)
+{
+    CharacterInstance* a = Take();
+    CharacterInstance* b = Take();
+    for (CharacterInstance* c : {a, b}) {
+        EXPECT_EQ(c->ai.creature.scriptInstance, &c->ai.script);
+        EXPECT_EQ(AIGame_CharacterScript(c), &c->ai.script);
+        EXPECT_EQ(c->ai.script.script, nullptr) << "no script until one is assigned";
+    }
+}
+
 // Each taken record gets a brain; the AI pass hands it to the level's
 // manager, places it where the character stands, and it goes with its record
 // whether the record or the manager goes first.
@@ -195,8 +209,20 @@ TEST_F(CharacterPoolTest, EveryRecordHasABrainThatTheLevelsAIManagerDrives)
     system.levelData = manager;
     a->position[0] = 3.0f, a->position[1] = 0.5f, a->position[2] = -2.0f;
     b->position[0] = -1.0f;
+    // The computer drives the second: its locomotion steers to the update's move point.
+    b->sideFlags |= kCharAIControlled;
+    b->ai.aiTarget[0] = 99.0f;
+    a->ai.aiTarget[0] = 77.0f;
     for (CharacterInstance* c : {a, b})
         gAIPassServices.updateCharacter(&system, c, 1, 1.0f / 60.0f, 0);
+    // The creature records stand where their characters stand, as their conditions measure.
+    EXPECT_EQ(std::vector<float>(a->ai.creature.position, a->ai.creature.position + 3),
+              (std::vector<float>{3.0f, 0.5f, -2.0f}));
+    EXPECT_EQ(b->ai.creature.position[0], -1.0f);
+    EXPECT_EQ(std::vector<float>(b->ai.aiTarget, b->ai.aiTarget + 3),
+              std::vector<float>(b->ai.creature.movePoint, b->ai.creature.movePoint + 3));
+    EXPECT_NE(b->ai.aiTarget[0], 99.0f);
+    EXPECT_EQ(a->ai.aiTarget[0], 77.0f) << "a player's character keeps its own";
     ASSERT_EQ(manager->brains.First(), a->brain);
     EXPECT_EQ(CSListHeader<Brain>::Next(a->brain), b->brain);
     EXPECT_EQ(a->brain->manager, manager);

@@ -39,6 +39,7 @@
 #include "game/support/RideSeats.h"
 #include "game/support/Zorezir.h"
 #include "game/support/GameSfx.h"
+#include "game/support/GamePads.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryspline.h"
@@ -91,6 +92,8 @@
 #include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIWorld.h"
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -228,7 +231,15 @@ void LoadLightingData(WorldInfo* world)
         if (!RyFilePathExists(own))
             std::snprintf(path, sizeof path, "levels\\Null\\Null.LED");
     }
+    AIManager* ai = world->container ? world->container->aiManager : nullptr;
+    const uint32_t graphs = ai ? ai->graphs.count : 0;
     world->sceneSlots[2] = LoadLightingFile(world, path);
+    // The level's container joins the framework's containers only when the
+    // level starts, so its AI manager misses the editor data's load-end
+    // notice: graphs the data brought, whose edges name their ends by save
+    // index, are re-linked here.
+    if (ai && ai->graphs.count > graphs)
+        ConvexGraph_PostLoad(ai);
     if (world->commonPath[0]) {
         std::snprintf(path, sizeof path, "%s.led", world->commonPath);
         world->sceneSlots[4] = LoadLightingFile(world, path);
@@ -1220,6 +1231,9 @@ void Level_StartSetUp(WorldInfo* world)
     CharacterPool_Clear(world->characterPool);
     if (world->characterPool)
         gCharacterInstances = world->characterPool->instances;
+    // The last level's characters held the pad slots: the players made for
+    // this one take them again, the first on port 0's pad.
+    GamePads_Reset();
     InteractiveDisplays_LevelStart(world);
     if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
         gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);

@@ -223,6 +223,9 @@ int32_t KuboGameFramework::ParseCommandLine()
     gGameFrameworkStartUpSwitches.resourceLoaderBudget = options.resourceLoaderEntries;
     // Their definitions, animation sets and projects are the character system's files.
     gGameFrameworkStartUpSwitches.charSys = 1;
+    // Its levels' editor data places AI objects (navigation graphs, creature
+    // spawners, wander paths): their classes must be registered to be read.
+    gGameFrameworkStartUpSwitches.aiClasses = 1;
     frontEndWord = 0;
     return 0;
 }

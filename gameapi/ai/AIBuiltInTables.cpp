@@ -114,6 +114,24 @@ float NearestPlayerYRange(AISystem* s, AIScriptInstance*, AICreature* c, const c
     return s->nearestPlayer->character->position[1] - c->ai->position[1];
 }
 
+// The distance from the creature to the player's character (3-D, or across
+// the ground), the largest float without either.
+float PlayerDistance(const AIPlayer* player, const AICreature* c, bool acrossGround)
+{
+    if (!c || !player || !player->character)
+        return kFloatMax;
+    const float* p = player->character->position;
+    const float dx = p[0] - c->position[0], dy = acrossGround ? 0.0f : p[1] - c->position[1], dz = p[2] - c->position[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+float NearestPlayerDistance(const AISystem* s, const AICreature* c, bool acrossGround)
+{
+    if (!s)
+        return kFloatMax;
+    return std::min(PlayerDistance(s->firstPlayer, c, acrossGround), PlayerDistance(s->secondPlayer, c, acrossGround));
+}
+
 float Zero(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t)
 {
     return 0.0f;
@@ -262,10 +280,10 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"GotLocatorSet", GotLocatorSet, nullptr},
     E{"CurrentLocatorIs", CurrentLocatorIs, AIPrepare_FindLocator},
     E{"InTriggerArea", AICondition_InTriggerArea, nullptr},
-    E{"PlayerRange", nullptr, nullptr},
+    E{"PlayerRange", AICondition_PlayerRange, nullptr},
     E{"Player2Range", AICondition_Player2Range, nullptr},
-    E{"NearestPlayerRange", nullptr, nullptr},
-    E{"NearestPlayerXZRange", nullptr, nullptr},
+    E{"NearestPlayerRange", AICondition_NearestPlayerRange, nullptr},
+    E{"NearestPlayerXZRange", AICondition_NearestPlayerXZRange, nullptr},
     E{"NearestPlayerYRange", NearestPlayerYRange, nullptr},
     E{"InLevelNode", Zero, PrepareZero},
     E{"PlayerInLevelNode", Zero, PrepareZero},
@@ -416,6 +434,21 @@ float AICondition_Timer(AISystem*, AIScriptInstance* instance, AICreature*, cons
 float AICondition_Random(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t)
 {
     return RyRandFloat();
+}
+
+float AICondition_PlayerRange(AISystem* s, AIScriptInstance*, AICreature* c, const char*, uintptr_t)
+{
+    return s ? PlayerDistance(s->firstPlayer, c, false) : kFloatMax;
+}
+
+float AICondition_NearestPlayerRange(AISystem* s, AIScriptInstance*, AICreature* c, const char*, uintptr_t)
+{
+    return NearestPlayerDistance(s, c, false);
+}
+
+float AICondition_NearestPlayerXZRange(AISystem* s, AIScriptInstance*, AICreature* c, const char*, uintptr_t)
+{
+    return NearestPlayerDistance(s, c, true);
 }
 
 float AICondition_Player2Range(AISystem* s, AIScriptInstance*, AICreature* c, const char*, uintptr_t)

@@ -83,6 +83,11 @@ extern AIScriptInstance* gAIStateChangeTarget;
 // Condition evaluators and preparers the framework provides.
 float AICondition_Timer(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
 float AICondition_Random(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+// The creature's distance to the first player, to the nearer player, and to
+// the nearer player across the ground; the largest float without a player.
+float AICondition_PlayerRange(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+float AICondition_NearestPlayerRange(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+float AICondition_NearestPlayerXZRange(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
 float AICondition_Player2Range(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
 float AICondition_PlayerIs(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
 float AICondition_OpponentToOrigin(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);

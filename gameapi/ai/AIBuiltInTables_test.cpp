@@ -413,6 +413,30 @@ TEST(AIBuiltInConditions, EvaluatorsAndPreparers)
     s.firstPlayer = &p1;
     s.secondPlayer = &p2;
     EXPECT_FLOAT_EQ(AICondition_Player2Range(&s, nullptr, &cr.c, nullptr, 0), 5.0f);
+    // The first player stands on the creature; the ranges to the players
+    // measure from the creature's place, the nearer player counting.
+    struct RangeCase {
+        float (*condition)(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+        float heroY;
+        bool second;
+        float expected;
+    } ranges[] = {
+        {AICondition_PlayerRange, 0.0f, true, 0.0f},         {AICondition_NearestPlayerRange, 0.0f, true, 0.0f},
+        {AICondition_PlayerRange, 12.0f, true, 12.0f},       {AICondition_NearestPlayerRange, 12.0f, true, 5.0f},
+        {AICondition_NearestPlayerXZRange, 12.0f, true, 0.0f}, {AICondition_NearestPlayerRange, 12.0f, false, 12.0f},
+    };
+    for (const RangeCase& r : ranges) {
+        hero.position[1] = 4.0f + r.heroY;
+        s.secondPlayer = r.second ? &p2 : nullptr;
+        EXPECT_FLOAT_EQ(r.condition(&s, nullptr, &cr.c, nullptr, 0), r.expected) << r.heroY << " " << r.second;
+    }
+    EXPECT_EQ(AICondition_NearestPlayerRange(&s, nullptr, nullptr, nullptr, 0), 3.4028235e38f);
+    s.firstPlayer = nullptr;
+    s.secondPlayer = nullptr;
+    EXPECT_EQ(AICondition_NearestPlayerRange(&s, nullptr, &cr.c, nullptr, 0), 3.4028235e38f);
+    hero.position[1] = 4.0f;
+    s.firstPlayer = &p1;
+    s.secondPlayer = &p2;
     EXPECT_EQ(AICondition_PlayerIs(&s, nullptr, nullptr, "hero", 0), 1.0f);
     EXPECT_EQ(AICondition_PlayerIs(&s, nullptr, nullptr, "Sidekick", 0), 0.0f);
     EXPECT_EQ(AICondition_PlayerIs(&s, nullptr, nullptr, nullptr, reinterpret_cast<uintptr_t>(&hero)), 1.0f);

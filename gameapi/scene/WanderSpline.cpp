@@ -7,8 +7,10 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,16 @@ AISpline* PointOwner()
         if (Holds(AI_GetSlotData(slot), spline))
             return spline;
     return nullptr;
+}
+
+// Every scene slot's AI data once, in slot order (slots of one container share theirs).
+std::vector<AIManager*> SlotData()
+{
+    std::vector<AIManager*> out;
+    for (int32_t slot = 0; slot < kSceneSlotCount; ++slot)
+        if (AIManager* data = AI_GetSlotData(slot); data && std::find(out.begin(), out.end(), data) == out.end())
+            out.push_back(data);
+    return out;
 }
 
 char* Copy(const char* text)
@@ -88,6 +100,29 @@ void* AISplineHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, con
     return static_cast<PlaceableBase*>(spline);
 }
 
+int32_t AISplineHelper::CountObjects(void* argument)
+{
+    if (argument)
+        return int32_t(static_cast<AIManager*>(argument)->splines.count);
+    int32_t n = 0;
+    for (AIManager* data : SlotData())
+        n += int32_t(data->splines.count);
+    return n;
+}
+
+void* AISplineHelper::NextObject(void* current, void*)
+{
+    const AISpline* after = AsSpline(current);
+    bool found = after == nullptr;
+    for (AIManager* data : SlotData())
+        for (AISpline* s = data->splines.First(); s; s = CSListHeader<AISpline>::Next(s)) {
+            if (found)
+                return static_cast<PlaceableBase*>(s);
+            found = s == after;
+        }
+    return nullptr;
+}
+
 void AISplineHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     AISpline* spline = AsSpline(object);
@@ -107,6 +142,32 @@ AISplinePointHelper* AISplinePointHelper_Get()
 }
 
 void AISplinePoint_SetCreationOwner(AISpline* owner) { gCreationOwner = owner; }
+
+int32_t AISplinePointHelper::CountObjects(void* argument)
+{
+    const AISpline* spline = AsSpline(argument);
+    return spline ? int32_t(spline->points.count) : 0;
+}
+
+void* AISplinePointHelper::NextObject(void* current, void* argument)
+{
+    bool found = current == nullptr;
+    auto walk = [&](AISpline* spline) -> AISplinePoint* {
+        for (AISplinePoint* p = spline->points.First(); p; p = CSListHeader<AISplinePoint>::Next(p)) {
+            if (found)
+                return p;
+            found = p == current;
+        }
+        return nullptr;
+    };
+    if (AISpline* spline = AsSpline(argument))
+        return walk(spline);
+    for (AIManager* data : SlotData())
+        for (AISpline* s = data->splines.First(); s; s = CSListHeader<AISpline>::Next(s))
+            if (AISplinePoint* p = walk(s))
+                return p;
+    return nullptr;
+}
 
 void* AISplinePointHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
 {

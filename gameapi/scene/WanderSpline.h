@@ -45,6 +45,10 @@ public:
 // slot's AI data nothing is made; the spline is appended to its list.
 class AISplineHelper : public EdClassInterface {
 public:
+    // The splines of the AI data given, else of every scene slot's AI data.
+    int32_t CountObjects(void* argument) override;
+    // The spline after the current one through every scene slot's AI data.
+    void* NextObject(void* current, void* argument) override;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks it from its AI data and deletes it with its points.
@@ -56,6 +60,12 @@ AISplineHelper* AISplineHelper_Get();
 // one given with AISplinePoint_SetCreationOwner; without one nothing is made.
 class AISplinePointHelper : public EdClassInterface {
 public:
+    // The points of the spline given (an object of the spline helper).
+    int32_t CountObjects(void* argument) override;
+    // The point after the current one: in the spline given, else through
+    // every spline of every scene slot's AI data, so that a stream writing a
+    // spline finds its points.
+    void* NextObject(void* current, void* argument) override;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks the point from its spline's list when it is there, and frees it.

@@ -4,13 +4,18 @@
 
 #include "gameapi/ai/AIData.h"
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassSearch.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdStream.h"
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +134,78 @@ TEST_F(WanderSplines, TheClassesCarryTheirPropertiesAndThePointsAsChildren)
     ed::test::FindProperty(point, "Radius")->SetValue(p, ED_TYPE_FLOAT, &radius, 0);
     EXPECT_EQ(p->position[2], 3.0f);
     EXPECT_EQ(p->radius, 2.5f);
+}
+
+} // namespace
+
+namespace {
+
+// A wander path written through the edit stream into a file and read back:
+// the stream finds the path's points through the point helper, so the path
+// comes back with its points in order. Two slots of one container share its
+// AI data, which the walk visits once.
+TEST_F(WanderSplines, APathRoundTripsThroughAnEditStreamFileWithItsPoints)
+{
+    AIManager* data = AIManager_Attach(container);
+    gLevelEditor.slots[kSlot + 1].container = container;
+    AISpline* spline = Create();
+    ASSERT_NE(spline, nullptr);
+    EdRef* name = EdClass_FindPropertyByName(EdClassRegistry_FindClass(registry.get(), "Wander"), "Name", 0);
+    ASSERT_NE(name, nullptr);
+    name->SetValue(static_cast<PlaceableBase*>(spline), ED_TYPE_STRING, "patrol", 16);
+    AISplinePoint_SetCreationOwner(spline);
+    const float points[3][3] = {{1, 0, 2}, {3, 0, 4}, {5, 0.5f, 6}};
+    for (const auto& p : points) {
+        AISplinePoint* made = Point();
+        ASSERT_NE(made, nullptr);
+        std::copy(p, p + 3, made->position);
+    }
+    AISplinePoint_SetCreationOwner(nullptr);
+    AISpline* other = Create(); // a path without points owns none of them
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(AISplinePointHelper_Get()->CountObjects(static_cast<PlaceableBase*>(spline)), 3);
+    EXPECT_EQ(AISplinePointHelper_Get()->CountObjects(static_cast<PlaceableBase*>(other)), 0);
+    int walked = 0;
+    for (void* p = AISplinePointHelper_Get()->NextObject(nullptr, nullptr); p;
+         p = AISplinePointHelper_Get()->NextObject(p, nullptr))
+        ++walked;
+    EXPECT_EQ(walked, 3);
+
+    ed::test::DataRoot root;
+    {
+        const uint32_t handle = RyFileOpen("wander.led", 1);
+        ASSERT_NE(handle, 0u);
+        EdFileOutputStream out(handle);
+        EdSerialiseContext context;
+        context.stream = &out;
+        ASSERT_TRUE(ClassEditor_SerialiseAll(registry.get(), &context)) << context.error;
+        EXPECT_FALSE(out.Failed());
+        RyFileClose(handle);
+    }
+    while (AISpline* s = data->splines.First())
+        AISplineHelper_Get()->DestroyObject(static_cast<PlaceableBase*>(s), 0, 0, 0);
+    {
+        const uint32_t handle = RyFileOpen("wander.led", 0);
+        ASSERT_NE(handle, 0u);
+        EdFileInputStream in(handle);
+        const EdCreationContext creation{1, kSlot, 0};
+        EdSerialiseContext context;
+        context.stream = &in;
+        context.creation = &creation;
+        ClassObjectList list;
+        EdStreamOwner owner{};
+        ASSERT_TRUE(list.LoadFromStream(registry.get(), &owner, &context)) << context.error;
+        RyFileClose(handle);
+    }
+    gLevelEditor.slots[kSlot + 1].container = nullptr;
+    ASSERT_EQ(data->splines.count, 2u);
+    AISpline* back = data->splines.First();
+    EXPECT_STREQ(back->GetName(), "patrol");
+    ASSERT_EQ(back->points.count, 3u);
+    int i = 0;
+    for (AISplinePoint* p = back->points.First(); p; p = CSListHeader<AISplinePoint>::Next(p), ++i)
+        EXPECT_EQ(std::vector<float>(p->position, p->position + 3), std::vector<float>(points[i], points[i] + 3)) << i;
+    EXPECT_EQ(CSListHeader<AISpline>::Next(back)->points.count, 0u);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "game/support/ProgressStore.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/editor/ClassEditor.h"
+#include "gameapi/editor/EdClassDefinitions.h"
 #include "ry2api/rycore/rystring.h"
 #include "sample/SampleData.h"
 
@@ -102,6 +104,35 @@ inline int32_t FuzzSampleSet_Level()
         return -1;
     }();
     return level;
+}
+
+// The editor classes the game's start-up defines for what a level's editor
+// data holds (placeables, lights and the AI's graph, spawners and paths),
+// with the class editor reading its section, so that a load reads them as
+// the game does. Once a process.
+inline void FuzzSampleSet_DefineEditorClasses()
+{
+    static const bool defined = [] {
+        gClassEditor.Init();
+        EdClassRegistry* registry = &gEdClassRegistry;
+        if (!registry->initialised)
+            return false;
+        Placeable_DefineClass(registry);
+        RTLLight_DefineClass(registry);
+        AI_DefineClasses();
+        ClassEditor_StartEditors(nullptr);
+        return true;
+    }();
+    (void)defined;
+}
+
+// The index of the level of that name in the level list, -1 none.
+inline int32_t FuzzSampleSet_LevelNamed(const char* name)
+{
+    for (int32_t i = 0; i < gLevelCount; ++i)
+        if (RyStrICmp(gLevels[i].name, name) == 0)
+            return i;
+    return -1;
 }
 
 // Loads the level through the game's load job (then started and its played
