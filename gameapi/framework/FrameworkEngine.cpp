@@ -189,6 +189,9 @@ void ParticlesFrame(float)
 
 void PrepareShutdown()
 {
+    // The background jobs end before the framework takes down its helpers: a
+    // level still loading at quit walks the level managers they belong to.
+    RyBgProcShutdown();
     RyShutdownPrepare();
 }
 

@@ -9,6 +9,7 @@
 #include "gameapi/levels/LevelContainerItem.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/Support/Memory/MemoryManager.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinput.h"
@@ -18,10 +19,13 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/ryview.h"
+#include "tools/testmain/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -370,3 +374,47 @@ TEST_F(FrameworkPadUpdate, AfterThisFramesPollTheRecordsStayAsRead)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> gJobRunning{0}, gJobRelease{0}, gJobDone{0}, gJobCancelled{0};
+
+} // namespace
+
+// Getting ready to quit ends the background jobs before the framework takes
+// down its helpers: the queued ones are cancelled and the running one is
+// waited for (a level still loading walks the level managers).
+TEST(FrameworkEngineQuit, PreparingTheShutdownCancelsTheQueuedJobsAndWaitsForTheRunningOne)
+{
+    ry::test::ExpectInFreshProcess([] {
+        ry::test::EnsureMainThread();
+        RyBgProcInit();
+        RyBgProcPost(
+            [](RyBgProcMessage*) {
+                gJobRunning = 1;
+                while (!gJobRelease)
+                    std::this_thread::yield();
+                gJobDone = 1;
+            },
+            nullptr, nullptr, 0);
+        RyBgProcPost([](RyBgProcMessage*) { gJobDone = 2; },
+                     [](RyBgProcMessage* m) { gJobCancelled = (m->flags & RY_BGPROC_CANCELLED) ? 1 : 0; }, nullptr,
+                     0);
+        while (!gJobRunning)
+            std::this_thread::yield();
+        std::atomic<int> returned{0};
+        int doneAtReturn = -1;
+        std::thread quit([&] {
+            FrameworkEngine_Defaults().prepareShutdown();
+            doneAtReturn = gJobDone;
+            returned = 1;
+        });
+        while (!gJobCancelled && !returned)
+            std::this_thread::yield();
+        gJobRelease = 1;
+        quit.join();
+        EXPECT_EQ(gJobCancelled.load(), 1);
+        EXPECT_EQ(doneAtReturn, 1) << "the running job had finished";
+        EXPECT_EQ(RyBgProcGetState(), nullptr);
+    });
+}
