@@ -112,10 +112,10 @@ void GizItem_ComputeBounds(GizItem* item)
 {
     if (!item || !item->special || !item->special->object)
         return;
-    const RyHSpecial* drawn = &item->special->object->drawn.special;
+    const SceneObject* object = item->special->object;
     float centre[3] = {}, radius = 0.0f, boxMin[3] = {}, boxMax[3] = {};
-    RySpecialGetSphere(drawn, centre, &radius);
-    RySpecialGetExtents(drawn, boxMin, boxMax);
+    PlaceableInstance_GetBoundingSphere(object, centre, &radius);
+    PlaceableInstance_GetBoundingBox(object, boxMin, boxMax);
     item->radius = radius;
     item->centreHeight = centre[1];
     item->top = radius + boxMin[1];
