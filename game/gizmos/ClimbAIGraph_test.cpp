@@ -450,8 +450,8 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
     ASSERT_TRUE(gLiftAIGraph.platformExtents(platform.get(), &x, &z));
     EXPECT_FLOAT_EQ(x, 0.8f);
     EXPECT_FLOAT_EQ(z, 0.6f);
-    SceneObject* drawnOnly = new SceneObject(nullptr, RyHSpecial{&renderScene, &render}, 0);
-    KuboSpecial plain(drawnOnly);
+    auto drawnOnly = std::make_unique<SceneObject>(nullptr, RyHSpecial{&renderScene, &render}, 0);
+    KuboSpecial plain(drawnOnly.get());
     ASSERT_TRUE(gLiftAIGraph.platformExtents(&plain, &x, &z));
     EXPECT_FLOAT_EQ(z, 0.6f);
     platformObject->drawn.special = RyHSpecial{};
