@@ -487,7 +487,7 @@ DisplayServices DisplayServices_Defaults()
         const SceneObject* o = object ? object->object : nullptr;
         if (!o || !o->drawn.special.special)
             return false;
-        RySpecialGetExtents(&o->drawn.special, min, max);
+        PlaceableInstance_GetBoundingBox(o, min, max);
         return true;
     };
     s.objectMatrix = [](KuboSpecial* object, float matrix[16]) {

@@ -347,7 +347,7 @@ int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
     if (!object || !object->HasValidSpecial())
         return 0;
     float lo[3] = {}, hi[3] = {};
-    RySpecialGetExtents(&object->drawn.special, lo, hi);
+    PlaceableInstance_GetBoundingBox(object, lo, hi);
     const float* m = pad->GetMatrix();
     const float xz[4][2] = {{lo[0], lo[2]}, {hi[0], lo[2]}, {hi[0], hi[2]}, {lo[0], hi[2]}};
     for (int i = 0; i < 4; ++i)

@@ -38,8 +38,10 @@
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/scene/SceneObject.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,9 @@ protected:
     std::vector<GizmoLift*> lifts;
     // A lift's platform outlives the graph's cell riding on it.
     EdCreationContext context{1, 0, 0};
+    // What a platform is drawn with, when a test gives it a drawn box.
+    RyGScene renderScene{};
+    RySpecial render{};
     std::unique_ptr<RigidObject> platformObject;
     std::unique_ptr<KuboSpecial> platform;
 
@@ -378,9 +383,14 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
     authored->destination = right;
     left->AddEdge(authored);
 
-    // The lift: a box platform over ground to its right.
+    // The lift: a box platform over ground to its right, drawn a little
+    // narrower in z than its body.
     ConvexNode* beside = Add(Cell(5.5f, -0.5f, 1.0f, 0.0f));
-    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    render.instance = -1;
+    const float renderLo[3] = {-0.4f, -0.05f, -0.3f}, renderHi[3] = {0.4f, 0.05f, 0.3f};
+    std::memcpy(render.extentA, renderLo, sizeof renderLo);
+    std::memcpy(render.extentB, renderHi, sizeof renderHi);
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{&renderScene, &render}, 0);
     platformObject->body = new RigidBody(MOTION_FIXED);
     platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5.0f, 0.05f, 0.0f, 1};
@@ -433,6 +443,19 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
     EXPECT_EQ(off[0]->data, GizmoAIGraph_OwnerId(lift));
     EXPECT_NE(off[0]->required & 1u, 0u);
     EXPECT_NE(AIManager_FindEdgeGroup(ai, "hoist"), nullptr);
+
+    // The reach round a lift is its platform's drawn box, not its body's; a
+    // platform drawn without a body has one too, one not drawn has none.
+    float x = 0.0f, z = 0.0f;
+    ASSERT_TRUE(gLiftAIGraph.platformExtents(platform.get(), &x, &z));
+    EXPECT_FLOAT_EQ(x, 0.8f);
+    EXPECT_FLOAT_EQ(z, 0.6f);
+    auto drawnOnly = std::make_unique<SceneObject>(nullptr, RyHSpecial{&renderScene, &render}, 0);
+    KuboSpecial plain(drawnOnly.get());
+    ASSERT_TRUE(gLiftAIGraph.platformExtents(&plain, &x, &z));
+    EXPECT_FLOAT_EQ(z, 0.6f);
+    platformObject->drawn.special = RyHSpecial{};
+    EXPECT_FALSE(gLiftAIGraph.platformExtents(platform.get(), &x, &z));
 }
 
 } // namespace

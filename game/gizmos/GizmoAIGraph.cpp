@@ -468,15 +468,15 @@ void LiftLink(uint32_t graph, void* from, void* to, const float* a, const float*
     Link(graph, from, to, a, b, width, width, bits, lifetime, owner, group);
 }
 
+// The platform's render-instance box, whether or not it has a body.
 bool PlatformExtents(KuboSpecial* platform, float* x, float* z)
 {
-    RigidBody* body = platform ? platform->Body() : nullptr;
-    if (!body)
+    if (!platform || !platform->object || !platform->object->HasValidSpecial())
         return false;
-    KineVec4 lo, hi;
-    body->GetBounds(lo, hi);
-    *x = hi.x - lo.x;
-    *z = hi.z - lo.z;
+    float lo[3] = {}, hi[3] = {};
+    PlaceableInstance_GetBoundingBox(platform->object, lo, hi);
+    *x = hi[0] - lo[0];
+    *z = hi[2] - lo[2];
     return true;
 }
 

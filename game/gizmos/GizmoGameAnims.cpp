@@ -137,7 +137,10 @@ void GizmoDig_InstallGameAnims()
             s->GetMatrixAtTime(o->startFrame, p.startMatrix, 0, 0, 0);
             s->GetMatrixAtTime(o->endFrame, p.endMatrix, 0, 0, 0);
             std::memcpy(p.currentMatrix, p.startMatrix, sizeof p.currentMatrix);
-            p.sphere[3] = s->object ? s->object->GetRadius() : 0.0f;
+            if (s->object && s->object->HasValidSpecial())
+                PlaceableInstance_GetBoundingSphere(s->object, p.sphere, &p.sphere[3]);
+            else
+                p.sphere[3] = s->object ? s->object->GetRadius() : 0.0f;
             out->push_back(p);
         }
     };

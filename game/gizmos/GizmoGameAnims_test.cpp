@@ -512,9 +512,22 @@ TEST_F(GizmoGameAnimsTest, ADugSpotMovesItsAnimatedObjectsAsPiecesAndEndsAtTheir
     EXPECT_NE(std::strstr(sys->errorText, "GizDig"), nullptr);
 
     // The animated objects are the pieces; the one whose node is marked is refused for effects.
+    // A piece's sphere is its drawn sphere, centre in its own frame; one not drawn has its
+    // object's radius about its origin.
+    static RyGScene drawnScene{};
+    static RySpecial drawn{};
+    drawn.instance = -1;
+    drawn.sphereCentre[0] = 0.25f, drawn.sphereCentre[1] = 0.5f, drawn.sphereCentre[2] = -0.5f;
+    drawn.sphereRadius = 0.75f;
+    mound->object->drawn.special = RyHSpecial{&drawnScene, &drawn};
     spot->Reset(&world);
+    mound->object->drawn.special = RyHSpecial{};
     ASSERT_EQ(spot->pieces.size(), 2u);
     EXPECT_EQ(spot->pieces[0].object, mound);
+    EXPECT_EQ(std::vector<float>(spot->pieces[0].sphere, spot->pieces[0].sphere + 4),
+              (std::vector<float>{0.25f, 0.5f, -0.5f, 0.75f}));
+    EXPECT_EQ(std::vector<float>(spot->pieces[1].sphere, spot->pieces[1].sphere + 4),
+              (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
     EXPECT_FALSE(spot->pieces[0].refused);
     EXPECT_EQ(spot->pieces[1].object, loose);
     EXPECT_TRUE(spot->pieces[1].refused);

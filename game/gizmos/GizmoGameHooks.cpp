@@ -166,14 +166,19 @@ int32_t EffectEntryParticle(int32_t entry)
 }
 
 // An object's render bounding sphere where it stands in the world.
+// The render instance's sphere, its centre carried into the world by the object's matrix.
 bool ObjectSphere(KuboSpecial* special, float* centre, float* radius)
 {
     if (!special || !special->object)
         return false;
+    float local[3] = {};
+    *radius = special->object->GetRadius();
+    if (special->object->HasValidSpecial())
+        PlaceableInstance_GetBoundingSphere(special->object, local, radius);
     float m[16];
     special->object->GetMatrix(m);
-    centre[0] = m[12], centre[1] = m[13], centre[2] = m[14];
-    *radius = special->object->GetRadius();
+    for (int k = 0; k < 3; ++k)
+        centre[k] = local[0] * m[k] + local[1] * m[4 + k] + local[2] * m[8 + k] + m[12 + k];
     return true;
 }
 
@@ -859,7 +864,7 @@ void GizmoTypes_InstallGameHooks()
         if (!i->special || !i->special->object)
             return i->top;
         float lo[3] = {}, hi[3] = {};
-        RySpecialGetExtents(&i->special->object->drawn.special, lo, hi);
+        PlaceableInstance_GetBoundingBox(i->special->object, lo, hi);
         return lo[1];
     });
     Fill(complex.setItemHome, +[](GizmoBase* item) {
@@ -929,8 +934,8 @@ void GizmoTypes_InstallGameHooks()
         if (!special || !RySpecialIsValid(special))
             return false;
         float centre[3] = {};
-        RySpecialGetSphere(special, centre, radius);
-        RySpecialGetExtents(special, boxMin, boxMax);
+        PlaceableInstance_GetBoundingSphere(object->object, centre, radius);
+        PlaceableInstance_GetBoundingBox(object->object, boxMin, boxMax);
         return true;
     });
     Fill(buildIt.builderLevel, +[](WorldInfo* level) {

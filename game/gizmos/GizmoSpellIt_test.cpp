@@ -15,6 +15,8 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -780,6 +782,24 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
     float centre[3], radius = 0.0f;
     EXPECT_FALSE(gGizmoSpellIt.partSphere(&bare, centre, &radius));
     EXPECT_FALSE(gGizmoSpellIt.resting(&bare));
+    // A drawn piece glints over its drawn sphere: its centre, off the piece's origin, turned and
+    // moved with the piece (a quarter turn about y, then moved to (4, 0, 2)).
+    static RyGScene drawnScene{};
+    static RySpecial drawn{};
+    drawn.instance = -1;
+    drawn.sphereCentre[0] = 1.0f, drawn.sphereCentre[1] = 0.5f;
+    drawn.sphereRadius = 0.75f;
+    {
+        auto object = std::make_unique<SceneObject>(nullptr, RyHSpecial{&drawnScene, &drawn}, 3);
+        const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4.0f, 0.0f, 2.0f, 1};
+        object->SetMatrix(m);
+        KuboSpecial piece(object.get());
+        ASSERT_TRUE(gGizmoSpellIt.partSphere(&piece, centre, &radius));
+        EXPECT_FLOAT_EQ(centre[0], 4.0f);
+        EXPECT_FLOAT_EQ(centre[1], 0.5f);
+        EXPECT_FLOAT_EQ(centre[2], 1.0f);
+        EXPECT_FLOAT_EQ(radius, 0.75f);
+    }
     std::memcpy(gEffectSlots, savedSlots, sizeof savedSlots);
     gGizmoSpellIt = saved;
 }

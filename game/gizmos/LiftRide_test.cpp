@@ -51,6 +51,7 @@
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "physics/Entity.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -129,10 +130,20 @@ protected:
         characters.Close();
         saved_.Restore();
     }
+    // What a platform is drawn with: a box of 0.8 by 0.8, 0.1 thick, as its body.
+    RyHSpecial DrawnPlatform()
+    {
+        render.instance = -1;
+        for (int k = 0; k < 3; ++k) {
+            render.extentA[k] = k == 1 ? -0.05f : -0.4f;
+            render.extentB[k] = -render.extentA[k];
+        }
+        return RyHSpecial{&renderScene, &render};
+    }
     // A platform of 0.8 by 0.8, 0.1 thick, driven by whoever sets its matrix.
     void MakeLift(float x, float z)
     {
-        platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+        platformObject = std::make_unique<RigidObject>(&context, DrawnPlatform(), 0);
         const KineMatrix pose = CharacterLevel::KineIdentityAt(x, 0.05f, z);
         RigidBody* body = kinetest::MakeBoxBody(KineVec(0.4f, 0.05f, 0.4f, 0), pose, 5.0f);
         body->flags |= BODY_NO_RESPONSE;
@@ -251,6 +262,8 @@ protected:
     LevelContainer* levelContainer = nullptr;
     AIManager* ai = nullptr;
     EdCreationContext context{1, 0, 0};
+    RyGScene renderScene{};
+    RySpecial render{};
     std::unique_ptr<RigidObject> platformObject;
     std::unique_ptr<KuboSpecial> platform;
     GizmoLift* lift = nullptr;
@@ -523,7 +536,7 @@ protected:
     // The platform of the loaded lift: the driven slab of the ride tests.
     void GivePlatform(GizmoLift* loaded)
     {
-        platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+        platformObject = std::make_unique<RigidObject>(&context, DrawnPlatform(), 0);
         const KineMatrix pose = CharacterLevel::KineIdentityAt(loaded->position[0], 0.05f, loaded->position[2]);
         RigidBody* body = kinetest::MakeBoxBody(KineVec(0.4f, 0.05f, 0.4f, 0), pose, 5.0f);
         body->flags |= BODY_NO_RESPONSE;

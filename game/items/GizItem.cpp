@@ -112,10 +112,18 @@ void GizItem_ComputeBounds(GizItem* item)
 {
     if (!item || !item->special || !item->special->object)
         return;
-    const RyHSpecial* drawn = &item->special->object->drawn.special;
+    // The type's own scene object, when it has a valid one, else the item's render instance.
+    const RyHSpecial model = item->type ? RyHSpecial{static_cast<RyGScene*>(item->type->sceneObject.scene),
+                                                     static_cast<RySpecial*>(item->type->sceneObject.special)}
+                                        : RyHSpecial{};
     float centre[3] = {}, radius = 0.0f, boxMin[3] = {}, boxMax[3] = {};
-    RySpecialGetSphere(drawn, centre, &radius);
-    RySpecialGetExtents(drawn, boxMin, boxMax);
+    if (RySpecialIsValid(&model)) {
+        RySpecialGetSphere(&model, centre, &radius);
+        RySpecialGetExtents(&model, boxMin, boxMax);
+    } else {
+        PlaceableInstance_GetBoundingSphere(item->special->object, centre, &radius);
+        PlaceableInstance_GetBoundingBox(item->special->object, boxMin, boxMax);
+    }
     item->radius = radius;
     item->centreHeight = centre[1];
     item->top = radius + boxMin[1];

@@ -124,7 +124,7 @@ void TrainServices_Install()
             std::memcpy(at, position, 3 * sizeof(float));
             float lo[3] = {}, hi[3] = {};
             if (o->HasValidSpecial())
-                RySpecialGetExtents(&o->drawn.special, lo, hi);
+                PlaceableInstance_GetBoundingBox(o, lo, hi);
             *maxX = hi[0];
         };
     if (!s.setVisible)

@@ -574,7 +574,7 @@ TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
 
 } // namespace
 
-// An item's reach comes from its scene object: the sphere's radius and centre
+// An item's reach comes from its type's scene object, else its own: the sphere's radius and centre
 // height, and the top the radius above the box's bottom.
 TEST(SuperCarryBounds, AnItemTakesItsReachFromItsSceneObject)
 {
@@ -586,6 +586,17 @@ TEST(SuperCarryBounds, AnItemTakesItsReachFromItsSceneObject)
     EXPECT_FLOAT_EQ(crate.item.radius, 0.8f);
     EXPECT_FLOAT_EQ(crate.item.centreHeight, 0.25f);
     EXPECT_FLOAT_EQ(crate.item.top, 0.3f);
+    // A type shown by a scene object of its own takes the reach from that object.
+    RySpecial model{};
+    model.sphereCentre[1] = 0.1f;
+    model.sphereRadius = 0.5f;
+    model.extentA[1] = -0.25f;
+    crate.type.sceneObject = {&crate.scene, &model};
+    GizItem_ComputeBounds(&crate.item);
+    crate.type.sceneObject = {};
+    EXPECT_FLOAT_EQ(crate.item.radius, 0.5f);
+    EXPECT_FLOAT_EQ(crate.item.centreHeight, 0.1f);
+    EXPECT_FLOAT_EQ(crate.item.top, 0.25f);
     GizItem bare;
     GizItem_ComputeBounds(&bare);
     EXPECT_EQ(bare.radius, 0.0f) << "without a scene object nothing changes";

@@ -174,6 +174,18 @@ bool SceneObject::HasValidSpecial() const
     return RySpecialIsValid(&drawn.special) != 0 && drawn.special.scene;
 }
 
+void PlaceableInstance_GetBoundingSphere(const SceneObject* object, float* centre, float* radius)
+{
+    if (object)
+        RySpecialGetSphere(&object->drawn.special, centre, radius);
+}
+
+void PlaceableInstance_GetBoundingBox(const SceneObject* object, float* min, float* max)
+{
+    if (object)
+        RySpecialGetExtents(&object->drawn.special, min, max);
+}
+
 void SceneObject::ForceFourthColumn()
 {
     matrix[3] = matrix[7] = matrix[11] = 0.0f;

@@ -181,3 +181,9 @@ SceneObjectHelper* SceneObjectHelper_Get();
 
 // The framework's class number of a helper's class; -1 without one.
 int32_t SceneObject_ClassNumber(const EdClassInterface* helper);
+
+// The bounds of a scene object's render instance (its special), in the
+// object's own frame; outputs are left as they are for a null object or one
+// without a special.
+void PlaceableInstance_GetBoundingSphere(const SceneObject* object, float* centre, float* radius);
+void PlaceableInstance_GetBoundingBox(const SceneObject* object, float* min, float* max);
