@@ -778,7 +778,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                      EXPECT_NE(c->entry, nullptr) << st->name;
                      EXPECT_NE(c->gotoState, nullptr) << st->name << " goes to " << (c->gotoTarget ? c->gotoTarget : "");
                  }
-                 for (AIScriptAction* a = st->actions.first; a; a = a->next)
+                 for (AIScriptLine* a = st->actions.first; a; a = a->next)
                      EXPECT_NE(a->entry, nullptr) << st->name;
                  EXPECT_NE(st->actions.first, nullptr) << st->name;
              }
