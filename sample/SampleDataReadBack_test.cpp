@@ -444,7 +444,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              AudioCfg_Load(&holder, "audio\\audio.cfg");
              RyMemFree(0, holder);
          }},
-        {"chars\\collection.txt", [&] { Collection_LoadFile("chars\\collection.txt", PermBuffer_Cursor(), permEnd); }},
+        {"chars\\collection.txt", [&] { Collection_Load("chars\\collection.txt", PermBuffer_Cursor(), permEnd); }},
         {"cut\\startcutscene.txt",
          [] {
              StartUpCutscene* cutscene = StartUpCutscene_Create("cut\\startcutscene.txt");
