@@ -148,7 +148,7 @@ void BM_RouteRequest(benchmark::State& state)
         route.forceSearch = 1; // a search every time, never the cache
         int32_t code = route.RequestPath(nullptr, start, goal, 0.1f, 0, nullptr, nullptr, &mask);
         while (code == kRouteQueued || code == kRouteSearching) {
-            grid.manager.RunQueries(1e9f);
+            QueryList_Run(&grid.manager, 1e9f);
             code = route.RequestPath(nullptr, start, goal, 0.1f, 0, nullptr, nullptr, &mask);
         }
         routes += code == kRouteReady && route.head ? 1 : 0;
@@ -309,7 +309,7 @@ void BM_RouteRequestsOf200Brains(benchmark::State& state)
                 pending |= codes[size_t(i)] == kRouteQueued || codes[size_t(i)] == kRouteSearching;
             }
             if (pending)
-                grid.manager.RunQueries(grid.manager.searchBudget);
+                QueryList_Run(&grid.manager, grid.manager.searchBudget);
         }
         frames += frame;
         while (RouteCacheEntry* r = grid.manager.routes.First())

@@ -53,7 +53,7 @@ struct PlacedEffects {
         }
     }
     VfxThing* thing = nullptr;
-    BeamDefinition* bolt = nullptr;
+    EffectBeamType* bolt = nullptr;
     int32_t beams[kVfxInstanceSlots];
 };
 

@@ -444,7 +444,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              AudioCfg_Load(&holder, "audio\\audio.cfg");
              RyMemFree(0, holder);
          }},
-        {"chars\\collection.txt", [&] { Collection_LoadFile("chars\\collection.txt", PermBuffer_Cursor(), permEnd); }},
+        {"chars\\collection.txt", [&] { Collection_Load("chars\\collection.txt", PermBuffer_Cursor(), permEnd); }},
         {"cut\\startcutscene.txt",
          [] {
              StartUpCutscene* cutscene = StartUpCutscene_Create("cut\\startcutscene.txt");
@@ -778,7 +778,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                      EXPECT_NE(c->entry, nullptr) << st->name;
                      EXPECT_NE(c->gotoState, nullptr) << st->name << " goes to " << (c->gotoTarget ? c->gotoTarget : "");
                  }
-                 for (AIScriptAction* a = st->actions.first; a; a = a->next)
+                 for (AIScriptLine* a = st->actions.first; a; a = a->next)
                      EXPECT_NE(a->entry, nullptr) << st->name;
                  EXPECT_NE(st->actions.first, nullptr) << st->name;
              }

@@ -618,7 +618,7 @@ bool ParticularAction(CharacterInstance* c, const GamePadState* pad, int16_t* r)
     }
 }
 
-// Steps 5 to 7: falling or idling, poses and movement, then the swim and bomb checks.
+// Falling or idling, poses and movement, then the swim and bomb checks.
 int16_t PoseAndMovement(CharacterInstance* c, const GamePadState* pad, float stick)
 {
     const CharActionBlock& a = c->typeBlock.action;

@@ -432,8 +432,8 @@ TEST_F(AIGameActions, ScriptLinesReachTheRowsAndEndAsTheRowsSay)
     CharacterInstance* self = Make("Guard");
     self->sideFlags = 0;
     text.ReadActions("{\nSetSide baddie\nSetHitPoints 3\nTakeDamage damage=1\nNoShadows\nKill\n}\n");
-    std::vector<const AIScriptAction*> lines;
-    for (const AIScriptAction* a = text.actions.first; a; a = a->next)
+    std::vector<const AIScriptLine*> lines;
+    for (const AIScriptLine* a = text.actions.first; a; a = a->next)
         lines.push_back(a);
     ASSERT_EQ(lines.size(), 5u);
     const char* names[] = {"SetSide", "SetHitPoints", "TakeDamage", "NoShadows", "Kill"};

@@ -194,7 +194,7 @@ public:
             RyParCloseFile(p);
         }
         std::vector<const AIScriptCommand*> out;
-        for (const AIScriptAction* a = actions.first; a; a = a->next)
+        for (const AIScriptLine* a = actions.first; a; a = a->next)
             out.push_back(a->entry);
         return out;
     }

@@ -9,13 +9,13 @@
 
 void (*gAIGameSfxPreload)(const char* name) = nullptr;
 
-void AIGame_PreloadScriptSounds(const AIScriptAction* first)
+void AIGame_PreloadScriptSounds(const AIScriptLine* first)
 {
     constexpr int32_t kPlaySfxRow = 160;
     constexpr int32_t kPlayLoopingSfxRow = 161;
     if (!gAIGameSfxPreload)
         return;
-    for (const AIScriptAction* a = first; a; a = a->next) {
+    for (const AIScriptLine* a = first; a; a = a->next) {
         if (a->entry != &AIGame_ActionTable[kPlaySfxRow] && a->entry != &AIGame_ActionTable[kPlayLoopingSfxRow])
             continue;
         for (int32_t i = 0; a->params && i < a->paramCount; ++i)

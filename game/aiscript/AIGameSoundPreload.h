@@ -3,10 +3,10 @@
 // The sounds a level's scripts will play, preloaded when the scripts load:
 // the script loader hands over each state's instruction list.
 
-struct AIScriptAction;
+struct AIScriptLine;
 
 // Preloads the named sound; the sound system installs it (null: nothing is preloaded).
 extern void (*gAIGameSfxPreload)(const char* name);
 
 // Every "name=" word of the list's "PlaySfx" and "PlayLoopingSfx" lines goes to the preload.
-void AIGame_PreloadScriptSounds(const AIScriptAction* first);
+void AIGame_PreloadScriptSounds(const AIScriptLine* first);

@@ -147,21 +147,21 @@ bool MarkedForRevival(CharacterInstance* c, CharacterInstance* attacker)
 int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attacker, int32_t pieces, int32_t piecesFlag,
                          float launch, int32_t retainItems)
 {
-    // 1. The one-shot switches last for this death only.
+    // The one-shot switches last for this death only.
     const int32_t skipEffects = gSkipDeathEffects;
     const int32_t resetCamera = gResetCameraOnDeath;
     gSkipDeathEffects = 0;
     gResetCameraOnDeath = 0;
     if (S().clearBoltTarget)
         S().clearBoltTarget(c);
-    // 2. Pieces.
+    // The body breaks into pieces when asked, with its pair partner.
     if (pieces) {
         Character_BreakIntoPieces(c, -1, -1, piecesFlag, launch, 0, nullptr, 0.0f);
         if (c->pairPartner)
             Character_BreakIntoPieces(c->pairPartner, -1, -1, piecesFlag, launch, 0, nullptr, 0.0f);
     }
     c->flags4564 &= ~0x8u;
-    // 3. A colour change running ends with the death: the model shows its own layers again.
+    // A colour change running ends with the death: the model shows its own layers again.
     if (c->typeBlock.layerOverride > 0.0f || c->colourChangeTime > 0.0f) {
         c->addedLayers = c->hiddenLayers;
         c->removedLayers = 0;
@@ -170,14 +170,14 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     }
     c->handThing = 0;
     const bool player = c->playerIndex >= 0;
-    // 5.
+    // A player's death counts; a pending temporary character change ends.
     if (player) {
         ++gPlayerDeathCount[0];
         ++gPlayerDeathCount[1];
     }
     if (S().endTempChange)
         S().endTempChange(c, 2);
-    // 6. Effects and voice.
+    // The death's sound, rumble and blasts, unless this death skips them.
     if (!skipEffects) {
         if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
             Character_PlayDeathSfx(c);
@@ -198,9 +198,9 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
             }
         }
     }
-    // 7. Revival.
+    // Whether it is marked for revival.
     const bool revive = MarkedForRevival(c, attacker);
-    // 8. Motion stops.
+    // Motion stops.
     if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
         Character_SetAction(&c->typeBlock.action, -1);
     if (c->entry && (c->entry->kindFlags & kVehicleCategory)) {
@@ -212,27 +212,27 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         c->velocity[0] = 0.0f;
         c->velocity[2] = 0.0f;
     }
-    // 9. Items.
+    // A computer-driven character drops what it carries.
     if (!player && !retainItems && S().releaseItems)
         S().releaseItems(c, 3);
-    // 10. Dying, with every point gone.
+    // Dying, with every point gone.
     SetLifeState(c, kDying);
     Character_LoseHitPoints(c, c->hitPoints);
     c->hitPoints = 0;
-    // 11. Whether the weapon was out is remembered across the death, outside free play.
+    // Whether the weapon was out is remembered across the death, outside free play.
     if (!gPlayState.freePlay) {
         if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.weaponOut))
             c->typeBlock.flags3800 |= kWeaponOutMemory;
         else if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.weaponIn))
             c->typeBlock.flags3800 &= ~kWeaponOutMemory;
     }
-    // 12.
+    // It lets go of the gizmos and its action's state; the camera resets when asked.
     Character_DetachFromGizmos(c, 0);
     Character_ResetActionState(c);
     c->flags4544 &= ~0x80000u;
     if (resetCamera && S().resetCamera)
         S().resetCamera(c);
-    // 13. A player's studs burst one by one; it goes back to its respawn point.
+    // A player's studs burst one by one; it goes back to its respawn point.
     if (player) {
         if (c->studContainer) {
             for (int32_t i = 0; i < c->studContainer->studs; ++i)
@@ -247,17 +247,17 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         std::memcpy(c->previousPosition, c->position, sizeof c->position);
         std::memcpy(c->savedPosition, c->position, sizeof c->position);
     }
-    // 14. The fade of the dead-character pass.
+    // The fade of the dead-character pass.
     c->fadeTime = 0.0f;
     c->deathTimer = 0.0f;
     c->typeBlock.preRotation[0] = 0;
-    // 15.
+    // Its scripts hear of the death.
     if (gCharacterHitServices.scriptMessage)
         gCharacterHitServices.scriptMessage(c, "BeenKilled");
-    // 16. The formation loses the member and perhaps its leader.
+    // The formation loses the member and perhaps its leader.
     if (c->formation)
         HandOverLeadership(c->formation, c);
-    // 17. Targeting state.
+    // It targets nothing and nothing is engaged; a player's fight lingers a while.
     c->ai.previousNearest = nullptr;
     c->ai.nearest = nullptr;
     c->ai.nearestDistance = 1.0e9f;
@@ -268,10 +268,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     if (player && c->ai.target)
         gFightTimer = 2.5f;
     c->ai.target = nullptr;
-    // 18.
+    // The game's own death hook.
     if (S().onDeathHook)
         S().onDeathHook(c);
-    // 19. Others let go of it; a magic push on it ends.
+    // Others let go of it; a magic push on it ends.
     if (CharacterInstance* all = gCharacterInstances)
         for (int32_t i = 0; i < gCharacterCount; ++i) {
             CharacterInstance& o = all[i];
@@ -285,7 +285,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
             if (o.magicPushTarget == c)
                 o.magicPushTarget = nullptr;
         }
-    // 21. A character that comes back waits a second in the dead pass, with a fresh body.
+    // A character that comes back waits a second in the dead pass, with a fresh body.
     if (revive && !player) {
         c->deadTime = 1.0f;
         if (S().recreateBody)
@@ -293,7 +293,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         c->ai.aiState = 1;
         c->ai.delayTimer = 1.0f;
     }
-    // 22.
+    // A computer-driven character's stud container goes; in a vehicle area a player's trail is released.
     if (!player && c->studContainer)
         c->studContainer = nullptr;
     if (gVehicleAreaFlag && (c->playerIndex == 0 || c->playerIndex == 1) && S().releaseTrail)

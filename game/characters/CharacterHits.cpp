@@ -469,28 +469,28 @@ void Character_ShieldHit(CharacterInstance* attacker, CharacterInstance* victim,
 int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags,
                           int32_t noSpecialDeath)
 {
-    // 1. Refusals.
+    // No hit lands on an inactive, dying or dead victim, nor while hits are off.
     if (!victim || (victim->stateFlags & kCharStateMask) != kCharStateMask || (victim->stateFlags >> 24) != 0 ||
         victim->deadTime > 0.0f || gHitSettings.hitsDisabled)
         return 0;
-    // 2. The side channel applies to this call only.
+    // The side channel applies to this call only.
     const HitSideChannel side = gHitSideChannel;
     gHitSideChannel = HitSideChannel{};
     const uint16_t random = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
-    // 3. A held victim only notes the hit.
+    // A held victim only notes the hit.
     if (victim->pairingRole == 2 && victim->pairPartner) {
         victim->flags4532 |= kWasHit;
         return 0;
     }
-    // 4. Self-hits and the default flags.
+    // Self-hits and the default flags.
     if (attacker == victim && (flags & kHitBolt) && !(side.bolt && (side.bolt->flags23 & 0x1000)))
         return 0;
     if (flags == 0 && attacker)
         flags = IsPlayer(attacker) ? 0x804u : 0x2u;
-    // 5. Immunities.
+    // Immunities.
     if (!HasTrait(victim, kTypeAlwaysTargetable) && ActionImmune(attacker, victim, damage, flags))
         return 0;
-    // 6. Finishing and launching hits.
+    // Finishing and launching hits.
     if (flags & kHitFinishing) {
         if (victim->protectionTimer > 0.0f)
             return 0;
@@ -510,7 +510,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         }
         return 0;
     }
-    // 7. Bookkeeping.
+    // The victim notes the hit, and a bolt's type and attacker.
     if (attacker && (attacker->stateFlags & kCharStateMask) == 0)
         attacker = nullptr;
     if (side.bolt && (side.bolt->flags68 & 0x2000))
@@ -523,12 +523,12 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             victim->lastBoltType = side.bolt->type;
         }
     }
-    // 8. Hold.
+    // A player in the hold action only rumbles.
     if (IsPlayer(victim) && Is(victim, gHitActions.hold)) {
         Rumble(victim, 0.75f);
         return 0;
     }
-    // 9. Block: only a hit from in front.
+    // A block stops only a hit from in front.
     if ((flags & kHitBlockable) && attacker && ActionBlocks(victim) &&
         std::abs(AngleDifference(victim->bodyYaw, attacker->bodyYaw)) > 16384) {
         if (IsPlayer(victim))
@@ -536,16 +536,16 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         return 0;
     }
     const bool stunOnly = (flags & kHitStunOnly) != 0;
-    // 10. Shield.
+    // A raised shield takes the hit.
     if (!stunOnly && victim->typeBlock.shield >= 1.0f) {
         Character_ShieldHit(attacker, victim, (flags & kHitBlockable) ? damage : 0);
         return 0;
     }
-    // 11. A victim that takes one point at a time.
+    // A victim that takes one point at a time.
     const bool onePoint = (victim->flags4564 & kTakesOnePoint) != 0;
     if (onePoint && (damage < 0 || damage > 1))
         damage = 1;
-    // 12. The stun stage.
+    // The stun stage.
     if (!HasTrait(victim, kTypeCritter) &&
         ((gFightSettings.alwaysStun && (flags & (kHitPunch | kHitHeavy))) || stunOnly)) {
         const float stunTime = gFightSettings.stunTime;
@@ -570,7 +570,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         if (stunOnly)
             return 0;
     }
-    // 13. Hits that do no damage, though they still send messages and sounds;
+    // Hits that do no damage, though they still send messages and sounds;
     // and the chance that a lethal hit only stuns.
     bool stunBeforeDeath = false;
     if (!(flags & kHitThroughProtection)) {
@@ -606,7 +606,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         stunBeforeDeath = false;
     if (attacker)
         victim->lastAttacker = attacker;
-    // 14. A player busy attacking takes nothing.
+    // A player busy attacking takes nothing.
     if (IsPlayer(victim) && damage > 0 && !(flags & (kHitBolt | kHitNoActionImmunity))) {
         if (Is(victim, gHitActions.punch) || Is(victim, gHitActions.combo) || Is(victim, gHitActions.gizItem))
             damage = 0;
@@ -614,12 +614,12 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                  victim->typeBlock.action.target == attacker && (flags & kHitSpecialPartner))
             damage = 0;
     }
-    // 15. Messages.
+    // The victim's scripts hear of the hit.
     if (!(IsPlayer(attacker) && Message(victim, "TakenHitFromPlayer")))
         Message(victim, "TakenHit");
     if (stunOnly)
         return 0;
-    // 16. Hit sound.
+    // The hit's sound.
     if (!side.noHitSound && !side.bolt) {
         if (flags & kHitHeavy)
             Sound(kSoundHeavy, victim->centre, AttackerPlayer(attacker));
@@ -630,7 +630,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     }
     int32_t result = 0;
     bool voice = true;
-    // 17. Protection.
+    // A protected victim turns the hit away; a one-point victim in its hit action becomes protected.
     if (Is(victim, gHitActions.takeHit) && onePoint) {
         victim->protectionTimer = 2.5f;
         voice = false;
@@ -643,14 +643,14 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         Character_StartDeactivated(victim, 5.0f);
         voice = false;
     } else if (victim->hurtCooldown > 0.0f && damage >= 0 && !IsPlayer(attacker)) {
-        // 18. The hurt cooldown lets only player hits and kills through.
+        // The hurt cooldown lets only player hits and kills through.
         voice = false;
     } else {
-        // 19. A hit interrupts building, gizmo work and spells, and knocks a vehicle's armour off.
+        // A hit interrupts building, gizmo work and spells, and knocks a vehicle's armour off.
         ReleaseForHit(attacker, victim, flags);
         Vehicles_OnCharacterHit(gVehicleManager, victim);
         if (victim->hitPoints <= 0 || (IsPlayer(victim) && Character_IsInvulnerable(victim))) {
-            // 20. Nothing left to lose: a reaction only.
+            // Nothing left to lose: a reaction only.
             Character_HitReaction(victim, attacker, damage != 0, damage != 0);
             if (IsPlayer(victim))
                 Rumble(victim, 0.5f);
@@ -658,12 +658,12 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             const int32_t remaining = damage < 0 ? 0 : victim->hitPoints - damage;
             const bool deactivated = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated);
             if (remaining <= 0 && (victim->flags4760 & 0x8u)) {
-                // 21. Switched off until restored instead of dying.
+                // Switched off until restored instead of dying.
                 Character_StartDeactivated(victim, 1.0e9f);
                 victim->hitPoints = Character_TestStateBit20(victim) ? 0 : static_cast<int8_t>(victim->maxHitPoints);
                 victim->protectionTimer = 0.4f;
             } else if (Restored(victim) && (remaining <= 0 || deactivated) && !(flags & kHitRestoresNot)) {
-                // 22. Back to full strength instead of dying.
+                // Back to full strength instead of dying.
                 if (IsPlayer(victim) && S().spillStuds)
                     S().spillStuds(victim, 1);
                 if (!deactivated)
@@ -671,21 +671,21 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 Character_DetachFromGizmos(victim, 0);
                 victim->hitPoints = static_cast<int8_t>(victim->maxHitPoints);
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
-                // 23. A balloon is lost in place of the life.
+                // A balloon is lost in place of the life.
                 Character_LetGoOfBalloon(victim);
                 victim->hitPoints = 1;
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
                 StartDieAir(attacker, victim);
                 voice = false;
             } else if (remaining <= 0 && !onePoint && victim->typeBlock.controller && S().releaseTakeOver) {
-                // 23. A character taking over another is thrown out of it.
+                // A character taking over another is thrown out of it.
                 S().releaseTakeOver(victim);
             } else if (remaining <= 0 && !onePoint && stunBeforeDeath &&
                        Character_Stun(victim, attacker, 0.0f, flags, 15, -1, 0.0f)) {
                 victim->hitPoints = 1;
                 victim->protectionTimer = 0.4f;
             } else if (remaining <= 0 && !onePoint) {
-                // 23. Death, and its reward.
+                // Death, and its reward.
                 LoseHitPointsTo(attacker, victim, victim->hitPoints);
                 DeathReward(victim);
                 if (!(victim->flags4556 & 0x4000u)) {
@@ -705,7 +705,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                     voice = false;
                 }
             } else {
-                // 24. Points lost without death.
+                // Points lost without death.
                 if (IsPlayer(victim))
                     Rumble(victim, 0.5f);
                 LoseHitPointsTo(attacker, victim, damage);
@@ -722,7 +722,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             }
         }
     }
-    // 25. Finish.
+    // The hurt voice and the attacker's rumble.
     if (voice && !side.noHurtVoice && !FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated))
         Character_PlayHurtSfx(victim);
     if (IsPlayer(attacker) && !side.noAttackerRumble)

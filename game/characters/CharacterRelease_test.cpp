@@ -16,6 +16,7 @@
 #include "physics/Character.h"
 #include "physics/KineCharacterApi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -24,25 +25,32 @@ namespace {
 using chartest::Calls;
 using chartest::CharacterLevelTest;
 
-// Installs a recording release routine per step.
-template <int N>
-void Note(CharacterInstance*) { Calls().push_back(std::to_string(N)); }
-template <int N>
-void NoteArg(CharacterInstance*, int32_t arg) { Calls().push_back(std::to_string(N) + ":" + std::to_string(arg)); }
+// A routine's name as a template argument, so that one recorder serves every slot.
+template <size_t N>
+struct Label {
+    constexpr Label(const char (&text)[N]) { std::copy_n(text, N, name); }
+    char name[N];
+};
+
+// Installs a release routine per slot that records its name.
+template <Label L>
+void Note(CharacterInstance*) { Calls().push_back(L.name); }
+template <Label L>
+void NoteArg(CharacterInstance*, int32_t arg) { Calls().push_back(std::string(L.name) + ":" + std::to_string(arg)); }
 
 void InstallRecordingRelease()
 {
     CharacterReleaseRoutines& r = gCharacterServices.release;
-    r.stopLocomote = NoteArg<3>;
-    r.detachHook = NoteArg<5>;
-    r.specialMoveTryPair = NoteArg<8>;
-    r.releaseTeleport = Note<10>;
-    r.releaseSwitch = Note<11>;
-    r.releasePullChain = Note<12>;
-    r.releaseSecurityDoor = Note<14>;
-    r.releaseHatMachine = Note<15>;
-    r.clearTakeOverMarks = Note<17>;
-    r.endCloak = Note<18>;
+    r.stopLocomote = NoteArg<"stopLocomote">;
+    r.detachHook = NoteArg<"detachHook">;
+    r.specialMoveTryPair = NoteArg<"specialMoveTryPair">;
+    r.releaseTeleport = Note<"releaseTeleport">;
+    r.releaseSwitch = Note<"releaseSwitch">;
+    r.releasePullChain = Note<"releasePullChain">;
+    r.releaseSecurityDoor = Note<"releaseSecurityDoor">;
+    r.releaseHatMachine = Note<"releaseHatMachine">;
+    r.clearTakeOverMarks = Note<"clearTakeOverMarks">;
+    r.endCloak = Note<"endCloak">;
 }
 
 using CharacterReleaseTest = CharacterLevelTest;
@@ -50,19 +58,22 @@ using CharacterReleaseTest = CharacterLevelTest;
 TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
 {
     InstallRecordingRelease();
-    // Step 9 is seen by the routine after it.
+    // The detach bits are cleared before the teleport release runs.
     gCharacterServices.release.releaseTeleport = [](CharacterInstance* c) {
-        Calls().push_back((c->typeBlock.flags3804 & kCharDetachBits) ? "bits set" : "9");
-        Calls().push_back("10");
+        Calls().push_back((c->typeBlock.flags3804 & kCharDetachBits) ? "bits set" : "bits cleared");
+        Calls().push_back("releaseTeleport");
     };
     CharacterInstance* c = Take();
     c->typeBlock.flags3804 = 0xFFFFFFFFu;
     c->typeBlock.action.id = -1;
     const CharacterInstance before = *c;
     Character_DetachFromGizmos(c, 42);
-    // Steps 1, 2, 4, 6, 7, 13, 16 and 19 are the game's own releases and leave a
-    // character without their actions alone.
-    const std::vector<std::string> expected = {"3:0", "5:42", "8:0", "9", "10", "11", "12", "14", "15", "17", "18"};
+    // The game's own releases between these leave a character without their
+    // actions alone.
+    const std::vector<std::string> expected = {
+        "stopLocomote:0",      "detachHook:42",     "specialMoveTryPair:0", "bits cleared",
+        "releaseTeleport",     "releaseSwitch",     "releasePullChain",     "releaseSecurityDoor",
+        "releaseHatMachine",   "clearTakeOverMarks", "endCloak"};
     EXPECT_EQ(Calls(), expected);
     // Nothing else of the record changed.
     CharacterInstance after = *c;

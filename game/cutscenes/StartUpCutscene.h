@@ -49,7 +49,7 @@ constexpr uint32_t kStartUpActive = 1u << 1;
 
 // The neighbours of the start-up cutscene. Tests point entries at doubles.
 struct StartUpCutsceneServices {
-    // Loading steps 2 to 8: the scenes, container, slots and lighting; the
+    // The load once its file is read: the scenes, container, slots and lighting; the
     // instance is made here (null: nothing plays).
     bool (*load)(StartUpCutscene* object);
     void (*begin)(StartUpCutscene* object);

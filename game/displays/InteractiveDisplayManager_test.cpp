@@ -1,6 +1,6 @@
 #include "game/displays/InteractiveDisplayManager.h"
 
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/support/PermBuffer.h"
@@ -155,7 +155,7 @@ TEST_F(DisplayManagerTest, TheRealLevelSelectMapTypeIsFoundByItsName)
     manager.RegisterType("LevelSelectMap", "LSM", LevelSelectMap_CreateDisplay);
     Read("MaxDisplays 1\nAddDisplayOfType lsm\n");
     ASSERT_EQ(manager.count, 1u);
-    EXPECT_NE(dynamic_cast<LevelSelectMapDisplay*>(manager.FindByType("LevelSelectMap", 0)), nullptr);
+    EXPECT_NE(dynamic_cast<LevelSelectMap*>(manager.FindByType("LevelSelectMap", 0)), nullptr);
 }
 
 TEST_F(DisplayManagerTest, SceneObjectsNamedTypeWordBaseBecomeLevelDisplaysUpTo128)

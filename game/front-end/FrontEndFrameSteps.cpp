@@ -4,7 +4,7 @@
 #include "game/front-end/FrontEndSteps.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/LevelEnd.h"
@@ -32,9 +32,9 @@ const LevelRecord* NextLevel()
     return gPendingLevel;
 }
 
-LevelSelectMapDisplay* Board()
+LevelSelectMap* Board()
 {
-    return static_cast<LevelSelectMapDisplay*>(theInteractiveDisplayManager.FindByType("LevelSelectMap", 0));
+    return static_cast<LevelSelectMap*>(theInteractiveDisplayManager.FindByType("LevelSelectMap", 0));
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void Screen_Step()
 // with may have opened or closed).
 void LevelSelectMap_Step()
 {
-    if (LevelSelectMapDisplay* board = Board())
+    if (LevelSelectMap* board = Board())
         board->UpdateEngagement();
 }
 

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/CharSelect.h"
@@ -227,7 +227,7 @@ void HubMenuPages_Connect()
     // level (the board's counter selects the pin's); the board goes off.
     Connect<const LevelRecord*()>(s.mapStoryLevel, [] { return static_cast<const LevelRecord*>(Hub_SelectedLevel()); });
     Connect<Pop>(s.switchMapOff, [] {
-        if (auto* board = dynamic_cast<LevelSelectMapDisplay*>(
+        if (auto* board = dynamic_cast<LevelSelectMap*>(
                 theInteractiveDisplayManager.FindByType("LevelSelectMap", 0)))
             board->SetActive(false);
     });

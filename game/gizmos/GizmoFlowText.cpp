@@ -342,7 +342,7 @@ bool AppendLink(CSListHeader<FLOWLINK>& links, int32_t id, uint8_t port)
     return true;
 }
 
-void ReadFlowBox()
+void GIZFLOW_ParseFlowBox()
 {
     auto* box = new (std::nothrow) FLOWBOX();
     if (!box) {
@@ -555,7 +555,7 @@ GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, in
     while (parser && RyParNextLine(parser) > 0) {
         Word();
         if (Is(gReader.word, "FlowBox"))
-            ReadFlowBox();
+            GIZFLOW_ParseFlowBox();
         else if (Is(gReader.word, "Collapse"))
             ReadCollapse();
     }

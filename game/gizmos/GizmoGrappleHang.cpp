@@ -113,7 +113,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
     const uint16_t v = CameraToGrapple(h, g);
     GrappleHanger* partner = Partner(h);
 
-    // 1. Facing the hook: set at the catch, toggled by the drop button at rest.
+    // Facing the hook: set at the catch, toggled by the drop button at rest.
     if (Gunout(h)) {
         // the hook is still being reached for
     } else if (StickPushed(h) || rope) {
@@ -124,7 +124,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
             Face(h, uint16_t(g->angleY + 0x8000));
     }
 
-    // 2. Input: the own stick, the partner's pushed stick, else the climb request.
+    // Input: the own stick, the partner's pushed stick, else the climb request.
     float amount = h->stickAmount;
     uint16_t angle = h->stickAngle;
     bool request = false;
@@ -137,7 +137,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
     if (fixed)
         angle = uint16_t(angle + (Angle_Diff16(g->angleY, v) >= 0 ? 0x4000 : -0x4000));
 
-    // 3. Up, down and sideways.
+    // Up, down and sideways.
     bool up = false, down = false, left = false, right = false;
     if (!Gunout(h) && (request || amount > 0.0f)) {
         GrappleHanger probe = *h;
@@ -168,7 +168,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
     if (h->playerControlled && h->stickAmount <= 0.0f)
         up = down = false;
 
-    // 4. Two on one rope: the upper one makes way by climbing, the lower slides.
+    // Two on one rope: the upper one makes way by climbing, the lower slides.
     bool forcedUp = false, forcedDown = false;
     const float lowest = Grapple_LowestDistance(h, g);
     if (rope && partner && !fixed && Whip(g) && !(MayWhipSwing(h) && MayWhipSwing(partner))) {
@@ -192,7 +192,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
     Character_GrappleClimbSpeeds(h, &upSpeed, &downSpeed);
     bool sideways = left || right;
     if ((h->actionFlags & kGrappleFacingHook) || up || forcedUp || Gunout(h)) {
-        // 5. Climbing up; the catch from the ground first draws the grapple in.
+        // Climbing up; the catch from the ground first draws the grapple in.
         if (Gunout(h)) {
             h->actionTime -= dt;
             if (h->actionTime <= 0.0f) {
@@ -238,7 +238,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
             }
         }
     } else if (down || forcedDown) {
-        // 6. Sliding down.
+        // Sliding down.
         if (HasAnim(h, ids.downAnim))
             h->actionAnim = ids.downAnim;
         if (h->grappleRopeDistance >= lowest) {
@@ -275,7 +275,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
             h->grappleRopeDistance = kHookSlack;
     }
 
-    // 7. The swing, every frame; its period follows the lower holder's distance.
+    // The swing, every frame; its period follows the lower holder's distance.
     const float distance = partner && IsUpper(h, partner) ? partner->grappleRopeDistance : h->grappleRopeDistance;
     GrappleSwing swing;
     swing.phase = h->grappleSwingPhase;
@@ -296,7 +296,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
             Sound(h, kSoundGrappleSwing, h->eyePoint);
     }
 
-    // 8. The swing animation.
+    // The swing animation.
     if (rope && g->swingFactor >= 0.25f && h->grappleSwingStrength != 0 && h->grappleRopeDistance > 0.4f && sideways &&
         amount > 0.0f && HasAnim(h, ids.swingAnim)) {
         h->actionAnim = ids.swingAnim;

@@ -224,7 +224,7 @@ void MoveStep(GizmoPushblockManager* m, WorldInfo* level, GizmoPushblock* b, con
     Advance(b->special);
 }
 
-// Pass 1 steps 4-6: the slide into a target, or the scan for one. True when the block is done for the pass.
+// The first pass's slide into a target, or the scan for one. True when the block is done for the pass.
 bool UpdateTargets(GizmoPushblockManager* m, GizmoPushblock* b, float ft)
 {
     float* p = Pos(b);

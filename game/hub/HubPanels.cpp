@@ -1,6 +1,6 @@
 #include "game/hub/HubPanels.h"
 
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/hud/Panel.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"

@@ -122,7 +122,7 @@ void BankAll(StatusState* s)
 }
 void StudTotalUpdate(StatusPage* page, StatusState* s, float dt)
 {
-    // Step 1 is the transfer itself, as long as it takes.
+    // The first row is the transfer itself, as long as it takes.
     static constexpr StatusStep kSteps[] = {
         {1.5f, kStatusTick, -1, 0, 0}, {0.0f, -1, -1, 0, 0}, {1.0f, -1, -1, 0, 0}, {0.5f, -1, -1, 0, 0}};
     Start(page);

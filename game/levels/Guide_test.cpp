@@ -958,7 +958,7 @@ TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsTh
     EXPECT_EQ(guide_.NavQuery(), nullptr);
     guide_.Update(0.5f, &world_);
     ASSERT_NE(guide_.NavQuery(), nullptr) << "asked again after 2 s";
-    ai_->RunQueries(1000.0f);
+    QueryList_Run(ai_, 1000.0f);
     ASSERT_EQ(guide_.NavQuery()->state, kQueryFinished);
     guide_.Update(0.0f, &world_);
     EXPECT_EQ(guide_.NavQuery(), nullptr) << "a finished query is released";
@@ -995,7 +995,7 @@ TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsTh
     player_.position[0] = 50.0f;
     guide_.RefreshNavQuery(&world_);
     ASSERT_NE(guide_.NavQuery(), nullptr);
-    ai_->RunQueries(1000.0f);
+    QueryList_Run(ai_, 1000.0f);
     guide_.Update(0.0f, &world_);
     EXPECT_EQ(guide_.NavQuery(), nullptr) << "a failed query is released";
     EXPECT_EQ(guide_.PathLinks().size(), 1u);

@@ -56,7 +56,7 @@ void LevelVfx_Beam(int32_t* handle, const char* definition, const float* start, 
     VfxThing* thing = Thing();
     if (!thing || !handle || !definition || !start || !end)
         return;
-    for (BeamDefinition* d = beamDefinitions.first; d; d = d->next)
+    for (EffectBeamType* d = beamDefinitions.first; d; d = d->next)
         if (d->name && RyStrICmp(d->name, definition) == 0) {
             Vfx_StartBeam(thing, handle, start, end, d, 0);
             return;

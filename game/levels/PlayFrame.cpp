@@ -114,7 +114,7 @@ GameStep gWorldStart[] = {
     {"GameMusic_Update", GameMusic_Update},
     {"Music_Update", [] { Music_Update(Game_FrameTime); }},
 };
-// 4: the play branch.
+// The world step while playing.
 GameStep gWorldPlay[] = {
     {"DynamicLights_BeginFrame", [] { DynamicLights_BeginFrame(gCurrentWorld ? gCurrentWorld->lightPool : nullptr); }},
     {"Framework_WorldStep", Framework_WorldStep},
@@ -213,7 +213,7 @@ GameStep gWorldPlay[] = {
     {"ScreenOverlay_TimeStep", ScreenOverlay_TimeStep},
     {"Builder_UpdateObstacleGroups", Builder_ObstacleGroupsStep},
 };
-// 5: the paused branch.
+// The world step while paused.
 GameStep gWorldPaused[] = {
     {"Engine_PausedFlags", Engine_PausedFlags},
     {"Camera_CopyViewCamera", Camera_CopyViewCamera},

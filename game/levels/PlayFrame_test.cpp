@@ -384,7 +384,7 @@ TEST_F(GameCoreTest, TheMainPassKeepsTheParticleDrawListsInOrder)
     Particles_Configure(8, 0, 0);
     particleSort = ParticleSortState{};
     ParticleType types[2]{};
-    ParticleDrawRecord records[2]{};
+    ParticleDrawEntry records[2]{};
     for (int i = 0; i < 2; ++i) {
         records[i].list = -1;
         records[i].sortKey = 5;

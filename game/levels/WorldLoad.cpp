@@ -256,7 +256,7 @@ void GizmoTextPass(WorldInfo* world, const char* text)
 
 void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
 
-// Step 32's blocks of the level text that follow the after-load pass.
+// The level text's blocks that follow its after-load pass.
 void TextBlocks(WorldInfo* world, const char* text)
 {
     world->charPlatforms = CharPlatforms_LoadFromText(world->levelScene, text, std::strlen(text),
@@ -753,7 +753,8 @@ void WorldInfo_Load(WorldInfo* world)
         gLoadingLevel = -1;
     };
 
-    // 0: set-up.
+    // Set-up: the world in use, its sound list cleared, its episode chosen and the
+    // text pak held at the top of the buffer.
     world->inUse = 1;
     LevelSfxList_Clear(&world->levelSfx);
     world->episode = gPendingEpisode >= 0 ? gPendingEpisode : world->areaEpisode;
@@ -780,7 +781,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 1: texts.
+    // The level's text and the common one.
     int32_t textLength = gWorldLoad.loadText ? gWorldLoad.loadText(world, text.get(), 0) : 0;
     if (world->commonPath[0] && gWorldLoad.loadText)
         gWorldLoad.loadText(world, commonText.get(), 1);
@@ -788,7 +789,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 2: the level container.
+    // The level container.
     if (gWorldLoad.createContainer) {
         world->container = gWorldLoad.createContainer(world->levelPath, world);
         world->frameworkObjects = world->container;
@@ -799,7 +800,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 3: the level's sets, from the common folder when the level names one.
+    // The level's sets, from the common folder when the level names one.
     if (gWorldLoad.loadSets) {
         char listPath[160];
         if (level->commonFolder && level->commonFolder[0])
@@ -811,7 +812,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 4: the physics contacts go to the game; the level's physics scene is
+    // The physics contacts go to the game; the level's physics scene is
     // the container's, under the game's gravity. Things inactive until level
     // start; no scene slots yet.
     KineSetCallBacks(&gCollisionCallBack);
@@ -825,7 +826,7 @@ void WorldInfo_Load(WorldInfo* world)
     for (int32_t& slot : world->sceneSlots)
         slot = -1;
 
-    // 5: the level's special system; every object the level's scenes make
+    // The level's special system; every object the level's scenes make
     // (announced with the level's load information, kind 2) becomes one of
     // its specials.
     world->specialSystem = new (std::nothrow) SpecialSystem;
@@ -835,13 +836,14 @@ void WorldInfo_Load(WorldInfo* world)
         world->specialSystem->ownerKind = 0;
     }
 
-    // 7, 8: the before-load pass.
+    // The level text's before-load pass.
     if (hasText && gWorldLoad.configPass)
         gWorldLoad.configPass(world, 0, text.get());
     if (Aborted())
         return abort();
 
-    // 10, 11: scenes.
+    // The scenes: the common textures, the level's own (the null scene for a
+    // built level without one) and the camera scene.
     const uint32_t flags = level->flags;
     const bool cameras = (flags & (1u << 1)) && !(flags & (kLevelIntro | kLevelMidtro | kLevelOutro));
     const bool builder = (level->flags2 & kLevel2BuiltByBuilder) != 0;
@@ -877,7 +879,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 12: terrain.
+    // The terrain is the level scene's.
     uint8_t* terrainStart = world->bufferCursor;
     if (flags & kLevelTerrainBit) {
         AlignCursor(world, 4);
@@ -885,7 +887,7 @@ void WorldInfo_Load(WorldInfo* world)
     }
     world->terrainBytes = uint32_t(world->bufferCursor - terrainStart);
 
-    // 13: the scene table.
+    // The scene table.
     char name[96];
     if (!(flags & kLevelScene) || world->usesNullScene) {
         std::snprintf(name, sizeof name, "%s_scene_%d_%d", "NULL", world->levelIndex, gSceneNameCounter++);
@@ -913,17 +915,17 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 15: the level's game animation system, over the level's specials.
+    // The level's game animation system, over the level's specials.
     delete world->animSys;
     world->animSys = new (std::nothrow) GameAnimSys(world->specialSystem);
 
-    // 16: the level's timed effects, once its scenes are registered.
+    // The level's timed effects, once its scenes are registered.
     if (gWorldLoad.loadEffects)
         gWorldLoad.loadEffects(world);
     if (Aborted())
         return abort();
 
-    // 17: the level's world is loaded under its scene name (its zone
+    // The level's world is loaded under its scene name (its zone
     // visibility table first, from the level scene's zones).
     ZoneVisibility_PrepareLevel(world);
     {
@@ -934,19 +936,19 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 18: the level's lighting data, then the common one.
+    // The level's lighting data, then the common one.
     LoadLightingData(world);
     if (Aborted())
         return abort();
 
-    // 19: the level's antinode pool.
+    // The level's antinode pool.
     {
         uint8_t* end = world->bufferEnd;
         world->antinodes = GameAntinode_CreateSys(world, &world->bufferCursor, &end,
                                                   world->level ? world->level->maxGameAntinodes : 0);
     }
 
-    // 20: the gizmo system; 21: the mid-load pass.
+    // The gizmo system, then the mid-load pass of the text.
     if (gWorldLoad.createGizmoSys) {
         uint8_t* end = world->bufferEnd;
         world->gizmoSys = gWorldLoad.createGizmoSys(world, &world->bufferCursor, &end);
@@ -957,20 +959,20 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 23: the editor splines.
+    // The editor splines.
     if (gWorldLoad.loadSplines)
         gWorldLoad.loadSplines(world);
     if (Aborted())
         return abort();
 
-    // 25: the level's named scene objects and named level points, then the
+    // The level's named scene objects and named level points, then the
     // flock extras of the level text.
     SpecialNames_ResolveForWorld(world);
     NamedPoints_ResolveForWorld(world);
     if (hasText && world->flocks)
         Flock_LoadExtras(world->flocks, text.get(), false, &world->bufferCursor, world->bufferEnd);
 
-    // 26: the gizmo file, or the common one.
+    // The gizmo file, or the common one.
     AlignCursor(world, 4);
     if (world->bufferCursor + 32 <= world->bufferEnd)
         world->bufferCursor += 32;
@@ -983,7 +985,7 @@ void WorldInfo_Load(WorldInfo* world)
     // The hack puzzles of the level text watch the gizmos just read.
     if (hasText && world->gizmoSys && gWorldLoad.gizmoTextPass)
         gWorldLoad.gizmoTextPass(world, text.get());
-    // 27: the item types of the level's own containers, the level first, then
+    // The item types of the level's own containers, the level first, then
     // its sets; numbered after the permanent ones, with their scenes and bolts.
     AlignCursor(world, 8);
     std::snprintf(path, sizeof path, "%s\\PlayerItemTypes.txt", world->levelFolderPath);
@@ -997,18 +999,18 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 28: the cutscenes, once the gizmos that name some of them are read.
+    // The cutscenes, once the gizmos that name some of them are read.
     if (gWorldLoad.loadCutscenes)
         gWorldLoad.loadCutscenes(world);
     if (Aborted())
         return abort();
 
-    // 30: the camera sock set, from the camera scene or else the level scene.
+    // The camera sock set, from the camera scene or else the level scene.
     if (cameras)
         world->cameraSocks = Socks_Create(&world->bufferCursor, world->bufferEnd,
                                           world->cameraScene ? world->cameraScene : world->levelScene);
 
-    // 32: text-driven objects; without a level text only the builder terrain block.
+    // The after-load pass and the text's blocks; without a level text only the builder terrain block.
     if (hasText) {
         if (gWorldLoad.configPass)
             gWorldLoad.configPass(world, 2, text.get());
@@ -1017,15 +1019,15 @@ void WorldInfo_Load(WorldInfo* world)
     }
     if (gWorldLoad.builderTerrain)
         gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
-    // 33: the effect data and scene, for levels that ask for them.
+    // The effect data and scene, for levels that ask for them.
     if (LevelUsesVfx(level))
         world->loadedVfxData = VfxData_Startup() ? 1 : 0;
-    // 35: the text pak's space goes back to the buffer.
+    // The text pak's space goes back to the buffer.
     releasePak();
     if (Aborted())
         return abort();
 
-    // 36: the sock blocks of the text that goes with the camera scene, then
+    // The sock blocks of the text that goes with the camera scene, then
     // the set's geometry.
     if (world->cameraSocks) {
         const char* sockText = world->loadFlags & (1u << 4) ? commonText.get() : text.get();
@@ -1036,13 +1038,13 @@ void WorldInfo_Load(WorldInfo* world)
         Socks_BuildGeometry(world->cameraSocks->table, &world->bufferCursor, world->bufferEnd);
     }
 
-    // 38: the screen scene, after the level's own scene.
+    // The screen scene, after the level's own scene.
     if (gWorldLoad.screenScene)
         gWorldLoad.screenScene(world);
     if (Aborted())
         return abort();
 
-    // 39: the level animation, for levels that play.
+    // The level animation, for levels that play.
     if (gWorldLoad.loadLevelAnimation && world->levelAnimation == -1 &&
         !(flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) {
         std::snprintf(path, sizeof path, "%s.anm", world->commonScene ? world->commonPath : world->levelPath);
@@ -1053,7 +1055,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 40: AI.
+    // The AI data and path control, for levels that play.
     world->noAI = (!(flags & (1u << 1)) || (flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) ? 1 : 0;
     if (!world->noAI) {
         AlignCursor(world, 4);
@@ -1063,17 +1065,17 @@ void WorldInfo_Load(WorldInfo* world)
             world->aiData->levelFlag = (level->flags2 & (1u << 1)) ? 1 : 0;
         world->pathControl = AIPathControlSys_Create();
     }
-    // 41: pickup radius.
+    // The pickup radius: wider in a vehicle area.
     gPickupRadius = world->area && (world->area->flags & kAreaVehicle) ? 23.04f : 5.76f;
     gPickupRadiusDouble = 2.0f * gPickupRadius;
     if (Aborted())
         return abort();
 
-    // 43: the level's lights, when it has a scene.
+    // The level's lights, when it has a scene.
     if (flags & kLevelScene)
         Level_LoadLights(world);
 
-    // 44: the text's portal doors and terrain and surface blocks.
+    // The text's portal doors and terrain and surface blocks.
     if (hasText) {
         PortalDoors_LoadFromText(world, text.get());
         Terrain_ReadLevelOverrides(world, text.get(), uint32_t(textLength));
@@ -1081,7 +1083,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 45, 46: the gizmo entries, then the flow graph from where the gizmo file came.
+    // The gizmo entries made again, then the flow graph from where the gizmo file came.
     if (world->gizmoSys && gWorldLoad.loadFlow)
         world->flow = gWorldLoad.loadFlow(world, (world->loadFlags & (1u << 5)) ? world->commonPath : world->levelPath);
     // A shop level's counters.
@@ -1091,13 +1093,13 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 47: the special sounds.
+    // The special sounds.
     if (gWorldLoad.loadSpecialSfx)
         gWorldLoad.loadSpecialSfx(world);
     if (Aborted())
         return abort();
 
-    // 48, 49: the area's and the level's initialisation, on an empty seat table.
+    // The area's and the level's initialisation, on an empty seat table.
     Seats_Clear();
     CallArea(world, kCallbackInit);
     CallLevel(world, kCallbackInit);
@@ -1108,7 +1110,7 @@ void WorldInfo_Load(WorldInfo* world)
     Minecart_CreateTable(world, gMinecartRiderType);
     Zorezir_LevelLoad(world);
 
-    // 50: the interactive displays, the complex gizmos, then the flow boxes'
+    // The interactive displays, the complex gizmos, then the flow boxes'
     // action targets of the level's flow and its complex gizmos.
     InteractiveDisplays_LevelLoad(world);
     if (world->gizmoSys && gWorldLoad.bindComplexGizmos)
@@ -1119,18 +1121,18 @@ void WorldInfo_Load(WorldInfo* world)
     if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
         gWorldLoad.gizmoLevelObjects(world);
 
-    // 51: the progress records, restored from or stored into the progress store.
+    // The progress records, restored from or stored into the progress store.
     if (gWorldLoad.progressAllocate)
         gWorldLoad.progressAllocate(world);
 
-    // 52: the builder's level start-up.
+    // The builder's level start-up.
     if (builderLevel && gWorldLoad.builderFinishLoad)
         gWorldLoad.builderFinishLoad(world);
-    // 53: the special sounds bound to their objects.
+    // The special sounds bound to their objects.
     if (gWorldLoad.bindSpecialSfx)
         gWorldLoad.bindSpecialSfx(world);
 
-    // 54: done.
+    // The level is loaded.
     world->loaded = 1;
     gLastLoadedLevel = gRequestedLevel.load();
     gLoadingLevel = -1;

@@ -96,12 +96,13 @@ struct WorldLoadServices {
     float (*frameTime)();
     int32_t (*levelTimerWord)();
     void (*print)(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b);
-    // Load step 50: the targets of the flow boxes' visibility and dynamic actions.
+    // At load, once the complex gizmos are bound: the targets of the flow
+    // boxes' visibility and dynamic actions.
     void (*prepareFlowTargets)(WorldInfo* world);
     // Level start: the particle emitters flushed.
     void (*resetParticles)();
-    // Load step 28: the level's cutscene set; unload: its release; level
-    // start: the cutscene that opens the level.
+    // Load, once the gizmos are read: the level's cutscene set; unload: its
+    // release; level start: the cutscene that opens the level.
     void (*loadCutscenes)(WorldInfo* world);
     void (*releaseCutscenes)(WorldInfo* world);
     void (*levelOpening)(WorldInfo* world);
@@ -115,25 +116,27 @@ struct WorldLoadServices {
     void (*gizmoTextPass)(WorldInfo* world, const char* text);
     void (*gizmoLevelObjects)(WorldInfo* world);
     void (*gizmoSetupLevel)(WorldInfo* world);
-    // Load step 16: the level's particle file (base path + ".ptl") and its
+    // At load, once the scenes are registered: the level's particle file (base path + ".ptl") and its
     // particle table, then its timed-effect file (+ ".par") and effect table
     // (-1 missing); their release at unload with the parts that show the
     // level's scenes, and every part body.
     void (*loadEffects)(WorldInfo* world);
     void (*releaseEffects)(WorldInfo* world);
-    // The level's set list (load step 3, with the text pak while it is held),
+    // The level's set list (loaded after the container, with the text pak while it is held),
     // its passes at level start and ending, and its release first at unload.
     void (*loadSets)(WorldInfo* world, const char* listPath);
     void (*setsStarted)(WorldInfo* world);
     void (*setsEnding)(WorldInfo* world);
     void (*releaseSets)(WorldInfo* world);
-    // Load step 23: the editor splines (the level path + ".spl").
+    // At load, after the mid-load pass: the editor splines (the level path + ".spl").
     void (*loadSplines)(WorldInfo* world);
-    // Load step 47: the special sounds; step 53 binds them; unload step 33 lets them go.
+    // At load, after the flow graph: the special sounds; the load's last step binds them to
+    // their objects; the unload lets them go.
     void (*loadSpecialSfx)(WorldInfo* world);
     void (*bindSpecialSfx)(WorldInfo* world);
     void (*releaseSpecialSfx)(WorldInfo* world);
-    // Load step 39: the level animation file into a load slot (-1 none); its release at unload.
+    // At load, after the screen scene: the level animation file into a load slot (-1 none); its
+    // release at unload.
     int32_t (*loadLevelAnimation)(const char* path, RyGScene* levelScene, RyGScene* commonScene,
                                   int32_t particleGroup);
     void (*releaseLevelAnimation)(int32_t handle);
@@ -142,18 +145,18 @@ struct WorldLoadServices {
     // gizmos and progress records exist.
     void (*builderLevelRecord)(WorldInfo* world);
     void (*builderFinishLoad)(WorldInfo* world);
-    // Steps 45 and 46: the data-only gizmo types' entries made again, then
+    // At load, after the portal doors: the data-only gizmo types' entries made again, then
     // the flow graph of base + ".git" (the world's flow; null: none); its
     // release at unload, before the gizmo system goes.
     GIZFLOW* (*loadFlow)(WorldInfo* world, const char* base);
     void (*releaseFlow)(GIZFLOW* flow);
-    // Step 50's complex gizmos: parts, flows and outputs, then every
-    // manager's links.
+    // At load, after the interactive displays: the complex gizmos' parts,
+    // flows and outputs, then every manager's links.
     void (*bindComplexGizmos)(WorldInfo* world);
-    // Step 51: the level's progress records; the level ending saves them first.
+    // At load, after the complex gizmos: the level's progress records; the level ending saves them first.
     void (*progressAllocate)(WorldInfo* world);
     void (*progressSave)(WorldInfo* world);
-    // Step 38: the screen scene (the titles backdrop or the demo screen).
+    // At load, after the camera socks: the screen scene (the titles backdrop or the demo screen).
     void (*screenScene)(WorldInfo* world);
     // At unload, each of the world's scenes: its textures, shaders and draw
     // registration (the memory is the world buffer's).

@@ -896,7 +896,7 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     AIScript_Assign(world->aiData, nullptr, &instance, nullptr, nullptr, nullptr, 0, script, nullptr);
     ASSERT_NE(instance.state, nullptr);
     EXPECT_STREQ(instance.state->name, "Base");
-    const AIScriptAction* goLine = instance.line;
+    const AIScriptLine* goLine = instance.line;
     ASSERT_NE(goLine, nullptr);
 
     const float dt = 1.0f / 30.0f;

@@ -316,7 +316,7 @@ void GizmoLocomote_RebuildJoins(GizmoLocomote* g, LocomotePiece*, WorldInfo* lev
         anchor[14] = point[2];
         anchor[15] = 1.0f;
     };
-    // 1. Clicked pieces join what touches them, below and above.
+    // Clicked pieces join what touches them, below and above.
     for (const auto& up : g->pieces) {
         LocomotePiece* p = up.get();
         if (p->state != kLocoClicked)
@@ -358,16 +358,16 @@ void GizmoLocomote_RebuildJoins(GizmoLocomote* g, LocomotePiece*, WorldInfo* lev
             GizmoLocomote_AddStudJoin(g, p, abovePart[i], anchor, level);
         }
     }
-    // 2. Clicked pieces that lost everything float again.
+    // Clicked pieces that lost everything float again.
     for (const auto& p : g->pieces)
         if (p->state == kLocoClicked && GizmoLocomote_GetJoinedNeighbours(g, p.get(), nullptr, kMaxNeighbours, 0) == 0)
             p->state = kLocoLevitate;
-    // 3. Moving pieces get fresh bounds.
+    // Moving pieces get fresh bounds.
     for (const auto& p : g->pieces)
         if (p->state != kLocoIdle && p->state != kLocoClicked && p->state != kLocoGlued &&
             p->state != kLocoCorrected && p->special && H().refreshBounds)
             H().refreshBounds(p->special);
-    // 4. Assemblies without a base plate are glued and simulated.
+    // Assemblies without a base plate are glued and simulated.
     for (const auto& up : g->pieces) {
         LocomotePiece* p = up.get();
         if (TiedToBase(g, p))
@@ -387,7 +387,7 @@ void GizmoLocomote_RebuildJoins(GizmoLocomote* g, LocomotePiece*, WorldInfo* lev
             SwitchOn(p);
         }
     }
-    // 5. and 6.
+    // Glued pieces with no joined neighbour left come loose; every piece's join masks are refreshed.
     for (const auto& p : g->pieces)
         if (p->state == kLocoGlued && GizmoLocomote_GetJoinedNeighbours(g, p.get(), nullptr, kMaxNeighbours, 0) == 0)
             p->state = kLocoIdle;

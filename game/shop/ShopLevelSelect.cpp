@@ -1,7 +1,7 @@
 #include "game/shop/ShopLevelSelect.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -62,7 +62,7 @@ int32_t LevelMap_FindLocation(const char* levelName)
 ShopCategory_LevelSelectMap::ShopCategory_LevelSelectMap() : ShopCategoryBase("Level Select")
 {
     wrap = 0;
-    map = dynamic_cast<LevelSelectMapDisplay*>(theInteractiveDisplayManager.FindByType("LevelSelectMap", 0));
+    map = dynamic_cast<LevelSelectMap*>(theInteractiveDisplayManager.FindByType("LevelSelectMap", 0));
     gShopShared.levelMapSelection[0] = gShopShared.levelMapSelection[1] = 0;
     // The board's pins already carry their level indices from its world's load.
 }

@@ -6,7 +6,7 @@
 
 #include "game/shop/Shop.h"
 
-class LevelSelectMapDisplay;
+class LevelSelectMap;
 
 constexpr uint32_t kLevelEntryMenuId = 21;
 constexpr int32_t kShopSoundAccept = 69;
@@ -37,6 +37,6 @@ public:
     uint8_t UsesShopCamera() override { return 0; }
     int32_t IsSales() const override { return 0; }
 
-    LevelSelectMapDisplay* map = nullptr;
+    LevelSelectMap* map = nullptr;
     float cornerFade = 0.0f;
 };

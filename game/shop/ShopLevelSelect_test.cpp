@@ -4,7 +4,7 @@
 #include "game/shop/ShopLevelSelect.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -116,7 +116,7 @@ protected:
         gMenuSystem = *savedMenus_;
         gMenuInput = MenuInputState{};
     }
-    LevelSelectMapDisplay* Board() { return static_cast<LevelSelectMapDisplay*>(board_); }
+    LevelSelectMap* Board() { return static_cast<LevelSelectMap*>(board_); }
     uint8_t Press(bool accept, bool back)
     {
         MenuPadRecord pad;
@@ -192,7 +192,7 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
 
 TEST_F(ShopLevelSelectTest, CornerPromptsFollowTheOpenYearsAndFadeInOnArrival)
 {
-    LevelSelectMapDisplay* board = Board();
+    LevelSelectMap* board = Board();
     board->pointer[0] = board->pointer[1] = 0.25f;
     counter_->DrawHud();
     EXPECT_TRUE(gLog.prompts.empty()) << "no other year open: no way on";

@@ -187,7 +187,7 @@ void Collection_Read(RyParser* p, uint8_t** cursor, uint8_t* end)
     }
 }
 
-void Collection_LoadFile(const char* path, uint8_t** cursor, uint8_t* end)
+void Collection_Load(const char* path, uint8_t** cursor, uint8_t* end)
 {
     RyParser* p = path ? RyParOpenFile(path) : nullptr;
     Collection_Read(p, cursor, end);

@@ -70,7 +70,7 @@ extern CollectionState gCollection;
 // Reads the lines into records at the cursor (aligned to 4); records that
 // would pass the end are not written and end the read. A missing file leaves
 // no collection.
-void Collection_LoadFile(const char* path, uint8_t** cursor, uint8_t* end);
+void Collection_Load(const char* path, uint8_t** cursor, uint8_t* end);
 void Collection_Read(RyParser* parser, uint8_t** cursor, uint8_t* end);
 void Collection_Setup(int32_t value, uint8_t** cursor, uint8_t* end, void (*refresh)());
 // Back to no collection (tests, a new load).

@@ -121,7 +121,7 @@ TEST_F(Collection, RecordsNeverPassTheirSpaceAndAMissingFileLeavesNone)
 
     root_.Clear();
     uint8_t* cursor = arena_.data();
-    Collection_LoadFile("chars\\collection.txt", &cursor, end_);
+    Collection_Load("chars\\collection.txt", &cursor, end_);
     EXPECT_FALSE(Collection_IsLoaded());
     EXPECT_EQ(cursor, arena_.data());
 }

@@ -54,7 +54,7 @@ protected:
         arena_.assign(records * sizeof(CollectionRecord) + 3, 0xA5);
         cursor_ = arena_.data();
         end_ = arena_.data() + arena_.size();
-        Collection_LoadFile("chars\\collection.txt", &cursor_, end_);
+        Collection_Load("chars\\collection.txt", &cursor_, end_);
     }
     const CollectionRecord& Record(int32_t i) { return gCollection.records[i]; }
 

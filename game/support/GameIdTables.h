@@ -39,9 +39,10 @@ extern int16_t gHubIdWords[2];
 extern int32_t gLanguageTextIds[kLanguageTextIdCount];
 extern int32_t gStatusTextIds[kStatusTextIdCount];
 
-// Step 5's fill: the action, animation, UI (with the region's entry), menu and character tables.
+// The hook installer's main fill: the action, animation, UI (with the region's entry), menu and
+// character tables.
 void GameIdTables_FillMain(int32_t regionWord);
-// Step 7's signal table and step 18's extras table.
+// The signal table, and the extras table the installer fills last.
 void GameIdTables_FillSignals();
 void GameIdTables_FillExtras();
 // Back to the unfilled state (tests).

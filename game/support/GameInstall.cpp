@@ -201,7 +201,7 @@ void Game_InstallHooks()
 
     LevelTable_SetupArrays();
     AreaTable_SetupFromCursor(cursor, end);
-    Collection_LoadFile("chars\\collection.txt", cursor, end);
+    Collection_Load("chars\\collection.txt", cursor, end);
     CharGrids_Build(cursor, end);
     AreaSaves_SetSource(&kSaveDataAreaSaves);
     Ladder_InitDefault();

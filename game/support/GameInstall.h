@@ -12,7 +12,7 @@ void GameInstall_ClearStoryAreas();
 // The game-wide default action ids: idle, tiptoe, walk and run.
 void GameInstall_DefaultActionIds();
 
-// The framework's region word step 5 reads (1 selects the second UI id).
+// The framework's region word the main id fill reads (1 selects the second UI id).
 extern int32_t gGameRegionWord;
 // The platform word: the item pick-up filter is installed only when it is set.
 constexpr int32_t kGamePlatformWord = 0;

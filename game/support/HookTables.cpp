@@ -87,7 +87,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/Credits.h"

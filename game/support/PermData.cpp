@@ -234,11 +234,12 @@ void LevelCompleteMusic()
             GameMusic_FindKinds("Level_Complete", gLevels[i].completeMusic);
 }
 
-// Main 3-12.
+// The game's font and text.
 const PermStep gMainFirst[] = {
     {{"KuboGameText.LoadFont", KuboGameText_LoadFont}},
     {{"KuboGameText.Init", KuboGameText_Init}},
 };
+// The things scene, debris and particles, their materials and effect types, and the effect parts.
 const PermStep gMainSecond[] = {
     {{"LoadThingsScene", Things_LoadScene}},
     {{"Debris", Particles_InitPerm}},
@@ -247,7 +248,8 @@ const PermStep gMainSecond[] = {
     {{"InitGameDebris", Debris_InitGame}},
     {{"InitParts", Parts_Init}},
 };
-// 14-50.
+// The first part proper: level data, gizmo types, the character, level, area, episode and
+// cutscene lists, the game's hooks, then the materials and systems the levels rely on.
 const PermStep gMainThird[] = {
     {{"LevelHackData", LevelHackData}},
     {{"OldLevelHackData", OldLevelHackData}},
@@ -300,7 +302,8 @@ const PermStep gMainThird[] = {
     {{"SplitScreenMode2", SplitScreenMode2}, kBare},
     {{"GizBlowup_InitLOS", GizBlowup_InitLOS}},
 };
-// 52-56.
+// After the second part: the game's configuration, the mixer's font and potions, the spell
+// shop, the surfaces' originals, the game object's hook and the controls overlay.
 const PermStep gMainLast[] = {
     {{"Game_Configure", GameConfigure}},
     {{"GizmoInterfaceMixer::InitFont3D", Mixer_InitFont3D}, kLabelled, kThisGameOnly},
@@ -310,7 +313,8 @@ const PermStep gMainLast[] = {
     {{"Game_RunGameObjectHook", Game_RunGameObjectHook}, kBare},
     {{"ControlsOverlay_Configure", ControlsOverlay_Configure}, kBare},
 };
-// Part 2, 2-15.
+// The second part: the displays, icons and doors, the animation indexes and character
+// configuration, the character projects, then the permanent characters and collections.
 const PermStep gPart2First[] = {
     {{"theInteractiveDisplayManager.InitializePerm", InteractiveDisplays_InitPerm}},
     {{"IconTemplate_LoadMask", IconTemplate_LoadMask}, kBare},
@@ -327,12 +331,12 @@ const PermStep gPart2First[] = {
     {{"Perm:LoadCharacters", Characters_LoadPerm}},
     {{"Collection_Create***", Collections_Create}},
 };
-// 17.
+// The areas' and levels' players and residents, read while the levels pak is borrowed.
 const PermStep gPart2Lists[] = {
     {{"Areas_ConfigurePlayersAndResidents", Areas_ConfigurePlayersAndResidents}},
     {{"Levels_ConfigurePlayersAndResidents", Levels_ConfigurePlayersAndResidents}},
 };
-// 19-21.
+// Special moves, ability lookups and each level's completion music.
 const PermStep gPart2Last[] = {
     {{"SpecialMoves_Configure", SpecialMoves_Configure}},
     {{"AbilityLookups", AbilityLookups}, kBare},

@@ -83,14 +83,14 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     EXPECT_TRUE(rec_.Saw("RequestResidentSamples"));
     ASSERT_NE(gPostedJob, nullptr);
 
-    bool loadedAtStep56 = true;
+    bool loadedAtLastStep = true;
     rec_.onStep = [&](const std::string& name) {
         if (name == "ControlsOverlay_Configure")
-            loadedAtStep56 = PermData_IsLoaded();
+            loadedAtLastStep = PermData_IsLoaded();
     };
     std::thread worker([] { gPostedJob(nullptr); });
     worker.join();
-    EXPECT_FALSE(loadedAtStep56);
+    EXPECT_FALSE(loadedAtLastStep);
     EXPECT_TRUE(PermData_IsLoaded());
     EXPECT_TRUE(rec_.InOrder({"KuboGameText.LoadFont", "LoadThingsScene", "LevelHackData", "ConfigureCharacterList",
                               "Levels_ConfigureList", "Areas_ConfigureList", "Game_InstallHooks",

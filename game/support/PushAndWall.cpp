@@ -89,7 +89,7 @@ void StartObstacle(CharacterInstance* c, const Contact& k)
         S().teamSide(c);
 }
 
-// Step 4: not yet in a push-family action.
+// Not yet in a push-family action: a push starts when the wall and the pad allow it.
 bool TryStartPush(CharacterInstance* c, Contact& k, bool needsAnim, float tolerance)
 {
     if (!Player(c))
@@ -124,7 +124,7 @@ bool TryStartPush(CharacterInstance* c, Contact& k, bool needsAnim, float tolera
     return true;
 }
 
-// Step 5: the cling before a wall jump.
+// The cling before a wall jump.
 void TryWallJumpWait(CharacterInstance* c, const Contact& k)
 {
     const CharActionBlock& a = Act(c);
@@ -157,7 +157,7 @@ void TryWallJumpWait(CharacterInstance* c, const Contact& k)
     RumbleFrames(c, 1);
 }
 
-// Step 7: clinging to the wall.
+// Clinging to the wall.
 bool WallJumpWaitStep(CharacterInstance* c)
 {
     CharActionBlock& a = Act(c);
@@ -327,7 +327,7 @@ bool ObstacleStep(CharacterInstance* c, const Contact& k)
     return true;
 }
 
-// Step 8 for Push: a pushblock takes it over or it turns into a shuffle.
+// Pushing: a pushblock takes it over or it turns into a shuffle.
 bool PushStep(CharacterInstance* c, const Contact& k)
 {
     CharActionBlock& a = Act(c);
@@ -378,12 +378,12 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
     Contact k;
     k.groundFlags = c->surface < 32 ? Flags(c->surface) : 0;
     const int16_t entry = Act(c).id;
-    // 2. A creature leaves the shuffle once nothing holds it there.
+    // A creature leaves the shuffle once nothing holds it there.
     if (!Player(c) && In(c, gFixedActions.wallShuffle) && c->controlMode != 7) {
         Character_TurnAbout(c);
         EndAction(c);
     }
-    // 3. Contact and the push timer.
+    // Contact and the push timer.
     const bool levelWide = gJumpServices.levelFlags && (gJumpServices.levelFlags() & 0x2u);
     const float tolerance = levelWide && BuilderMode() != 1 ? 1.4f : 1.25f;
     float& timer = c->typeBlock.pushTimer;
@@ -416,12 +416,12 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
                 timer = 0.4f;
         }
     }
-    // 4. Starting a push; 5. the cling before a wall jump.
+    // Starting a push, else the cling before a wall jump.
     if (!PushFamily(Act(c).id)) {
         if (!TryStartPush(c, k, needsAnim, tolerance))
             TryWallJumpWait(c, k);
     } else if (!In(c, gFixedActions.wallJumpWait)) {
-        // 6. Keeping a push going.
+        // Keeping a push going.
         if (k.pushing && !In(c, gFixedActions.builderPushWall))
             Act(c).angles[1] = k.wallYaw;
         if (!(timer > 0.0f))
@@ -431,7 +431,7 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
     } else if (!WallJumpWaitStep(c)) {
         return;
     }
-    // 8. The actions with their own state.
+    // The actions with their own state.
     if (In(c, gFixedActions.builderPushWall)) {
         if (S().builderWallStep)
             S().builderWallStep(c);
@@ -442,7 +442,7 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
         if (!PushStep(c, k))
             return;
     }
-    // 9. A new push-family action announces itself.
+    // A new push-family action announces itself.
     const int16_t now = Act(c).id;
     if (now != entry && PushFamily(now)) {
         if (In(c, gFixedActions.wallJumpWait)) {

@@ -266,7 +266,7 @@ void Character_UpdateWater(CharacterInstance* c)
     const bool water = RealWater(c->waterSurfaceType);
     const bool mud = c->waterSurfaceType == 6;
     const float wh = c->waterHeight;
-    // 2. The splash of crossing the surface downwards.
+    // The splash of crossing the surface downwards.
     if (water || mud) {
         const float lastBottom = c->previousPosition[1] + MinY(c) * c->scale;
         if (bottom < wh && !(wh > lastBottom)) {
@@ -326,7 +326,7 @@ void Character_UpdateWater(CharacterInstance* c)
         Sound(190, c->centre);
         return;
     }
-    // 8. Floating.
+    // Floating.
     c->waterTime = 0.0f;
     a.timer += dt;
     if ((mud && !proof) || !(water || mud)) {

@@ -417,11 +417,11 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
 AIScriptCommand* const gAIDefaultActionTable = gAIBuiltInActions;
 const AIConditionEntry* const gAIDefaultConditionTable = gAIBuiltInConditions;
 
-const AIZoneEntry gAIZones[kAIZones] = {
-    {0, "Base", "Base", '0'},    {1, "Zone A", "A", 'A'}, {2, "Zone B", "B", 'B'},
-    {3, "Zone C", "C", 'C'},     {4, "Zone D", "D", 'D'}, {5, "Zone E", "E", 'E'},
-    {6, "Zone F", "F", 'F'},     {7, "Zone G", "G", 'G'}, {8, "Zone H", "H", 'H'},
-    {9, "Recovery Zone", "Recovery", '!'},                {0, "NULL ZONE", "NULL", 'X'},
+const ZoneRecord gAIZones[kAIZones] = {
+    {"Base", "Base", '0', 0},    {"Zone A", "A", 'A', 1}, {"Zone B", "B", 'B', 2},
+    {"Zone C", "C", 'C', 3},     {"Zone D", "D", 'D', 4}, {"Zone E", "E", 'E', 5},
+    {"Zone F", "F", 'F', 6},     {"Zone G", "G", 'G', 7}, {"Zone H", "H", 'H', 8},
+    {"Recovery Zone", "Recovery", '!', 9},                {"NULL ZONE", "NULL", 'X', 0},
 };
 
 // ---- evaluators and preparers ---------------------------------------------
@@ -748,7 +748,7 @@ int32_t AIAction_SetZoneAbility(AISystem* s, AIScriptInstance*, AICreature* c, c
         } else if (Is(a, "all")) {
             target->zoneAbility |= 0x1FF;
         } else if (a[0] == '+' || a[0] == '-') {
-            for (const AIZoneEntry& z : gAIZones) {
+            for (const ZoneRecord& z : gAIZones) {
                 const char code[2] = {char(z.code), 0};
                 if (RyStrICmp(code, a + 1) != 0 && RyStrICmp(z.shortName, a + 1) != 0)
                     continue;

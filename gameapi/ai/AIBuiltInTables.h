@@ -17,14 +17,14 @@ extern const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1];
 extern AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1];
 
 // The zones a creature may enter.
-struct AIZoneEntry {
-    int32_t bit;
+struct ZoneRecord {
     const char* longName;
     const char* shortName;
     int32_t code;
+    int32_t bit;
 };
 constexpr int32_t kAIZones = 11;
-extern const AIZoneEntry gAIZones[kAIZones];
+extern const ZoneRecord gAIZones[kAIZones];
 
 // The game's hooks (each may be null).
 // The creature's origin position (3 floats), or null.

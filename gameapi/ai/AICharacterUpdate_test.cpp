@@ -446,7 +446,7 @@ TEST_F(CharacterUpdate, AnUnbrokenRouteToTheGoalIsKept)
     uint32_t r = kTaskRunning;
     for (int frame = 0; frame < 20 && r == kTaskRunning; ++frame) {
         r = path.Update(b, &dt);
-        manager.RunQueries(manager.searchBudget);
+        QueryList_Run(&manager, manager.searchBudget);
     }
     ASSERT_EQ(r, uint32_t(kTaskDone));
     ASSERT_EQ(b->route->count, 2);

@@ -1376,27 +1376,27 @@ int32_t AIManager::HandleEvent(uint32_t code, FrameworkEventData*)
     return 1;
 }
 
-void AIManager::RunQueries(float budgetMs)
+void QueryList_Run(AIManager* manager, float budgetMs)
 {
     float left = budgetMs;
     while (left > 0.0f) {
-        SearchQuery* q = current;
+        SearchQuery* q = manager->current;
         if (!q)
-            for (int i = kQueryLists - 1; i >= 0 && !q; --i)
-                q = queries[i].First();
+            for (int i = AIManager::kQueryLists - 1; i >= 0 && !q; --i)
+                q = manager->queries[i].First();
         if (!q)
             return;
         // A query answered from the cache (or failed) waits only for its
         // requester: it leaves the queue without a search.
         if (q->state != kQueryFinished && q->state != kQueryFailed) {
-            current = q;
-            left -= (processQuery ? processQuery : SearchQuery_Process)(q, left);
+            manager->current = q;
+            left -= (manager->processQuery ? manager->processQuery : SearchQuery_Process)(q, left);
             if (q->state == kQuerySearching)
                 return; // out of budget: it goes on next frame
         }
-        current = nullptr;
+        manager->current = nullptr;
         bool unlinked = false;
-        for (QueryList& list : queries)
+        for (QueryList& list : manager->queries)
             for (SearchQuery* e = list.First(); e && !unlinked; e = QueryList::Next(e))
                 if (e == q) {
                     list.Unlink(q);
@@ -1422,7 +1422,7 @@ void AIManager::Update(ThingProcessData* data, const int32_t*, int32_t)
         }
         p = next;
     }
-    RunQueries(searchBudget);
+    QueryList_Run(this, searchBudget);
     for (CSListHeader<RouteCacheEntry>* list : {&routes, &failedKeys})
         for (RouteCacheEntry* r = list->First(); r;) {
             RouteCacheEntry* next = CSListHeader<RouteCacheEntry>::Next(r);

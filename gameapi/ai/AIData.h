@@ -823,9 +823,6 @@ public:
     int32_t ClassCount() override { return kManagedClasses; }
     // AI objects are made through their class helpers.
     void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override { return nullptr; }
-    // Runs queued searches for up to the budget: the current query first,
-    // else the head of the highest non-empty priority list.
-    void RunQueries(float budgetMs);
 
     LevelContainer* container = nullptr;
     void* levelAIRecord = nullptr;
@@ -870,6 +867,9 @@ inline void AIManager_EndCostRaises(AIManager* manager, AStarItem* edge)
 void AIManager_AddEdgeCostPenalty(AIManager* manager, AStarItem* edge, uint32_t amount, float seconds);
 // The same raise by the whole part of amount for duration seconds.
 void AIManager_AddEdgePenalty(AIManager* manager, AStarItem* edge, float duration, float amount);
+// Runs the manager's queued searches for up to the budget: the current query
+// first, else the head of the highest non-empty priority list.
+void QueryList_Run(AIManager* manager, float budgetMs);
 // Points every edge of every graph at the node of its stored target id and
 // turns plain edges so that their owner lies on the side of (max - min) x up.
 void AIManager_RelinkEdges(AIManager* manager);

@@ -110,7 +110,7 @@ protected:
     {
         int32_t code = Request(sx, sz, gx, gz);
         for (int frame = 0; frame < 1000 && (code == kRouteQueued || code == kRouteSearching); ++frame) {
-            manager->RunQueries(manager->searchBudget);
+            QueryList_Run(manager, manager->searchBudget);
             code = Request(sx, sz, gx, gz);
         }
         return code;
@@ -199,7 +199,7 @@ TEST_F(RouteRequests, AFinishedSearchBecomesPointsOnThePortalsCrossed)
     AIManager_SubmitQuery(manager, cached, 2);
     EXPECT_EQ(cached->state, kQueryFinished);
     const uint64_t expanded = grid->graph->searchArea.search.expanded;
-    manager->RunQueries(manager->searchBudget);
+    QueryList_Run(manager, manager->searchBudget);
     EXPECT_EQ(Queued(), 0u);
     EXPECT_EQ(grid->graph->searchArea.search.expanded, expanded);
     delete cached;
@@ -459,7 +459,7 @@ TEST(RouteEndToEnd, ALocatorToLocatorRouteThroughEditorObjects)
         manager->searchBudget = 0.0001f;
         int frames = 0;
         while ((code == kRouteQueued || code == kRouteSearching) && frames < 100000) {
-            manager->RunQueries(manager->searchBudget);
+            QueryList_Run(manager, manager->searchBudget);
             code = route.RequestPath(nullptr, start, goal, 0.1f, 0, startNode, goalNode, &mask);
             ++frames;
         }

@@ -174,7 +174,7 @@ struct AIScriptInterrupt {
     char* name;
 };
 struct AIScriptState;
-struct AIScriptAction;
+struct AIScriptLine;
 
 struct AIScriptInstance {
     AIScript* script;
@@ -196,7 +196,7 @@ struct AIScriptInstance {
     // and 9, the label the goto line with 255 none; interruptBytes[0] is the
     // armed interrupt's priority).
     AIScript* baseScript; // the character's own script
-    AIScriptAction* line; // the action line to run, null past the state's last
+    AIScriptLine* line; // the action line to run, null past the state's last
     AIScriptState* pendingState;
     float cached[2][4];   // right-hand values of the list last evaluated in each cache set
     uint8_t cacheRefresh[2];

@@ -16,13 +16,15 @@ struct RyParser;
 constexpr int32_t kAIActionMaxParams = 32;
 constexpr int32_t kAIActionParamBytes = 256;
 
-struct AIScriptAction {
-    AIScriptAction* next;
-    AIScriptAction* prev;
+// One action line of a state: the loader builds it, the runner runs it.
+struct AIScriptLine {
+    AIScriptLine* next;
+    AIScriptLine* prev;
     char** params; // null without parameters
     int32_t paramCount;
     const AIScriptCommand* entry;
 };
+using AIScriptAction = AIScriptLine;
 
 struct AIScriptActionList {
     AIScriptAction* first;

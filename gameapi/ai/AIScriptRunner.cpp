@@ -92,7 +92,7 @@ void SetIfState(AIScriptInstance* instance, uint32_t state)
     instance->flags = (instance->flags & ~kIfMask) | ((state << kIfShift) & kIfMask);
 }
 
-bool IsBranchLine(const AIScriptAction* line)
+bool IsBranchLine(const AIScriptLine* line)
 {
     const char* name = line->entry ? line->entry->name : nullptr;
     return Is(name, "Else") || Is(name, "ElseIf") || Is(name, "AndIf") || Is(name, "OrIf") || Is(name, "EndIf");
@@ -322,7 +322,7 @@ void AIScript_NextLine(AIScriptInstance* instance)
 {
     if (!instance)
         return;
-    AIScriptAction* line = nullptr;
+    AIScriptLine* line = nullptr;
     if (instance->label == 0xFF) {
         line = instance->line ? instance->line->next : (instance->state ? instance->state->actions.first : nullptr);
         // A failed branch is passed over up to the next branch line; an "If"
@@ -363,7 +363,7 @@ void RunLines(AISystem* system, AICreature* character, AIScriptInstance* instanc
 {
     // Bounded: a state whose handlers keep jumping back finishes next frame.
     for (int32_t guard = 0; instance->line && guard < 4096; ++guard) {
-        AIScriptAction* line = instance->line;
+        AIScriptLine* line = instance->line;
         AIScriptHandler handler = line->entry ? line->entry->handler : nullptr;
         int32_t result = 1;
         if (handler) {
@@ -814,7 +814,7 @@ int32_t AIScript_GotoLabel(AISystem*, AIScriptInstance* instance, AICreature*, c
     if (!instance || !words || count < 1 || !first || !instance->state)
         return 1;
     int32_t index = 0;
-    for (AIScriptAction* a = instance->state->actions.first; a && index < 255; a = a->next, ++index)
+    for (AIScriptLine* a = instance->state->actions.first; a && index < 255; a = a->next, ++index)
         if (a->entry && Is(a->entry->name, "Label") && a->paramCount >= 1 && Is(a->params[0], words[0])) {
             instance->label = uint8_t(index);
             return 1;

@@ -86,10 +86,10 @@ protected:
             script->startState = &s;
         return &s;
     }
-    AIScriptAction* Line(AIScriptState* state, const char* command, std::initializer_list<const char*> words = {})
+    AIScriptLine* Line(AIScriptState* state, const char* command, std::initializer_list<const char*> words = {})
     {
-        AIScriptAction& a = lines_.emplace_back();
-        a = AIScriptAction{};
+        AIScriptLine& a = lines_.emplace_back();
+        a = AIScriptLine{};
         a.entry = AIScript_FindAction(command);
         EXPECT_NE(a.entry, nullptr) << command;
         std::vector<char*>& w = words_.emplace_back();
@@ -138,7 +138,7 @@ protected:
 
     std::deque<AIScript> scripts_;
     std::deque<AIScriptState> states_;
-    std::deque<AIScriptAction> lines_;
+    std::deque<AIScriptLine> lines_;
     std::deque<AIScriptCondition> conditions_;
     std::deque<AIScriptReference> references_;
     std::deque<std::vector<char*>> words_;
@@ -283,7 +283,7 @@ TEST_F(Runner, IdleWaitsSecondsOrFrames)
 {
     AIScript* s = MakeScript("s");
     AIScriptState* base = State(s, "Base");
-    AIScriptAction* idle = Line(base, "Idle", {"2"});
+    AIScriptLine* idle = Line(base, "Idle", {"2"});
     AIScript_Assign(nullptr, &instance_, &instance_, nullptr, nullptr, nullptr, 0, s, nullptr);
     int frames = 0;
     while (instance_.line == idle && frames < 100) {
@@ -293,7 +293,7 @@ TEST_F(Runner, IdleWaitsSecondsOrFrames)
     EXPECT_EQ(frames, 4); // 2 seconds of frame time
 
     AIScript* t = MakeScript("t");
-    AIScriptAction* counted = Line(State(t, "Base"), "Idle", {"frames=300"});
+    AIScriptLine* counted = Line(State(t, "Base"), "Idle", {"frames=300"});
     instance_ = AIScriptInstance{};
     AIScript_Assign(nullptr, &instance_, &instance_, nullptr, nullptr, nullptr, 0, t, nullptr);
     frames = 0;
@@ -304,7 +304,7 @@ TEST_F(Runner, IdleWaitsSecondsOrFrames)
     EXPECT_EQ(frames, 256); // the entry frame, then 255 counted frames
 
     AIScript* u = MakeScript("u");
-    AIScriptAction* forever = Line(State(u, "Base"), "Idle", {"mintime=1", "maxtime=1"});
+    AIScriptLine* forever = Line(State(u, "Base"), "Idle", {"mintime=1", "maxtime=1"});
     instance_ = AIScriptInstance{};
     AIScript_Assign(nullptr, &instance_, &instance_, nullptr, nullptr, nullptr, 0, u, nullptr);
     for (int i = 0; i < 50; ++i)

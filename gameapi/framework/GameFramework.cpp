@@ -84,7 +84,8 @@ void GameFramework::Shutdown()
         list->DeleteAll();
 }
 
-// Steps 3 and 13 of the frame: read the frame time into the clock.
+// Read the frame time into the clock, once an engine frame has begun: before
+// the update and again after the render.
 static bool AdvanceClock(FrameworkFrameState& frame)
 {
     if (!gFrameworkEngine.frameBegun())

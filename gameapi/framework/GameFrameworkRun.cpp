@@ -220,11 +220,11 @@ void GameFramework_StartUp(GameFramework* framework)
     FrameworkFrameState& frame = framework->frame;
     EdClassRegistry* registry = &gEdClassRegistry;
 
-    // 1. The damping table for the first frame, and the engine's memory.
+    // The damping table for the first frame, and the engine's memory.
     HalfLifeFactors_Update(on.frameTime);
     RyMemInit();
 
-    // 2. The sound samples' own heap.
+    // The sound samples' own heap.
     if (options.soundSampleMemorySize != 0) {
         const uint32_t size = options.soundSampleMemorySize;
         auto* block = static_cast<uint8_t*>(RyMemAlloc(0, size, 16, "sfx_samples"));
@@ -234,7 +234,7 @@ void GameFramework_StartUp(GameFramework* framework)
         }
     }
 
-    // 3. The engine, from (code, value) pairs ended by code 0.
+    // The engine, from (code, value) pairs ended by code 0.
     BeginScope("RyInitHardware");
     if (s.initHardware) {
         const uint8_t* f = options.flags11;
@@ -254,11 +254,11 @@ void GameFramework_StartUp(GameFramework* framework)
     }
     EndScope();
 
-    // 4. The data root, unless the data comes from the archive device.
+    // The data root, unless the data comes from the archive device.
     if (!(s.fileDeviceIsArchive && s.fileDeviceIsArchive()) && options.dataPath && gFrameworkEngine.setDataRoot)
         gFrameworkEngine.setDataRoot(options.dataPath);
 
-    // 5. The game arena.
+    // The game arena.
     RyMemPushContext("Game");
     const uint32_t arenaSize = (on.gameArenaSize ? on.gameArenaSize : options.mainMemorySize) & ~3u;
     if (arenaSize && !frame.memoryStart) {
@@ -273,17 +273,17 @@ void GameFramework_StartUp(GameFramework* framework)
         }
     }
 
-    // 6. The framework listens to itself and has its own lock.
+    // The framework listens to itself and has its own lock.
     CMListBase::PushBack(&framework->listeners, static_cast<IFrameworkEventListener*>(framework));
     framework->criticalSection = RyCriticalSectionCreate();
     // The pad checker listens too.
     CMListBase::PushBack(&framework->listeners, &framework->impose.padChecker);
 
-    // 7. The framework sound thing (once: a framework started again keeps its own).
+    // The framework sound thing (once: a framework started again keeps its own).
     if (options.SoundThingFlag() && !framework->soundInterface)
         framework->CreateSoundInterface();
 
-    // 8. The four framework cameras.
+    // The four framework cameras.
     for (int i = 0; i < 4; ++i) {
         RYCAMERA* camera = s.cameraTake ? s.cameraTake() : nullptr;
         state.cameras[i] = camera;
@@ -300,7 +300,7 @@ void GameFramework_StartUp(GameFramework* framework)
         camera->farOverride = 0.0f;
     }
 
-    // 9. The fixed tables.
+    // The fixed tables.
     for (int i = 0; i < 4; ++i)
         state.fixedRecords[i] = i;
     std::memcpy(state.orderList, kOrderList, sizeof kOrderList);
@@ -308,11 +308,11 @@ void GameFramework_StartUp(GameFramework* framework)
     state.orderListPair[0] = 21;
     state.orderListPair[1] = 2;
 
-    // 10. Camera 0 is current.
+    // Camera 0 is current.
     if (state.cameras[0] && s.cameraSet)
         s.cameraSet(state.cameras[0]);
 
-    // 11. The framework's classes and systems, with the game arena.
+    // The framework's classes and systems, with the game arena: first the resource loader.
     BeginScope("GameFrameWork");
     if (on.resourceLoaderBudget != 0) {
         BeginScope("ResourceLoader");
@@ -320,11 +320,11 @@ void GameFramework_StartUp(GameFramework* framework)
         EndScope();
     }
 
-    // 12.
+    // The game's start-up hook, when it asks for one.
     if (on.startUpHook && s.startUpHook)
         s.startUpHook(framework);
 
-    // 13. The class editor and the level editor's classes.
+    // The class editor and the level editor's classes.
     BeginScope("LevelEditor");
     if (s.startEditors)
         s.startEditors(framework);
@@ -340,7 +340,7 @@ void GameFramework_StartUp(GameFramework* framework)
                {"Camera", Camera_DefineClass}});
     EndScope();
 
-    // 14. Physics.
+    // Physics: the engine, the contact sounds and the physics classes.
     if (on.physics) {
         BeginScope("KineSDK");
         if (s.kineStartUp)
@@ -360,12 +360,12 @@ void GameFramework_StartUp(GameFramework* framework)
         EndScope();
     }
 
-    // 15.
+    // The scene-object class.
     BeginScope("theSceneObjectHelper");
     DefineAll(s, registry, {{"SceneObject", SceneObject_DefineClass}});
     EndScope();
 
-    // 16.
+    // The GUI, and the system menu's callbacks.
     if (on.gameGUI) {
         BeginScope("GameGUI");
         if (s.gameGUIStartUp)
@@ -375,7 +375,7 @@ void GameFramework_StartUp(GameFramework* framework)
         EndScope();
     }
 
-    // 17.
+    // The character system's globals and classes.
     if (on.charSys) {
         if (s.charSysGlobals)
             s.charSysGlobals();
@@ -384,7 +384,7 @@ void GameFramework_StartUp(GameFramework* framework)
         EndScope();
     }
 
-    // 18. The helpers the framework keeps, and their classes.
+    // The helpers the framework keeps, and their classes.
     if (s.rtlHelperCreate && (framework->rtlHelper = s.rtlHelperCreate()) != nullptr)
         framework->rtlHelper->managedSlot = 6;
     DefineAll(s, registry,
@@ -393,11 +393,11 @@ void GameFramework_StartUp(GameFramework* framework)
         framework->postEffectHelper->managedSlot = 5;
     DefineAll(s, registry, {{"PostEffect", PostEffect_DefineClass}});
 
-    // 19.
+    // The AI classes.
     if (on.aiClasses)
         AI_DefineClasses();
 
-    // 20. The animation classes.
+    // The animation classes.
     DefineAll(s, registry,
               {{"Keyframe", Keyframe_DefineClass},
                {"KeyframeSub", KeyframeSub_DefineClass},
@@ -416,7 +416,7 @@ void GameFramework_StartUp(GameFramework* framework)
                {"Animation 2.0", Animation2_DefineClass},
                {"Animation Instance 2.0", AnimationInstance2_DefineClass}});
 
-    // 21. Level objects, the global level container, scene nodes.
+    // Level objects, the global level container, scene nodes.
     DefineAll(s, registry,
               {{"InstanceObject", InstanceObject_DefineClass},
                {"ParticlesHolder", ParticlesHolder_DefineClass},
@@ -428,18 +428,18 @@ void GameFramework_StartUp(GameFramework* framework)
         s.enableLevelOption();
     DefineAll(s, registry, {{"SceneNode", SceneNode_DefineClass}});
 
-    // 22.
+    // The classes are registered; the first view is set up and the framework is ready.
     state.classesRegistered = 1;
     if (s.setUpFirstView)
         s.setUpFirstView(framework);
     state.frameworkReady = 1;
     EndScope(); // "GameFrameWork"
 
-    // 23. The game's own start-up.
+    // The game's own start-up.
     if (s.startGame)
         s.startGame(framework);
 
-    // 24. The features the game asks for.
+    // The features the game asks for.
     if (state.featureList) {
         for (int i = 0; i < 64 && state.featureList[i] != kFeatureListEnd; ++i) {
             const int32_t feature = state.featureList[i];
@@ -451,7 +451,7 @@ void GameFramework_StartUp(GameFramework* framework)
         }
     }
 
-    // 25. The language, the start-up job and the player profiles.
+    // The language, the start-up job and the player profiles.
     if (options.selectableLanguages && s.setLanguage) {
         s.setLanguage(ChooseLanguage(options.selectableLanguages, RyLangGetCurrent()));
         options.showLanguageSelect = 0;

@@ -86,7 +86,7 @@ TEST_F(FrameLoop, TheClockAdvancesTwiceAFrameAndTheTimeScaleApplies)
     EXPECT_FLOAT_EQ(framework->frame.frameTime, 0.05f);
     EXPECT_EQ(framework->frame.frameCount, 2u);
     EXPECT_FLOAT_EQ(framework->frame.totalTime, 0.1f);
-    // Begun at step 4 and again after the second read.
+    // Begun after the first clock read and again after the second.
     EXPECT_EQ(recorder.beginFrames, 2);
 
     framework->frame.paused = 1;

@@ -33,12 +33,16 @@ namespace {
 // Set while a list reads a block into its own scratch record.
 uint8_t gSuppressRegistration = 0;
 
-void VisitTree(GUIDrawObject* object, void (*visit)(GUIDrawObject*, void*), void* context)
-{
-    visit(object, context);
-    for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
-        VisitTree(static_cast<GUIDrawObject*>(child), visit, context);
-}
+// A function and its context called on every object of the walk.
+class CallVisitor final : public IVisitor {
+public:
+    CallVisitor(void (*call)(GUIDrawObject*, void*), void* with) : visit(call), context(with) {}
+    void Visit(GUIDrawObject* object) override { visit(object, context); }
+    bool Continue() override { return true; }
+
+    void (*visit)(GUIDrawObject*, void*);
+    void* context;
+};
 
 // Unlinks the asset and leaves it to the GUI thing's deferred deletes (or
 // destroys it when there is no GUI thing).
@@ -80,13 +84,14 @@ void GameGUIThing::LoadPendingAssets()
 
 void GUI_ForEachObject(void (*visit)(GUIDrawObject*, void*), void* context)
 {
+    CallVisitor visitor(visit, context);
     GameGUIThing* gui = GameGUIThing::Instance();
     if (gui)
         for (ISerialise* page = gui->library.pages.First(); page; page = ISerialiseList::Next(page))
-            VisitTree(static_cast<GUIDrawObject*>(page), visit, context);
+            GUI_VisitTree(static_cast<GUIDrawObject*>(page), &visitor);
     for (PageCollection* collection : PlayEngine::collections)
         for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
-            VisitTree(static_cast<GUIDrawObject*>(page), visit, context);
+            GUI_VisitTree(static_cast<GUIDrawObject*>(page), &visitor);
 }
 
 int32_t GUIAsset::Load(const char*)
@@ -413,19 +418,20 @@ int32_t GameGUIThing::CollectDrawObjects(const char* typeName, GUIDrawObject*** 
             w->store[w->count] = object;
         ++w->count;
     };
+    CallVisitor visitor(visit, &walk);
     auto run = [&] {
         walk.count = 0;
         if (root) {
-            VisitTree(root, visit, &walk);
+            GUI_VisitTree(root, &visitor);
             return;
         }
         if (includeExtra)
             for (GUIDrawObject* extra : PlayEngine::roots)
                 if (extra)
-                    VisitTree(extra, visit, &walk);
+                    GUI_VisitTree(extra, &visitor);
         for (PageCollection* collection : PlayEngine::collections)
             for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
-                VisitTree(static_cast<GUIDrawObject*>(page), visit, &walk);
+                GUI_VisitTree(static_cast<GUIDrawObject*>(page), &visitor);
     };
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
     run();

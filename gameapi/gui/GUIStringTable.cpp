@@ -80,13 +80,16 @@ void LoadTable(int32_t slot, const char* table)
         RyStringBankLoad(table, "LABEL", RyLangGetName());
 }
 
-void RefreshTree(GUIDrawObject* object)
-{
-    if (auto* text = dynamic_cast<GameGUI::GUIText*>(object))
-        GUIText_Resolve(text);
-    for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
-        RefreshTree(static_cast<GUIDrawObject*>(child));
-}
+// Every text object takes its text again from the loaded string banks.
+class UpdateStringTableTextVisitor final : public IVisitor {
+public:
+    void Visit(GUIDrawObject* object) override
+    {
+        if (auto* text = dynamic_cast<GameGUI::GUIText*>(object))
+            GUIText_Resolve(text);
+    }
+    bool Continue() override { return true; }
+};
 
 } // namespace
 
@@ -121,9 +124,10 @@ void GameGUIThing::FixUpStringTableText()
         if (kSystemIds[i])
             SystemTextTable[i] = GUIText_LookupText(kSystemIds[i]);
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    UpdateStringTableTextVisitor visitor;
     for (PageCollection* collection : PlayEngine::collections)
         for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
-            RefreshTree(static_cast<GUIDrawObject*>(page));
+            GUI_VisitTree(static_cast<GUIDrawObject*>(page), &visitor);
 }
 
 bool GUIText_FormatMatches(const char* format, const char* conversions)

@@ -51,22 +51,26 @@ ParseNode* FindNode(ParseNode* root, const char* name)
     return nullptr;
 }
 
-// Pre-order; once a match is held the walk descends no further but still
-// looks at the siblings along its way, and a match there replaces it.
-void Visit(GUIDrawObject* object, const char* name, GUIDrawObject** result)
-{
-    if (GUIName_Equals(object->Name(), name))
-        *result = object;
-    if (*result)
-        return;
-    for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
-        Visit(static_cast<GUIDrawObject*>(child), name, result);
-}
+// Once a match is held the walk descends no further but still looks at the
+// siblings along its way, and a match there replaces it.
+class FindDrawObjectVisitor final : public IVisitor {
+public:
+    explicit FindDrawObjectVisitor(const char* wanted) : name(wanted) {}
+    void Visit(GUIDrawObject* object) override
+    {
+        if (GUIName_Equals(object->Name(), name))
+            result = object;
+    }
+    bool Continue() override { return !result; }
 
-void VisitPages(PageCollection* collection, const char* name, GUIDrawObject** result)
+    const char* name;
+    GUIDrawObject* result = nullptr;
+};
+
+void VisitPages(PageCollection* collection, IVisitor* visitor)
 {
     for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
-        Visit(static_cast<GUIDrawObject*>(page), name, result);
+        GUI_VisitTree(static_cast<GUIDrawObject*>(page), visitor);
 }
 
 void FixUpTree(GameGUIThing* gui, GUIDrawObject* object)
@@ -226,6 +230,15 @@ void GUIProjectProperties::RegisterProperties(ISerialiser* s)
         gui->LoadLibrary();
 }
 
+void GUI_VisitTree(GUIDrawObject* object, IVisitor* visitor)
+{
+    visitor->Visit(object);
+    if (!visitor->Continue())
+        return;
+    for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
+        GUI_VisitTree(static_cast<GUIDrawObject*>(child), visitor);
+}
+
 GUIDrawObject* GUI_FindDrawObject(const char* name)
 {
     return gInstance ? gInstance->FindDrawObject(name) : nullptr;
@@ -318,11 +331,11 @@ GUIDrawObject* GameGUIThing::FindDrawObject(const char* name)
 {
     if (!name)
         return nullptr;
-    GUIDrawObject* result = nullptr;
-    VisitPages(&library, name, &result);
+    FindDrawObjectVisitor visitor(name);
+    VisitPages(&library, &visitor);
     for (PageCollection* collection : PlayEngine::collections)
-        VisitPages(collection, name, &result);
-    return result;
+        VisitPages(collection, &visitor);
+    return visitor.result;
 }
 
 void GameGUIThing::DeferDelete(PageCollection* collection, int32_t countdown)

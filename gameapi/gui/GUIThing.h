@@ -61,6 +61,20 @@ GUIRenderServices& GUI_RenderServices();
 // On while an imposed state that pauses is current.
 bool GUI_FrameworkPaused();
 
+// A walk over a tree of draw objects: Visit sees each object, and the walk
+// goes down into an object's children only while Continue answers true.
+class IVisitor {
+public:
+    virtual void Visit(GUIDrawObject* object) = 0;
+    virtual bool Continue() = 0;
+
+protected:
+    ~IVisitor() = default;
+};
+// Pre-order, depth first: a false Continue skips the object's children but
+// not its later siblings.
+void GUI_VisitTree(GUIDrawObject* object, IVisitor* visitor);
+
 class alignas(16) GameGUIThing : public BaseThing {
 public:
     GameGUIThing();

@@ -150,6 +150,45 @@ TEST_F(GUIThingTest, FindDrawObjectPrefersTheLibraryButALaterPageRootWins)
     EXPECT_EQ(gui->FindDrawObject("nothing"), nullptr);
 }
 
+// Records the names it sees; Continue answers false right after the object named stopAt.
+class RecordingVisitor final : public IVisitor {
+public:
+    void Visit(GUIDrawObject* object) override { names.push_back(object->Name()); }
+    bool Continue() override { return !stopAt || names.back() != stopAt; }
+
+    const char* stopAt = nullptr;
+    std::vector<std::string> names;
+};
+
+TEST_F(GUIThingTest, VisitTreeGoesPreOrderAndAFalseContinueSkipsOnlyThatObjectsChildren)
+{
+    auto group = [](const char* name, const std::string& children = "") {
+        return GUIBlock("group", {{"Name", name}}, children.empty() ? "" : "begin\nobjects\n" + children + "end\n");
+    };
+    const std::string tree = group("a", group("a1", group("a1x")) + group("a2")) + group("b", group("b1"));
+    files.Write("GUI\\t.gix", ProjectFile(Collection("c", Page("root", tree))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\\t.gix", false, false), nullptr);
+    auto* root = static_cast<GUIDrawObject*>(PlayEngine::collections[0]->pages.First());
+
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* stopAt;
+        Names expected;
+    } cases[] = {
+        {nullptr, {"root", "a", "a1", "a1x", "a2", "b", "b1"}},
+        {"a", {"root", "a", "b", "b1"}},
+        {"a1", {"root", "a", "a1", "a2", "b", "b1"}},
+        {"root", {"root"}},
+        {"b1", {"root", "a", "a1", "a1x", "a2", "b", "b1"}},
+    };
+    for (const auto& c : cases) {
+        RecordingVisitor visitor;
+        visitor.stopAt = c.stopAt;
+        GUI_VisitTree(root, &visitor);
+        EXPECT_EQ(visitor.names, c.expected) << (c.stopAt ? c.stopAt : "no stop");
+    }
+}
+
 TEST_F(GUIThingTest, InstancesPointAtTheirObjects)
 {
     const std::string instances = "begin\ninstances\n" + GUIBlock("Instance", {{"Name", "target"}}) +

@@ -507,7 +507,7 @@ void EffectScript_LoadFrom(RyParser* parser, const char* name, bool keep)
     beamDefinitions.current = nullptr;
     if (!keep)
         Compact(s);
-    for (BeamDefinition* b = beamDefinitions.first; b; b = b->next)
+    for (EffectBeamType* b = beamDefinitions.first; b; b = b->next)
         EffectBeam_ResolveSpecial(b);
 }
 
@@ -577,7 +577,7 @@ int32_t EffectScript_Find(const char* name)
     return -1;
 }
 
-void EffectBeam_ResolveSpecial(BeamDefinition* beam)
+void EffectBeam_ResolveSpecial(EffectBeamType* beam)
 {
     if (!beam)
         return;

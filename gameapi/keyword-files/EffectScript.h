@@ -109,7 +109,7 @@ struct EffectScriptStore {
     char* nameCursor;
     uint32_t flags; // bit 0: keep the loading capacities
     uint8_t loadByte;
-    BeamDefinitionList* beams;
+    EffectBeamTypeList* beams;
     EffectScriptHooks hooks;
     // Frames an owned placed effect may go unrefreshed (0: no limit).
     uint8_t refreshLimit;
@@ -134,7 +134,7 @@ void EffectScript_LoadFrom(RyParser* parser, const char* name, bool keep);
 void EffectScript_Release();
 // The index of the store's first script of that name (case-insensitive), -1 when none.
 int32_t EffectScript_Find(const char* name);
-void EffectBeam_ResolveSpecial(BeamDefinition* beam);
+void EffectBeam_ResolveSpecial(EffectBeamType* beam);
 // The first drawn part of the scene's special of the name; null when none.
 RYMTL* EffectScene_FindSpecialPart(RyGScene* scene, const char* name);
 // The reader's current placement matrix, shared with the effect instance lists.
@@ -151,7 +151,7 @@ using VfxData = EffectScriptStore;
 using VfxDef = EffectScript;
 using VfxElement = EffectCommand;
 using VfxSpecialParams = EffectSpecialParams;
-using VfxBeamDef = BeamDefinition;
+using VfxBeamDef = EffectBeamType;
 
 inline void VfxData_Create(bool editing) { EffectScript_Init(editing); }
 inline bool VfxData_Load(const char* path, bool editing) { return EffectScript_Load(path, editing); }

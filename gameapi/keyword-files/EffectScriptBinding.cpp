@@ -70,7 +70,7 @@ void VfxData_Rebind()
     }
     for (int16_t i = 0; s->scripts && i < s->scriptCount; ++i)
         VfxDef_ComputeDuration(&s->scripts[i]);
-    for (BeamDefinition* b = s->beams ? s->beams->first : nullptr; b; b = b->next)
+    for (EffectBeamType* b = s->beams ? s->beams->first : nullptr; b; b = b->next)
         VfxBeamDef_Bind(b);
 }
 
@@ -150,8 +150,8 @@ void VfxData_SetCallback(int32_t index, void (*function)())
 
 VfxBeamDef* VfxBeamDef_Find(const char* name, bool exact)
 {
-    BeamDefinitionList* list = gEffectScripts && gEffectScripts->beams ? gEffectScripts->beams : &beamDefinitions;
-    for (BeamDefinition* b = list->first; name && b; b = b->next)
+    EffectBeamTypeList* list = gEffectScripts && gEffectScripts->beams ? gEffectScripts->beams : &beamDefinitions;
+    for (EffectBeamType* b = list->first; name && b; b = b->next)
         if (RyStrICmp(b->name ? b->name : "None", name) == 0)
             return b;
     return exact ? nullptr : list->first;

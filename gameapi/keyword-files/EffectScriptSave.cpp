@@ -190,7 +190,7 @@ int32_t VfxData_Save(const char* path)
         }
         w.Print("END\r\n\r\n");
     }
-    for (const BeamDefinition* b = s->beams ? s->beams->first : nullptr; b; b = b->next) {
+    for (const EffectBeamType* b = s->beams ? s->beams->first : nullptr; b; b = b->next) {
         WriteBeam(w, *b);
         w.FlushIfFull();
     }

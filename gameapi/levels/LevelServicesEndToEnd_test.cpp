@@ -221,7 +221,7 @@ TEST(LevelServicesEndToEnd, SocksAndCutScenesFromFilesThenTheLevelEnds)
     }
     EXPECT_EQ(particleModule.normal.used, 0);
     EXPECT_EQ(particleModule.nodesInUse, 0);
-    for (ParticleDrawRecord* head : particleModule.layers)
+    for (ParticleDrawEntry* head : particleModule.layers)
         EXPECT_EQ(head, nullptr);
     DynamicLights_FreeAll();
     EXPECT_EQ(dynamicLights.inUse, 0);

@@ -327,7 +327,7 @@ void EffectsManagerT_UpdateRegionSets(EffectsManagerT* thing)
 
 void EffectsManagerT_ApplyPostEffects(EffectsManagerT* thing)
 {
-    // 1: the fog, from the region sets as they stand before this pass's blend.
+    // First the fog, from the region sets as they stand before this pass's blend.
     RYFOGPARAMS fog = F.fogRegion;
     if (Has(F.regionKinds, kPostEffectFog) && F.fogWeight > 0.0f)
         PostEffect_BlendFog(&fog, &F.fogRegion, &F.fogScript, F.fogWeight);
@@ -337,7 +337,7 @@ void EffectsManagerT_ApplyPostEffects(EffectsManagerT* thing)
     else
         RyRndrSetFog(0.0f, 0.0f, 0, 0, 0, 1, 0, 0, 0);
 
-    // 2: the regions again, with the render pass's copies.
+    // Then the regions again, with the render pass's copies.
     RyPostEffectSet result;
     BlendRegions(thing, &result);
     CopyCommon(result);

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <new>
 
-BeamDefinitionList beamDefinitions;
+EffectBeamTypeList beamDefinitions;
 VfxSpecialRefs vfxSpecialRefs{};
 LightChannelGlobals lightChannels{nullptr, 0, 0, 0, nullptr, 0, 0.0f, RyRandFloat};
 
@@ -41,10 +41,10 @@ void FreeText(char*& text)
     text = nullptr;
 }
 
-template <float BeamDefinition::*Field>
+template <float EffectBeamType::*Field>
 void BeamFloat(RyParser* p)
 {
-    if (BeamDefinition* b = beamDefinitions.current)
+    if (EffectBeamType* b = beamDefinitions.current)
         b->*Field = RyParGetFloat(p);
     else
         RyParGetFloat(p);
@@ -55,16 +55,16 @@ void BeamColour(RyParser* p)
     int32_t v[4];
     for (int32_t& x : v)
         x = RyParGetInt(p);
-    if (BeamDefinition* b = beamDefinitions.current)
+    if (EffectBeamType* b = beamDefinitions.current)
         b->colour = uint32_t(v[0] & 255) | uint32_t(v[1] & 255) << 8 | uint32_t(v[2] & 255) << 16 | uint32_t(v[3]) << 24;
 }
 
-void ReplaceText(RyParser* p, char* BeamDefinition::*field)
+void ReplaceText(RyParser* p, char* EffectBeamType::*field)
 {
     char word[RY_PAR_BUFFER_BYTES];
     if (!RyParReadWord(p, word, sizeof word))
         return;
-    BeamDefinition* b = beamDefinitions.current;
+    EffectBeamType* b = beamDefinitions.current;
     if (!b)
         return;
     char* copy = Duplicate(word);
@@ -81,17 +81,17 @@ void Beam_BeginCommand(RyParser* p)
     char word[RY_PAR_BUFFER_BYTES];
     if (!RyParReadWord(p, word, sizeof word))
         word[0] = 0;
-    for (BeamDefinition* b = beamDefinitions.first; b; b = b->next)
+    for (EffectBeamType* b = beamDefinitions.first; b; b = b->next)
         if (RyStrICmp(b->name ? b->name : "None", word) == 0) {
             beamDefinitions.current = b;
             return;
         }
-    void* memory = RyMemAlloc(0, sizeof(BeamDefinition), alignof(BeamDefinition), "beam");
+    void* memory = RyMemAlloc(0, sizeof(EffectBeamType), alignof(EffectBeamType), "beam");
     if (!memory) {
         beamDefinitions.current = nullptr;
         return;
     }
-    BeamDefinition* b = new (memory) BeamDefinition{};
+    EffectBeamType* b = new (memory) EffectBeamType{};
     b->name = Duplicate(word);
     b->prev = beamDefinitions.last;
     b->next = nullptr;
@@ -106,36 +106,36 @@ void Beam_BeginCommand(RyParser* p)
 void Beam_TypeCommand(RyParser* p)
 {
     const int32_t type = RyParGetInt(p);
-    if (BeamDefinition* b = beamDefinitions.current)
+    if (EffectBeamType* b = beamDefinitions.current)
         b->type = type;
 }
 
-void Beam_MaterialSceneCommand(RyParser* p) { ReplaceText(p, &BeamDefinition::materialScene); }
-void Beam_MaterialSpecialCommand(RyParser* p) { ReplaceText(p, &BeamDefinition::materialSpecial); }
+void Beam_MaterialSceneCommand(RyParser* p) { ReplaceText(p, &EffectBeamType::materialScene); }
+void Beam_MaterialSpecialCommand(RyParser* p) { ReplaceText(p, &EffectBeamType::materialSpecial); }
 void Beam_EndCommand(RyParser*) { beamDefinitions.current = nullptr; }
 
 const RyParCommand beamCommands[] = {
     {"BEAM_BEGIN", Beam_BeginCommand},
     {"BEAM_TYPE", Beam_TypeCommand},
-    {"BEAM_FADEOUT", BeamFloat<&BeamDefinition::fadeOut>},
-    {"BEAM_MAXSECTIONLENGTH", BeamFloat<&BeamDefinition::maxSectionLength>},
-    {"BEAM_MINSECTIONLENGTH", BeamFloat<&BeamDefinition::minSectionLength>},
-    {"BEAM_DEVIATION", BeamFloat<&BeamDefinition::deviation>},
-    {"BEAM_DEVIATIONCAP", BeamFloat<&BeamDefinition::deviationCap>},
-    {"BEAM_STARTWIDTH", BeamFloat<&BeamDefinition::startWidth>},
-    {"BEAM_ENDWIDTH", BeamFloat<&BeamDefinition::endWidth>},
-    {"BEAM_DRIFTTIMEMIN", BeamFloat<&BeamDefinition::driftTimeMin>},
-    {"BEAM_DRIFTTIMEMAX", BeamFloat<&BeamDefinition::driftTimeMax>},
-    {"BEAM_UNITSPERREPEATU", BeamFloat<&BeamDefinition::unitsPerRepeatU>},
+    {"BEAM_FADEOUT", BeamFloat<&EffectBeamType::fadeOut>},
+    {"BEAM_MAXSECTIONLENGTH", BeamFloat<&EffectBeamType::maxSectionLength>},
+    {"BEAM_MINSECTIONLENGTH", BeamFloat<&EffectBeamType::minSectionLength>},
+    {"BEAM_DEVIATION", BeamFloat<&EffectBeamType::deviation>},
+    {"BEAM_DEVIATIONCAP", BeamFloat<&EffectBeamType::deviationCap>},
+    {"BEAM_STARTWIDTH", BeamFloat<&EffectBeamType::startWidth>},
+    {"BEAM_ENDWIDTH", BeamFloat<&EffectBeamType::endWidth>},
+    {"BEAM_DRIFTTIMEMIN", BeamFloat<&EffectBeamType::driftTimeMin>},
+    {"BEAM_DRIFTTIMEMAX", BeamFloat<&EffectBeamType::driftTimeMax>},
+    {"BEAM_UNITSPERREPEATU", BeamFloat<&EffectBeamType::unitsPerRepeatU>},
     {"BEAM_MATERIALSPECIAL", Beam_MaterialSpecialCommand},
     {"BEAM_MATERIALSCENE", Beam_MaterialSceneCommand},
-    {"BEAM_MINALPHA", BeamFloat<&BeamDefinition::minAlpha>},
-    {"BEAM_MAXALPHA", BeamFloat<&BeamDefinition::maxAlpha>},
-    {"BEAM_ALPHASEEKSPEED", BeamFloat<&BeamDefinition::alphaSeekSpeed>},
-    {"BEAM_SINEWAVELENGTH", BeamFloat<&BeamDefinition::sineWavelength>},
-    {"BEAM_SINEFREQUENCY", BeamFloat<&BeamDefinition::sineFrequency>},
-    {"BEAM_TEXTURESCROLLSPEED", BeamFloat<&BeamDefinition::textureScrollSpeed>},
-    {"BEAM_TRACELENGTH", BeamFloat<&BeamDefinition::traceLength>},
+    {"BEAM_MINALPHA", BeamFloat<&EffectBeamType::minAlpha>},
+    {"BEAM_MAXALPHA", BeamFloat<&EffectBeamType::maxAlpha>},
+    {"BEAM_ALPHASEEKSPEED", BeamFloat<&EffectBeamType::alphaSeekSpeed>},
+    {"BEAM_SINEWAVELENGTH", BeamFloat<&EffectBeamType::sineWavelength>},
+    {"BEAM_SINEFREQUENCY", BeamFloat<&EffectBeamType::sineFrequency>},
+    {"BEAM_TEXTURESCROLLSPEED", BeamFloat<&EffectBeamType::textureScrollSpeed>},
+    {"BEAM_TRACELENGTH", BeamFloat<&EffectBeamType::traceLength>},
     {"BEAM_COLOUR", BeamColour},
     {"BEAM_END", Beam_EndCommand},
     {nullptr, nullptr},
@@ -143,16 +143,16 @@ const RyParCommand beamCommands[] = {
 
 void BeamDefinitions_Release()
 {
-    for (BeamDefinition* b = beamDefinitions.first; b;) {
-        BeamDefinition* next = b->next;
+    for (EffectBeamType* b = beamDefinitions.first; b;) {
+        EffectBeamType* next = b->next;
         FreeText(b->name);
         FreeText(b->materialSpecial);
         FreeText(b->materialScene);
-        b->~BeamDefinition();
+        b->~EffectBeamType();
         RyMemFree(0, b);
         b = next;
     }
-    beamDefinitions = BeamDefinitionList{};
+    beamDefinitions = EffectBeamTypeList{};
 }
 
 // ---- live beams
@@ -207,7 +207,7 @@ void StartAndEnd(Beam* beam, BeamNode** first, BeamNode** last)
     *last = AddLast(beam, beam->end, beam->length);
 }
 
-void Trace(Beam* beam, const BeamDefinition& def, float lifeBefore, float dt)
+void Trace(Beam* beam, const EffectBeamType& def, float lifeBefore, float dt)
 {
     beam->traceDistance = -1.0f;
     if (lifeBefore < def.fadeOut) {
@@ -306,7 +306,7 @@ void Beam_SubdivideJagged(Beam* beam, BeamNode* a, BeamNode* b)
         return;
     if (++beam->subdivisions > BEAM_MAX_SUBDIVISIONS)
         return;
-    const BeamDefinition& def = *beam->definition;
+    const EffectBeamType& def = *beam->definition;
     float d[3];
     for (int k = 0; k < 3; ++k)
         d[k] = b->point[k] - a->point[k];
@@ -353,7 +353,7 @@ void Beam_SubdivideWave(Beam* beam, BeamNode* a, BeamNode* b)
 {
     if (!beam || !a || !b || !beam->definition)
         return;
-    const BeamDefinition& def = *beam->definition;
+    const EffectBeamType& def = *beam->definition;
     float d[3];
     for (int k = 0; k < 3; ++k)
         d[k] = b->point[k] - a->point[k];
@@ -379,7 +379,7 @@ int32_t Beam_Update(Beam* beam, float dt)
 {
     if (!beam || beam->life <= 0.0f || !beam->definition)
         return 0;
-    const BeamDefinition& def = *beam->definition;
+    const EffectBeamType& def = *beam->definition;
     if (!beam->restarted) {
         if (def.alphaSeekSpeed != 0.0f) {
             beam->alphaSeek = MoveToward(beam->alphaSeek, beam->targetAlpha, std::fabs(dt * def.alphaSeekSpeed));

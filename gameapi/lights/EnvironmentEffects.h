@@ -21,9 +21,9 @@ struct RYMTL;
 
 // ---- beam definitions
 
-struct BeamDefinition {
-    BeamDefinition* next;
-    BeamDefinition* prev;
+struct EffectBeamType {
+    EffectBeamType* next;
+    EffectBeamType* prev;
     int32_t type = 1;
     char* name = nullptr;
     float fadeOut = 0.01f;
@@ -52,12 +52,12 @@ struct BeamDefinition {
     RyGScene* scene = nullptr;     // the scene the material special is found in
 };
 
-struct BeamDefinitionList {
-    BeamDefinition* first = nullptr;
-    BeamDefinition* last = nullptr;
-    BeamDefinition* current = nullptr; // the definition the keywords act on
+struct EffectBeamTypeList {
+    EffectBeamType* first = nullptr;
+    EffectBeamType* last = nullptr;
+    EffectBeamType* current = nullptr; // the definition the keywords act on
 };
-extern BeamDefinitionList beamDefinitions;
+extern EffectBeamTypeList beamDefinitions;
 
 // The beam keywords, in the effect definition file's order, ending in a null entry.
 extern const RyParCommand beamCommands[];
@@ -115,7 +115,7 @@ struct Beam {
     RyList nodes;
     float axisA[4];
     float axisB[4];
-    const BeamDefinition* definition;
+    const EffectBeamType* definition;
     float smoothedAlpha;
     float waveAmplitude;
     int32_t word1;

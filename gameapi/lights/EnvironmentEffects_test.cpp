@@ -35,7 +35,7 @@ TEST(BeamDefinitions, DefaultsKeywordsAndReselection)
              "BEAM_BEGIN Ray\nBEAM_END\n"
              "BEAM_BEGIN zap\nBEAM_ENDWIDTH 0.7\nBEAM_END\n"
              "BEAM_TRACELENGTH 99\n");
-    BeamDefinition* zap = beamDefinitions.first;
+    EffectBeamType* zap = beamDefinitions.first;
     ASSERT_NE(zap, nullptr);
     ASSERT_NE(zap->next, nullptr);
     EXPECT_EQ(zap->next->next, nullptr); // "zap" selected the first one again
@@ -46,7 +46,7 @@ TEST(BeamDefinitions, DefaultsKeywordsAndReselection)
     EXPECT_FLOAT_EQ(zap->fadeOut, 0.01f);
     EXPECT_EQ(zap->colour, 0x04030201u);
     EXPECT_STREQ(zap->materialScene, "fx2");
-    const BeamDefinition* ray = zap->next;
+    const EffectBeamType* ray = zap->next;
     EXPECT_EQ(ray->type, 1);
     EXPECT_FLOAT_EQ(ray->traceLength, 5.0f);
     EXPECT_EQ(ray->colour, 0xFFFFFFFFu);
@@ -107,7 +107,7 @@ struct BeamFixture {
     }
     std::vector<BeamNode> nodes;
     BeamSystem system{};
-    BeamDefinition def{};
+    EffectBeamType def{};
     Beam beam;
 };
 

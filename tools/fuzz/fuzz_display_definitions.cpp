@@ -1,7 +1,7 @@
 // The interactive display definition file over arbitrary text, with the
 // level-select map type registered, into a small permanent region.
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstddef>

@@ -78,7 +78,7 @@ void VfxBeam_Release(VfxThing* thing, Beam* beam)
 }
 
 Beam* Vfx_StartBeam(VfxThing* thing, int32_t* id, const float* start, const float* end,
-                    const BeamDefinition* definition, int32_t chain)
+                    const EffectBeamType* definition, int32_t chain)
 {
     if (!gEffectScripts || !thing || !thing->set || !id || !start || !end || !definition)
         return nullptr;

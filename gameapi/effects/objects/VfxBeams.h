@@ -17,7 +17,7 @@ extern int32_t gVfxNextBeamId;
 // Null without effect data or memory. With the chain flag, the beam started
 // before it in the frame continues into it.
 Beam* Vfx_StartBeam(VfxThing* thing, int32_t* id, const float* start, const float* end,
-                    const BeamDefinition* definition, int32_t chain);
+                    const EffectBeamType* definition, int32_t chain);
 // A reset record owned by the thing (from its pool, else the heap).
 Beam* VfxBeam_Alloc(VfxThing* thing);
 // Ends a beam: out of the set (chain links to it cleared), reset, its points

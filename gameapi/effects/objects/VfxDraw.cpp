@@ -24,7 +24,7 @@ constexpr uint16_t kVfxFlagFacing = 0x0004;
 constexpr uint16_t kVfxFlagUpright = 0x0040;
 
 // The definition of the open quad batch (none when no batch is open).
-const BeamDefinition* gQuadBatch = nullptr;
+const EffectBeamType* gQuadBatch = nullptr;
 
 const float* CameraPosition() { return ryFrameState.currentCamera.world + 12; }
 
@@ -165,7 +165,7 @@ void VfxBeam_SetEdgeWidth(float* a, float* b, float width)
 
 void VfxBeam_SegmentQuad(const Beam* beam, const float* p0, const float* p1, float* u, float quad[4][4])
 {
-    const BeamDefinition& d = *beam->definition;
+    const EffectBeamType& d = *beam->definition;
     float seg[3], m[3], v[3];
     RyVecSub(seg, p1, p0);
     *u += RyVecLength(seg) / (d.unitsPerRepeatU != 0.0f ? d.unitsPerRepeatU : 1.0f);
@@ -195,7 +195,7 @@ BeamNode* NodeAt(RyListNode* l) { return reinterpret_cast<BeamNode*>(l); }
 // The strip of one beam; u continues from the previous beam of a chain.
 void DrawStrip(Beam* beam, float* u, const Beam* previous, const Beam* next)
 {
-    const BeamDefinition& d = *beam->definition;
+    const EffectBeamType& d = *beam->definition;
     if (beam->nodes.count < 2)
         return;
     RyListNode* l = beam->nodes.first;
@@ -264,7 +264,7 @@ void DrawStrip(Beam* beam, float* u, const Beam* previous, const Beam* next)
 
 void DrawQuad(Beam* beam, float u0, float u1, float quad[4][4], float s0, float s1)
 {
-    const BeamDefinition& d = *beam->definition;
+    const EffectBeamType& d = *beam->definition;
     if (!d.resolvedPart)
         return;
     if (gQuadBatch != &d) {

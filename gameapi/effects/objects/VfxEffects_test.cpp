@@ -285,8 +285,8 @@ TEST_F(VfxTest, SlotsOwnedInstancesAndParents)
 TEST_F(VfxTest, BeamsKeepTheirIdsAndLayOutPoints)
 {
     Load("Begin E\nSFX boom 1\nEnd\nBEAM_BEGIN Line\nBEAM_FADEOUT 0.1\nBEAM_END\nBEAM_BEGIN Other\nBEAM_END\n");
-    const BeamDefinition* line = VfxBeamDef_Find("line", true);
-    const BeamDefinition* other = VfxBeamDef_Find("OTHER", true);
+    const EffectBeamType* line = VfxBeamDef_Find("line", true);
+    const EffectBeamType* other = VfxBeamDef_Find("OTHER", true);
     ASSERT_TRUE(line && other);
     EXPECT_EQ(VfxBeamDef_Find("missing", false), line);
     const float a[4] = {0, 0, 0, 1}, b[4] = {4, 0, 0, 1};

@@ -36,14 +36,14 @@ ParticleEmitter* Emitter(int32_t index)
     return &m.emitters[index];
 }
 
-uint32_t TypeWord(const ParticleDrawRecord* r)
+uint32_t TypeWord(const ParticleDrawEntry* r)
 {
     return uint32_t(reinterpret_cast<uintptr_t>(r->type));
 }
 
 // Out of order after its predecessor: a larger key, or an equal key with a
 // smaller type.
-bool OutOfOrder(const ParticleDrawRecord* prev, const ParticleDrawRecord* r)
+bool OutOfOrder(const ParticleDrawEntry* prev, const ParticleDrawEntry* r)
 {
     if (r->sortKey != prev->sortKey)
         return r->sortKey > prev->sortKey;
@@ -220,7 +220,7 @@ void Particles_RefreshSortKeys()
     int32_t cursor = particleSort.cursor;
     if (cursor < 0 || cursor >= PARTICLE_LAYERS)
         return;
-    for (ParticleDrawRecord* r = particleModule.layers[cursor]; r; r = r->next) {
+    for (ParticleDrawEntry* r = particleModule.layers[cursor]; r; r = r->next) {
         const ParticleEmitter* e = r->emitter;
         if (!e)
             continue;
@@ -236,7 +236,7 @@ void Particles_SortStep()
     if (--particleSort.sortCountdown > 0)
         return;
     particleSort.sortCountdown = 6;
-    ParticleDrawRecord** layers = particleModule.layers;
+    ParticleDrawEntry** layers = particleModule.layers;
     int32_t cursor = particleSort.cursor < 0 || particleSort.cursor >= PARTICLE_LAYERS ? 0 : particleSort.cursor;
     int32_t tried = 0;
     while (!layers[cursor] && tried < PARTICLE_LAYERS) {
@@ -246,7 +246,7 @@ void Particles_SortStep()
     if (!layers[cursor])
         return;
     particleSort.cursor = cursor;
-    for (ParticleDrawRecord* r = layers[cursor]->next; r; r = r->next) {
+    for (ParticleDrawEntry* r = layers[cursor]->next; r; r = r->next) {
         if (!OutOfOrder(r->prev, r))
             continue;
         Particles_UnlinkDrawRecord(r);

@@ -181,9 +181,9 @@ protected:
         for (auto& t : types)
             t = TypeOf(0, 0, 1.0f, 0, 0.0f, 0.0f);
         for (auto& r : records)
-            r = ParticleDrawRecord{}, r.list = -1;
+            r = ParticleDrawEntry{}, r.list = -1;
     }
-    ParticleDrawRecord* Add(int i, uint16_t key, int type, uint8_t layer = 0)
+    ParticleDrawEntry* Add(int i, uint16_t key, int type, uint8_t layer = 0)
     {
         types[type].layer = layer;
         records[i].sortKey = key;
@@ -195,7 +195,7 @@ protected:
     std::vector<uint16_t> Keys(int layer)
     {
         std::vector<uint16_t> k;
-        for (ParticleDrawRecord* r = M.layers[layer]; r; r = r->next)
+        for (ParticleDrawEntry* r = M.layers[layer]; r; r = r->next)
             k.push_back(r->sortKey);
         return k;
     }
@@ -207,7 +207,7 @@ protected:
         }
     }
     ParticleType types[4]{};
-    ParticleDrawRecord records[8]{};
+    ParticleDrawEntry records[8]{};
     ParticleEmitter emitters[8]{};
 };
 
@@ -216,7 +216,7 @@ TEST_F(LayerOrderTest, AnOrderedListIsLeftAsItIs)
     Add(0, 9, 0);
     Add(1, 5, 0);
     Add(2, 1, 0);
-    ParticleDrawRecord* head = M.layers[0];
+    ParticleDrawEntry* head = M.layers[0];
     Frames(30);
     EXPECT_EQ(Keys(0), (std::vector<uint16_t>{9, 5, 1}));
     EXPECT_EQ(M.layers[0], head);
@@ -224,9 +224,9 @@ TEST_F(LayerOrderTest, AnOrderedListIsLeftAsItIs)
 
 TEST_F(LayerOrderTest, KeysRefreshOnTheThirdFrameAndOneRecordMovesEverySixth)
 {
-    ParticleDrawRecord* a = Add(0, 9, 0);
-    ParticleDrawRecord* b = Add(1, 5, 0);
-    ParticleDrawRecord* c = Add(2, 1, 0);
+    ParticleDrawEntry* a = Add(0, 9, 0);
+    ParticleDrawEntry* b = Add(1, 5, 0);
+    ParticleDrawEntry* c = Add(2, 1, 0);
     for (int i = 0; i < 3; ++i) {
         emitters[i].basePriority = uint16_t(10 * (i + 1)); // 10, 20, 30: reversed
         records[i].emitter = &emitters[i];
@@ -253,11 +253,11 @@ TEST_F(LayerOrderTest, KeysRefreshOnTheThirdFrameAndOneRecordMovesEverySixth)
 
 TEST_F(LayerOrderTest, EqualKeysOrderByTypeAndOnlyTheCursorListIsSorted)
 {
-    ParticleDrawRecord* a = Add(0, 5, 1, 2);
-    ParticleDrawRecord* b = Add(1, 5, 0, 2);
+    ParticleDrawEntry* a = Add(0, 5, 1, 2);
+    ParticleDrawEntry* b = Add(1, 5, 0, 2);
     EXPECT_EQ(M.layers[2], b); // equal keys: the lower type first
-    ParticleDrawRecord* c = Add(2, 2, 2, 3);
-    ParticleDrawRecord* d = Add(3, 1, 3, 3);
+    ParticleDrawEntry* c = Add(2, 2, 2, 3);
+    ParticleDrawEntry* d = Add(3, 1, 3, 3);
     // Both lists out of order.
     a->sortKey = 9;
     d->sortKey = 3;

@@ -38,18 +38,18 @@ void ResetParticles(RyPartBlock* block, int32_t count)
     }
 }
 
-ParticleDrawRecord* FreeDrawRecord()
+ParticleDrawEntry* FreeDrawRecord()
 {
-    for (ParticleDrawRecord& r : M.drawRecords)
+    for (ParticleDrawEntry& r : M.drawRecords)
         if (!r.firstBlock)
             return &r;
     return nullptr;
 }
 
-void ClearDrawRecord(ParticleDrawRecord* r)
+void ClearDrawRecord(ParticleDrawEntry* r)
 {
     Particles_UnlinkDrawRecord(r);
-    *r = ParticleDrawRecord{};
+    *r = ParticleDrawEntry{};
     r->list = -1;
 }
 
@@ -69,7 +69,7 @@ void Requeue(int32_t clock, ParticleEvent* node, int32_t kind)
 }
 
 // Fills a released chain's draw record from the emitter and lists it.
-void DrawReleased(ParticleDrawRecord* r, ParticleEmitter* e, RyPartBlock* first, const ParticleType* type)
+void DrawReleased(ParticleDrawEntry* r, ParticleEmitter* e, RyPartBlock* first, const ParticleType* type)
 {
     Particles_UnlinkDrawRecord(r);
     r->firstBlock = first;
@@ -104,7 +104,7 @@ void DetachBlock(ParticleEvent* node)
             continue;
         if (i == 0) {
             // The emitter's record follows its first block.
-            if (ParticleDrawRecord* r = Particles_FindDrawRecord(e->blocks[0]))
+            if (ParticleDrawEntry* r = Particles_FindDrawRecord(e->blocks[0]))
                 r->firstBlock = e->blockCount > 1 ? e->blocks[1] : r->firstBlock;
         }
         std::memmove(&e->blocks[i], &e->blocks[i + 1], sizeof(RyPartBlock*) * size_t(e->blockCount - i - 1));
@@ -121,9 +121,9 @@ void DetachBlock(ParticleEvent* node)
         e->capacity = 0;
         e->finalCapacity = 0;
         e->wantedBlocks = 0;
-        if (ParticleDrawRecord* r = Particles_FindDrawRecord(node->block))
+        if (ParticleDrawEntry* r = Particles_FindDrawRecord(node->block))
             ClearDrawRecord(r);
-        for (ParticleDrawRecord& r : M.drawRecords)
+        for (ParticleDrawEntry& r : M.drawRecords)
             if (r.emitter == e)
                 ClearDrawRecord(&r);
         ReturnHandles(e);
@@ -272,10 +272,10 @@ void Particles_Configure(int32_t normalLimit, int32_t smallLimit, int32_t workBl
     M.normal.blocks.assign(size_t(normalLimit), nullptr);
     M.small.blocks.assign(size_t(smallLimit), nullptr);
     size_t total = size_t(normalLimit + smallLimit);
-    M.drawRecords.assign(total, ParticleDrawRecord{});
-    for (ParticleDrawRecord& r : M.drawRecords)
+    M.drawRecords.assign(total, ParticleDrawEntry{});
+    for (ParticleDrawEntry& r : M.drawRecords)
         r.list = -1;
-    for (ParticleDrawRecord*& head : M.layers)
+    for (ParticleDrawEntry*& head : M.layers)
         head = nullptr;
     M.nodes.assign(total * 2, ParticleEvent{});
     M.freeNodes.resize(total * 2);
@@ -345,33 +345,33 @@ void Particles_InitBuffers(uint8_t** arenaCursor)
     M.normal.used = M.small.used = 0;
     for (size_t i = 0; i < M.elementPtrs.size(); ++i)
         M.elementPtrs[i] = M.elements.data() + i * (PARTICLE_ELEMENT_BYTES / 2);
-    for (ParticleDrawRecord& r : M.drawRecords) {
+    for (ParticleDrawEntry& r : M.drawRecords) {
         r.firstBlock = nullptr;
         r.type = nullptr;
         r.emitter = nullptr;
         r.prev = r.next = nullptr;
         r.list = -1;
     }
-    for (ParticleDrawRecord*& head : M.layers)
+    for (ParticleDrawEntry*& head : M.layers)
         head = nullptr;
 }
 
-bool Particles_DrawRecordBefore(const ParticleDrawRecord* a, const ParticleDrawRecord* b)
+bool Particles_DrawRecordBefore(const ParticleDrawEntry* a, const ParticleDrawEntry* b)
 {
     if (a->sortKey != b->sortKey)
         return a->sortKey > b->sortKey;
     return ParticleType_SortIndex(a->type) < ParticleType_SortIndex(b->type);
 }
 
-void Particles_LinkDrawRecord(ParticleDrawRecord* record)
+void Particles_LinkDrawRecord(ParticleDrawEntry* record)
 {
     if (!record || record->list >= 0 || !record->type)
         return;
     int32_t layer = record->type->layer;
     if (layer < 0 || layer >= PARTICLE_LAYERS)
         return;
-    ParticleDrawRecord* prev = nullptr;
-    ParticleDrawRecord* at = M.layers[layer];
+    ParticleDrawEntry* prev = nullptr;
+    ParticleDrawEntry* at = M.layers[layer];
     while (at && !Particles_DrawRecordBefore(record, at)) {
         prev = at;
         at = at->next;
@@ -387,7 +387,7 @@ void Particles_LinkDrawRecord(ParticleDrawRecord* record)
     record->list = int8_t(layer);
 }
 
-void Particles_UnlinkDrawRecord(ParticleDrawRecord* record)
+void Particles_UnlinkDrawRecord(ParticleDrawEntry* record)
 {
     if (!record || record->list < 0)
         return;
@@ -401,11 +401,11 @@ void Particles_UnlinkDrawRecord(ParticleDrawRecord* record)
     record->list = -1;
 }
 
-ParticleDrawRecord* Particles_FindDrawRecord(const RyPartBlock* firstBlock)
+ParticleDrawEntry* Particles_FindDrawRecord(const RyPartBlock* firstBlock)
 {
     if (!firstBlock)
         return nullptr;
-    for (ParticleDrawRecord& r : M.drawRecords)
+    for (ParticleDrawEntry& r : M.drawRecords)
         if (r.firstBlock == firstBlock)
             return &r;
     return nullptr;
@@ -438,7 +438,7 @@ void GrowBlocks(ParticleEmitter* e, const ParticleType* type, int32_t wanted, in
     ParticleBlockPool& pool = IsSmall(type) ? M.small : M.normal;
     if (pool.used + n >= pool.limit)
         return;
-    ParticleDrawRecord* record = nullptr;
+    ParticleDrawEntry* record = nullptr;
     if (e->blockCount == 0) {
         record = FreeDrawRecord();
         if (!record)
@@ -484,9 +484,9 @@ void ShrinkBlocks(ParticleEmitter* e, const ParticleType* type, int32_t wanted, 
     RyPartBlock** released = &e->blocks[wanted];
     Particles_ChainBlocks(released, removed);
     if (wanted > 0) {
-        if (ParticleDrawRecord* r = FreeDrawRecord())
+        if (ParticleDrawEntry* r = FreeDrawRecord())
             DrawReleased(r, e, released[0], type);
-    } else if (ParticleDrawRecord* r = Particles_FindDrawRecord(e->blocks[0])) {
+    } else if (ParticleDrawEntry* r = Particles_FindDrawRecord(e->blocks[0])) {
         DrawReleased(r, e, released[0], type);
     }
     for (int32_t i = wanted; i < e->blockCount; ++i)
@@ -560,7 +560,7 @@ void Particles_ProcessEvents(int32_t clock)
         switch (node->kind) {
         case PARTICLE_EVENT_RELEASED:
         case PARTICLE_EVENT_RELEASED_SMALL:
-            if (ParticleDrawRecord* r = Particles_FindDrawRecord(node->block))
+            if (ParticleDrawEntry* r = Particles_FindDrawRecord(node->block))
                 ClearDrawRecord(r);
             Requeue(clock, node, node->kind == PARTICLE_EVENT_RELEASED ? PARTICLE_EVENT_UNCHAIN
                                                                          : PARTICLE_EVENT_UNCHAIN_SMALL);

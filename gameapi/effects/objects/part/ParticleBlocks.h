@@ -167,7 +167,7 @@ struct ParticleInline {
     float birthTime;
 };
 
-struct ParticleDrawRecord;
+struct ParticleDrawEntry;
 struct ParticleEmitter;
 using ParticleEmitCallback = RyPart* (*)(ParticleEmitter* emitter, const ParticleType* type, float time);
 using ParticleSpawnShapeFn = void (*)(ParticleEmitter* emitter, const ParticleType* type, RyPart* particle);
@@ -264,15 +264,15 @@ struct ParticleEmitter {
     uint32_t busy;          // spin-lock word
 };
 
-struct ParticleDrawRecord {
+struct ParticleDrawEntry {
     RyPartBlock* firstBlock; // null: the record is free
     const ParticleType* type;
     ParticleEmitter* emitter; // null once its blocks were released
     float matrix[16];
     uint32_t params[3];
     float savedPosition[3]; // the emitter's position when its blocks were released
-    ParticleDrawRecord* prev;
-    ParticleDrawRecord* next;
+    ParticleDrawEntry* prev;
+    ParticleDrawEntry* next;
     uint16_t sortKey;
     int8_t list; // the layer list holding it, -1 none
 };
@@ -328,8 +328,8 @@ struct ParticleModule {
     std::vector<const ParticleType*> types;
     ParticleBlockPool normal;
     ParticleBlockPool small;
-    std::vector<ParticleDrawRecord> drawRecords; // normal + small limit records
-    ParticleDrawRecord* layers[PARTICLE_LAYERS] = {};
+    std::vector<ParticleDrawEntry> drawRecords; // normal + small limit records
+    ParticleDrawEntry* layers[PARTICLE_LAYERS] = {};
     std::vector<ParticleEvent> nodes;
     std::vector<ParticleEvent*> freeNodes; // taken at nodesInUse, returned at nodesInUse - 1
     int32_t nodesInUse = 0;
@@ -395,12 +395,12 @@ ParticleEvent* Particles_TakeNode();
 void Particles_QueueEvent(int32_t clock, ParticleEvent* node);
 
 // The draw-record layer lists.
-void Particles_LinkDrawRecord(ParticleDrawRecord* record);
-void Particles_UnlinkDrawRecord(ParticleDrawRecord* record);
-ParticleDrawRecord* Particles_FindDrawRecord(const RyPartBlock* firstBlock);
+void Particles_LinkDrawRecord(ParticleDrawEntry* record);
+void Particles_UnlinkDrawRecord(ParticleDrawEntry* record);
+ParticleDrawEntry* Particles_FindDrawRecord(const RyPartBlock* firstBlock);
 // The list order: key high to low, then the type's table index low to high
 // (a scaled copy sorts by its base; a type outside the table by address).
-bool Particles_DrawRecordBefore(const ParticleDrawRecord* a, const ParticleDrawRecord* b);
+bool Particles_DrawRecordBefore(const ParticleDrawEntry* a, const ParticleDrawEntry* b);
 uintptr_t ParticleType_SortIndex(const ParticleType* type);
 
 // Releases the emitter of the handle: its blocks finish their particles and

@@ -96,7 +96,7 @@ TEST_F(ParticleBlocksTest, GrowingTakesPoolBlocksChainsThemAndListsTheRecord)
     EXPECT_EQ(e.blocks[0]->next, e.blocks[1]);
     EXPECT_EQ(e.blocks[1]->tag, RY_PART_BLOCK_LAST);
     EXPECT_EQ(e.blocks[1]->particles[5].birthTime, PARTICLE_FREE_TIME);
-    ParticleDrawRecord* r = Particles_FindDrawRecord(e.blocks[0]);
+    ParticleDrawEntry* r = Particles_FindDrawRecord(e.blocks[0]);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->emitter, &e);
     EXPECT_EQ(M.layers[1], r);
@@ -138,7 +138,7 @@ TEST_F(ParticleBlocksTest, ShrinkingToZeroQueuesEveryBlockAndTheyReturnTwoTenths
     }
     EXPECT_EQ(queued, 3);
     // The released chain is still drawn, without an emitter.
-    ParticleDrawRecord* r = Particles_FindDrawRecord(blocks[0]);
+    ParticleDrawEntry* r = Particles_FindDrawRecord(blocks[0]);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->emitter, nullptr);
     EXPECT_EQ(r->matrix[0], 7.0f);
@@ -209,13 +209,13 @@ TEST_F(ParticleBlocksTest, PartialShrinkKeepsTheRestChainedAndDrawsTheReleasedOn
     EXPECT_EQ(e.blockCount, 1);
     EXPECT_EQ(e.capacity, 20);
     EXPECT_EQ(e.blocks[0]->tag, RY_PART_BLOCK_LAST);
-    ParticleDrawRecord* own = Particles_FindDrawRecord(e.blocks[0]);
-    ParticleDrawRecord* released = Particles_FindDrawRecord(third);
+    ParticleDrawEntry* own = Particles_FindDrawRecord(e.blocks[0]);
+    ParticleDrawEntry* released = Particles_FindDrawRecord(third);
     EXPECT_EQ(released, nullptr); // the released chain starts at the second block
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->emitter, &e);
     int listed = 0;
-    for (ParticleDrawRecord* r = M.layers[1]; r; r = r->next)
+    for (ParticleDrawEntry* r = M.layers[1]; r; r = r->next)
         ++listed;
     EXPECT_EQ(listed, 2);
 }
@@ -379,7 +379,7 @@ TEST_F(ParticleBlocksTest, WallBounceReflectsTheHorizontalVelocityInPlace)
 TEST_F(ParticleBlocksTest, LayerListsKeepKeyHighToLowThenTypeLowToHigh)
 {
     ParticleType types[2] = {normalType, normalType};
-    ParticleDrawRecord recs[4]{};
+    ParticleDrawEntry recs[4]{};
     const struct {
         uint16_t key;
         int type;
@@ -390,10 +390,10 @@ TEST_F(ParticleBlocksTest, LayerListsKeepKeyHighToLowThenTypeLowToHigh)
         recs[i].type = &types[order[i].type];
         Particles_LinkDrawRecord(&recs[i]);
     }
-    std::vector<ParticleDrawRecord*> got;
-    for (ParticleDrawRecord* r = M.layers[1]; r; r = r->next)
+    std::vector<ParticleDrawEntry*> got;
+    for (ParticleDrawEntry* r = M.layers[1]; r; r = r->next)
         got.push_back(r);
-    std::vector<ParticleDrawRecord*> want = {&recs[1], &recs[2], &recs[0], &recs[3]};
+    std::vector<ParticleDrawEntry*> want = {&recs[1], &recs[2], &recs[0], &recs[3]};
     EXPECT_EQ(got, want);
     Particles_UnlinkDrawRecord(&recs[1]);
     EXPECT_EQ(M.layers[1], &recs[2]);
@@ -454,7 +454,7 @@ TEST_F(ParticleBlocksTest, BlocksTakenOnOneThreadAndReturnedOnAnotherAreNeverLos
     EXPECT_EQ(M.nodesInUse, 0);
     std::set<RyPartBlock*> free(M.normal.blocks.begin(), M.normal.blocks.end());
     EXPECT_EQ(free.size(), 64u);
-    for (ParticleDrawRecord* head : M.layers)
+    for (ParticleDrawEntry* head : M.layers)
         EXPECT_EQ(head, nullptr);
 }
 

@@ -85,7 +85,7 @@ void ParticleClock_Rebase(int32_t clock)
     }
     // Released chains still drawn without their emitter.
     const size_t limit = M.normal.blocks.size() + M.small.blocks.size();
-    for (ParticleDrawRecord& r : M.drawRecords) {
+    for (ParticleDrawEntry& r : M.drawRecords) {
         if (!r.firstBlock || r.emitter || LayerClock(r.type) != clock)
             continue;
         size_t n = 0;

@@ -189,7 +189,7 @@ TEST_F(ParticleDeviceEndToEnd, PlacedEffectsAndBeamsDrawAndClearWhenTheLevelEnds
     EffectScript_Init(false);
     ASSERT_TRUE(EffectScript_Load("stuff\\vfx\\vfx.cfg", false));
     gEffectScriptLoads = 1;
-    BeamDefinition* bolt = VfxBeamDef_Find("Bolt", true);
+    EffectBeamType* bolt = VfxBeamDef_Find("Bolt", true);
     ASSERT_NE(bolt, nullptr);
 
     LevelContainer container("Level", nullptr);

@@ -63,7 +63,7 @@ void Particles_RenderLayer(int32_t, int32_t layer)
         return;
     const ParticleDrawBlocksFn draw = S.drawBlocks ? S.drawBlocks : DefaultDraw;
     bool drew = false;
-    for (ParticleDrawRecord* r = M.layers[layer]; r; r = r->next) {
+    for (ParticleDrawEntry* r = M.layers[layer]; r; r = r->next) {
         ParticleType* t = Particles_TypeAt(Particles_TypeIndex(r->type));
         if (!r->firstBlock || !t || (S.suppression && t->suppressible))
             continue;

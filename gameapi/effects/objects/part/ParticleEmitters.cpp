@@ -344,11 +344,11 @@ void Particles_ReleaseEmitterBlocks(int16_t* handle)
         }
     }
     Particles_Unlock();
-    for (ParticleDrawRecord& r : M.drawRecords) {
+    for (ParticleDrawEntry& r : M.drawRecords) {
         if (r.firstBlock != e->blocks[0])
             continue;
         Particles_UnlinkDrawRecord(&r);
-        r = ParticleDrawRecord{};
+        r = ParticleDrawEntry{};
         r.list = -1;
     }
     for (RyPartBlock*& b : e->blocks)

@@ -62,7 +62,7 @@ void ParticleType_ReleaseEmitters(const ParticleType* type)
 
     Particles_Lock();
     const int32_t clock = ClockOf(type);
-    for (ParticleDrawRecord& r : M.drawRecords) {
+    for (ParticleDrawEntry& r : M.drawRecords) {
         if (!r.firstBlock || r.type != type)
             continue;
         // An emitter whose release found no free node keeps its blocks; its

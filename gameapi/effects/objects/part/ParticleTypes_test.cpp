@@ -73,7 +73,7 @@ protected:
     int RecordsOf(const ParticleType* type)
     {
         int n = 0;
-        for (const ParticleDrawRecord& r : M.drawRecords)
+        for (const ParticleDrawEntry& r : M.drawRecords)
             n += r.firstBlock && r.type == type;
         return n;
     }

@@ -1,4 +1,4 @@
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,10 @@
 
 namespace {
 
-TEST(LevelSelectMapDisplay, TheFactoryPlacesAnAlignedDisplayOnlyBeforeTheEnd)
+TEST(LevelSelectMap, TheFactoryPlacesAnAlignedDisplayOnlyBeforeTheEnd)
 {
-    alignas(16) static uint8_t buffer[sizeof(LevelSelectMapDisplay) + 64];
-    constexpr size_t kSize = sizeof(LevelSelectMapDisplay);
+    alignas(16) static uint8_t buffer[sizeof(LevelSelectMap) + 64];
+    constexpr size_t kSize = sizeof(LevelSelectMap);
     struct Case {
         size_t start, end;
         bool made;
@@ -53,12 +53,12 @@ TEST(LevelSelectMapDisplay, TheFactoryPlacesAnAlignedDisplayOnlyBeforeTheEnd)
             EXPECT_EQ(cursor, buffer + c.start);
             continue;
         }
-        auto* map = dynamic_cast<LevelSelectMapDisplay*>(display);
+        auto* map = dynamic_cast<LevelSelectMap*>(display);
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(reinterpret_cast<uint8_t*>(map), buffer + 16);
         EXPECT_EQ(map->hotspots.First(), nullptr);
         EXPECT_EQ(cursor, buffer + 16 + kSize);
-        map->~LevelSelectMapDisplay();
+        map->~LevelSelectMap();
     }
     uint8_t* none = nullptr;
     EXPECT_EQ(LevelSelectMap_CreateDisplay(&none, &none), nullptr);
@@ -97,7 +97,7 @@ protected:
                 return reinterpret_cast<KuboSpecial*>(&pins[2]);
             return nullptr;
         };
-        s.pinToDisplay = [](const LevelSelectMapDisplay*, const LevelMapEntry* e, float uv[2]) {
+        s.pinToDisplay = [](const LevelSelectMap*, const LevelMapEntry* e, float uv[2]) {
             uv[0] = e->year == 1 ? 0.2f : 0.7f;
             uv[1] = 0.2f;
             return true;
@@ -134,7 +134,7 @@ protected:
         board_.stateTime = 5.0f;
     }
     static std::vector<float> gBlends;
-    LevelSelectMapDisplay board_;
+    LevelSelectMap board_;
     LevelMapServices savedServices_;
     HubYearSource savedYears_;
     const char* savedNames_[kLevelMapEntries];

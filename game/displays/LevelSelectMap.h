@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class KuboSpecial;
-class LevelSelectMapDisplay;
+class LevelSelectMap;
 struct LevelRecord;
 struct RySpline;
 
@@ -55,7 +55,7 @@ struct LevelMapServices {
     // An area's unlocked bit (bit 21 of its progress flags).
     bool (*areaUnlocked)(int32_t area);
     // The pin's world position, mapped onto the board (u, v).
-    bool (*pinToDisplay)(const LevelSelectMapDisplay* board, const LevelMapEntry* entry, float uv[2]);
+    bool (*pinToDisplay)(const LevelSelectMap* board, const LevelMapEntry* entry, float uv[2]);
     // The default game camera's blend (seconds).
     void (*startCameraBlend)(float seconds);
     // The two player characters' state bits (16, 17, 19) as the board sets them.
@@ -76,7 +76,7 @@ struct LevelMapServices {
 };
 extern LevelMapServices gLevelMapServices;
 
-class LevelSelectMapDisplay : public PointerDisplay {
+class LevelSelectMap : public PointerDisplay {
 public:
     const char* GetTypeName() const override { return "LevelSelectMap"; }
     const char* GetShortName() const override { return "LSM"; }

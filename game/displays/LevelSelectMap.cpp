@@ -1,4 +1,4 @@
-#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/support/GameModes.h"
 
 #include "game/camera/GameCamera.h"
@@ -66,7 +66,7 @@ LevelMapEntry* EntryOf(const PointerHotspot* hotspot)
     return hotspot && i < uint32_t(kLevelMapEntries) ? &gLevelMapEntries[i] : nullptr;
 }
 
-void ClearSelection(LevelSelectMapDisplay* map)
+void ClearSelection(LevelSelectMap* map)
 {
     map->selectedHotspot = nullptr;
     gLevelMapSelection = gLevelMapPreviousSelection = nullptr;
@@ -136,7 +136,7 @@ LevelMapServices DefaultMapServices()
                     return true;
         return false;
     };
-    s.pinToDisplay = [](const LevelSelectMapDisplay* board, const LevelMapEntry* e, float uv[2]) {
+    s.pinToDisplay = [](const LevelSelectMap* board, const LevelMapEntry* e, float uv[2]) {
         const float* at = board && e && e->pin ? e->pin->GetPosition() : nullptr;
         if (!at)
             return false;
@@ -174,9 +174,9 @@ LevelMapServices gLevelMapServices = DefaultMapServices();
 
 InteractiveDisplay* LevelSelectMap_CreateDisplay(uint8_t** cursor, uint8_t* const* end)
 {
-    static_assert(alignof(LevelSelectMapDisplay) <= 16);
-    void* block = Game_BumpAlloc(cursor, end, sizeof(LevelSelectMapDisplay));
-    return block ? new (block) LevelSelectMapDisplay : nullptr;
+    static_assert(alignof(LevelSelectMap) <= 16);
+    void* block = Game_BumpAlloc(cursor, end, sizeof(LevelSelectMap));
+    return block ? new (block) LevelSelectMap : nullptr;
 }
 
 void InteractiveDisplays_RegisterLevelSelectMap()
@@ -193,7 +193,7 @@ float LevelMap_GlowAt(float p)
     return 1.0f - std::sin(135.0f * kDegrees * (p - 4.0f / 3.0f));
 }
 
-void LevelSelectMapDisplay::Init(const char* configName, uint8_t** cursor, uint8_t* const* end)
+void LevelSelectMap::Init(const char* configName, uint8_t** cursor, uint8_t* const* end)
 {
     PointerDisplay::Init(configName, cursor, end);
     if (!screenObjectName[0])
@@ -209,7 +209,7 @@ void LevelSelectMapDisplay::Init(const char* configName, uint8_t** cursor, uint8
     mirrored = !mirrored;
 }
 
-void LevelSelectMapDisplay::LevelLoad(WorldInfo* w)
+void LevelSelectMap::LevelLoad(WorldInfo* w)
 {
     InteractiveDisplay::LevelLoad(w);
     // The board's level is the hub room the board stands in.
@@ -265,7 +265,7 @@ void LevelSelectMapDisplay::LevelLoad(WorldInfo* w)
     glowingHotspot = selectedHotspot;
 }
 
-void LevelSelectMapDisplay::LevelUnload(WorldInfo* w)
+void LevelSelectMap::LevelUnload(WorldInfo* w)
 {
     FreeHotspots();
     InteractiveDisplay::LevelUnload(w);
@@ -278,12 +278,12 @@ void LevelSelectMapDisplay::LevelUnload(WorldInfo* w)
     world = nullptr;
 }
 
-bool LevelSelectMapDisplay::IsVisible() const
+bool LevelSelectMap::IsVisible() const
 {
     return PointerDisplay::IsVisible() && S().gameMode && S().gameMode() == kModePlay;
 }
 
-void LevelSelectMapDisplay::SetActive(bool on)
+void LevelSelectMap::SetActive(bool on)
 {
     if (!on && S().releasePlayers)
         S().releasePlayers();
@@ -294,7 +294,7 @@ void LevelSelectMapDisplay::SetActive(bool on)
     }
 }
 
-void LevelSelectMapDisplay::UpdateEngagement()
+void LevelSelectMap::UpdateEngagement()
 {
     bool on = false;
     if (world && Ask(S().levelSelectCategory) && !Ask(S().freePlay)) {
@@ -304,7 +304,7 @@ void LevelSelectMapDisplay::UpdateEngagement()
     SetActive(on);
 }
 
-void LevelSelectMapDisplay::CameraQuadrant(int32_t* qu, int32_t* qv) const
+void LevelSelectMap::CameraQuadrant(int32_t* qu, int32_t* qv) const
 {
     float u = pointer[0], v = pointer[1];
     const bool right = u > 0.5f, bottom = v > 0.5f;
@@ -325,7 +325,7 @@ void LevelSelectMapDisplay::CameraQuadrant(int32_t* qu, int32_t* qv) const
     *qv = int32_t(2.0f * v) > 1 ? 1 : int32_t(2.0f * v);
 }
 
-void LevelSelectMapDisplay::Update(float dt)
+void LevelSelectMap::Update(float dt)
 {
     const int32_t mode = S().gameMode ? S().gameMode() : -1;
     if (mode != kModePlay || !Ask(S().hasShop)) {
@@ -398,7 +398,7 @@ void LevelSelectMapDisplay::Update(float dt)
     }
 }
 
-void LevelSelectMapDisplay::ClampInput(float* x, float* y) const
+void LevelSelectMap::ClampInput(float* x, float* y) const
 {
     PointerDisplay::ClampInput(x, y);
     const float u = pointer[0], v = pointer[1];
@@ -438,7 +438,7 @@ void DrawGlow(const RyHSpecial* glow, const PointerHotspot* hotspot, float inten
 
 } // namespace
 
-void LevelSelectMapDisplay::DrawWorld()
+void LevelSelectMap::DrawWorld()
 {
     if (gAreas && S().showYearButton) {
         for (int32_t y = 0; y < kLevelMapYears; ++y) {
@@ -461,7 +461,7 @@ void LevelSelectMapDisplay::DrawWorld()
     PointerDisplay::DrawWorld();
 }
 
-void LevelSelectMapDisplay::DrawOverlay()
+void LevelSelectMap::DrawOverlay()
 {
     if (!IsEngaged() || (S().currentMenu && S().currentMenu() == kMenuCharacterSelect) || !S().playerCharacter)
         return;
