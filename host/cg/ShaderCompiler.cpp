@@ -576,6 +576,14 @@ std::string RefusedReply()
 // whatever state a failed compile may leave behind.
 class FrontEndWorker {
 public:
+    // Makes the tables and the child before the first request comes.
+    void Prepare()
+    {
+        InitialiseOnce();
+        if (socket_ < 0)
+            Start();
+    }
+
     // The encoded outcome of one decoded request.
     std::string Serve(const std::string& request)
     {
@@ -666,16 +674,25 @@ private:
     pid_t pid_ = -1;
 };
 
+// The helper serves one request at a time, from one thread.
+FrontEndWorker& Worker()
+{
+    static FrontEndWorker worker;
+    return worker;
+}
+
 std::string ServeRequest(const std::string& request)
 {
     std::string source, entry;
     Stage stage;
     if (!DecodeRequest(request, &source, &stage, &entry))
         return RefusedReply();
-    // The helper serves one request at a time, from one thread.
-    static FrontEndWorker worker;
-    return worker.Serve(request);
+    return Worker().Serve(request);
 }
+
+constexpr size_t kMaxIdleHelpers = 4;
+// A shader object's two programs compile side by side.
+constexpr size_t kStartedHelpers = 2;
 
 // The helper program beside this one, else the one the build made.
 std::string HelperPath()
@@ -695,22 +712,29 @@ std::string HelperPath()
     return {};
 }
 
+// Never destroyed: a worker thread may still be compiling while the process
+// exits; a helper ends by itself when its socket closes. Each helper serves
+// one caller at a time; callers on several threads each take an idle helper
+// or start another, so their compiles overlap.
+struct FrontEndHelpers {
+    std::string path = HelperPath();
+    std::mutex mutex;
+    std::vector<std::unique_ptr<HelperProcess>> idle;
+};
+
+FrontEndHelpers& Helpers()
+{
+    static FrontEndHelpers& helpers = *new FrontEndHelpers;
+    return helpers;
+}
+
 // The front end and optimiser isolated from this process: run by the helper
 // program, in a child it forks from its own single thread (FrontEndWorker).
 // Without the helper, a child is forked from here for each source.
 FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, const char* entry,
                                     std::vector<uint32_t>* words)
 {
-    // Never destroyed: a worker thread may still be compiling while the
-    // process exits; a helper ends by itself when its socket closes. Each
-    // helper serves one caller at a time; callers on several threads each
-    // take an idle helper or start another, so their compiles overlap.
-    struct FrontEndHelpers {
-        std::string path = HelperPath();
-        std::mutex mutex;
-        std::vector<std::unique_ptr<HelperProcess>> idle;
-    };
-    static FrontEndHelpers& helpers = *new FrontEndHelpers;
+    FrontEndHelpers& helpers = Helpers();
     if (!helpers.path.empty()) {
         std::unique_ptr<HelperProcess> helper;
         {
@@ -726,7 +750,6 @@ FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, cons
         const bool answered = helper->Call(EncodeRequest(source, stage, entry), &reply,
                                            std::chrono::seconds(kFrontEndSeconds + 30));
         {
-            constexpr size_t kMaxIdleHelpers = 4;
             std::lock_guard<std::mutex> lock(helpers.mutex);
             if (helpers.idle.size() < kMaxIdleHelpers)
                 helpers.idle.push_back(std::move(helper));
@@ -770,7 +793,27 @@ bool TranslateModule(const std::vector<uint32_t>& words, Stage stage, const ArbL
     return TranslateToArb(words, stage, limits, std::string(), text, error);
 }
 
-int FrontEndHelperMain() { return HelperProcess_Serve(ServeRequest); }
+void StartFrontEnd()
+{
+    FrontEndHelpers& helpers = Helpers();
+    if (helpers.path.empty())
+        return;
+    std::lock_guard<std::mutex> lock(helpers.mutex);
+    for (auto& helper : helpers.idle)
+        helper->Prepare();
+    while (helpers.idle.size() < kStartedHelpers) {
+        auto helper = std::make_unique<HelperProcess>(helpers.path);
+        if (!helper->Prepare())
+            return;
+        helpers.idle.push_back(std::move(helper));
+    }
+}
+
+int FrontEndHelperMain()
+{
+    Worker().Prepare();
+    return HelperProcess_Serve(ServeRequest);
+}
 
 const char* VersionText()
 {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -769,6 +770,39 @@ TEST(ShaderCompiler, OneChildOfTheHelperCompilesSourcesUntilOneFails)
         EXPECT_EQ(fresh.size(), 1u);
     }
     EXPECT_EQ(FrontEndHelpers(), helpers);
+}
+
+TEST(ShaderCompiler, HelpersStartedAheadServeTheNextCompiles)
+{
+    const std::vector<pid_t> before = FrontEndHelpers();
+    StartFrontEnd();
+    std::vector<pid_t> started = FrontEndHelpers();
+    std::sort(started.begin(), started.end());
+    ASSERT_GE(started.size(), 2u);
+    // Each started helper makes its compiling child before any request.
+    for (pid_t helper : started)
+        if (std::find(before.begin(), before.end(), helper) == before.end()) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (ChildrenOf({helper}).empty() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(ChildrenOf({helper}).size(), 1u) << helper;
+        }
+    StartFrontEnd();
+    std::vector<pid_t> again = FrontEndHelpers();
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, started);
+
+    // A vertex and a fragment program at once, as a shader object compiles
+    // them, take two of the started helpers and start no other.
+    CompileResult vertex, fragment;
+    std::thread other([&] { fragment = CompileFor(kTexturePS, Stage::Fragment); });
+    vertex = CompileFor(kTransformVS, Stage::Vertex);
+    other.join();
+    EXPECT_TRUE(vertex.ok) << vertex.error;
+    EXPECT_TRUE(fragment.ok) << fragment.error;
+    std::vector<pid_t> after = FrontEndHelpers();
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, started);
 }
 
 TEST(ShaderCompiler, AFrontEndThatCompiledOtherSourcesGivesTheSameText)
