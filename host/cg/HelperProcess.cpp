@@ -118,6 +118,18 @@ void HelperProcess::Stop()
     pid_ = -1;
 }
 
+bool HelperProcess::Prepare()
+{
+    if (socket_ >= 0 && waitpid(pid_, nullptr, WNOHANG) != 0) {
+        // Gone, and waited for (here or by someone else): its id may already
+        // be another process's, so it is not signalled.
+        close(socket_);
+        socket_ = -1;
+        pid_ = -1;
+    }
+    return socket_ >= 0 || Start();
+}
+
 bool HelperProcess::Call(const std::string& request, std::string* reply, std::chrono::seconds limit)
 {
     if (socket_ < 0 && !Start())

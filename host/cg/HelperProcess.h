@@ -24,6 +24,10 @@ public:
     // or did not answer; the next call starts it again.
     bool Call(const std::string& request, std::string* reply, std::chrono::seconds limit);
 
+    // Starts the helper now rather than at the first call, or again when it
+    // has gone; true when it runs.
+    bool Prepare();
+
 private:
     bool Start();
     void Stop();

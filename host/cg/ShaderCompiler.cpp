@@ -16,6 +16,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -398,7 +399,7 @@ FrontEndOutcome RunFrontEnd(const std::string& source, Stage stage, const char* 
 
 // The front end and the optimiser are outside code that can fail on
 // malformed source by crashing or running away; they run in a child process,
-// which hands back the module or the error through a pipe.
+// which hands back the module or the error.
 constexpr int kFrontEndSeconds = 60;
 constexpr const char* kFrontEndHelperName = "ry_cgfront";
 constexpr size_t kMaxReply = size_t(64) << 20;
@@ -487,8 +488,8 @@ FrontEndOutcome DecodeOutcome(const std::string& reply, std::vector<uint32_t>* w
     return outcome;
 }
 
-// The front end in a child forked from this process (the helper's, or the
-// caller's without the helper).
+// The front end in a child of its own, forked from the caller's process when
+// there is no helper.
 FrontEndOutcome RunFrontEndInChild(const std::string& source, Stage stage, const char* entry,
                                    std::vector<uint32_t>* words)
 {
@@ -547,19 +548,151 @@ std::string EncodeRequest(const std::string& source, Stage stage, const char* en
     return request + source;
 }
 
+// False for a request that names no entry.
+bool DecodeRequest(const std::string& request, std::string* source, Stage* stage, std::string* entry)
+{
+    const size_t nul = request.empty() ? std::string::npos : request.find('\0', 1);
+    if (nul == std::string::npos)
+        return false;
+    *entry = request.substr(1, nul - 1);
+    *stage = request[0] == 'v' ? Stage::Vertex : Stage::Fragment;
+    *source = request.substr(nul + 1);
+    return true;
+}
+
+std::string RefusedReply()
+{
+    FrontEndOutcome refused;
+    refused.error = "the front end failed on this source";
+    return EncodeOutcome(refused, {});
+}
+
+// The helper's front end: a child forked once from the helper's single
+// thread, which compiles the sources it is sent one after another. A fork per
+// source would give each compile a fresh copy of the helper, but pays the
+// fork and the page faults of a new address space every time. A child that
+// stops or runs away takes only its own source with it, and the next source
+// gets a fresh child; so does the source after one the front end refused,
+// whatever state a failed compile may leave behind.
+class FrontEndWorker {
+public:
+    // Makes the tables and the child before the first request comes.
+    void Prepare()
+    {
+        InitialiseOnce();
+        if (socket_ < 0)
+            Start();
+    }
+
+    // The encoded outcome of one decoded request.
+    std::string Serve(const std::string& request)
+    {
+        // Built once in the forking process, every child inherits the tables.
+        InitialiseOnce();
+        if (socket_ < 0 && !Start()) {
+            std::string source, entry;
+            Stage stage;
+            if (!DecodeRequest(request, &source, &stage, &entry))
+                return RefusedReply();
+            std::vector<uint32_t> module;
+            return EncodeOutcome(RunFrontEnd(source, stage, entry.c_str(), &module), module);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFrontEndSeconds);
+        std::string reply;
+        if (HelperProcess_Send(socket_, request) && HelperProcess_Receive(socket_, &reply, deadline)) {
+            if (reply.empty() || reply[0] != 1)
+                Stop(false);
+            return reply;
+        }
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        const int status = Stop(true);
+        FrontEndOutcome outcome;
+        if (late)
+            outcome.error = "the front end did not finish on this source";
+        else if (WIFSIGNALED(status))
+            outcome.error = "the front end stopped on this source (signal " + std::to_string(WTERMSIG(status)) + ")";
+        else
+            outcome.error = "the front end failed on this source";
+        return EncodeOutcome(outcome, {});
+    }
+
+private:
+    bool Start()
+    {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        const pid_t child = fork();
+        if (child < 0) {
+            close(ends[0]);
+            close(ends[1]);
+            return false;
+        }
+        if (child == 0) {
+            close(ends[0]);
+            // The helper answers its caller; the child only the helper.
+            close(0);
+            // A stop of the child is reported by the helper, not by handlers here.
+            signal(SIGSEGV, SIG_DFL);
+            signal(SIGBUS, SIG_DFL);
+            const auto never = std::chrono::steady_clock::time_point::max();
+            for (std::string request; HelperProcess_Receive(ends[1], &request, never);) {
+                std::string source, entry;
+                Stage stage;
+                std::vector<uint32_t> module;
+                const std::string reply =
+                    DecodeRequest(request, &source, &stage, &entry)
+                        ? EncodeOutcome(RunFrontEnd(source, stage, entry.c_str(), &module), module)
+                        : RefusedReply();
+                if (!HelperProcess_Send(ends[1], reply))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        close(ends[1]);
+        socket_ = ends[0];
+        pid_ = child;
+        return true;
+    }
+
+    // Ends the child (at once when `kill` is set, else once it reads the end
+    // of its socket) and answers its wait status.
+    int Stop(bool kill)
+    {
+        close(socket_);
+        socket_ = -1;
+        if (kill)
+            ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    int socket_ = -1;
+    pid_t pid_ = -1;
+};
+
+// The helper serves one request at a time, from one thread.
+FrontEndWorker& Worker()
+{
+    static FrontEndWorker worker;
+    return worker;
+}
+
 std::string ServeRequest(const std::string& request)
 {
-    const size_t nul = request.find('\0', 1);
-    std::vector<uint32_t> module;
-    if (request.empty() || nul == std::string::npos) {
-        FrontEndOutcome refused;
-        refused.error = "the front end failed on this source";
-        return EncodeOutcome(refused, module);
-    }
-    const std::string entry = request.substr(1, nul - 1);
-    const Stage stage = request[0] == 'v' ? Stage::Vertex : Stage::Fragment;
-    return EncodeOutcome(RunFrontEndInChild(request.substr(nul + 1), stage, entry.c_str(), &module), module);
+    std::string source, entry;
+    Stage stage;
+    if (!DecodeRequest(request, &source, &stage, &entry))
+        return RefusedReply();
+    return Worker().Serve(request);
 }
+
+constexpr size_t kMaxIdleHelpers = 4;
+// A shader object's two programs compile side by side.
+constexpr size_t kStartedHelpers = 2;
 
 // The helper program beside this one, else the one the build made.
 std::string HelperPath()
@@ -579,22 +712,29 @@ std::string HelperPath()
     return {};
 }
 
+// Never destroyed: a worker thread may still be compiling while the process
+// exits; a helper ends by itself when its socket closes. Each helper serves
+// one caller at a time; callers on several threads each take an idle helper
+// or start another, so their compiles overlap.
+struct FrontEndHelpers {
+    std::string path = HelperPath();
+    std::mutex mutex;
+    std::vector<std::unique_ptr<HelperProcess>> idle;
+};
+
+FrontEndHelpers& Helpers()
+{
+    static FrontEndHelpers& helpers = *new FrontEndHelpers;
+    return helpers;
+}
+
 // The front end and optimiser isolated from this process: run by the helper
-// program, which forks a child for each source from its own single thread.
-// Without the helper, the child is forked from here.
+// program, in a child it forks from its own single thread (FrontEndWorker).
+// Without the helper, a child is forked from here for each source.
 FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, const char* entry,
                                     std::vector<uint32_t>* words)
 {
-    // Never destroyed: a worker thread may still be compiling while the
-    // process exits; a helper ends by itself when its socket closes. Each
-    // helper serves one caller at a time; callers on several threads each
-    // take an idle helper or start another, so their compiles overlap.
-    struct FrontEndHelpers {
-        std::string path = HelperPath();
-        std::mutex mutex;
-        std::vector<std::unique_ptr<HelperProcess>> idle;
-    };
-    static FrontEndHelpers& helpers = *new FrontEndHelpers;
+    FrontEndHelpers& helpers = Helpers();
     if (!helpers.path.empty()) {
         std::unique_ptr<HelperProcess> helper;
         {
@@ -610,7 +750,6 @@ FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, cons
         const bool answered = helper->Call(EncodeRequest(source, stage, entry), &reply,
                                            std::chrono::seconds(kFrontEndSeconds + 30));
         {
-            constexpr size_t kMaxIdleHelpers = 4;
             std::lock_guard<std::mutex> lock(helpers.mutex);
             if (helpers.idle.size() < kMaxIdleHelpers)
                 helpers.idle.push_back(std::move(helper));
@@ -654,7 +793,27 @@ bool TranslateModule(const std::vector<uint32_t>& words, Stage stage, const ArbL
     return TranslateToArb(words, stage, limits, std::string(), text, error);
 }
 
-int FrontEndHelperMain() { return HelperProcess_Serve(ServeRequest); }
+void StartFrontEnd()
+{
+    FrontEndHelpers& helpers = Helpers();
+    if (helpers.path.empty())
+        return;
+    std::lock_guard<std::mutex> lock(helpers.mutex);
+    for (auto& helper : helpers.idle)
+        helper->Prepare();
+    while (helpers.idle.size() < kStartedHelpers) {
+        auto helper = std::make_unique<HelperProcess>(helpers.path);
+        if (!helper->Prepare())
+            return;
+        helpers.idle.push_back(std::move(helper));
+    }
+}
+
+int FrontEndHelperMain()
+{
+    Worker().Prepare();
+    return HelperProcess_Serve(ServeRequest);
+}
 
 const char* VersionText()
 {

@@ -42,6 +42,11 @@ CompileResult CompileProgram(const char* source, Profile profile, const char* en
 // end's. Cached programs are rebuilt when it changes.
 const char* VersionText();
 
+// Starts the front end's helper programs now, so that their start-up (the
+// front end's built-in tables, the child that compiles) overlaps the
+// caller's and the first compiles find them ready. Compiles work without it.
+void StartFrontEnd();
+
 // The main of the front-end helper program: serves isolated compiles on the
 // socket that is its standard input until it closes.
 int FrontEndHelperMain();

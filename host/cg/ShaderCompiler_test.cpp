@@ -16,9 +16,11 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -711,6 +713,115 @@ TEST(ShaderCompiler, AHelperThatWentAwayIsStartedAgain)
     ASSERT_FALSE(again.empty());
     for (pid_t helper : again)
         EXPECT_EQ(std::find(helpers.begin(), helpers.end(), helper), helpers.end());
+}
+
+// The processes whose parent is one of the given ones.
+std::vector<pid_t> ChildrenOf(const std::vector<pid_t>& parents)
+{
+    std::vector<pid_t> out;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (std::find(parents.begin(), parents.end(), parent) != parents.end())
+            out.push_back(pid_t(std::stol(name)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ShaderCompiler, OneChildOfTheHelperCompilesSourcesUntilOneFails)
+{
+    const std::string refused = "float4 main() : COLOR { return undefinedThing; }\n";
+    const std::string stops = "float4 a[2];\nfloat4 b[8 a[2];\nfloat4 main() : COLOR { return 1; }\n";
+    ASSERT_TRUE(CompileFor("float4 main() : COLOR { return 1; }\n", Stage::Fragment).ok);
+    const std::vector<pid_t> helpers = FrontEndHelpers();
+    const std::vector<pid_t> children = ChildrenOf(helpers);
+    ASSERT_FALSE(children.empty());
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(CompileFor("float4 main() : COLOR { return " + std::to_string(i) + "; }\n", Stage::Fragment).ok);
+    EXPECT_EQ(FrontEndHelpers(), helpers);
+    EXPECT_EQ(ChildrenOf(helpers), children);
+
+    // A refused source and a stopped one each end the child that had them;
+    // the next source gets a new one.
+    for (const std::string& failing : {refused, stops}) {
+        SCOPED_TRACE(failing);
+        const std::vector<pid_t> before = ChildrenOf(helpers);
+        EXPECT_FALSE(CompileFor(failing, Stage::Fragment).ok);
+        const std::vector<pid_t> after = ChildrenOf(helpers);
+        EXPECT_EQ(after.size() + 1, before.size());
+        EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));
+        ASSERT_TRUE(CompileFor("float4 main() : COLOR { return 9; }\n", Stage::Fragment).ok);
+        const std::vector<pid_t> again = ChildrenOf(helpers);
+        ASSERT_EQ(again.size(), before.size());
+        std::vector<pid_t> fresh;
+        std::set_difference(again.begin(), again.end(), before.begin(), before.end(), std::back_inserter(fresh));
+        EXPECT_EQ(fresh.size(), 1u);
+    }
+    EXPECT_EQ(FrontEndHelpers(), helpers);
+}
+
+TEST(ShaderCompiler, HelpersStartedAheadServeTheNextCompiles)
+{
+    const std::vector<pid_t> before = FrontEndHelpers();
+    StartFrontEnd();
+    std::vector<pid_t> started = FrontEndHelpers();
+    std::sort(started.begin(), started.end());
+    ASSERT_GE(started.size(), 2u);
+    // Each started helper makes its compiling child before any request.
+    for (pid_t helper : started)
+        if (std::find(before.begin(), before.end(), helper) == before.end()) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (ChildrenOf({helper}).empty() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(ChildrenOf({helper}).size(), 1u) << helper;
+        }
+    StartFrontEnd();
+    std::vector<pid_t> again = FrontEndHelpers();
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, started);
+
+    // A vertex and a fragment program at once, as a shader object compiles
+    // them, take two of the started helpers and start no other.
+    CompileResult vertex, fragment;
+    std::thread other([&] { fragment = CompileFor(kTexturePS, Stage::Fragment); });
+    vertex = CompileFor(kTransformVS, Stage::Vertex);
+    other.join();
+    EXPECT_TRUE(vertex.ok) << vertex.error;
+    EXPECT_TRUE(fragment.ok) << fragment.error;
+    std::vector<pid_t> after = FrontEndHelpers();
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, started);
+}
+
+TEST(ShaderCompiler, AFrontEndThatCompiledOtherSourcesGivesTheSameText)
+{
+    // Each program compiled by a fresh child (after a source that stopped the
+    // last one), after a refused source, and after every other program.
+    const std::string refused = "float4 main() : COLOR { return undefinedThing; }\n";
+    const std::string stops = "float4 a[2];\nfloat4 b[8 a[2];\nfloat4 main() : COLOR { return 1; }\n";
+    for (const DialectProgram& p : kPrograms) {
+        SCOPED_TRACE(p.name);
+        ASSERT_FALSE(CompileFor(stops, Stage::Fragment).ok);
+        const CompileResult fresh = CompileFor(p.source, p.stage);
+        ASSERT_TRUE(fresh.ok) << fresh.error;
+        ASSERT_FALSE(CompileFor(refused, Stage::Fragment).ok);
+        EXPECT_EQ(CompileFor(p.source, p.stage).text, fresh.text);
+        for (const DialectProgram& other : kPrograms)
+            ASSERT_TRUE(CompileFor(other.source, other.stage).ok) << other.name;
+        EXPECT_EQ(CompileFor(p.source, p.stage).text, fresh.text);
+    }
 }
 
 TEST(ShaderCompiler, ModulesAreValidatedBeforeTheBackEndReadsThem)

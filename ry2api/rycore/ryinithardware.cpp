@@ -269,6 +269,8 @@ int RyInitHardware(int firstCode, ...)
         RyTitlePointer = options.title;
     }
 
+    // The compiler's helpers start while the device and the window are made.
+    RyShaderCompilerStart();
     RyDirect3DInit(&RyD3D);
     if (RyTMServer)
         RyFileTMEnable(RyTMServerAddress, RyFileTMConnect);

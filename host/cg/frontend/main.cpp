@@ -1,5 +1,6 @@
 // The shader compiler's front-end helper: compiles what the calling process
-// sends it, each source in a child of its own.
+// sends it, in a child it forks, started again after a source that
+// stopped it or that it refused.
 #include "host/cg/ShaderCompiler.h"
 
 int main() { return host::cg::FrontEndHelperMain(); }

@@ -154,6 +154,7 @@ int32_t RyDefaultTextureLoad()
 void RyDefaultMaterialCreate(int32_t) { Note("RyDefaultMaterialCreate"); }
 
 void RyShaderManagerCreate(void*, const char*, uint32_t) { Note("RyShaderManagerCreate"); }
+void RyShaderCompilerStart() {}
 const char* RyBuiltInShaderSource(uint32_t* length)
 {
     *length = 0;

@@ -7,6 +7,7 @@
 #include "host/cg/EngineDialect.h"
 #include "host/cg/ShaderCompiler.h"
 #include "host/gl/GLContext.h"
+#include "ry2api/ry3d/ryshadersystem.h"
 
 #include <cstring>
 #include <string>
@@ -128,6 +129,11 @@ int32_t RyConstantTableFromProgram(const char* text, Tevra::ID3DXConstantTable**
     *table = constants;
     delete utilities;
     return 0;
+}
+
+void RyShaderCompilerStart()
+{
+    host::cg::StartFrontEnd();
 }
 
 const char* RyShaderCompilerVersion()
