@@ -694,7 +694,7 @@ TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerAtItsPostWithItsScriptAndItsBrai
 // walker, come up to the wall, is within its sight; then it chases the walker
 // over the level's graph: from its own cell round one end of the wall (the
 // cell at the west or the east end) into the walker's cell, and within reach
-// its script turns to attacking it.
+// its script turns to attacking it and presses its attack button.
 TEST(SamplePlay, TheProwlerPatrolsThenChasesTheWalkerRoundTheWallOverTheGraphAndTurnsToAttack)
 {
     const PlayRun& run = SamplePlayRun();
@@ -710,5 +710,8 @@ TEST(SamplePlay, TheProwlerPatrolsThenChasesTheWalkerRoundTheWallOverTheGraphAnd
     float closest = 0;
     ASSERT_EQ(std::sscanf(run.Saw("chase").c_str(), "closest %f", &closest), 1) << run.output;
     EXPECT_LT(closest, 2.0f) << "it reached the walker";
-    EXPECT_NE((" " + run.Saw("attack") + " ").find(" Attack"), std::string::npos) << run.output;
+    // Within reach it presses the attack button, as a player's pad would.
+    const std::string attack = run.Saw("attack");
+    EXPECT_NE(attack.find("pressed yes"), std::string::npos) << attack;
+    EXPECT_NE((" " + attack + " ").find(" Attack"), std::string::npos) << attack;
 }

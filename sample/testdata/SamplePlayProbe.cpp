@@ -13,6 +13,7 @@
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframetimer.h"
+#include "game/actions/CharControl.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -996,6 +997,7 @@ float gProwlerMade[3] = {};
 bool gProwlerSeen = false;
 int gHeartsBefore = -1;
 std::string gAttackStates;
+bool gAttackPressed = false;
 
 // The level's prowler: the character its spawner made, computer-driven and in use.
 CharacterInstance* Prowler()
@@ -1135,7 +1137,7 @@ bool ArenaFrame(uint32_t in)
             for (int k : gChaseCells)
                 cells += (cells.empty() ? "" : " ") + std::to_string(k);
             char text[200];
-            std::snprintf(text, sizeof text, "closest %.2f at %s route %d to cell %d", gChaseClosest,
+            std::snprintf(text, sizeof text, "closest %.3f at %s route %d to cell %d", gChaseClosest,
                           PositionText(p->position).c_str(), brain && brain->route ? int(brain->route->count) : -1,
                           CellIndex(world, brain ? brain->targetNode : nullptr));
             Saw("chase", text);
@@ -1161,10 +1163,13 @@ bool ArenaFrame(uint32_t in)
             gAttackStates += (gAttackStates.empty() ? "" : " ") + state;
             last = state;
         }
+        // Its script presses the attack button as a player's pad would.
+        if (p->typeBlock.control && (p->typeBlock.control->requested & gCharButtons.attack))
+            gAttackPressed = true;
         if (c->hitPoints < gHeartsBefore || at > 600) {
             char text[200];
-            std::snprintf(text, sizeof text, "hearts %d to %d states %s", gHeartsBefore, int(c->hitPoints),
-                          gAttackStates.c_str());
+            std::snprintf(text, sizeof text, "hearts %d to %d pressed %s states %s", gHeartsBefore, int(c->hitPoints),
+                          gAttackPressed ? "yes" : "no", gAttackStates.c_str());
             Saw("attack", text);
             return true;
         }
