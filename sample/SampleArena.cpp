@@ -33,7 +33,7 @@ constexpr const char* kProwlerScript =
     "{\n"
     "  CONDITIONS\n"
     "  {\n"
-    "    IF NearestPlayerRange < 6 goto Chase\n"
+    "    IF NearestPlayerRange < 8 goto Chase\n"
     "  }\n"
     "  ACTIONS\n"
     "  {\n"
@@ -60,7 +60,7 @@ constexpr const char* kProwlerScript =
     "  }\n"
     "  ACTIONS\n"
     "  {\n"
-    "    AttackOpponent opponent=nearest_opponent goalrange=1.0\n"
+    "    AttackOpponent goalrange=0.4 attackrange=0.8\n"
     "  }\n"
     "}\n";
 
@@ -260,7 +260,7 @@ bool SampleArena_EditorData(std::string* out)
     creature->viewDistance = kArenaProwlerSight;
     creature->hearingDistance = kArenaProwlerSight;
     creature->maxViewHeight = 2.0f;
-    creature->minViewHeight = -2.0f;
+    creature->minViewHeight = 2.0f; // how far below its middle it sees
     bool set = Set(spawnerClass, spawner, "Name", ED_TYPE_STRING, kArenaSpawnerName, 256) &&
                Set(spawnerClass, spawner, "Script Name", ED_TYPE_STRING, kArenaProwlerScript, 16) &&
                Set(spawnerClass, spawner, "Position", ED_TYPE_VEC3, kArenaProwler, 12) &&

@@ -33,14 +33,15 @@ struct SampleAnimation {
 // animation is what a character in the air shows ("fall").
 inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"}, {"walk", "walk"}, {"fall", "jump"}};
 
-// The creature, listed in the walker's project. Its hit is the row a pushed
-// character plays and its death the row of a character knocked flat.
+// The creature, listed in the walker's project. Its attack is the row of a
+// punch's first blow, its hit the row a pushed character plays and its death
+// the row of a character knocked flat.
 inline constexpr const char* kProwlerDefinition = "chars\\prowler\\prowler.cd";
 inline constexpr const char* kProwlerAnimSet = "chars\\prowler\\prowler.as";
 inline constexpr const char* kProwlerAnimPack = "chars\\prowler\\prowler.pak";
 inline constexpr const char* kProwlerModel = "prowler\\prowler";
 inline constexpr SampleAnimation kProwlerAnimations[] = {
-    {"idle", "idle"}, {"walk", "walk"}, {"attack", "attack"}, {"pushed", "hit"}, {"splat", "death"}};
+    {"idle", "idle"}, {"walk", "walk"}, {"punch1_1", "attack"}, {"pushed", "hit"}, {"splat", "death"}};
 
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.

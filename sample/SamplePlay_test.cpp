@@ -689,3 +689,29 @@ TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerAtItsPostWithItsScriptAndItsBrai
     EXPECT_NEAR(z, 5.0f, 0.25f);
     EXPECT_EQ(run.Saw("chase cells").substr(0, 1), "3") << "its brain stands in the cell of its side of the wall";
 }
+
+// The prowler walks its patrol path along its side of the wall until the
+// walker, come up to the wall, is within its sight; then it chases the walker
+// over the level's graph: from its own cell round one end of the wall (the
+// cell at the west or the east end) into the walker's cell, and within reach
+// its script turns to attacking it and presses its attack button.
+TEST(SamplePlay, TheProwlerPatrolsThenChasesTheWalkerRoundTheWallOverTheGraphAndTurnsToAttack)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float from = 0, to = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("patrol").c_str(), "x %f to %f", &from, &to), 2) << run.output;
+    EXPECT_GT(to - from, 3.0f) << "along the patrol path between its two points";
+    EXPECT_NE(run.Saw("patrol").find("state Base"), std::string::npos) << run.output;
+
+    const std::string cells = run.Saw("chase cells");
+    EXPECT_TRUE(cells == "3 1 0" || cells == "3 2 0") << "its cell, one end of the wall, the walker's: " << cells;
+    EXPECT_NE((" " + run.Saw("chase states") + " ").find(" Chase "), std::string::npos) << run.output;
+    float closest = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("chase").c_str(), "closest %f", &closest), 1) << run.output;
+    EXPECT_LT(closest, 2.0f) << "it reached the walker";
+    // Within reach it presses the attack button, as a player's pad would.
+    const std::string attack = run.Saw("attack");
+    EXPECT_NE(attack.find("pressed yes"), std::string::npos) << attack;
+    EXPECT_NE((" " + attack + " ").find(" Attack"), std::string::npos) << attack;
+}

@@ -121,6 +121,17 @@ void UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate
     // The creature record's place is its character's, as its conditions measure it.
     if (c && creature)
         std::memcpy(creature->position, c->position, sizeof creature->position);
+    // The move point steps by the move radius, so a creature without one would never
+    // leave its place: before its first update it takes the default of "SetMoveRadius",
+    // which its "Initialise" state may still change.
+    if (c && creature && !(creature->aiFlags & kAIInitialised) && creature->moveRadius <= 0.0f)
+        creature->moveRadius = 2.0f * c->scaledRadius;
+    // The opponent its script fights is the target the game's sight and hostility pass picked.
+    if (c && creature) {
+        CharacterInstance* target = c->ai.target;
+        creature->opponent = target ? &target->ai.creature : nullptr;
+        creature->opponentDistance = target ? c->ai.targetDistance : 0.0f;
+    }
     AICharacter_Update(system, c, creature, 0, updateTime, canNavigate);
     // The locomotion steers a computer-driven character to the move point the update left.
     if (c && creature && (c->sideFlags & kCharAIControlled))

@@ -251,6 +251,57 @@ TEST_F(CharacterPoolTest, EveryRecordHasABrainThatTheLevelsAIManagerDrives)
     EXPECT_NE(again->brain, nullptr);
 }
 
+// A spawned creature's script sets no move radius: its first update gives it
+// twice its radius, so the move point steps towards the brain's wish and the
+// character walks; one its script gave a radius keeps it. The opponent its
+// script fights is the target the game's hostility pass picked.
+TEST_F(CharacterPoolTest, AComputerDrivenCharacterStepsTowardsItsGoalAndFightsItsTarget)
+{
+    Keep(gAICharacterHooks);
+    Keep(gAIPassServices);
+    Keep(gAISpawnerServices);
+    Keep(gAIGamePlacement);
+    Keep(gAIGameMotion);
+    Keep(gLevelScriptServices);
+    Keep(AIHook_SplinePointFlags);
+    AIGame_InstallAIServices();
+
+    CharacterInstance* walker = Take();
+    CharacterInstance* prowler = Take();
+    CharacterInstance* given = Take();
+    auto manager = std::make_unique<AIManager>();
+    AISystem system{};
+    system.levelData = manager.get();
+    for (CharacterInstance* c : {prowler, given}) {
+        c->sideFlags |= kCharAIControlled;
+        c->scaledRadius = 0.4f;
+    }
+    given->ai.creature.moveRadius = 0.25f;
+    prowler->ai.target = walker;
+    prowler->ai.targetDistance = 5.0f;
+    for (CharacterInstance* c : {prowler, given})
+        gAIPassServices.updateCharacter(&system, c, 1, 1.0f / 60.0f, 0);
+    EXPECT_FLOAT_EQ(prowler->ai.creature.moveRadius, 0.8f);
+    EXPECT_FLOAT_EQ(given->ai.creature.moveRadius, 0.25f);
+    EXPECT_EQ(prowler->ai.creature.opponent, &walker->ai.creature);
+    EXPECT_FLOAT_EQ(prowler->ai.creature.opponentDistance, 5.0f);
+    EXPECT_EQ(given->ai.creature.opponent, nullptr);
+
+    // Sent straight at a point 3 away along x, it steps one move radius towards it.
+    const float goal[3] = {3.0f, 0.0f, 0.0f};
+    AICharacter_SetGoal(&prowler->ai.creature, goal, 0.0f, 7, 0.0f, nullptr, nullptr);
+    gAIPassServices.updateCharacter(&system, prowler, 1, 1.0f / 60.0f, 0);
+    EXPECT_NEAR(prowler->ai.aiTarget[0], 0.8f, 1e-4f);
+    EXPECT_NEAR(prowler->ai.aiTarget[2], 0.0f, 1e-4f);
+
+    // The target given up, the creature has no opponent.
+    prowler->ai.target = nullptr;
+    gAIPassServices.updateCharacter(&system, prowler, 1, 1.0f / 60.0f, 0);
+    EXPECT_EQ(prowler->ai.creature.opponent, nullptr);
+    for (CharacterInstance* c : {walker, prowler, given})
+        Character_Remove(nullptr, c);
+}
+
 TEST_F(CharacterPoolTest, FindTakesTheFirstRecordInUseActiveOrNot)
 {
     CharacterInstance* first = Take();

@@ -13,6 +13,7 @@
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframetimer.h"
+#include "game/actions/CharControl.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -980,8 +981,9 @@ bool ControlsFrame(uint32_t in)
 // level change as the front end's pages ask for a level. Once it plays, the
 // prowler its spawner made walks its patrol; the walker steps towards the
 // wall until the prowler sees it, and the prowler's chase takes it round the
-// wall over the cells of the level's graph towards the walker.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase };
+// wall over the cells of the level's graph towards the walker; within reach
+// its script turns to attacking the walker.
+enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
 int32_t gArenaLevel = -1;
@@ -989,6 +991,13 @@ float gPatrolMin = 1e9f, gPatrolMax = -1e9f;
 std::vector<int> gChaseCells;
 float gChaseClosest = 1e9f;
 std::string gChaseStates;
+// Where the prowler stood when the level first had it, and the walker's hit
+// points when the prowler reached it.
+float gProwlerMade[3] = {};
+bool gProwlerSeen = false;
+int gHeartsBefore = -1;
+std::string gAttackStates;
+bool gAttackPressed = false;
 
 // The level's prowler: the character its spawner made, computer-driven and in use.
 CharacterInstance* Prowler()
@@ -1042,6 +1051,11 @@ bool ArenaFrame(uint32_t in)
         step(ArenaStep::Loading);
         return false;
     case ArenaStep::Loading: {
+        if (const CharacterInstance* p = Prowler(); p && !gProwlerSeen && world && world->level &&
+                                                    world->level->index == gArenaLevel) {
+            std::copy(p->position, p->position + 3, gProwlerMade);
+            gProwlerSeen = true;
+        }
         KuboGameThing* thing = KuboGameThing_Instance();
         if (world && world->level && world->level->index == gArenaLevel && world->loaded == 1 &&
             gLevelStart.worldStarted && thing && thing->mode == kModePlay && PlayerSlots[0] && PlayerSlots[0]->onGround) {
@@ -1058,7 +1072,7 @@ bool ArenaFrame(uint32_t in)
                 return true;
             }
             const AIScriptInstance* script = p->ai.creature.scriptInstance;
-            std::snprintf(text, sizeof text, "at %s script %s state %s brain %s", PositionText(p->position).c_str(),
+            std::snprintf(text, sizeof text, "at %s script %s state %s brain %s", PositionText(gProwlerMade).c_str(),
                           script && script->script ? script->script->name : "none", ScriptState(p),
                           p->ai.creature.brain ? "yes" : "none");
             Saw("prowler", text);
@@ -1123,12 +1137,40 @@ bool ArenaFrame(uint32_t in)
             for (int k : gChaseCells)
                 cells += (cells.empty() ? "" : " ") + std::to_string(k);
             char text[200];
-            std::snprintf(text, sizeof text, "closest %.2f at %s route %d to cell %d", gChaseClosest,
+            std::snprintf(text, sizeof text, "closest %.3f at %s route %d to cell %d", gChaseClosest,
                           PositionText(p->position).c_str(), brain && brain->route ? int(brain->route->count) : -1,
                           CellIndex(world, brain ? brain->targetNode : nullptr));
             Saw("chase", text);
             Saw("chase cells", cells);
             Saw("chase states", gChaseStates);
+            if (d >= 2.0f)
+                return true;
+            gHeartsBefore = c->hitPoints;
+            step(ArenaStep::Attack);
+        }
+        return false;
+    }
+    case ArenaStep::Attack: {
+        // The walker stands; the prowler, within reach, attacks it until a hit lands.
+        const CharacterInstance* p = Prowler();
+        const CharacterInstance* c = PlayerSlots[0];
+        if (!p || !c) {
+            Saw("attack", "the prowler or the player is gone");
+            return true;
+        }
+        static std::string last;
+        if (const std::string state = ScriptState(p); state != last) {
+            gAttackStates += (gAttackStates.empty() ? "" : " ") + state;
+            last = state;
+        }
+        // Its script presses the attack button as a player's pad would.
+        if (p->typeBlock.control && (p->typeBlock.control->requested & gCharButtons.attack))
+            gAttackPressed = true;
+        if (c->hitPoints < gHeartsBefore || at > 600) {
+            char text[200];
+            std::snprintf(text, sizeof text, "hearts %d to %d pressed %s states %s", gHeartsBefore, int(c->hitPoints),
+                          gAttackPressed ? "yes" : "no", gAttackStates.c_str());
+            Saw("attack", text);
             return true;
         }
         return false;
