@@ -780,7 +780,8 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
 // A damaging surface touched hurts the character, throws it back from the
 // contact (a recoil of 0.8 up, 0.8 away for 0.3 seconds, facing the surface)
 // and marks it; without a body step the contact it kept is the one examined.
-// The level without knock-back hurts without the throw.
+// The level without knock-back hurts without the throw, and a character the
+// blow killed is left to its death.
 TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceKnocksBackAndMarksTheCharacter)
 {
     Terrain_ResetBuiltIns();
@@ -797,13 +798,15 @@ TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceKnocksBackAndMarksTheC
         uint32_t flags4536;
         float shield;
         bool noKnockBackLevel;
+        uint8_t hitPoints;
         bool hit, knocked, marked;
     } cases[] = {
-        {"damage", 23, 0x04000000, 0.0f, false, true, true, true},
-        {"damage, not tested", 23, 0, 0.0f, false, false, false, false},
-        {"damage, shielded", 23, 0x04000000, 1.0f, false, false, false, true},
-        {"damage, level without knock-back", 23, 0x04000000, 0.0f, true, true, false, true},
-        {"plain ground", 0, 0x04000000, 0.0f, false, false, false, false},
+        {"damage", 23, 0x04000000, 0.0f, false, 3, true, true, true},
+        {"damage, not tested", 23, 0, 0.0f, false, 3, false, false, false},
+        {"damage, shielded", 23, 0x04000000, 1.0f, false, 3, false, false, true},
+        {"damage, level without knock-back", 23, 0x04000000, 0.0f, true, 3, true, false, true},
+        {"damage, the last heart", 23, 0x04000000, 0.0f, false, 1, true, false, true},
+        {"plain ground", 0, 0x04000000, 0.0f, false, 3, false, false, false},
     };
     for (const Case& k : cases) {
         gNoKnockBackLevel = k.noKnockBackLevel ? &level : nullptr;
@@ -812,6 +815,7 @@ TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceKnocksBackAndMarksTheC
         c->flags4536 = k.flags4536;
         c->typeBlock.shield = k.shield;
         c->typeBlock.action.id = -1;
+        c->hitPoints = k.hitPoints;
         c->contactsFlag = 1;
         c->storedContact.surface = k.surface;
         c->storedContact.normal[0] = 1.0f; // the surface pushes along +x
@@ -827,6 +831,9 @@ TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceKnocksBackAndMarksTheC
             EXPECT_EQ(c->onGround, 0) << "thrown off the ground";
         }
         EXPECT_EQ((c->sched & 0x400) != 0, k.marked) << k.label;
+        if (k.hitPoints == 1) {
+            EXPECT_NE(c->stateFlags >> 24, 0u) << "the blow killed it: its death is not thrown back";
+        }
     }
     gNoKnockBackLevel = savedNoKnockBack;
     gLevels = savedLevels;
