@@ -102,8 +102,12 @@ void Character_StartChangeBackIfAlterEgo(CharacterInstance* c)
 
 void Character_ClearChangeBackState(CharacterInstance* c)
 {
-    if (c)
-        AlterEgo_SetState(c, 0);
+    // A change under way also leaves a mark in the release flags.
+    constexpr uint32_t kChangeReleaseMark = 0x8; // flags4564
+    if (!c || !AlterEgo_State(c))
+        return;
+    AlterEgo_SetState(c, 0);
+    c->flags4564 &= ~kChangeReleaseMark;
 }
 
 void AlterEgo_Update(CharacterInstance* c)

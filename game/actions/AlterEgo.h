@@ -18,6 +18,8 @@ void AlterEgo_SetState(CharacterInstance* c, uint32_t state);
 
 void Character_StartChangeBack(CharacterInstance* c);
 void Character_StartChangeBackIfAlterEgo(CharacterInstance* c);
+// The detach's clearing of the take-over marks: a change state under way ends,
+// with its mark (bit 3) in the release flags.
 void Character_ClearChangeBackState(CharacterInstance* c);
 // One frame of a character's change (states 1 to 6).
 void AlterEgo_Update(CharacterInstance* c);

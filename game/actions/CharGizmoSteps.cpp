@@ -1,5 +1,6 @@
 #include "game/actions/CharControl.h"
 
+#include "game/actions/AlterEgo.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameFlow.h"
@@ -414,4 +415,7 @@ void CharControl_InstallGizmoUseHooks()
         gCharacterServices.release.releaseTeleport = ReleaseTeleportsOf;
     if (!gCharacterServices.release.releasePullChain)
         gCharacterServices.release.releasePullChain = ReleasePullChainOf;
+    // The take-over marks a detach clears are the alter-ego change's.
+    if (!gCharacterServices.release.clearTakeOverMarks)
+        gCharacterServices.release.clearTakeOverMarks = Character_ClearChangeBackState;
 }

@@ -1,5 +1,9 @@
 #include "game/actions/Riders.h"
 
+#include "game/characters/CharacterDraw.h"
+#include "gameapi/charsys/CharInst.h"
+#include "ry2api/rycore/rymaths.h"
+
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -11,6 +15,10 @@
 #include "game/support/GamePads.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
 
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +245,37 @@ TEST_F(RiderTest, TheDrawSnapPutsTheRiderLocatorOnTheHostLocatorLine)
     EXPECT_NEAR(r->model[13], 0.0f, 1e-5f);
     EXPECT_NEAR(r->model[14], 2.5f, 1e-5f);
     Character_PlaceRiderForDraw(r, nullptr);
+}
+
+// A character's draw places a rider on its host's locator before its model is
+// drawn; the host itself is drawn where it stands.
+TEST_F(RiderTest, DrawingARiderDrawsItOnItsHostsLocator)
+{
+    const CharacterDrawServices saved = gCharacterDrawServices;
+    static std::vector<std::array<float, 3>> drawnAt;
+    drawnAt.clear();
+    gCharacterDrawServices = CharacterDrawServices{};
+    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float* m, const float*, float*, uint32_t,
+                                             const float*) {
+        drawnAt.push_back({m[12], m[13], m[14]});
+        return int32_t(1);
+    };
+    CharInst hostModel{}, riderModel{};
+    CharacterInstance* h = host_.get();
+    CharacterInstance* r = rider_.get();
+    h->animation.instance = &hostModel;
+    r->animation.instance = &riderModel;
+    std::memcpy(h->model, RyMtxIdentity, sizeof h->model);
+    std::memcpy(r->model, RyMtxIdentity, sizeof r->model);
+    h->model[12] = 1.0f;
+    Character_AttachRider(h, r, 2, -1);
+    Character_Draw(h);
+    Character_Draw(r);
+    ASSERT_EQ(drawnAt.size(), 2u);
+    EXPECT_EQ(drawnAt[0], (std::array<float, 3>{1.0f, 0.0f, 0.0f})) << "the host where it stands";
+    EXPECT_EQ(drawnAt[1], (std::array<float, 3>{1.0f, 2.0f, 3.0f})) << "the rider on the host's locator 2";
+    h->animation.instance = r->animation.instance = nullptr;
+    gCharacterDrawServices = saved;
 }
 
 // In play the rider link asks the character's own locators: the default fills

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterDraw.h"
 
+#include "game/actions/Riders.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"
@@ -282,6 +283,9 @@ void DrawOne(CharacterInstance* c, bool inPass)
         return;
     if (c->pairPartner && c->pairingRole != 1 && s.placeHeldPartner)
         s.placeHeldPartner(c);
+    // A rider is drawn where its host's locator carries it this frame.
+    if (c->attachment.partner && c->attachment.mode != kAttachHost)
+        Character_PlaceRiderForDraw(c, c->attachment.partner);
     float alphaValue = 0.0f;
     const float* alpha = nullptr;
     if (static_cast<uint8_t>(c->stateFlags >> 24) == 2) {

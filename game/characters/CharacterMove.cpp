@@ -562,24 +562,23 @@ void MudRumble(CharacterInstance* c)
         Hint_MarkSeen(gMudHintIds[1]);
 }
 
-constexpr uint32_t kTerrainWater = 0x8;
-
 // The water or mud the character stands in: sinking once the mud is over its
 // position, its sounds taking mud while it is over the feet; submerged once
 // water or swamp reaches its centre, wading while the surface crosses its body.
 void WaterAndMudState(CharacterInstance* c)
 {
-    const float h = c->terrainHeight;
-    const bool known = c->terrain < kLayerCount && h != kNoCoordinate;
-    const bool mud = known && c->terrain == kTerrainMudKill;
-    if (mud && h > c->position[1])
+    // The ground contact's layer rules over the character's terrain layer.
+    GroundContact layer;
+    layer.layerIndex = c->terrain;
+    layer.layerHeight = c->terrainHeight;
+    if (Character_IsInMud(layer, c->position[1]))
         c->flags4548 |= kSinkingInMud;
     else
         c->flags4548 &= ~kSinkingInMud;
-    c->swimState = mud && h > c->boxMin[1] ? kCharSwimStateMud : 0;
-    const bool water = known && (c->terrain == kTerrainSwamp || (gLayers[c->terrain].flags & kTerrainWater));
-    c->submerged = water && h >= c->centre[1] ? 1 : 0;
-    c->wading = water && h >= c->boxMin[1] && h <= c->boxMax[1] ? 1 : 0;
+    const bool mud = c->terrain == kTerrainMudKill && c->terrainHeight != kNoCoordinate;
+    c->swimState = mud && c->terrainHeight > c->boxMin[1] ? kCharSwimStateMud : 0;
+    c->submerged = Character_IsWading(layer, c->centre[1]) ? 1 : 0;
+    c->wading = Character_IsLayerAcrossBody(layer, c->boxMin[1], c->boxMax[1]) ? 1 : 0;
     // The same two bytes under the names their readers use.
     c->underWater = c->submerged;
     c->waterSurface = c->wading;

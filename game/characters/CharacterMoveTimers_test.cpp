@@ -17,6 +17,8 @@
 #include "game/pickups/StudValues.h"
 #include "game/levels/Terrain.h"
 #include "game/support/EffectSlots.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
 #include "game/support/ActionBlock.h"
@@ -654,14 +656,22 @@ TEST_F(CharacterMoveTimersTest, APlayerDyingInATerrainLosesItsStudsUnlessExempt)
     }
 }
 
-// A jump that lands in shallow water splashes (the pad rumbles); starting to
-// sink into mud plays the mud sound, the deep one here.
+// A jump that lands in shallow water splashes (the player's pad rumbles
+// lightly, pattern 2, as the water code's splash does); starting to sink into
+// mud plays the mud sound, the deep one here.
 TEST_F(CharacterMoveTimersTest, AJumpIntoTheShallowsSplashesAndSinkingIntoMudSounds)
 {
-    static std::vector<int32_t> rumbles, sounds;
-    rumbles.clear();
-    sounds.clear();
-    gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
+    struct Rumble {
+        int32_t pattern;
+        float strength;
+        bool operator==(const Rumble&) const = default;
+    };
+    static std::vector<Rumble> rumbles;
+    static std::vector<int32_t> sounds;
+    const PadRumbleEntry savedRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord*, float, int32_t, int32_t pattern, float strength) {
+        rumbles.push_back({pattern, strength});
+    };
     gCharacterServices.playSound = [](int32_t sound, const float*) { sounds.push_back(sound); };
     constexpr uint8_t kWater = 1;
     AddTerrainVolume(KineVec(2.0f, 0.1f, 2.0f, 0), 0.0f, 0.1f, 0.0f, kWater);          // 0.2 deep
@@ -670,25 +680,32 @@ TEST_F(CharacterMoveTimersTest, AJumpIntoTheShallowsSplashesAndSinkingIntoMudSou
         const char* label;
         float x;
         int16_t action;
-        std::vector<int32_t> rumbles, sounds;
+        std::vector<Rumble> rumbles;
+        std::vector<int32_t> sounds;
     } cases[] = {
-        {"lunging into the water", 0.0f, 12, {2}, {}},
+        {"lunging into the water", 0.0f, 12, {{2, 0.1f}}, {}},
         {"walking into the water", 0.0f, -1, {}, {}},
         {"sinking into mud", 10.0f, -1, {}, {104}},
     };
+    RyPadRecord record{};
+    GamePadState pad;
+    pad.engineRecord = &record;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
         rumbles.clear();
         sounds.clear();
         CharacterInstance* c = Player(k.x, 0.0f);
+        c->typeBlock.control = &pad;
         c->typeBlock.action.id = k.action;
         c->wading = c->submerged = 0;
         c->flags4548 &= ~0x10u;
         Character_MoveStep(c);
         EXPECT_EQ(rumbles, k.rumbles);
         EXPECT_EQ(sounds, k.sounds);
+        c->typeBlock.control = nullptr;
         Drop(c);
     }
+    gPadRumble = savedRumble;
 }
 
 // Moving free of collision (a "dontfixtofloor" type, a free body) passes

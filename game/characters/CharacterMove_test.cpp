@@ -4,7 +4,9 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/Terrain.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/LinkTraversal.h"
@@ -775,35 +777,68 @@ TEST_F(CharacterMoveTest, DeadlyTerrainLeavesSomeAloneSendsOthersBackAndStartsTh
     gBuilderPlayMode = 0;
 }
 
-// A damaging surface touched hurts the character and marks it; without a
-// body step the contact it kept is the one examined.
-TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceAndMarksTheCharacter)
+// A damaging surface touched hurts the character, throws it back from the
+// contact (a recoil of 0.8 up, 0.8 away for 0.3 seconds, facing the surface)
+// and marks it; without a body step the contact it kept is the one examined.
+// The level without knock-back hurts without the throw, and a character the
+// blow killed is left to its death.
+TEST_F(CharacterMoveTest, ADamagingSurfaceTouchedHurtsOnceKnocksBackAndMarksTheCharacter)
 {
     Terrain_ResetBuiltIns();
+    const LevelRecord* savedNoKnockBack = gNoKnockBackLevel;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount, savedIndex = gCurrentLevelIndex;
+    LevelRecord level{};
+    gLevels = &level;
+    gLevelCount = 1;
+    gCurrentLevelIndex = 0;
     struct Case {
         const char* label;
         uint8_t surface;
         uint32_t flags4536;
         float shield;
-        bool hit, marked;
+        bool noKnockBackLevel;
+        uint8_t hitPoints;
+        bool hit, knocked, marked;
     } cases[] = {
-        {"damage", 23, 0x04000000, 0.0f, true, true},
-        {"damage, not tested", 23, 0, 0.0f, false, false},
-        {"damage, shielded", 23, 0x04000000, 1.0f, false, true},
-        {"plain ground", 0, 0x04000000, 0.0f, false, false},
+        {"damage", 23, 0x04000000, 0.0f, false, 3, true, true, true},
+        {"damage, not tested", 23, 0, 0.0f, false, 3, false, false, false},
+        {"damage, shielded", 23, 0x04000000, 1.0f, false, 3, false, false, true},
+        {"damage, level without knock-back", 23, 0x04000000, 0.0f, true, 3, true, false, true},
+        {"damage, the last heart", 23, 0x04000000, 0.0f, false, 1, true, false, true},
+        {"plain ground", 0, 0x04000000, 0.0f, false, 3, false, false, false},
     };
     for (const Case& k : cases) {
+        gNoKnockBackLevel = k.noKnockBackLevel ? &level : nullptr;
         CharacterInstance* c = Take();
         c->lifeScale = 1.0f;
         c->flags4536 = k.flags4536;
         c->typeBlock.shield = k.shield;
+        c->typeBlock.action.id = -1;
+        c->hitPoints = k.hitPoints;
         c->contactsFlag = 1;
         c->storedContact.surface = k.surface;
+        c->storedContact.normal[0] = 1.0f; // the surface pushes along +x
+        c->storedContact.normal[1] = c->storedContact.normal[2] = 0.0f;
         c->sched &= ~0x400u;
         Character_MoveStep(c);
         EXPECT_EQ(WasHit(c), k.hit) << k.label;
+        EXPECT_EQ(c->typeBlock.action.id == kActionRecoil, k.knocked) << k.label;
+        if (k.knocked) {
+            EXPECT_FLOAT_EQ(c->recoilState.speed, 0.8f) << k.label;
+            EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 0.3f) << k.label;
+            EXPECT_EQ(c->targetYaw, 0xC000u) << "it faces back towards the surface";
+            EXPECT_EQ(c->onGround, 0) << "thrown off the ground";
+        }
         EXPECT_EQ((c->sched & 0x400) != 0, k.marked) << k.label;
+        if (k.hitPoints == 1) {
+            EXPECT_NE(c->stateFlags >> 24, 0u) << "the blow killed it: its death is not thrown back";
+        }
     }
+    gNoKnockBackLevel = savedNoKnockBack;
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gCurrentLevelIndex = savedIndex;
 }
 
 // Ground found marks the character; with the snap-back switch on, no ground

@@ -1,6 +1,8 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterRelease.h"
 
+#include "game/actions/AlterEgo.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
@@ -97,6 +99,30 @@ TEST_F(CharacterReleaseTest, DetachEndsAPushOnTheRealRelease)
     Character_DetachFromGizmos(c, 0);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_EQ(c->typeBlock.pushTimer, 0.0f);
+}
+
+// The game's detach clears the take-over marks: an alter-ego change under way
+// ends, with its mark in the release flags; without a change the flags stay.
+TEST_F(CharacterReleaseTest, DetachEndsAnAlterEgoChangeAndItsReleaseMark)
+{
+    const CharacterServices saved = gCharacterServices;
+    gCharacterServices.release.clearTakeOverMarks = nullptr;
+    CharControl_InstallGizmoUseHooks();
+    ASSERT_NE(gCharacterServices.release.clearTakeOverMarks, nullptr);
+    struct Case {
+        uint32_t change;
+        uint32_t flagsAfter;
+    } cases[] = {{0, 0x18u}, {1, 0x10u}, {4, 0x10u}};
+    for (const Case& k : cases) {
+        CharacterInstance* c = Take();
+        c->typeBlock.action.id = -1;
+        AlterEgo_SetState(c, k.change);
+        c->flags4564 = 0x18u;
+        Character_DetachFromGizmos(c, 0);
+        EXPECT_EQ(AlterEgo_State(c), 0u) << k.change;
+        EXPECT_EQ(c->flags4564, k.flagsAfter) << k.change;
+    }
+    gCharacterServices = saved;
 }
 
 // A build in progress ends with the detach.

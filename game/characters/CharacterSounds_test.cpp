@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GroundContact.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/support/GameHooks.h"
@@ -773,6 +774,37 @@ TEST_F(CharacterSoundsTest, AKilledPlayerCriesItsDeathVoice)
     StopAll();
     Character_Killed(c_.get(), 3, nullptr, 0, 0, 0.0f, 0);
     EXPECT_EQ(Started(), std::vector<int32_t>{Index("far")});
+}
+
+} // namespace
+
+namespace {
+
+// The landing sound of a character's terrain goes through the game sound
+// table: 104 in deep mud, 105 for a big landing in it, 106 and 107 where the
+// surface lies less than two thirds of the character's height above its
+// ground. No ground under it counts as deep.
+TEST_F(CharacterSoundsTest, TheTerrainsLandingSoundIsTheGameSoundOfItsDepthAndSize)
+{
+    const std::initializer_list<int32_t> ids = {104, 105, 106, 107};
+    struct Case {
+        float ground, surface;
+        int32_t big, expected;
+    } cases[] = {
+        {0.0f, 1.2f, 0, 104}, {0.0f, 1.2f, 1, 105}, {0.0f, 0.5f, 0, 106},
+        {0.0f, 0.5f, 1, 107}, {0.0f, -0.1f, 0, 104}, {kNoCoordinate, 0.5f, 1, 105},
+    };
+    c_->halfHeight = 1.5f;
+    for (const Case& k : cases) {
+        StopAll();
+        MarkExpected(ids, k.expected, Index("hit"), Index("flat"));
+        c_->groundHeight = k.ground;
+        c_->terrainHeight = k.surface;
+        EXPECT_EQ(Character_IsInShallows(c_.get()), k.expected >= 106) << k.expected;
+        Character_PlayMudSound(c_.get(), k.big);
+        ASSERT_EQ(Started().size(), 1u) << k.expected;
+        EXPECT_EQ(Started()[0], Index("hit")) << k.expected;
+    }
 }
 
 } // namespace

@@ -226,7 +226,7 @@ void SpawnCoupled(FightGroup* g, CharacterInstance* member, CharacterInstance* t
         Character_Create(g->coupledObject, origin, 0, "Default", nullptr, 0, nullptr, nullptr, 0.0f, 0);
     if (!o)
         return;
-    Character_AttachObject(toMember ? member : takeOver, o, g->coupledLocatorIndex, -1);
+    Character_AttachRider(toMember ? member : takeOver, o, g->coupledLocatorIndex, -1);
     o->attachment.flags |= kAttachBySpawnGroup;
     if (g->coupledTakeOverObject == kFightGroupNone)
         return;

@@ -89,6 +89,7 @@ void Character_SetGroundState(CharacterInstance* character, int32_t found, float
 // True when the character's terrain surface lies above its ground by less
 // than two thirds of its wade depth (its collision height).
 bool Character_IsInShallows(const CharacterInstance* character);
-// The sound of sinking into mud at the character's centre: 106 in the
-// shallows, else 104.
-void Character_PlayMudSound(CharacterInstance* character, int32_t unused);
+// The landing sound of the character's terrain at its centre (sinking into
+// mud, or a protected character's jump out of it): 104, 105 with big set,
+// and 106 or 107 in the shallows.
+void Character_PlayMudSound(CharacterInstance* character, int32_t big);

@@ -2,17 +2,24 @@
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GroundContact.h"
 
+namespace {
+// What the landing rules read of the character: its ground and its terrain's surface.
+GroundContact ContactOf(const CharacterInstance* c)
+{
+    GroundContact contact;
+    contact.groundHeight = c->groundHeight;
+    contact.layerHeight = c->terrainHeight;
+    return contact;
+}
+} // namespace
+
 bool Character_IsInShallows(const CharacterInstance* c)
 {
-    if (!c || c->terrainHeight == kNoHeight || c->groundHeight == kNoHeight)
-        return false;
-    const float depth = c->terrainHeight - c->groundHeight;
-    return depth >= 0.0f && depth < c->halfHeight * (2.0f / 3.0f);
+    return c && c->groundHeight != kNoHeight && Character_LandingSound(ContactOf(c), c->halfHeight, 0) >= 106;
 }
 
-void Character_PlayMudSound(CharacterInstance* c, int32_t)
+void Character_PlayMudSound(CharacterInstance* c, int32_t big)
 {
-    constexpr int32_t kMudShallow = 106, kMudDeep = 104;
     if (c && gCharacterServices.playSound)
-        gCharacterServices.playSound(Character_IsInShallows(c) ? kMudShallow : kMudDeep, c->centre);
+        gCharacterServices.playSound(Character_LandingSound(ContactOf(c), c->halfHeight, big), c->centre);
 }

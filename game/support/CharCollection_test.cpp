@@ -12,6 +12,9 @@
 #include "game/levels/AreaTable.h"
 #include "game/support/SaveData.h"
 #include "game/support/CollectionTestSupport_test.h"
+#include "game/support/Completion.h"
+#include "game/support/KuboGame.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +164,43 @@ TEST_F(Collection, AvailabilityAndUnlockingFollowTheSaveData)
     CharType_Unlock(3);
     Collection_CountTokens(&total, &unlocked);
     EXPECT_EQ(unlocked, 1);
+}
+
+// The characters that count towards completion (a condition, or a price in
+// the shop; not the free one) are the units of the completion's characters
+// category, two units of weight 2 each; one is achieved once its type is
+// unlocked in the save.
+TEST_F(Collection, TheCountedCharactersAreTheCompletionsCharactersCategory)
+{
+    const CompletionTotals savedTotals = gCompletion;
+    const CompletionWeights savedWeights = gCompletionWeights;
+    Completion_ComputeMaxima();
+    const uint32_t without = gCompletion.maximum;
+    EXPECT_EQ(GameInterface_CountCharacters(), 0) << "no collection";
+
+    Load("collect hero story\ncollect mage\ncollect troll buy_in_shop 10 token\n");
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    EXPECT_EQ(GameInterface_CountCharacters(), 2);
+    EXPECT_EQ(Completion_CategoryUnits(kCompCharacters), 2);
+    Completion_ComputeMaxima();
+    EXPECT_EQ(gCompletion.maximum, without + 2 * 2 * 2);
+    struct Case {
+        int32_t unlock;
+        int32_t hero, troll;
+    } cases[] = {{-1, 0, 0}, {3, 0, 1}, {1, 1, 1}};
+    for (const Case& k : cases) {
+        if (k.unlock >= 0) {
+            EXPECT_EQ(CharType_Unlock(k.unlock), 1);
+        }
+        EXPECT_EQ(Completion_UnitAchieved(kCompCharacters, 0), k.hero) << k.unlock;
+        EXPECT_EQ(Completion_UnitAchieved(kCompCharacters, 1), k.troll) << k.unlock;
+    }
+    EXPECT_EQ(CharType_Unlock(2), 1);
+    EXPECT_EQ(Completion_UnitAchieved(kCompCharacters, 2), 0) << "the free mage is no unit";
+    EXPECT_EQ(Completion_UnitAchieved(kCompCharacters, -1), 0);
+    gCompletion = savedTotals;
+    gCompletionWeights = savedWeights;
 }
 
 TEST_F(Collection, ALinkedTypeFollowsItsAreasProgress)

@@ -1,4 +1,5 @@
 #include "game/support/CharacterSplash.h"
+#include "game/support/LandingEffects.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -106,6 +107,7 @@ protected:
 
 // Water from two thirds of the character's height (or under its ground) is deep: the strong
 // rumble and the deep splash; shallower water the light ones. The splash sits on the surface.
+// The movement step's splash of a character wading in is the same splash.
 TEST_F(CharacterSplashTest, TheWatersDepthChoosesTheRumbleAndTheSplash)
 {
     struct Case {
@@ -113,21 +115,26 @@ TEST_F(CharacterSplashTest, TheWatersDepthChoosesTheRumbleAndTheSplash)
         int32_t deep;
     } cases[] = {{0.5f, 0}, {0.99f, 0}, {1.0f, 1}, {3.0f, 1}, {-0.2f, 1}};
     const float at[3] = {4.0f, 9.0f, -2.0f};
-    for (const Case& c : cases) {
-        gSplashRumbles.clear();
-        Mark();
-        c_->waterHeight = c.water;
-        EXPECT_EQ(Character_WaterIsDeep(c_.get()), c.deep) << c.water;
-        EXPECT_EQ(Character_WaterSplash(c_.get(), at, 1, -1, 1), 1) << c.water;
-        ASSERT_EQ(gSplashRumbles.size(), 1u);
-        Sync();
-        EXPECT_EQ(gSplashRumbles[0].pattern, 2);
-        EXPECT_FLOAT_EQ(gSplashRumbles[0].strength, c.deep ? 0.3f : 0.1f);
-        ASSERT_EQ(gSplashEffects.size(), 1u);
-        EXPECT_EQ(gSplashEffects[0].definition, c.deep ? 7 : 8);
-        EXPECT_EQ(gSplashEffects[0].at[0], 4.0f);
-        EXPECT_EQ(gSplashEffects[0].at[1], c.water);
-        EXPECT_EQ(gSplashEffects[0].at[2], -2.0f);
+    for (const bool movementStep : {false, true}) {
+        for (const Case& c : cases) {
+            gSplashRumbles.clear();
+            Mark();
+            c_->waterHeight = c.water;
+            EXPECT_EQ(Character_WaterIsDeep(c_.get()), c.deep) << c.water;
+            if (movementStep)
+                Character_Splash(c_.get(), at, 0, -1, 1);
+            else
+                EXPECT_EQ(Character_WaterSplash(c_.get(), at, 1, -1, 1), 1) << c.water;
+            ASSERT_EQ(gSplashRumbles.size(), 1u) << movementStep;
+            Sync();
+            EXPECT_EQ(gSplashRumbles[0].pattern, 2);
+            EXPECT_FLOAT_EQ(gSplashRumbles[0].strength, c.deep ? 0.3f : 0.1f);
+            ASSERT_EQ(gSplashEffects.size(), 1u);
+            EXPECT_EQ(gSplashEffects[0].definition, c.deep ? 7 : 8);
+            EXPECT_EQ(gSplashEffects[0].at[0], 4.0f);
+            EXPECT_EQ(gSplashEffects[0].at[1], c.water);
+            EXPECT_EQ(gSplashEffects[0].at[2], -2.0f);
+        }
     }
 }
 

@@ -3,6 +3,14 @@
 // animation controller, its pad, its text keywords and its params.
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/BoltTypes.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "gameapi/framework/GameFramework.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/characters/CharacterPose.h"
+#include "game/actions/CharControl.h"
+#include "game/actions/CharEffects.h"
+#include "game/actions/Bolts.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/Combo.h"
 #include "game/actions/Punch.h"
@@ -371,6 +379,101 @@ TEST_F(CombatWiringTest, TheWandLightReadsTheLoadedAnimationsAndPlaysThemOnTheCo
     s.setAnimNow(c, kAnimPunch1_1);
     EXPECT_TRUE(s.animPlaying(c, kAnimPunch1_1));
     EXPECT_FALSE(s.inFlaggedZone(c)) << "not a player's character";
+}
+
+} // namespace
+
+namespace {
+
+// A computer-driven shooter whose pad presses fire runs the AI shooting step
+// from the routine list: it picks the player in front of it, plays its type's
+// shoot, and at the animation's hit key frame the effects pass launches its
+// type's bolt from the muzzle, aimed at the player and owned by the shooter.
+TEST_F(CombatWiringTest, AComputerShooterInTheRoutineListFiresItsBoltAtThePlayer)
+{
+    AnimationNames_Install();
+    const int32_t shoot = CharAnim_FindActionByName("shoot");
+    ASSERT_GE(shoot, 0);
+    CharAnimInfo info;
+    info.time = 0.5f;
+    info.fps = 30.0f;
+    world.types[0].anims[shoot] = info;
+    world.params[0].boltType[1] = 0;
+    CharacterInstance* shooter = Make(0, 0.0f, 0.0f);
+    CharacterInstance* player = Make(0, 0.0f, 3.0f);
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(player, nullptr);
+    const CharDefinition* d = world.records[0].definition;
+    chartest::MakeEntries(d);
+    auto* entry = const_cast<CharAnimEntry*>(CharDef_AnimEntry(d, shoot));
+    ASSERT_NE(entry, nullptr);
+    data.keyFrames[0] = 6;
+    entry->gameData.classRecord = &world.gameDataClass;
+    entry->gameData.object = &data;
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.shoot, -1);
+
+    const ShootingServices savedShooting = gShootingServices;
+    const RangedServices savedRanged = gRangedServices;
+    Bolt* const savedPool = gBolts;
+    const int32_t savedCursor = gBoltCursor;
+    const float savedFrame = Game_FrameTime;
+    gShootingServices = ShootingServices_Defaults();
+    gRangedServices = RangedServices_Defaults();
+    // The game's bolt type with a model to fly (no scene is loaded here).
+    RySpecial model{};
+    BoltType type = kDefaultBoltType;
+    type.model.special = &model;
+    BoltTypeTable table{&type, nullptr, 1};
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    gBoltTypeTable = &table;
+    std::vector<Bolt> pool(kBoltSlots, Bolt{});
+    gBolts = pool.data();
+    gBoltCursor = 0;
+    Game_FrameTime = 1.0f / 60.0f;
+
+    player->stateFlags |= kCharPlayerControlled;
+    player->sideFlags = 0x1u;
+    shooter->sideFlags = 0;
+    shooter->yaw = 0;
+    shooter->typeBlock.action.id = -1;
+    shooter->onGround = 1;
+    shooter->framesAlive = 1;
+    shooter->visible = player->visible = 1;
+    for (CharacterInstance* c : {shooter, player})
+        for (int i = 0; i < 3; ++i)
+            c->centre[i] = c->position[i] + (i == 1 ? 0.5f : 0.0f);
+    GamePadState pad;
+    shooter->typeBlock.control = &pad;
+    pad.requested = gCharButtons.attack;
+
+    CharAction_RunRoutines(nullptr, shooter);
+    EXPECT_TRUE(FixedAction_Is(shooter->typeBlock.action.id, gFixedActions.shoot));
+    EXPECT_EQ(shooter->targetRecord.object, player);
+    EXPECT_EQ(shooter->fireBoltType, -1) << "the release waits for the key frame";
+
+    pad.requested = 0;
+    shooter->animation.frame = 6.5f;
+    CharAction_RunRoutines(nullptr, shooter);
+    EXPECT_EQ(shooter->fireBoltType, 0);
+    // The frame's pose pass, then its effects pass.
+    GameFramework* const savedFramework = gGameFramework;
+    gGameFramework = &gKuboGameFramework;
+    Character_PoseOne(shooter);
+    Characters_UpdateEffects();
+    gGameFramework = savedFramework;
+    ASSERT_TRUE(pool[0].state & kBoltLive) << "one bolt in flight";
+    EXPECT_EQ(pool[0].owner, shooter);
+    EXPECT_GT(pool[0].direction[2], 0.9f) << "towards the player";
+    EXPECT_EQ(pool[0].target.object, player);
+
+    shooter->typeBlock.control = nullptr;
+    gBoltTypeTable = savedTable;
+    gBolts = savedPool;
+    gBoltCursor = savedCursor;
+    gShootingServices = savedShooting;
+    gRangedServices = savedRanged;
+    Game_FrameTime = savedFrame;
 }
 
 } // namespace

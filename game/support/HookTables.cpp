@@ -1725,8 +1725,8 @@ const HookTable kHookTables[] = {
     // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
     // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts where it is
     // placed and animates by its own speed.
-    // release.clearTakeOverMarks, setBlockerBodyEnabled optional: no code sets take-over marks, and no blocker-body
-    // hand-over to the physics world is given; a detach then leaves no marks and blocker bodies stay in the world.
+    // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
+    // stay in the world.
     // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
     // type change then ends at the reset, the zone value stays 0.
     // drawItems optional: the draw pass draws a character's held items itself.
@@ -1746,7 +1746,7 @@ const HookTable kHookTables[] = {
              vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
              gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
-             release.releaseHatMachine, release.endCloak),
+             release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     // Tables with no required routine entry.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.

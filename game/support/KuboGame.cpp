@@ -9,6 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/shop/SpellShop.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/CharCollection.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/DovanHandlerTables.h"
 #include "game/levels/AreaTable.h"
@@ -375,10 +376,18 @@ void DovanGame::CreateGizmoInterface() { Replace<DovanGizmo>(gizmo); }
 
 void DovanGame::CreateAIInterface() { Replace<DovanAI>(ai); }
 
-// This game's interface keeps no character counter of its own: the characters it owns count in
-// the completion's owned-characters category, so this category holds no units.
-int32_t GameInterface_CountCharacters() { return 0; }
-int32_t GameInterface_CharacterUnlocked(int32_t) { return 0; }
+// The characters of the collection that count towards completion (those with an unlock
+// condition, or sold in the shop); each is achieved once its type is available.
+int32_t GameInterface_CountCharacters() { return Collection_IsLoaded() ? gCollection.counted : 0; }
+int32_t GameInterface_CharacterUnlocked(int32_t index)
+{
+    for (int32_t i = 0, n = 0; index >= 0 && Collection_IsLoaded() && i < gCollection.count; ++i) {
+        const CollectionRecord& r = gCollection.records[i];
+        if ((r.flags & kCollectCounts) && n++ == index)
+            return CharType_IsAvailable(r.type, -1, 0) ? 1 : 0;
+    }
+    return 0;
+}
 // Neither game object has an operation that takes a player's character, so
 // none is accepted and the player mask stays clear.
 int32_t GameObject_AcceptsCharacter(CharacterInstance*) { return 0; }

@@ -1,15 +1,12 @@
 #include "game/support/LandingEffects.h"
 
-#include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterServices.h"
-#include "game/levels/GroundContact.h"
+#include "game/support/CharacterSplash.h"
 
-void Character_Splash(CharacterInstance* c, const float*, int32_t, int32_t, int32_t rumble)
+// The movement step's splash is the water code's: the same sound, rumble and
+// splash effect by the water's depth.
+void Character_Splash(CharacterInstance* c, const float* position, int32_t side, int32_t effect, int32_t withSound)
 {
-    // The splash's look comes from the surface particles; the landing is felt
-    // only where the water is shallow.
-    if (rumble && c && c->playerIndex >= 0 && Character_IsInShallows(c) && gCharacterServices.rumblePlayer)
-        gCharacterServices.rumblePlayer(c->playerIndex, 2);
+    Character_WaterSplash(c, position, side, effect, withSound);
 }
 
 // The footsteps and impacts come from the animation's triggers; the game

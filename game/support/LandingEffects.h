@@ -7,8 +7,9 @@
 
 struct CharacterInstance;
 
-// A splash into water at a point: the player's pad rumbles in the shallows.
-void Character_Splash(CharacterInstance* character, const float* position, int32_t unused, int32_t sound,
-                      int32_t rumble);
+// A splash into water at a point: the water splash (Character_WaterSplash)
+// under the name the movement step calls it by.
+void Character_Splash(CharacterInstance* character, const float* position, int32_t side, int32_t effect,
+                      int32_t withSound);
 // Landing and footstep sounds, jolts and rumble after the move.
 void Character_UpdateLandingEffects(CharacterInstance* character);
