@@ -278,7 +278,9 @@ void PlayWithContext(movies::Movie movie, SDL_Window*, const Rect& picture, int 
         } else {
             PumpEvents(kPumpEvents | kPumpMovies, 0, 0.002, kNoThreadID, 0);
         }
-        if (movies::IsMovieDone(movie) || (continueTest && !continueTest()))
+        // The task that ends a late movie may have put its last frame into the
+        // buffer as well: that frame is drawn before the loop ends.
+        if ((movies::IsMovieDone(movie) && !gFrameReady) || (continueTest && !continueTest()))
             break;
     }
     FlushInputEvents();
@@ -339,7 +341,7 @@ void PlayWithoutContext(movies::Movie movie, SDL_Window* window, const Rect& pic
             SDL_UpdateWindowSurface(window);
         }
         movies::MoviesTask(movie);
-        if (movies::IsMovieDone(movie) || (continueTest && !continueTest()))
+        if ((movies::IsMovieDone(movie) && !gFrameReady) || (continueTest && !continueTest()))
             break;
     }
     FlushInputEvents();
