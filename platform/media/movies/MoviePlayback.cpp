@@ -333,11 +333,15 @@ void PlayWithoutContext(movies::Movie movie, SDL_Window* window, const Rect& pic
     movies::StartMovie(movie);
     FlushInputEvents();
     SDL_Rect where{picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top};
+    UInt32 framesDrawn = 0;
     for (;;) {
         PumpEvents(kPumpEvents | kPumpMovies, 0.2, 0.002, kNoThreadID, 0);
         if (gFrameReady && frame && surface) {
             gFrameReady = false;
             SDL_BlitScaled(frame, nullptr, surface, &where);
+            if (gFrameDrawn)
+                gFrameDrawn(framesDrawn, gFrameDrawnRefCon);
+            ++framesDrawn;
             SDL_UpdateWindowSurface(window);
         }
         movies::MoviesTask(movie);

@@ -290,6 +290,29 @@ TEST_F(PlaybackTest, PlaysColoursIntoThePictureAndLeavesTheStateAsItWas)
     EXPECT_GT(LoudSamples(written), 1000u);
 }
 
+// The centre of the picture as the window's surface holds it, for movies
+// played without a context.
+struct SeenOnSurface : Seen {
+    SDL_Window* window = nullptr;
+};
+
+void CaptureSurface(UInt32, void* data)
+{
+    auto* seen = static_cast<SeenOnSurface*>(data);
+    SDL_Surface* surface = SDL_GetWindowSurface(seen->window);
+    Seen::Frame f{};
+    if (surface) {
+        SDL_LockSurface(surface);
+        const auto* row = static_cast<const UInt8*>(surface->pixels) + size_t(surface->h / 2) * size_t(surface->pitch);
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, row + size_t(surface->w / 2) * surface->format->BytesPerPixel,
+                    surface->format->BytesPerPixel);
+        SDL_GetRGBA(pixel, surface->format, &f.centre[0], &f.centre[1], &f.centre[2], &f.centre[3]);
+        SDL_UnlockSurface(surface);
+    }
+    seen->frames.push_back(f);
+}
+
 TEST_F(PlaybackTest, AMovieThatEndsLateStillDrawsItsLastFrame)
 {
     // The machine stalls after the first frame, past the movie's end: the
@@ -301,17 +324,23 @@ TEST_F(PlaybackTest, AMovieThatEndsLateStillDrawsItsLastFrame)
     spec.frames.front() = first;
     spec.frames.back() = last;
     const CFile file(CString(Write("late.nut", spec).c_str()), kCFURLPOSIXPathStyle);
-    Seen seen;
-    SetMovieFrameDrawnProc(
-        [](UInt32 frame, void* data) {
-            Capture(frame, data);
-            gClockAhead = 60.0;
-        },
-        &seen);
-    PlayMovieFile(file, Window(), Port(), false, nullptr, context_.get());
-    ASSERT_EQ(seen.frames.size(), 2u);
-    EXPECT_TRUE(Near(seen.frames[0].centre, first));
-    EXPECT_TRUE(Near(seen.frames[1].centre, last));
+    for (const bool withContext : {true, false}) {
+        gClockAhead = 0;
+        SeenOnSurface seen;
+        seen.window = window_;
+        static MovieFrameDrawnProc capture;
+        capture = withContext ? &Capture : &CaptureSurface;
+        SetMovieFrameDrawnProc(
+            [](UInt32 frame, void* data) {
+                capture(frame, data);
+                gClockAhead = gClockAhead + 60.0;
+            },
+            &seen);
+        PlayMovieFile(file, Window(), Port(), false, nullptr, withContext ? context_.get() : nullptr);
+        ASSERT_EQ(seen.frames.size(), 2u) << "with a context: " << withContext;
+        EXPECT_TRUE(Near(seen.frames[0].centre, first)) << "with a context: " << withContext;
+        EXPECT_TRUE(Near(seen.frames[1].centre, last)) << "with a context: " << withContext;
+    }
 }
 
 TEST_F(PlaybackTest, AWideMovieUsesABufferRoundedToSixteen)
