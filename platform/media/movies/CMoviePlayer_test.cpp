@@ -18,7 +18,9 @@ std::string TempPath(const char* name)
     return ::testing::TempDir() + name;
 }
 
-// Runs the event loop (timers and the movie task) until done or a bound.
+// Runs the event loop (timers and the movie task) until done or a bound
+// generous enough for a loaded machine.
+constexpr double kGenerousSeconds = 60.0;
 template <typename F>
 bool RunUntil(F done, double seconds)
 {
@@ -32,6 +34,13 @@ bool RunUntil(F done, double seconds)
     }
     return true;
 }
+
+// Holds the event clock still while it lives: a movie's time does not move.
+class StillClock {
+public:
+    StillClock() { host::events::SetEventClock([] { return 100.0; }); }
+    ~StillClock() { host::events::SetEventClock(nullptr); }
+};
 
 class Listener : public CMsgListener {
 public:
@@ -128,7 +137,7 @@ TEST(MoviePlayer, TheEndBroadcastsAndPauseAllThenClearsAJustEndedPlayer)
     ASSERT_EQ(player->Play(0), noErr);
     EXPECT_TRUE(player->IsPlaying());
     EXPECT_TRUE(player->IsInstalled());
-    ASSERT_TRUE(RunUntil([&] { return !listener.messages.empty(); }, 5.0));
+    ASSERT_TRUE(RunUntil([&] { return !listener.messages.empty(); }, kGenerousSeconds));
     ASSERT_EQ(listener.messages.size(), 1u);
     EXPECT_EQ(listener.messages[0].first, kMsgMovieAtEnd);
     EXPECT_EQ(listener.messages[0].second, player);
@@ -149,15 +158,15 @@ TEST(MoviePlayer, PauseAllSavesThePositionAndResumeAllGoesOnFromIt)
 {
     host::sound::SetManualOutput(true);
     const std::vector<uint8_t> wav = movietest::MakeToneWav(3.0, 440, 22050);
+    const StillClock still;  // the position is where Play put it, however slow the machine
     CMoviePlayer player;
     ASSERT_EQ(player.OpenFromMemory(wav.data(), UInt32(wav.size()), CString("audio/x-wav")), noErr);
     ASSERT_EQ(player.Play(1000), noErr);
-    EXPECT_GE(player.GetPosition(), 1000);
+    EXPECT_EQ(player.GetPosition(), 1000);
     PauseSoundPlayers();
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_TRUE(player.WasPlaying());
-    EXPECT_GE(player.GetResumePosition(), 1000u);
-    EXPECT_LT(player.GetResumePosition(), 2500u);
+    EXPECT_EQ(player.GetResumePosition(), 1000u);
     EXPECT_FALSE(player.IsInstalled());
     ResumeSoundPlayers();
     EXPECT_TRUE(player.IsPlaying());
@@ -208,7 +217,7 @@ TEST(MovieToolbox, UnreadableAndTruncatedDataEndsQuietly)
         std::vector<UInt8> pixels(64 * 48 * 4);
         movies::SetMovieVideoOutput(movie, pixels.data(), 64 * 4, movies::PixelFormat::kBGRA);
         movies::StartMovie(movie);
-        const bool ended = RunUntil([&] { return movies::IsMovieDone(movie); }, 5.0);
+        const bool ended = RunUntil([&] { return movies::IsMovieDone(movie); }, kGenerousSeconds);
         EXPECT_TRUE(ended) << cut;
         movies::DisposeMovie(movie);
     }
@@ -246,7 +255,7 @@ TEST(MovieToolbox, FramesWriteOnlyInsideTheCallersRows)
             movies::SetMovieVideoOutput(movie, pixels.data(), rowBytes, movies::PixelFormat::kBGRA);
             movies::SetMovieTimeValue(movie, 0);
             movies::StartMovie(movie);
-            EXPECT_TRUE(RunUntil([&] { return movies::IsMovieDone(movie); }, 5.0));
+            EXPECT_TRUE(RunUntil([&] { return movies::IsMovieDone(movie); }, kGenerousSeconds));
             size_t outside = 0, green = 0;
             for (size_t i = 0; i < pixels.size(); ++i) {
                 const bool inRow = i < size_t(rowBytes) * 6 && int(i % size_t(rowBytes)) < width * 4;

@@ -278,7 +278,9 @@ void PlayWithContext(movies::Movie movie, SDL_Window*, const Rect& picture, int 
         } else {
             PumpEvents(kPumpEvents | kPumpMovies, 0, 0.002, kNoThreadID, 0);
         }
-        if (movies::IsMovieDone(movie) || (continueTest && !continueTest()))
+        // The task that ends a late movie may have put its last frame into the
+        // buffer as well: that frame is drawn before the loop ends.
+        if ((movies::IsMovieDone(movie) && !gFrameReady) || (continueTest && !continueTest()))
             break;
     }
     FlushInputEvents();
@@ -331,15 +333,19 @@ void PlayWithoutContext(movies::Movie movie, SDL_Window* window, const Rect& pic
     movies::StartMovie(movie);
     FlushInputEvents();
     SDL_Rect where{picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top};
+    UInt32 framesDrawn = 0;
     for (;;) {
         PumpEvents(kPumpEvents | kPumpMovies, 0.2, 0.002, kNoThreadID, 0);
         if (gFrameReady && frame && surface) {
             gFrameReady = false;
             SDL_BlitScaled(frame, nullptr, surface, &where);
+            if (gFrameDrawn)
+                gFrameDrawn(framesDrawn, gFrameDrawnRefCon);
+            ++framesDrawn;
             SDL_UpdateWindowSurface(window);
         }
         movies::MoviesTask(movie);
-        if (movies::IsMovieDone(movie) || (continueTest && !continueTest()))
+        if ((movies::IsMovieDone(movie) && !gFrameReady) || (continueTest && !continueTest()))
             break;
     }
     FlushInputEvents();

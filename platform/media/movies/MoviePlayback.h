@@ -30,7 +30,8 @@ void PlayMovieInWindow(movies::Movie movie, WindowRef window, const Rect& target
                        MovieContinueTest continueTest, COpenGLContext* context);
 
 // Called after each frame is drawn and before it is shown, with the frame's
-// number from 0 (a capture or overlay hook); null removes it.
+// number from 0 (a capture or overlay hook), with a context or without; null
+// removes it.
 using MovieFrameDrawnProc = void (*)(UInt32 frame, void* refCon);
 void SetMovieFrameDrawnProc(MovieFrameDrawnProc proc, void* refCon);
 

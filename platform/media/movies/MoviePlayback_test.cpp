@@ -20,8 +20,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -58,6 +61,19 @@ TEST(MoviePicture, FitsTheMovieIntoTheTargetKeepingItsShape)
     EXPECT_EQ(MovieBufferWidth(1), 16);
 }
 
+// The event clock of the playback tests moves a small step each time the main
+// thread reads it, so a movie's time follows the player's own progress rather
+// than the machine's load: no frame is late unless a test moves the clock on.
+constexpr double kClockStep = 0.0005;
+std::atomic<uint64_t> gClockReads{0};
+std::atomic<double> gClockAhead{0};  // seconds a test moved the clock on
+
+double SteppedClock()
+{
+    const uint64_t reads = host::events::IsMainThread() ? gClockReads.fetch_add(1) + 1 : gClockReads.load();
+    return double(reads) * kClockStep + gClockAhead.load();
+}
+
 // A window, its OpenGL context and the Win32 layer's input, for movies.
 class PlaybackTest : public ::testing::Test {
 protected:
@@ -77,9 +93,13 @@ protected:
         ASSERT_NE(window_, nullptr);
         ASSERT_TRUE(context_->SetDrawable(window_, true));
         ASSERT_TRUE(SetCurrentGLContext(context_.get()));
+        gClockReads = 0;
+        gClockAhead = 0;
+        host::events::SetEventClock(&SteppedClock);
     }
     void TearDown() override
     {
+        host::events::SetEventClock(nullptr);
         SetMovieFrameDrawnProc(nullptr, nullptr);
         SetCurrentGLContext(nullptr);
         context_.reset();
@@ -130,6 +150,53 @@ void Capture(UInt32, void* data)
     seen->frames.push_back(f);
 }
 
+// Samples of a 16-bit output file louder than a quiet floor.
+size_t LoudSamples(const std::vector<uint8_t>& written)
+{
+    const auto* samples = reinterpret_cast<const int16_t*>(written.data());
+    size_t loud = 0;
+    for (size_t i = 0; i < written.size() / 2; ++i)
+        loud += std::abs(samples[i]) > 3000 ? 1 : 0;
+    return loud;
+}
+
+// Captures like Capture; at the last frame it waits, the movie still playing,
+// until the output's own thread has written the tone to the output file.
+struct SeenWithTone : Seen {
+    std::string audioFile;
+    size_t frameCount = 0;
+};
+
+// Loud samples in the file, read from its start until more than `enough`
+// are found (the tone starts with the file; the silence after it is long).
+size_t LoudSamplesUpTo(const std::string& path, size_t enough)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return 0;
+    std::vector<uint8_t> chunk(64 * 1024);
+    size_t loud = 0;
+    size_t got = 0;
+    while (loud <= enough && (got = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+        chunk.resize(got & ~size_t(1));
+        loud += LoudSamples(chunk);
+        chunk.resize(64 * 1024);
+    }
+    std::fclose(f);
+    return loud;
+}
+
+void CaptureAndAwaitTone(UInt32 frame, void* data)
+{
+    Capture(frame, data);
+    auto* seen = static_cast<SeenWithTone*>(data);
+    if (seen->frames.size() != seen->frameCount)
+        return;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (LoudSamplesUpTo(seen->audioFile, 1000) <= 1000 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 bool Near(const UInt8* got, Colour want, int tolerance = 24)
 {
     return std::abs(got[0] - want.r) <= tolerance && std::abs(got[1] - want.g) <= tolerance &&
@@ -169,13 +236,18 @@ TEST_F(PlaybackTest, PlaysColoursIntoThePictureAndLeavesTheStateAsItWas)
 
     // Which texture path the frames took.
     RecordProperty("ycbcr_texture", context_->IsExtensionSupported(CString("GL_MESA_ycbcr_texture")) ? 1 : 0);
-    Seen seen;
-    SetMovieFrameDrawnProc(&Capture, &seen);
+    SeenWithTone seen;
+    seen.audioFile = audioFile;
+    seen.frameCount = spec.frames.size();
+    SetMovieFrameDrawnProc(&CaptureAndAwaitTone, &seen);
     PlayMovieFile(file, Window(), Port(), false, nullptr, context_.get());
     host::sound::CloseOutput();
     host::sound::SetManualOutput(true);
 
-    ASSERT_GE(seen.frames.size(), 3u);
+    // On the stepped clock no frame is late: each is drawn once, in order.
+    ASSERT_EQ(seen.frames.size(), spec.frames.size());
+    for (size_t i = 0; i < spec.frames.size(); ++i)
+        EXPECT_TRUE(Near(seen.frames[i].centre, spec.frames[i])) << "frame " << i;
     bool sawRed = false, sawGreen = false, sawBlue = false;
     for (const Seen::Frame& f : seen.frames) {
         sawRed |= Near(f.centre, red);
@@ -215,11 +287,60 @@ TEST_F(PlaybackTest, PlaysColoursIntoThePictureAndLeavesTheStateAsItWas)
     // The tone reached the output.
     const std::vector<uint8_t> written = movietest::ReadFile(audioFile);
     ASSERT_GT(written.size(), 4000u);
-    const auto* samples = reinterpret_cast<const int16_t*>(written.data());
-    size_t loud = 0;
-    for (size_t i = 0; i < written.size() / 2; ++i)
-        loud += std::abs(samples[i]) > 3000 ? 1 : 0;
-    EXPECT_GT(loud, 1000u);
+    EXPECT_GT(LoudSamples(written), 1000u);
+}
+
+// The centre of the picture as the window's surface holds it, for movies
+// played without a context.
+struct SeenOnSurface : Seen {
+    SDL_Window* window = nullptr;
+};
+
+void CaptureSurface(UInt32, void* data)
+{
+    auto* seen = static_cast<SeenOnSurface*>(data);
+    SDL_Surface* surface = SDL_GetWindowSurface(seen->window);
+    Seen::Frame f{};
+    if (surface) {
+        SDL_LockSurface(surface);
+        const auto* row = static_cast<const UInt8*>(surface->pixels) + size_t(surface->h / 2) * size_t(surface->pitch);
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, row + size_t(surface->w / 2) * surface->format->BytesPerPixel,
+                    surface->format->BytesPerPixel);
+        SDL_GetRGBA(pixel, surface->format, &f.centre[0], &f.centre[1], &f.centre[2], &f.centre[3]);
+        SDL_UnlockSurface(surface);
+    }
+    seen->frames.push_back(f);
+}
+
+TEST_F(PlaybackTest, AMovieThatEndsLateStillDrawsItsLastFrame)
+{
+    // The machine stalls after the first frame, past the movie's end: the
+    // frames between are skipped, and the task that ends the movie puts the
+    // last one into the buffer.
+    MovieSpec spec;
+    const Colour first{100, 100, 100}, last{30, 40, 220};
+    spec.frames.assign(8, Colour{220, 40, 40});
+    spec.frames.front() = first;
+    spec.frames.back() = last;
+    const CFile file(CString(Write("late.nut", spec).c_str()), kCFURLPOSIXPathStyle);
+    for (const bool withContext : {true, false}) {
+        gClockAhead = 0;
+        SeenOnSurface seen;
+        seen.window = window_;
+        static MovieFrameDrawnProc capture;
+        capture = withContext ? &Capture : &CaptureSurface;
+        SetMovieFrameDrawnProc(
+            [](UInt32 frame, void* data) {
+                capture(frame, data);
+                gClockAhead = gClockAhead + 60.0;
+            },
+            &seen);
+        PlayMovieFile(file, Window(), Port(), false, nullptr, withContext ? context_.get() : nullptr);
+        ASSERT_EQ(seen.frames.size(), 2u) << "with a context: " << withContext;
+        EXPECT_TRUE(Near(seen.frames[0].centre, first)) << "with a context: " << withContext;
+        EXPECT_TRUE(Near(seen.frames[1].centre, last)) << "with a context: " << withContext;
+    }
 }
 
 TEST_F(PlaybackTest, AWideMovieUsesABufferRoundedToSixteen)
