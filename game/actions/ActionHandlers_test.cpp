@@ -4,7 +4,7 @@
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/CharFacing.h"

@@ -15,7 +15,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "game/support/GameAngles.h"

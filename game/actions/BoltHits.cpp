@@ -16,8 +16,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/FixedActionIds.h"
-#include "game/support/Freezing.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/actions/Freezing.h"
 #include "game/support/GameRandom.h"
 
 #include <algorithm>

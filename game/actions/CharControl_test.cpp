@@ -19,7 +19,7 @@
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include "gameapi/sound/SfxTestSupport_test.h"
 

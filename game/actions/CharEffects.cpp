@@ -14,7 +14,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 

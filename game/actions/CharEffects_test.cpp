@@ -3,7 +3,7 @@
 #include "game/actions/ActionSteps.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/Bolts.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPose.h"

@@ -35,7 +35,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/spells/MagicCharacter.h"
 #include "game/spells/SpellCharacterLink.h"

@@ -6,7 +6,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>

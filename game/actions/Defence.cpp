@@ -13,7 +13,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"

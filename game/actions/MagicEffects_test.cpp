@@ -5,7 +5,7 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameBoltLinks.h"
+#include "game/actions/GameBoltLinks.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/AnimationIds.h"

@@ -2,8 +2,8 @@
 
 #include "game/actions/BladeSweep.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/Blasts.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/part/EffectParts.h"

@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/levels/Flocks.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"

@@ -41,7 +41,7 @@
 #include "game/support/MeleeContact.h"
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
-#include "game/support/Targets.h"
+#include "game/actions/Targets.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 

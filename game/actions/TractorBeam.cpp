@@ -8,7 +8,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"

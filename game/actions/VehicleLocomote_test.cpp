@@ -1,5 +1,5 @@
 #include "game/actions/VehicleLocomote.h"
-#include "game/support/Water.h"
+#include "game/actions/Water.h"
 
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
@@ -14,7 +14,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include <gtest/gtest.h>
 

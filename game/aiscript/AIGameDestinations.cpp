@@ -25,7 +25,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameMaths.h"
 #include "game/gizmos/GizmoBase.h"

@@ -15,7 +15,7 @@
 #include "game/front-end/SpellTable.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoMagic.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SpellPoints.h"

@@ -18,7 +18,7 @@
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/support/RideSeats.h"
+#include "game/actions/RideSeats.h"
 #include "game/hub/HubState.h"
 #include "game/support/CharCollection.h"
 #include "game/support/SaveData.h"

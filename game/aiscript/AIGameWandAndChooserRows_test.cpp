@@ -4,7 +4,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/SpellSelect.h"
-#include "game/support/WandLight.h"
+#include "game/actions/WandLight.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/support/LevelLightPool.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "game/support/ThrownDetonators.h"
 #include "game/support/GameMaths.h"

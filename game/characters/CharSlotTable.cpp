@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"

@@ -10,7 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Flattening.h"
 #include "game/chartypes/CharText.h"

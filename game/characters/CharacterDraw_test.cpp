@@ -27,7 +27,7 @@
 #include "game/levels/LevelLights.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/Extras.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"

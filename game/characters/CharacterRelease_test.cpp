@@ -8,9 +8,9 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "game/levels/Terrain.h"
 #include "game/locomote/LocomoteCharacter.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoSpellIt.h"
 
 #include "physics/Character.h"

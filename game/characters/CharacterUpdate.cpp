@@ -22,7 +22,7 @@
 #include "game/pickups/PickupCollect.h"
 #include "game/support/GameModes.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/UseTargets.h"

@@ -19,7 +19,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/levels/Terrain.h"
 #include "game/support/Detonators.h"
-#include "game/support/Phobias.h"
+#include "game/actions/Phobias.h"
 #include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"

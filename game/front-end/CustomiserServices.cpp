@@ -27,7 +27,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameDrawing.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"

@@ -14,7 +14,7 @@
 #include "game/actions/HitSteps.h"
 #include "game/gizmos/BlowUpHookup.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/RangedTargeting.h"
+#include "game/actions/RangedTargeting.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"

@@ -59,7 +59,7 @@
 #include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/rystring.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"

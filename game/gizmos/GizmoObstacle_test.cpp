@@ -16,7 +16,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PlantPots.h"
-#include "game/support/TargetRecord.h"
+#include "game/actions/TargetRecord.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

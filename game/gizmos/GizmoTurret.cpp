@@ -19,7 +19,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GizmoAnimSets.h"
-#include "game/support/Targets.h"
+#include "game/actions/Targets.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SoundInterface.h"

@@ -18,7 +18,7 @@
 #include "game/hud/WorldText.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"

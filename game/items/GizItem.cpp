@@ -13,7 +13,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/support/ItemGlow.h"
-#include "game/support/Targets.h"
+#include "game/actions/Targets.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/specials/KuboSpecial.h"

@@ -5,7 +5,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/items/ItemUse.h"
 #include "game/actions/ActionTypes.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/ItemGlow.h"
 #include "game/items/ItemsInstall.h"

@@ -1,5 +1,5 @@
 #include "game/items/ItemUse.h"
-#include "game/support/AimCursor.h"
+#include "game/actions/AimCursor.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
@@ -12,7 +12,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterDeath.h"
@@ -37,7 +37,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
 

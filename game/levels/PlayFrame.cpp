@@ -52,7 +52,7 @@
 #include "game/support/LevelLightPool.h"
 #include "game/support/Sparks.h"
 #include "game/support/Streaks.h"
-#include "game/support/SuperCarry.h"
+#include "game/actions/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/SplitViewRoutines.h"
 #include "gameapi/effects/objects/ObjectEffects.h"

@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/support/GameFlow.h"

@@ -19,7 +19,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/ai/AIScript.h"
 

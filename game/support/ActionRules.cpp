@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"

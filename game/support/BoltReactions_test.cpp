@@ -6,9 +6,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/items/ItemSlot.h"
 #include "game/actions/Bolts.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameHookRecords.h"
-#include "game/support/Freezing.h"
+#include "game/actions/Freezing.h"
 #include "game/support/ShopRules.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
 #include "game/characters/CharacterServices.h"

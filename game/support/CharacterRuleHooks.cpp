@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/hud/WorldText.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
 

@@ -8,7 +8,7 @@
 #include "game/characters/CharacterThrowAim.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/MeleeContact.h"
 

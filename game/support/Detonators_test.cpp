@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"

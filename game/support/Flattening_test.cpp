@@ -7,10 +7,10 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include <gtest/gtest.h>
 

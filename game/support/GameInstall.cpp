@@ -39,7 +39,7 @@
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/support/CharacterSplash.h"
-#include "game/support/Water.h"
+#include "game/actions/Water.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"

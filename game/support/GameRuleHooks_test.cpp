@@ -27,7 +27,7 @@
 #include "game/support/SpellSteps.h"
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
-#include "game/support/Targets.h"
+#include "game/actions/Targets.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/EnteredCodes.h"

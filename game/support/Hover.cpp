@@ -1,7 +1,7 @@
 #include "game/support/Hover.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Extras.h"

@@ -3,7 +3,7 @@
 #include "game/actions/SwarmManager.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/levels/GameWorld.h"

@@ -18,7 +18,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSteps.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"

@@ -40,7 +40,7 @@
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

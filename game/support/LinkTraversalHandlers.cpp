@@ -3,8 +3,8 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/FixedActionIds.h"
-#include "game/support/Jumping.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/actions/Jumping.h"
 #include "gameapi/ai/AIRegistration.h"
 
 #include <algorithm>

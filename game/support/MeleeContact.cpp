@@ -12,11 +12,11 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GamePads.h"
 

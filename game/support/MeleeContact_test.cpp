@@ -7,7 +7,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 
 #include <gtest/gtest.h>
 

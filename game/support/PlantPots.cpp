@@ -13,7 +13,7 @@
 #include "game/hud/WorldText.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/framework/GameFramework.h"

@@ -5,7 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
-#include "game/support/Cloak.h"
+#include "game/actions/Cloak.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"
 #include "game/support/TargetHolds.h"

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/Cloak.h"
+#include "game/actions/Cloak.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"
 

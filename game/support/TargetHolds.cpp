@@ -11,7 +11,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/ShopRules.h"
 #include "game/support/SpellChoice.h"
-#include "game/support/WandLight.h"
+#include "game/actions/WandLight.h"
 
 TargetSpellServices gTargetSpells;
 BoltTargetServices gBoltTargets;

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/SpellChoice.h"
-#include "game/support/Targets.h"
+#include "game/actions/Targets.h"
 
 #include <gtest/gtest.h>
 

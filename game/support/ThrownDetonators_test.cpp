@@ -3,7 +3,7 @@
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Blasts.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/part/Parts.h"

@@ -5,7 +5,7 @@
 // to a target, tumble or spin it, hurt the characters it passes, let the
 // character meant to catch it catch it, and send it home when the flight ends.
 
-#include "game/support/TargetRecord.h"
+#include "game/actions/TargetRecord.h"
 
 #include <cstdint>
 

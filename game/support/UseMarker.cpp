@@ -6,9 +6,9 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameAngles.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
-#include "game/support/SuperCarry.h"
+#include "game/actions/SuperCarry.h"
 #include "game/transitions/ScreenFade.h"
 
 #include <cmath>

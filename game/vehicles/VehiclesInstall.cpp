@@ -24,7 +24,7 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/SpecialNames.h"
 #include "game/support/LevelPaths.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/vehicles/VehicleContacts.h"
