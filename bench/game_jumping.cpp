@@ -4,7 +4,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/WallContact.h"

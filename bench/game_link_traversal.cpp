@@ -4,7 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 
 #include <benchmark/benchmark.h>
 

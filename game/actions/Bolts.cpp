@@ -5,7 +5,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/actions/TargetRecord.h"
 #include "game/actions/Targets.h"

@@ -15,7 +15,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Detonators.h"
 #include "game/support/GameMaths.h"

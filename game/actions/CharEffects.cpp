@@ -10,7 +10,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/Extras.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"

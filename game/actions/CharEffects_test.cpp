@@ -13,7 +13,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "game/support/Extras.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/characters/CharacterPool.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/editor/EdClassRegistry.h"

@@ -15,7 +15,7 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/StuntMotion.h"
 #include "game/support/GamePads.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 #include "game/support/LevelPaths.h"
 #include "game/levels/GameWorld.h"
 #include <algorithm>

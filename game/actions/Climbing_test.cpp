@@ -7,7 +7,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Hanging.h"

@@ -4,7 +4,7 @@
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"

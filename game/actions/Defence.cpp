@@ -14,7 +14,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"

@@ -11,7 +11,7 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoTechno.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"

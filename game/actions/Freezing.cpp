@@ -14,7 +14,7 @@
 #include "game/support/LevelParticles.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"

@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/actions/CharEffects.h"
 #include "game/characters/CharacterPool.h"
 

@@ -4,7 +4,7 @@
 // answers, the record's jump fields and the action ids.
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"

@@ -1,6 +1,6 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/Climbing.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/Water.h"

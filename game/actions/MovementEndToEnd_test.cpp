@@ -16,7 +16,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GamePads.h"
 #include "game/actions/Hanging.h"

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/support/LevelPaths.h"

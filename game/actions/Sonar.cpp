@@ -18,7 +18,7 @@
 #include "game/levels/Flocks.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"

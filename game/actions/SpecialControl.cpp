@@ -32,7 +32,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/support/Blasts.h"
 #include "game/support/CharCollection.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/actions/Climbing.h"
 #include "game/support/Extras.h"
 #include "game/actions/Freezing.h"

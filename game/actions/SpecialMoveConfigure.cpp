@@ -33,7 +33,7 @@
 #include "game/items/ItemUse.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/support/GameAngles.h"

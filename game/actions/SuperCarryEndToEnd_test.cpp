@@ -15,7 +15,7 @@
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
 #include "game/actions/Jumping.h"
@@ -23,7 +23,7 @@
 #include "game/actions/SuperCarry.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
 #include "game/support/SupportSteps.h"
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

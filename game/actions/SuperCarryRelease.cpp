@@ -1,6 +1,6 @@
 #include "game/actions/SuperCarry.h"
 
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/SuperCarryInternal.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

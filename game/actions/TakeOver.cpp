@@ -33,7 +33,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/camera/GameCamera.h"
-#include "game/support/ActionRules.h"
+#include "game/characters/ActionRules.h"
 #include "game/support/GameRules.h"
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AILevelData.h"

@@ -1,6 +1,6 @@
 #include "game/actions/Water.h"
 
-#include "game/support/CharacterSplash.h"
+#include "game/characters/CharacterSplash.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/chartypes/CharList.h"
@@ -15,12 +15,12 @@
 #include "game/support/LevelPaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/CharacterSplash.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/characters/CharacterSplash.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/JumpingInternal.h"
 

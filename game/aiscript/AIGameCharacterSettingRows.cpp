@@ -22,7 +22,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/Extras.h"
-#include "game/support/ForceBack.h"
+#include "game/characters/ForceBack.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"

@@ -25,7 +25,7 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/hud/TorpedoPackets.h"
 #include "game/support/Ballistic.h"
-#include "game/support/ForceBack.h"
+#include "game/characters/ForceBack.h"
 #include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/CharCollection.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/builder/BuilderPieces.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/support/GamePads.h"

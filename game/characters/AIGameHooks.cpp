@@ -8,7 +8,7 @@
 #include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterAIQueries.h"

@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"

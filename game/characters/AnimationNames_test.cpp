@@ -4,7 +4,7 @@
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterHits.h"
 #include "game/actions/Climbing.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/SuperCarry.h"

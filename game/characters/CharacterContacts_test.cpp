@@ -5,7 +5,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 
 #include <cmath>
 #include <functional>

@@ -32,7 +32,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/BreakUpPieces.h"
+#include "game/characters/BreakUpPieces.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GroundProbe.h"

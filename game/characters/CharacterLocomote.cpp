@@ -14,7 +14,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/PushSpheres.h"
+#include "game/characters/PushSpheres.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/support/GamePads.h"
 #include "game/support/KuboGameFramework.h"
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/ConvexCells_test.h"

@@ -21,11 +21,11 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/support/GameModes.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 
 #include "game/characters/CharacterSwitch.h"
 #include "game/characters/SurfaceParticles.h"

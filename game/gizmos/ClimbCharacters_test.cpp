@@ -18,7 +18,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"

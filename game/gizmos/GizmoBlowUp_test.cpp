@@ -23,7 +23,7 @@
 #include "game/support/AreaHits.h"
 #include "game/support/Blasts.h"
 #include "game/support/GameMaths.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/MeleeContact.h"
 #include "game/specials/KuboSpecial.h"

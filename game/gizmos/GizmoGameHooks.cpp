@@ -60,7 +60,7 @@
 #include "ry2api/rycore/rystring.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"

@@ -1,5 +1,5 @@
 #include "game/gizmos/GizmoPuzzle.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameDrawing.h"
 
 #include "game/camera/GameCamera.h"

@@ -9,7 +9,7 @@
 #include "game/items/GizItem.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/Hints.h"

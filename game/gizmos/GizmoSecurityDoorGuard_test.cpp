@@ -10,7 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/support/Hints.h"
 #include "game/actions/SocialActions.h"

@@ -14,7 +14,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/SuperCarry.h"
 
 #include <cstring>

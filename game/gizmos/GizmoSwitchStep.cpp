@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameFlow.h"
 #include "game/support/Hints.h"
 

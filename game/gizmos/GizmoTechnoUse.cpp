@@ -11,7 +11,7 @@
 #include "game/actions/Jumping.h"
 #include "game/actions/SocialActions.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/Hints.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -23,7 +23,7 @@
 #include "game/support/Extras.h"
 #include "ry2api/ry3d/ryviewquad.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"

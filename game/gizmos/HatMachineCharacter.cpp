@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/SocialActions.h"

@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderClimb.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"
 

@@ -21,7 +21,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"

@@ -32,7 +32,7 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/chartypes/CharList.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GamePads.h"
 #include "gameapi/ai/AIMadeNodes.h"

@@ -17,7 +17,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameMaths.h"

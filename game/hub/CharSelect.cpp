@@ -15,7 +15,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
-#include "game/support/CharacterSlot.h"
+#include "game/characters/CharacterSlot.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"

@@ -17,7 +17,7 @@
 #include "game/actions/Barrel.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/actions/Targets.h"

@@ -42,7 +42,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/Barrel.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"

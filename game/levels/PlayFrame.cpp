@@ -51,7 +51,7 @@
 #include "game/support/SpecialSfx.h"
 #include "game/support/LevelLightPool.h"
 #include "game/support/Sparks.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/actions/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/SplitViewRoutines.h"
@@ -64,7 +64,7 @@
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/transitions/Fade.h"
 #include "game/vehicles/VehicleSteps.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <new>

@@ -20,7 +20,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
 #include "game/support/ThrownItems.h"
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameDrawing.h"

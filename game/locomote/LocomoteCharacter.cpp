@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameSwitches.h"

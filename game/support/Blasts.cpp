@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/HitPoints.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"

@@ -27,7 +27,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/support/Extras.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameFlow.h"

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
-#include "game/support/BreakUpPieces.h"
+#include "game/characters/BreakUpPieces.h"
 #include "game/support/Detonators.h"
 #include "game/support/GameRules.h"
 #include "game/support/SupportSteps.h"

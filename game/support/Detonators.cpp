@@ -13,7 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/support/Blasts.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameSteps.h"
 #include "game/support/GroundProbe.h"
 #include "game/chartypes/CharText.h"

@@ -38,7 +38,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/support/GameHooks.h"
 #include "game/gizmos/GizmoBuildIt.h"
-#include "game/support/CharacterSplash.h"
+#include "game/characters/CharacterSplash.h"
 #include "game/actions/Water.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameRules.h"

@@ -18,7 +18,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/PlayModes.h"
 #include "game/support/GizmoMagicInterface.h"
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/shell/CMacGame.h"

@@ -11,7 +11,7 @@
 #include "game/support/Lightning.h"
 #include "game/support/RippleDefs.h"
 #include "game/support/Ripples.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/ShopRules.h"
 #include "game/actions/Targets.h"

@@ -29,7 +29,7 @@
 #include "game/support/Hints.h"
 #include "game/chartypes/CharList.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/PushSpheres.h"
+#include "game/characters/PushSpheres.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"

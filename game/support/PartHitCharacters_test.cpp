@@ -1,7 +1,7 @@
 // The game's part-versus-character hit routine on the real character records
 // and the real hit code: who a flying part touches, who it hurts, and how an
 // item's part leaves each contact to the item's own rule.
-#include "game/support/BreakUpPieces.h"
+#include "game/characters/BreakUpPieces.h"
 #include "game/support/GamePart.h"
 #include "game/support/ThrownItems.h"
 

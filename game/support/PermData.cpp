@@ -12,7 +12,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/camera/CameraUtilities.h"
 #include "game/shop/SpellShop.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameFlow.h"

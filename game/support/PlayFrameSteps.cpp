@@ -31,7 +31,7 @@
 #include "game/support/PermResources.h"
 #include "game/support/PlayModes.h"
 #include "game/support/Portraits.h"
-#include "game/support/PushSpheres.h"
+#include "game/characters/PushSpheres.h"
 #include "game/support/SupportSteps.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
 #include "game/support/TargetHolds.h"

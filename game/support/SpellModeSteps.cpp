@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/actions/Cloak.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"

@@ -9,7 +9,7 @@
 #include "game/actions/Barrel.h"
 #include "game/support/BuilderWalls.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/CharacterRuleHooks.h"
+#include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Cloak.h"
 #include "game/actions/Minecarts.h"
 #include "game/actions/Phobias.h"

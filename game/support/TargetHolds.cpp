@@ -6,7 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/ShopRules.h"

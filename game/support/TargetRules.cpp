@@ -9,7 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"

@@ -19,7 +19,7 @@
 #include "game/specials/FloatingBricks.h"
 #include "game/support/EngineSteps.h"
 #include "game/support/Extras.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 #include "game/support/GameDrawing.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/SpecialNames.h"

@@ -1,4 +1,4 @@
-#include "game/support/BreakUpPieces.h"
+#include "game/characters/BreakUpPieces.h"
 
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,4 +1,4 @@
-#include "game/support/LandingEffects.h"
+#include "game/characters/LandingEffects.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"

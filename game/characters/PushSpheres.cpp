@@ -1,4 +1,4 @@
-#include "game/support/PushSpheres.h"
+#include "game/characters/PushSpheres.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "ry2api/rycore/rymaths.h"

@@ -1,4 +1,4 @@
-#include "game/support/CharacterSlot.h"
+#include "game/characters/CharacterSlot.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTypeChange.h"

@@ -1,4 +1,4 @@
-#include "game/support/CharacterRuleHooks.h"
+#include "game/characters/CharacterRuleHooks.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"

@@ -1,4 +1,4 @@
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,7 +1,7 @@
 // The link traversal on a real brain: its route's current point gives the
 // link state, the AI framework's brain update runs the installed hooks, and a
 // walker on a real physics floor jumps a gap along a jump link.
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

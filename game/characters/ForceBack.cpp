@@ -1,4 +1,4 @@
-#include "game/support/ForceBack.h"
+#include "game/characters/ForceBack.h"
 
 ForceBackZoneList gForceBackZones;
 

@@ -1,7 +1,7 @@
 // Link dispatch over a small character array, a recording navigator and a
 // view that sees what the test says: the side rule, the begin table, the
 // warp out of view and the traversal timer.
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

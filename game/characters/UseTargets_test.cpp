@@ -1,4 +1,4 @@
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

@@ -1,4 +1,4 @@
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"

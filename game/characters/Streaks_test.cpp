@@ -1,4 +1,4 @@
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 
 #include "game/support/GameMaths.h"
 

@@ -1,4 +1,4 @@
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -6,7 +6,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"

@@ -1,4 +1,4 @@
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,4 +1,4 @@
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"

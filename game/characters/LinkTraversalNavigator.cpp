@@ -2,7 +2,7 @@
 // the brain's route (its current point and the graph link it crosses), and
 // the framework's external-control hooks run the free check, the begin hook
 // and the update hook.
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"

@@ -1,4 +1,4 @@
-#include "game/support/CharacterSplash.h"
+#include "game/characters/CharacterSplash.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/EffectSlots.h"

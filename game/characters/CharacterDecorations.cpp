@@ -1,4 +1,4 @@
-#include "game/support/CharacterDecorations.h"
+#include "game/characters/CharacterDecorations.h"
 
 void Game_DrawCharacterDecorations(CharacterInstance*)
 {

@@ -1,4 +1,4 @@
-#include "game/support/ActionRules.h"
+#include "game/characters/ActionRules.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -1,4 +1,4 @@
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/SpellModeSteps.h"
 
 #include "game/characters/CharacterInstance.h"
