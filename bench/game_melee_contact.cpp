@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 
 #include <benchmark/benchmark.h>
 

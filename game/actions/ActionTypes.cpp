@@ -31,7 +31,7 @@
 #include "game/support/SpellSelect.h"
 #include "game/actions/Climbing.h"
 #include "game/actions/Cloak.h"
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/actions/WandLight.h"
 #include "game/characters/Flattening.h"
 #include "game/actions/Hanging.h"

@@ -1,7 +1,7 @@
 #include "game/actions/ActionTypes.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameFlow.h"
 

@@ -5,7 +5,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
 

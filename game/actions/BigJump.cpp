@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/GameAngles.h"
 
 using namespace jumping;

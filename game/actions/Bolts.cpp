@@ -19,7 +19,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterSight.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"

@@ -11,7 +11,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/Extras.h"
 #include "game/actions/FixedActionIds.h"

@@ -20,7 +20,7 @@
 #include "game/actions/CharacterRoutineNeighbours.h"
 #include "game/actions/Climbing.h"
 #include "game/characters/CharacterCombat.h"
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/actions/Freezing.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameMaths.h"
@@ -33,7 +33,7 @@
 #include "game/support/SpellSelect.h"
 #include "game/actions/SocialActions.h"
 #include "game/actions/SuperCarry.h"
-#include "game/support/ThrownDetonators.h"
+#include "game/combat/ThrownDetonators.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/Water.h"
 

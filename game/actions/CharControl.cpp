@@ -38,7 +38,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Minecarts.h"

@@ -16,8 +16,8 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/CombatTestSupport_test.h"
-#include "game/support/Detonators.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/combat/Detonators.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"
 

@@ -10,7 +10,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 #include "game/actions/SuperCarry.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/StuntMotion.h"

@@ -11,7 +11,7 @@
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 

@@ -8,7 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"

@@ -8,7 +8,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 
 ComboServices gComboServices = ComboServices_Defaults();
 

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GamePads.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 #include "game/builder/BuilderModes.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>

@@ -27,7 +27,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/characters/Players.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/actions/GameBoltLinks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"

@@ -14,8 +14,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/Blasts.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/Blasts.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecordAccess.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"

@@ -30,7 +30,7 @@
 #include "game/spells/MagicCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/CharCollection.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/Climbing.h"

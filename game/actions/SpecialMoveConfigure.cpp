@@ -38,7 +38,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/support/GameAngles.h"
 #include "game/chartypes/CharText.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
 #include "game/actions/Targets.h"

@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"
 

@@ -16,7 +16,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Phobias.h"
 #include "game/spells/MagicCasting.h"
-#include "game/support/ThrownDetonators.h"
+#include "game/combat/ThrownDetonators.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/support/StrHashUpper.h"

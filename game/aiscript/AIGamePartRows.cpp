@@ -22,7 +22,7 @@
 #include "game/support/Ballistic.h"
 #include "game/support/GamePads.h"
 #include "game/support/GamePart.h"
-#include "game/support/ThrownDetonators.h"
+#include "game/combat/ThrownDetonators.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"

@@ -17,7 +17,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 
 #include <algorithm>

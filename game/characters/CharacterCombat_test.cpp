@@ -7,7 +7,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"

@@ -8,7 +8,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/levels/LevelTable.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterPredicates.h"

@@ -9,7 +9,7 @@
 #include "game/levels/Terrain.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoSpellIt.h"
 

@@ -8,7 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"
 

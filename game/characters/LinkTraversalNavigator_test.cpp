@@ -5,7 +5,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Jumping.h"

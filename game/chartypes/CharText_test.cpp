@@ -18,7 +18,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/Terrain.h"
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/actions/Phobias.h"
 #include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"

@@ -12,7 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameRules.h"
-#include "game/support/AreaHits.h"
+#include "game/combat/AreaHits.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/SocialActions.h"
 #include "game/items/ItemSlots.h"

@@ -1,7 +1,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/front-end/Customiser.h"
 
 #include "game/aiscript/AIScriptSteps.h"

@@ -6,7 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>

@@ -33,7 +33,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CollectionGrid.h"
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/support/EffectSlots.h"
 #include "game/characters/CharacterServices.h"
 #include "game/support/GameHooks.h"

@@ -25,7 +25,7 @@
 #include "game/actions/Barrel.h"
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Cloak.h"
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/support/ProgressStore.h"
 #include "game/actions/Minecarts.h"
 #include "game/actions/Phobias.h"

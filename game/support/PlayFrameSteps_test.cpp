@@ -5,7 +5,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PermResources.h"
 #include "game/support/SaveData.h"

@@ -1,4 +1,4 @@
-#include "game/support/ShockWave.h"
+#include "game/combat/ShockWave.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterHits.h"

@@ -1,4 +1,4 @@
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/camera/GameCamera.h"
@@ -12,7 +12,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/support/GameSteps.h"
 #include "game/support/GroundProbe.h"

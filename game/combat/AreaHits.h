@@ -3,7 +3,7 @@
 // An area hit is a blast of the game's ring of eight: the gizmo code's name
 // for Blast_Add, with the same arguments in the same order.
 
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 
 #include <cstdint>
 

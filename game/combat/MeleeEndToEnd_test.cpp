@@ -22,7 +22,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/KuboGameFramework.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>

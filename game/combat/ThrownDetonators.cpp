@@ -1,4 +1,4 @@
-#include "game/support/ThrownDetonators.h"
+#include "game/combat/ThrownDetonators.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterInstance.h"
@@ -18,7 +18,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"

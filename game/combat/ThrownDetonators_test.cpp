@@ -1,8 +1,8 @@
-#include "game/support/ThrownDetonators.h"
+#include "game/combat/ThrownDetonators.h"
 
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/levels/Terrain.h"

@@ -1,4 +1,4 @@
-#include "game/support/AreaHits.h"
+#include "game/combat/AreaHits.h"
 
 Blast* AreaHit_Add(const float* position, float radius, float duration, CharacterInstance* source, int32_t sparkEffect,
                    uint32_t options, int32_t kind)

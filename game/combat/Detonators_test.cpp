@@ -1,8 +1,8 @@
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/LevelPaths.h"

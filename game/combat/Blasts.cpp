@@ -1,4 +1,4 @@
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"

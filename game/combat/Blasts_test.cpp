@@ -1,10 +1,10 @@
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/characters/CharacterPool.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
-#include "game/support/ShockWave.h"
+#include "game/combat/ShockWave.h"
 
 #include <gtest/gtest.h>
 

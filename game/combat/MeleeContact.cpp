@@ -1,4 +1,4 @@
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 
 #include "game/pickups/StudValues.h"
 

@@ -33,7 +33,7 @@
 #include "game/support/GameFlow.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/rysceneupdate.h"

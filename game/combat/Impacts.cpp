@@ -1,4 +1,4 @@
-#include "game/support/Impacts.h"
+#include "game/combat/Impacts.h"
 
 namespace {
 AreaImpact gImpacts[kAreaImpacts];

@@ -1,11 +1,11 @@
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/pickups/StudValues.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/actions/FixedActionIds.h"
 

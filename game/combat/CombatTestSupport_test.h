@@ -10,7 +10,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 
 class GameActionsInUse {
 public:

@@ -13,7 +13,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 #include "game/characters/AnimationNames.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/RangedTargeting.h"

@@ -1,4 +1,4 @@
-#include "game/support/PartBolts.h"
+#include "game/combat/PartBolts.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
