@@ -28,7 +28,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Phobias.h"
 #include "game/actions/SocialActions.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/actions/Climbing.h"
 #include "game/actions/Cloak.h"
 #include "game/combat/Detonators.h"

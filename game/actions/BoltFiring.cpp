@@ -11,7 +11,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "game/actions/TargetRecord.h"
 
 #include "ry2api/rycore/ryrandom.h"

@@ -32,9 +32,9 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/actions/Hanging.h"
-#include "game/support/SpellModeSteps.h"
-#include "game/support/SpellSteps.h"
-#include "game/support/TargetHolds.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/SpellSteps.h"
+#include "game/spells/TargetHolds.h"
 
 #include <cmath>
 

@@ -30,7 +30,7 @@
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
 #include "game/actions/Shooting.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/actions/SocialActions.h"
 #include "game/actions/SuperCarry.h"
 #include "game/combat/ThrownDetonators.h"

@@ -7,7 +7,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/SpellModeSteps.h"
+#include "game/spells/SpellModeSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -4,5 +4,5 @@
 // the cloak and the wand light.
 
 #include "game/actions/Cloak.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/actions/WandLight.h"

@@ -44,7 +44,7 @@
 #include "game/actions/Jumping.h"
 #include "game/support/GameRandom.h"
 #include "game/actions/Minecarts.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SfxPlayer.h"
 

@@ -28,7 +28,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
 #include "game/actions/Minecarts.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 

@@ -4,7 +4,7 @@
 // kind and visibility helpers and the state bits of the kind word. The record
 // lives inside the character, so this header stands alone.
 
-#include "game/support/TargetRules.h"
+#include "game/spells/TargetRules.h"
 
 #include <cstdint>
 

@@ -22,7 +22,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/LevelLightPool.h"
-#include "game/support/SpellModeSteps.h"
+#include "game/spells/SpellModeSteps.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"

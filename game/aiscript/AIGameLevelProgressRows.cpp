@@ -42,7 +42,7 @@
 #include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
 #include "game/support/ShopRules.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/ai/AIScript.h"
 #include "ry2api/rycore/rystring.h"

@@ -18,7 +18,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "game/support/PlayModes.h"
-#include "game/support/SpellPoints.h"
+#include "game/spells/SpellPoints.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 

@@ -3,7 +3,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/actions/WandLight.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "game/characters/AbilityRules.h"
-#include "game/support/SpellModeSteps.h"
+#include "game/spells/SpellModeSteps.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"

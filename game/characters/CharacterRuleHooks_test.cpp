@@ -5,7 +5,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/support/PlayModes.h"
 
 #include <gtest/gtest.h>

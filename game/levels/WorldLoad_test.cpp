@@ -72,7 +72,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/GameBoltLinks.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "game/actions/Minecarts.h"

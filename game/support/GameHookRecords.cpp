@@ -8,15 +8,15 @@
 #include "game/characters/AbilityRules.h"
 #include "game/characters/ActionRules.h"
 #include "game/characters/CharacterRuleHooks.h"
-#include "game/support/CreatedSpells.h"
+#include "game/spells/CreatedSpells.h"
 #include "game/support/ItemGlow.h"
 #include "game/support/PlantPots.h"
 #include "game/support/Sparkles.h"
-#include "game/support/SpellModeSteps.h"
-#include "game/support/SpellChoice.h"
-#include "game/support/SpellSteps.h"
-#include "game/support/TargetHolds.h"
-#include "game/support/TargetRules.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/SpellChoice.h"
+#include "game/spells/SpellSteps.h"
+#include "game/spells/TargetHolds.h"
+#include "game/spells/TargetRules.h"
 
 #include <cstring>
 

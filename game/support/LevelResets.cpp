@@ -9,7 +9,7 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/support/Lightning.h"
-#include "game/support/SpellPoints.h"
+#include "game/spells/SpellPoints.h"
 #include "game/actions/Sonar.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hub/HubState.h"

@@ -1,6 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
 #include "game/support/Lightning.h"
-#include "game/support/SpellPoints.h"
+#include "game/spells/SpellPoints.h"
 
 #include "game/actions/Bolts.h"
 #include "game/builder/BuilderHud.h"

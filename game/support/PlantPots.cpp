@@ -21,7 +21,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>

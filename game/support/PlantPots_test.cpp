@@ -7,7 +7,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 
 #include <gtest/gtest.h>
 

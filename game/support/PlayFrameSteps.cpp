@@ -13,7 +13,7 @@
 #include "game/front-end/LevelEnd.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/Phobias.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/support/Extras.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"

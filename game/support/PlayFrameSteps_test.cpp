@@ -346,7 +346,7 @@ TEST(GameLogicLevelStart, TheCountersStartAgainAndTheSwitchesFollowTheLevelsProg
 
 } // namespace
 
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 
 namespace {
 

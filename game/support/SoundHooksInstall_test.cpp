@@ -6,7 +6,7 @@
 #include "game/actions/Minecarts.h"
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"

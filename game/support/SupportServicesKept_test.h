@@ -9,9 +9,9 @@
 #include "game/actions/RideSeats.h"
 #include "game/actions/SocialActions.h"
 #include "game/support/Sparks.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/actions/SuperCarry.h"
-#include "game/support/TargetHolds.h"
+#include "game/spells/TargetHolds.h"
 #include "tools/testmain/TestSupport.h"
 
 // Empties every support service table for one test and restores it after.

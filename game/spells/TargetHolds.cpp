@@ -1,4 +1,4 @@
-#include "game/support/TargetHolds.h"
+#include "game/spells/TargetHolds.h"
 
 #include "game/gizmos/GizmoUse.h"
 
@@ -10,7 +10,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/ShopRules.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "game/actions/WandLight.h"
 
 TargetSpellServices gTargetSpells;

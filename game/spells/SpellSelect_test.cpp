@@ -1,7 +1,7 @@
 // The wheel selection: stepping over usable sectors, the layout of a sector's
 // items, remembered selections, the stick's sectors and cycling, and the
 // Choose action's refusal, opening and closing.
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

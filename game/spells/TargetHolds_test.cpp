@@ -1,4 +1,4 @@
-#include "game/support/TargetHolds.h"
+#include "game/spells/TargetHolds.h"
 
 #include "game/gizmos/GizmoUse.h"
 
@@ -11,9 +11,9 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRuleHooks.h"
-#include "game/support/SpellChoice.h"
-#include "game/support/SpellModeSteps.h"
-#include "game/support/TargetRules.h"
+#include "game/spells/SpellChoice.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/TargetRules.h"
 
 #include <gtest/gtest.h>
 

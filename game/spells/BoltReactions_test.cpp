@@ -1,4 +1,4 @@
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"

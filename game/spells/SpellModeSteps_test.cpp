@@ -1,4 +1,4 @@
-#include "game/support/SpellModeSteps.h"
+#include "game/spells/SpellModeSteps.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -6,7 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/Cloak.h"
 #include "game/support/LevelRuleHooks.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // before a cast, the icon over a target, holding the cast button over a magic
 // target, the per-frame step of the target list and the cast button's state.
 
-#include "game/support/TargetRules.h"
+#include "game/spells/TargetRules.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"

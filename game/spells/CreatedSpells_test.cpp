@@ -1,4 +1,4 @@
-#include "game/support/CreatedSpells.h"
+#include "game/spells/CreatedSpells.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"

@@ -1,6 +1,6 @@
 // Spell points (which entry a point takes, replacement, reset) and the magic
 // target's small tests against the target's own outputs.
-#include "game/support/SpellPoints.h"
+#include "game/spells/SpellPoints.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoMagic.h"

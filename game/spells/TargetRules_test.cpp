@@ -1,11 +1,11 @@
-#include "game/support/TargetRules.h"
+#include "game/spells/TargetRules.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "game/actions/Targets.h"
 
 #include <gtest/gtest.h>

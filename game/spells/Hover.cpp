@@ -1,4 +1,4 @@
-#include "game/support/Hover.h"
+#include "game/spells/Hover.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"

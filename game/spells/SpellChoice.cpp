@@ -1,4 +1,4 @@
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"
@@ -9,7 +9,7 @@
 #include "game/characters/AbilityRules.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
-#include "game/support/TargetHolds.h"
+#include "game/spells/TargetHolds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterHits.h"
 #include "game/chartypes/CharList.h"

@@ -1,4 +1,4 @@
-#include "game/support/SpellSteps.h"
+#include "game/spells/SpellSteps.h"
 
 #include "game/actions/ActionIds.h"
 
@@ -10,7 +10,7 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/GamePads.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/support/SpellSteps.h"
+#include "game/spells/SpellSteps.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
@@ -9,7 +9,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameSfx.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "game/support/SpellModeSteps.h"
+#include "game/spells/SpellModeSteps.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -7,8 +7,8 @@
 #include "game/characters/AbilityRules.h"
 #include "game/actions/Cloak.h"
 #include "game/support/LevelRuleHooks.h"
-#include "game/support/SpellSelect.h"
-#include "game/support/TargetHolds.h"
+#include "game/spells/SpellSelect.h"
+#include "game/spells/TargetHolds.h"
 #include "gameapi/charsys/CharAnimStates.h"
 
 #include <cmath>

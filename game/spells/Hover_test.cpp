@@ -1,7 +1,7 @@
 // Levitation on real physics bodies: the leash back to the body, the pull's
 // three ranges, the damping, gravity cancelling, the idle state, the hard box
 // and the hover sound after a steered update.
-#include "game/support/Hover.h"
+#include "game/spells/Hover.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Extras.h"

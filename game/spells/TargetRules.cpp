@@ -1,4 +1,4 @@
-#include "game/support/TargetRules.h"
+#include "game/spells/TargetRules.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
@@ -13,8 +13,8 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
-#include "game/support/SpellChoice.h"
-#include "game/support/TargetHolds.h"
+#include "game/spells/SpellChoice.h"
+#include "game/spells/TargetHolds.h"
 #include "game/actions/Targets.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

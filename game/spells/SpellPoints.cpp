@@ -1,4 +1,4 @@
-#include "game/support/SpellPoints.h"
+#include "game/spells/SpellPoints.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoMagic.h"
