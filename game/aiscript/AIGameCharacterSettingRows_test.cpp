@@ -24,7 +24,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/hud/TorpedoPackets.h"
-#include "game/support/Ballistic.h"
+#include "game/items/Ballistic.h"
 #include "game/characters/ForceBack.h"
 #include "gameapi/ai/AIScript.h"
 

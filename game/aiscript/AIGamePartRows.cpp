@@ -19,7 +19,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/support/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/Ballistic.h"
+#include "game/items/Ballistic.h"
 #include "game/support/GamePads.h"
 #include "game/support/GamePart.h"
 #include "game/combat/ThrownDetonators.h"

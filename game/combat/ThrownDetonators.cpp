@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharText.h"
-#include "game/support/Ballistic.h"
+#include "game/items/Ballistic.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"

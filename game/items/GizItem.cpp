@@ -12,7 +12,7 @@
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
-#include "game/support/ItemGlow.h"
+#include "game/items/ItemGlow.h"
 #include "game/actions/Targets.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/scene/SceneObject.h"

@@ -7,7 +7,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/support/ItemGlow.h"
+#include "game/items/ItemGlow.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"

@@ -19,7 +19,7 @@
 #include "game/support/ButtonGlyphs.h"
 #include "game/levels/PlayFrame.h"
 #include "game/support/GameMaths.h"
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 #include "game/characters/UseTargets.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"

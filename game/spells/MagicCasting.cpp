@@ -2,7 +2,7 @@
 
 #include "game/gizmos/GizmoMagic.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/Ballistic.h"
+#include "game/items/Ballistic.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/support/GameRandom.h"

@@ -9,7 +9,7 @@
 #include "game/characters/ActionRules.h"
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/spells/CreatedSpells.h"
-#include "game/support/ItemGlow.h"
+#include "game/items/ItemGlow.h"
 #include "game/support/PlantPots.h"
 #include "game/support/Sparkles.h"
 #include "game/spells/SpellModeSteps.h"

@@ -47,7 +47,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 #include "gameapi/cutscene/CutsceneBlock.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryinputnames.h"

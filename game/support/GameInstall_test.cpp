@@ -62,7 +62,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/CharCollection.h"

@@ -20,7 +20,7 @@
 #include "game/spells/CreatedSpells.h"
 #include "game/support/GameHookRecords.h"
 #include "game/locomote/GizmoLocomote.h"
-#include "game/support/ItemGlow.h"
+#include "game/items/ItemGlow.h"
 #include "game/support/Sparkles.h"
 #include "game/spells/SpellChoice.h"
 #include "game/spells/SpellModeSteps.h"

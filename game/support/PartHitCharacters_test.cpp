@@ -3,7 +3,7 @@
 // item's part leaves each contact to the item's own rule.
 #include "game/characters/BreakUpPieces.h"
 #include "game/support/GamePart.h"
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"

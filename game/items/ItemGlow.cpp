@@ -1,4 +1,4 @@
-#include "game/support/ItemGlow.h"
+#include "game/items/ItemGlow.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterBody.h"

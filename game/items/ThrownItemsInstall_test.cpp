@@ -1,7 +1,7 @@
 // The game's entries of the thrown-item flight on real item, character and
 // hit records: what the flight reads of the item, who it hurts through the
 // real hit code, how the item goes home, and the item code's launch.
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"

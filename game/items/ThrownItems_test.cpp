@@ -1,4 +1,4 @@
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"

@@ -1,4 +1,4 @@
-#include "game/support/Ballistic.h"
+#include "game/items/Ballistic.h"
 
 #include <cmath>
 
