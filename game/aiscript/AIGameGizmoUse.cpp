@@ -24,7 +24,7 @@
 #include "gameapi/ai/AIData.h"
 #include "game/spells/MagicTargets.h"
 #include "game/support/GamePads.h"
-#include "game/support/GrappleHang.h"
+#include "game/gizmos/GrappleHang.h"
 #include "game/actions/Jumping.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSys.h"

@@ -16,7 +16,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/support/PlayModes.h"
 #include "game/spells/SpellPoints.h"
 #include "gameapi/ai/AIData.h"

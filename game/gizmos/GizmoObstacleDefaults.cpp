@@ -28,7 +28,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/actions/TargetRecord.h"

@@ -18,7 +18,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 #include "game/actions/Targets.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/scene/SceneObject.h"

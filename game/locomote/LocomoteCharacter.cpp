@@ -13,7 +13,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameSwitches.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/support/GroundProbe.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/support/GameRandom.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/spells/CreatedSpells.h"
 #include "game/items/ItemGlow.h"
-#include "game/support/PlantPots.h"
+#include "game/gizmos/PlantPots.h"
 #include "game/support/Sparkles.h"
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellChoice.h"

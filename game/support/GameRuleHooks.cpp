@@ -13,7 +13,7 @@
 #include "game/support/EnteredCodes.h"
 #include "game/support/GameHooks.h"
 #include "game/support/LevelRuleHooks.h"
-#include "game/support/PlantPots.h"
+#include "game/gizmos/PlantPots.h"
 #include "game/support/ShopRules.h"
 #include "game/support/StoryYears.h"
 

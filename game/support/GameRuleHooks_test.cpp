@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/PlantPots.h"
+#include "game/gizmos/PlantPots.h"
 
 #include "game/gizmos/GizmoHack.h"
 #include "game/levels/Episodes.h"

@@ -262,7 +262,7 @@
 #include "game/combat/PartBolts.h"
 #include "game/support/Pause.h"
 #include "game/actions/Phobias.h"
-#include "game/support/PlantPots.h"
+#include "game/gizmos/PlantPots.h"
 #include "game/support/Portraits.h"
 #include "game/support/ProgressCounters.h"
 #include "game/characters/PushSpheres.h"

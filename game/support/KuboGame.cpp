@@ -17,7 +17,7 @@
 #include "game/support/SaveData.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/PlayModes.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/characters/LinkTraversal.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/GameFramework.h"

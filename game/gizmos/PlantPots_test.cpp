@@ -1,4 +1,4 @@
-#include "game/support/PlantPots.h"
+#include "game/gizmos/PlantPots.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

@@ -1,7 +1,7 @@
 // The animation-set sub-record over real specials and the buffered data
 // file's memory source: the bytes written, their read-back into a set, the
 // older versions and the malformed records a level file may hold.
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"

@@ -1,4 +1,4 @@
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/support/KuboGame.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoMagic.h"

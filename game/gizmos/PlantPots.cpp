@@ -1,4 +1,4 @@
-#include "game/support/PlantPots.h"
+#include "game/gizmos/PlantPots.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterBody.h"

@@ -1,7 +1,7 @@
 // The grapple hang a script keeps a character in: the character's grapple
 // frame, in the grapple move mode, climbing as its climb byte asks.
 
-#include "game/support/GrappleHang.h"
+#include "game/gizmos/GrappleHang.h"
 
 #include "game/characters/CharacterGrapple.h"
 #include "game/gizmos/GrappleCharacter.h"

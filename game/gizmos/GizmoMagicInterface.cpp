@@ -1,4 +1,4 @@
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 
 GizmoMagicInterface* gGizmoMagicInterface = nullptr;
 LocomoteInterface* gLocomoteInterface = nullptr;

@@ -1,4 +1,4 @@
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
