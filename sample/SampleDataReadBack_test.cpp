@@ -42,7 +42,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/vehicles/VehicleSetup.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/levels/AreaTable.h"

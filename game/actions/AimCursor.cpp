@@ -6,7 +6,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Targets.h"
 #include "game/transitions/FrameFx.h"

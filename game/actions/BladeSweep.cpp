@@ -14,7 +14,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/effects/objects/part/Parts.h"

@@ -21,7 +21,7 @@
 #include "game/characters/CharacterSight.h"
 #include "game/combat/Blasts.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include "game/hud/WorldText.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -12,7 +12,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"

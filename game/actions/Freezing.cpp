@@ -7,7 +7,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/Hints.h"

@@ -12,7 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/Climbing.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/support/LevelPaths.h"

@@ -5,7 +5,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/combat/Blasts.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/sound/SfxPlayer.h"

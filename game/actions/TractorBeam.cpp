@@ -1,6 +1,6 @@
 #include "game/actions/TractorBeam.h"
 
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -10,7 +10,7 @@
 #include "game/levels/Terrain.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/spells/SpellCharacters.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelPaths.h"
 #include "game/characters/CharacterInstance.h"

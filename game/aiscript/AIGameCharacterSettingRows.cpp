@@ -20,7 +20,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/Extras.h"
 #include "game/characters/ForceBack.h"
 #include "game/vehicles/VehicleRequests.h"

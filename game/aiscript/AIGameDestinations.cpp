@@ -26,7 +26,7 @@
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameMaths.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/support/GamePads.h"

@@ -17,7 +17,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MagicCasting.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/items/Ballistic.h"
 #include "game/support/GamePads.h"

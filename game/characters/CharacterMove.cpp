@@ -35,7 +35,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/characters/LandingEffects.h"
 #include "game/actions/MovementTail.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
 #include "game/actions/FixedActionIds.h"

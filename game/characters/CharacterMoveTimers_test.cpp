@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/Terrain.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Hints.h"
 #include "game/actions/ActionBlock.h"

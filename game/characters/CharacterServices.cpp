@@ -33,7 +33,7 @@
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/CharCollection.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GameSwitches.h"
 #include "game/support/Extras.h"

@@ -1,7 +1,7 @@
 #include "game/characters/CharacterSplash.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 

@@ -15,7 +15,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"

@@ -21,7 +21,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryspecial.h"

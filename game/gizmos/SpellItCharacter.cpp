@@ -21,7 +21,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameMaths.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "ry2api/rycore/rymaths.h"

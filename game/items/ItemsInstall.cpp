@@ -44,7 +44,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/framework/FrameworkGlobals.h"

@@ -14,7 +14,7 @@
 #include "game/support/GameFlow.h"
 #include "game/support/GameSwitches.h"
 #include "game/gizmos/GizmoMagicInterface.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 
 #include <cmath>
 

@@ -28,7 +28,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameSfx.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/keyword-files/EffectScript.h"

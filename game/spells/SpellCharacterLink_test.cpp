@@ -436,7 +436,7 @@ TEST_F(SpellCharacterLinkTest, TheGamesDetachHookEndsACastersLift)
 } // namespace
 
 #include "game/characters/CharacterServices.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
 

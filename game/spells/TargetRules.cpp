@@ -11,7 +11,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/characters/AbilityRules.h"
 #include "game/support/GameAngles.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/spells/SpellChoice.h"
 #include "game/spells/TargetHolds.h"

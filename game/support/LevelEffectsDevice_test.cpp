@@ -8,7 +8,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Lightning.h"
+#include "game/levels/Lightning.h"
 #include "game/support/RippleDefs.h"
 #include "game/support/Ripples.h"
 #include "game/characters/Streaks.h"

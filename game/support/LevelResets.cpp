@@ -8,7 +8,7 @@
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/cutscenes/CutscenePlay.h"
-#include "game/support/Lightning.h"
+#include "game/levels/Lightning.h"
 #include "game/spells/SpellPoints.h"
 #include "game/actions/Sonar.h"
 #include "game/gizmos/GizmoSteps.h"

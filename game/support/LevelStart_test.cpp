@@ -1,5 +1,5 @@
 #include "game/support/GameCoreTestSupport_test.h"
-#include "game/support/Lightning.h"
+#include "game/levels/Lightning.h"
 #include "game/spells/SpellPoints.h"
 
 #include "game/actions/Bolts.h"

@@ -13,7 +13,7 @@
 #include "game/camera/CameraUtilities.h"
 #include "game/shop/SpellShop.h"
 #include "game/characters/AbilityRules.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameIdentity.h"

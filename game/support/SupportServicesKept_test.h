@@ -8,7 +8,7 @@
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
 #include "game/actions/SocialActions.h"
-#include "game/support/Sparks.h"
+#include "game/levels/Sparks.h"
 #include "game/spells/SpellSelect.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/TargetHolds.h"

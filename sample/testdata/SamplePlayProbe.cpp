@@ -38,7 +38,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "game/combat/Blasts.h"
 #include "game/combat/Detonators.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/actions/Freezing.h"
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellSelect.h"

@@ -1,4 +1,4 @@
-#include "game/support/Lightning.h"
+#include "game/levels/Lightning.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/WorldLoad.h"

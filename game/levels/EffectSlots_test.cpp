@@ -1,4 +1,4 @@
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/gizmos/GizmoDig.h"

@@ -1,4 +1,4 @@
-#include "game/support/Sparks.h"
+#include "game/levels/Sparks.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"

@@ -1,4 +1,4 @@
-#include "game/support/Zorezir.h"
+#include "game/levels/Zorezir.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"

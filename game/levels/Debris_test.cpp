@@ -1,4 +1,4 @@
-#include "game/support/Debris.h"
+#include "game/levels/Debris.h"
 
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/support/Extras.h"

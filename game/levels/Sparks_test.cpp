@@ -1,6 +1,6 @@
 // Metal sparks over a small level of moving objects beside a metal wall: the
 // table's limits, an empty level, and the players near its points.
-#include "game/support/Sparks.h"
+#include "game/levels/Sparks.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"

@@ -1,4 +1,4 @@
-#include "game/support/Zorezir.h"
+#include "game/levels/Zorezir.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/chartypes/CharList.h"
@@ -13,7 +13,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GameAngles.h"
