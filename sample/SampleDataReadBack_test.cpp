@@ -53,7 +53,7 @@
 #include "game/front-end/SpellTable.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GameConfig.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/AIScriptLoader.h"

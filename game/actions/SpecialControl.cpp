@@ -31,7 +31,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/Blasts.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/Climbing.h"
 #include "game/support/Extras.h"

@@ -18,7 +18,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/Blasts.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/actions/FixedActionIds.h"

@@ -28,7 +28,7 @@
 #include "game/levels/SuperCounterDisplays.h"
 #include "game/pickups/PickupTestSupport_test.h"
 #include "game/shop/ShopSales.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSwitches.h"
 #include "game/support/LevelExit.h"

@@ -20,7 +20,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/actions/RideSeats.h"
 #include "game/hub/HubState.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 #include "gameapi/levels/ResourceLoader.h"

@@ -23,7 +23,7 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/builder/BuilderPieces.h"
 #include "ry2api/ry3d/ryspecial.h"

@@ -32,7 +32,7 @@
 #include "game/levels/LevelLights.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/levels/ZoneVisibility.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/levels/EffectSlots.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GameSwitches.h"

@@ -25,7 +25,7 @@
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GameDrawing.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameSfx.h"

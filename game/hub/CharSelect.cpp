@@ -14,7 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/characters/CharacterSlot.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameMaths.h"

@@ -46,7 +46,7 @@
 #include "game/support/PermResources.h"
 #include "game/levels/EffectSlots.h"
 #include "game/support/Hints.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/SpecialSfx.h"
 #include "game/support/LevelLightPool.h"

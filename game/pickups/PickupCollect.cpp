@@ -20,7 +20,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"

@@ -31,7 +31,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/CollectionGrid.h"
 #include "game/combat/Detonators.h"
 #include "game/levels/EffectSlots.h"

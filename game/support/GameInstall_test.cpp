@@ -65,7 +65,7 @@
 #include "game/items/ThrownItems.h"
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/CodeEntry.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/KuboGameFramework.h"

@@ -218,7 +218,7 @@
 #include "game/combat/Blasts.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/support/BuilderWalls.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/characters/CharacterRuleHooks.h"

@@ -1,4 +1,4 @@
-#include "game/support/CharCollections.h"
+#include "game/chartypes/CharCollections.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharTypeSteps.h"

@@ -1,4 +1,4 @@
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
