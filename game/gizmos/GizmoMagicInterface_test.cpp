@@ -2,8 +2,12 @@
 #include "game/support/KuboGame.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "game/locomote/GizmoLocomote.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +107,12 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
     const GizmoSpellItHooks savedSpellIt = gGizmoSpellIt;
     const GizmoMagicHooks savedTargets = gGizmoMagic;
+    // The install also fills the obstacle, pushblock, special and gizmo-type
+    // tables; a later test must not find the game's answers there.
+    const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
+    const GizmoPushblockHooks savedPushblock = gGizmoPushblock;
+    const GizmoSpecialHooks savedSpecial = gGizmoSpecial;
+    const gizmo_test::KeptGizmoTypeHooks keptTypes;
     {
         DovanGizmo gizmo;
         gizmo.Install();
@@ -149,6 +159,9 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     gGizmoMagic = savedTargets;
     gGizmoLocomote = savedConstruction;
     gGizmoSpellIt = savedSpellIt;
+    gGizmoObstacle = savedObstacle;
+    gGizmoPushblock = savedPushblock;
+    gGizmoSpecial = savedSpecial;
 }
 
 } // namespace
