@@ -3,7 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 
 #include <benchmark/benchmark.h>
 

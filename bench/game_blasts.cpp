@@ -1,7 +1,7 @@
 // Blasts_Update with eight live blasts over 64 characters and 200 flying
 // parts, beside a plain loop of the same sphere-overlap tests.
 #include "game/characters/CharacterInstance.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/GameMaths.h"
 
 #include <benchmark/benchmark.h>

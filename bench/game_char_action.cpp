@@ -7,7 +7,7 @@
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // CollectionView_Build over 300 collection records with a class-flag filter
 // and the shop-only filter, beside a plain copy of the same 300 records.
 #include "game/chartypes/CharList.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // the same vector updates.
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
-#include "game/support/WallContact.h"
+#include "game/actions/Jumping.h"
+#include "game/actions/WallContact.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // link, beside a plain loop of the same arrival distance tests.
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
 #include "game/support/GameMaths.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // beside a plain loop computing the same squared distances and facing dots.
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/MeleeContact.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/combat/MeleeContact.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // (32 registrations, of which the list keeps its 16), beside a plain loop of
 // the same near-test and box-against-cube test over the same pairs.
 #include "game/characters/CharacterInstance.h"
-#include "game/support/PushSpheres.h"
+#include "game/characters/PushSpheres.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // vertices, so the figures are the game's own work.
 #include "game/gizmos/RippleEffects.h"
 #include "game/support/Ripples.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "ry2api/ry3d/ryprim_gen.h"
 
 #include <benchmark/benchmark.h>

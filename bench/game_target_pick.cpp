@@ -2,7 +2,7 @@
 // destroyable candidates, beside projecting the same points with
 // RyViewProjectPoints alone.
 #include "game/characters/CharacterInstance.h"
-#include "game/support/TargetRules.h"
+#include "game/spells/TargetRules.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryview.h"
 

@@ -8,13 +8,13 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
-#include "game/support/Water.h"
+#include "game/actions/Water.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
 #include "game/actions/VehicleLocomote.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 
 void ActionServices_Install()
 {

@@ -14,7 +14,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "tools/testmain/TestSupport.h"

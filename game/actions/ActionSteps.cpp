@@ -3,7 +3,7 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/CharEffects.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameBoltLinks.h"
+#include "game/actions/GameBoltLinks.h"
 #include "game/support/PermBuffer.h"
 
 void Bolts_Step() { Bolts_Update(gCurrentWorld); }

@@ -1,8 +1,8 @@
 #include "game/actions/ActionTypes.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/CombatTestSupport_test.h"
-#include "game/support/FixedActionIds.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameFlow.h"
 
 #include <gtest/gtest.h>

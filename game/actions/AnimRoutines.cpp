@@ -11,7 +11,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"

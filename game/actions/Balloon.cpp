@@ -8,7 +8,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 

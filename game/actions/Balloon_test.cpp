@@ -3,7 +3,7 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/Coupling.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>

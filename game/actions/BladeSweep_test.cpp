@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionIds.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/FixedActionIds.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
-#include "game/support/SpellChoice.h"
-#include "game/support/TargetRecord.h"
+#include "game/spells/SpellChoice.h"
+#include "game/actions/TargetRecord.h"
 
 #include "ry2api/rycore/ryrandom.h"
 

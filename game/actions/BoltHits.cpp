@@ -14,10 +14,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/CharacterCombat.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/FixedActionIds.h"
-#include "game/support/Freezing.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/actions/Freezing.h"
 #include "game/support/GameRandom.h"
 
 #include <algorithm>

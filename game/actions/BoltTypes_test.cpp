@@ -9,7 +9,7 @@
 #include "game/support/PermResources.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/MagicEffects.h"
-#include "game/support/GameBoltLinks.h"
+#include "game/actions/GameBoltLinks.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"

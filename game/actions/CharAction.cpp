@@ -1,6 +1,6 @@
 #include "game/actions/CharAction.h"
 
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 #include "game/characters/AnimationIds.h"
 
 #include "game/actions/ActionHandlers.h"
@@ -23,18 +23,18 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/Climbing.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/Climbing.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Hanging.h"
-#include "game/support/SpellModeSteps.h"
-#include "game/support/SpellSteps.h"
-#include "game/support/TargetHolds.h"
+#include "game/actions/Hanging.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/SpellSteps.h"
+#include "game/spells/TargetHolds.h"
 
 #include <cmath>
 

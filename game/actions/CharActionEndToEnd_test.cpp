@@ -9,7 +9,7 @@
 #include "game/actions/PadPlayerOnBox_test.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterUpdate.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"

@@ -3,11 +3,11 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/CombatTestSupport_test.h"
-#include "game/support/FixedActionIds.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/SpellModeSteps.h"
+#include "game/spells/SpellModeSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -36,14 +36,14 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Jumping.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/Detonators.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/Jumping.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/Detonators.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 #include "game/support/GameSfx.h"
-#include "game/support/Water.h"
+#include "game/actions/Water.h"
 
 #include <cmath>
 

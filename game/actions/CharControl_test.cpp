@@ -15,11 +15,11 @@
 #include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/CombatTestSupport_test.h"
-#include "game/support/Detonators.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/combat/Detonators.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include "gameapi/sound/SfxTestSupport_test.h"
 

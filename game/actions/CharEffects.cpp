@@ -10,18 +10,18 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/Extras.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 
 #include <cmath>
 #include <cstring>
 #include "game/hud/WorldText.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -5,7 +5,7 @@
 // turns, the body lean, and the side-view steering.
 
 #include "game/characters/AnimationIds.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 
 #include <cstdint>
 

@@ -10,8 +10,8 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 

@@ -3,12 +3,12 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterCombat.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/MeleeContact.h"
+#include "game/combat/MeleeContact.h"
 
 ComboServices gComboServices = ComboServices_Defaults();
 

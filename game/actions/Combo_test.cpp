@@ -5,8 +5,8 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/FixedActionIds.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>

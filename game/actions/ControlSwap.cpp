@@ -15,17 +15,17 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/spells/MagicCasting.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/WallContact.h"
-#include "game/support/WandLight.h"
+#include "game/actions/WallContact.h"
+#include "game/actions/WandLight.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "game/actions/Balloon.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 
 void Character_Couple(CharacterInstance* body, CharacterInstance* trailer, int32_t joinLocator, int32_t couplePoint)
 {

@@ -4,7 +4,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "gameapi/effects/objects/part/EffectParts.h"

@@ -5,7 +5,7 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/characters/AnimationIds.h"
-#include "game/support/CharacterCombat.h"
+#include "game/characters/CharacterCombat.h"
 
 #include <cstdint>
 

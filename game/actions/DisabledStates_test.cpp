@@ -3,9 +3,9 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 

@@ -17,7 +17,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/Extras.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 

@@ -5,9 +5,9 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/actions/CharEffects.h"
 #include "game/characters/CharacterPool.h"
 

@@ -3,7 +3,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/effects/objects/part/EffectParts.h"

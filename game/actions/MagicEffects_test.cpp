@@ -5,7 +5,7 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameBoltLinks.h"
+#include "game/actions/GameBoltLinks.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/AnimationIds.h"
@@ -14,8 +14,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/Blasts.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/Blasts.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecordAccess.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GamePads.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -2,7 +2,7 @@
 
 #include "game/actions/BladeSweep.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <gtest/gtest.h>

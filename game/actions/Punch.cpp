@@ -3,7 +3,7 @@
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 
 PunchServices gPunchServices = PunchServices_Defaults();

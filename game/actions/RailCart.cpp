@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryangle.h"
 

@@ -6,9 +6,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "game/actions/Tagging.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharText.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"

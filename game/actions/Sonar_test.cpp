@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Flocks.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"

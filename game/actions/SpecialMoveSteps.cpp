@@ -2,8 +2,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/AimCursor.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/AimCursor.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/transitions/FrameFx.h"

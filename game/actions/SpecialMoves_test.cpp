@@ -6,7 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/items/GizItem.h"
-#include "game/support/AimCursor.h"
+#include "game/actions/AimCursor.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
 #include "game/chartypes/CharList.h"

@@ -1,7 +1,7 @@
 #include "game/actions/SpellBolts.h"
 
 #include "game/actions/BoltTypes.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 
 #include <cstdint>
 

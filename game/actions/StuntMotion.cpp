@@ -9,7 +9,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/TubeCharacter.h"
 #include "game/support/Extras.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"

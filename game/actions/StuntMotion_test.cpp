@@ -11,7 +11,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"

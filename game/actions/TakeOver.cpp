@@ -6,10 +6,10 @@
 #include "game/vehicles/VehicleRequests.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/WandLight.h"
+#include "game/actions/WandLight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +33,9 @@
 #include "game/items/ItemSlots.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/camera/GameCamera.h"
-#include "game/support/ActionRules.h"
+#include "game/characters/ActionRules.h"
 #include "game/support/GameRules.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/characters/CharacterServices.h"
 #include "game/spells/SpellCharacterLink.h"

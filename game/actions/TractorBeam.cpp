@@ -1,6 +1,6 @@
 #include "game/actions/TractorBeam.h"
 
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -8,7 +8,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/Extras.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"

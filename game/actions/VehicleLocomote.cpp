@@ -14,12 +14,12 @@
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/TubeCharacter.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/Jumping.h"
-#include "game/support/Water.h"
+#include "game/actions/Jumping.h"
+#include "game/actions/Water.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "game/actions/VehicleLocomote.h"
-#include "game/support/Water.h"
+#include "game/actions/Water.h"
 
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
@@ -9,12 +9,12 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/Jumping.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/Jumping.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/vehicles/VehicleManager.h"
 #include "physics/Entity.h"
 

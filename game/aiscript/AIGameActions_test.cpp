@@ -15,7 +15,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameMaths.h"

@@ -18,7 +18,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 #include "game/support/LevelStart.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"

@@ -19,7 +19,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/SocialActions.h"
+#include "game/actions/SocialActions.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>

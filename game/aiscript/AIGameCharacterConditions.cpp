@@ -12,7 +12,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Impacts.h"
+#include "game/combat/Impacts.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/keyword-files/EffectScript.h"

@@ -12,7 +12,7 @@
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/Impacts.h"
+#include "game/combat/Impacts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/rycore/rypad.h"
 

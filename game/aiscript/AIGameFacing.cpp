@@ -18,7 +18,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 #include "game/support/LevelPaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"

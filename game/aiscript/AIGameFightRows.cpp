@@ -14,7 +14,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/Freezing.h"
+#include "game/actions/Freezing.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -11,8 +11,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/FixedActionIds.h"
-#include "game/support/Freezing.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/actions/Freezing.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIRegistration.h"
 

@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SuperCounter.h"
-#include "game/support/RailSystem.h"
+#include "game/actions/RailSystem.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"

@@ -11,7 +11,7 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoMagic.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/aiscript/AIGameServices.h"
 #include "game/hub/HubState.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "ry2api/rycore/rystring.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/ai/AIData.h"

@@ -9,7 +9,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/camera/GameCamera.h"
 #include "game/hud/WorldText.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GameFlow.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/ai/AIData.h"

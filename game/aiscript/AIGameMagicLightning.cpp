@@ -11,7 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/ai/AIData.h"
 #include "ry2api/rycore/ryrandom.h"

@@ -15,10 +15,10 @@
 #include "game/front-end/SpellTable.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoMagic.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/actions/ActionBlock.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/support/PlayModes.h"
-#include "game/support/SpellPoints.h"
+#include "game/spells/SpellPoints.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 

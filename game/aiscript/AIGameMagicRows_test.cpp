@@ -12,7 +12,7 @@
 #include "game/front-end/SpellTable.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/PlayModes.h"

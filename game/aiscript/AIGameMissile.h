@@ -3,7 +3,7 @@
 // The guided missile's flight: what its update steers, kept by the part the
 // launch row makes, and the update itself (once per frame per missile).
 
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 
 #include <cstdint>
 

@@ -17,7 +17,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/SocialActions.h"
+#include "game/actions/SocialActions.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryspline.h"

@@ -5,7 +5,7 @@
 
 #include "game/aiscript/AIGameServices.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/support/RideSeats.h"
+#include "game/actions/RideSeats.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "ry2api/rycore/rystring.h"

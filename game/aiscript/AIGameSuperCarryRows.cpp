@@ -13,9 +13,9 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "gameapi/ai/AIData.h"
-#include "game/support/SuperCarry.h"
+#include "game/actions/SuperCarry.h"
 
 #include <cstring>
 

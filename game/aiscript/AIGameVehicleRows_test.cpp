@@ -13,7 +13,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/GameMaths.h"
-#include "game/support/RideSeats.h"
+#include "game/actions/RideSeats.h"
 #include "game/vehicles/VehicleInstance.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleRequests.h"

@@ -7,8 +7,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/SpellSelect.h"
-#include "game/support/WandLight.h"
+#include "game/spells/SpellSelect.h"
+#include "game/actions/WandLight.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/SpellSelect.h"
-#include "game/support/WandLight.h"
+#include "game/spells/SpellSelect.h"
+#include "game/actions/WandLight.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 
 #include <cmath>
 #include <cstring>

@@ -17,8 +17,8 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/AimCursor.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/AimCursor.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelResourceList.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/LevelSets.h"
 #include "game/support/WorldMapChoice.h"
 #include "game/support/PermBuffer.h"

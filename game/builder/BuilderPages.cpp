@@ -22,7 +22,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GamePads.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rypad.h"

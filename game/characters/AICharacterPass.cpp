@@ -17,7 +17,7 @@
 #include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoTurret.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 #include <cstring>

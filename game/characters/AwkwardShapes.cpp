@@ -4,7 +4,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 

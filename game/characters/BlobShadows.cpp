@@ -6,7 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/rybillboards.h"

@@ -1,7 +1,7 @@
 // Slot records filled from the level's groups and refreshed every frame.
 
 #include "game/characters/CharSlotTable.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"

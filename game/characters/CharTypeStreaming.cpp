@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharDefTables.h"
 #include "game/support/GameRandom.h"

@@ -3,7 +3,7 @@
 // The small character tests the AI passes share.
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 
 inline bool CharAI_Alive(const CharacterInstance& c) { return (c.stateFlags >> 24) == 0; }
 inline uint32_t CharAI_Traits(const CharacterInstance& c)

@@ -5,7 +5,7 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/items/ItemUse.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameMaths.h"
 

@@ -9,7 +9,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

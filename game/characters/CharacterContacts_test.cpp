@@ -1,11 +1,11 @@
 #include "game/characters/CharacterContacts.h"
 #include "game/actions/ActionTypes.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
-#include "game/support/CombatTestSupport_test.h"
-#include "game/support/Flattening.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/characters/Flattening.h"
 
 #include <cmath>
 #include <functional>

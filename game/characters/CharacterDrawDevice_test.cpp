@@ -10,7 +10,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/UseRings.h"
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/charsys/CharInst.h"

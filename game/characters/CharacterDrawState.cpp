@@ -20,7 +20,7 @@
 #include "gameapi/levels/ResourceRefAccessors.h"
 #include "game/chartypes/CharRecordVisibility.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharInst.h"

@@ -32,10 +32,10 @@
 #include "game/pickups/StudValues.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/BreakUpPieces.h"
-#include "game/support/EffectSlots.h"
+#include "game/characters/BreakUpPieces.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GamePads.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
 

@@ -10,7 +10,7 @@
 #include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/ActionTypes.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 

@@ -11,7 +11,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/CharacterLighting.h"
-#include "game/support/TargetRecord.h"
+#include "game/actions/TargetRecord.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AISystem.h"
 

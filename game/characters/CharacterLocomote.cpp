@@ -10,11 +10,11 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
-#include "game/support/Minecarts.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/Minecarts.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/PushSpheres.h"
+#include "game/characters/PushSpheres.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/support/KuboGameFramework.h"
-#include "game/support/LinkTraversal.h"
+#include "game/characters/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/ConvexCells_test.h"

@@ -13,7 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/Terrain.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "gameapi/ai/Brain.h"
 #include "physics/Entity.h"

@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 
 #include <cstring>

@@ -10,9 +10,9 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "game/levels/Terrain.h"
 #include "game/locomote/LocomoteCharacter.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoSpellIt.h"
 
 #include "physics/Character.h"

@@ -32,7 +32,7 @@
 #include "game/items/ItemTestSupport_test.h"
 #include "game/support/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/Extras.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstance.h"

@@ -13,7 +13,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SoundInterface.h"
 

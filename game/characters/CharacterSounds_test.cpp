@@ -19,7 +19,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"
-#include "game/support/SpellChoice.h"
+#include "game/spells/SpellChoice.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <initializer_list>

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 SwitchState gSwitchState;

@@ -8,7 +8,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"

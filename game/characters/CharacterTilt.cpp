@@ -6,7 +6,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -12,7 +12,7 @@
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "physics/Entity.h"
 #include "physics/KineCharacterApi.h"

@@ -12,7 +12,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/support/Extras.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"

@@ -6,7 +6,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameRandom.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharIcons.h"

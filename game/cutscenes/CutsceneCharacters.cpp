@@ -69,7 +69,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "game/levels/LevelLights.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/cutscene/CutScenePlayer.h"

@@ -54,7 +54,7 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneReflections.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"

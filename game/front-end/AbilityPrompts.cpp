@@ -5,7 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ProgressCounters.h"
 #include "game/support/StoryYears.h"
-#include "game/support/SuperCarry.h"
+#include "game/actions/SuperCarry.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 
 int16_t Player_SlotCharacterType(int32_t player)
 {

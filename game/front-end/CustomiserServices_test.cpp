@@ -10,7 +10,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameServices.h"
 #include "game/support/PermResources.h"
 #include "ry2api/ry3d/ryspecial.h"

@@ -6,7 +6,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/SaveData.h"
 #include "game/support/ShopRules.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/support/StoryYears.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryscopetree.h"

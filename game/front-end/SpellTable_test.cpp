@@ -6,7 +6,7 @@
 #include "game/shop/SpellShop.h"
 #include "game/support/SaveData.h"
 #include "game/support/ShopRules.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/support/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

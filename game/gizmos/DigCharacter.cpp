@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rypad.h"

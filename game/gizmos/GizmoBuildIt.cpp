@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"

@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 #include "ry2api/rycore/rypad.h"
 
 #include "game/aiscript/AIGameHandlers.h"

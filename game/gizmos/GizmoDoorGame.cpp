@@ -22,7 +22,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameRandom.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"

@@ -3,7 +3,7 @@
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "platform/foundation/system/CDebugLog.h"

@@ -30,7 +30,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"

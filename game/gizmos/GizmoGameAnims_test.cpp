@@ -8,7 +8,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 #include "game/support/Extras.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/GameMaths.h"

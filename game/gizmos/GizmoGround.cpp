@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoGround.h"
 
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>

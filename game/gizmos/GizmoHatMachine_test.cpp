@@ -12,7 +12,7 @@
 #include "game/gizmos/HatMachineCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
-#include "game/support/UseTargets.h"
+#include "game/characters/UseTargets.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"

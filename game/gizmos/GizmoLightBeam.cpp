@@ -14,7 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameSfx.h"

@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"

@@ -13,7 +13,7 @@
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicCharacter.h"
 #include "game/support/GameMaths.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
 #include "physics/Agent.h"

@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -15,8 +15,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/GameRandom.h"
-#include "game/support/PlantPots.h"
-#include "game/support/TargetRecord.h"
+#include "game/gizmos/PlantPots.h"
+#include "game/actions/TargetRecord.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

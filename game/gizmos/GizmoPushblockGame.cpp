@@ -14,7 +14,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

@@ -1,5 +1,5 @@
 #include "game/gizmos/GizmoPuzzle.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameDrawing.h"
 
 #include "game/camera/GameCamera.h"
@@ -21,7 +21,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryspecial.h"

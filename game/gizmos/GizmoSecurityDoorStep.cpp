@@ -13,9 +13,9 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/SuperCarry.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/SuperCarry.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -10,11 +10,11 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/Terrain.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/scene/SceneObject.h"

@@ -11,8 +11,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameFlow.h"
 #include "game/support/Hints.h"
 

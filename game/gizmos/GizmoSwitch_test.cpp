@@ -6,7 +6,7 @@
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"

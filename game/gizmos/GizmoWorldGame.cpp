@@ -18,7 +18,7 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/scene/SceneObject.h"

@@ -22,12 +22,12 @@
 #include "game/gizmos/GrappleRopeDraw.h"
 #include "game/support/Extras.h"
 #include "ry2api/ry3d/ryviewquad.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameSfx.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include <cstring>
 

@@ -9,11 +9,11 @@
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
-#include "game/support/SocialActions.h"
+#include "game/actions/SocialActions.h"
 
 #include <cstring>
 

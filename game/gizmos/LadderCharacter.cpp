@@ -13,10 +13,10 @@
 #include "game/gizmos/ClimbRecords.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderClimb.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 
 #include <cstring>
 #include <vector>

@@ -20,11 +20,11 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
+#include "game/actions/Jumping.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameSfx.h"
 
 #include <cmath>

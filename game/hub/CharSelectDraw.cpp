@@ -11,7 +11,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameMaths.h"

@@ -4,7 +4,7 @@
 #include "game/hub/CharSelect.h"
 #include "game/hub/HubHud.h"
 #include "game/hud/Panel.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GameIdentity.h"
 #include "gameapi/gui/MenuText.h"
 

@@ -1,5 +1,5 @@
 #include "game/hub/CharSelect.h"
-#include "game/support/CharacterSlot.h"
+#include "game/characters/CharacterSlot.h"
 
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/CharacterTypeChange.h"

@@ -19,7 +19,7 @@
 #include "game/shop/Shop.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/PlayModes.h"
 #include "game/support/ProgressCounters.h"
 #include "gameapi/framework/FrameworkText.h"

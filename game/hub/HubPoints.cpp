@@ -13,7 +13,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/SuperCounter.h"
 #include "game/levels/Terrain.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/Hints.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFadeHold.h"

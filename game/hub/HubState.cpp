@@ -6,7 +6,7 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/AreaCharacters.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"

@@ -8,7 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"

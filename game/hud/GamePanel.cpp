@@ -6,7 +6,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"

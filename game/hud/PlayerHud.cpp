@@ -6,7 +6,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 

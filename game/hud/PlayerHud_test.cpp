@@ -9,7 +9,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/support/SaveData.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 
 #include <cstdio>
 #include "game/support/GameMaths.h"

@@ -6,7 +6,7 @@
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/specials/KuboSpecial.h"

@@ -4,7 +4,7 @@
 #include "game/items/ItemUse.h"
 
 #include "game/actions/ActionTypes.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoBlowUp.h"

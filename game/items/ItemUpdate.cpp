@@ -10,7 +10,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
 

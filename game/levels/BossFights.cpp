@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
 #include "game/support/GameMaths.h"
-#include "game/support/ShockWave.h"
+#include "game/combat/ShockWave.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "ry2api/rycore/rymaths.h"
 #include "gameapi/ai/AILevelData.h"

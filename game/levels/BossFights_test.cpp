@@ -12,7 +12,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
-#include "game/support/ShockWave.h"
+#include "game/combat/ShockWave.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/ryrandom.h"

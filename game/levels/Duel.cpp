@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/LevelVfx.h"
 #include "game/support/Extras.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

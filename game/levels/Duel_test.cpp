@@ -10,7 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
-#include "game/support/Debris.h"
+#include "game/levels/Debris.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/SplitViewRoutines.h"

@@ -13,7 +13,7 @@
 #include "game/levels/FightGroupsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/SaveData.h"
 #include "ry2api/rycore/ryparse.h"
 #include "gameapi/ai/AIData.h"

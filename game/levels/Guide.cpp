@@ -11,7 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/GroundProbe.h"
+#include "game/levels/GroundProbe.h"
 #include "game/support/LevelLightPool.h"
 #include "game/support/KuboGame.h"
 #include "game/support/StoryYears.h"

@@ -4,7 +4,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameServices.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoAIGraph.h"

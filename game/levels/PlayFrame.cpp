@@ -1,7 +1,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 
-#include "game/support/Detonators.h"
+#include "game/combat/Detonators.h"
 #include "game/front-end/Customiser.h"
 
 #include "game/aiscript/AIScriptSteps.h"
@@ -44,15 +44,15 @@
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
 #include "game/support/PermResources.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/Hints.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/SpecialSfx.h"
 #include "game/support/LevelLightPool.h"
-#include "game/support/Sparks.h"
-#include "game/support/Streaks.h"
-#include "game/support/SuperCarry.h"
+#include "game/levels/Sparks.h"
+#include "game/characters/Streaks.h"
+#include "game/actions/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/SplitViewRoutines.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
@@ -64,7 +64,7 @@
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/transitions/Fade.h"
 #include "game/vehicles/VehicleSteps.h"
-#include "game/support/Flattening.h"
+#include "game/characters/Flattening.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <new>

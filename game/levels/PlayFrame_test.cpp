@@ -21,7 +21,7 @@
 #include "game/levels/LevelLights.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/SuperCarry.h"
+#include "game/actions/SuperCarry.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"

@@ -17,7 +17,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameMaths.h"
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

@@ -27,7 +27,7 @@
 #include "game/support/GameDrawing.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/cutscene/CutScenePlayer.h"

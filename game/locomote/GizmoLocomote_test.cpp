@@ -4,7 +4,7 @@
 #include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/support/GameHookRecords.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Sparkles.h"

@@ -8,13 +8,13 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameSwitches.h"
-#include "game/support/GizmoMagicInterface.h"
-#include "game/support/GroundProbe.h"
+#include "game/gizmos/GizmoMagicInterface.h"
+#include "game/levels/GroundProbe.h"
 
 #include <cmath>
 

@@ -19,7 +19,7 @@
 #include "game/pickups/PickupsInstall.h"
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/support/CrestIcons.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"

@@ -2,11 +2,11 @@
 
 #include "game/gizmos/GizmoMagic.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/Ballistic.h"
+#include "game/items/Ballistic.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/support/GameRandom.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cmath>

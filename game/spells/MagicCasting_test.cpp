@@ -5,7 +5,7 @@
 
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GameModes.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -32,7 +32,7 @@
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/support/GamePads.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"

@@ -17,7 +17,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/SpellCharacters.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/chartypes/CharDefAnims.h"

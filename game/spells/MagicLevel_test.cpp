@@ -11,7 +11,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/spells/MagicCasting.h"
 #include "game/support/GameMaths.h"
-#include "game/support/GizmoMagicInterface.h"
+#include "game/gizmos/GizmoMagicInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/GamePads.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 
 #include <cmath>
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/ActionBlock.h"
+#include "game/actions/ActionBlock.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/ai/AIScript.h"
 
@@ -436,7 +436,7 @@ TEST_F(SpellCharacterLinkTest, TheGamesDetachHookEndsACastersLift)
 } // namespace
 
 #include "game/characters/CharacterServices.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
 

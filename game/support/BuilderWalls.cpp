@@ -9,12 +9,12 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Jumping.h"
-#include "game/support/WallContact.h"
+#include "game/actions/Jumping.h"
+#include "game/actions/WallContact.h"
 #include "physics/Entity.h"
 
 #include <cmath>

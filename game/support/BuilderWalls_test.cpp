@@ -5,8 +5,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ActionBlock.h"
-#include "game/support/CombatTestSupport_test.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRuleHooks.h"

@@ -6,7 +6,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"

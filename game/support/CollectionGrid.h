@@ -4,7 +4,7 @@
 // each player's highlight, categories cycling through their members in one
 // cell, and the two players' cursors moving over it.
 
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 
 #include <cstdint>
 

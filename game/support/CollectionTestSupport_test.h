@@ -2,7 +2,7 @@
 
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/SaveData.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

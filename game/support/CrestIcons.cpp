@@ -7,7 +7,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GamePads.h"

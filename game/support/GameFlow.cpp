@@ -9,7 +9,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/GameData.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGame.h"
 #include "gameapi/sound/SfxSampleTable.h"

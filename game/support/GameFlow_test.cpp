@@ -4,7 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

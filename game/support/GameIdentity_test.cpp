@@ -10,7 +10,7 @@
 #include "game/support/DovanConfig.h"
 #include "game/support/DovanHandlerTables.h"
 #include "game/support/SaveData.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/KuboGame.h"
 #include "game/support/KuboGameFramework.h"

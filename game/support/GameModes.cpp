@@ -3,7 +3,7 @@
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/support/ButtonGlyphs.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/PlayFrame.h"

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
-#include "game/support/ThrownItems.h"
+#include "game/items/ThrownItems.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 int32_t Part_IsShown(const EffectPart* part)

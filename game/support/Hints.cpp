@@ -15,7 +15,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PlayModes.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/support/TitlesLevel.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/GUITextPrint.h"

@@ -12,7 +12,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PlayModes.h"
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"
 
 #include <gtest/gtest.h>

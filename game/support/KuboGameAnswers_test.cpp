@@ -2,7 +2,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/FixedActionIds.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"

@@ -26,7 +26,7 @@
 #include "game/support/EngineSteps.h"
 #include "game/support/GameSounds.h"
 #include "game/support/KuboGameThingHooks.h"
-#include "game/support/MovementServices.h"
+#include "game/actions/MovementServices.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "game/support/SupportSteps.h"

@@ -3,15 +3,16 @@
 // system's voices, and frames drawn through the render core on the emulated
 // device show the storm's flash over the whole frame and a ripple and a
 // streak where they stand in front of the camera.
+#include "game/actions/Freezing.h"
 #include "game/gizmos/RippleEffects.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/GameMaths.h"
-#include "game/support/Lightning.h"
+#include "game/levels/Lightning.h"
 #include "game/support/RippleDefs.h"
 #include "game/support/Ripples.h"
-#include "game/support/Streaks.h"
+#include "game/characters/Streaks.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
@@ -48,6 +49,7 @@ protected:
         savedMaker_ = gRippleDefsLoadMaterial;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
+        savedIceShells_ = gFreezeServices.pool;
         buffer_.assign(1 << 20, 0);
         world_.bufferCursor = buffer_.data();
         world_.bufferEnd = buffer_.data() + buffer_.size();
@@ -63,6 +65,8 @@ protected:
         gRippleDefsLoadMaterial = savedMaker_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
+        // The level texts place the ice-shell pool in this test's buffer.
+        gFreezeServices.pool = savedIceShells_;
         EffectsDeviceTest::TearDown();
     }
     // One frame from just behind the origin looking along +z.
@@ -81,6 +85,7 @@ private:
     void (*savedMaker_)(const char*, RYMTL**, uint8_t**, int32_t) = nullptr;
     WorldInfo* savedWorld_ = nullptr;
     float savedFrame_ = 0.0f;
+    IceShellPool* savedIceShells_ = nullptr;
 };
 
 TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreakDraw)

@@ -2,11 +2,11 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/ShopRules.h"
-#include "game/support/Targets.h"
-#include "game/support/WandLight.h"
+#include "game/actions/Targets.h"
+#include "game/actions/WandLight.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 LevelRuleServices gLevelRules;

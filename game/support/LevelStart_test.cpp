@@ -1,6 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
-#include "game/support/Lightning.h"
-#include "game/support/SpellPoints.h"
+#include "game/levels/Lightning.h"
+#include "game/spells/SpellPoints.h"
 
 #include "game/actions/Bolts.h"
 #include "game/builder/BuilderHud.h"
@@ -29,7 +29,7 @@
 #include "game/support/Hints.h"
 #include "game/chartypes/CharList.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/PushSpheres.h"
+#include "game/characters/PushSpheres.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
@@ -40,7 +40,7 @@
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
-#include "game/support/Minecarts.h"
+#include "game/actions/Minecarts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

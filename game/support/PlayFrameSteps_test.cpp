@@ -5,7 +5,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Blasts.h"
+#include "game/combat/Blasts.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PermResources.h"
 #include "game/support/SaveData.h"
@@ -346,7 +346,7 @@ TEST(GameLogicLevelStart, TheCountersStartAgainAndTheSwitchesFollowTheLevelsProg
 
 } // namespace
 
-#include "game/support/SpellSelect.h"
+#include "game/spells/SpellSelect.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/ShopRules.h"

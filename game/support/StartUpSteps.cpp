@@ -7,7 +7,7 @@
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoPotionTable.h"
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 #include "game/support/Extras.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameServices.h"

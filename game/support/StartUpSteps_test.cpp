@@ -200,7 +200,7 @@ TEST(StartUpSteps, TheSpecialThingsAreRegisteredInOrder)
 
 } // namespace
 
-#include "game/support/AbilityRules.h"
+#include "game/characters/AbilityRules.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "game/support/Barrel.h"
+#include "game/actions/Barrel.h"
 #include "game/support/BuilderWalls.h"
-#include "game/support/CharacterRuleHooks.h"
-#include "game/support/Cloak.h"
-#include "game/support/Minecarts.h"
-#include "game/support/Phobias.h"
-#include "game/support/RideSeats.h"
-#include "game/support/SocialActions.h"
-#include "game/support/Sparks.h"
-#include "game/support/SpellSelect.h"
-#include "game/support/SuperCarry.h"
-#include "game/support/TargetHolds.h"
+#include "game/characters/CharacterRuleHooks.h"
+#include "game/actions/Cloak.h"
+#include "game/actions/Minecarts.h"
+#include "game/actions/Phobias.h"
+#include "game/actions/RideSeats.h"
+#include "game/actions/SocialActions.h"
+#include "game/levels/Sparks.h"
+#include "game/spells/SpellSelect.h"
+#include "game/actions/SuperCarry.h"
+#include "game/spells/TargetHolds.h"
 #include "tools/testmain/TestSupport.h"
 
 // Empties every support service table for one test and restores it after.

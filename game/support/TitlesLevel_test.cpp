@@ -11,7 +11,7 @@
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/RulesTestSupport_test.h"
-#include "game/support/WandLight.h"
+#include "game/actions/WandLight.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 

@@ -17,7 +17,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/hud/WorldText.h"
 #include "game/vehicles/VehicleDamage.h"
-#include "game/support/CharacterPredicates.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/support/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 

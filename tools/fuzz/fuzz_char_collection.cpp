@@ -2,7 +2,7 @@
 // guard bytes after it, against a three-character list and one area.
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The effect slot file over arbitrary text, read from a temporary data root
 // for two game kinds.
-#include "game/support/EffectSlots.h"
+#include "game/levels/EffectSlots.h"
 #include "tools/fuzz/FuzzDataRoot.h"
 
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GizmoAnimSets.h"
+#include "game/gizmos/GizmoAnimSets.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

@@ -1,7 +1,7 @@
 // The lightning and ripple blocks of a level's configuration text over
 // arbitrary bytes, into a small level buffer, then a few storm frames.
 #include "game/levels/GameWorld.h"
-#include "game/support/Lightning.h"
+#include "game/levels/Lightning.h"
 #include "game/support/RippleDefs.h"
 
 #include <cstddef>

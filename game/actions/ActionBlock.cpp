@@ -1,0 +1,110 @@
+#include "game/actions/ActionBlock.h"
+#include "game/characters/Players.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+ActionServices ActionServices_Defaults()
+{
+    ActionServices s;
+    s.hasAnim = [](CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
+    s.animTime = [](int32_t type, int32_t a, int32_t first, int32_t last, int32_t mode) {
+        return CharDef_GetAnimTime(type, a, float(first), float(last), mode);
+    };
+    s.setAnimNow = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
+    s.cameraPoint = [](CharacterInstance* c, float out[3]) { return Character_CameraEye(c, out); };
+    s.facingLocked = [](CharacterInstance* c) { return c->facingLock != 0; };
+    return s;
+}
+
+ActionServices gActionServices = ActionServices_Defaults();
+
+void Character_SetAction(CharActionBlock* block, int16_t actionId)
+{
+    if (!block)
+        return;
+    // Byte-wise so padding reads zero too: nothing of the old action survives.
+    static_assert(std::is_trivially_copyable_v<CharActionBlock>, "the action block is plain data");
+    std::memset(static_cast<void*>(block), 0, sizeof *block);
+    block->id = actionId;
+    block->partner = -1;
+}
+
+uint16_t Action_YawTowards(float dx, float dz)
+{
+    if (dx == 0.0f)
+        return dz >= 0.0f ? 0 : 0x8000;
+    const float yaw = std::atan2(dx, dz) * 10430.378f;
+    return static_cast<uint16_t>(static_cast<int32_t>(yaw));
+}
+
+namespace {
+
+float AnimLength(CharacterInstance* c, int32_t animation, int32_t mode)
+{
+    return gActionServices.animTime ? gActionServices.animTime(c->typeId, animation, 0, 0, mode) : 0.0f;
+}
+
+} // namespace
+
+void Character_StartWaiting(CharacterInstance* c, int32_t animation, uint8_t options, const float* point, float time)
+{
+    if (!c || gFixedActions.waiting == -1)
+        return;
+    // Animation ids outside the 16-bit field count as none.
+    if (animation < 0 || animation > INT16_MAX || !gActionServices.hasAnim || !gActionServices.hasAnim(c, animation))
+        animation = kAnimIdle;
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, gFixedActions.waiting);
+    a.animation = static_cast<int16_t>(animation);
+    if (options & kWaitStartNow) {
+        a.remaining = AnimLength(c, animation, 0);
+        if (gActionServices.setAnimNow)
+            gActionServices.setAnimNow(c, animation);
+    } else {
+        a.remaining = AnimLength(c, animation, 1);
+    }
+    float target[3];
+    if (options & kWaitFaceCamera) {
+        options |= kWaitFacePoint;
+        if (point) {
+            a.velocityX = point[0], a.targetY = point[1], a.velocityZ = point[2];
+        } else if (gActionServices.cameraPoint && gActionServices.cameraPoint(c, target)) {
+            a.velocityX = target[0], a.targetY = target[1], a.velocityZ = target[2];
+        }
+    } else if (point) {
+        options |= kWaitFacePoint;
+        a.velocityX = point[0], a.targetY = point[1], a.velocityZ = point[2];
+    }
+    if (options & kWaitEndWithTime)
+        a.remaining = time;
+    else if (options & kWaitEndWithAnim)
+        options |= kWaitEndWithTime;
+    a.byte1486 = options;
+}
+
+void Character_UpdateWaiting(CharacterInstance* c, void* p1, void* p2, void* p3, void* p4)
+{
+    if (!c || !FixedAction_Is(c->typeBlock.action.id, gFixedActions.waiting))
+        return;
+    if (gActionServices.waitingHook) {
+        gActionServices.waitingHook(c, p1, p2, p3, p4);
+        if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.waiting))
+            return;
+    }
+    CharActionBlock& a = c->typeBlock.action;
+    a.timer += Game_FrameTime;
+    if ((a.byte1486 & kWaitFacePoint) && !(gActionServices.facingLocked && gActionServices.facingLocked(c)))
+        c->yaw = Action_YawTowards(a.velocityX - c->position[0], a.velocityZ - c->position[2]);
+    if (a.byte1486 & kWaitEndWithTime) {
+        a.remaining -= Game_FrameTime;
+        if (!(a.remaining > 0.0f))
+            Character_SetAction(&a, -1);
+    }
+}

@@ -1,0 +1,203 @@
+#include "game/actions/ActionBlock.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kWaitingId = 156;
+
+// A character's neighbours for Waiting: animations 1 and 7 exist, each 0.5 s
+// long (0.4 s counted from the start when made current at once).
+struct WaitingTest : ::testing::Test {
+    void SetUp() override
+    {
+        savedServices = gActionServices;
+        savedIds = gFixedActions;
+        savedFrameTime = Game_FrameTime;
+        gActionServices = ActionServices{};
+        gActionServices.hasAnim = [](CharacterInstance*, int32_t anim) -> int32_t { return anim == 1 || anim == 7; };
+        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t mode) { return mode ? 0.5f : 0.4f; };
+        gActionServices.setAnimNow = [](CharacterInstance*, int32_t anim) { madeCurrent().push_back(anim); };
+        gActionServices.facingLocked = [](CharacterInstance*) { return locked(); };
+        madeCurrent().clear();
+        locked() = false;
+        gFixedActions.waiting = kWaitingId;
+        Game_FrameTime = 1.0f / 60.0f;
+        c = std::make_unique<CharacterInstance>();
+    }
+    void TearDown() override
+    {
+        gActionServices = savedServices;
+        gFixedActions = savedIds;
+        Game_FrameTime = savedFrameTime;
+    }
+    static std::vector<int32_t>& madeCurrent()
+    {
+        static std::vector<int32_t> v;
+        return v;
+    }
+    static bool& locked()
+    {
+        static bool l = false;
+        return l;
+    }
+    bool Waiting() const { return c->typeBlock.action.id == kWaitingId; }
+    void Update() { Character_UpdateWaiting(c.get(), nullptr, nullptr, nullptr, nullptr); }
+
+    ActionServices savedServices;
+    FixedActionIds savedIds;
+    float savedFrameTime = 0.0f;
+    std::unique_ptr<CharacterInstance> c;
+};
+
+} // namespace
+
+TEST(ActionBlock, SetActionClearsTheWholeBlockAndKeepsOnlyIdAndPartner)
+{
+    CharActionBlock block;
+    std::memset(static_cast<void*>(&block), 0xAB, sizeof block);
+    Character_SetAction(&block, 42);
+    EXPECT_EQ(block.id, 42);
+    EXPECT_EQ(block.partner, -1);
+
+    // Every byte but the id and the partner index reads zero.
+    block.id = 0;
+    block.partner = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&block);
+    for (size_t i = 0; i < sizeof block; ++i)
+        ASSERT_EQ(bytes[i], 0) << "byte " << i;
+
+    Character_SetAction(&block, -1);
+    EXPECT_EQ(block.id, -1);
+    EXPECT_EQ(block.partner, -1);
+    EXPECT_EQ(block.target, nullptr);
+
+    Character_SetAction(nullptr, 42); // a null block: nothing happens
+}
+
+TEST(ActionBlock, YawTowardsAlongTheZAxisNeverDivides)
+{
+    EXPECT_EQ(Action_YawTowards(0.0f, 5.0f), 0u);
+    EXPECT_EQ(Action_YawTowards(0.0f, 0.0f), 0u);
+    EXPECT_EQ(Action_YawTowards(0.0f, -5.0f), 0x8000u);
+    EXPECT_EQ(Action_YawTowards(-0.0f, -1.0f), 0x8000u);
+    EXPECT_NEAR(Action_YawTowards(1.0f, 0.0f), 0x4000, 1);
+    EXPECT_NEAR(Action_YawTowards(-1.0f, 0.0f), 0xC000, 1);
+}
+
+TEST_F(WaitingTest, MissingOrDefaultAnimationPlaysIdle)
+{
+    const struct {
+        int32_t asked;
+        int16_t played;
+    } cases[] = {{-1, kAnimIdle}, {3, kAnimIdle}, {7, 7}, {70000, kAnimIdle}};
+    for (const auto& k : cases) {
+        Character_StartWaiting(c.get(), k.asked, 0, nullptr, 0.0f);
+        EXPECT_TRUE(Waiting()) << k.asked;
+        EXPECT_EQ(c->typeBlock.action.animation, k.played) << k.asked;
+        EXPECT_EQ(c->typeBlock.action.partner, -1);
+    }
+}
+
+TEST_F(WaitingTest, UnknownWaitingIdStartsNothing)
+{
+    gFixedActions.waiting = -1;
+    c->typeBlock.action.id = 5;
+    Character_StartWaiting(c.get(), 7, kWaitEndWithAnim, nullptr, 0.0f);
+    EXPECT_EQ(c->typeBlock.action.id, 5);
+}
+
+TEST_F(WaitingTest, NoOptionBitsNeverEndsNorTurns)
+{
+    c->yaw = 1234;
+    Character_StartWaiting(c.get(), 7, 0, nullptr, 0.0f);
+    for (int i = 0; i < 600; ++i)
+        Update();
+    EXPECT_TRUE(Waiting());
+    EXPECT_EQ(c->yaw, 1234);
+    EXPECT_NEAR(c->typeBlock.action.timer, 10.0f, 1e-3f);
+    EXPECT_TRUE(madeCurrent().empty());
+}
+
+TEST_F(WaitingTest, TimeLimitZeroEndsOnTheFirstUpdate)
+{
+    Character_StartWaiting(c.get(), 7, kWaitEndWithTime, nullptr, 0.0f);
+    ASSERT_TRUE(Waiting());
+    Update();
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->typeBlock.action.partner, -1);
+}
+
+TEST_F(WaitingTest, PlayOnceEndsAfterTheAnimationsLength)
+{
+    // 0.5 s at 1/60 s: still waiting after 29 frames, ended by frame 31.
+    Character_StartWaiting(c.get(), 7, kWaitEndWithAnim, nullptr, 0.0f);
+    EXPECT_EQ(c->typeBlock.action.byte1486, kWaitEndWithAnim | kWaitEndWithTime);
+    for (int i = 0; i < 29; ++i)
+        Update();
+    EXPECT_TRUE(Waiting());
+    Update();
+    Update();
+    EXPECT_FALSE(Waiting());
+
+    // Starting at once takes the length from the start and makes it current.
+    Character_StartWaiting(c.get(), 7, kWaitStartNow | kWaitEndWithAnim, nullptr, 0.0f);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 0.4f);
+    EXPECT_EQ(madeCurrent(), std::vector<int32_t>{7});
+}
+
+TEST_F(WaitingTest, FacesTheTargetPointUnlessFacingIsLocked)
+{
+    c->position[0] = 1.0f;
+    c->position[2] = 1.0f;
+    const float behind[3] = {1.0f, 0.0f, -3.0f};
+    Character_StartWaiting(c.get(), 7, 0, behind, 0.0f);
+    EXPECT_EQ(c->typeBlock.action.byte1486, kWaitFacePoint);
+    Update();
+    EXPECT_EQ(c->yaw, 0x8000);
+
+    const float right[3] = {5.0f, 0.0f, 1.0f};
+    locked() = true;
+    c->yaw = 77;
+    Character_StartWaiting(c.get(), 7, 0, right, 0.0f);
+    Update();
+    EXPECT_EQ(c->yaw, 77);
+    locked() = false;
+    Update();
+    EXPECT_NEAR(c->yaw, 0x4000, 1);
+}
+
+TEST_F(WaitingTest, FaceCameraUsesTheCamerasPointWithoutAGivenPoint)
+{
+    gActionServices.cameraPoint = [](CharacterInstance*, float out[3]) {
+        out[0] = 0.0f, out[1] = 2.0f, out[2] = 9.0f;
+        return true;
+    };
+    Character_StartWaiting(c.get(), -1, kWaitFaceCamera | kWaitStartNow, nullptr, 0.0f);
+    const CharActionBlock& a = c->typeBlock.action;
+    EXPECT_EQ(a.byte1486, kWaitFaceCamera | kWaitFacePoint | kWaitStartNow);
+    EXPECT_EQ(a.targetY, 2.0f);
+    EXPECT_EQ(a.velocityZ, 9.0f);
+    EXPECT_EQ(madeCurrent(), std::vector<int32_t>{kAnimIdle});
+}
+
+TEST_F(WaitingTest, HookThatEndsWaitingStopsTheFrame)
+{
+    gActionServices.waitingHook = [](CharacterInstance* ch, void* a, void*, void*, void*) {
+        EXPECT_EQ(a, reinterpret_cast<void*>(0x10));
+        Character_SetAction(&ch->typeBlock.action, 9);
+        ch->typeBlock.action.timer = 3.0f;
+    };
+    Character_StartWaiting(c.get(), 7, 0, nullptr, 0.0f);
+    Character_UpdateWaiting(c.get(), reinterpret_cast<void*>(0x10), nullptr, nullptr, nullptr);
+    EXPECT_EQ(c->typeBlock.action.id, 9);
+    EXPECT_EQ(c->typeBlock.action.timer, 3.0f);
+}

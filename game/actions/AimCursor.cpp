@@ -1,0 +1,401 @@
+#include "game/actions/AimCursor.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/WorldText.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameSfx.h"
+#include "game/levels/GroundProbe.h"
+#include "game/actions/RangedTargeting.h"
+#include "game/actions/Targets.h"
+#include "game/transitions/FrameFx.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+TargetMarkerSettings gTargetMarkerSettings = {.style = TargetMarker_DefaultStyle};
+namespace {
+
+// The pad's left stick and direction buttons as two axes, x right and y up.
+bool PadStick(const CharacterInstance* c, float out[2])
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad)
+        return false;
+    const uint32_t d = pad->words[1] | pad->leftDirections;
+    out[0] = ((d & kPadRight) ? 1.0f : 0.0f) - ((d & kPadLeft) ? 1.0f : 0.0f);
+    out[1] = ((d & kPadUp) ? 1.0f : 0.0f) - ((d & kPadDown) ? 1.0f : 0.0f);
+    return true;
+}
+
+// A marker without a sprite shows its slot's text as the world text does.
+void PrintSlot(const WorldTextEntry* e, const float position[3], float size, float)
+{
+    if (gWorldTextServices.print)
+        gWorldTextServices.print(e, e->textPointer ? e->textPointer : e->text, position, size,
+                                 (e->flags & kWTOutlineBox) ? 1 : 0);
+}
+
+} // namespace
+
+AimCursorServices gAimCursorServices = {
+    .stick = PadStick,
+    .project = Player_ProjectToScreenXY,
+    .clockFraction = [] { return gGameTimers.play.fraction; },
+    .clockTime = [] { return gGameTimers.play.time; },
+    .addText = WorldText_Add,
+    .printText = PrintSlot,
+    .playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); },
+};
+
+namespace {
+
+constexpr int32_t kSoundAimStart = 183;
+
+float ClockFraction() { return gAimCursorServices.clockFraction ? gAimCursorServices.clockFraction() : 0.0f; }
+
+float ClockTime() { return gAimCursorServices.clockTime ? gAimCursorServices.clockTime() : 0.0f; }
+
+WorldTextEntry* AddText(const WorldTextRequest* request)
+{
+    return gAimCursorServices.addText ? gAimCursorServices.addText(request) : nullptr;
+}
+
+int32_t Style(CharacterInstance* c, const TargetRecord* r, TargetMarkerStyle* out)
+{
+    return gTargetMarkerSettings.style ? gTargetMarkerSettings.style(c, r, out) : -1;
+}
+
+uint8_t AlphaByte(float alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 128.0f); }
+
+// One marker at the point: the style's sprite and colour, scale 0.6.
+WorldTextEntry* Marker(CharacterInstance* c, const TargetRecord& record, const float point[3], float alpha,
+                       bool lockAnim, float lockTime, uint32_t flags = 0x4010C7u, float size = 0.6f)
+{
+    TargetMarkerStyle style;
+    const int32_t sprite = Style(c, &record, &style);
+    WorldTextRequest q;
+    q.text = "";
+    q.position = point;
+    q.size = q.endSize = size;
+    q.colour[0] = style.red;
+    q.colour[1] = style.green;
+    q.colour[2] = style.blue;
+    q.colour[3] = AlphaByte(style.alpha * alpha);
+    q.flags = flags;
+    q.draw = TargetMarker_DrawCallback;
+    q.user1 = static_cast<uint32_t>(sprite);
+    q.user2 = static_cast<uint32_t>(c->playerIndex);
+    q.player = static_cast<uint8_t>(c->playerIndex);
+    if (lockAnim)
+        TargetMarker_StartLockAnim(&q, &record, lockTime);
+    return AddText(&q);
+}
+
+float Pulse(const CharActionBlock& a, bool ramp)
+{
+    const float f = std::fmod(ClockFraction(), 0.5f);
+    const uint16_t angle = static_cast<uint16_t>(static_cast<int32_t>(f * 2.0f * 65536.0f));
+    float pulse = 0.85f + 0.15f * RySinAngle(angle);
+    if (ramp && a.timer < 0.25f)
+        pulse *= a.timer * 4.0f;
+    return pulse;
+}
+
+} // namespace
+
+void Character_BeginAiming(CharacterInstance* character, uint16_t yawHint)
+{
+    if (!character)
+        return;
+    CharActionBlock& a = character->typeBlock.action;
+    a.flags |= kAimingBit;
+    float screen[2] = {0.0f, 0.0f};
+    const float* from = character->centre;
+    if (yawHint == 0 && gRangedTargeting.cursorFromAimOrigin)
+        from = Character_ShooterOf(character)->aimOrigin;
+    if (gAimCursorServices.project)
+        gAimCursorServices.project(character, from, screen);
+    float velocity[2] = {0.0f, 0.0f};
+    ScreenCursor_ClampToSafeArea(screen, velocity);
+    a.velocityX = screen[0];
+    a.targetY = screen[1];
+    a.velocityZ = 1.0f;
+    a.floats[0] = a.floats[1] = 0.0f;
+    a.angles[0] = yawHint;
+    a.timer = 0.0f;
+    a.flags &= ~kAimStickMoved;
+    a.targetRecord = nullptr;
+    a.words2[0] = kTargetNone;
+    a.slot = 0;
+    a.value = 0.0f;
+    if (character->targetList)
+        TargetList_Clear(character->targetList);
+    else
+        Target_Clear(&character->targetRecord);
+    if (gAimCursorServices.playSound)
+        gAimCursorServices.playSound(kSoundAimStart, character->centre);
+}
+
+void Character_MoveAimPoint(CharacterInstance* character, float* cursor, float* velocity)
+{
+    if (!character || !cursor || !velocity)
+        return;
+    const AimCursorServices& s = gAimCursorServices;
+    CharActionBlock& a = character->typeBlock.action;
+    const float dt = Game_FrameTime;
+    float stick[2] = {0.0f, 0.0f};
+    if (s.stick)
+        s.stick(character, stick);
+    float target[2] = {stick[0] * 1.25f, stick[1] * 1.25f};
+    const bool moved = target[0] != 0.0f || target[1] != 0.0f;
+    if (moved)
+        a.flags |= kAimStickMoved;
+    if (a.timer < 0.25f) {
+        target[0] *= a.timer * 4.0f;
+        target[1] *= a.timer * 4.0f;
+    }
+    const float rate = moved ? 10.0f : 20.0f;
+    for (int i = 0; i < 2; ++i) {
+        velocity[i] = Math_LerpFrameScaled(velocity[i], target[i], rate);
+        cursor[i] += velocity[i] * dt;
+    }
+}
+
+int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, float* velocity)
+{
+    if (!character || !cursor || !velocity)
+        return 0;
+    AimCursorServices& s = gAimCursorServices;
+    s.aimingThisFrame = 1;
+    if (gTargetMarkerSettings.stepHook && !gTargetMarkerSettings.stepHook(character))
+        return 0;
+    Character_MoveAimPoint(character, cursor, velocity);
+    CharActionBlock& a = character->typeBlock.action;
+    const float dt = Game_FrameTime;
+    TargetList* list = character->targetList;
+    if (!list) {
+        if (a.targetRecord) {
+            if (a.remaining < s.lockHoldTime) {
+                a.value = std::min(a.value, 1.0f) - 2.0f * dt;
+                if (a.value < 0.0f) {
+                    a.targetRecord = nullptr;
+                    a.words2[0] = static_cast<uint32_t>(-1);
+                    Target_Clear(&character->targetRecord);
+                }
+            } else {
+                a.value = std::max(a.value, 1.0f) + dt;
+            }
+        } else {
+            a.value = 0.0f;
+        }
+    } else {
+        for (int32_t k = list->count - 1; k >= 0; --k)
+            if (!(list->entries[k].word & kTargetKept) && list->entries[k].object != list->hoverObject)
+                TargetList_RemoveAt(list, k);
+        list->hoverTime = list->hoverObject ? list->hoverTime + dt : 0.0f;
+        list->hoverObject = nullptr;
+        for (int32_t k = list->count - 1; k >= 0; --k) {
+            TargetListEntry& e = list->entries[k];
+            if (Target_Visibility(e.word) != kTargetVisible) {
+                e.holdTime = std::min(e.holdTime, 1.0f) - 2.0f * dt;
+                if (e.holdTime <= 0.0f)
+                    TargetList_RemoveAt(list, k);
+            } else {
+                e.holdTime = std::max(e.holdTime, 1.0f) + dt;
+            }
+        }
+        if (gTargetMarkerSettings.aimRetest && list->count > 0) {
+            if (list->cursor >= list->count)
+                list->cursor = 0;
+            TargetListEntry& e = list->entries[list->cursor];
+            TargetRecord r;
+            r.object = e.object;
+            r.word = e.word;
+            const int32_t seen = Target_TestLineOfSight(a.angles[0], character->centre, &r, 1);
+            if (seen == kTargetVisible)
+                e.holdTime = std::min(e.holdTime, 1.0f);
+            e.word = Target_WithVisibility(e.word, seen);
+            list->cursor = static_cast<uint8_t>((list->cursor + 1) % list->count);
+        }
+    }
+    return 1;
+}
+
+WorldTextEntry* TargetMarkers_Draw(CharacterInstance* character, const float* point, int32_t visibility, int32_t mode)
+{
+    if (!character || character->playerIndex < 0 || character->playerIndex > 1)
+        return nullptr;
+    const AimCursorServices& s = gAimCursorServices;
+    CharActionBlock& a = character->typeBlock.action;
+    const float pulse = Pulse(a, true);
+    const float cursor[3] = {a.velocityX, a.targetY, 1.0f};
+    WorldTextRequest q;
+    q.text = "[    ]";
+    q.position = cursor;
+    q.size = q.endSize = mode == 0 ? 0.16f : 0.25f;
+    q.colour[3] = AlphaByte(pulse);
+    q.flags = mode == 0 ? 0x401080u : 0x405000u;
+    q.draw = TargetMarker_DrawCallback;
+    q.user1 = static_cast<uint32_t>(s.cursorSprite[character->playerIndex]);
+    q.user2 = static_cast<uint32_t>(character->playerIndex);
+    q.player = static_cast<uint8_t>(character->playerIndex);
+    WorldTextEntry* last = AddText(&q);
+    TargetList* list = character->targetList;
+    if (!list) {
+        const float* at = point ? point : (a.targetRecord ? a.point : nullptr);
+        if (!at)
+            return last;
+        TargetRecord r;
+        r.object = a.targetRecord;
+        r.word = Target_WithVisibility(a.words2[0] & kTargetKindMask, visibility) | kTargetLocked |
+                 ((a.flags & kAimLockAnim) ? kTargetLockAnim : 0u);
+        const bool anim = a.value >= 1.0f && (a.flags & kAimLockAnim);
+        if (WorldTextEntry* e = Marker(character, r, at, 1.0f, anim, a.value))
+            last = e;
+        return last;
+    }
+    const float dt = Game_FrameTime;
+    const float plain = Pulse(a, false);
+    for (int32_t k = 0; k < list->count; ++k) {
+        TargetListEntry& e = list->entries[k];
+        if (Target_Visibility(e.word) != kTargetVisible)
+            continue;
+        TargetRecord r;
+        r.object = e.object;
+        r.word = e.word;
+        float aim[3];
+        Target_ComputeAimPoint(aim, 0, &r);
+        const float* at = aim;
+        if (e.word & kTargetMarkerMoving) {
+            float d[3] = {aim[0] - list->marker[0], aim[1] - list->marker[1], aim[2] - list->marker[2]};
+            const float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            if (dist <= 0.0025f) {
+                e.word &= ~kTargetMarkerMoving;
+            } else {
+                const float k2 = std::min(std::max(2.0f * dist, 10.0f) * dt, 1.0f);
+                for (int i = 0; i < 3; ++i)
+                    list->marker[i] += d[i] * k2;
+                at = list->marker;
+            }
+        }
+        const float alpha = e.holdTime < 1.0f ? plain * e.holdTime : 1.0f;
+        if (WorldTextEntry* w = Marker(character, r, at, alpha, (e.word & kTargetLockAnim) != 0, e.holdTime))
+            last = w;
+    }
+    if (list->hoverTarget) {
+        TargetRecord r;
+        r.object = list->hoverTarget;
+        r.word = list->hoverKind;
+        float aim[3];
+        Target_ComputeAimPoint(aim, 0, &r);
+        if (WorldTextEntry* w =
+                Marker(character, r, aim, 1.0f, (r.word & kTargetLockAnim) != 0, list->hoverTime + 1.0f))
+            last = w;
+    }
+    return last;
+}
+
+WorldTextEntry* TargetMarkers_DrawForSlot(CharacterInstance* character)
+{
+    return character ? TargetMarkers_Draw(character, nullptr, character->typeBlock.action.slot, 1) : nullptr;
+}
+
+WorldTextEntry* TargetMarkers_DrawAt(CharacterInstance* character, const float* point, int32_t visibility)
+{
+    return TargetMarkers_Draw(character, point, visibility, 0);
+}
+
+WorldTextEntry* TargetMarkers_DrawWithHook(CharacterInstance* character)
+{
+    if (character && gTargetMarkerSettings.preDrawHook)
+        gTargetMarkerSettings.preDrawHook(character);
+    return TargetMarkers_DrawForSlot(character);
+}
+
+void TargetMarkers_DrawHover(CharacterInstance* character, TargetRecord* record, int32_t clear)
+{
+    if (!character)
+        return;
+    TargetRecord hover;
+    TargetList* list = character->targetList;
+    if (!record) {
+        if (list) {
+            hover.object = list->hoverTarget;
+            hover.word = list->hoverKind;
+        } else if (Target_Visibility(character->targetRecord.word) != kTargetVisible) {
+            hover = character->targetRecord;
+        }
+    } else {
+        hover = *record;
+    }
+    if (hover.object && character->playerIndex >= 0 && character->playerIndex <= 1) {
+        float aim[3];
+        Target_ComputeAimPoint(aim, 0, &hover);
+        Marker(character, hover, aim, 0x7F / 128.0f, false, 0.0f, 0x4110C7u, 0.25f);
+    }
+    if (!clear)
+        return;
+    if (record)
+        Target_Clear(record);
+    else if (list) {
+        list->hoverTarget = nullptr;
+        list->hoverKind = kTargetNone;
+    } else if (Target_Visibility(character->targetRecord.word) != kTargetVisible) {
+        Target_Clear(&character->targetRecord);
+    }
+}
+
+int32_t TargetMarker_DefaultStyle(CharacterInstance* character, const TargetRecord* record, TargetMarkerStyle* out)
+{
+    if (!character || !out)
+        return -1;
+    *out = TargetMarkerStyle{};
+    const bool blocked = record && (record->word & kTargetVisibilityMask);
+    return blocked ? gAimCursorServices.blockedSprite : gAimCursorServices.targetSprite;
+}
+
+void TargetMarker_StartLockAnim(WorldTextRequest* request, const TargetRecord*, float t)
+{
+    if (!request)
+        return;
+    const float duration = gAimCursorServices.lockAnimTime;
+    float k = duration > 0.0f ? (t - 1.0f) / duration : 1.0f;
+    k = std::min(k, 1.0f);
+    request->colour[3] = AlphaByte(k);
+    request->size = request->endSize = 1.5f + (0.6f - 1.5f) * k;
+    request->flags |= 0x10000u;
+    request->draw = TargetMarker_DrawCallback;
+}
+
+uint16_t TargetMarker_SpinAngle(int32_t player, int32_t sprite, float time)
+{
+    const float spin = std::fabs(gTargetMarkerSettings.spinTime);
+    if (sprite < 0 || gTargetMarkerSettings.spinTime <= 0.0f || spin <= 0.0f)
+        return 0;
+    const float turn = std::fmod(time, spin) / spin * 65536.0f;
+    const int32_t angle = static_cast<int32_t>(turn);
+    const bool reverse = gTargetMarkerSettings.alternateSpin && (player & 1);
+    return static_cast<uint16_t>(reverse ? angle : -angle);
+}
+
+void TargetMarker_DrawCallback(void*, WorldTextEntry* slot, const float* position, float scale)
+{
+    if (!slot || !position)
+        return;
+    const AimCursorServices& s = gAimCursorServices;
+    const int32_t sprite = static_cast<int32_t>(slot->user1);
+    const float alpha = static_cast<float>(slot->alpha) / 128.0f;
+    if (sprite >= 0 && s.spriteLoaded && s.spriteLoaded(sprite)) {
+        const float at[3] = {position[0], position[1], (slot->flags & kWTWorldPosition) ? position[2] : 1.0f};
+        if (s.drawSprite)
+            s.drawSprite(sprite, at, scale,
+                         TargetMarker_SpinAngle(static_cast<int32_t>(slot->user2), sprite, ClockTime()), alpha);
+        return;
+    }
+    if (s.printText)
+        s.printText(slot, position, scale, alpha);
+}

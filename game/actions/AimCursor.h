@@ -1,0 +1,91 @@
+#pragma once
+
+// The aim cursor and the target markers of a player who aims: the start of
+// aiming, the per-frame cursor step with the upkeep of the target list, and
+// the drawing of cursor and markers as floating world-text slots.
+//
+// While aiming the action block holds: the cursor (target point x, y; z 1.0),
+// the cursor velocity (floats[0], floats[1]), time in action, the yaw hint
+// (angles[0]), the locked target's object (targetRecord), kind (words2[0]),
+// visibility (slot), picked position (point) and second point (victimOffset),
+// the lock fade (value) and the state bits 0x1 aiming, 0x200 the stick moved,
+// 0x400000 play the lock-on animation. The cursor speed is kept apart from the
+// picked position so that a lock never overwrites the cursor's motion.
+
+#include "game/actions/TargetRecord.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldTextEntry;
+struct WorldTextRequest;
+
+constexpr uint32_t kAimingBit = 0x1;
+constexpr uint32_t kAimStickMoved = 0x200;
+constexpr uint32_t kAimLockAnim = 0x400000;
+
+struct TargetMarkerStyle {
+    float alpha = 1.0f;
+    uint8_t red = 255, green = 255, blue = 255;
+};
+
+struct TargetMarkerSettings {
+    uint8_t cameraRetest = 0;
+    uint8_t aimRetest = 0;
+    uint8_t alternateSpin = 0;
+    float spinTime = 3.0f;
+    // The game's optional hooks (empty: nothing refused, nothing before the draw).
+    int32_t (*lockHook)(CharacterInstance* character, const TargetRecord* picked) = nullptr;  // optional
+    int32_t (*addHook)(CharacterInstance* character, const TargetListEntry* entry) = nullptr; // optional
+    int32_t (*stepHook)(CharacterInstance* character) = nullptr;                              // optional
+    void (*preDrawHook)(CharacterInstance* character) = nullptr;                              // optional
+    int32_t (*fireHook)(CharacterInstance* character, const TargetRecord* target, int32_t zero) = nullptr; // optional
+    // TargetMarker_DefaultStyle unless the game gives its own.
+    int32_t (*style)(CharacterInstance* character, const TargetRecord* record, TargetMarkerStyle* out) = nullptr;
+};
+extern TargetMarkerSettings gTargetMarkerSettings;
+
+// The sprite indices (per player slot cursor, target, blocked target) and the
+// neighbours the drawing and the stick reach.
+struct AimCursorServices {
+    int32_t cursorSprite[2] = {-1, -1};
+    int32_t targetSprite = -1;
+    int32_t blockedSprite = -1;
+    float lockHoldTime = 0.5f;  // the game's lock hold time
+    float lockAnimTime = 0.5f;  // the HUD's lock-on animation time
+    uint8_t secondFire = 0;     // the game's second-fire option
+    uint8_t aimingThisFrame = 0;
+    // The pad's two stick axes (-1..1).
+    bool (*stick)(const CharacterInstance* character, float out[2]) = nullptr;
+    // The screen projection of a point for the character's view (x, y).
+    bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
+    // The play timer's fraction of a second and its time.
+    float (*clockFraction)() = nullptr;
+    float (*clockTime)() = nullptr;
+    // Adds a world-text slot to the world-text pool.
+    WorldTextEntry* (*addText)(const WorldTextRequest* request) = nullptr;
+    // Whether the sprite index names a loaded HUD sprite; its 3-D overlay (the
+    // game has no HUD sprite table yet: a marker shows its slot's text).
+    bool (*spriteLoaded)(int32_t sprite) = nullptr;
+    void (*drawSprite)(int32_t sprite, const float position[3], float scale, uint16_t spin, float alpha) = nullptr;
+    void (*printText)(const WorldTextEntry* entry, const float position[3], float size, float alpha) = nullptr;
+    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
+};
+extern AimCursorServices gAimCursorServices;
+
+void Character_BeginAiming(CharacterInstance* character, uint16_t yawHint);
+// The cursor moved by the pad's stick (its speed eased in over the first quarter second).
+void Character_MoveAimPoint(CharacterInstance* character, float* cursor, float* velocity);
+int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, float* velocity);
+// Draws cursor and markers; the last slot made or null.
+WorldTextEntry* TargetMarkers_Draw(CharacterInstance* character, const float* point, int32_t visibility,
+                                   int32_t mode);
+WorldTextEntry* TargetMarkers_DrawForSlot(CharacterInstance* character);
+WorldTextEntry* TargetMarkers_DrawAt(CharacterInstance* character, const float* point, int32_t visibility);
+WorldTextEntry* TargetMarkers_DrawWithHook(CharacterInstance* character);
+void TargetMarkers_DrawHover(CharacterInstance* character, TargetRecord* record, int32_t clear);
+int32_t TargetMarker_DefaultStyle(CharacterInstance* character, const TargetRecord* record, TargetMarkerStyle* out);
+void TargetMarker_StartLockAnim(WorldTextRequest* request, const TargetRecord* record, float t);
+void TargetMarker_DrawCallback(void* viewData, WorldTextEntry* slot, const float* position, float scale);
+// The spin angle of a marker slot of the player at the time.
+uint16_t TargetMarker_SpinAngle(int32_t player, int32_t sprite, float time);

@@ -1,0 +1,320 @@
+#include "game/actions/Climbing.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "game/actions/Hanging.h"
+#include "game/actions/Jumping.h"
+#include "game/actions/MovementServices.h"
+#include "game/actions/WallContact.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool gRayHits = true;
+
+class ClimbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gClimbServices;
+        savedHang = gHangServices;
+        savedAnims = gClimbAnims;
+        savedFrame = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+        gClimbServices = ClimbServices{};
+        gHangServices = HangServices{};
+        gHangServices.surfaceFlagByte = [](int32_t s) -> uint8_t { return s == 9 ? kSurfaceHangable : 0; };
+        gClimbServices.castRay = [](const CharacterInstance*, const float*, const float*, int32_t* surface) {
+            *surface = 9;
+            return gRayHits;
+        };
+        gRayHits = true;
+        gClimbAnims.idle = 60;
+        gClimbAnims.up = 61;
+        c = std::make_unique<CharacterInstance>();
+        c->stateFlags = kCharPlayerControlled;
+        c->typeBlock.control = &pad;
+        pad.stickMagnitude = 1.0f;
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->contactsFlag = 1;
+        c->storedContact.surface = 9;
+        c->storedContact.normal[2] = -1.0f; // a wall ahead (+z)
+        c->storedContact.point[2] = 0.3f;
+        c->facingYaw = 0;
+    }
+    void TearDown() override
+    {
+        gClimbServices = saved;
+        gHangServices = savedHang;
+        gClimbAnims = savedAnims;
+        Game_FrameTime = savedFrame;
+    }
+    bool Climbing() const { return c->typeBlock.action.id == gFixedActions.climb; }
+
+    GameActionsInUse actions;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    ClimbServices saved;
+    HangServices savedHang;
+    ClimbAnimIds savedAnims;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(ClimbTest, AWallLeaningMoreThanFortyFiveDegreesIsNotClimbed)
+{
+    c->storedContact.normal[1] = 0.7072f;
+    c->storedContact.normal[2] = -0.7070f;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    c->storedContact.normal[1] = 0.70f;
+    c->storedContact.normal[2] = -0.714f;
+    Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+}
+
+TEST_F(ClimbTest, OnlyFacingTowardsTheContactStartsAClimb)
+{
+    c->facingYaw = 0x4000; // along the wall
+    c->storedContact.point[0] = 0.0f;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    pad.stickMagnitude = 0.0f;
+    c->facingYaw = 0;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    pad.stickMagnitude = 1.0f;
+    gRayHits = false;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    gRayHits = true;
+    Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+}
+
+TEST_F(ClimbTest, WithoutClimbUpTheClimbUsesTheIdleAtHalfSpeed)
+{
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    c->controlYaw = 0; // up the wall
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, gClimbAnims.idle);
+    float rates[3] = {};
+    EXPECT_EQ(Climb_Move(c.get(), 0, &pad, 1.0f, rates), 7u);
+    EXPECT_NEAR(c->desiredVelocity[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(c->desiredVelocity[2], 0.5f, 1e-5f);
+    EXPECT_EQ(rates[0], 10.0f);
+}
+
+TEST_F(ClimbTest, AJumpCountsOnlyOnceFallingOrAfterASecond)
+{
+    Character_SetAction(&c->typeBlock.action, gFixedActions.jump);
+    c->typeBlock.action.timer = 0.5f;
+    c->velocity[1] = 1.0f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 0);
+    c->velocity[1] = -0.1f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 1);
+    c->typeBlock.action.timer = 0.05f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 0);
+    c->velocity[1] = 1.0f;
+    c->typeBlock.action.timer = 1.0f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 1);
+}
+
+TEST_F(ClimbTest, TheTopOfTheWallIsClimbedOverAndPushingAwayTurnsRound)
+{
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    gRayHits = false;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+
+    gRayHits = true;
+    Character_SetAction(&c->typeBlock.action, -1);
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    c->contactsFlag = 0;
+    c->controlYaw = 0x8000; // away from the wall
+    for (int i = 0; i < 16 && Climbing(); ++i)
+        Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    EXPECT_EQ(c->facingYaw, 0x8000);
+}
+
+TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
+{
+    const HangAnimIds keptHang = gHangAnims;
+    const CharPredicateServices keptPredicates = gCharPredicateServices;
+    gHangAnims.magnetWalk = 70;
+    gHangAnims.magnetIdle = 71;
+    gHangAnims.walk = 0;
+    // The type has the metal walk but no metal idle.
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return a == 70 ? 1 : 0; };
+    gClimbServices.definitionBits = [](const CharacterInstance*) { return kClimbSpecial; };
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    EXPECT_EQ(c->typeBlock.action.byte1486, 5);
+    EXPECT_EQ(c->typeBlock.action.animation, 70);
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, 70);
+    EXPECT_TRUE(c->padPressBits & 0x800000u);
+    pad.stickMagnitude = 0.0f;
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    EXPECT_EQ(c->typeBlock.action.animation, 1) << "the plain idle stands in for the metal idle";
+    // Without the metal walk, the plain walk.
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t) { return 0; };
+    pad.stickMagnitude = 1.0f;
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, 0);
+    // The contact's own surface type is not the metal climb's 5: held (twisted
+    // to the wall's quarter turn) it climbs on for a second.
+    c->bodyTwist[0] = 16384;
+    for (int i = 0; i < 60; ++i)
+        Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+    gHangAnims = keptHang;
+    gCharPredicateServices = keptPredicates;
+}
+
+struct SparkSeen {
+    int32_t count = 0;
+    float at[3] = {};
+};
+SparkSeen gSparks;
+
+TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThePlayersBody)
+{
+    struct Restore {
+        CharacterServices kept = gCharacterServices;
+        ~Restore() { gCharacterServices = kept; }
+    } restore;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return l == 3 || l == 20 ? 1 : 0; };
+    gClimbServices.definitionBits = [](const CharacterInstance*) { return kClimbSpecial; };
+    gClimbServices.sparks = [](CharacterInstance*, const float* at) {
+        ++gSparks.count;
+        std::copy(at, at + 3, gSparks.at);
+    };
+    gSparks = SparkSeen{};
+    c->typeBlock.flags3804 |= kCharLocatorsCached;
+    c->typeBlock.locators[3][12] = 0.5f;
+    c->typeBlock.locators[3][13] = 1.25f;
+    c->typeBlock.locators[20][12] = 9.0f; // beyond the sixteen body locators
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    ASSERT_EQ(c->typeBlock.action.byte1486, 5);
+    c->bodyTwist[0] = 16384; // held square to the wall
+
+    // A player asks for the metal climb's mode every frame.
+    c->controlYaw = 0x4000; // the stick walks sideways along the wall
+    Game_FrameTime = 0.0f;  // no chance of sparks
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->controlMode, 11);
+    EXPECT_EQ(gSparks.count, 0);
+    // Ten frames' worth in one frame makes sparks certain: one at each body locator the model has.
+    Game_FrameTime = 10.0f / 60.0f;
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(gSparks.count, 1);
+    EXPECT_EQ(gSparks.at[0], 0.5f);
+    EXPECT_EQ(gSparks.at[1], 1.25f);
+    c->typeBlock.flags3804 &= ~kCharLocatorsCached;
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(gSparks.count, 1) << "no sparks while the locators are not placed";
+
+    // The body turns at rate 9 towards the stick's direction on the wall.
+    Game_FrameTime = 1.0f / 60.0f;
+    c->bodyYaw = 0;
+    Character_UpdateClimb(c.get());
+    EXPECT_GT(c->bodyYaw, 0);
+    EXPECT_LT(c->bodyYaw, 0x4000);
+    for (int i = 0; i < 300; ++i)
+        Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    EXPECT_NEAR(c->bodyYaw, 0x4000, 64);
+
+    // A computer character stays on the metal only while asked to.
+    c->stateFlags &= ~kCharPlayerControlled;
+    const uint16_t kept = c->bodyYaw;
+    c->controlYaw = 0;
+    Character_SetControlMode(c.get(), nullptr, 11, 0, 1.0f);
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing()) << "in mode 11";
+    EXPECT_EQ(c->bodyYaw, kept) << "only a player's body turns";
+    static int32_t source;
+    Character_SetControlModeObject(c.get(), &source, 14, 0, 1.0f);
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing()) << "a request naming its source";
+    Character_SetControlMode(c.get(), nullptr, 0, 0, 0.0f);
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+}
+
+// The game's own probe meets the level's collision: no wall ahead, no climb;
+// a wall within the reach starts it (a type that climbs anything takes any
+// surface the probe meets).
+TEST_F(ClimbTest, TheGamesProbeFindsTheWallOfTheLevel)
+{
+    const WallServices savedWall = gWallServices;
+    gClimbServices = ClimbServices{};
+    MovementServices_Install();
+    CharacterParams params;
+    CharListEntry type;
+    type.params = &params;
+    params.flagWords[kFlagWordE] |= 1u << 3; // "climb_anything"
+    c->entry = &type;
+    c->scaledRadius = 0.25f;
+    c->bodyHeight = 1.0f;
+    KineAgentTable_Fill();
+    KineScene scene(64);
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(&scene);
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing()) << "nothing ahead";
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(0.0f, 1.0f, 0.35f);
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(1.0f, 2.0f, 0.1f, 0.0f), pose, 0.0f);
+    scene.AddEntity(wall);
+    Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+    scene.RemoveEntity(wall);
+    delete wall;
+    Collision_SetWorld(previous);
+    c->entry = nullptr;
+    gWallServices = savedWall;
+}
+
+TEST(MovementAnims, NamesOfTheActionTableFillTheIdsAndMissingOnesReadNone)
+{
+    static const char* const kNames[] = {"idle", "climb_idle", "climb_up", "swim", "hang_idle"};
+    CharAnim_SetActionNameTables(kNames, 5, nullptr);
+    const ClimbAnimIds keptClimb = gClimbAnims;
+    const HangAnimIds keptHang = gHangAnims;
+    const JumpAnimIds keptJump = gJumpAnims;
+    MovementAnims_FindByName();
+    EXPECT_EQ(gClimbAnims.idle, 1);
+    EXPECT_EQ(gClimbAnims.up, 2);
+    EXPECT_EQ(gClimbAnims.down, -1);
+    EXPECT_EQ(gHangAnims.hangIdle, 4);
+    EXPECT_EQ(gJumpAnims.flip, -1);
+    gClimbAnims = keptClimb;
+    gHangAnims = keptHang;
+    gJumpAnims = keptJump;
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+}
+
+} // namespace

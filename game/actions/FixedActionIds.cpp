@@ -1,0 +1,3 @@
+#include "game/actions/FixedActionIds.h"
+
+FixedActionIds gFixedActions;

@@ -1,0 +1,312 @@
+#include "game/actions/Freezing.h"
+#include "game/support/GameDrawing.h"
+
+#include "game/actions/TakeOver.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
+#include "game/levels/EffectSlots.h"
+#include "game/support/Extras.h"
+#include "game/support/GamePads.h"
+#include "game/support/Hints.h"
+#include "game/support/LevelParticles.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameRandom.h"
+#include "game/actions/Jumping.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The game's own answers.
+FreezeServices DefaultServices()
+{
+    FreezeServices s;
+    // Extra bit 35: players cannot be frozen.
+    s.noFreezeExtra = [] { return Extras_MaskFlags(0, 8) != 0; };
+    // Any fresh press of the pad breaks the ice faster.
+    s.freshPress = [](const CharacterInstance* c) {
+        return c && c->typeBlock.control && c->typeBlock.control->requested != 0;
+    };
+    s.markHint = [](int16_t hint) {
+        if (hint >= 0)
+            Hint_MarkSeen(hint);
+    };
+    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim) {
+        Character_TakeHit(attacker, victim, 1, 0, 0);
+    };
+    s.shatter = [](CharacterInstance* victim, CharacterInstance* attacker) {
+        Character_BreakIntoPieces(victim, -1, -1, 1, 0.0f, 0, nullptr, 0.0f);
+        Character_Killed(victim, 3, attacker, 0, 1, 0.0f, 0);
+    };
+    s.spawnStuds = [](const float* at, int32_t value) {
+        if (value > 0)
+            Pickups_SpawnValueWithHeart(at, -1, static_cast<uint64_t>(value), 0, 1);
+    };
+    // A rider that reads its host's pad stays as it is.
+    s.rideBlocks = [](const CharacterInstance* c) { return c && (c->attachment.flags & 0x2) != 0; };
+    s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
+    s.emit = [](const char* slot, const float* at, int32_t count, float frameTime) {
+        const int32_t i = EffectSlot_FindByKey(slot);
+        const EffectRef ref = i >= 0 && i < kEffectSlots ? gEffectSlots[i] : EffectRef{kEffectNone, 0};
+        // A placed-effect entry has no particles to emit.
+        if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+            Particles_EmitAngled(ref.index, at, count, frameTime, 0, 0, nullptr);
+    };
+    s.worldMatrix = [](const CharacterInstance* c, float* out) {
+        if (!c)
+            return false;
+        std::memcpy(out, c->model, sizeof c->model);
+        return true;
+    };
+    s.startEffect = [](int32_t index, const float* matrix) {
+        if (gCurrentWorld)
+            ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, index, &matrix[12]);
+    };
+    // The shell halves: the world's shared objects of those slots, when loaded.
+    s.drawHalf = [](int32_t slot, const float* matrix) { Game_DrawThing(nullptr, slot, matrix); };
+    return s;
+}
+
+} // namespace
+
+FreezeServices gFreezeServices = DefaultServices();
+
+namespace {
+
+const FreezeServices& S() { return gFreezeServices; }
+bool Has(const CharacterInstance* c, const char* k)
+{
+    return c && gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, k);
+}
+bool Player(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool Frozen(const CharacterInstance* c)
+{
+    return FixedAction_Is(c->typeBlock.action.id, gFixedActions.frozen) || (c->statusBits2 & kStatus2Frozen);
+}
+void Hint(int16_t hint)
+{
+    if (S().markHint)
+        S().markHint(hint);
+}
+void Sound(int32_t sound, const float* at)
+{
+    if (gJumpServices.playSound)
+        gJumpServices.playSound(sound, at);
+}
+void Emit(const char* slot, const float* at, int32_t count, float dt)
+{
+    if (S().emit)
+        S().emit(slot, at, count, dt);
+}
+// The record matrix pre-rotated about z, moved by an offset turned into world space.
+void HalfMatrix(const float* record, int32_t angle, const float* offset, float* out)
+{
+    float world[3];
+    RyVecMtxRotate(world, offset, record);
+    std::memcpy(out, record, 16 * sizeof(float));
+    RyMtxPreRotateZ(out, angle);
+    RyMtxTranslate(out, world);
+}
+
+} // namespace
+
+int32_t Freeze_ShatterStuds(uint32_t r)
+{
+    return (static_cast<int32_t>(static_cast<float>(r & 0xFFFF) * 0.00045777066f) + 50) / 10 * 10;
+}
+
+int32_t Character_Freeze(CharacterInstance* v, float duration, CharacterInstance* attacker)
+{
+    if (gFixedActions.frozen == -1 || !v)
+        return 0;
+    v->velocity[0] = v->velocity[1] = v->velocity[2] = 0.0f;
+    if ((v->flags4548 & 0x1000000u) || Has(v, "cannot_be_frozen") || (Has(v, "vehicle") && !S().vehicleFreeze) ||
+        (S().rideBlocks && S().rideBlocks(v)) || (Player(v) && S().noFreezeExtra && S().noFreezeExtra()) ||
+        (S().freezeBlockWord && (S().freezeBlockWord(v) & 0x2000u)))
+        return 0;
+    CharActionBlock& a = v->typeBlock.action;
+    if (Frozen(v)) {
+        if (!(duration - kRefreezeMargin > a.value) || Has(attacker, "ghost")) {
+            Hint(S().freezeHint);
+            return 1;
+        }
+        if (v->protectionTimer > 0.0f || (v->protectionBits & 0x40000000u)) {
+            if (S().takeHit)
+                S().takeHit(attacker, v);
+        } else {
+            if (S().shatter)
+                S().shatter(v, attacker);
+            Sound(131, v->centre);
+        }
+        const int32_t value = Player(v) ? 0 : Freeze_ShatterStuds(Game_Random());
+        if (S().spawnStuds)
+            S().spawnStuds(v->centre, value);
+        Hint(S().freezeHint);
+        return 1;
+    }
+    if (S().releaseTakeOver)
+        S().releaseTakeOver(v);
+    if (gJumpServices.detachFromGizmos)
+        gJumpServices.detachFromGizmos(v);
+    Character_SetAction(&a, gFixedActions.frozen);
+    a.value = duration;
+    a.words[0] = 0; // the word after the remaining time
+    v->statusBits2 |= kStatus2Frozen;
+    Sound(131, v->centre);
+    Hint(S().freezeHint);
+    return 1;
+}
+
+void Character_UpdateFrozen(CharacterInstance* c, float dt)
+{
+    if (gFixedActions.frozen == -1 || !c || !Frozen(c))
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (S().freshPress && S().freshPress(c)) {
+        a.value -= 20.0f * dt; // on top of the time itself: 21 times as fast
+        Hint(S().breakFreeHint);
+    }
+    a.value -= dt;
+    if (!c->noFrozenBlock)
+        Emit("Frozen", c->centre, 57, dt);
+    if (a.value >= 0.0f)
+        return;
+    if (FixedAction_Is(a.id, gFixedActions.frozen))
+        Character_SetAction(&a, -1);
+    c->statusBits2 &= ~kStatus2Frozen;
+    if (!c->noFrozenBlock) {
+        Emit("IceCube", c->centre, 67, dt);
+        IceShellPool* pool = S().pool;
+        IceShell* shell = nullptr;
+        for (int32_t i = 0; pool && i < pool->count && !shell; ++i)
+            if (!(pool->records[i].flags & kIceShellActive))
+                shell = &pool->records[i];
+        if (shell) {
+            shell->flags = kIceShellActive;
+            if (!S().worldMatrix || !S().worldMatrix(c, shell->matrix)) {
+                std::memset(shell->matrix, 0, sizeof shell->matrix);
+                shell->matrix[0] = shell->matrix[5] = shell->matrix[10] = shell->matrix[15] = 1.0f;
+                shell->matrix[12] = c->position[0];
+                shell->matrix[13] = c->position[1];
+                shell->matrix[14] = c->position[2];
+            }
+            shell->timer = 0.0f;
+            Sound(193, &shell->matrix[12]);
+        }
+    }
+    c->noFrozenBlock = 0;
+}
+
+IceShellPool* IceShells_Create(IceShellPool** stored, uint8_t** cursor, uint8_t* end, int32_t count)
+{
+    if (!stored || !cursor || !*cursor || !end || count <= 0)
+        return stored ? *stored : nullptr;
+    const uintptr_t align = alignof(IceShellPool) > alignof(IceShell) ? alignof(IceShellPool) : alignof(IceShell);
+    uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + align - 1) & ~(align - 1);
+    const size_t bytes = sizeof(IceShellPool) + sizeof(IceShell) * static_cast<size_t>(count);
+    if (at + bytes > reinterpret_cast<uintptr_t>(end))
+        return *stored;
+    IceShellPool* pool = new (reinterpret_cast<void*>(at)) IceShellPool;
+    pool->count = count;
+    pool->records = new (reinterpret_cast<void*>(at + sizeof(IceShellPool))) IceShell[count];
+    *cursor = reinterpret_cast<uint8_t*>(at + bytes);
+    *stored = pool;
+    return pool;
+}
+
+void IceShells_Reset(IceShellPool* pool)
+{
+    for (int32_t i = 0; pool && i < pool->count; ++i)
+        pool->records[i].flags &= ~kIceShellActive;
+}
+
+void IceShells_Update(IceShellPool* pool, float dt)
+{
+    for (int32_t i = 0; pool && i < pool->count; ++i) {
+        IceShell& s = pool->records[i];
+        if (!(s.flags & kIceShellActive))
+            continue;
+        s.timer += dt;
+        if (s.timer <= 2.0f)
+            continue;
+        s.flags &= ~kIceShellActive;
+        for (int32_t side : {-1, 1}) {
+            const float offset[3] = {static_cast<float>(side), 0.175f, 0.0f};
+            float m[16];
+            HalfMatrix(s.matrix, side < 0 ? 16384 : 49152, offset, m);
+            if (S().startEffect)
+                S().startEffect(3, m);
+        }
+    }
+}
+
+void IceShell_Pose(float t, int32_t* hinge, int32_t* lift, float* lateral)
+{
+    auto sin16 = [](float a) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(a))); };
+    int32_t r = 1820, u = 1802;
+    float l = 0.5f * sin16(t / 1.5f * 16384.0f);
+    if (t < 0.2f) {
+        const float s = sin16(t / 0.2f * 16384.0f + 49152.0f) + 1.0f;
+        r = static_cast<int32_t>(s * 1820.0f);
+        u = static_cast<int32_t>(s * 16384.0f);
+    } else if (t < 0.4f) {
+        u = static_cast<int32_t>((1.0f - sin16((t - 0.2f) / 0.2f * 16384.0f)) * 16384.0f);
+    } else if (t < 0.54f) {
+        u = static_cast<int32_t>(0.25f * sin16((t - 0.4f) / 0.14f * 32768.0f) * 16384.0f);
+    } else if (t < 0.64f) {
+        u = static_cast<int32_t>(0.1f * sin16((t - 0.54f) / 0.1f * 32768.0f) * 16384.0f);
+    } else if (t < 1.5f) {
+        // held open
+    } else if (t < 1.8f) {
+        const float s = sin16((t - 1.5f) / 0.3f * 16384.0f + 49152.0f) + 1.0f;
+        r = static_cast<int32_t>(s * 14563.0f + 1820.0f);
+        u = static_cast<int32_t>(s * 16384.0f);
+        l = 0.5f;
+    } else {
+        r = 16384;
+        u = 16384;
+        l = 0.5f;
+    }
+    *hinge = r;
+    *lift = u;
+    *lateral = l;
+}
+
+void IceShells_Draw(IceShellPool* pool)
+{
+    for (int32_t i = 0; pool && i < pool->count; ++i) {
+        IceShell& s = pool->records[i];
+        if (!(s.flags & kIceShellActive))
+            continue;
+        int32_t r = 0, u = 0;
+        float l = 0.0f;
+        IceShell_Pose(s.timer, &r, &u, &l);
+        const float h = 0.175f * Angle_Sin16(static_cast<uint32_t>(u));
+        float left[16], right[16];
+        const float leftOffset[3] = {-l, h, 0.0f}, rightOffset[3] = {l, h, 0.0f};
+        HalfMatrix(s.matrix, r, leftOffset, left);
+        HalfMatrix(s.matrix, -r, rightOffset, right);
+        if (S().drawHalf) {
+            S().drawHalf(92, left);
+            S().drawHalf(93, right);
+        }
+        if (s.timer >= 1.8f) {
+            Emit("IceCube", &left[12], 67, 0.0f);
+            Emit("IceCube", &right[12], 67, 0.0f);
+            if (!(s.flags & kIceShellBurst)) {
+                s.flags |= kIceShellBurst;
+                Sound(193, &right[12]);
+            }
+        }
+    }
+}

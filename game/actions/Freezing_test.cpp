@@ -1,0 +1,231 @@
+#include "game/actions/Freezing.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/support/GamePads.h"
+#include "game/actions/Jumping.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "game/support/GameServices.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t>* gStuds = nullptr;
+std::vector<int32_t>* gSounds = nullptr;
+bool gPressing = false;
+
+class FreezeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gFreezeServices;
+        savedJump = gJumpServices;
+        gFreezeServices = FreezeServices{};
+        gJumpServices = JumpServices{};
+        gStuds = &studs;
+        gSounds = &sounds;
+        gPressing = false;
+        gFreezeServices.spawnStuds = [](const float*, int32_t value) { gStuds->push_back(value); };
+        gFreezeServices.freshPress = [](const CharacterInstance*) { return gPressing; };
+        gJumpServices.playSound = [](int32_t s, const float*) { gSounds->push_back(s); };
+        gFreezeServices.pool = IceShells_Create(&pool, &cursor, region + sizeof region, 16);
+        c = std::make_unique<CharacterInstance>();
+        Character_SetAction(&c->typeBlock.action, -1);
+    }
+    void TearDown() override
+    {
+        gFreezeServices = saved;
+        gJumpServices = savedJump;
+        gStuds = nullptr;
+        gSounds = nullptr;
+    }
+    bool Frozen() const { return c->typeBlock.action.id == gFixedActions.frozen; }
+    // Frames at 1/60 s until thawed.
+    int Thaw()
+    {
+        int frames = 0;
+        while (Frozen() && frames < 1000) {
+            Character_UpdateFrozen(c.get(), 1.0f / 60.0f);
+            ++frames;
+        }
+        return frames;
+    }
+
+    GameActionsInUse actions;
+    alignas(16) uint8_t region[4096] = {};
+    uint8_t* cursor = region;
+    IceShellPool* pool = nullptr;
+    std::vector<int32_t> studs;
+    std::vector<int32_t> sounds;
+    std::unique_ptr<CharacterInstance> c;
+    FreezeServices saved;
+    JumpServices savedJump;
+};
+
+TEST_F(FreezeTest, BreakingFreeThawsTwentyOneTimesAsFast)
+{
+    c->stateFlags = kCharPlayerControlled;
+    ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
+    const int waited = Thaw();
+    ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
+    gPressing = true;
+    const int pressed = Thaw();
+    EXPECT_NEAR(waited, 127, 1); // just past 2.1 s
+    EXPECT_NEAR(pressed, 7, 1);  // 2.1 s / 21
+    EXPECT_FALSE(c->statusBits2 & kStatus2Frozen);
+}
+
+TEST_F(FreezeTest, ASecondFreezeShattersCreaturesForFiftySixtyOrSeventyStuds)
+{
+    for (uint32_t r : {0u, 21845u, 43690u, 65534u})
+        EXPECT_EQ(Freeze_ShatterStuds(r) % 10, 0);
+    EXPECT_EQ(Freeze_ShatterStuds(0), 50);
+    EXPECT_EQ(Freeze_ShatterStuds(30000), 60);
+    EXPECT_EQ(Freeze_ShatterStuds(65534), 70);
+    EXPECT_EQ(Freeze_ShatterStuds(65535), 80);
+
+    ASSERT_EQ(Character_Freeze(c.get(), 3.0f, nullptr), 1);
+    // No more than the margin longer: only the hint.
+    EXPECT_EQ(Character_Freeze(c.get(), 3.75f, nullptr), 1);
+    EXPECT_TRUE(studs.empty());
+    EXPECT_EQ(Character_Freeze(c.get(), 3.8f, nullptr), 1);
+    ASSERT_EQ(studs.size(), 1u);
+    EXPECT_GE(studs[0], 50);
+    EXPECT_LE(studs[0], 70);
+
+    c->stateFlags = kCharPlayerControlled; // a player scatters none
+    studs.clear();
+    EXPECT_EQ(Character_Freeze(c.get(), 5.0f, nullptr), 1);
+    ASSERT_EQ(studs.size(), 1u);
+    EXPECT_EQ(studs[0], 0);
+}
+
+TEST_F(FreezeTest, AShellBurstsOnceAtOnePointEightAndLivesJustOverTwoSeconds)
+{
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->count, 16);
+    ASSERT_EQ(Character_Freeze(c.get(), 0.01f, nullptr), 1);
+    Thaw();
+    IceShell& shell = pool->records[0];
+    ASSERT_TRUE(shell.flags & kIceShellActive);
+    sounds.clear();
+    int frames = 0, bursts = 0, burstFrame = 0;
+    while ((shell.flags & kIceShellActive) && frames < 500) {
+        IceShells_Update(pool, 1.0f / 60.0f);
+        const size_t before = sounds.size();
+        IceShells_Draw(pool);
+        if (sounds.size() > before) {
+            ++bursts;
+            burstFrame = frames + 1;
+        }
+        ++frames;
+    }
+    EXPECT_EQ(bursts, 1);
+    EXPECT_NEAR(burstFrame, 108, 1); // 1.8 s
+    EXPECT_NEAR(frames, 121, 1);     // just over 2.0 s
+}
+
+TEST_F(FreezeTest, NoEffectsMeansNoShellAndTheByteIsCleared)
+{
+    ASSERT_EQ(Character_Freeze(c.get(), 0.01f, nullptr), 1);
+    c->noFrozenBlock = 1;
+    Thaw();
+    EXPECT_FALSE(pool->records[0].flags & kIceShellActive);
+    EXPECT_EQ(c->noFrozenBlock, 0);
+}
+
+TEST_F(FreezeTest, ThoseThatCannotBeFrozen)
+{
+    c->flags4548 = 0x1000000u;
+    EXPECT_EQ(Character_Freeze(c.get(), 1.0f, nullptr), 0);
+    c->flags4548 = 0;
+    gFreezeServices.freezeBlockWord = [](const CharacterInstance*) { return 0x2000u; };
+    EXPECT_EQ(Character_Freeze(c.get(), 1.0f, nullptr), 0);
+    EXPECT_FALSE(Frozen());
+}
+
+TEST_F(FreezeTest, ThePoolFitsOrIsNotTaken)
+{
+    IceShellPool* small = nullptr;
+    uint8_t tiny[64];
+    uint8_t* at = tiny;
+    EXPECT_EQ(IceShells_Create(&small, &at, tiny + sizeof tiny, 16), nullptr);
+    EXPECT_EQ(at, tiny);
+    IceShells_Reset(nullptr);
+    IceShells_Update(nullptr, 1.0f);
+    IceShells_Draw(nullptr);
+}
+
+// With the game's own services: a player pressing its pad's buttons breaks
+// free as fast as the test's press above, a rider reading its host's pad
+// cannot be frozen, and the shell of a thaw takes the character's world matrix.
+TEST_F(FreezeTest, TheGamesOwnServicesReadThePadTheRideAndTheWorldMatrix)
+{
+    gFreezeServices = saved;
+    gFreezeServices.pool = pool;
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->stateFlags = kCharPlayerControlled;
+    for (int i = 0; i < 16; ++i)
+        c->model[i] = float(i + 1);
+    ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
+    pad.requested = 0x20;
+    EXPECT_NEAR(Thaw(), 7, 1);
+    ASSERT_TRUE(pool->records[0].flags & kIceShellActive);
+    EXPECT_EQ(pool->records[0].matrix[12], 13.0f);
+    EXPECT_EQ(pool->records[0].matrix[0], 1.0f);
+
+    c->attachment.flags = 0x2;
+    EXPECT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 0);
+    c->attachment.flags = 0;
+    EXPECT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
+}
+
+// The shell's two halves are the world's shared objects 92 and 93, drawn while loaded.
+TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
+{
+    gFreezeServices = saved;
+    gFreezeServices.pool = pool;
+    gFreezeServices.emit = nullptr;
+    static std::vector<const RySpecial*> drawn;
+    drawn.clear();
+    const GameServices savedGame = gGameServices;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float, int32_t) { drawn.push_back(h->special); };
+    std::vector<uint8_t> arena(kSpecialNamePoolBytes + 64);
+    uint8_t* names = arena.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &names, arena.data() + arena.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial halves[2] = {};
+    handles[92].resolved = handles[93].resolved = 1;
+    handles[92].special.special = &halves[0];
+    handles[93].special.special = &halves[1];
+    WorldInfo world;
+    world.specialHandles = handles.data();
+    gCurrentWorld = &world;
+
+    ASSERT_EQ(Character_Freeze(c.get(), 0.01f, nullptr), 1);
+    Thaw();
+    ASSERT_TRUE(pool->records[0].flags & kIceShellActive);
+    IceShells_Draw(pool);
+    EXPECT_EQ(drawn, (std::vector<const RySpecial*>{&halves[0], &halves[1]}));
+    handles[93].resolved = 0;
+    drawn.clear();
+    IceShells_Draw(pool);
+    EXPECT_EQ(drawn, (std::vector<const RySpecial*>{&halves[0]})) << "a slot without its object draws nothing";
+
+    gCurrentWorld = savedWorld;
+    gGameServices = savedGame;
+    SpecialNames_Reset();
+}
+
+} // namespace

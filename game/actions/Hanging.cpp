@@ -1,0 +1,313 @@
+#include "game/actions/Hanging.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/actions/Jumping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+HangAnimIds gHangAnims;
+HangServices gHangServices;
+
+namespace {
+
+const HangServices& S() { return gHangServices; }
+CharActionBlock& Act(CharacterInstance* c) { return c->typeBlock.action; }
+bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
+bool HasAnim(const CharacterInstance* c, int32_t animation)
+{
+    return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+}
+bool InTable(int32_t surface) { return surface >= 0 && surface < 32; }
+uint8_t FlagByte(int32_t s) { return InTable(s) && S().surfaceFlagByte ? S().surfaceFlagByte(s) : 0; }
+uint32_t FlagWord(int32_t s) { return InTable(s) && S().surfaceFlagWord ? S().surfaceFlagWord(s) : 0; }
+uint32_t Abilities(const CharacterInstance* c) { return S().abilityFlags ? S().abilityFlags(c) : 0; }
+float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
+bool JumpPressed(const CharacterInstance* c)
+{
+    return c->typeBlock.control && (c->typeBlock.control->requested & S().jumpButton);
+}
+bool Contact(const CharacterInstance* c) { return c->contactsFlag != 0; }
+int32_t ContactSurface(const CharacterInstance* c) { return c->storedContact.surface; }
+const float* ContactNormal(const CharacterInstance* c) { return c->storedContact.normal; }
+void Copy3(float* to, const float* from)
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+float* Target(CharActionBlock& a) { return &a.velocityX; }
+void SetAnim(CharacterInstance* c, int32_t animation) { Act(c).animation = static_cast<int16_t>(animation); }
+// In no action, Climb, or Jump for at least 0.1 s.
+bool MayGrabFrom(const CharacterInstance* c)
+{
+    const CharActionBlock& a = c->typeBlock.action;
+    return a.id == -1 || In(c, gFixedActions.climb) || (In(c, gFixedActions.jump) && a.timer >= 0.1f);
+}
+
+} // namespace
+
+int32_t Surface_SpecialGrabDefault(const CharacterInstance* c)
+{
+    if (Abilities(c) & 0x20)
+        return 1;
+    return S().useRecordFlags && (S().useRecordFlags(c) & 0x40) ? 1 : 0;
+}
+
+int32_t Character_CanHangOnSurface(const CharacterInstance* c, int32_t surface)
+{
+    if (!c || !InTable(surface))
+        return 0;
+    const uint32_t ability = Abilities(c);
+    if (ability & (0x8 | 0x10))
+        return 1;
+    if (!(FlagByte(surface) & kSurfaceHangable))
+        return 0;
+    if (surface != 5)
+        return 1;
+    if (ability & 0x20)
+        return 1;
+    return S().specialGrab ? S().specialGrab(c) : Surface_SpecialGrabDefault(c);
+}
+
+void Character_UpdateHang(CharacterInstance* c)
+{
+    if (!c || gFixedActions.hang == -1)
+        return;
+    CharActionBlock& a = Act(c);
+    if (!In(c, gFixedActions.hang)) {
+        const int32_t surface = ContactSurface(c);
+        if (c->onGround == 0 && Contact(c) && Character_CanHangOnSurface(c, surface) &&
+            ContactNormal(c)[1] < -kHangSteepness && MayGrabFrom(c)) {
+            Character_SetAction(&a, gFixedActions.hang);
+            a.remaining = 0.25f;
+            SetAnim(c, gHangAnims.hangIdle);
+            a.byte1486 = static_cast<uint8_t>(surface);
+            Copy3(Target(a), ContactNormal(c));
+            if (S().rideNearestMover)
+                S().rideNearestMover(c, 0.2f);
+        }
+        return;
+    }
+    if (JumpPressed(c)) {
+        Character_SetAction(&a, -1);
+        c->velocity[1] = 0.0f;
+        return;
+    }
+    if (c->onGround) {
+        Character_SetAction(&a, -1);
+        return;
+    }
+    const int32_t overhead = S().overheadSurface ? S().overheadSurface(c) : a.byte1486;
+    if (overhead != a.byte1486) {
+        Character_SetAction(&a, -1);
+        c->velocity[1] = 0.0f;
+        return;
+    }
+    const bool moving = PadSpeed(c) > 0.0f;
+    if (a.byte1486 == 5 && S().useRecordFlags && (S().useRecordFlags(c) & 0x40)) {
+        a.angles[0] = 0;
+        if (moving)
+            SetAnim(c, HasAnim(c, gHangAnims.magnetWalk) ? gHangAnims.magnetWalk : gHangAnims.walk);
+        else
+            SetAnim(c, HasAnim(c, gHangAnims.magnetIdle) ? gHangAnims.magnetIdle : 1);
+        for (int i = 0; i < 3; ++i)
+            a.victimOffset[i] = a.point[i] + c->position[i];
+        return;
+    }
+    SetAnim(c, moving && HasAnim(c, gHangAnims.hangMove) ? gHangAnims.hangMove : gHangAnims.hangIdle);
+    if (Contact(c) && ContactSurface(c) == a.byte1486) {
+        a.remaining = 0.25f;
+        Copy3(Target(a), ContactNormal(c));
+    } else {
+        a.remaining -= Game_FrameTime;
+        if (a.remaining <= 0.0f)
+            Character_SetAction(&a, -1);
+    }
+}
+
+uint32_t Hang_Move(CharacterInstance* c, uint16_t stickYaw, GamePadState*, float, float*)
+{
+    if (!c)
+        return 0;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (!(PadSpeed(c) > 0.0f)) {
+        c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+    } else {
+        float speed = 0.3f;
+        bool climbing = a.animation == gHangAnims.magnetWalk;
+        for (int16_t move : gHangAnims.climbMoves)
+            climbing = climbing || a.animation == move;
+        if (climbing && HasAnim(c, a.animation) && gJumpServices.animZSpeed)
+            speed = std::max(gJumpServices.animZSpeed(c, a.animation), 0.25f);
+        const float x = Angle_Sin16(stickYaw) * speed, z = Angle_Cos16(stickYaw) * speed;
+        c->desiredVelocity[0] = x;
+        c->desiredVelocity[2] = z;
+        float ride[3];
+        if (S().moverVelocity && S().moverVelocity(c, ride)) {
+            c->desiredVelocity[0] += ride[0] + x;
+            c->desiredVelocity[2] += ride[2] + z;
+        }
+    }
+    c->desiredVelocity[1] = 0.5f; // pressing into the ceiling
+    return 3;
+}
+
+float Character_HeadHeight(const CharacterInstance* c) { return c->position[1] + c->capsuleTop * c->lifeScale; }
+
+int32_t LedgeTerrain_FindGrip(CharacterInstance* c, uint16_t yaw, float* grip, uint16_t* gripYaw)
+{
+    if (!c || !Contact(c))
+        return 0;
+    const float* n = ContactNormal(c);
+    if ((FlagWord(ContactSurface(c)) & kSurfaceLedgeBlocking) || !(c->storedContact.point[1] > c->centre[1] - 0.05f) ||
+        std::fabs(n[1]) > kHangSteepness)
+        return 0;
+    const uint16_t wallYaw = Action_YawTowards(n[0], n[2]);
+    if (std::abs(Angle_Diff16(yaw, wallYaw)) < 16384)
+        return 0;
+    const float reach = c->scaledRadius + 0.02f;
+    const float probe[3] = {c->position[0] - Angle_Sin16(wallYaw) * reach, Character_HeadHeight(c),
+                            c->position[2] - Angle_Cos16(wallYaw) * reach};
+    float height = 0.0f, normalY = 0.0f;
+    if (!S().findGround || !S().findGround(probe, &height, &normalY) || normalY < kLedgeFlatTop ||
+        height < probe[1] - 0.1f || height > probe[1] + 0.025f)
+        return 0;
+    if (c->groundHeight != kNoGround && height > c->groundHeight)
+        return 0;
+    if (grip) {
+        grip[0] = probe[0];
+        grip[1] = height;
+        grip[2] = probe[2];
+    }
+    if (gripYaw)
+        *gripYaw = wallYaw;
+    return 1;
+}
+
+namespace {
+
+void HoldGrip(CharacterInstance* c, const float* grip, uint16_t gripYaw)
+{
+    CharActionBlock& a = Act(c);
+    if (!c->facingLock)
+        c->facingYaw = static_cast<uint16_t>(gripYaw + 0x8000);
+    float* target = Target(a);
+    target[0] = c->position[0];
+    target[1] = grip[1];
+    target[2] = c->position[2];
+    Copy3(a.point, grip);
+    a.remaining = 0.25f;
+}
+
+} // namespace
+
+void Character_UpdateLedgeTerrain(CharacterInstance* c)
+{
+    const int16_t ledge = gFixedActions.ledgeTerrain;
+    if (!c || !S().ledgeSwitch || ledge == -1)
+        return;
+    CharActionBlock& a = Act(c);
+    float grip[3];
+    uint16_t gripYaw = 0;
+    if (!In(c, ledge)) {
+        const bool controlled = (c->stateFlags & kCharPlayerControlled) || c->ai.aiState == 6;
+        if (c->onGround == 0 && c->velocity[1] <= 0.0f && controlled && PadSpeed(c) > 0.0f && MayGrabFrom(c) &&
+            LedgeTerrain_FindGrip(c, c->controlYaw, grip, &gripYaw)) {
+            Character_SetAction(&a, ledge);
+            a.timer = 0.0f;
+            a.subState = 0;
+            if (HasAnim(c, gHangAnims.ledgeGrab)) {
+                SetAnim(c, gHangAnims.ledgeGrab);
+                a.value = gJumpServices.animTime ? gJumpServices.animTime(c, gHangAnims.ledgeGrab) : 0.0f;
+            } else {
+                SetAnim(c, gHangAnims.ledgeIdle);
+                if (gJumpServices.setAnimNow)
+                    gJumpServices.setAnimNow(c, gHangAnims.ledgeIdle);
+                a.value = 0.1f;
+            }
+            HoldGrip(c, grip, gripYaw);
+        }
+        return;
+    }
+    if (JumpPressed(c)) {
+        const float targetY = Target(a)[1], reference = a.height;
+        if (S().letGo)
+            S().letGo(c);
+        if (targetY > reference) {
+            const float square = -2.0f * (gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f) *
+                                 (0.1f + targetY - reference);
+            c->velocity[1] = square > 0.0f ? std::sqrt(square) : 0.0f;
+        }
+        return;
+    }
+    a.timer += Game_FrameTime;
+    if (a.timer >= a.value)
+        a.subState = 1;
+    if (LedgeTerrain_FindGrip(c, c->facingYaw, grip, &gripYaw)) {
+        HoldGrip(c, grip, gripYaw);
+    } else {
+        a.remaining -= Game_FrameTime;
+        if (a.remaining <= 0.0f) {
+            Character_SetAction(&a, -1);
+            return;
+        }
+    }
+    if (a.subState != 1)
+        return;
+    const uint16_t wallYaw = static_cast<uint16_t>(c->facingYaw + 0x8000);
+    const float side = PadSpeed(c) > 0.0f ? Angle_CosDiff16(c->controlYaw, wallYaw + 0x4000u) : 0.0f;
+    if (side > 0.5000553f || side < -0.5000553f) {
+        const int32_t anim = side > 0.0f ? gHangAnims.ledgeRight : gHangAnims.ledgeLeft;
+        SetAnim(c, anim);
+        float speed = HasAnim(c, anim) && gJumpServices.animZSpeed ? gJumpServices.animZSpeed(c, anim) : 0.0f;
+        if (speed == 0.0f)
+            speed = 0.5f;
+        const float step = (side > 0.0f ? speed : -speed) * Game_FrameTime;
+        const float dx = Angle_Sin16(wallYaw + 0x4000u) * step, dz = Angle_Cos16(wallYaw + 0x4000u) * step;
+        float* target = Target(a);
+        target[0] += dx;
+        target[2] += dz;
+        a.point[0] += dx;
+        a.point[2] += dz;
+    } else {
+        SetAnim(c, gHangAnims.ledgeIdle);
+    }
+}
+
+uint32_t LedgeTerrain_Move(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    if (!c)
+        return 0;
+    CharActionBlock& a = Act(c);
+    float bone[3];
+    if (!S().gripPoint || !S().gripPoint(c, bone))
+        Copy3(bone, c->position);
+    const float* target = Target(a);
+    c->desiredVelocity[0] = (target[0] + Angle_Sin16(c->facingYaw) * 0.02f - bone[0]) * 10.0f;
+    c->desiredVelocity[1] = (target[1] - bone[1]) * 10.0f;
+    c->desiredVelocity[2] = (target[2] + Angle_Cos16(c->facingYaw) * 0.02f - bone[2]) * 10.0f;
+    // The pull is the velocity itself, not a speed to ease towards: eased, the
+    // fall already under way and the gravity of each frame would drag the
+    // hands below the ledge top, out of the grip window.
+    Copy3(c->velocity, c->desiredVelocity);
+    return 3;
+}
+
+void Character_HangTwist(CharacterInstance* c)
+{
+    if (!c || !In(c, gFixedActions.hang) || c->typeBlock.action.byte1486 != 5 || !S().useRecordFlags ||
+        !(S().useRecordFlags(c) & 0x40))
+        return;
+    c->bodyTwist[0] = static_cast<uint16_t>(
+        Angle_LerpFrameScaled(c->bodyTwist[0], static_cast<uint16_t>(32768 - c->typeBlock.action.angles[0]), 6.0f));
+    c->bodyTwist[1] = static_cast<uint16_t>(Angle_LerpFrameScaled(c->bodyTwist[1], 0, 10.0f));
+    c->twistMode = 0;
+}

@@ -1,0 +1,274 @@
+#include "game/actions/Hanging.h"
+
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "game/actions/Jumping.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+float gLedgeHeight = 0.0f;
+
+class HangTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gHangServices;
+        savedAnims = gHangAnims;
+        savedFrame = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+        gHangServices = HangServices{};
+        gHangServices.surfaceFlagByte = [](int32_t s) -> uint8_t { return s == 7 || s == 8 ? kSurfaceHangable : 0; };
+        gHangAnims.hangIdle = 50;
+        gHangAnims.ledgeIdle = 51;
+        c = std::make_unique<CharacterInstance>();
+        c->stateFlags = kCharPlayerControlled;
+        c->typeBlock.control = &pad;
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->onGround = 0;
+        c->contactsFlag = 1;
+        c->storedContact.surface = 7;
+        c->storedContact.normal[1] = -1.0f;
+    }
+    void TearDown() override
+    {
+        gHangServices = saved;
+        gHangAnims = savedAnims;
+        Game_FrameTime = savedFrame;
+    }
+    bool Hanging() const { return c->typeBlock.action.id == gFixedActions.hang; }
+
+    GameActionsInUse actions;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    HangServices saved;
+    HangAnimIds savedAnims;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(HangTest, OnlyACeilingPointingDownStrictlyPastFortyFiveDegreesIsGrabbed)
+{
+    c->storedContact.normal[1] = -0.7071f;
+    Character_UpdateHang(c.get());
+    EXPECT_FALSE(Hanging());
+    c->storedContact.normal[1] = -0.7072f;
+    Character_UpdateHang(c.get());
+    ASSERT_TRUE(Hanging());
+    EXPECT_EQ(c->typeBlock.action.animation, 50);
+    EXPECT_EQ(c->typeBlock.action.byte1486, 7);
+}
+
+TEST_F(HangTest, AShortLossOfContactKeepsTheHang)
+{
+    Character_UpdateHang(c.get());
+    ASSERT_TRUE(Hanging());
+    c->contactsFlag = 0;
+    for (int i = 0; i < 14; ++i) // 0.233 s
+        Character_UpdateHang(c.get());
+    EXPECT_TRUE(Hanging());
+    c->contactsFlag = 1; // back: the grace starts again
+    Character_UpdateHang(c.get());
+    c->contactsFlag = 0;
+    for (int i = 0; i < 14; ++i)
+        Character_UpdateHang(c.get());
+    EXPECT_TRUE(Hanging());
+    for (int i = 0; i < 2; ++i)
+        Character_UpdateHang(c.get());
+    EXPECT_FALSE(Hanging());
+}
+
+TEST_F(HangTest, JumpGroundOrAnotherSurfaceEndsTheHang)
+{
+    Character_UpdateHang(c.get());
+    pad.requested = 0x40;
+    c->velocity[1] = 0.4f;
+    Character_UpdateHang(c.get());
+    EXPECT_FALSE(Hanging());
+    EXPECT_EQ(c->velocity[1], 0.0f);
+
+    pad.requested = 0;
+    Character_UpdateHang(c.get());
+    ASSERT_TRUE(Hanging());
+    gHangServices.overheadSurface = [](const CharacterInstance*) { return 8; };
+    Character_UpdateHang(c.get());
+    EXPECT_FALSE(Hanging());
+}
+
+TEST_F(HangTest, SurfacesThatMayBeHungFrom)
+{
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 7), 1);
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 3), 0);
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 32), 0);
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), -1), 0);
+    gHangServices.abilityFlags = [](const CharacterInstance*) { return 0x8u; };
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 3), 1);
+    // The magnet surface: the ability or the use record's flag.
+    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
+    gHangServices.abilityFlags = nullptr;
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 0);
+    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 1);
+}
+
+TEST_F(HangTest, HangMovePressesIntoTheCeiling)
+{
+    float rates[3] = {};
+    EXPECT_EQ(Hang_Move(c.get(), 0, &pad, 0.0f, rates), 3u);
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f);
+    EXPECT_EQ(c->desiredVelocity[1], 0.5f);
+    pad.stickMagnitude = 1.0f;
+    Hang_Move(c.get(), 0, &pad, 1.0f, rates);
+    EXPECT_NEAR(c->desiredVelocity[2], 0.3f, 1e-5f);
+}
+
+TEST_F(HangTest, OnAMagnetTheBodyTwistsTowardsTheActionAngle)
+{
+    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
+    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
+    c->storedContact.surface = 5;
+    Character_UpdateHang(c.get());
+    ASSERT_TRUE(Hanging());
+    c->typeBlock.action.angles[0] = 0;
+    c->bodyTwist[1] = 1000;
+    for (int i = 0; i < 120; ++i)
+        Character_HangTwist(c.get());
+    EXPECT_NEAR(c->bodyTwist[0], 32768, 16); // the integer lerp stops a few units short
+    EXPECT_NEAR(c->bodyTwist[1], 0, 16);
+    // Not on a magnet: nothing turns.
+    c->bodyTwist[0] = 0;
+    c->typeBlock.action.byte1486 = 7;
+    Character_HangTwist(c.get());
+    EXPECT_EQ(c->bodyTwist[0], 0);
+}
+
+// The per-character action update turns the body of a character hanging
+// from a magnet of a used object.
+TEST_F(HangTest, TheActionUpdateTwistsTheBodyOnAMagnet)
+{
+    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
+    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
+    c->storedContact.surface = 5;
+    Character_UpdateHang(c.get());
+    ASSERT_TRUE(Hanging());
+    c->typeBlock.action.angles[0] = 0;
+    const uint16_t before = c->bodyTwist[0];
+    CharAction_Update(c.get());
+    EXPECT_NE(c->bodyTwist[0], before);
+}
+
+// ---- ledges -------------------------------------------------------------
+
+class LedgeGripTest : public HangTest {
+protected:
+    void SetUp() override
+    {
+        HangTest::SetUp();
+        gHangServices.ledgeSwitch = true;
+        gHangServices.findGround = [](const float*, float* height, float* normalY) {
+            *height = gLedgeHeight;
+            *normalY = 1.0f;
+            return true;
+        };
+        // A wall in front (the character faces +z; the wall's normal points back at it).
+        c->storedContact.normal[1] = 0.0f;
+        c->storedContact.normal[2] = -1.0f;
+        c->storedContact.point[1] = 1.0f;
+        c->centre[1] = 0.5f;
+        c->capsuleTop = 1.0f; // the probe at the body top, y = 1
+        c->lifeScale = 1.0f;
+        c->scaledRadius = 0.3f;
+        c->groundHeight = kNoGround;
+    }
+};
+
+TEST_F(LedgeGripTest, TheGripWindowReachesJustAboveAndWellBelowTheProbe)
+{
+    float grip[3];
+    uint16_t yaw = 0;
+    gLedgeHeight = 1.03f;
+    EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
+    gLedgeHeight = 1.02f;
+    EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 1);
+    gLedgeHeight = 0.9f; // 0.1 below
+    ASSERT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 1);
+    EXPECT_FLOAT_EQ(grip[1], 0.9f);
+    EXPECT_NEAR(grip[2], 0.32f, 1e-5f); // radius + 0.02 ahead
+    EXPECT_EQ(yaw, 0x8000);
+    gLedgeHeight = 0.89f;
+    EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
+
+    // Facing away from the wall, or a steep contact, finds nothing.
+    gLedgeHeight = 1.0f;
+    EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0x8000, grip, &yaw), 0);
+    c->storedContact.normal[1] = 0.72f;
+    EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
+}
+
+TEST_F(LedgeGripTest, ALedgeAboveTheKnownGroundBelowIsRefused)
+{
+    // The ledge top at the probe, y = 1; a ground of exactly 0 is a ground
+    // like any other, only 2,000,000 means none below.
+    gLedgeHeight = 1.0f;
+    float grip[3];
+    uint16_t yaw = 0;
+    const struct {
+        float ground;
+        int32_t grabs;
+    } cases[] = {{kNoGround, 1}, {0.0f, 0}, {0.99f, 0}, {1.0f, 1}, {1.5f, 1}, {-3.0f, 0}};
+    for (const auto& k : cases) {
+        c->groundHeight = k.ground;
+        EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), k.grabs) << "ground " << k.ground;
+    }
+}
+
+TEST_F(LedgeGripTest, AFallingPlayerGrabsAndHolds)
+{
+    gLedgeHeight = 1.0f;
+    pad.stickMagnitude = 1.0f;
+    c->velocity[1] = -0.5f;
+    Character_UpdateLedgeTerrain(c.get());
+    ASSERT_EQ(c->typeBlock.action.id, gFixedActions.ledgeTerrain);
+    EXPECT_EQ(c->facingYaw, 0); // the grip yaw turned back to the wall
+    EXPECT_FLOAT_EQ(c->typeBlock.action.targetY, 1.0f);
+    for (int i = 0; i < 10; ++i)
+        Character_UpdateLedgeTerrain(c.get());
+    EXPECT_EQ(c->typeBlock.action.subState, 1);
+
+    // Without the switch nothing grabs.
+    gHangServices.ledgeSwitch = false;
+    Character_SetAction(&c->typeBlock.action, -1);
+    Character_UpdateLedgeTerrain(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+TEST_F(LedgeGripTest, TheHoldPullsTheHandsToTheLedgeWithTheVelocityItself)
+{
+    // Hands 0.1 below the ledge top and 0.05 off the wall, falling: the pull is
+    // the character's velocity at once, so no fall or gravity eases it away.
+    gHangServices.gripPoint = [](const CharacterInstance* ch, float* out) {
+        out[0] = ch->position[0];
+        out[1] = ch->position[1] + 0.9f;
+        out[2] = ch->position[2] - 0.03f;
+        return true;
+    };
+    Character_SetAction(&c->typeBlock.action, gFixedActions.ledgeTerrain);
+    c->facingYaw = 0; // facing +z, the wall
+    c->position[0] = c->position[1] = c->position[2] = 0.0f;
+    c->typeBlock.action.targetY = 1.0f;
+    c->velocity[0] = 0.7f;
+    c->velocity[1] = -2.0f;
+    EXPECT_EQ(LedgeTerrain_Move(c.get(), 0, &pad, 0.0f, nullptr), 3u);
+    EXPECT_NEAR(c->velocity[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(c->velocity[1], 1.0f, 1e-5f);  // (1.0 - 0.9) x 10
+    EXPECT_NEAR(c->velocity[2], 0.5f, 1e-5f);  // (0.02 + 0.03) x 10
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(c->velocity[k], c->desiredVelocity[k]);
+}
+
+} // namespace

@@ -1,0 +1,635 @@
+#include "game/actions/Jumping.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A recording double of the neighbours the jump routines ask: one character's
+// animations (with lengths), keywords and values, and what was played.
+struct JumpWorld {
+    std::set<int32_t> anims;
+    std::map<int32_t, float> lengths;
+    std::set<std::string> keywords;
+    std::map<std::string, float> values;
+    std::vector<int32_t> jumpSounds;
+    std::vector<int32_t> sounds;
+    uint32_t contactFlags = 0;
+    bool builder = false;
+    float ceiling = 100.0f;
+    float minY = 0.0f;
+    float gravity = -10.0f;
+};
+JumpWorld* gWorld = nullptr;
+
+class JumpingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gWorld = &world;
+        savedServices = gJumpServices;
+        savedTuning = gJumpTuning;
+        savedAnims = gJumpAnims;
+        savedFrame = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+        gJumpServices = JumpServices_Defaults();
+        gJumpTuning = JumpTuning{};
+        gJumpAnims = JumpAnimIds{};
+        CharPredicateServices& p = gCharPredicateServices;
+        p.hasKeyword = [](const CharacterInstance*, const char* k) { return gWorld->keywords.count(k) != 0; };
+        p.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gWorld->anims.count(a) ? 1 : 0; };
+        p.typeMinY = [](const CharacterInstance*) { return gWorld->minY; };
+        p.airGravity = [](const CharacterInstance*) { return gWorld->gravity; };
+        JumpServices& s = gJumpServices;
+        s.value = [](const CharacterInstance*, const char* k) {
+            auto it = gWorld->values.find(k);
+            return it == gWorld->values.end() ? 0.0f : it->second;
+        };
+        s.animTime = [](const CharacterInstance*, int32_t a) {
+            auto it = gWorld->lengths.find(a);
+            return it == gWorld->lengths.end() ? 0.0f : it->second;
+        };
+        s.playJumpSfx = [](CharacterInstance*, int32_t kind) { gWorld->jumpSounds.push_back(kind); };
+        s.playSound = [](int32_t sound, const float*) { gWorld->sounds.push_back(sound); };
+        s.builderPlay = [] { return gWorld->builder; };
+        s.builderJumpCeiling = [] { return gWorld->ceiling; };
+        s.contactSurfaceFlags = [](const CharacterInstance*) { return gWorld->contactFlags; };
+        world.values = {{"jump_speed", 5.0f}, {"jump_2_speed", 6.0f}, {"double_jump_height", 1.0f}};
+        c = std::make_unique<CharacterInstance>();
+        c->stateFlags = kCharPlayerControlled;
+        c->scale = 1.0f;
+        c->defaultActions[10] = 2; // the jump animation
+        c->defaultActions[11] = 3; // the landing animation
+        c->typeBlock.control = &pad;
+        c->onGround = 1;
+        Character_SetAction(&c->typeBlock.action, -1);
+    }
+    void TearDown() override
+    {
+        gJumpServices = savedServices;
+        gJumpTuning = savedTuning;
+        gJumpAnims = savedAnims;
+        Game_FrameTime = savedFrame;
+        gWorld = nullptr;
+    }
+
+    CharActionBlock& A() { return c->typeBlock.action; }
+    bool InJump() const { return c->typeBlock.action.id == gFixedActions.jump; }
+    // One controller frame with the jump button pressed, held or neither.
+    void Frame(uint32_t options, bool press, bool hold, bool attack = false)
+    {
+        Character_UpdateJumpControl(c.get(), press ? 0x40u : 0u, (press || hold) ? 0x40u : 0u, options,
+                                    attack ? 0x80u : 0u, attack ? 0x80u : 0u, -1);
+    }
+    // Frames in the air (off the ground), falling or rising as given.
+    void AirFrames(int n, uint32_t options, float vy = 1.0f)
+    {
+        for (int i = 0; i < n; ++i) {
+            c->onGround = 0;
+            c->velocity[1] = vy;
+            Frame(options, false, false);
+        }
+    }
+
+    GameActionsInUse actions;
+    JumpWorld world;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    JumpServices savedServices;
+    JumpTuning savedTuning;
+    JumpAnimIds savedAnims;
+    float savedFrame = 0.0f;
+};
+
+// ---- starts ---------------------------------------------------------------
+
+// The scripts' no-jump bit keeps a character on the ground; a techno lets its
+// operator jump off only when its flag byte says so.
+TEST_F(JumpingTest, TheScriptsNoJumpBitAndTheTechnosFlagDecideTheJumpStart)
+{
+    c->vehicleFlags |= kCharVehicleNoJump;
+    Frame(8, true, true);
+    EXPECT_FALSE(InJump()) << "blocked by the script";
+    c->vehicleFlags &= ~kCharVehicleNoJump;
+    Frame(8, true, true);
+    EXPECT_TRUE(InJump());
+
+    const int16_t savedTechno = gFixedActions.techno;
+    gFixedActions.techno = int16_t(gTechnoUser.technoAction);
+    GizmoTechno techno;
+    for (const uint32_t flags : {0u, 0x8u}) {
+        techno.technoFlags = flags;
+        Character_SetAction(&c->typeBlock.action, gFixedActions.techno);
+        c->actionGizmo = Gizmo_Handle(&techno);
+        c->onGround = 1;
+        c->velocity[1] = 0.0f;
+        EXPECT_EQ(Character_TechnoAllowsJump(c.get()), flags != 0);
+        Frame(8, true, true);
+        EXPECT_EQ(InJump(), flags != 0) << flags;
+    }
+    c->actionGizmo = nullptr;
+    gFixedActions.techno = savedTechno;
+}
+
+TEST_F(JumpingTest, ModeStartPlaysTheJumpSoundOnlyWhereTheModeAsksForIt)
+{
+    Character_StartModeAction(c.get(), kJumpModeQuiet6, -1);
+    EXPECT_TRUE(InJump());
+    EXPECT_TRUE(world.jumpSounds.empty());
+    EXPECT_TRUE(world.sounds.empty());
+    EXPECT_EQ(c->velocity[1], 5.0f);
+    EXPECT_EQ(c->movementMode, 2);
+
+    Character_StartModeAction(c.get(), kJumpModeOrdinary, -1);
+    ASSERT_EQ(world.jumpSounds.size(), 1u);
+    EXPECT_EQ(world.jumpSounds[0], 0);
+
+    Character_StartModeAction(c.get(), kJumpModeOrdinary, 101);
+    EXPECT_EQ(world.jumpSounds.size(), 1u);
+    ASSERT_EQ(world.sounds.size(), 1u);
+    EXPECT_EQ(world.sounds[0], 101);
+}
+
+TEST_F(JumpingTest, AirAttackWithNoHeightKeepsExactlyTheGivenSpeed)
+{
+    c->airAttackAnim = 40;
+    c->velocity[1] = 4.0f;
+    Character_StartAirAttack(c.get(), 0.5f, 0.0f);
+    EXPECT_EQ(c->velocity[1], 0.5f);
+    EXPECT_EQ(A().mode, kJumpModeAirAttack);
+    EXPECT_EQ(A().flags, kJumpStateAttack);
+    EXPECT_EQ(A().value, 1.5f); // no Z speed: the tuned phase length
+
+    // A height above the body lifts the speed to reach it.
+    c->position[1] = 0.0f;
+    Character_SetAction(&c->typeBlock.action, -1);
+    Character_StartAirAttack(c.get(), 0.5f, 1.25f);
+    EXPECT_FLOAT_EQ(c->velocity[1], 5.0f); // sqrt(2 * 10 * 1.25)
+
+    // Without an air attack animation nothing starts.
+    c->airAttackAnim = -1;
+    Character_SetAction(&c->typeBlock.action, -1);
+    Character_StartAirAttack(c.get(), 0.5f, 0.0f);
+    EXPECT_FALSE(InJump());
+}
+
+TEST_F(JumpingTest, TrampolineBouncesButNeverInBuilderPlay)
+{
+    world.contactFlags = kSurfaceTrampoline;
+    world.builder = true;
+    EXPECT_EQ(Character_TryTrampolineJump(c.get(), 0), 0);
+    EXPECT_FALSE(InJump());
+
+    world.builder = false;
+    // Not holding jump and not rising: the low bounce.
+    ASSERT_EQ(Character_TryTrampolineJump(c.get(), 0), 1);
+    EXPECT_TRUE(InJump());
+    EXPECT_EQ(A().byte1486, kJumpModeBounce);
+    EXPECT_FALSE(A().flags & kJumpStateHighBounce);
+    EXPECT_FLOAT_EQ(c->velocity[1], std::sqrt(2.0f * 10.0f * 0.3f));
+    EXPECT_EQ(world.sounds.back(), 156);
+
+    // Holding jump: the high bounce with its apex.
+    pad.words[1] = 0x40;
+    ASSERT_EQ(Character_TryTrampolineJump(c.get(), 0), 1);
+    EXPECT_TRUE(A().flags & kJumpStateHighBounce);
+    EXPECT_FLOAT_EQ(c->velocity[1], std::sqrt(2.0f * 10.0f * 1.0f));
+    EXPECT_EQ(world.sounds.back(), 157);
+
+    world.contactFlags = 0;
+    EXPECT_EQ(Character_TryTrampolineJump(c.get(), 0), 0);
+}
+
+TEST_F(JumpingTest, LandingFollowsTheKitFlagAndFailsWhenItsAnimationIsMissing)
+{
+    c->playerKit = kKitSonar | kKitBomb;
+    world.anims = {JumpAnim::kBombFallLand, 3};
+    c->padPressBits = kPressLandingWanted;
+    EXPECT_EQ(Character_StartLanding(c.get(), 77), 0);
+    EXPECT_FALSE(c->padPressBits & kPressLandingWanted);
+
+    world.anims.insert(JumpAnim::kSonarFallLand);
+    world.lengths[JumpAnim::kSonarFallLand] = 0.8f;
+    c->padPressBits = kPressLandingWanted;
+    ASSERT_EQ(Character_StartLanding(c.get(), 77), 1);
+    EXPECT_EQ(A().id, gFixedActions.landJump);
+    EXPECT_EQ(A().animation, JumpAnim::kSonarFallLand);
+    EXPECT_FLOAT_EQ(A().timer, 0.8f);
+    EXPECT_TRUE(c->padPressBits & kPressLandingKept);
+}
+
+// ---- the Jump animation step ---------------------------------------------
+
+class JumpFallTest : public JumpingTest {
+protected:
+    void StartFinishedTakeOff(uint8_t mode, float heightAboveGround)
+    {
+        Character_StartModeAction(c.get(), mode, -1);
+        c->animation.current = A().animation;
+        c->animation.events = 0x1; // the take-off animation has played
+        c->heightAboveGround = heightAboveGround;
+    }
+    bool Falling() { return (A().flags & kJumpStateFalling) != 0; }
+};
+
+TEST_F(JumpFallTest, AnAirAttackNeverTurnsIntoAFall)
+{
+    StartFinishedTakeOff(kJumpModeAirAttack, 5.0f);
+    for (int i = 0; i < 120; ++i)
+        Jump_UpdateAnimation(c.get());
+    EXPECT_FALSE(Falling());
+}
+
+TEST_F(JumpFallTest, AFinishedTakeOffFallsAfterTheDelayOnlyWellAboveTheGround)
+{
+    Game_FrameTime = 1.0f / 20.0f;
+    StartFinishedTakeOff(kJumpModeOrdinary, 0.3f);
+    for (int i = 0; i < 20; ++i)
+        Jump_UpdateAnimation(c.get());
+    EXPECT_FALSE(Falling());
+
+    StartFinishedTakeOff(kJumpModeOrdinary, 0.36f);
+    Jump_UpdateAnimation(c.get());
+    EXPECT_FALSE(Falling()); // 0.05 s held
+    Jump_UpdateAnimation(c.get());
+    EXPECT_TRUE(Falling()); // 0.1 s held
+}
+
+TEST_F(JumpFallTest, AHeldOrUnfinishedAnimationRestartsTheDelay)
+{
+    StartFinishedTakeOff(kJumpModeOrdinary, kNoGround);
+    c->animation.state = 0x10;
+    for (int i = 0; i < 30; ++i)
+        Jump_UpdateAnimation(c.get());
+    EXPECT_FALSE(Falling());
+    EXPECT_EQ(c->fallDelayTimer, 0.0f);
+    c->animation.state = 0;
+    for (int i = 0; i < 7; ++i)
+        Jump_UpdateAnimation(c.get());
+    EXPECT_TRUE(Falling());
+}
+
+TEST_F(JumpingTest, AVehicleLandingOfNoLengthEndsTheNextFrame)
+{
+    c->onGround = 1;
+    Character_SetAction(&c->typeBlock.action, gFixedActions.vehicleFall);
+    Character_UpdateVehicleJump(c.get());
+    EXPECT_EQ(A().id, gFixedActions.vehicleLand);
+    EXPECT_EQ(A().animation, 3);
+    Character_UpdateVehicleJump(c.get());
+    EXPECT_EQ(A().id, -1);
+}
+
+TEST_F(JumpingTest, AVehicleJumpGoesToFallInTheAirAndLandsOnTheGround)
+{
+    world.lengths[7] = 0.1f;
+    world.lengths[3] = 0.5f;
+    Character_SetAction(&c->typeBlock.action, gFixedActions.vehicleJump);
+    A().animation = 7;
+    c->onGround = 0;
+    for (int i = 0; i < 6 && A().id == gFixedActions.vehicleJump; ++i)
+        Character_UpdateVehicleJump(c.get());
+    EXPECT_EQ(A().id, gFixedActions.vehicleFall);
+    EXPECT_EQ(A().animation, JumpAnim::kFall);
+    c->onGround = 1;
+    Character_UpdateVehicleJump(c.get());
+    EXPECT_EQ(A().id, gFixedActions.vehicleLand);
+    EXPECT_FLOAT_EQ(A().timer, 0.5f);
+}
+
+TEST_F(JumpingTest, AGlidingNonPlayerAskingHalfTheRunSpeedGlidesAtHalfItsGlideSpeed)
+{
+    gJumpAnims.glide = 60;
+    world.anims = {60};
+    gJumpServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 4.0f; };
+    world.values["run_speed"] = 6.0f;
+    c->stateFlags = 0;
+    pad.stickMagnitude = 3.0f;
+    c->targetYaw = 0; // straight ahead along z
+    Character_SetAction(&c->typeBlock.action, -1);
+    A().timer = 1.0f;
+    float rates[3] = {5.0f, 0.0f, 0.0f};
+    EXPECT_EQ(Glide_Move(c.get(), 0, nullptr, 0.0f, rates), 7u);
+    EXPECT_NEAR(c->desiredVelocity[2], 2.0f, 1e-4f);
+    EXPECT_NEAR(c->desiredVelocity[0], 0.0f, 1e-4f);
+    EXPECT_EQ(c->desiredVelocity[1], -0.375f);
+    EXPECT_EQ(rates[1], 5.0f);
+    EXPECT_EQ(rates[0], 2.0f);
+}
+
+// ---- the controller ---------------------------------------------------------
+
+TEST_F(JumpingTest, ASecondJumpNeedsAirJumpsAndHappensOncePerChain)
+{
+    world.keywords = {"high_jump"};
+    world.anims = {JumpAnim::kJump2};
+    Frame(kJumpOptAirJump, true, true);
+    ASSERT_TRUE(InJump());
+    EXPECT_EQ(A().bytes2[0], 1);
+    AirFrames(3, kJumpOptAirJump);
+    c->onGround = 0;
+    Frame(kJumpOptAirJump, true, true);
+    EXPECT_EQ(A().bytes2[0], 2);
+    EXPECT_TRUE(A().flags & kJumpStateAirJumped);
+    EXPECT_EQ(A().animation, JumpAnim::kJump2);
+    AirFrames(3, kJumpOptAirJump);
+    const float vy = c->velocity[1];
+    c->onGround = 0;
+    Frame(kJumpOptAirJump, true, true); // a third press does nothing
+    EXPECT_EQ(A().bytes2[0], 2);
+    EXPECT_EQ(c->velocity[1], vy);
+
+    // Without the option the press in the air does nothing.
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->onGround = 1;
+    Frame(0, true, true);
+    AirFrames(3, 0);
+    c->onGround = 0;
+    Frame(0, true, true);
+    EXPECT_EQ(A().bytes2[0], 1);
+}
+
+TEST_F(JumpingTest, InBuilderPlayEveryPressBelowTheCeilingJumpsAgain)
+{
+    world.builder = true;
+    world.keywords = {"high_jump"};
+    Frame(kJumpOptAirJump, true, true);
+    ASSERT_TRUE(InJump());
+    for (int i = 0; i < 3; ++i) {
+        AirFrames(2, kJumpOptAirJump, -2.0f);
+        c->onGround = 0;
+        c->velocity[1] = -2.0f;
+        Frame(kJumpOptAirJump, true, true);
+        EXPECT_EQ(c->velocity[1], 5.0f) << i;
+    }
+    world.ceiling = -1.0f; // above the ceiling nothing starts
+    AirFrames(2, kJumpOptAirJump, -2.0f);
+    c->onGround = 0;
+    c->velocity[1] = -2.0f;
+    Frame(kJumpOptAirJump, true, true);
+    EXPECT_EQ(c->velocity[1], -2.0f);
+}
+
+TEST_F(JumpingTest, AnAirJumpWhileFallingFastDoesNothingOutsideBuilderPlay)
+{
+    world.keywords = {"high_jump"};
+    Frame(kJumpOptAirJump, true, true);
+    AirFrames(3, kJumpOptAirJump, -1.3f);
+    c->onGround = 0;
+    c->velocity[1] = -1.3f;
+    Frame(kJumpOptAirJump, true, true);
+    EXPECT_EQ(A().bytes2[0], 1);
+    EXPECT_EQ(c->velocity[1], -1.3f);
+
+    // Falling slowly without the always-reach setting: the fall stops, no rise.
+    c->velocity[1] = -0.5f;
+    Frame(kJumpOptAirJump, true, true);
+    EXPECT_EQ(A().bytes2[0], 2);
+    EXPECT_EQ(c->velocity[1], 0.0f);
+}
+
+TEST_F(JumpingTest, NeverJumpsWithTheNeverOption)
+{
+    for (int i = 0; i < 5; ++i)
+        Frame(kJumpOptNever | kJumpOptAirJump, true, true);
+    EXPECT_FALSE(InJump());
+    EXPECT_EQ(c->velocity[1], 0.0f);
+}
+
+TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
+{
+    world.anims = {3, JumpAnim::kJump2};
+    world.lengths[3] = 1.0f;
+    const uint32_t options = kJumpOptChain;
+    for (float wait : {0.1f, 0.3f}) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->jumpWaitTimer = 0.0f;
+        c->onGround = 1;
+        Frame(options, true, true);
+        ASSERT_TRUE(InJump());
+        EXPECT_EQ(A().bytes2[0], 1);
+        AirFrames(10, options);
+        c->onGround = 1;
+        Frame(options, false, false); // touchdown: LandJump
+        ASSERT_EQ(A().id, gFixedActions.landJump);
+        EXPECT_FLOAT_EQ(c->jumpWaitTimer, 0.2f);
+        const int frames = static_cast<int>(wait * 60.0f + 0.5f);
+        for (int i = 0; i < frames - 1; ++i)
+            Frame(options, false, false);
+        world.jumpSounds.clear();
+        Frame(options, true, true);
+        ASSERT_TRUE(InJump()) << wait;
+        if (wait < 0.2f) {
+            EXPECT_EQ(A().bytes2[0], 2);
+            EXPECT_EQ(A().animation, JumpAnim::kJump2);
+            EXPECT_EQ(c->velocity[1], 6.0f);
+            EXPECT_EQ(world.jumpSounds.back(), 1);
+        } else {
+            EXPECT_EQ(A().bytes2[0], 1);
+            EXPECT_EQ(A().animation, 2);
+            EXPECT_EQ(c->velocity[1], 5.0f);
+        }
+    }
+}
+
+TEST_F(JumpingTest, TouchingGroundEarlyDoesNotLandButAnAirAttackEndsAfterItsTime)
+{
+    world.anims = {3};
+    world.lengths[3] = 1.0f;
+    Frame(0, true, true);
+    for (int i = 0; i < 5; ++i) {
+        c->onGround = 1;
+        Frame(0, false, false);
+        EXPECT_TRUE(InJump()) << i;
+    }
+    c->onGround = 1;
+    Frame(0, false, false);
+    Frame(0, false, false);
+    EXPECT_EQ(A().id, gFixedActions.landJump);
+
+    c->airAttackAnim = 40;
+    Character_StartAirAttack(c.get(), 0.0f, 0.0f);
+    int frames = 0;
+    while (InJump() && frames < 400) {
+        c->onGround = 0;
+        c->position[1] -= 0.01f; // still falling
+        Frame(0, false, false);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 150, 1); // 2.5 s
+    EXPECT_FLOAT_EQ(c->jumpWaitTimer, 0.2f);
+}
+
+TEST_F(JumpingTest, FirstJumpLandingsWaitAndSecondJumpLandingsDoNot)
+{
+    world.anims = {3, JumpAnim::kLand2};
+    world.keywords = {"high_jump"};
+    Frame(kJumpOptAirJump, true, true);
+    AirFrames(10, kJumpOptAirJump);
+    c->onGround = 1;
+    Frame(kJumpOptAirJump, false, false);
+    EXPECT_EQ(A().id, gFixedActions.landJump);
+    EXPECT_FLOAT_EQ(c->jumpWaitTimer, 0.2f);
+
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->jumpWaitTimer = 0.0f;
+    Frame(kJumpOptAirJump, true, true);
+    AirFrames(3, kJumpOptAirJump);
+    c->onGround = 0;
+    Frame(kJumpOptAirJump, true, true); // the second jump
+    AirFrames(10, kJumpOptAirJump);
+    c->onGround = 1;
+    Frame(kJumpOptAirJump, false, false);
+    EXPECT_EQ(A().id, gFixedActions.landJump2);
+    EXPECT_EQ(A().animation, JumpAnim::kLand2);
+    EXPECT_EQ(c->jumpWaitTimer, 0.0f);
+}
+
+TEST_F(JumpingTest, ReleasingAndHoldingJumpAtTouchdownJumpsAgainAtOnce)
+{
+    world.anims = {3};
+    Frame(0, true, true);
+    AirFrames(10, 0); // released in the air
+    c->onGround = 1;
+    Frame(0, false, true); // held again at touchdown
+    EXPECT_TRUE(InJump());
+    EXPECT_EQ(c->velocity[1], 5.0f);
+}
+
+TEST_F(JumpingTest, PushingTheStickEndsAnOrdinaryLanding)
+{
+    world.anims = {3};
+    world.lengths[3] = 1.0f;
+    Frame(0, true, true);
+    AirFrames(10, 0);
+    c->onGround = 1;
+    Frame(0, false, false);
+    ASSERT_EQ(A().id, gFixedActions.landJump);
+    pad.stickMagnitude = 1.0f;
+    Frame(0, false, false);
+    EXPECT_EQ(A().id, -1);
+}
+
+TEST_F(JumpingTest, AJumpThatStopsFallingForTwoSecondsIsAbandoned)
+{
+    Frame(0, true, true);
+    for (int i = 0; i < 130 && InJump(); ++i) {
+        c->onGround = 0;
+        Frame(0, false, false);
+    }
+    EXPECT_FALSE(InJump());
+    EXPECT_FLOAT_EQ(c->landingStep, 0.2f);
+}
+
+// ---- the big jump ---------------------------------------------------------
+
+class BigJumpTest : public JumpingTest {
+protected:
+    void SetUp() override
+    {
+        JumpingTest::SetUp();
+        world.values["big_jump_time"] = 0.5f;
+        world.values["big_jump_height"] = 1.0f;
+        world.anims = {JumpAnim::kComboJump, JumpAnim::kComboLand};
+        world.lengths[JumpAnim::kComboLand] = 0.25f;
+    }
+    // Flies frame by frame; the highest rise above the straight line and the frames flown.
+    int Fly(float* highest)
+    {
+        int frames = 0;
+        *highest = 0.0f;
+        while (A().id == gFixedActions.bigJump && A().subState == 1 && frames < 1000) {
+            for (int i = 0; i < 3; ++i)
+                c->previousPosition[i] = c->position[i];
+            Character_UpdateBigJump(c.get());
+            *highest = std::max(*highest, c->position[1]);
+            ++frames;
+        }
+        return frames;
+    }
+    float target[3] = {4.0f, 0.0f, 0.0f};
+};
+
+TEST_F(BigJumpTest, CannotBigJumpNeverLeaps)
+{
+    world.keywords = {"cannotbigjump"};
+    EXPECT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.0f, 1.0f, 0, 0), 0);
+    EXPECT_EQ(A().id, -1);
+}
+
+TEST_F(BigJumpTest, NoBigJumpTimeFliesOneSecondInTheFallAndEndsOnArrival)
+{
+    world.values["big_jump_time"] = 0.0f;
+    ASSERT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.0f, 1.0f, 0, 0), 1);
+    EXPECT_EQ(A().animation, JumpAnim::kFall);
+    float highest;
+    EXPECT_NEAR(Fly(&highest), 60, 1);
+    EXPECT_EQ(A().id, -1);
+}
+
+TEST_F(BigJumpTest, TimeScaleStretchesTheFlightButKeepsTheArc)
+{
+    float high1, high2;
+    ASSERT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.5f, 1.0f, 0, 0), 1);
+    const int frames1 = Fly(&high1);
+    EXPECT_EQ(A().subState, 2); // landing
+    EXPECT_EQ(A().animation, JumpAnim::kComboLand);
+    EXPECT_FLOAT_EQ(c->position[0], 4.0f);
+    EXPECT_EQ(c->velocity[0], 0.0f);
+
+    c->position[0] = 0.0f;
+    Character_SetAction(&c->typeBlock.action, -1);
+    ASSERT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.5f, 2.0f, 0, 0), 1);
+    const int frames2 = Fly(&high2);
+    EXPECT_NEAR(frames2, 2 * frames1, 1);
+    EXPECT_NEAR(high1, 3.0f, 0.01f); // 2 x height x scale at the middle
+    EXPECT_NEAR(high2, 3.0f, 0.01f);
+}
+
+TEST_F(BigJumpTest, TheArcAddsNothingAtTheEnds)
+{
+    ASSERT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.0f, 1.0f, 0, 0), 1);
+    c->previousPosition[1] = 0.0f;
+    Character_UpdateBigJump(c.get()); // the first frame: t = 1/30
+    EXPECT_LT(c->position[1], 0.25f);
+    float highest;
+    Fly(&highest);
+    EXPECT_EQ(c->position[1], 0.0f); // landed on the point
+    EXPECT_NEAR(highest, 2.0f, 0.01f);
+}
+
+TEST_F(BigJumpTest, ANegativeArcScaleFliesFlat)
+{
+    ASSERT_EQ(Character_StartMoveTo(c.get(), target, 0, -3.0f, 1.0f, 0, 0), 1);
+    float highest;
+    Fly(&highest);
+    EXPECT_EQ(highest, 0.0f);
+}
+
+TEST_F(BigJumpTest, AFollowedPointIsReachedWhereItHasMoved)
+{
+    ASSERT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.0f, 1.0f, 0, 1), 1);
+    for (int i = 0; i < 10; ++i)
+        Character_UpdateBigJump(c.get());
+    target[2] = 2.0f;
+    float highest;
+    Fly(&highest);
+    EXPECT_FLOAT_EQ(c->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(c->position[2], 2.0f);
+}
+
+} // namespace

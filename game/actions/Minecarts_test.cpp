@@ -1,0 +1,385 @@
+// Minecarts over a small character array and a recording rail: the table a
+// level's record asks for, seating, the lean and its clunk, the sparks by
+// lean, and the frame a lagging cart rides at.
+#include "game/actions/Minecarts.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/GameMaths.h"
+#include "game/actions/RailSystem.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rail {
+    std::vector<std::string> sounds;
+    std::vector<int32_t> sparkLocators;
+    int32_t lastLocator = -1;
+    const RyHSpecial* evaluated = nullptr;
+    float evaluatedFrame = 0.0f;
+    float frame = 5.0f;
+    float previousLength = 30.0f;
+    int32_t rumbles = 0;
+};
+Rail* gRail = nullptr;
+
+class Minecarts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices = gMinecartServices;
+        savedInstances = gCharacterInstances;
+        savedCount = gCharacterCount;
+        savedWorld = gCurrentWorld;
+        savedFrame = Game_FrameTime;
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            savedSlots[i] = PlayerSlots[i];
+            PlayerSlots[i] = nullptr;
+        }
+        gRail = &rail;
+        characters = std::make_unique<CharacterInstance[]>(4);
+        gCharacterInstances = characters.get();
+        gCharacterCount = 4;
+        Game_FrameTime = 1.0f / 30.0f;
+        arena.assign(1 << 16, 0);
+        world.level = &level;
+        world.bufferCursor = arena.data();
+        world.bufferEnd = arena.data() + arena.size();
+        gCurrentWorld = &world;
+        auto& s = gMinecartServices;
+        s = MinecartServices{};
+        s.ridesCarts = [](const CharacterInstance*) { return true; };
+        s.segmentFrame = [](const RyHSpecial*, float* f) {
+            *f = gRail->frame;
+            return true;
+        };
+        s.segmentLength = [](const RyHSpecial*) { return gRail->previousLength; };
+        s.segmentMatrix = [](const RyHSpecial* h, float f, float* m) {
+            gRail->evaluated = h;
+            gRail->evaluatedFrame = f;
+            m[12] = 1.0f;
+            m[13] = 2.0f;
+            m[14] = 3.0f;
+        };
+        s.locatorMatrix = [](CharacterInstance*, int32_t locator, float*) {
+            gRail->lastLocator = locator;
+            return true;
+        };
+        s.emitSparks = [](const float*, int32_t count) {
+            EXPECT_EQ(count, 40);
+            gRail->sparkLocators.push_back(gRail->lastLocator);
+        };
+        s.rumble = [](CharacterInstance*, float) { ++gRail->rumbles; };
+        s.playSample = [](const char* name, const float*) { gRail->sounds.emplace_back(name); };
+    }
+    void TearDown() override
+    {
+        gMinecartServices = savedServices;
+        gCharacterInstances = savedInstances;
+        gCharacterCount = savedCount;
+        gCurrentWorld = savedWorld;
+        Game_FrameTime = savedFrame;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots[i];
+        gRail = nullptr;
+    }
+    // A seated player rider with its stick at (x, y) bytes.
+    CharacterInstance* Rider(uint8_t stickX, uint8_t stickY = 128)
+    {
+        CharacterInstance* c = &characters[1];
+        c->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        pad.enginePad = &sticks;
+        sticks.stickX = stickX;
+        sticks.stickY = stickY;
+        c->typeBlock.control = &pad;
+        return c;
+    }
+    MinecartRecord& SeatedRecord(CharacterInstance* c)
+    {
+        level.cartCount = 2;
+        MinecartTable* table = Minecart_CreateTable(&world, 9);
+        EXPECT_NE(table, nullptr);
+        const int32_t index = Minecart_Seat(table, c, 5);
+        EXPECT_EQ(index, 0);
+        return table->records[index];
+    }
+
+    Rail rail;
+    LevelRecord level;
+    WorldInfo world;
+    std::vector<uint8_t> arena;
+    std::unique_ptr<CharacterInstance[]> characters;
+    GamePadState pad;
+    EnginePadSticks sticks;
+    // Stand-ins for three rail segments: only their identity counts.
+    RySpecial* Mark(int32_t k) { return reinterpret_cast<RySpecial*>(&marks[k]); }
+    uint64_t marks[3] = {};
+    MinecartServices savedServices;
+    CharacterInstance* savedInstances = nullptr;
+    int32_t savedCount = 0;
+    WorldInfo* savedWorld = nullptr;
+    float savedFrame = 0.0f;
+    CharacterInstance* savedSlots[kMaxPlayers] = {};
+};
+
+TEST_F(Minecarts, ALevelWithoutCartsHasNoTableAndMovesNobody)
+{
+    world.cartTable = reinterpret_cast<MinecartTable*>(&level); // stale from an earlier level
+    EXPECT_EQ(Minecart_CreateTable(&world, 9), nullptr);
+    EXPECT_EQ(world.cartTable, nullptr);
+    EXPECT_EQ(Minecart_Move(Rider(128)), 0);
+    EXPECT_EQ(Minecart_Seat(nullptr, Rider(128), -1), -1);
+}
+
+TEST_F(Minecarts, SeatingTakesTheFirstFreeRecordAndQueriesStayInside)
+{
+    level.cartCount = 2;
+    MinecartTable* table = Minecart_CreateTable(&world, 9);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(world.cartTable, table);
+    EXPECT_EQ(table->records[1].character, -1);
+    CharacterInstance* a = &characters[0];
+    CharacterInstance* b = &characters[2];
+    a->typeId = 3;
+    EXPECT_EQ(Minecart_Seat(table, a, 7), 0);
+    EXPECT_EQ(Minecart_Seat(table, b, -1), 1);
+    EXPECT_EQ(Minecart_Seat(table, &characters[3], -1), -1);
+    EXPECT_EQ(table->usedCount, 2);
+    EXPECT_EQ(Minecart_FindByCharacter(table, b), 1);
+    EXPECT_EQ(Minecart_GetType(table, 0, 1), 7);
+    EXPECT_EQ(Minecart_GetType(table, 0, 0), 3);
+    EXPECT_EQ(Minecart_GetType(table, 1, 1), -1);
+    EXPECT_EQ(Minecart_GetType(table, 2, 0), -1);
+    EXPECT_EQ(Minecart_GetPoseBuffer(table, 2, 0), nullptr);
+    EXPECT_EQ(Minecart_GetAnimController(table, 1, 1), &table->records[1].cartAnim);
+    // An index equal to the count names no record.
+    Minecart_SetLaunchMode(table, 2, 1);
+    Minecart_SetLaunchMode(table, 1, 1);
+    EXPECT_TRUE(table->records[1].flags & kMinecartLaunch);
+    // The reset keeps the seat assignments and clears the motion.
+    table->records[0].lag = 5.0f;
+    Minecart_Reset(table);
+    EXPECT_EQ(table->records[0].lag, 0.0f);
+    EXPECT_EQ(Minecart_FindByCharacter(table, a), 0);
+    EXPECT_FALSE(table->records[1].flags & kMinecartLaunch);
+    // A rider that is gone frees its record.
+    b->stateFlags = 0;
+    Minecart_UpdateAnims(table);
+    EXPECT_EQ(Minecart_FindByCharacter(table, b), -1);
+}
+
+TEST_F(Minecarts, ALeanComingBackUprightClunksOnceAndSnapsToZero)
+{
+    CharacterInstance* c = Rider(128);
+    MinecartRecord& r = SeatedRecord(c);
+    r.lean = 0.0004f;
+    EXPECT_EQ(Minecart_Move(c), 1);
+    EXPECT_EQ(r.lean, 0.0f);
+    EXPECT_EQ(rail.sounds, std::vector<std::string>{"minecart_rail_clunk"});
+    Minecart_Move(c);
+    EXPECT_EQ(rail.sounds.size(), 1u);
+    // Without a valid segment the cart only takes the movement over.
+    EXPECT_EQ(c->movementMode, 5);
+    EXPECT_EQ(rail.evaluated, nullptr);
+}
+
+TEST_F(Minecarts, HardLeansSparkAtTheLocatorsOfTheirSide)
+{
+    struct Case {
+        uint8_t stickX;
+        float lean;
+        std::vector<int32_t> locators;
+    };
+    for (const Case& k : {Case{255, 0.9f, {4, 5}}, Case{0, -0.9f, {2, 3}}, Case{128, 0.2f, {}}}) {
+        CharacterInstance* c = Rider(k.stickX);
+        level.cartCount = 1;
+        MinecartTable* table = Minecart_CreateTable(&world, 9);
+        ASSERT_EQ(Minecart_Seat(table, c, -1), 0);
+        MinecartRecord& r = table->records[0];
+        r.segment = {nullptr, Mark(0)};
+        r.lean = r.leanTarget = k.lean;
+        rail.sparkLocators.clear();
+        rail.sounds.clear();
+        rail.rumbles = 0;
+        EXPECT_EQ(Minecart_Move(c), 1);
+        EXPECT_EQ(rail.sparkLocators, k.locators) << int(k.stickX);
+        EXPECT_EQ(rail.rumbles, k.locators.empty() ? 0 : 1);
+        const std::vector<std::string> sounds = k.locators.empty()
+                                                    ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{"sparks", "minecart_wheels_squeal"};
+        EXPECT_EQ(rail.sounds, sounds);
+    }
+}
+
+TEST_F(Minecarts, ALaggingCartRidesTheEndOfThePreviousSegment)
+{
+    CharacterInstance* c = Rider(128);
+    MinecartRecord& r = SeatedRecord(c);
+    r.segment = {nullptr, Mark(1)};
+    r.flags |= kMinecartLaunch; // the lag stays as set
+    r.lag = 8.0f;
+    Minecart_Move(c);
+    // Frame 5 - 8 = -3 is before the start: without a previous segment it holds at 1.
+    EXPECT_EQ(rail.evaluated, &r.segment);
+    EXPECT_EQ(rail.evaluatedFrame, 1.0f);
+    EXPECT_EQ(c->position[1], 2.0f);
+    r.previousSegment = {nullptr, Mark(2)};
+    Minecart_Move(c);
+    EXPECT_EQ(rail.evaluated, &r.previousSegment);
+    EXPECT_EQ(rail.evaluatedFrame, 30.0f + (-3.0f - 2.0f));
+    // Falling far behind in launch mode leaves the rail.
+    EXPECT_FALSE(r.flags & kMinecartAirborne);
+    r.lag = 10.5f;
+    Minecart_Move(c);
+    EXPECT_TRUE(r.flags & kMinecartAirborne);
+}
+
+TEST_F(Minecarts, AScriptPutsAPlayerOnARailSegmentTakesItOffAndSwitchesTheJump)
+{
+    CharacterInstance* c = Rider(128);
+    MinecartRecord& r = SeatedRecord(c);
+    const RyHSpecial segment{nullptr, Mark(1)};
+    RailSystem_Attach(&world, 0, &segment);
+    EXPECT_EQ(r.segment.special, nullptr) << "player 0 has no character: nothing";
+    PlayerSlots[1] = c;
+    RailSystem_Attach(&world, 1, &segment);
+    EXPECT_EQ(r.segment.special, Mark(1));
+    RailSystem_SetJump(&world, 1, 1);
+    EXPECT_TRUE(r.flags & kMinecartLaunch);
+    RailSystem_SetJump(&world, 1, 0);
+    EXPECT_FALSE(r.flags & kMinecartLaunch);
+    // Off the rail: the rider keeps its cart, no segment places it.
+    RailSystem_Attach(&world, 1, nullptr);
+    EXPECT_EQ(r.previousSegment.special, Mark(1));
+    EXPECT_FALSE(RySpecialIsValid(&r.segment));
+    rail.evaluated = nullptr;
+    EXPECT_EQ(Minecart_Move(c), 1);
+    EXPECT_EQ(rail.evaluated, nullptr);
+    EXPECT_EQ(Minecart_FindByCharacter(world.cartTable, c), 0);
+    // Players outside the slots and levels without carts are ignored.
+    RailSystem_SetJump(&world, kMaxPlayers, 1);
+    RailSystem_Attach(static_cast<WorldInfo*>(nullptr), 1, &segment);
+    EXPECT_FALSE(r.flags & kMinecartLaunch);
+}
+
+// The game's own neighbours: only a "move_on_rails" type rides, the carts'
+// animations wait for the play clock, and a segment without a linked
+// animation rides at frame 1.
+TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypesAndReadThePlayClock)
+{
+    gMinecartServices = MinecartServices{};
+    MinecartServices_Install();
+    CharacterInstance* c = Rider(128);
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c->entry = &entry;
+    MinecartRecord& r = SeatedRecord(c);
+    EXPECT_EQ(Minecart_Move(c), 0) << "not a rail type";
+    params.flagWords[kFlagWordC] |= 1u << 29; // what "move_on_rails" in the type's text sets
+    c->movementMode = 0;
+    EXPECT_EQ(Minecart_Move(c), 1);
+    EXPECT_EQ(c->movementMode, 5);
+
+    const GameTimer savedPlay = gGameTimers.play;
+    GameTimer_Set(&gGameTimers.play, 2.5f);
+    ASSERT_NE(gMinecartServices.timerValue, nullptr);
+    EXPECT_FLOAT_EQ(gMinecartServices.timerValue(), 2.5f);
+    gGameTimers.play = savedPlay;
+
+    float frame = -1.0f;
+    const RyHSpecial none{};
+    EXPECT_FALSE(gMinecartServices.segmentFrame(&none, &frame));
+    EXPECT_FLOAT_EQ(frame, -1.0f);
+    EXPECT_FALSE(gMinecartServices.segmentVisible(&none));
+    c->entry = nullptr;
+    (void)r;
+}
+
+// Seating makes engine animation states of the rider's and the cart's loaded
+// definitions; they advance only while the play clock runs, and leave their
+// definitions when the rider is gone, when a reset clears the record and
+// when the level releases the table.
+TEST_F(Minecarts, TheSeatsAnimationStatesComeFromTheTypesDefinitionsAndAreReleased)
+{
+    MinecartServices_Install(); // the play clock
+    CharTable* kept = gCharTable;
+    gCharTable = nullptr;
+    ASSERT_NE(CharTable_Create(10, 878, nullptr, nullptr), nullptr);
+    CharDefinition riderDef, cartDef;
+    ResContext context{};
+    CharRecord riderRecord, cartRecord;
+    riderRecord.id = 2;
+    riderRecord.definition = &riderDef;
+    riderRecord.context = &context;
+    cartRecord.id = 5;
+    cartRecord.definition = &cartDef;
+    cartRecord.context = &context;
+    CharTable_AddRecord(nullptr, &riderRecord);
+    CharTable_AddRecord(nullptr, &cartRecord);
+    CharTable_BindContext(nullptr, &context);
+    const GameTimer savedPlay = gGameTimers.play;
+    GameTimer_Set(&gGameTimers.play, 0.0f);
+
+    CharacterInstance* c = Rider(128);
+    c->typeId = 2;
+    MinecartRecord& r = SeatedRecord(c);
+    MinecartTable* table = world.cartTable;
+    ASSERT_NE(r.riderAnim.instance, nullptr);
+    ASSERT_NE(r.cartAnim.instance, nullptr);
+    EXPECT_EQ(r.riderAnim.instance->charDef, &riderDef);
+    EXPECT_EQ(r.cartAnim.instance->charDef, &cartDef);
+    EXPECT_EQ(Minecart_GetAnimController(table, 0, 1), &r.cartAnim);
+
+    r.riderAnim.frame = 3.0f;
+    r.riderAnim.previousFrame = 0.0f;
+    Minecart_UpdateAnims(table);
+    EXPECT_EQ(r.riderAnim.previousFrame, 0.0f) << "the play clock has not started";
+    GameTimer_Set(&gGameTimers.play, 1.0f);
+    Minecart_UpdateAnims(table);
+    EXPECT_EQ(r.riderAnim.previousFrame, 3.0f) << "advanced from its frame";
+
+    Minecart_Reset(table);
+    EXPECT_EQ(r.riderAnim.instance, nullptr);
+    EXPECT_EQ(riderDef.instanceCount, 0);
+    EXPECT_NE(r.flags & kMinecartUsed, 0u) << "the seat stays";
+
+    // Seated again, the rider leaves play: the record and its states go.
+    r.flags = 0;
+    ASSERT_EQ(Minecart_Seat(table, c, 5), 0);
+    EXPECT_EQ(cartDef.instanceCount, 1);
+    c->stateFlags = 0;
+    Minecart_UpdateAnims(table);
+    EXPECT_EQ(r.flags & kMinecartUsed, 0u);
+    EXPECT_EQ(cartDef.instanceCount, 0);
+
+    c->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+    ASSERT_EQ(Minecart_Seat(table, c, 5), 0);
+    Minecart_ReleaseTable(table);
+    EXPECT_EQ(riderDef.instanceCount, 0);
+    EXPECT_EQ(cartDef.instanceCount, 0);
+
+    gGameTimers.play = savedPlay;
+    CharTable_RemoveRecord(nullptr, &riderRecord);
+    CharTable_RemoveRecord(nullptr, &cartRecord);
+    CharTable_Destroy();
+    gCharTable = kept;
+}
+
+} // namespace

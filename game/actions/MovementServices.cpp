@@ -1,0 +1,170 @@
+#include "game/actions/MovementServices.h"
+
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterAlert.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharText.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/actions/Climbing.h"
+#include "game/levels/GroundProbe.h"
+#include "game/actions/Hanging.h"
+#include "game/actions/Jumping.h"
+#include "game/support/LevelPaths.h"
+#include "game/actions/WallContact.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+namespace {
+
+uint32_t SurfaceFlags(int32_t surface)
+{
+    return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0;
+}
+
+// The ground under a point within the ledge's reach: none when the probe finds nothing.
+bool LedgeGround(const float* point, float* height, float* normalY)
+{
+    const float h = Collision_FindGround(point, 0, 0.2f, 0.2f, 0);
+    if (h == kNoGround)
+        return false;
+    *height = h;
+    *normalY = Collision_GetGroundSlot(0)->normal[1];
+    return true;
+}
+
+// The climbing keywords of the character's type.
+uint32_t ClimbBits(const CharacterInstance* c)
+{
+    uint32_t bits = 0;
+    if (CharText_HasFlag(c->entry, "climb_anything"))
+        bits |= kClimbAnything;
+    if (CharText_HasFlag(c->entry, "magnet_climb_anything"))
+        bits |= kClimbSpecial;
+    return bits;
+}
+
+// The forward probe meets the level's collision: a hit gives its surface.
+bool ClimbRay(const CharacterInstance*, const float* from, const float* to, int32_t* surface)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    *surface = Collision_GetLastHitSurface();
+    return true;
+}
+
+// Over the top of a wall: up by the character's height and the extra.
+void LiftOverTop(CharacterInstance* c, float extra)
+{
+    const float to[3] = {c->position[0], c->position[1] + c->bodyHeight + extra, c->position[2]};
+    Character_Teleport(c, to);
+}
+
+// The guide path when it is of the push-obstacle kind.
+const RySceneSpline* PushGuidePath(const CharacterInstance* c)
+{
+    return gPathKindPushObstacle >= 0 && c->guidePathKind == gPathKindPushObstacle ? c->guidePath : nullptr;
+}
+
+// The nearest push-obstacle path within 0.2 of the centre becomes the guide path; none clears it.
+bool FindPushGuidePath(CharacterInstance* c)
+{
+    float distanceSq = 0.0f;
+    const RySceneSpline* path = gPathKindPushObstacle >= 0
+                                    ? Path_FindNearest(gCurrentWorld, c->centre, &distanceSq, nullptr,
+                                                       gPathKindPushObstacle, nullptr)
+                                    : nullptr;
+    if (path && distanceSq >= 0.2f * 0.2f)
+        path = nullptr;
+    c->guidePath = path;
+    c->guidePathKind = path ? gPathKindPushObstacle : -1;
+    return path != nullptr;
+}
+
+template <class F>
+void Fill(F& slot, F routine)
+{
+    if (!slot)
+        slot = routine;
+}
+
+} // namespace
+
+void MovementServices_Install()
+{
+    const JumpServices& j = gJumpServices;
+
+    WallServices& w = gWallServices;
+    Fill(w.surfaceFlags, SurfaceFlags);
+    Fill(w.canHangOnSurface, Character_CanHangOnSurface);
+    Fill(w.setControlMode, +[](CharacterInstance* c, uint8_t mode) { Character_SetControlMode(c, nullptr, mode, 0, 1.0f); });
+    Fill(w.playActionSfx, Character_PlayActionSfx);
+    Fill(w.cameraShake, +[](float strength, float time, float speed) {
+        GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
+    });
+    Fill(w.animZSpeed, +[](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); });
+    Fill(w.animTime, +[](const CharacterInstance* c, int32_t a, int32_t mode) {
+        return CharDef_GetAnimTime(c->typeId, a, 0.0f, 0.0f, mode);
+    });
+    Fill(w.animKeyFrame, +[](const CharacterInstance* c, int32_t a, int32_t k) {
+        return CharDef_GetAnimKeyFrame(c->record, a, k);
+    });
+    Fill(w.setAnimNow, +[](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); });
+    Fill(w.rumbleFrames, j.rumbleFrames);
+    Fill(w.rumble, j.rumble);
+    // Ground within the tolerance below the feet.
+    Fill(w.isGrounded, +[](CharacterInstance* c, float tolerance) {
+        return Character_GetGroundHeight(c, c->position, tolerance, 0xFF) != kNoGroundHeight;
+    });
+    Fill(w.canWallJump, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_jump"); });
+    Fill(w.builderMode, +[] { return gBuilderMode; });
+    // The world stands still while the game is paused.
+    Fill(w.worldFrozen, +[] { return gGameFramework && gGameFramework->frame.paused != 0; });
+    Fill(w.cameraBlend, j.cameraBlend);
+    Fill(w.animPlaying, +[](CharacterInstance* c, int32_t a) { return CharAnim_GetCurrentAction(&c->animation) == a; });
+    Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
+        return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;
+    });
+    Fill(w.keepsFacing, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_shuffle_face_wall"); });
+    Fill(w.pushGuidePath, PushGuidePath);
+    Fill(w.clearGuidePath, +[](CharacterInstance* c) {
+        c->guidePath = nullptr;
+        c->guidePathKind = -1;
+    });
+    Fill(w.findPushGuidePath, FindPushGuidePath);
+    Fill(w.teamSide, +[](CharacterInstance* c) { Character_GetTeamSide(c, c->centre, 0); });
+
+    ClimbServices& climb = gClimbServices;
+    Fill(climb.definitionBits, ClimbBits);
+    Fill(climb.castRay, ClimbRay);
+    Fill(climb.letGo, Character_StartFall);
+    Fill(climb.liftOverTop, LiftOverTop);
+
+    HangServices& h = gHangServices;
+    Fill(h.surfaceFlagWord, SurfaceFlags);
+    // A surface row's flag byte: bit 0 marks the ceilings a character can hang from.
+    Fill(h.surfaceFlagByte, +[](int32_t surface) -> uint8_t {
+        return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].phobiaBits : 0;
+    });
+    Fill(h.findGround, LedgeGround);
+    // The type's climb flags: "climb_anything" 0x8, "magnet_climb_anything" 0x10, "can_always_magnet_climb" 0x20.
+    Fill(h.abilityFlags, +[](const CharacterInstance* c) -> uint32_t {
+        return c->entry && c->entry->params ? c->entry->params->flagWords[kFlagWordE] & 0x38u : 0u;
+    });
+    // The special surface's grab test the game installs is the default rule.
+    Fill(h.specialGrab, Surface_SpecialGrabDefault);
+    Fill(h.letGo, Character_StartFall);
+    // The hands of a grip are where it was probed for: at the head.
+    Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {
+        out[0] = c->position[0];
+        out[1] = Character_HeadHeight(c);
+        out[2] = c->position[2];
+        return true;
+    });
+}

@@ -1,0 +1,187 @@
+#include "game/actions/MovementServices.h"
+
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/Hanging.h"
+#include "game/actions/Jumping.h"
+#include "game/support/LevelPaths.h"
+#include "game/actions/WallContact.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+class MovementServicesTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharPredicateServices);
+        Keep(gJumpServices);
+        Keep(gWallServices);
+        Keep(gHangServices);
+        Keep(gCurrentWorld);
+        gCurrentWorld = nullptr;
+        gCharPredicateServices = CharPredicateServices_Defaults(); // its keyword answer is the type's text flags
+        gJumpServices = JumpServices_Defaults();
+        gWallServices = WallServices{};
+        gHangServices = HangServices{};
+        MakeScene();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld);
+        CharacterLevelTest::TearDown();
+    }
+    KineScene* previousWorld = nullptr;
+};
+
+TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
+{
+    gWallServices.surfaceFlags = [](int32_t) { return 7u; };
+    MovementServices_Install();
+    EXPECT_EQ(gWallServices.surfaceFlags(20), 7u) << "a set entry is kept";
+
+    // The surface table's flags, none outside it.
+    ASSERT_NE(gHangServices.surfaceFlagWord, nullptr);
+    EXPECT_EQ(gHangServices.surfaceFlagWord(20), gTerrain[20].flags);
+    EXPECT_EQ(gHangServices.surfaceFlagWord(kTerrainCount), 0u);
+    // The row's flag byte says which ceilings hold a hanging character.
+    ASSERT_NE(gHangServices.surfaceFlagByte, nullptr);
+    const uint8_t savedByte = gTerrain[20].phobiaBits;
+    gTerrain[20].phobiaBits = kSurfaceHangable;
+    EXPECT_EQ(gHangServices.surfaceFlagByte(20), kSurfaceHangable);
+    gTerrain[20].phobiaBits = savedByte;
+    EXPECT_EQ(gHangServices.surfaceFlagByte(-1), 0);
+    EXPECT_EQ(gHangServices.surfaceFlagByte(kTerrainCount), 0);
+
+    // The type's values and flags by keyword.
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    params[0].jumpSpeed = 4.25f;
+    ASSERT_NE(gJumpServices.value, nullptr);
+    EXPECT_FLOAT_EQ(gJumpServices.value(c, "jump_speed"), 4.25f);
+    EXPECT_FLOAT_EQ(gJumpServices.value(c, "no_such_value"), 0.0f);
+    ASSERT_NE(gCharPredicateServices.hasKeyword, nullptr);
+    entries[0].kindFlags |= 1u << 3; // "magic"
+    EXPECT_TRUE(gCharPredicateServices.hasKeyword(c, "magic"));
+    EXPECT_FALSE(gCharPredicateServices.hasKeyword(c, "high_jump"));
+
+    // The ledge probe finds the floor under a point just above it and nothing off it.
+    ASSERT_NE(gHangServices.findGround, nullptr);
+    float height = -1.0f, normalY = 0.0f;
+    const float above[3] = {1.0f, 0.05f, 1.0f};
+    ASSERT_TRUE(gHangServices.findGround(above, &height, &normalY));
+    EXPECT_NEAR(height, 0.0f, 1e-4f);
+    EXPECT_NEAR(normalY, 1.0f, 1e-4f);
+    const float off[3] = {500.0f, 0.05f, 0.0f};
+    EXPECT_FALSE(gHangServices.findGround(off, &height, &normalY));
+
+    // Without a grip bone the hands hold at the head's height, where the grip was probed.
+    c->position[0] = 1.0f;
+    c->position[1] = 2.0f;
+    c->position[2] = 3.0f;
+    c->capsuleBottom = -0.5f;
+    c->capsuleTop = 1.5f;
+    c->lifeScale = 1.0f;
+    float grip[3];
+    ASSERT_TRUE(gHangServices.gripPoint(c, grip));
+    EXPECT_FLOAT_EQ(grip[0], 1.0f);
+    EXPECT_FLOAT_EQ(grip[1], 3.5f);
+    EXPECT_FLOAT_EQ(grip[2], 3.0f);
+
+    // No level: no pushblock takes the push.
+    ASSERT_NE(gWallServices.pushblockTryStart, nullptr);
+    EXPECT_FALSE(gWallServices.pushblockTryStart(c));
+
+    // A pushed obstacle's shake shakes the default game camera.
+    ASSERT_NE(gWallServices.cameraShake, nullptr);
+    GameCamera camera{};
+    GameCamera* const savedCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
+    gWallServices.cameraShake(0.75f, 1.0f, 0.5f);
+    gGameCamDefault = savedCamera;
+    EXPECT_FLOAT_EQ(camera.shakeStrength, 0.75f);
+    EXPECT_FLOAT_EQ(camera.shakeTimeLeft, 1.0f);
+    EXPECT_FLOAT_EQ(camera.shakeSpeed, 0.5f);
+    // The special surface's grab test is the default rule.
+    EXPECT_EQ(gHangServices.specialGrab, &Surface_SpecialGrabDefault);
+
+    // A type that climbs anything may hang from any surface; its other flags do not count.
+    const uint32_t savedWordE = params[0].flagWords[kFlagWordE];
+    params[0].flagWords[kFlagWordE] = 0x1u;
+    const uint8_t savedBits3 = gTerrain[3].phobiaBits;
+    gTerrain[3].phobiaBits = 0; // a surface no one hangs from
+    EXPECT_EQ(gHangServices.abilityFlags(c), 0u);
+    EXPECT_EQ(Character_CanHangOnSurface(c, 3), 0);
+    params[0].flagWords[kFlagWordE] = 0x8u; // "climb_anything"
+    EXPECT_EQ(gHangServices.abilityFlags(c), 0x8u);
+    EXPECT_EQ(Character_CanHangOnSurface(c, 3), 1);
+    params[0].flagWords[kFlagWordE] = savedWordE;
+    gTerrain[3].phobiaBits = savedBits3;
+}
+
+// A push-obstacle path near the pusher becomes its guide path, the push
+// steers onto it once and forgets it; a farther path or another kind is no
+// guide. A type that keeps its facing leaves a wall shuffle without turning.
+TEST_F(MovementServicesTest, ThePushFollowsANearPushPathAndAKeepFacingTypeDoesNotTurnAbout)
+{
+    MovementServices_Install();
+    Keep(gPathKindPushObstacle);
+    gPathKindPushObstacle = 7;
+    std::vector<RyPoint3> points = {{0, 0, 0}, {10, 0, 0}};
+    RySceneSpline spline;
+    spline.points.data = points.data();
+    spline.points.count = uint32_t(points.size());
+    RyGScene levelScene{};
+    PathRecord record{&spline, nullptr, nullptr, 7, 0};
+    WorldInfo world;
+    world.levelScene = &levelScene;
+    world.paths = &record;
+    world.pathCount = 1;
+    gCurrentWorld = &world;
+
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    const struct {
+        float z;
+        uint16_t kind;
+        bool guided;
+    } cases[] = {{0.1f, 7, true}, {0.3f, 7, false}, {0.1f, 3, false}};
+    for (const auto& k : cases) {
+        record.kind = k.kind;
+        c->centre[0] = 5.0f;
+        c->centre[1] = 0.0f;
+        c->centre[2] = k.z;
+        c->facingYaw = 0;
+        EXPECT_EQ(gWallServices.findPushGuidePath(c), k.guided) << k.z << " " << k.kind;
+        float rates[3] = {};
+        EXPECT_EQ(ActionHandler_Push(c, 0, nullptr, 0.0f, rates), 1u);
+        // Facing +z the push asks for 1.0 along z; the path pulls back by ten times the gap.
+        EXPECT_NEAR(c->desiredVelocity[2], k.guided ? 1.0f - 10.0f * k.z : 1.0f, 1e-4f) << k.z << " " << k.kind;
+        EXPECT_EQ(c->guidePath, nullptr) << "the push forgets the path";
+        EXPECT_EQ(gWallServices.pushGuidePath(c), nullptr);
+    }
+    gCurrentWorld = nullptr;
+
+    c->facingYaw = 0x1000;
+    Character_TurnAbout(c);
+    EXPECT_EQ(c->facingYaw, 0x9000);
+    params[0].flagWords[kFlagWordD] |= 1u << 2; // what "wall_shuffle_face_wall" in the type's text sets
+    Character_TurnAbout(c);
+    EXPECT_EQ(c->facingYaw, 0x9000) << "the type keeps its facing";
+    params[0].flagWords[kFlagWordD] &= ~(1u << 2);
+}
+
+} // namespace

@@ -1,0 +1,457 @@
+#include "game/actions/WallContact.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/actions/Jumping.h"
+
+#include <cstdlib>
+
+namespace {
+
+const WallServices& S() { return gWallServices; }
+CharActionBlock& Act(CharacterInstance* c) { return c->typeBlock.action; }
+bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
+bool Player(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool HasAnim(const CharacterInstance* c, int32_t animation)
+{
+    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+}
+uint32_t Flags(int32_t surface)
+{
+    return surface >= 0 && surface < 32 && S().surfaceFlags ? S().surfaceFlags(surface) : 0;
+}
+bool PushFamily(int16_t id) { return (ActionType_Get(id)->flags & kActionEndsWithPush) != 0; }
+float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
+uint32_t Pressed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->requested : 0; }
+uint32_t Held(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->words[1] : 0; }
+void Blend(float seconds)
+{
+    if (S().cameraBlend)
+        S().cameraBlend(seconds);
+}
+void RumbleFrames(CharacterInstance* c, int32_t frames)
+{
+    if (S().rumbleFrames)
+        S().rumbleFrames(c, frames);
+}
+bool Grounded(CharacterInstance* c, float tolerance) { return S().isGrounded && S().isGrounded(c, tolerance); }
+int32_t BuilderMode() { return S().builderMode ? S().builderMode() : 0; }
+float Value(const CharacterInstance* c, const char* keyword)
+{
+    return gJumpServices.value ? gJumpServices.value(c, keyword) : 0.0f;
+}
+void EndAction(CharacterInstance* c) { Character_SetAction(&Act(c), -1); }
+// Jumping off whatever is being pushed.
+void JumpOff(CharacterInstance* c)
+{
+    Character_StartModeAction(c, 0, -1);
+    c->padPressBits |= kPressJumpDisabled;
+    c->typeBlock.pushTimer = 0.0f;
+}
+
+// The state of this frame's contact.
+struct Contact {
+    bool pushing = false;
+    uint16_t wallYaw = 0;
+    int32_t surface = -1;
+    int32_t difference = 0;
+    uint32_t groundFlags = 0;
+};
+
+void StartObstacle(CharacterInstance* c, const Contact& k)
+{
+    if (gFixedActions.pushObstacle == -1)
+        return;
+    void* obstacle = S().findPushedObstacle ? S().findPushedObstacle(c) : nullptr;
+    if (!obstacle)
+        return;
+    if (S().obstacleNeedsHelper && S().obstacleNeedsHelper(obstacle) && Player(c) && !In(c, gFixedActions.pushObstHelp))
+        return;
+    CharActionBlock& a = Act(c);
+    Character_SetAction(&a, gFixedActions.pushObstacle);
+    if (S().markPushHint)
+        S().markPushHint();
+    a.object = obstacle;
+    a.byte1486 = static_cast<uint8_t>(k.surface);
+    a.floats[0] = 0.75f; // the idle time
+    a.timer = 0.0f;
+    if (k.pushing)
+        a.angles[1] = k.wallYaw;
+    Blend(0.5f);
+    if (S().teamSide)
+        S().teamSide(c);
+}
+
+// Not yet in a push-family action: a push starts when the wall and the pad allow it.
+bool TryStartPush(CharacterInstance* c, Contact& k, bool needsAnim, float tolerance)
+{
+    if (!Player(c))
+        return false;
+    if (!c->onGround && !Grounded(c, tolerance))
+        return false;
+    const int16_t id = Act(c).id;
+    if (id != -1 && !In(c, gFixedActions.pushObstHelp))
+        return false;
+    if (needsAnim && !HasAnim(c, kAnimPush))
+        return false;
+    float& timer = c->typeBlock.pushTimer;
+    if (k.pushing && timer > 0.0f && timer < 0.25f &&
+        ((k.groundFlags & kSurfaceInstantPush) || In(c, gFixedActions.pushObstHelp)))
+        timer = 0.25f;
+    if (!(timer >= 0.25f))
+        return true;
+    const bool spinner = k.surface == kSurfaceSpinForwards || k.surface == kSurfaceSpinBackwards;
+    if (gFixedActions.builderPushWall != -1 && gJumpServices.builderPlay && gJumpServices.builderPlay() && spinner) {
+        if (S().builderWallStart)
+            S().builderWallStart(c, k.wallYaw);
+    } else if (spinner || (c->playerState & 0x1000000u)) {
+        StartObstacle(c, k);
+    } else if (BuilderMode() != 1 && gFixedActions.push != -1) {
+        Character_SetAction(&Act(c), gFixedActions.push);
+    }
+    if (Act(c).id != -1 && Act(c).id != id) {
+        Act(c).animation = kAnimPush;
+        if (!In(c, gFixedActions.builderPushWall))
+            Character_FaceWall(c);
+    }
+    return true;
+}
+
+// The cling before a wall jump.
+void TryWallJumpWait(CharacterInstance* c, const Contact& k)
+{
+    const CharActionBlock& a = Act(c);
+    const bool offWall = In(c, gFixedActions.jump) && a.mode == kJumpModeBounce;
+    const bool jumping = In(c, gFixedActions.jump) && (a.mode == kJumpModeOrdinary || offWall);
+    const float walk = Value(c, "walk_speed"), run = Value(c, "run_speed");
+    if (BuilderMode() == 1 || !(S().canWallJump && S().canWallJump(c)) || gFixedActions.wallJumpWait == -1 ||
+        c->groundObjectId != -1 || k.surface < 0 || k.surface > 31 || (Flags(k.surface) & kSurfaceNoWallJump) ||
+        (S().checkSurfaceType != 0 && !(Flags(k.surface) & kSurfaceWallJump)) ||
+        !(PadSpeed(c) == run || offWall) || !(k.pushing && std::abs(k.difference) > 27306) ||
+        !(c->horizontalSpeed > (walk + run) / 2.0f) || c->onGround || !(c->boxMin[1] - c->groundHeight > 0.15f) ||
+        !jumping || !(c->velocity[1] > -1.25f) || !(a.timer >= 0.25f))
+        return;
+    CharActionBlock& w = Act(c);
+    Character_SetAction(&w, gFixedActions.wallJumpWait);
+    if (S().setAnimNow)
+        S().setAnimNow(c, -1);
+    w.animation = kAnimWallJumpWait;
+    w.timer = 0.0f;
+    if (S().slideSpeed != 0.0f) {
+        w.remaining = 0.0f;
+    } else {
+        const float length = S().animTime ? S().animTime(c, kAnimWallJumpWait, 0) : 0.0f;
+        w.remaining = length > 0.0f ? length : 0.3f;
+    }
+    w.bytes[3] = 0;
+    if (!c->facingLock)
+        c->facingYaw = k.wallYaw;
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    RumbleFrames(c, 1);
+}
+
+// Clinging to the wall.
+bool WallJumpWaitStep(CharacterInstance* c)
+{
+    CharActionBlock& a = Act(c);
+    if (c->onGround) {
+        EndAction(c);
+        return false;
+    }
+    bool exitNow = false;
+    auto choose = [&](uint8_t choice) {
+        a.bytes[3] = choice;
+        if (a.timer >= 0.1f)
+            exitNow = true;
+        else
+            a.remaining = 0.1f - a.timer;
+    };
+    if (Pressed(c) & gJumpTuning.jumpButton)
+        choose(1);
+    else if ((Pressed(c) & gJumpTuning.actionButton) && c->airAttackAnim != -1 && HasAnim(c, c->airAttackAnim))
+        choose(3);
+    if (!exitNow) {
+        if (HasAnim(c, a.animation) && S().animPlaying && !S().animPlaying(c, a.animation))
+            return true;
+        a.timer += Game_FrameTime;
+        if (a.remaining > 0.0f) {
+            a.remaining -= Game_FrameTime;
+            exitNow = a.remaining <= 0.0f;
+        }
+    }
+    if (!exitNow)
+        return true;
+    const uint8_t choice = a.bytes[3];
+    auto turnAbout = [&]() {
+        const uint16_t yaw = static_cast<uint16_t>(c->facingYaw - 0x8000);
+        if (!c->facingLock)
+            c->facingYaw = yaw;
+        c->yaw = yaw;
+        c->targetYaw = yaw;
+    };
+    if (choice == 1) {
+        Character_StartModeAction(c, kJumpModeBounce, -1);
+        Act(c).speed = 1.2f;
+        turnAbout();
+        if (S().playActionSfx)
+            S().playActionSfx(c);
+        RumbleFrames(c, 1);
+    } else if (choice == 3) {
+        turnAbout();
+        Character_StartAirAttack(c, 1.0f, 0.0f);
+        if (S().playActionSfx)
+            S().playActionSfx(c);
+    } else {
+        Character_StartFall(c);
+    }
+    return true;
+}
+
+void Shake()
+{
+    if (S().cameraShake)
+        S().cameraShake(0.75f, 1.0f, 1.0f);
+}
+
+// The spinning obstacle's frame.
+bool ObstacleStep(CharacterInstance* c, const Contact& k)
+{
+    CharActionBlock& a = Act(c);
+    const float dt = Game_FrameTime;
+    const float before = a.timer;
+    a.timer += dt;
+    if (Player(c) && (Pressed(c) & gJumpTuning.jumpButton)) {
+        JumpOff(c);
+        Blend(0.5f);
+        return false;
+    }
+    void* obstacle = a.object;
+    const int32_t perm = S().pushPermission ? S().pushPermission(c, obstacle) : 0;
+    const bool fail = !S().pushPermission || perm == 0 || (S().obstacleLocked && S().obstacleLocked(obstacle));
+    if (fail) {
+        a.animation = kAnimSuperPushFail;
+        a.floats[0] -= dt;
+        const float hit = S().animKeyFrame ? S().animKeyFrame(c, kAnimSuperPushFail, 0) : 0.0f;
+        if (before < hit && hit < a.timer) {
+            Shake();
+            if (S().rumble)
+                S().rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f * 0.3f);
+            RumbleFrames(c, 1);
+        }
+        const float length = S().animTime ? S().animTime(c, kAnimSuperPushFail, 1) : 0.0f;
+        if (a.timer > length) {
+            if (S().markPushHint)
+                S().markPushHint();
+            Blend(0.5f);
+            EndAction(c);
+            return false;
+        }
+        return true;
+    }
+    if (S().findPushGuidePath)
+        S().findPushGuidePath(c);
+    a.animation = kAnimSuperPushIdle;
+    bool push = false, pull = false, blocked = false;
+    int32_t dir = 0;
+    const bool anyFace = gCharPredicateServices.stanceBits && (gCharPredicateServices.stanceBits(c) & 0x300000u);
+    const bool face = k.surface == kSurfaceSpinForwards || k.surface == kSurfaceSpinBackwards;
+    if (!(PadSpeed(c) > 0.0f) || (!face && !anyFace)) {
+        if ((Held(c) & gJumpTuning.specialButton) && (perm & 1)) {
+            a.animation = kAnimSuperPushPull;
+            dir = 1;
+        } else {
+            blocked = a.timer < 1.0f;
+        }
+    } else {
+        const uint16_t stick = S().controlYaw ? S().controlYaw(c) : c->controlYaw;
+        const int32_t d = std::abs(Angle_Diff16(stick, a.angles[1]));
+        if (d < 12743) {
+            if (perm & 1) {
+                a.animation = (perm & 2) && HasAnim(c, kAnimSuperPushPush) ? kAnimSuperPushPush : kAnimPush;
+                push = true;
+            } else {
+                blocked = a.timer < 1.0f;
+            }
+        } else if (d > 20024 && (perm & 2)) {
+            a.animation = kAnimSuperPushPull;
+            pull = true;
+        }
+    }
+    const bool needsHelper = S().obstacleNeedsHelper && S().obstacleNeedsHelper(obstacle);
+    if ((!needsHelper || gFixedActions.pushObstHelp == -1) && a.animation == kAnimSuperPushIdle &&
+        (!HasAnim(c, kAnimSuperPushIdle) || a.floats[0] - dt <= 0.0f)) {
+        Blend(0.5f);
+        EndAction(c);
+        return false;
+    }
+    if (a.animation == kAnimSuperPushIdle)
+        a.floats[0] -= dt;
+    if (push || pull || dir == 1) {
+        a.floats[0] = 0.75f;
+        const int32_t storedFace = a.byte1486;
+        int32_t turn = ((storedFace == kSurfaceSpinForwards && push) || (storedFace == kSurfaceSpinBackwards && pull)) ? 1 : -1;
+        if (dir == 1)
+            turn = 1;
+        const int32_t track = S().obstacleTrack ? S().obstacleTrack(obstacle) : 1;
+        if ((turn == 1 && track == 2) || (turn == -1 && track == 0)) {
+            void* other = S().nearestObstacle ? S().nearestObstacle(c, obstacle, 2.5f) : nullptr;
+            if (other) {
+                a.object = other;
+                Blend(0.5f);
+                if (S().teamSide)
+                    S().teamSide(c);
+            } else if (Rand_RateCount(3.0f, dt) > 0) {
+                RumbleFrames(c, 1);
+            }
+        } else {
+            if (S().obstaclePush)
+                S().obstaclePush(obstacle, turn);
+            if (S().obstacleMoving && S().obstacleMoving(obstacle)) {
+                Shake();
+                if (Rand_RateCount(5.0f, dt) > 0)
+                    RumbleFrames(c, 2);
+            }
+        }
+    } else if (blocked) {
+        Shake();
+        if (Rand_RateCount(5.0f, dt) > 0)
+            RumbleFrames(c, 2);
+    }
+    return true;
+}
+
+// Pushing: a pushblock takes it over or it turns into a shuffle.
+bool PushStep(CharacterInstance* c, const Contact& k)
+{
+    CharActionBlock& a = Act(c);
+    if (S().pushblockTryStart && S().pushblockTryStart(c)) {
+        if (Player(c) && (Pressed(c) & gJumpTuning.jumpButton)) {
+            JumpOff(c);
+            return false;
+        }
+        return true;
+    }
+    EndAction(c);
+    if (!k.pushing)
+        return true;
+    const bool instant = (k.groundFlags & kSurfaceInstantPush) != 0;
+    if (gFixedActions.wallShuffle == -1 || (k.groundFlags & kSurfaceNoWallShuffle) ||
+        k.surface == kSurfaceSpinForwards || k.surface == kSurfaceSpinBackwards ||
+        !HasAnim(c, kAnimWallShuffleIdle) || (std::abs(k.difference) < 30948 && !instant)) {
+        EndAction(c);
+        a.remaining = 0.0f;
+        return true;
+    }
+    bool start;
+    if (!Player(c)) {
+        start = c->controlMode == 6;
+    } else if (instant) {
+        c->shuffleHoldTimer = 0.5f;
+        start = true;
+    } else {
+        c->shuffleHoldTimer += Game_FrameTime;
+        start = c->shuffleHoldTimer >= 0.5f;
+    }
+    if (!start)
+        return true;
+    Character_SetAction(&a, gFixedActions.wallShuffle);
+    a.animation = kAnimWallShuffleIdle;
+    if (!(S().keepsFacing && S().keepsFacing(c)))
+        a.angles[2] = static_cast<uint16_t>(Angle_Diff16(c->facingYaw, c->yaw));
+    return true;
+}
+
+} // namespace
+
+void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
+{
+    if (!c || (S().worldFrozen && S().worldFrozen()) || c->playerIndex < 0)
+        return;
+    const bool needsAnim = needsPushAnim != 0 || (S().needsPushAnim && S().needsPushAnim(c));
+    Contact k;
+    k.groundFlags = c->surface < 32 ? Flags(c->surface) : 0;
+    const int16_t entry = Act(c).id;
+    // A creature leaves the shuffle once nothing holds it there.
+    if (!Player(c) && In(c, gFixedActions.wallShuffle) && c->controlMode != 7) {
+        Character_TurnAbout(c);
+        EndAction(c);
+    }
+    // Contact and the push timer.
+    const bool levelWide = gJumpServices.levelFlags && (gJumpServices.levelFlags() & 0x2u);
+    const float tolerance = levelWide && BuilderMode() != 1 ? 1.4f : 1.25f;
+    float& timer = c->typeBlock.pushTimer;
+    const bool ok = Character_TestWallContact(c, &k.wallYaw, &k.surface, &k.difference,
+                                              (k.groundFlags & kSurfaceInstantPush) ? 1 : 0) != 0;
+    if (!ok && !In(c, gFixedActions.builderPushWall)) {
+        if (PadSpeed(c) > 0.0f || In(c, gFixedActions.pushObstacle) || In(c, gFixedActions.pushObstHelp)) {
+            timer -= Game_FrameTime;
+            if (timer < 0.0f)
+                timer = 0.0f;
+        } else {
+            timer = 0.0f;
+        }
+    } else if (ok) {
+        if (Player(c) && S().setControlMode)
+            S().setControlMode(c, 7);
+        if (timer == 0.0f)
+            c->shuffleHoldTimer = 0.0f;
+        k.wallYaw = static_cast<uint16_t>(k.wallYaw + 0x8000);
+        k.pushing = true;
+        if (!Player(c) || (k.groundFlags & kSurfacePush)) {
+            timer = 0.4f;
+        } else if (!c->onGround && !Grounded(c, tolerance)) {
+            timer = 0.01f;
+        } else {
+            // A fixed 1/15 a frame at 30 frames a second or faster, so the start
+            // does not come sooner at high frame rates.
+            timer += Game_FrameTime > 1.0f / 30.0f ? 2.0f * Game_FrameTime : 1.0f / 15.0f;
+            if (timer >= 0.25f)
+                timer = 0.4f;
+        }
+    }
+    // Starting a push, else the cling before a wall jump.
+    if (!PushFamily(Act(c).id)) {
+        if (!TryStartPush(c, k, needsAnim, tolerance))
+            TryWallJumpWait(c, k);
+    } else if (!In(c, gFixedActions.wallJumpWait)) {
+        // Keeping a push going.
+        if (k.pushing && !In(c, gFixedActions.builderPushWall))
+            Act(c).angles[1] = k.wallYaw;
+        if (!(timer > 0.0f))
+            Character_CancelFlaggedAction(c);
+        if (In(c, gFixedActions.wallShuffle))
+            Act(c).angles[2] = static_cast<uint16_t>(Angle_LerpFrameScaled(Act(c).angles[2], 0x8000, 12.5f));
+    } else if (!WallJumpWaitStep(c)) {
+        return;
+    }
+    // The actions with their own state.
+    if (In(c, gFixedActions.builderPushWall)) {
+        if (S().builderWallStep)
+            S().builderWallStep(c);
+    } else if (In(c, gFixedActions.pushObstacle)) {
+        if (!ObstacleStep(c, k))
+            return;
+    } else if (In(c, gFixedActions.push)) {
+        if (!PushStep(c, k))
+            return;
+    }
+    // A new push-family action announces itself.
+    const int16_t now = Act(c).id;
+    if (now != entry && PushFamily(now)) {
+        if (In(c, gFixedActions.wallJumpWait)) {
+            if (gJumpServices.playMoveSfx)
+                gJumpServices.playMoveSfx(c, 0, 0);
+        } else if (S().playActionSfx) {
+            S().playActionSfx(c);
+        }
+        if (k.pushing)
+            Act(c).angles[1] = k.wallYaw;
+    }
+}

@@ -1,0 +1,479 @@
+#include "game/actions/RangedTargeting.h"
+
+#include "game/actions/ActionAsks.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/characters/AimTarget.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GamePads.h"
+#include "game/actions/Hanging.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "game/actions/BoltTypes.h"
+#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/AimCursor.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/actions/Shooting.h"
+#include "game/actions/Targets.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+#include <cstring>
+
+RangedTargetingSettings gRangedTargeting;
+
+namespace {
+
+// Non-players of another team: the control words' bits 0x10001 differ and 0x10004 is clear.
+int32_t TeamRule(const CharacterInstance* shooter, const CharacterInstance* c)
+{
+    if (c->playerIndex >= 0)
+        return 0;
+    return ((shooter->sideFlags ^ c->sideFlags) & 0x10001u) != 0 && !(c->sideFlags & 0x10004u) ? 1 : 0;
+}
+
+bool HasTrait(const CharacterInstance* c, uint32_t trait)
+{
+    return c && c->entry && c->entry->params && (c->entry->params->traits & trait);
+}
+
+// The view of the character's player (the first view for the others).
+bool ProjectToView(const CharacterInstance* c, const float point[3], float out[3])
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    if (!split)
+        return false;
+    out[0] = out[1] = out[2] = 0.0f;
+    VirtualSplitScreen_ProjectToPlayerView(split, c->playerIndex >= 0 ? c->playerIndex : 0, point, out);
+    return true;
+}
+
+// A bolt reaches as far as it flies in its life.
+float BoltRange(CharacterInstance*, int32_t boltType)
+{
+    const BoltType* type = BoltType_Get(boltType);
+    if (!type)
+        type = &kDefaultBoltType;
+    return type->speed * type->duration;
+}
+
+void AimOrigin(CharacterInstance* c, int32_t boltType, float origin[3], float direction[3])
+{
+    Character_GetMuzzlePosition(c, origin);
+    Character_GetAimYaw(c, direction, BoltType_Get(boltType));
+}
+
+CharacterInstance* FindInCone(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
+                              uint16_t halfAngle, uint32_t options)
+{
+    return Character_FindTargetInCone(shooter, origin, direction, range, range * range, options, 1, 0,
+                                      Character_GetBoltType(shooter), 0.0f, nullptr, 0, halfAngle);
+}
+
+} // namespace
+
+RangedServices RangedServices_Defaults()
+{
+    RangedServices s;
+    s.project = ProjectToView;
+    s.characters = ActionAsk_Characters;
+    s.screenTargetable = [](const CharacterInstance* shooter, const CharacterInstance* c) {
+        return HasTrait(c, kTypeAlwaysTargetable) ? 1 : TeamRule(shooter, c);
+    };
+    s.cameraPoint = Character_CameraEye;
+    s.headHeight = Character_HeadHeight;
+    s.stateBit20 = [](const CharacterInstance* c) { return Character_TestStateBit20(c) != 0; };
+    s.boltType = Character_GetBoltType;
+    s.boltRange = BoltRange;
+    s.aimOrigin = AimOrigin;
+    s.findInCone = FindInCone;
+    s.stickCentred = [](const CharacterInstance* c) {
+        return !c->typeBlock.control || c->typeBlock.control->stickMagnitude == 0.0f;
+    };
+    s.inFlaggedZone = [](const CharacterInstance* c) { return Character_InFlaggedZone(c); };
+    s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a) != 0; };
+    s.animLength = [](const CharacterInstance* c, int32_t a, int32_t subtractBlend) {
+        return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, a), 0.0f, 0.0f, subtractBlend)
+                         : 0.0f;
+    };
+    s.hitKeyFrame = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimKeyFrame(c->record, a, 0); };
+    s.restartAnim = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
+    s.facingLocked = [](const CharacterInstance* c) { return c->facingLock != 0; };
+    return s;
+}
+RangedServices gRangedServices = RangedServices_Defaults();
+
+namespace {
+
+uint8_t gSkipCharacters = 0;
+
+bool Live(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
+
+bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+bool ScreenCharacterOk(const CharacterInstance* shooter, const CharacterInstance* c)
+{
+    if (c == shooter || !Live(c) || !c->onScreen)
+        return false;
+    if (const ActionType* t = ActionType_Get(c->typeBlock.action.id))
+        if (t->flags & 0x8000u)
+            return false;
+    if (InAction(c, gFixedActions.beenTakenOver) || InAction(c, gFixedActions.eaten) ||
+        InAction(c, gFixedActions.getIn))
+        return false;
+    const RangedServices& s = gRangedServices;
+    return (s.screenTargetable ? s.screenTargetable(shooter, c) : TeamRule(shooter, c)) != 0;
+}
+
+void Forward(uint16_t yaw, float out[3])
+{
+    out[0] = RySinAngle(yaw);
+    out[1] = 0.0f;
+    out[2] = RyCosAngle(yaw);
+}
+
+void Turn(const float in[3], float out[3], int32_t quarter)
+{
+    // quarter 1 turns right, -1 left, 2 reverses
+    if (quarter == 2) {
+        out[0] = -in[0];
+        out[2] = -in[2];
+    } else if (quarter == 1) {
+        out[0] = in[2];
+        out[2] = -in[0];
+    } else {
+        out[0] = -in[2];
+        out[2] = in[0];
+    }
+    out[1] = in[1];
+}
+
+CharacterInstance* Cone(CharacterInstance* c, const float origin[3], const float dir[3], float range, uint16_t angle,
+                        uint32_t options)
+{
+    return gRangedServices.findInCone ? gRangedServices.findInCone(c, origin, dir, range, angle, options) : nullptr;
+}
+
+// The target kind of a gizmo type, kTargetNone for a type nothing aims at.
+int32_t GizmoKind(int32_t type)
+{
+    if (type == gBlowUpTypeId)
+        return kTargetDestroyable;
+    if (type == GizmoObstacle_TypeId)
+        return kTargetObstacle;
+    if (type == gGizItemType)
+        return kTargetItem;
+    if (gGizmoLocomoteType >= 0 && type == gGizmoLocomoteType)
+        return kTargetConstruction;
+    return kTargetNone;
+}
+
+bool GizmoTarget(CharacterInstance* shooter, const float origin[3], const float dir[3], float range,
+                 TargetRecord* out)
+{
+    const RangedServices& s = gRangedServices;
+    if (s.gizmoTarget)
+        return s.gizmoTarget(shooter, origin, dir, range, out);
+    const int32_t bolt = s.boltType ? s.boltType(shooter) : s.defaultBoltType;
+    return Gizmos_FindAimTarget(GizmoWorld_GizmoSys(GizmoWorld_CurrentLevel()), shooter, origin, dir, range, bolt,
+                                out);
+}
+
+// A target from the level's objects or its gizmos: a gizmo's aim point is the
+// point its type found, kept with its offset from the gizmo.
+bool ObjectTarget(CharacterInstance* c, const float origin[3], const float dir[3], float range)
+{
+    const RangedServices& s = gRangedServices;
+    TargetRecord r;
+    bool gizmo = false;
+    if (!(s.levelObjectTarget && s.levelObjectTarget(c, origin, dir, range, &r))) {
+        r = TargetRecord{};
+        if (!GizmoTarget(c, origin, dir, range, &r))
+            return false;
+        gizmo = true;
+    }
+    c->targetRecord.object = r.object;
+    c->targetRecord.word = r.word;
+    if (gizmo)
+        std::memcpy(c->aimPoint, r.position, sizeof r.position);
+    else
+        Target_ComputeAimPoint(c->aimPoint, 0, &r);
+    std::memcpy(c->aimVelocity, r.second, sizeof r.second);
+    c->rangedStatus |= kHasTarget;
+    return true;
+}
+
+} // namespace
+
+bool Gizmos_FindAimTarget(GizmoSys* gizmos, CharacterInstance* shooter, const float origin[3], const float direction[3],
+                          float range, int32_t boltType, TargetRecord* out)
+{
+    if (!gizmos || !gizmos->slots || !out || !origin || !direction)
+        return false;
+    GizmoAimSearch aim;
+    aim.origin = origin;
+    aim.direction = direction;
+    aim.range = range;
+    aim.maxSquared = range * range;
+    aim.aimMode = 1;
+    aim.boltType = boltType;
+    const GizmoTargetSearch search = GizmoAimSearch_Pack(aim);
+    GizmoHead* best = nullptr;
+    float bestDistance = 0.0f, bestPoint[3] = {};
+    int32_t bestKind = kTargetNone;
+    for (int32_t t = 0; t < GizmoTypes_Count(); ++t) {
+        GizmoSysSlot& slot = gizmos->slots[t];
+        float distance = 0.0f, point[3] = {}, normal[3] = {};
+        uint8_t extra = 0;
+        GizmoHead* h = nullptr;
+        if (slot.manager)
+            h = slot.manager->FindTarget(shooter, &search, &distance, point, normal, &extra);
+        else if (GizmoTypeRecord* record = GizmoTypes_Record(t); record && record->hooks.findTarget)
+            h = record->hooks.findTarget(&slot, &distance, point, normal, shooter, &search);
+        const int32_t kind = h ? GizmoKind(h->typeIndex) : kTargetNone;
+        if (kind == kTargetNone || (best && !(distance < bestDistance)))
+            continue;
+        best = h;
+        bestDistance = distance;
+        bestKind = kind;
+        std::memcpy(bestPoint, point, sizeof point);
+    }
+    if (!best)
+        return false;
+    *out = TargetRecord{};
+    GizmoBase* g = Gizmo_AsBase(best);
+    out->object = g ? static_cast<void*>(g) : static_cast<void*>(best);
+    out->word = static_cast<uint32_t>(bestKind);
+    std::memcpy(out->position, bestPoint, sizeof bestPoint);
+    for (int i = 0; i < 3; ++i)
+        out->second[i] = g ? bestPoint[i] - g->position[i] : 0.0f;
+    return true;
+}
+
+uint8_t Targeting_GetSkipCharacters() { return gSkipCharacters; }
+void Targeting_SetSkipCharacters(uint8_t value) { gSkipCharacters = value; }
+
+CharacterInstance* Character_GetShooter(CharacterInstance* character)
+{
+    if (character && character->controlling && gRangedServices.takeOverShoots &&
+        gRangedServices.takeOverShoots(character))
+        return character->controlling;
+    return character;
+}
+
+CharacterInstance* Character_ShooterOf(CharacterInstance* character)
+{
+    return gRangedTargeting.shooter ? gRangedTargeting.shooter(character) : Character_GetShooter(character);
+}
+
+int32_t Character_SetTargetCharacter(CharacterInstance* shooter, CharacterInstance* target)
+{
+    if (!shooter || !target)
+        return 1;
+    const RangedServices& s = gRangedServices;
+    std::memcpy(shooter->aimPoint, target->centre, sizeof shooter->aimPoint);
+    const bool flat = s.flatAim && s.flatAim(shooter);
+    if (!flat && (shooter->sideFlags & 0x1u) && s.aimHeight)
+        shooter->aimPoint[1] += s.aimHeight(target);
+    if (s.stateBit20 && s.stateBit20(target))
+        std::memcpy(shooter->aimPoint, target->position, sizeof shooter->aimPoint);
+    shooter->aimVelocity[0] = shooter->aimVelocity[1] = shooter->aimVelocity[2] = 0.0f;
+    shooter->rangedStatus |= kHasTarget;
+    shooter->lastTarget = s.worldFrozen ? nullptr : target;
+    shooter->targetRecord.word = (shooter->targetRecord.word & ~kTargetKindMask) | kTargetCharacter;
+    shooter->targetRecord.object = target;
+    return 1;
+}
+
+int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void* bolt, TargetRecord* out)
+{
+    (void)bolt;
+    if (!out)
+        return 0;
+    *out = TargetRecord{};
+    if (!shooter)
+        return 0;
+    const RangedServices& s = gRangedServices;
+    const CharActionBlock& a = shooter->typeBlock.action;
+    const float cursor[2] = {a.velocityX, a.targetY};
+    float best = 10000.0f;
+    const auto consider = [&](const float point[3], float& bestValue) {
+        float p[3];
+        if (!s.project || !s.project(shooter, point, p))
+            return false;
+        const float dx = p[0] - cursor[0], dy = p[1] - cursor[1];
+        if (!(std::fabs(dx) < kScreenPickHalfWidth && std::fabs(dy) < kScreenPickHalfHeight))
+            return false;
+        const float d = dx * dx + dy * dy;
+        if (!(d < bestValue))
+            return false;
+        bestValue = d;
+        return true;
+    };
+    bool noSight = false;
+    if (gSkipCharacters) {
+        gSkipCharacters = 0;
+    } else if (s.characters) {
+        int32_t count = 0;
+        CharacterInstance** list = s.characters(&count);
+        for (int32_t i = 0; list && i < count; ++i) {
+            CharacterInstance* c = list[i];
+            if (!c || !ScreenCharacterOk(shooter, c))
+                continue;
+            float point[3];
+            if (!(gTargetObjectServices.aimLocator && gTargetObjectServices.aimLocator(c, point)))
+                std::memcpy(point, c->centre, sizeof point);
+            if (consider(point, best)) {
+                *out = TargetRecord{};
+                out->object = c;
+                out->word = kTargetCharacter;
+                std::memcpy(out->position, point, sizeof point);
+            }
+        }
+    }
+    if (s.objectCandidates) {
+        ScreenCandidate candidates[64];
+        const int32_t n = s.objectCandidates(shooter, candidates, 64);
+        for (int32_t i = 0; i < n && i < 64; ++i) {
+            const ScreenCandidate& c = candidates[i];
+            if (!c.object || !consider(c.point, best))
+                continue;
+            *out = TargetRecord{};
+            out->object = c.object;
+            out->word = static_cast<uint32_t>(c.kind);
+            out->value = c.id;
+            std::memcpy(out->position, c.point, sizeof c.point);
+            noSight = c.noSightTest != 0;
+        }
+    }
+    if (!out->object)
+        return 0;
+    out->word = Target_WithVisibility(out->word, kTargetVisible);
+    const float eye[3] = {shooter->centre[0],
+                          (shooter->centre[1] + (s.headHeight ? s.headHeight(shooter) : shooter->centre[1])) * 0.5f,
+                          shooter->centre[2]};
+    const float d[3] = {out->position[0] - eye[0], out->position[1] - eye[1], out->position[2] - eye[2]};
+    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kScreenPickRangeSquared) {
+        out->word = Target_WithVisibility(out->word, kTargetOutOfRange);
+        return 0;
+    }
+    if (noSight)
+        return 1;
+    const int32_t seen = Target_TestLineOfSight(a.angles[0], eye, out, 1);
+    out->word = Target_WithVisibility(out->word, seen);
+    if (seen == kTargetVisible)
+        return 1;
+    if (seen == kTargetBlocked && gTargetMarkerSettings.cameraRetest && s.cameraPoint) {
+        float camera[3];
+        if (s.cameraPoint(shooter, camera) && Target_TestLineOfSight(a.angles[0], camera, out, 1) == kTargetVisible)
+            return 1; // returned as blocked
+    }
+    return 0;
+}
+
+int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t boltType, float range, int32_t,
+                                      int32_t anyDirection, int16_t* outAnimation)
+{
+    if (!character)
+        return 0;
+    const RangedServices& s = gRangedServices;
+    const BoltType* bolt = s.boltRecord ? s.boltRecord(boltType) : BoltType_Get(boltType);
+    if (!bolt)
+        boltType = s.defaultBoltType; // acquires as the default type, which has no record
+    if (bolt && (bolt->flags & kBoltNeedsNoTarget))
+        return 0;
+    float origin[3] = {character->centre[0], character->centre[1], character->centre[2]};
+    float dir[3];
+    Forward(character->yaw, dir);
+    if (s.aimOrigin)
+        s.aimOrigin(character, boltType, origin, dir);
+    if (outAnimation)
+        *outAnimation = character->typeBlock.action.animation;
+    CharacterInstance* found = Cone(character, origin, dir, range, 0x2000, 0);
+    const bool player = character->playerIndex >= 0;
+    if (!found && player && (!s.stickCentred || s.stickCentred(character)) &&
+        (character->onGround || (s.inFlaggedZone && s.inFlaggedZone(character))) &&
+        !FixedAction_Is(character->typeBlock.action.id, gFixedActions.jump)) {
+        static const int32_t turns[3] = {1, -1, 2};
+        for (int32_t k = 0; k < 3 && !found; ++k) {
+            const int16_t anim = character->sideStepAnims[k];
+            if (anim < 0 || !(s.hasAnim && s.hasAnim(character, anim)) || character->animation.current == anim)
+                continue;
+            float side[3];
+            Turn(dir, side, turns[k]);
+            found = Cone(character, origin, side, range, 0x2AAA, 0);
+            if (found && outAnimation)
+                *outAnimation = anim;
+        }
+    }
+    if (!found && !(bolt && (bolt->flags2 & 0x10u))) {
+        if (!ObjectTarget(character, origin, dir, range)) {
+            found = Cone(character, origin, dir, range, 0x2AAA, 0x200);
+            if (!found) {
+                Target_Clear(&character->targetRecord);
+                return 0;
+            }
+        }
+    }
+    if (found)
+        Character_SetTargetCharacter(character, found);
+    if (!anyDirection)
+        return 1;
+    float p[3];
+    if (s.project && s.project(character, character->aimPoint, p) && std::fabs(p[0]) <= 1.1f &&
+        std::fabs(p[1]) <= 1.1f)
+        return 1;
+    Target_Clear(&character->targetRecord);
+    return 0;
+}
+
+void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation)
+{
+    if (!character)
+        return;
+    const RangedServices& s = gRangedServices;
+    character->rangedStatus &= ~kHasTarget;
+    const int32_t boltType = s.boltType ? s.boltType(character) : s.defaultBoltType;
+    const float range = s.boltRange ? s.boltRange(character, boltType) : 0.0f;
+    float origin[3] = {character->centre[0], character->centre[1], character->centre[2]};
+    float dir[3];
+    Forward(character->yaw, dir);
+    if (s.aimOrigin)
+        s.aimOrigin(character, boltType, origin, dir);
+    CharacterInstance* found = Cone(character, origin, dir, range, 0x2AAA, 0);
+    if (found) {
+        Character_SetTargetCharacter(character, found);
+    } else if (character->playerIndex >= 0) {
+        if (!ObjectTarget(character, origin, dir, range) &&
+            (found = Cone(character, origin, dir, range, 0x2AAA, 0x200)) != nullptr) {
+            Character_SetTargetCharacter(character, found);
+        }
+    }
+    CharActionBlock& a = character->typeBlock.action;
+    Character_SetAction(&a, gFixedActions.shoot);
+    a.animation = static_cast<int16_t>(animation);
+    const float length =
+        s.animLength ? s.animLength(character, animation, animation == s.combatRollFire ? 0 : 1) : 0.0f;
+    a.timer = length;
+    a.remaining = length;
+    if (s.restartAnim)
+        s.restartAnim(character, animation);
+    character->animation.state |= 0x10u;
+    if (!(character->playerIndex >= 0 && s.facingLocked && s.facingLocked(character))) {
+        const float hit = s.hitKeyFrame ? s.hitKeyFrame(character, animation) : 0.0f;
+        Character_RequestShot(character, boltType, hit <= 1.0f ? 3 : 1, nullptr);
+    }
+    character->shootCooldown = 0.0f;
+    ++character->shotCounter;
+}

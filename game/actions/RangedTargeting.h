@@ -1,0 +1,121 @@
+#pragma once
+
+// Ranged targeting: the game-wide settings with their hooks and default
+// pickers, the choice of the shooting body, the screen picker (the target
+// nearest the aim cursor), the cone picker with its side-step fallbacks, and
+// the start of a Shoot action at an acquired target.
+
+#include "game/actions/TargetRecord.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+using RangedPicker = int32_t (*)(CharacterInstance* character, int32_t boltType, float range, int32_t flag,
+                                 int32_t anyDirection, int16_t* outAnimation);
+using ScreenPicker = int32_t (*)(void* world, CharacterInstance* shooter, const void* bolt, TargetRecord* out);
+
+CharacterInstance* Character_GetShooter(CharacterInstance* character);
+
+struct RangedTargetingSettings {
+    uint8_t autoTarget = 1;
+    uint8_t aiming = 1;
+    uint8_t cursorFromAimOrigin = 0;
+    uint8_t acquireWithoutFiring = 0;
+    uint8_t faceOnly = 1; // passed inverted as the range picker's any-direction flag
+    uint8_t boltFromAction = 0;
+    // The hooks below are optional: null keeps the default rule.
+    int32_t (*fireQuery)(CharacterInstance* character) = nullptr;
+    int32_t (*fireFilter)(CharacterInstance* character, int32_t fire, const void* heldItemType) = nullptr;
+    int32_t (*aimStart)(CharacterInstance* character, const void* heldItemType) = nullptr;
+    RangedPicker rangePicker = nullptr; // null: Character_AcquireRangedTarget
+    ScreenPicker screenPicker = nullptr; // null: Character_PickScreenTarget
+    void (*afterAcquire)(CharacterInstance* character) = nullptr;
+    int32_t (*animation)(CharacterInstance* character, int32_t animation, int32_t boltType) = nullptr;
+    CharacterInstance* (*shooter)(CharacterInstance* character) = Character_GetShooter;
+};
+extern RangedTargetingSettings gRangedTargeting;
+
+// A level object the screen picker may choose: its point, kind and id, and
+// whether the line of sight is skipped (destroyables of type flag 0x40000).
+struct ScreenCandidate {
+    void* object = nullptr;
+    int32_t kind = kTargetNone;
+    float point[3] = {};
+    int32_t id = -1;
+    uint8_t noSightTest = 0;
+};
+
+// The neighbours the pickers ask; an empty entry finds nothing.
+struct RangedServices {
+    // Projects a point with the character's view (split-screen aware) to screen x, y and depth.
+    bool (*project)(const CharacterInstance* character, const float point[3], float out[3]) = nullptr;
+    // The characters of the level.
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    // The game-data and team tests of a screen pick besides those made here (null: the team rule).
+    int32_t (*screenTargetable)(const CharacterInstance* shooter, const CharacterInstance* candidate) = nullptr;
+    // The active, shootable obstacles then the destroyables the shooter may hit, in that order.
+    int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
+    // The camera position, for re-testing a blocked target.
+    bool (*cameraPoint)(const CharacterInstance* shooter, float out[3]) = nullptr;
+    // The head height (eye point) of a character.
+    float (*headHeight)(const CharacterInstance* character) = nullptr;
+    // The target's aim height over its centre, the shooter's flat-aim type bit, state bit 20.
+    float (*aimHeight)(const CharacterInstance* target) = nullptr;
+    bool (*flatAim)(const CharacterInstance* shooter) = nullptr;
+    bool (*stateBit20)(const CharacterInstance* target) = nullptr;
+    uint8_t worldFrozen = 0;
+    // The take-over shooting bits of the character's game data.
+    bool (*takeOverShoots)(const CharacterInstance* character) = nullptr;
+    // The bolt callbacks: the character's bolt type, a bolt's range (range × scale), aim origin and direction.
+    int32_t (*boltType)(CharacterInstance* character) = nullptr;
+    float (*boltRange)(CharacterInstance* character, int32_t boltType) = nullptr;
+    void (*aimOrigin)(CharacterInstance* character, int32_t boltType, float origin[3], float direction[3]) = nullptr;
+    int32_t defaultBoltType = 0;
+    // The bolt type record of an id (null: the bolt module's table).
+    const struct BoltType* (*boltRecord)(int32_t id) = nullptr; // optional
+    // The cone search over characters (half-angle, range, options 0 or 0x200).
+    CharacterInstance* (*findInCone)(CharacterInstance* shooter, const float origin[3], const float direction[3],
+                                     float range, uint16_t halfAngle, uint32_t options) = nullptr;
+    // Level objects, then gizmo targets, in a cone: the object, its aim point and offset.
+    bool (*levelObjectTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3],
+                              float range, TargetRecord* out) = nullptr;
+    // An empty gizmo entry asks the current level's gizmo types (Gizmos_FindAimTarget); a gizmo
+    // target's record holds the aim point as its position and the offset from the gizmo as its second point.
+    bool (*gizmoTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
+                        TargetRecord* out) = nullptr; // optional
+    // Side steps: the stick centred, a flagged camera zone, the character has and plays the animation.
+    bool (*stickCentred)(const CharacterInstance* character) = nullptr;
+    bool (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
+    bool (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // Shoot's start: the animation length and Hit key frame, the controller's restart.
+    float (*animLength)(const CharacterInstance* character, int32_t animation, int32_t subtractBlend) = nullptr;
+    float (*hitKeyFrame)(const CharacterInstance* character, int32_t animation) = nullptr;
+    void (*restartAnim)(CharacterInstance* character, int32_t animation) = nullptr;
+    bool (*facingLocked)(const CharacterInstance* character) = nullptr;
+    int32_t combatRollFire = -1; // the "combatroll_fire" animation
+};
+extern RangedServices gRangedServices;
+RangedServices RangedServices_Defaults();
+
+uint8_t Targeting_GetSkipCharacters();
+void Targeting_SetSkipCharacters(uint8_t value);
+
+CharacterInstance* Character_GetShooter(CharacterInstance* character);
+CharacterInstance* Character_ShooterOf(CharacterInstance* character); // through the settings' hook
+int32_t Character_SetTargetCharacter(CharacterInstance* shooter, CharacterInstance* target);
+// The cursor is the shooter's action-block target point. 1 when a target was picked and can be shot.
+int32_t Character_PickScreenTarget(void* world, CharacterInstance* shooter, const void* bolt, TargetRecord* out);
+int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t boltType, float range, int32_t flag,
+                                      int32_t anyDirection, int16_t* outAnimation);
+void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation);
+// Every gizmo type of the level offers its best target for a bolt aimed along the direction
+// (its manager's target slot, or a data-only type's hook); the nearest of those with a target
+// kind (breakable 5, obstacle 6, item 8, construction 11) wins. Out: the gizmo, its kind, the
+// aim point as the position and the point's offset from the gizmo as the second point.
+bool Gizmos_FindAimTarget(struct GizmoSys* gizmos, CharacterInstance* shooter, const float origin[3],
+                          const float direction[3], float range, int32_t boltType, TargetRecord* out);
+
+constexpr float kScreenPickHalfWidth = 0.1f;
+constexpr float kScreenPickHalfHeight = 0.2f;
+constexpr float kScreenPickRangeSquared = 400.0f;

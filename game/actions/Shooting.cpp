@@ -1,0 +1,560 @@
+#include "game/actions/Shooting.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/AimCursor.h"
+#include "game/support/Extras.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/actions/RangedTargeting.h"
+#include "game/actions/Targets.h"
+#include "game/transitions/FrameFx.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharDefaultActions.h"
+#include "game/chartypes/CharText.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/support/GameSteps.h"
+#include "game/actions/Jumping.h"
+#include "gameapi/charsys/CharInstance.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/GameFramework.h"
+
+#include <cstring>
+
+namespace {
+
+int32_t Playable(const CharacterInstance* c, int32_t anim)
+{
+    return anim >= 0 && CharDef_HasAnim(c->record, anim) ? anim : -1;
+}
+
+int32_t Named(const CharacterInstance* c, const char* name) { return Playable(c, CharAnim_FindActionByName(name)); }
+
+// The held item's shoot action, then the character's shoot slot ("shoot2"
+// first for variant 2), then "shoot".
+int32_t ShootAnimation(CharacterInstance* c, int32_t variant, const void* heldItemType)
+{
+    if (const auto* t = static_cast<const ItemType*>(heldItemType); t && t->shootAction != kItemNone)
+        if (const int32_t a = Playable(c, t->shootAction); a >= 0)
+            return a;
+    if (variant == 2)
+        if (const int32_t a = Named(c, "shoot2"); a >= 0)
+            return a;
+    if (const int32_t a = Playable(c, *Character_DefaultActionSlot(c, kDefShoot)); a >= 0)
+        return a;
+    return Named(c, "shoot");
+}
+
+} // namespace
+
+ShootingServices ShootingServices_Defaults()
+{
+    ShootingServices s;
+    s.shootAnimation = ShootAnimation;
+    s.aimAnimation = [](CharacterInstance* c, const void* heldItemType) {
+        const int32_t a = Named(c, "shoot_targeting");
+        return a >= 0 ? a : ShootAnimation(c, 0, heldItemType);
+    };
+    s.blendIn = [](const CharacterInstance* c, int32_t anim) {
+        const CharAnimEntry* e = c->record ? CharDef_AnimEntry(c->record->definition, anim) : nullptr;
+        return e ? CharAnimEntry_BlendIn(e) : 0.0f;
+    };
+    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
+        return CharDef_GetAnimKeyFrame(c->record, anim, k);
+    };
+    // Jump itself, then the air jump.
+    s.jumpCount = [](const CharacterInstance* c) {
+        const CharActionBlock& a = c->typeBlock.action;
+        return FixedAction_Is(a.id, gFixedActions.jump) ? 1 + ((a.flags & kJumpStateAirJumped) ? 1 : 0) : 0;
+    };
+    s.allowsAiming = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params && c->entry->params->numShootTargets > 0;
+    };
+    s.noShootAction = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "no_shoot") != 0; };
+    s.stopAfterFirst = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); };
+    s.shootsWhileDrawing = [](const CharacterInstance* c) {
+        return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out");
+    };
+    // A player's fresh press of fire (1) or of the action button (2) while in Shoot.
+    s.pressedAgain = [](CharacterInstance* c) {
+        const GamePadState* pad = c->typeBlock.control;
+        if (!(c->stateFlags & kCharPlayerControlled) || !pad)
+            return 0;
+        return (pad->requested & gCharButtons.attack) ? 1 : (pad->requested & gCharButtons.action) ? 2 : 0;
+    };
+    // Aiming starts with an item in hand: one that is put away comes out first.
+    s.drawWand = [](CharacterInstance* c) {
+        if (!Character_IsHoldingItem(c))
+            Character_TakeOutBestItem(c, 0, 0, 0, 0);
+    };
+    s.enemy = [](const CharacterInstance* c) { return (c->sideFlags & kCharSideBaddie) != 0; };
+    s.rumble = [](CharacterInstance* c, int32_t frames) {
+        if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
+            GamePad_RumbleFrames(pad, frames);
+    };
+    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
+    s.disarmOn = [] { return Extras_IsOn("CHEAT_DISARM_GOONS") != 0; };
+    s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
+    s.inBuilder = [](const CharacterInstance*) { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
+    return s;
+}
+
+ShootingServices gShootingServices = ShootingServices_Defaults();
+
+namespace {
+
+const ShootingServices& S() { return gShootingServices; }
+
+bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+bool FacingLocked(const CharacterInstance* c)
+{
+    return gRangedServices.facingLocked ? gRangedServices.facingLocked(c) : c->facingLock != 0;
+}
+
+bool UpperBody(const CharacterInstance* c, int32_t anim) { return S().upperBody && S().upperBody(c, anim); }
+
+float KeyFrame(const CharacterInstance* c, int32_t anim, int32_t k)
+{
+    return S().keyFrame ? S().keyFrame(c, anim, k) : 0.0f;
+}
+
+float Length(const CharacterInstance* c, int32_t anim)
+{
+    return gRangedServices.animLength ? gRangedServices.animLength(c, anim, 1) : 0.0f;
+}
+
+int32_t BoltTypeOf(CharacterInstance* c)
+{
+    return gRangedServices.boltType ? gRangedServices.boltType(c) : gRangedServices.defaultBoltType;
+}
+
+float RangeOf(CharacterInstance* c, int32_t bolt)
+{
+    return gRangedServices.boltRange ? gRangedServices.boltRange(c, bolt) : 0.0f;
+}
+
+void Face(CharacterInstance* c, const float point[3])
+{
+    if (FacingLocked(c))
+        return;
+    const uint16_t yaw = Action_YawTowards(point[0] - c->centre[0], point[2] - c->centre[2]);
+    c->facingYaw = yaw;
+    c->targetYaw = yaw;
+}
+
+void EndAction(CharacterInstance* c)
+{
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->rangedStatus &= ~kHasTarget;
+}
+
+int32_t RangePick(CharacterInstance* c, int32_t bolt, float range, int16_t* anim)
+{
+    const int32_t anyDirection = gRangedTargeting.faceOnly ? 0 : 1;
+    if (gRangedTargeting.rangePicker)
+        return gRangedTargeting.rangePicker(c, bolt, range, 0, anyDirection, anim);
+    return Character_AcquireRangedTarget(c, bolt, range, 0, anyDirection, anim);
+}
+
+// Key frames not yet fired release shots in order, one per frame: Hit one
+// shot, the others two. A key frame counts only above 1.0.
+void FireKeyFrames(CharacterInstance* c, int32_t bolt)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    const float frame = c->animation.frame;
+    for (int32_t k = 0; k < 4; ++k) {
+        if (c->firedKeyFrames & (1u << k))
+            continue;
+        const float kf = KeyFrame(c, a.animation, k);
+        if (!(kf > 1.0f && kf <= frame))
+            continue;
+        Character_RequestShot(c, bolt, k == 0 ? 1 : 2, nullptr);
+        c->firedKeyFrames |= static_cast<uint8_t>(1u << k);
+        if (S().stopAfterFirst && S().stopAfterFirst(c))
+            c->firedKeyFrames = 0xF;
+        return;
+    }
+}
+
+// Starts the shot animation: whole-body animations enter Shoot, upper-body
+// ones play over the current action. Always 1.
+int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* item, int16_t sideStep)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    if (sideStep >= 0)
+        anim = sideStep;
+    if (gRangedTargeting.animation)
+        anim = gRangedTargeting.animation(c, anim, bolt);
+    const float length = Length(c, anim);
+    c->shootCooldown = length;
+    const bool hitAtStart = KeyFrame(c, anim, 0) <= 1.0f;
+    if (length <= 0.0f || (S().noShootAction && S().noShootAction(c))) {
+        Character_RequestShot(c, bolt, 3, item);
+        for (float& v : c->velocity)
+            v *= 0.5f;
+    } else if (!UpperBody(c, anim)) {
+        Character_SetAction(&a, gFixedActions.shoot);
+        a.animation = static_cast<int16_t>(anim);
+        const float blend = S().blendIn ? S().blendIn(c, anim) : 0.0f;
+        a.timer = a.remaining = length - blend;
+        if (gRangedTargeting.boltFromAction)
+            a.words2[0] = static_cast<uint32_t>(bolt);
+        c->firedKeyFrames = 0;
+        if (gRangedServices.restartAnim)
+            gRangedServices.restartAnim(c, anim);
+        if (hitAtStart) {
+            Character_RequestShot(c, bolt, 3, item);
+            c->firedKeyFrames = 0x1;
+        }
+    } else {
+        if (S().playUpperBody)
+            S().playUpperBody(c, anim);
+        c->firedKeyFrames = 0;
+        if (hitAtStart) {
+            Character_RequestShot(c, bolt, 3, item);
+            c->firedKeyFrames = 0x1;
+        }
+    }
+    if (c->shootCooldown == 0.0f)
+        c->shootCooldown = 0.2f + 0.2f * (static_cast<float>(Game_Random()) / 65535.0f);
+    return 1;
+}
+
+bool InAir(const CharacterInstance* c)
+{
+    return !c->onGround && !(gRangedServices.inFlaggedZone && gRangedServices.inFlaggedZone(c));
+}
+
+// The reasons a shot is refused (besides a clear fire flag).
+bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
+{
+    if (c->shootCooldown > 0.0f || S().blocked)
+        return true;
+    if ((In(c, gFixedActions.weaponIn) || In(c, gFixedActions.weaponOut)) &&
+        !(S().shootsWhileDrawing && S().shootsWhileDrawing(c)))
+        return true;
+    if (InAir(c)) {
+        const int32_t jumps = S().jumpCount ? S().jumpCount(c) : 0;
+        if (!(allowInAir && In(c, gFixedActions.jump) && mode == 0 && jumps < 2))
+            return true;
+    }
+    if (In(c, gFixedActions.dodge))
+        return true;
+    if (S().disarmOn && S().disarmOn() && S().enemy && S().enemy(c)) {
+        if ((c->stateFlags & kCharPlayerControlled) && S().playSound)
+            S().playSound(kSoundRefused, c->centre);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Character_RequestShot(CharacterInstance* character, int32_t boltType, int32_t shots, const void* heldItemType)
+{
+    if (!character)
+        return;
+    character->fireBoltType = static_cast<int8_t>(boltType);
+    character->fireShots = static_cast<uint8_t>(shots < 1 ? 1 : (shots > 3 ? 3 : shots));
+    (void)heldItemType; // item types carry no effect byte: the request's stays 0
+    character->rangedStatus |= kFireRequested;
+    if (character->playerIndex >= 0 && FacingLocked(character))
+        return;
+    if (S().rumble)
+        S().rumble(character, 2); // no character type has the light-rumble bit
+}
+
+int32_t Character_AimingAllowed(CharacterInstance* character)
+{
+    if (!character)
+        return 0;
+    if (!(character->stateFlags & kCharPlayerControlled)) {
+        EndAction(character);
+        return 0;
+    }
+    return (S().paused && S().paused()) ? 0 : 1;
+}
+
+void Character_FireAtQueuedTargets(CharacterInstance* character, const void* heldItemType)
+{
+    if (!character)
+        return;
+    CharActionBlock& a = character->typeBlock.action;
+    TargetRecord target;
+    if (TargetList* list = character->targetList) {
+        while (list->count > 0) {
+            const TargetListEntry e = list->entries[0];
+            TargetList_PopFront(list);
+            if (Target_Visibility(e.word) == kTargetVisible) {
+                target.object = e.object;
+                target.word = e.word;
+                break;
+            }
+        }
+        if (!target.object) {
+            EndAction(character);
+            return;
+        }
+        character->targetRecord.object = target.object;
+        character->targetRecord.word = target.word;
+        Target_GetPosition(character->aimPoint, -1, &target);
+        Target_GetVelocity(character->aimVelocity, &target);
+    } else {
+        if (!a.targetRecord) {
+            EndAction(character);
+            return;
+        }
+        target.object = a.targetRecord;
+        target.word = Target_WithVisibility(a.words2[0] & kTargetKindMask, a.slot);
+        character->targetRecord.object = target.object;
+        character->targetRecord.word = target.word;
+        Target_ComputeAimPoint(character->aimPoint, 0, &target);
+    }
+    character->rangedStatus |= kHasTarget;
+    Character_SetAction(&a, -1);
+    character->firedKeyFrames = 0;
+    if (Target_Visibility(target.word) == kTargetBlocked ||
+        (gTargetMarkerSettings.fireHook && !gTargetMarkerSettings.fireHook(character, &target, 0)))
+        return;
+    const int32_t bolt = BoltTypeOf(character);
+    int32_t anim = -1;
+    if (S().queuedAnimation)
+        anim = S().queuedAnimation(character, heldItemType);
+    if (anim < 0 && S().shootAnimation)
+        anim = S().shootAnimation(character, 0, heldItemType);
+    const bool has = anim >= 0 && (!gRangedServices.hasAnim || gRangedServices.hasAnim(character, anim));
+    if (!has || (!UpperBody(character, anim) && KeyFrame(character, anim, 0) <= 1.0f)) {
+        Character_RequestShot(character, bolt, 3, heldItemType);
+        if (!has)
+            return;
+    }
+    Character_SetAction(&a, gFixedActions.shoot);
+    a.animation = static_cast<int16_t>(anim);
+    const float length = Length(character, anim);
+    a.timer = a.remaining = length;
+    character->shootCooldown = length;
+    a.flags |= kAimingBit;
+    if (KeyFrame(character, anim, 0) <= 1.0f)
+        character->firedKeyFrames = 0x1; // posted above
+    if (gRangedServices.restartAnim)
+        gRangedServices.restartAnim(character, anim);
+    ++character->shotCounter;
+    Face(character, character->aimPoint);
+}
+
+int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad, int32_t fire, int32_t hold,
+                                 int32_t extra, int32_t mode, int32_t allowInAir, int32_t variant)
+{
+    (void)pad;
+    (void)extra;
+    if (!character || gFixedActions.shoot == -1 || In(character, gFixedActions.frozen))
+        return 0;
+    CharacterInstance* c = character;
+    CharActionBlock& a = c->typeBlock.action;
+    const float dt = Game_FrameTime;
+    const bool inShoot = In(c, gFixedActions.shoot);
+    const bool idle = S().idle ? S().idle(c) : a.id < 0;
+    if (!inShoot) {
+        if (idle) {
+            if (c->queuedPresses & 0x2000u) {
+                c->typeBlock.flags3804 |= 0x800u;
+                c->shootCooldown = 0.0f;
+            }
+            if ((c->queuedPresses & 0x4000u) && gAimCursorServices.secondFire) {
+                c->typeBlock.flags3804 |= 0x2000u;
+                c->shootCooldown = 0.0f;
+            }
+        }
+        c->queuedPresses &= ~0x6000u;
+    }
+    c->shootTimer = c->shootTimer > dt ? c->shootTimer - dt : 0.0f;
+    if (c->shootCooldown > 0.0f && !inShoot)
+        c->shootCooldown = c->shootCooldown > dt ? c->shootCooldown - dt : 0.0f;
+
+    // A charged shot: held on it grows; released at 1.0 s or more it fires three.
+    if ((idle || inShoot) && c->chargeTimer > 0.0f) {
+        if (hold) {
+            c->chargeTimer += dt;
+            return 0;
+        }
+        const bool charged = c->chargeTimer >= kChargedShot;
+        c->chargeTimer = 0.0f;
+        if (!charged)
+            return 0;
+        Character_RequestShot(c, BoltTypeOf(c), 3, nullptr);
+        return 1;
+    }
+
+    // Aiming.
+    if (In(c, gFixedActions.shootTargetting)) {
+        if (!Character_AimingAllowed(c))
+            return 0;
+        if (!hold && a.timer >= kAimStartHold) {
+            TargetMarkers_DrawWithHook(c);
+            Character_FireAtQueuedTargets(c, nullptr);
+            return 0;
+        }
+        a.timer += dt;
+        float cursor[2] = {a.velocityX, a.targetY};
+        Character_PadActionStep(c, cursor, a.floats);
+        a.velocityX = cursor[0];
+        a.targetY = cursor[1];
+        TargetRecord picked;
+        const ScreenPicker picker =
+            gRangedTargeting.screenPicker ? gRangedTargeting.screenPicker : Character_PickScreenTarget;
+        CharacterInstance* shooter = Character_ShooterOf(c);
+        const float* markerAt = nullptr;
+        if (picker(nullptr, shooter, nullptr, &picked)) {
+            Face(shooter, picked.position);
+            Character_LockTarget(c, &picked);
+            a.remaining = 2.0f * gAimCursorServices.lockHoldTime;
+            markerAt = a.point;
+        } else {
+            TargetMarkers_DrawHover(c, nullptr, 1);
+            if (!c->targetList && a.targetRecord) {
+                a.remaining -= dt;
+                if (a.remaining > 0.0f) {
+                    TargetRecord held;
+                    held.object = a.targetRecord;
+                    held.word = a.words2[0] & kTargetKindMask;
+                    Target_ComputeAimPoint(a.point, 0, &held);
+                    markerAt = a.point;
+                } else {
+                    a.targetRecord = nullptr;
+                    a.words2[0] = kTargetNone;
+                    Target_Clear(&c->targetRecord);
+                }
+            }
+        }
+        cursor[0] = a.velocityX;
+        cursor[1] = a.targetY;
+        ScreenCursor_ClampToSafeArea(cursor, a.floats);
+        a.velocityX = cursor[0];
+        a.targetY = cursor[1];
+        TargetMarkers_DrawAt(c, markerAt, a.slot);
+        if (S().playSound)
+            S().playSound(kSoundAiming, shooter->centre);
+        return 0;
+    }
+
+    // Aim start: on the frame the fire hold crosses 0.25 s.
+    const bool crossed = c->tapTimers[0] >= kAimStartHold &&
+                         (c->tapTimers[0] - dt < kAimStartHold || gShootingServices.keepAimStartOpen);
+    if (!inShoot && gRangedTargeting.aiming && hold && crossed && c->shootCooldown <= 0.0f &&
+        (!S().allowsAiming || S().allowsAiming(c)) &&
+        (!gRangedTargeting.aimStart || gRangedTargeting.aimStart(c, nullptr)) && gFixedActions.shootTargetting != -1) {
+        if (S().drawWand)
+            S().drawWand(c);
+        Character_SetAction(&a, gFixedActions.shootTargetting);
+        int32_t anim = S().aimAnimation ? S().aimAnimation(c, nullptr) : -1;
+        a.animation = static_cast<int16_t>(anim);
+        if (anim >= 0 && gRangedServices.restartAnim)
+            gRangedServices.restartAnim(c, anim);
+        Character_BeginAiming(c, 0);
+        return 0;
+    }
+
+    if (!inShoot) {
+        // A shot.
+        int32_t fireFlag = fire;
+        if (gRangedTargeting.fireQuery)
+            fireFlag = gRangedTargeting.fireQuery(c);
+        else if (c->playerIndex >= 0 && gRangedTargeting.autoTarget && gRangedTargeting.aiming &&
+                 (!S().allowsAiming || S().allowsAiming(c)))
+            fireFlag = (c->typeBlock.flags3804 & 0x800u) ? 1 : 0;
+        const int32_t bolt = BoltTypeOf(c);
+        int16_t sideStep = -1;
+        if (fireFlag || gRangedTargeting.acquireWithoutFiring) {
+            int16_t anim = -1;
+            if (!RangePick(c, bolt, RangeOf(c, bolt), &anim)) {
+                Target_Clear(&c->targetRecord);
+            } else if (fireFlag) {
+                if (anim >= 0 && anim != a.animation)
+                    sideStep = anim;
+            } else if (gRangedTargeting.afterAcquire) {
+                gRangedTargeting.afterAcquire(c);
+            }
+        }
+        if (gRangedTargeting.fireFilter)
+            fireFlag = gRangedTargeting.fireFilter(c, fireFlag, nullptr);
+        if (!fireFlag || Refused(c, mode, allowInAir))
+            return 0;
+        c->typeBlock.flags3804 &= ~0x800u;
+        int32_t anim = -1;
+        if (S().shootAnimation) {
+            const bool zone = gRangedServices.inFlaggedZone && gRangedServices.inFlaggedZone(c);
+            anim = S().shootAnimation(c, variant == 2 ? 2 : (zone ? 1 : 0), nullptr);
+        }
+        return StartShot(c, anim, bolt, nullptr, sideStep);
+    }
+
+    // In Shoot: key frames, a renewed press, the end.
+    const int32_t bolt = gRangedTargeting.boltFromAction ? static_cast<int32_t>(a.words2[0]) : BoltTypeOf(c);
+    FireKeyFrames(c, bolt);
+    if (S().pressedAgain) {
+        const int32_t again = S().pressedAgain(c);
+        if (again) {
+            a.timer = 0.0f;
+            c->queuedPresses |= again == 1 ? 0x2000u : 0x4000u;
+        }
+    }
+    a.remaining -= dt;
+    if (a.remaining <= 0.0f) {
+        if (UpperBody(c, a.animation) && !(c->firedKeyFrames & 0x1u))
+            Character_RequestShot(c, bolt, 1, nullptr);
+        const bool queued = c->targetList ? c->targetList->count > 0 : a.targetRecord != nullptr;
+        if (queued && (a.flags & kAimingBit))
+            Character_FireAtQueuedTargets(c, nullptr);
+        else
+            EndAction(c);
+    }
+    return 0;
+}
+
+int32_t Character_UpdateShootingAI(CharacterInstance* character, int32_t fire, int32_t hold, float minimumCooldown)
+{
+    (void)hold;
+    if (!character || S().blocked || gFixedActions.shoot == -1)
+        return 0;
+    CharacterInstance* c = character;
+    CharActionBlock& a = c->typeBlock.action;
+    const float dt = Game_FrameTime;
+    if (In(c, gFixedActions.shoot)) {
+        const int32_t bolt = BoltTypeOf(c);
+        FireKeyFrames(c, bolt);
+        a.remaining -= dt;
+        if (a.remaining <= 0.0f) {
+            if (!(c->firedKeyFrames & 0x1u))
+                Character_RequestShot(c, bolt, 1, nullptr);
+            EndAction(c);
+        }
+        return 0;
+    }
+    if (c->shootCooldown > 0.0f)
+        c->shootCooldown = c->shootCooldown > dt ? c->shootCooldown - dt : 0.0f;
+    if (!fire || (S().inBuilder && S().inBuilder(c)))
+        return 0;
+    if (a.id >= 0 && !In(c, gFixedActions.loop) && !In(c, gFixedActions.barrelRoll) &&
+        !In(c, gFixedActions.floatAction))
+        if (const ActionType* t = ActionType_Get(a.id); t && (t->flags & 0x20u))
+            return 0;
+    if (c->shootCooldown > 0.0f)
+        return 0;
+    const int32_t bolt = BoltTypeOf(c);
+    int16_t anim = -1;
+    if (!RangePick(c, bolt, RangeOf(c, bolt), &anim))
+        return 0;
+    const int32_t shootAnim = S().shootAnimation ? S().shootAnimation(c, 0, nullptr) : -1;
+    StartShot(c, shootAnim, bolt, nullptr, -1);
+    if (c->shootCooldown < minimumCooldown)
+        c->shootCooldown = minimumCooldown; // the least wait between two shots
+    return 1;
+}

@@ -1,0 +1,458 @@
+// A player on a real physics floor walks to a big item by pad, takes it up
+// with the special button held, carries it, throws it on a press and watches
+// it fly, bounce and come to rest. The flying part is a double (it falls and
+// bounces on the floor plane); the item gizmo and its scene object, the
+// character frame, its pad reading, the use record and the marker are the game's own.
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/characters/testing/ActionStandIn.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/support/GameIdentity.h"
+#include "game/support/GameRules.h"
+#include "game/actions/Jumping.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/actions/SuperCarry.h"
+#include "game/actions/SuperCarryTestSupport_test.h"
+#include "game/support/SupportSteps.h"
+#include "game/characters/UseTargets.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
+std::unique_ptr<CarryCrate> gCrate;
+GizItem& Crate() { return gCrate->item; }
+EffectPart gPart;
+bool gFlying = false;
+int32_t gBounces = 0, gHomes = 0;
+std::map<CharacterInstance*, UseLinkRecord> gLinks;
+
+// The action update as far as the super-carry needs it: the frame's pending
+// use target is cleared first, the carry runs, and the marker last.
+void ActionUpdate(CharacterInstance* c)
+{
+    UseLinkRecord& link = gLinks[c];
+    link.requestedObject = nullptr;
+    SuperCarry_Update(nullptr, c);
+    const GamePadState* pad = c->typeBlock.control;
+    if (SuperCarry_InAction(c)) {
+        SuperCarry_UpdateFacing(c, pad->stickAngle);
+        SuperCarry_Move(c, pad->stickAngle, 0, pad->stickMagnitude);
+        c->velocity[0] = c->desiredVelocity[0];
+        c->velocity[2] = c->desiredVelocity[2];
+        c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
+    } else {
+        chartesting::RequestToVelocity(c);
+        if (pad->stickMagnitude > 0.0f)
+            c->yaw = c->targetYaw = c->facingYaw = pad->stickAngle;
+    }
+    if (c->flags4536 & kCarryThrowRelease) {
+        c->flags4536 &= ~kCarryThrowRelease;
+        SuperCarry_ReleaseObject(c, kReleaseThrow);
+    }
+    Character_UpdateUseMarker(c);
+}
+
+// The flying part: gravity, a bounce on the floor plane, rest when slow.
+void StepPart()
+{
+    EffectPart& p = gPart;
+    if (!gFlying || (p.flags & 0x2))
+        return;
+    const float dt = Game_FrameTime;
+    p.age += dt;
+    p.velocity[1] += p.gravity * dt;
+    for (int k = 0; k < 3; ++k)
+        p.position[k] += p.velocity[k] * dt;
+    if (p.position[1] < p.radius) {
+        p.position[1] = p.radius;
+        p.contactNormal[1] = 1.0f;
+        p.velocity[1] = -p.velocity[1] * p.bounce;
+        p.velocity[0] *= 0.6f;
+        p.velocity[2] *= 0.6f;
+        if (p.callbacks.onHit)
+            p.callbacks.onHit(&p);
+        const float speed = std::sqrt(p.velocity[0] * p.velocity[0] + p.velocity[1] * p.velocity[1] +
+                                      p.velocity[2] * p.velocity[2]);
+        if (speed < 0.5f) {
+            p.flags |= 0x2;
+            std::memset(p.velocity, 0, sizeof p.velocity);
+            if (p.callbacks.onRest)
+                p.callbacks.onRest(&p);
+        }
+    }
+    std::memcpy(p.matrix + 12, p.position, sizeof p.position);
+    if (p.callbacks.onWorldUpdate)
+        p.callbacks.onWorldUpdate(&p);
+}
+
+class SuperCarryEndToEnd : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gSuperCarryServices);
+        Keep(gSuperCarry);
+        Keep(gSuperCarryIds);
+        Keep(gGameConfig);
+        Keep(gGizmoUse);
+        Keep(gUseTargetServices);
+        MakeScene();
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        params[0].walkSpeed = 1.0f;
+        params[0].runSpeed = 2.0f;
+        actions[0] = ActionType{};
+        actions[1] = ActionType{};
+        gActionTypes = actions;
+        gActionTypeCount = 2;
+        gFixedActions.superCarry = 1;
+        Game_FrameTime = 1.0f / 60.0f;
+        gFrame = 0;
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gCharacterServices.defaultCameraPosition = [](float* out) {
+            out[0] = out[1] = out[2] = 0.0f;
+            return 1;
+        };
+        gCharacterServices.actionUpdate = ActionUpdate;
+        gGameConfig.superCarryThrow = 1;
+
+        gLinks.clear();
+        gGizmoUse = GizmoUseHooks{};
+        gGizmoUse.linkRecord = [](CharacterInstance* c) { return &gLinks[c]; };
+        gUseTargetServices = UseTargetServices{};
+        gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<GizItem*>(o)->flags; };
+        gUseTargetServices.fadeLevel = [] { return 0.0f; };
+        gUseTargetServices.point = [](int32_t, void*, uint32_t, float out[3]) {
+            std::memcpy(out, Crate().current, 3 * sizeof(float));
+            return true;
+        };
+
+        gCrate = std::make_unique<CarryCrate>();
+        Crate().current[0] = 1.6f;
+        Crate().current[1] = 0.3f;
+        Crate().radius = 0.3f;
+        Crate().centreHeight = 0.2f;
+        for (int k = 0; k < 3; ++k)
+            gCrate->boxMin[k] = -0.3f, gCrate->boxMax[k] = 0.3f;
+        std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
+        gFlying = false;
+        gBounces = gHomes = 0;
+
+        SuperCarryServices& s = gSuperCarryServices;
+        s = SuperCarryServices{};
+        s.itemCount = [](void*) { return 1; };
+        s.itemAt = [](void*, int32_t) { return static_cast<void*>(&Crate()); };
+        s.actionAllowsUse = [](CharacterInstance*) { return true; };
+        s.runSpeed = [](const CharacterInstance*) { return 2.0f; };
+        s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
+            *h = 0.0f;
+            *surface = 0;
+            *terrain = 0;
+            return true;
+        };
+        s.createPart = [](const PartDesc* d) {
+            std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
+            gPart.flags = PART_FLAG_ACTIVE;
+            gPart.callbacks = d->callbacks;
+            gPart.radius = d->radius;
+            gPart.gravity = d->gravity;
+            gPart.bounce = d->bounce;
+            std::memcpy(gPart.matrix, d->matrix, sizeof gPart.matrix);
+            std::memcpy(gPart.position, d->matrix + 12, sizeof gPart.position);
+            std::memcpy(gPart.velocity, d->velocity, sizeof gPart.velocity);
+            gFlying = true;
+            return &gPart;
+        };
+        s.playSfx = [](int32_t sound, const float*) { gBounces += sound == 158; };
+        s.returnHome = [](void*) { ++gHomes; };
+    }
+
+    void TearDown() override
+    {
+        if (SuperCarry_Flight(&gPart))
+            SuperCarry_FlightEnd(&gPart, 0);
+        gCrate.reset();
+        CharacterLevelTest::TearDown();
+    }
+
+    void Frame()
+    {
+        Character_Update();
+        StepPart();
+        ++gFrame;
+    }
+
+    ActionType actions[2];
+    GamePadState pad;
+};
+
+TEST_F(SuperCarryEndToEnd, WalksPicksUpCarriesThrowsAndTheObjectComesToRest)
+{
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    c->lifeScale = 1.0f;
+    c->visible = 1;
+    c->typeBlock.control = &pad;
+    c->stateFlags |= kCharPlayerControlled;
+    c->playerIndex = 0;
+    PlayerSlots[0] = c;
+    Character_SetCapsuleFromEntry(c);
+    Character_UpdateScaledSizes(c);
+    Character_CreatePhysicsBody(c);
+    Character_ResetPhysicsBody(c, 1);
+    const float start[3] = {0.0f, 0.5f, 0.0f};
+    Character_Teleport(c, start);
+
+    // Walk right with the special button held until the object is in the hands.
+    pad.words[1] = kPadRight | 0x20;
+    int32_t f = 0;
+    for (; f < 240 && !Character_IsSuperCarryHolding(c); ++f)
+        Frame();
+    ASSERT_TRUE(Character_IsSuperCarryHolding(c)) << "x " << c->position[0];
+    EXPECT_EQ(Crate().owner, c);
+    EXPECT_FALSE(gCrate->object->IsVisible());
+    EXPECT_LT(c->position[0], Crate().current[0]);
+
+    // Carry it on to the right for half a second.
+    pad.words[1] = kPadRight;
+    const float carriedFrom = c->position[0];
+    for (int32_t i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_GT(c->position[0], carriedFrom + 0.2f);
+    EXPECT_EQ(SuperCarry_InAction(c), true);
+
+    // A special press while walking throws it.
+    pad.requested = 0x20;
+    Frame();
+    pad.requested = 0;
+    ASSERT_TRUE(gFlying);
+    EXPECT_FALSE(SuperCarry_InAction(c));
+    EXPECT_TRUE(gCrate->State() & kCarryItemThrown);
+    const float releasedAt = gPart.position[0];
+
+    pad.words[1] = 0;
+    for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
+        Frame();
+    EXPECT_TRUE(gPart.flags & 0x2);
+    EXPECT_GT(gBounces, 0);
+    EXPECT_GT(Crate().current[0], releasedAt + 0.5f);
+    EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
+    EXPECT_NEAR(Crate().current[1], Crate().radius, 1e-4f);
+    EXPECT_EQ(gHomes, 0); // a thrown object stays where it settles
+}
+
+// The play frame as the game runs it: the game's own action update moves the
+// character inside the character update, and the play frame's routine step
+// then runs the jump controller and the super-carry for every live character.
+class PlayFrameRoutines : public SuperCarryEndToEnd {
+protected:
+    void SetUp() override
+    {
+        SuperCarryEndToEnd::SetUp();
+        Keep(gCharActionServices);
+        Keep(gCharControlServices);
+        Keep(gCharPredicateServices);
+        Keep(gJumpServices);
+        Keep(gJumpAnims);
+        ActionTypes_Install();
+        gCharacterServices.actionUpdate = CharAction_Update;
+        gCharActionServices = CharActionServices{};
+        gCharControlServices = CharControlServices{};
+        gJumpServices = JumpServices{};
+        gJumpServices.value = [](const CharacterInstance*, const char* k) {
+            return std::strcmp(k, "jump_speed") == 0 ? 4.0f : 0.0f;
+        };
+        gJumpAnims = JumpAnimIds{};
+        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -9.8f; };
+        params[0].airGravity = -9.8f;
+        params[0].acceleration = 8.0f;
+        params[0].turnRate = 0.5f;
+        CharControl_InstallRoutines();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld);
+        SuperCarryEndToEnd::TearDown();
+    }
+
+    KineScene* previousWorld = nullptr;
+
+    CharacterInstance* Player()
+    {
+        CharacterInstance* c = Take();
+        if (!c)
+            return nullptr;
+        c->lifeScale = 1.0f;
+        c->visible = 1;
+        c->typeBlock.control = &pad;
+        c->stateFlags |= kCharPlayerControlled;
+        c->playerIndex = 0;
+        c->typeBlock.action.id = -1;
+        PlayerSlots[0] = c;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        c->baseIdle = 1;
+        const float start[3] = {0.0f, 1.1f, 0.0f};
+        Character_Teleport(c, start);
+        return c;
+    }
+
+    // A player settled on the floor, or null.
+    CharacterInstance* StandingPlayer()
+    {
+        CharacterInstance* c = Player();
+        for (int32_t f = 0; c && f < 30; ++f)
+            PlayFrame(c);
+        return c && (c->onGround & 1) ? c : nullptr;
+    }
+
+    void PlayFrame(CharacterInstance*)
+    {
+        Character_Update();
+        CharActions_RoutinesStep();
+        StepPart();
+        ++gFrame;
+    }
+};
+
+TEST_F(PlayFrameRoutines, AJumpPressLeavesTheFloorInJumpAndLandsAgain)
+{
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    const float floor = c->position[1];
+
+    pad.requested = pad.words[1] = gCharButtons.jump;
+    PlayFrame(c);
+    pad.requested = pad.words[1] = 0;
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.jump);
+    float top = c->position[1];
+    int32_t f = 0;
+    for (; f < 180 && (f < 5 || !(c->onGround & 1)); ++f) {
+        PlayFrame(c);
+        top = std::max(top, c->position[1]);
+    }
+    EXPECT_GT(top, floor + 0.3f);
+    EXPECT_LT(f, 180) << "never landed";
+    EXPECT_NEAR(c->position[1], floor, 0.05f);
+    for (int32_t i = 0; i < 60; ++i)
+        PlayFrame(c);
+    EXPECT_NE(c->typeBlock.action.id, gFixedActions.jump);
+
+    // A character whose attack-item byte is 3 is left out of the jump controller.
+    c->attackItem = 3;
+    pad.requested = pad.words[1] = gCharButtons.jump;
+    PlayFrame(c);
+    pad.requested = pad.words[1] = 0;
+    EXPECT_NE(c->typeBlock.action.id, gFixedActions.jump);
+    EXPECT_NEAR(c->position[1], floor, 0.05f);
+}
+
+TEST_F(PlayFrameRoutines, TheStepRunsEveryLiveCharacterAndNoOther)
+{
+    CharacterInstance* live = Player();
+    CharacterInstance* resting = Take();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(resting, nullptr);
+    resting->stateFlags &= ~kCharStateMask;
+    resting->stateFlags |= kCharInUse;
+    for (CharacterInstance* c : {live, resting})
+        Character_StartWaiting(c, -1, kWaitEndWithTime, nullptr, 0.0f);
+    ASSERT_EQ(live->typeBlock.action.id, gFixedActions.waiting);
+    ASSERT_EQ(resting->typeBlock.action.id, gFixedActions.waiting);
+    CharActions_RoutinesStep();
+    EXPECT_NE(live->typeBlock.action.id, gFixedActions.waiting); // its time was up
+    EXPECT_EQ(resting->typeBlock.action.id, gFixedActions.waiting);
+}
+
+TEST_F(PlayFrameRoutines, JumpOptionsFollowTheTypeAndTheGame)
+{
+    CharacterInstance* c = Player();
+    ASSERT_NE(c, nullptr);
+    static std::set<std::string> keywords;
+    keywords.clear();
+    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) {
+        return keywords.count(k) != 0;
+    };
+    Keep(GameId_Index);
+    GameId_Index = 1;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x8u);
+    keywords = {"magic"};
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x10u);
+    GameId_Index = 2;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x1Bu);
+    c->entry->kindFlags |= 0x40u;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x1Fu);
+    c->entry->kindFlags &= ~0x40u;
+    keywords = {"magic", "no_jump"};
+    params[0].moveBits |= kMoveNoJump;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x80u);
+}
+
+TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThrowsIt)
+{
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    // The object lies on the floor beside the standing character.
+    Crate().current[1] = c->position[1] - 0.2f;
+    pad.words[1] = kPadRight | 0x20;
+    int32_t f = 0;
+    for (; f < 240 && !Character_IsSuperCarryHolding(c); ++f)
+        PlayFrame(c);
+    ASSERT_TRUE(Character_IsSuperCarryHolding(c)) << "x " << c->position[0];
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.superCarry);
+    EXPECT_EQ(Crate().owner, c);
+    EXPECT_LT(c->position[0], Crate().current[0]);
+
+    // Carried on by the game's own movement handler of the action.
+    pad.words[1] = kPadRight;
+    const float carriedFrom = c->position[0];
+    for (int32_t i = 0; i < 30; ++i)
+        PlayFrame(c);
+    EXPECT_GT(c->position[0], carriedFrom + 0.2f);
+    EXPECT_TRUE(SuperCarry_InAction(c));
+
+    // A special press throws; the routine step releases it in the throw's frame.
+    pad.requested = 0x20;
+    PlayFrame(c);
+    pad.requested = 0;
+    ASSERT_TRUE(gFlying);
+    EXPECT_FALSE(SuperCarry_InAction(c));
+    EXPECT_TRUE(gCrate->State() & kCarryItemThrown);
+    pad.words[1] = 0;
+    for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
+        PlayFrame(c);
+    EXPECT_TRUE(gPart.flags & 0x2);
+    EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
+}
+
+} // namespace

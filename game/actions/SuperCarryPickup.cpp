@@ -1,0 +1,214 @@
+#include "game/actions/SuperCarry.h"
+
+#include "game/gizmos/GizmoUse.h"
+#include "game/actions/SuperCarryInternal.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+using namespace supercarry;
+
+namespace {
+
+bool Levitates(const CharacterInstance* c) { return S().levitateCarry && S().levitateCarry(c); }
+bool NoItemSystem(const CharacterInstance* c) { return S().noItemSystem && S().noItemSystem(c); }
+
+bool Qualifies(const CharacterInstance* c, const GizItem* g)
+{
+    if (!g->special || !Present(g))
+        return false;
+    const uint32_t state = State(g);
+    if ((state & (kCarryItemFree | kCarryItemUnavailable)) != kCarryItemFree ||
+        (state & (kCarryItemAtRest | kCarryItemCarried)) != kCarryItemAtRest)
+        return false;
+    const uint32_t type = CarryTypeFlags(g);
+    if (!(type & kCarryTypeFlag) || (type & kCarryTypeNoSearch))
+        return false;
+    const int32_t stand = StandObject(g);
+    if (stand != -1 && stand == c->groundObjectId)
+        return false;
+    return g->current[1] - g->radius <= c->topPoint[1];
+}
+
+bool InSight(const CharacterInstance* c, const GizItem* g, const float point[3])
+{
+    if (!(State(g) & kCarryItemLineOfSight) || !S().castRay)
+        return true;
+    const float from[3] = {c->centre[0], (c->centre[1] + c->topPoint[1]) * 0.5f, c->centre[2]};
+    intptr_t hit = -1;
+    uint32_t flags = 0;
+    if (!S().castRay(from, point, 0xFF1F, &hit, &flags))
+        return true;
+    return HitObject(g) != -1 && hit == HitObject(g);
+}
+
+} // namespace
+
+void* SuperCarry_FindObject(void* world, const CharacterInstance* character, void* candidate)
+{
+    const CharacterInstance* c = character;
+    if (!c || NoItemSystem(c))
+        return nullptr;
+    const float fwd[2] = {Angle_Sin16(c->facingYaw), Angle_Cos16(c->facingYaw)};
+    const int32_t count = candidate ? 1 : (S().itemCount ? S().itemCount(world) : 0);
+    float best = 5.0f;
+    void* found = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        void* item = candidate ? candidate : (S().itemAt ? S().itemAt(world, i) : nullptr);
+        const GizItem* g = Item(item);
+        if (!g || !Qualifies(c, g))
+            continue;
+        const float point[3] = {g->current[0], g->current[1] + HoldHeight(g), g->current[2]};
+        const float diff[3] = {point[0] - c->centre[0], point[1] - c->centre[1], point[2] - c->centre[2]};
+        const float d2 = diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2];
+        const float reach = c->scaledRadius + g->radius + 0.5f;
+        if (d2 >= best || d2 >= reach * reach)
+            continue;
+        float score;
+        if (diff[0] * fwd[0] + diff[2] * fwd[1] > 0.0f)
+            score = d2;
+        else if (2.0f * d2 < best)
+            score = 2.0f * d2;
+        else
+            continue;
+        if (!InSight(c, g, point))
+            continue;
+        best = score;
+        found = item;
+    }
+    return found;
+}
+
+void Character_BeginSuperCarry(CharacterInstance* character, void* item, const float* matrix, int32_t skip)
+{
+    CharacterInstance* c = character;
+    GizItem* g = Item(item);
+    if (!c || !g || CarryId() < 0)
+        return;
+    if (NoItemSystem(c) && !(CarryTypeFlags(g) & kCarryTypeLiftBits))
+        return;
+    A(c).flags &= ~kCarryReleased;
+    if (!(CarryTypeFlags(g) & kCarryTypeShared) && S().playerCharacter) {
+        for (int which = 0; which < 2; ++which) {
+            const CharacterInstance* other = S().playerCharacter(which);
+            if (other && other != c && InCarry(other) && A(other).object == item)
+                return;
+        }
+    }
+    if (S().barrelTakes && S().barrelTakes(c, item))
+        return;
+    float m[16];
+    if (matrix) {
+        std::memcpy(m, matrix, sizeof m);
+        std::memcpy(g->current, matrix + 12, sizeof g->current);
+        if (S().setSpecialMatrix)
+            S().setSpecialMatrix(item, matrix);
+    } else {
+        Matrix(g, m);
+    }
+    const uint16_t objectYaw = Action_YawTowards(m[8], m[10]);
+    const bool levitates = Levitates(c);
+    if (levitates && S().selectBestItem)
+        S().selectBestItem(c, 0x100000);
+    Character_SetAction(&A(c), CarryId());
+    Hint(gSuperCarryIds.carryHint);
+    uint16_t turn = 0;
+    const uint16_t yaw = SuperCarry_ChooseCarryTurn(c, item, objectYaw, FirstOffset(c), SecondOffset(c), &turn);
+    A(c).angles[1] = turn;
+    FaceTo(c, static_cast<uint16_t>(yaw - turn));
+    A(c).flags2 &= ~kCarryPickupDone;
+    A(c).target = nullptr;
+    A(c).flags &= ~(kCarryInHands | 0x400000u);
+    A(c).mode = 0;
+    A(c).object = item;
+    ChangeState(g, kCarryItemCarried, kCarryItemFree);
+    const int32_t pickup = SwimZone(c) ? gSuperCarryIds.swimPickup : gSuperCarryIds.pickup;
+    if (skip == 0 && HasAnim(c, pickup)) {
+        A(c).subState = kCarryPickUp;
+        A(c).animation = static_cast<int16_t>(pickup);
+        const float length = S().animTime ? S().animTime(c, pickup, false) : 0.0f;
+        A(c).timer = length;
+        SetScratch(c, 5, length);
+        auto keyTime = [&](int32_t which) {
+            const int32_t frame = S().keyFrame ? S().keyFrame(c, pickup, which) : 0;
+            return frame >= 1 && S().keyFrameTime ? S().keyFrameTime(c, pickup, which) : length;
+        };
+        if (levitates) {
+            SetScratch(c, 3, 0.0f);
+            A(c).flags |= kCarryGrabAtOnce;
+        } else {
+            SetScratch(c, 3, keyTime(0));
+        }
+        SetScratch(c, 4, keyTime(1));
+        FaceTo(c, Action_YawTowards(g->current[0] - c->centre[0], g->current[2] - c->centre[2]));
+    } else {
+        A(c).subState = kCarryStand;
+        A(c).animation = static_cast<int16_t>(SwimZone(c) ? gSuperCarryIds.swimIdle : gSuperCarryIds.idle);
+        A(c).timer = 0.0f;
+        if (skip == 0 && !(CarryTypeFlags(g) & kCarryTypeShared))
+            SuperCarry_GrabObject(c);
+    }
+    const float rate = S().turnRate ? S().turnRate(c) : -1.0f;
+    A(c).value = rate >= 0.0f ? rate : 0.5f;
+}
+
+void SuperCarry_GrabObject(CharacterInstance* character)
+{
+    CharacterInstance* c = character;
+    if (!c)
+        return;
+    GizItem* g = Item(A(c).object);
+    if (!g)
+        return;
+    if (EffectPart* p = FlightPart(g)) {
+        p->callbacks.onEnd = nullptr;
+        if (S().killPart)
+            S().killPart(p);
+        else
+            Part_Kill(p, PART_KILL_SILENT);
+        g->flight = nullptr;
+    }
+    g->owner = c;
+    ChangeState(g, kCarryItemInHands | kCarryItemCarried, kCarryItemFree);
+    A(c).flags &= ~kCarryReleased;
+    HandOver(g, false);
+    Rumble(c, 1.0f, 1);
+    Sfx(153, g->current);
+    if (S().characterSfx)
+        S().characterSfx(c, 0);
+}
+
+int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const float point[3], uint16_t yaw,
+                              int32_t plugFlag, const float* trailStart)
+{
+    CharacterInstance* c = character;
+    GizItem* g = Item(item);
+    if (!c || !g || !point)
+        return 0;
+    ChangeState(g, 0, kCarryItemCarried);
+    void* socket = nullptr;
+    float d2 = 0.0f, reach = 0.0f, at[3] = {};
+    UseLinkRecord* use = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    if (use && use->currentObject && UseInfo_Kind(use->currentInfo) == GLOW_PLUG_SUPERCARRY_ITEM &&
+        S().socketPoint && S().socketPoint(use->currentObject, at, &reach))
+        socket = use->currentObject;
+    else if (S().findSocket)
+        socket = S().findSocket(point, GizItem::GetItemFlags(g), &d2, &reach, at);
+    if (!socket || d2 >= reach * reach)
+        return 0;
+    if (trailStart) {
+        const float s[3] = {trailStart[0], trailStart[1] + 0.1f, trailStart[2]};
+        const int32_t n = gSuperCarry.trailCount;
+        for (int32_t i = 0; i < n && i < 7 && S().spawnEffect; ++i) {
+            const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+            const float p[3] = {s[0] + (at[0] - s[0]) * t, s[1] + (at[1] - s[1]) * t, s[2] + (at[2] - s[2]) * t};
+            S().spawnEffect(gSuperCarry.trailEffects[i], p);
+            S().spawnEffect(gSuperCarry.trailEffects[i], s);
+        }
+    }
+    if (S().offerToSocket && S().offerToSocket(socket, item, yaw, plugFlag)) {
+        if (S().markUsed)
+            S().markUsed(item);
+        Hint(gSuperCarryIds.plugHint);
+        Sfx(83, at);
+    }
+    return 1;
+}

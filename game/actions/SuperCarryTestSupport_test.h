@@ -1,0 +1,261 @@
+#pragma once
+
+// A carrier and a carried object for the super-carry tests: the object is a
+// real item gizmo whose special is a scene object with a box, animations and
+// locators are answered from small tables, and the world's answers are recorded.
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRules.h"
+#include "game/actions/SuperCarry.h"
+#include "game/actions/SuperCarryInternal.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A super-carry object: a free, resting item gizmo of a super-carry type whose
+// special is a scene object with a box (a unit cube unless a test shapes it).
+struct CarryCrate {
+    RySpecial sceneSpecial{};
+    RyGScene scene;
+    RySceneDisplay display{};
+    EdCreationContext context{1, 0, 0};
+    std::unique_ptr<SceneObject> object;
+    std::unique_ptr<KuboSpecial> special;
+    ItemType type;
+    GizItem item;
+    float* boxMin = sceneSpecial.extentA;
+    float* boxMax = sceneSpecial.extentB;
+
+    CarryCrate()
+    {
+        for (int k = 0; k < 3; ++k)
+            boxMin[k] = -0.5f, boxMax[k] = 0.5f;
+        sceneSpecial.instance = -1;
+        sceneSpecial.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        display.specialCount = 1;
+        display.specials = &sceneSpecial;
+        scene.displayRecord = &display;
+        object = std::make_unique<SceneObject>(&context, RyHSpecial{&scene, &sceneSpecial}, uint8_t(0));
+        special = std::make_unique<KuboSpecial>(object.get());
+        type.abilities = kCarryTypeFlag;
+        item.type = &type;
+        item.special = special.get();
+        item.flags |= kGizmoActive | kGizmoVisible;
+        SetState(kCarryItemFree | kCarryItemAtRest);
+    }
+    ~CarryCrate()
+    {
+        // The scene object is the crate's own.
+        special->object = nullptr;
+        object->special = nullptr;
+    }
+    CarryCrate(const CarryCrate&) = delete;
+    CarryCrate& operator=(const CarryCrate&) = delete;
+    uint32_t State() const { return supercarry::State(&item); }
+    void SetState(uint32_t state) { supercarry::ChangeState(&item, state, ~0u); }
+};
+
+struct SuperCarryFixture : ::testing::Test {
+    struct Anim {
+        float time = 1.0f;      // playing time, blend-out taken off
+        float fullTime = 1.2f;
+        int32_t hit = 10, end = 20;
+        float hitTime = 0.3f, endTime = 0.6f;
+        float zSpeed = 0.0f;
+    };
+    static inline std::map<int32_t, Anim> anims;
+    static inline std::map<int32_t, bool> locators;
+    static inline int8_t hands[2] = {-1, -1};
+    static inline float frame = -1.0f; // the animation's frame counter, < 0 not current
+    static inline bool levitate = false, swim = false;
+    static inline std::vector<void*> items;
+    static inline std::vector<std::string> log;
+    static inline EffectPart part;
+    static inline int32_t parts = 0, homes = 0, plugged = 0;
+    static inline bool rayHits = false;
+    static inline uint32_t raySurface = 0;
+    static inline bool groundFound = false;
+    static inline float groundY = 0.0f;
+    static inline int32_t groundSurface = 0, groundTerrain = 0;
+    static inline uint32_t surfaceFlagWord = 0;
+    static inline UseLinkRecord link;
+    static inline CharacterInstance* target = nullptr;
+    static inline std::vector<float> drawnY;
+
+    SuperCarryServices savedServices = gSuperCarryServices;
+    SuperCarryIds savedIds = gSuperCarryIds;
+    SuperCarrySettings savedSettings = gSuperCarry;
+    GameConfigValues savedConfig = gGameConfig;
+    GizmoUseHooks savedUse = gGizmoUse;
+    int16_t savedCarry = gFixedActions.superCarry;
+    float savedFrame = Game_FrameTime;
+    CharacterInstance* savedSlots[kMaxPlayers] = {};
+    std::unique_ptr<CharacterInstance> carrier = std::make_unique<CharacterInstance>();
+    std::unique_ptr<GamePadState> pad = std::make_unique<GamePadState>();
+    CarryCrate crate;
+    GizItem& item = crate.item;
+    ItemType& type = crate.type;
+    SceneObject* object = crate.object.get();
+    float* boxMin = crate.boxMin;
+    float* boxMax = crate.boxMax;
+
+    uint32_t ItemState() const { return crate.State(); }
+    void SetItemState(uint32_t state) { crate.SetState(state); }
+
+    void SetUp() override
+    {
+        anims.clear();
+        locators.clear();
+        hands[0] = hands[1] = -1;
+        frame = -1.0f;
+        levitate = swim = false;
+        items.clear();
+        log.clear();
+        std::memset(static_cast<void*>(&part), 0, sizeof part);
+        parts = homes = plugged = 0;
+        rayHits = false;
+        raySurface = 0;
+        groundFound = false;
+        groundY = 0.0f;
+        groundSurface = groundTerrain = 0;
+        surfaceFlagWord = 0;
+        link = UseLinkRecord{};
+        target = nullptr;
+        drawnY.clear();
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            savedSlots[i] = PlayerSlots[i];
+            PlayerSlots[i] = nullptr;
+        }
+        gFixedActions.superCarry = 84;
+        gSuperCarryIds = SuperCarryIds{};
+        SuperCarryIds& id = gSuperCarryIds;
+        id.pickup = 1, id.putDown = 2, id.idle = 3, id.walk = 4, id.throwAnim = 5, id.bash = 6, id.jump = 7;
+        id.land = 8, id.fall = 9;
+        gSuperCarry = SuperCarrySettings{};
+        GameRules_ResetDefaults();
+        Game_FrameTime = 1.0f / 60.0f;
+        gGizmoUse = GizmoUseHooks{};
+        gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+
+        SuperCarryServices& s = gSuperCarryServices;
+        s = SuperCarryServices{};
+        s.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = hands[0], out[1] = hands[1]; };
+        s.hasLocator = [](const CharacterInstance*, int32_t id) { return locators.count(id) > 0; };
+        s.levitateCarry = [](const CharacterInstance*) { return levitate; };
+        s.inSwimZone = [](const CharacterInstance*) { return swim; };
+        s.hasAnim = [](const CharacterInstance*, int32_t a) { return anims.count(a) > 0; };
+        s.animTime = [](const CharacterInstance*, int32_t a, bool full) {
+            auto it = anims.find(a);
+            return it == anims.end() ? 0.0f : (full ? it->second.fullTime : it->second.time);
+        };
+        s.keyFrame = [](const CharacterInstance*, int32_t a, int32_t which) {
+            auto it = anims.find(a);
+            return it == anims.end() ? 0 : (which == 0 ? it->second.hit : it->second.end);
+        };
+        s.keyFrameTime = [](const CharacterInstance*, int32_t a, int32_t which) {
+            auto it = anims.find(a);
+            return it == anims.end() ? 0.0f : (which == 0 ? it->second.hitTime : it->second.endTime);
+        };
+        s.frameCounter = [](const CharacterInstance*) { return frame; };
+        s.animZSpeed = [](const CharacterInstance*, int32_t a) {
+            auto it = anims.find(a);
+            return it == anims.end() ? 0.0f : it->second.zSpeed;
+        };
+        s.runSpeed = [](const CharacterInstance*) { return 4.0f; };
+        s.airGravity = [](const CharacterInstance*) { return -10.0f; };
+        s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
+        s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
+        s.castRay = [](const float*, const float*, uint32_t, intptr_t* hit, uint32_t* flags) {
+            *hit = -1;
+            *flags = raySurface;
+            return rayHits;
+        };
+        s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
+            *h = groundY;
+            *surface = groundSurface;
+            *terrain = groundTerrain;
+            return groundFound;
+        };
+        s.surfaceFlags = [](int32_t) { return surfaceFlagWord; };
+        s.createPart = [](const PartDesc* d) {
+            ++parts;
+            std::memset(static_cast<void*>(&part), 0, sizeof part);
+            part.flags = PART_FLAG_ACTIVE;
+            part.owner = d->owner;
+            part.partFlags = d->flags;
+            part.callbacks = d->callbacks;
+            part.radius = d->radius;
+            part.gravity = d->gravity;
+            part.bounce = d->bounce;
+            std::memcpy(part.matrix, d->matrix, sizeof part.matrix);
+            std::memcpy(part.position, d->matrix + 12, sizeof part.position);
+            std::memcpy(part.velocity, d->velocity, sizeof part.velocity);
+            return &part;
+        };
+        s.killPart = [](EffectPart* p) {
+            if (p->callbacks.onEnd)
+                p->callbacks.onEnd(p, 0);
+            p->flags = 0;
+        };
+        s.returnHome = [](void*) { ++homes; };
+        s.findTarget = [](CharacterInstance*, float, float, int32_t) { return target; };
+        s.drawScene = [](void*, const float m[16]) {
+            drawnY.push_back(m[13]);
+            return true;
+        };
+
+        CharacterInstance& c = *carrier;
+        c.stateFlags = kCharPlayerControlled | kCharStateMask;
+        c.typeBlock.control = pad.get();
+        c.scaledRadius = 1.0f;
+        c.onGround = 1;
+        c.centre[1] = 1.0f;
+        c.topPoint[1] = 2.0f;
+        c.groundHeight = 0.0f;
+        c.groundObjectId = -1;
+        item.current[2] = 2.2f;
+        item.radius = 1.0f;
+        item.centreHeight = 1.0f;
+    }
+    void TearDown() override
+    {
+        if (SuperCarry_Flight(&part))
+            SuperCarry_FlightEnd(&part, 0);
+        gSuperCarryServices = savedServices;
+        gSuperCarryIds = savedIds;
+        gSuperCarry = savedSettings;
+        gGameConfig = savedConfig;
+        gGizmoUse = savedUse;
+        gFixedActions.superCarry = savedCarry;
+        Game_FrameTime = savedFrame;
+        for (int i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots[i];
+    }
+
+    CharActionBlock& Action() { return carrier->typeBlock.action; }
+    // The carrier in SuperCarry holding the object (phase 2, in the hands).
+    void Holding()
+    {
+        anims.erase(gSuperCarryIds.pickup);
+        Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
+        ASSERT_EQ(Action().subState, kCarryStand);
+        frame = 0.0f;
+    }
+    void Press(uint32_t mask, float stick = 0.0f)
+    {
+        pad->requested = mask;
+        pad->stickMagnitude = stick;
+    }
+};

@@ -1,0 +1,603 @@
+#include "game/actions/SuperCarry.h"
+
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/SuperCounter.h"
+#include "game/levels/Terrain.h"
+#include "game/actions/ActionBlock.h"
+#include "game/support/GameConfig.h"
+#include "game/support/GameServices.h"
+#include "game/actions/SuperCarryTestSupport_test.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <cmath>
+
+namespace {
+
+using SuperCarryTest = SuperCarryFixture;
+
+// ---- switches and queries ----
+
+TEST_F(SuperCarryTest, TheRulesLineSetsTheSwitchesAndOffConsumesItsWord)
+{
+    ry::test::FileLayerRoot root;
+    alignas(16) uint8_t arena[4 * sizeof(SuperCounterRecord) + 1024] = {};
+    uint8_t* cursor = arena;
+    uint8_t* end = arena + sizeof arena;
+    const GameServices saved = gGameServices;
+    struct Case {
+        const char* text;
+        uint8_t throwOn, bash, jump, always;
+    } cases[] = {
+        {"buck_clearance 1\n", 0, 0, 0, 0},
+        {"supercarry throw off bash\n", 0, 1, 0, 0},
+        {"supercarry nonsense jump always_throw\n", 0, 0, 1, 0}, // "always_throw" is jump's value
+        {"supercarry throw bash off always_throw\n", 1, 0, 0, 1},
+    };
+    for (const Case& k : cases) {
+        GameRules_ResetDefaults();
+        root.Write("stuff\\game.txt", k.text);
+        cursor = arena;
+        GameConfig_Load("stuff\\game.txt", &cursor, &end, 4);
+        EXPECT_EQ(gGameConfig.superCarryThrow, k.throwOn) << k.text;
+        EXPECT_EQ(gGameConfig.superCarryBash, k.bash) << k.text;
+        EXPECT_EQ(gGameConfig.superCarryJump, k.jump) << k.text;
+        EXPECT_EQ(gGameConfig.superCarryAlwaysThrow, k.always) << k.text;
+        EXPECT_EQ(gGameConfig.superCarryUseActionButton, 0) << k.text;
+        EXPECT_EQ(gGameConfig.superCarryNewAnims, 0) << k.text;
+    }
+    gGameServices = saved;
+    // The counters the load took live in this test's arena.
+    gSuperCounters = nullptr;
+    gSuperCounterCount = 0;
+}
+
+TEST_F(SuperCarryTest, CarriedOfTypeIsNullWithoutAnObjectAndWhileThrowingOrPuttingDown)
+{
+    static ItemType kType, kOther;
+    item.type = &kType;
+    Character_SetAction(&Action(), 84);
+    EXPECT_EQ(Character_GetSuperCarriedOfType(carrier.get(), &kType), nullptr);
+    Action().object = &item;
+    const struct {
+        uint8_t phase;
+        bool found;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, true}};
+    for (const auto& k : cases) {
+        Action().subState = k.phase;
+        EXPECT_EQ(Character_GetSuperCarriedOfType(carrier.get(), &kType), k.found ? &item : nullptr) << int(k.phase);
+        EXPECT_EQ(Character_IsSuperCarryHolding(carrier.get()), k.phase == 2 || k.phase == 3 || k.phase == 6);
+    }
+    EXPECT_EQ(Character_GetSuperCarriedOfType(carrier.get(), &kOther), nullptr);
+    EXPECT_EQ(Character_GetSuperCarriedOfType(carrier.get(), nullptr), nullptr);
+    gFixedActions.superCarry = -1;
+    EXPECT_EQ(Character_IsSuperCarryHolding(carrier.get()), 0);
+}
+
+TEST_F(SuperCarryTest, PickupPromptLastsOneFrameAndPlugPromptWatchesPlayers)
+{
+    // Standing at an object it cannot take up yet (special button not held).
+    items.push_back(&item);
+    gSuperCarryServices.actionAllowsUse = [](CharacterInstance*) { return true; };
+    link.currentObject = &item;
+    link.currentInfo = GLOW_PICKUP_ITEM;
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(SuperCarry_PickupPromptCondition(nullptr), 1);
+    SuperCarry_BeginFrame();
+    EXPECT_EQ(SuperCarry_PickupPromptCondition(nullptr), 0);
+
+    EXPECT_EQ(SuperCarry_PlugPromptCondition(nullptr), 0);
+    PlayerSlots[0] = carrier.get();
+    Holding();
+    EXPECT_EQ(SuperCarry_PlugPromptCondition(nullptr), 1);
+    static ItemType kSocket;
+    kSocket.abilities = kCarryTypeFlag;
+    gSuperCarry.socketType = &kSocket;
+    EXPECT_EQ(SuperCarry_PlugPromptCondition(nullptr), 1); // carries another type
+    item.type = &kSocket;
+    EXPECT_EQ(SuperCarry_PlugPromptCondition(nullptr), 0);
+}
+
+// ---- hold frame and pick-up ----
+
+TEST_F(SuperCarryTest, CarryTurnPutsTheLongSideAcrossTheArms)
+{
+    struct Case {
+        uint16_t objectYaw;
+        float sx, sz;
+        uint16_t turn;
+    } cases[] = {
+        {0, 1.0f, 1.0f, 0},          // a cube keeps the turn of its yaw
+        {20000, 1.0f, 1.0f, 16384},
+        {45000, 1.0f, 1.0f, 49152},
+        {32768, 1.0f, 1.0f, 32768},  // exactly behind
+        {0, 1.3f, 1.0f, 0},          // x 30 % longer, yaw 0: x already across
+        {0, 1.0f, 1.3f, 16384},      // z longer than x: turned a quarter
+        {20000, 1.3f, 1.0f, 32768},  // quarter turn with x the long side: turned on
+        {20000, 1.2f, 1.0f, 16384},  // 20 % is not enough
+    };
+    for (const Case& k : cases) {
+        boxMin[0] = -k.sx * 0.5f, boxMax[0] = k.sx * 0.5f;
+        boxMin[2] = -k.sz * 0.5f, boxMax[2] = k.sz * 0.5f;
+        boxMin[1] = -0.25f;
+        float first[3], second[3];
+        uint16_t turn = 1;
+        EXPECT_EQ(SuperCarry_ChooseCarryTurn(carrier.get(), &item, k.objectYaw, first, second, &turn), k.objectYaw);
+        EXPECT_EQ(turn, k.turn) << k.objectYaw << " " << k.sx << "x" << k.sz;
+        EXPECT_FLOAT_EQ(first[1], 0.25f);
+        EXPECT_FLOAT_EQ(second[1], 0.25f + item.centreHeight);
+        if (k.turn == 32768) {
+            EXPECT_FLOAT_EQ(first[2], boxMax[2]);
+        }
+    }
+    uint16_t turn;
+    float o[3];
+    EXPECT_EQ(SuperCarry_ChooseCarryTurn(carrier.get(), nullptr, 5, o, o, &turn), 0);
+}
+
+TEST_F(SuperCarryTest, HoldTiltIsSeventyDegreesForAFlatPlateAndTenOtherwise)
+{
+    Character_SetAction(&Action(), 84);
+    Action().object = &item;
+    const struct {
+        float halfY;
+        int32_t degrees;
+    } cases[] = {{0.05f, 70}, {0.5f, 10}};
+    for (const auto& k : cases) {
+        boxMin[1] = -k.halfY, boxMax[1] = k.halfY;
+        float m[16], o[3], expected[16];
+        SuperCarry_GetHoldTilt(carrier.get(), m, o);
+        RyMtxSetRotateX(expected, -(k.degrees * 65536 / 360));
+        for (int i = 0; i < 11; ++i)
+            EXPECT_NEAR(m[i], expected[i], 1e-5f) << k.degrees << " " << i;
+    }
+    gGameConfig.superCarryNewAnims = 1;
+    Action().angles[1] = 16384;
+    float m[16], o[3];
+    SuperCarry_GetHoldTilt(carrier.get(), m, o);
+    EXPECT_NEAR(m[8], 1.0f, 1e-5f); // only the carry turn
+    EXPECT_NEAR(m[5], 1.0f, 1e-5f);
+}
+
+TEST_F(SuperCarryTest, AnchorIsTheHandsMidpointOrTheCentre)
+{
+    float a[3];
+    SuperCarry_GetAnchor(carrier.get(), a, 0.0f);
+    EXPECT_FLOAT_EQ(a[1], 1.0f);
+    hands[0] = 3, hands[1] = 4;
+    locators[3] = locators[4] = true;
+    carrier->typeBlock.locators[3][12] = 1.0f;
+    carrier->typeBlock.locators[4][12] = 3.0f;
+    SuperCarry_GetAnchor(carrier.get(), a, 2.0f);
+    EXPECT_FLOAT_EQ(a[0], 2.0f);
+    EXPECT_FLOAT_EQ(a[2], 2.0f); // heading 0: forward is +z
+}
+
+TEST_F(SuperCarryTest, ObjectsInReachAreFoundAndNotBeyond)
+{
+    items.push_back(&item);
+    item.centreHeight = 0.0f;
+    item.current[1] = 1.0f;
+    item.current[2] = 2.2f;
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    item.current[2] = 2.3f;
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    item.current[2] = -1.5f; // behind: 2 x 2.25 < 5
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    item.current[2] = -1.6f; // 2 x 2.56 > 5
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    item.current[2] = 2.0f;
+    SetItemState(ItemState() | kCarryItemCarried);
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+}
+
+TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
+{
+    auto second = std::make_unique<CharacterInstance>();
+    second->typeBlock.control = pad.get();
+    Holding();
+    gSuperCarryServices.playerCharacter = [](int32_t) { return PlayerSlots[0]; };
+    PlayerSlots[0] = carrier.get();
+    Character_BeginSuperCarry(second.get(), &item, nullptr, 0);
+    EXPECT_NE(second->typeBlock.action.id, 84);
+    type.abilities |= kCarryTypeShared;
+    Character_BeginSuperCarry(second.get(), &item, nullptr, 0);
+    EXPECT_EQ(second->typeBlock.action.id, 84);
+}
+
+TEST_F(SuperCarryTest, BeginChoosesThePickupTimesOrHoldsAtOnce)
+{
+    anims[1] = Anim{};
+    Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
+    EXPECT_EQ(Action().subState, kCarryPickUp);
+    EXPECT_FLOAT_EQ(Action().timer, 1.0f);
+    EXPECT_EQ(ItemState() & kCarryItemCarried, kCarryItemCarried);
+    EXPECT_EQ(item.owner, nullptr); // grabbed later
+    EXPECT_FLOAT_EQ(Action().value, 0.5f);
+    Holding();
+    EXPECT_EQ(item.owner, carrier.get());
+    EXPECT_FALSE(object->IsVisible());
+}
+
+// ---- controller, release and flight ----
+
+TEST_F(SuperCarryTest, UsePressWhileWalkingPutsDownWhenThrowAndBashAreOff)
+{
+    anims[2] = Anim{};
+    Holding();
+    Press(0x20, 1.0f);
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(Action().subState, kCarryPutDown);
+    EXPECT_EQ(parts, 0);
+}
+
+TEST_F(SuperCarryTest, AlwaysThrowThrowsOnAStandingPress)
+{
+    anims[2] = Anim{};
+    anims[5] = Anim{};
+    gGameConfig.superCarryThrow = 1;
+    gGameConfig.superCarryAlwaysThrow = 1;
+    Holding();
+    Press(0x20, 0.0f);
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(Action().subState, kCarryThrow);
+    // The throw moment sets the release event for the action update.
+    frame = 10.0f;
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_TRUE(carrier->flags4536 & kCarryThrowRelease);
+}
+
+TEST_F(SuperCarryTest, APutDownPressInMidAirDoesNothing)
+{
+    anims[2] = Anim{};
+    Holding();
+    carrier->onGround = 0;
+    carrier->position[1] = 1.0f;
+    Press(0x20);
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(Action().id, 84);
+    EXPECT_EQ(Action().object, &item);
+    EXPECT_TRUE(Action().subState == kCarryStand || Action().subState == kCarryWalk);
+}
+
+TEST_F(SuperCarryTest, ThrowingIntoAWallPlacesTheObjectInFrontAndMovesItBack)
+{
+    gGameConfig.superCarryThrow = 1;
+    Holding();
+    rayHits = true;
+    Press(0x20, 1.0f);
+    SuperCarry_Update(nullptr, carrier.get()); // no throw animation: released at once
+    ASSERT_EQ(parts, 1);
+    EXPECT_NE(Action().id, 84);
+    const float depth = boxMax[2] - boxMin[2];
+    EXPECT_NEAR(part.position[2], depth * 0.5f + carrier->scaledRadius, 1e-5f);
+    EXPECT_NEAR(part.velocity[2], -0.3f, 1e-6f);
+    EXPECT_NEAR(part.velocity[1], 3.0f, 1e-6f);
+    EXPECT_TRUE(ItemState() & kCarryItemThrown);
+    EXPECT_FLOAT_EQ(item.noPickUpTimer, 0.5f);
+    EXPECT_EQ(item.owner, nullptr);
+}
+
+TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
+{
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float v[3] = {0.0f, 0.0f, 1.0f};
+    EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    groundFound = true;
+    surfaceFlagWord = 0x400; // a slide flag
+    const float pushes[] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+    for (float push : pushes) {
+        p->velocity[0] = 0.0f, p->velocity[2] = 1.0f;
+        SuperCarry_FlightBounce(p);
+        EXPECT_NEAR(p->velocity[2], 1.0f + push, 1e-5f);
+    }
+    EXPECT_EQ(homes, 1);
+    EXPECT_FLOAT_EQ(SuperCarry_Flight(p)->bounces, 5.0f);
+}
+
+TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
+{
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float v[3] = {0.0f, 1.0f, 0.0f};
+    EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->partFlags, 0x8210u);
+    p->age = 5.9f;
+    SuperCarry_FlightFollow(p);
+    EXPECT_EQ(homes, 0);
+    p->age = 6.0f;
+    SuperCarry_FlightFollow(p);
+    EXPECT_EQ(homes, 1);
+    groundFound = true;
+    groundTerrain = 1;
+    groundY = 5.0f;
+    SuperCarry_FlightFollow(p);
+    EXPECT_TRUE(SuperCarry_Flight(p)->splashed);
+    SuperCarry_FlightBounce(p);
+    EXPECT_EQ(homes, 3);
+}
+
+TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
+{
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float v[3] = {0.0f, 0.0f, 0.0f};
+    SetItemState(kCarryItemThrown);
+    crate.special->SetVisible(0); // hidden while it was carried
+    EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
+    groundFound = true;
+    groundY = 0.0f;
+    SuperCarry_FlightRest(p);
+    EXPECT_FLOAT_EQ(item.current[1], item.radius);
+    EXPECT_TRUE(object->IsVisible()) << "lying in the level again, seen";
+    SuperCarry_FlightEnd(p, 0);
+    EXPECT_EQ(homes, 0);
+    SetItemState(0);
+    p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
+    SuperCarry_FlightEnd(p, 0);
+    EXPECT_EQ(homes, 1);
+}
+
+TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
+{
+    anims[1] = Anim{};
+    Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
+    Character_DropCarriedItem(carrier.get());
+    EXPECT_NE(Action().id, 84);
+    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(ItemState() & (kCarryItemFree | kCarryItemAtRest | kCarryItemCarried), kCarryItemFree | kCarryItemAtRest);
+    Holding();
+    Character_DropCarriedItem(carrier.get());
+    EXPECT_EQ(parts, 1);
+    EXPECT_NEAR(part.velocity[1], 1.0f, 1e-6f);
+}
+
+TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
+{
+    Holding();
+    rayHits = true;
+    raySurface = 0x10; // a hazard flag
+    SuperCarry_ProbeObject(carrier.get());
+    EXPECT_EQ(homes, 1);
+    EXPECT_EQ(item.owner, nullptr);
+    EXPECT_NE(Action().id, 84);
+
+    // Any other hit pushes characters away from the probe point.
+    static int pushes = 0;
+    pushes = 0;
+    gSuperCarryServices.areaPush = [](const float*, float radius, CharacterInstance* source, CharacterInstance* const*,
+                                      int32_t, float strength, int32_t) {
+        pushes += radius == 10.0f && strength == 10.0f && source != nullptr;
+    };
+    Holding();
+    raySurface = 0;
+    SuperCarry_ProbeObject(carrier.get());
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(Action().id, 84);
+}
+
+TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
+{
+    static int used = 0, offered = 0;
+    used = offered = 0;
+    gSuperCarryServices.findSocket = [](const float*, uint16_t, float* d2, float* reach, float at[3]) {
+        static int socket;
+        *d2 = 0.25f;
+        *reach = 1.0f;
+        at[0] = at[1] = at[2] = 0.0f;
+        return static_cast<void*>(&socket);
+    };
+    gSuperCarryServices.offerToSocket = [](void*, void*, uint16_t, int32_t plugFlag) {
+        offered += plugFlag == 1;
+        return true;
+    };
+    gSuperCarryServices.markUsed = [](void*) { ++used; };
+    anims[2] = Anim{}; // a put-down animation is not used at a socket
+    Holding();
+    Press(0x20);
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(used, 1);
+    EXPECT_NE(Action().id, 84);
+    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(link.requestedObject != nullptr, true); // the socket showed its marker
+}
+
+TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
+{
+    gGameConfig.superCarryJump = 1;
+    gGameConfig.jumpEndTime = 0.1f;
+    Holding();
+    Press(0x40);
+    SuperCarry_Update(nullptr, carrier.get());
+    ASSERT_EQ(Action().subState, kCarryJump);
+    EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 10.0f + 0.1f);
+    EXPECT_FLOAT_EQ(carrier->velocity[1], 1.4f);
+    EXPECT_EQ(carrier->onGround, 0);
+    Press(0, 1.0f);
+    for (int i = 0; i < 10; ++i)
+        SuperCarry_Update(nullptr, carrier.get());
+    carrier->onGround = 1;
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(Action().subState, kCarryWalk); // a short jump with the stick held
+    EXPECT_FALSE(Action().flags & kCarryLongJump);
+}
+
+// ---- drawing ----
+
+TEST_F(SuperCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
+{
+    anims[1] = Anim{};
+    Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
+    SuperCarry_DrawCarried(carrier.get());
+    EXPECT_TRUE(drawnY.empty()); // phase 0 before the in-hands bit
+    // A pick-up length of 0 draws the object at its target with no arc.
+    Action().flags |= kCarryInHands;
+    std::memcpy(&Action().words[5], "\0\0\0\0", 4);
+    SuperCarry_DrawCarried(carrier.get());
+    float anchor[3], m[16], o[3];
+    SuperCarry_GetAnchor(carrier.get(), anchor, 0.0f);
+    SuperCarry_GetHoldTilt(carrier.get(), m, o);
+    ASSERT_EQ(drawnY.size(), 1u);
+    EXPECT_NEAR(drawnY[0], anchor[1] + o[1], 1e-5f);
+
+    // After the bash moment the object is no longer drawn in the hands.
+    drawnY.clear();
+    levitate = true;
+    Action().subState = kCarryBash;
+    Action().flags &= ~kCarryInHands;
+    SuperCarry_DrawCarried(carrier.get());
+    EXPECT_EQ(drawnY.size(), 1u);
+    Action().flags |= kCarryInHands;
+    SuperCarry_DrawCarried(carrier.get());
+    EXPECT_EQ(drawnY.size(), 1u);
+}
+
+TEST_F(SuperCarryTest, GlowIdMinusOneDrawsNoGlow)
+{
+    static int glows = 0;
+    glows = 0;
+    gSuperCarryServices.drawGlow = [](const float*, float radius, int32_t id, float, CharacterInstance*) {
+        EXPECT_EQ(id, 235);
+        EXPECT_FLOAT_EQ(radius, 1.25f);
+        ++glows;
+    };
+    levitate = true;
+    Holding();
+    SuperCarry_DrawCarried(carrier.get());
+    EXPECT_EQ(glows, 1);
+    gSuperCarry.carriedGlowId = -1;
+    SuperCarry_DrawCarried(carrier.get());
+    EXPECT_EQ(glows, 1);
+    EXPECT_EQ(drawnY.size(), 2u);
+}
+
+// The start-up's own routines read the carrier's type record: its air
+// gravity sets the jump's length, its run speed the walk without a Z speed,
+// its hand locators the hold, its item-system bit the search.
+TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
+{
+    SuperCarryServices& s = gSuperCarryServices;
+    s.airGravity = nullptr;
+    s.runSpeed = nullptr;
+    s.handLocators = nullptr;
+    s.noItemSystem = nullptr;
+    s.surfaceFlags = nullptr;
+    s.terrainFlags = nullptr;
+    SuperCarryServices_Install();
+    CharacterParams params;
+    params.airGravity = -7.0f;
+    params.runSpeed = 6.0f;
+    params.handLocators[0] = 2;
+    params.handLocators[1] = 5;
+    CharListEntry entry;
+    entry.params = &params;
+    carrier->entry = &entry;
+    int8_t hands[2] = {};
+    s.handLocators(carrier.get(), hands);
+    EXPECT_EQ(hands[0], 2);
+    EXPECT_EQ(hands[1], 5);
+
+    gGameConfig.superCarryJump = 1;
+    gGameConfig.jumpEndTime = 0.1f;
+    Holding();
+    Press(0x40);
+    SuperCarry_Update(nullptr, carrier.get());
+    ASSERT_EQ(Action().subState, kCarryJump);
+    EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 7.0f + 0.1f);
+    SuperCarry_Move(carrier.get(), 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(carrier->desiredVelocity[2], 3.0f) << "half the type's run speed";
+
+    // A type outside the item system finds nothing to carry.
+    Character_DropCarriedItem(carrier.get());
+    SetItemState(kCarryItemFree | kCarryItemAtRest);
+    type.abilities = kCarryTypeFlag;
+    item.owner = nullptr;
+    items = {&item};
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    params.flagWords[kFlagWordC] |= 1u << 31;
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    params.flagWords[kFlagWordC] = 0;
+    entry.kindFlags = 0x2000;
+    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    carrier->entry = nullptr;
+
+    // The surface and layer tables are the live ones.
+    const uint32_t surface = gTerrain[13].flags, layer = gLayers[3].flags;
+    gTerrain[13].flags = 0x1000;
+    gLayers[3].flags = 0x1;
+    EXPECT_EQ(s.surfaceFlags(13), 0x1000u);
+    EXPECT_EQ(s.terrainFlags(3), 0x1u);
+    EXPECT_EQ(s.surfaceFlags(32), 0u) << "out of the table";
+    gTerrain[13].flags = surface;
+    gLayers[3].flags = layer;
+}
+
+// The start-up's hold draw puts the object's scene object between the two
+// hands, turned by the hold tilt, and draws its image in a mirrored floor.
+TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
+{
+    static std::vector<std::vector<float>> draws;
+    draws.clear();
+    const GameServices savedGame = gGameServices;
+    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
+        draws.emplace_back(m, m + 16);
+    };
+    gSuperCarryServices.drawMirrored = nullptr;
+    SuperCarryServices_Install();
+    gSuperCarryServices.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = 3, out[1] = 4; };
+    locators[3] = locators[4] = true;
+    const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
+    std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);
+    std::memcpy(carrier->typeBlock.locators[4] + 12, right, sizeof right);
+    Holding();
+    float M[16], o[3];
+    SuperCarry_GetHoldTilt(carrier.get(), M, o);
+    SuperCarry_DrawCarried(carrier.get());
+    ASSERT_EQ(draws.size(), 1u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(draws[0][12 + k], (left[k] + right[k]) * 0.5f + o[k], 1e-5f) << k;
+    for (int k = 0; k < 12; ++k)
+        EXPECT_NEAR(draws[0][k], M[k], 1e-5f) << k;
+
+    // Mirrored in the floor plane y = 0: the image hangs below it.
+    carrier->mirrorValid = 1;
+    carrier->mirrorAxis = 2;
+    carrier->reflectionPlane = 0.0f;
+    draws.clear();
+    SuperCarry_DrawCarried(carrier.get());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NEAR(draws[1][13], -draws[0][13], 1e-5f);
+    gGameServices = savedGame;
+}
+
+} // namespace
+
+// An item's reach comes from its type's scene object, else its own: the sphere's radius and centre
+// height, and the top the radius above the box's bottom.
+TEST(SuperCarryBounds, AnItemTakesItsReachFromItsSceneObject)
+{
+    CarryCrate crate;
+    crate.sceneSpecial.sphereCentre[1] = 0.25f;
+    crate.sceneSpecial.sphereRadius = 0.8f;
+    crate.boxMin[1] = -0.5f;
+    GizItem_ComputeBounds(&crate.item);
+    EXPECT_FLOAT_EQ(crate.item.radius, 0.8f);
+    EXPECT_FLOAT_EQ(crate.item.centreHeight, 0.25f);
+    EXPECT_FLOAT_EQ(crate.item.top, 0.3f);
+    // A type shown by a scene object of its own takes the reach from that object.
+    RySpecial model{};
+    model.sphereCentre[1] = 0.1f;
+    model.sphereRadius = 0.5f;
+    model.extentA[1] = -0.25f;
+    crate.type.sceneObject = {&crate.scene, &model};
+    GizItem_ComputeBounds(&crate.item);
+    crate.type.sceneObject = {};
+    EXPECT_FLOAT_EQ(crate.item.radius, 0.5f);
+    EXPECT_FLOAT_EQ(crate.item.centreHeight, 0.1f);
+    EXPECT_FLOAT_EQ(crate.item.top, 0.25f);
+    GizItem bare;
+    GizItem_ComputeBounds(&bare);
+    EXPECT_EQ(bare.radius, 0.0f) << "without a scene object nothing changes";
+}

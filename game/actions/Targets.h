@@ -1,0 +1,76 @@
+#pragma once
+
+// Target records: the per-kind position, aim point, velocity and liveness
+// queries, the line-of-sight test, and the per-player target lists that
+// collect targets while a player aims.
+
+#include "game/actions/TargetRecord.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// What a target asks of its neighbours. Level objects answer through their own
+// gizmo types; an empty entry gives the neutral answer (no point, no hit, 0).
+struct TargetObjectServices {
+    // The object's position, aim point and hit point operations (sub-index -1 none).
+    bool (*position)(void* object, int32_t kind, int32_t subIndex, float out[3]) = nullptr;
+    bool (*aimPoint)(void* object, int32_t kind, int32_t subIndex, float out[3]) = nullptr;
+    bool (*hitPoint)(void* object, int32_t kind, uint16_t yawHint, int32_t subIndex, float out[3]) = nullptr;
+    // The object's state byte, flags word and gizmo id (destroyables, obstacles, kind 3).
+    uint32_t (*stateByte)(void* object, int32_t kind) = nullptr;
+    uint32_t (*flags)(void* object, int32_t kind) = nullptr;
+    int32_t (*gizmoId)(void* object, int32_t kind) = nullptr;
+    // The engine object of the object's special (-1 none).
+    intptr_t (*engineObject)(void* object, int32_t kind) = nullptr;
+    // Whether the physics object id belongs to an obstacle or a construction.
+    int32_t (*ownsObject)(void* object, int32_t kind, intptr_t id) = nullptr;
+    // Whether a ray from a to b that hit the id reached the object (tolerance for items).
+    int32_t (*rayReaches)(void* object, int32_t kind, const float a[3], const float b[3], intptr_t hitId,
+                          float tolerance) = nullptr;
+    // The character's aim locator position when its type has one.
+    bool (*aimLocator)(const CharacterInstance* character, float out[3]) = nullptr;
+    // The visibility of the level zone holding the point: -1 no zones, else 0 hidden.
+    int32_t (*zoneVisible)(const float point[3]) = nullptr;
+    // Casts a ray (radius 0); 1 on a hit, the hit point written. The default asks the physics world.
+    int32_t (*castRay)(const float from[3], const float to[3], float hit[3], intptr_t* hitId) = nullptr;
+    // The one-frame rumble of the character's pad.
+    void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
+};
+extern TargetObjectServices gTargetObjectServices;
+TargetObjectServices TargetObjectServices_Defaults();
+
+void Target_Clear(TargetRecord* record);
+void Target_GetPosition(float out[3], int32_t subIndexHint, const TargetRecord* record);
+void Target_GetVelocity(float out[3], const TargetRecord* record);
+void Target_ComputeAimPoint(float out[3], int32_t unused, const TargetRecord* record);
+int32_t Target_IsValid(const TargetRecord* record);
+int32_t Target_HasCollisionObject(const TargetRecord* record);
+int32_t Target_OwnsCollisionObject(intptr_t id, const TargetRecord* record);
+// The visibility code 0..3 from the point.
+int32_t Target_TestLineOfSight(uint16_t yawHint, const float from[3], const TargetRecord* record,
+                               int32_t checkZones);
+// 1 when the ids match (other id not -1) or a lies within the radius of b.
+int32_t Target_IsWithinRadius(const void* object, const float* a, const float* b, intptr_t id, intptr_t otherId,
+                              float radius);
+// A sight ray (radius 0) from one point to another against the physics world: 1 on a hit, with
+// the hit point and the hit object (-1 none).
+int32_t Target_CastSightRay(const float from[3], const float to[3], float hit[3], intptr_t* hitId);
+// The object id of the last ray cast's hit when it hit something, else -1.
+intptr_t Collision_LastHitObject();
+
+// The game-wide table of one list per player slot.
+void TargetLists_Create(int32_t count, int32_t capacity);
+void TargetLists_Destroy();
+inline void TargetLists_Free() { TargetLists_Destroy(); }
+TargetList* TargetLists_Get(int32_t index);
+int32_t TargetLists_Count();
+// Takes the object out of every list (before it is freed).
+void TargetLists_RemoveObject(const void* object);
+void TargetList_InsertAt(TargetList* list, int32_t index, const TargetListEntry* entry);
+void TargetList_RemoveAt(TargetList* list, int32_t index);
+void TargetList_PopFront(TargetList* list);
+void TargetList_Clear(TargetList* list);
+void TargetList_SetMarkerFrom(CharacterInstance* character, const void* argument, const TargetRecord* target);
+// The target the aim cursor rests on.
+void Character_LockTarget(CharacterInstance* character, const TargetRecord* picked);

@@ -1,0 +1,581 @@
+#include "game/actions/AimingTestSupport_test.h"
+
+#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/actions/RangedTargeting.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInstDraw.h"
+
+#include <cmath>
+
+namespace {
+
+using TargetsTest = AimingFixture;
+
+TargetRecord CharacterRecord(CharacterInstance* c, int32_t visibility = kTargetVisible)
+{
+    TargetRecord r;
+    r.object = c;
+    r.word = Target_WithVisibility(kTargetCharacter, visibility);
+    return r;
+}
+
+TEST_F(TargetsTest, AFullListDropsItsOldestEntry)
+{
+    TargetLists_Create(2, 3);
+    CharacterInstance player, t[4];
+    MakePlayer(player);
+    player.targetList = TargetLists_Get(0);
+    for (CharacterInstance& c : t) {
+        const TargetRecord r = CharacterRecord(&c);
+        Character_LockTarget(&player, &r);
+    }
+    const TargetList* list = player.targetList;
+    ASSERT_EQ(list->count, 3);
+    EXPECT_EQ(list->entries[0].object, &t[1]);
+    EXPECT_EQ(list->entries[1].object, &t[2]);
+    EXPECT_EQ(list->entries[2].object, &t[3]);
+    EXPECT_TRUE(list->entries[2].word & kTargetKept);
+    EXPECT_FLOAT_EQ(list->entries[2].holdTime, 1.0f);
+    EXPECT_EQ(player.typeBlock.action.targetRecord, &t[3]);
+    EXPECT_FLOAT_EQ(player.typeBlock.action.value, 1.0f); // the lock fade
+
+    // Locking a target already listed only moves the hover object; a blocked one only hovers.
+    const TargetRecord again = CharacterRecord(&t[2]);
+    Character_LockTarget(&player, &again);
+    EXPECT_EQ(list->count, 3);
+    EXPECT_EQ(list->hoverObject, &t[2]);
+    CharacterInstance hidden;
+    const TargetRecord blocked = CharacterRecord(&hidden, kTargetBlocked);
+    Character_LockTarget(&player, &blocked);
+    EXPECT_EQ(list->count, 3);
+    EXPECT_EQ(list->hoverTarget, &hidden);
+
+    // An object that is freed leaves every list first.
+    TargetLists_RemoveObject(&t[2]);
+    TargetLists_RemoveObject(&hidden);
+    ASSERT_EQ(list->count, 2);
+    EXPECT_EQ(list->entries[1].object, &t[3]);
+    EXPECT_EQ(list->hoverTarget, nullptr);
+    EXPECT_EQ(TargetLists_Get(2), nullptr);
+    EXPECT_EQ(TargetLists_Get(-1), nullptr);
+}
+
+TEST_F(TargetsTest, RecreatingAPoolOfTheSameShapeEmptiesItInPlace)
+{
+    TargetLists_Create(2, 3);
+    CharacterInstance player, t;
+    MakePlayer(player);
+    player.targetList = TargetLists_Get(1);
+    const TargetRecord r = CharacterRecord(&t);
+    Character_LockTarget(&player, &r);
+    ASSERT_EQ(player.targetList->count, 1);
+    player.targetList->limit = 2;
+    // The level start makes the pool again: the list the player holds stays valid, emptied.
+    TargetLists_Create(2, 3);
+    EXPECT_EQ(TargetLists_Get(1), player.targetList);
+    EXPECT_EQ(player.targetList->count, 0);
+    EXPECT_EQ(player.targetList->limit, 3);
+    EXPECT_EQ(player.targetList->hoverObject, nullptr);
+    Character_LockTarget(&player, &r);
+    EXPECT_EQ(player.targetList->count, 1);
+    // Another shape is new storage.
+    TargetLists_Create(3, 3);
+    EXPECT_EQ(TargetLists_Count(), 3);
+    TargetLists_Free();
+    EXPECT_EQ(TargetLists_Count(), 0);
+    EXPECT_EQ(TargetLists_Get(0), nullptr);
+}
+
+TEST_F(TargetsTest, TheAddHookCanRefuseAndTheLockHookGuardsTheSingleTarget)
+{
+    TargetLists_Create(1, 2);
+    CharacterInstance player, a, b;
+    MakePlayer(player);
+    player.targetList = TargetLists_Get(0);
+    gTargetMarkerSettings.addHook = [](CharacterInstance*, const TargetListEntry*) { return 0; };
+    const TargetRecord ra = CharacterRecord(&a);
+    Character_LockTarget(&player, &ra);
+    EXPECT_EQ(player.targetList->count, 0);
+
+    CharacterInstance single;
+    MakePlayer(single);
+    Character_LockTarget(&single, &ra);
+    EXPECT_EQ(single.targetRecord.object, &a);
+    EXPECT_EQ(single.targetRecord.word & 0x840u, 0x840u);
+    gTargetMarkerSettings.lockHook = [](CharacterInstance*, const TargetRecord*) { return 0; };
+    const TargetRecord rb = CharacterRecord(&b);
+    Character_LockTarget(&single, &rb);
+    EXPECT_EQ(single.targetRecord.object, &a); // refused
+    EXPECT_EQ(single.typeBlock.action.targetRecord, &b); // the cursor still rests on it
+}
+
+TEST_F(TargetsTest, RemovingTheLastEntryUnderTheCursorResetsTheCursor)
+{
+    TargetLists_Create(1, 4);
+    TargetList* list = TargetLists_Get(0);
+    int objects[3];
+    for (int& o : objects) {
+        const TargetListEntry e{&o, kTargetCharacter, 1.0f};
+        TargetList_InsertAt(list, list->count, &e);
+    }
+    list->cursor = 2;
+    TargetList_RemoveAt(list, 2);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->cursor, 0);
+    list->cursor = 1;
+    TargetList_PopFront(list);
+    EXPECT_EQ(list->entries[0].object, &objects[1]);
+    EXPECT_EQ(list->cursor, 0);
+    // Out-of-range indices and a full list change nothing.
+    const TargetListEntry e{&objects[0], kTargetCharacter, 1.0f};
+    TargetList_InsertAt(list, 5, &e);
+    TargetList_RemoveAt(list, 3);
+    EXPECT_EQ(list->count, 1);
+    list->limit = 1;
+    TargetList_InsertAt(list, 0, &e);
+    EXPECT_EQ(list->count, 1);
+}
+
+TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
+{
+    CharacterInstance target;
+    MakeTarget(target, 0.0f, 1.0f, 10.0f);
+    const TargetRecord r = CharacterRecord(&target);
+    const float eye[3] = {0.0f, 1.0f, 0.0f};
+
+    gTargetObjectServices.zoneVisible = [](const float*) { return 0; };
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetHiddenZone);
+    EXPECT_EQ(rays, 0);
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 0), kTargetVisible); // zones unchecked
+    EXPECT_EQ(rays, 1);
+    gTargetObjectServices.zoneVisible = nullptr; // a level without zones
+
+    static float hitAt[3];
+    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
+        hit[0] = hitAt[0];
+        hit[1] = hitAt[1];
+        hit[2] = hitAt[2];
+        *id = 7;
+        return 1;
+    };
+    hitAt[0] = 0.0f, hitAt[1] = 1.0f, hitAt[2] = 9.6f; // within the body radius
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
+    hitAt[2] = 5.0f; // a wall half way
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
+
+    // Level objects answer through their kind's own ray test (items with a tolerance of 0.1).
+    static float tolerance = -1.0f;
+    gTargetObjectServices.hitPoint = [](void*, int32_t, uint16_t, int32_t, float out[3]) {
+        out[0] = out[1] = out[2] = 0.0f;
+        return true;
+    };
+    gTargetObjectServices.rayReaches = [](void*, int32_t, const float*, const float*, intptr_t id, float tol) {
+        tolerance = tol;
+        return id == 7 ? 1 : 0;
+    };
+    int item = 0;
+    TargetRecord ri;
+    ri.object = &item;
+    ri.word = kTargetItem;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetVisible);
+    EXPECT_FLOAT_EQ(tolerance, 0.1f);
+    ri.word = kTargetObjectStored; // kinds without a test are blocked
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetBlocked);
+}
+
+TEST_F(TargetsTest, QueriesByKind)
+{
+    CharacterInstance c;
+    MakeTarget(c, 1.0f, 2.0f, 3.0f);
+    c.velocity[0] = 4.0f;
+    TargetRecord r = CharacterRecord(&c);
+    float p[3];
+    Target_ComputeAimPoint(p, 0, &r);
+    EXPECT_FLOAT_EQ(p[1], 2.0f);
+    gTargetObjectServices.aimLocator = [](const CharacterInstance*, float out[3]) {
+        out[0] = out[2] = 0.0f;
+        out[1] = 9.0f;
+        return true;
+    };
+    Target_ComputeAimPoint(p, 0, &r);
+    EXPECT_FLOAT_EQ(p[1], 9.0f);
+    c.stateFlags = 1u; // not live: the centre
+    Target_ComputeAimPoint(p, 0, &r);
+    EXPECT_FLOAT_EQ(p[1], 2.0f);
+    EXPECT_EQ(Target_IsValid(&r), 0);
+    Target_GetVelocity(p, &r);
+    EXPECT_FLOAT_EQ(p[0], 4.0f);
+    EXPECT_EQ(Target_HasCollisionObject(&r), 0);
+    c.physicsObjectId = 12;
+    EXPECT_EQ(Target_HasCollisionObject(&r), 1);
+    EXPECT_EQ(Target_OwnsCollisionObject(12, &r), 1);
+    EXPECT_EQ(Target_OwnsCollisionObject(-1, &r), 0);
+
+    // Destroyables: not broken and active (flags 0x10000 and 0x20000).
+    static uint32_t state = 0, flags = 0x30000;
+    gTargetObjectServices.stateByte = [](void*, int32_t) { return state; };
+    gTargetObjectServices.flags = [](void*, int32_t) { return flags; };
+    int blowUp = 0;
+    TargetRecord d;
+    d.object = &blowUp;
+    d.word = kTargetDestroyable;
+    EXPECT_EQ(Target_IsValid(&d), 1);
+    state = 0x2;
+    EXPECT_EQ(Target_IsValid(&d), 0);
+    state = 0, flags = 0x10000;
+    EXPECT_EQ(Target_IsValid(&d), 0);
+    d.word = kTargetMagic; // other kinds count as valid
+    EXPECT_EQ(Target_IsValid(&d), 1);
+    d.object = nullptr;
+    EXPECT_EQ(Target_IsValid(&d), 0);
+
+    // Kinds 3 and 4 keep their positions in the record.
+    TargetRecord stored;
+    stored.word = kTargetObjectSecond;
+    stored.second[1] = 5.0f;
+    stored.position[1] = 6.0f;
+    Target_ComputeAimPoint(p, 0, &stored);
+    EXPECT_FLOAT_EQ(p[1], 5.0f);
+    stored.word = kTargetObjectStored;
+    Target_ComputeAimPoint(p, 0, &stored);
+    EXPECT_FLOAT_EQ(p[1], 6.0f);
+
+    // Clearing keeps the high bits of the word only.
+    r.word = 0xFFFFFFFFu;
+    r.subIndex = 4;
+    Target_Clear(&r);
+    EXPECT_EQ(r.word, 0xFFFFC001u);
+    EXPECT_EQ(r.subIndex, 0);
+    EXPECT_EQ(r.object, nullptr);
+}
+
+// A character whose type names a "target_locator" is aimed at that locator once its model has
+// placed it; without the locator, or before the model is posed, at its centre.
+TEST_F(TargetsTest, ACharacterIsAimedAtItsTypesTargetLocator)
+{
+    gTargetObjectServices.aimLocator = TargetObjectServices_Defaults().aimLocator;
+    CharSysRenderServices render = CharSys_RenderServices();
+    render.hasLocator = [](const ResourceRef*, int32_t l) { return l == 5; };
+    const CharSysRenderServices* saved = CharSys_SetRenderServices(&render);
+    CharDefinition definition;
+    CharRecord record;
+    record.definition = &definition;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance c;
+    MakeTarget(c, 1.0f, 2.0f, 3.0f);
+    c.record = &record;
+    c.entry = &entry;
+    c.typeBlock.locators[5][12] = 7.0f;
+    c.typeBlock.locators[5][13] = 8.0f;
+    c.typeBlock.locators[5][14] = 9.0f;
+    const TargetRecord r = CharacterRecord(&c);
+    struct Row {
+        uint8_t locator;
+        bool posed;
+        float y;
+    };
+    for (const Row& row : {Row{5, true, 8.0f}, Row{5, false, 2.0f}, Row{6, true, 2.0f}, Row{255, true, 2.0f}}) {
+        SCOPED_TRACE(int(row.locator));
+        params.namedLocators[kNamedLocatorTarget] = row.locator;
+        c.typeBlock.flags3804 = row.posed ? kCharLocatorsCached : 0u;
+        float p[3];
+        Target_ComputeAimPoint(p, 0, &r);
+        EXPECT_FLOAT_EQ(p[1], row.y);
+    }
+    CharSys_SetRenderServices(saved);
+}
+
+TEST_F(TargetsTest, WithinRadiusFallsBackToTheDistance)
+{
+    int o = 0;
+    const float a[3] = {0, 0, 0}, b[3] = {0.9f, 0, 0};
+    struct Case {
+        int32_t id, other;
+        float radius;
+        int32_t expected;
+    };
+    const Case cases[] = {{5, 5, 0.0f, 1}, {5, -1, 1.0f, 1}, {-1, -1, 1.0f, 1}, {5, -1, 0.9f, 0}, {5, 6, 0.0f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Target_IsWithinRadius(&o, a, b, c.id, c.other, c.radius), c.expected) << c.id << " " << c.other;
+    EXPECT_EQ(Target_IsWithinRadius(nullptr, a, b, 5, 5, 1.0f), 0);
+    EXPECT_EQ(Target_IsWithinRadius(&o, nullptr, b, 5, 5, 1.0f), 0);
+}
+
+TEST_F(TargetsTest, TheMarkerStartsAtTheTargetUnlessOneIsMoving)
+{
+    TargetLists_Create(1, 3);
+    CharacterInstance player, t;
+    MakePlayer(player);
+    MakeTarget(t, 3.0f, 4.0f, 5.0f);
+    player.targetList = TargetLists_Get(0);
+    const TargetRecord r = CharacterRecord(&t);
+    int arg = 0;
+    TargetList_SetMarkerFrom(&player, &arg, &r);
+    EXPECT_FLOAT_EQ(player.targetList->marker[0], 3.0f);
+    player.targetList->marker[0] = 0.0f;
+    const TargetListEntry moving{&t, kTargetCharacter | kTargetMarkerMoving, 1.0f};
+    TargetList_InsertAt(player.targetList, 0, &moving);
+    TargetList_SetMarkerFrom(&player, &arg, nullptr); // the moving entry is the target
+    EXPECT_FLOAT_EQ(player.targetList->marker[0], 0.0f);
+    EXPECT_FALSE(player.targetList->entries[0].word & kTargetMarkerMoving);
+    TargetList_SetMarkerFrom(&player, nullptr, &r); // no second argument: nothing
+    EXPECT_FLOAT_EQ(player.targetList->marker[0], 0.0f);
+}
+
+TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
+{
+    CharacterInstance shooter, side, near, far;
+    MakePlayer(shooter);
+    shooter.centre[1] = 0.0f;
+    // The cursor at (0, 0); each target's screen point is its world x and y.
+    MakeTarget(side, 0.1f, 0.0f, 5.0f); // exactly 0.1 to the side
+    characters = {&side};
+    TargetRecord out;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    EXPECT_EQ(out.object, nullptr);
+
+    MakeTarget(near, 0.05f, 0.0f, 5.0f);
+    MakeTarget(far, 0.01f, 0.0f, 21.0f); // nearer the cursor but 21 away
+    characters = {&side, &near};
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
+    EXPECT_EQ(out.object, &near);
+    characters = {&near, &far};
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    EXPECT_EQ(out.object, &far);
+    EXPECT_EQ(Target_Visibility(out.word), kTargetOutOfRange);
+
+    // The skip byte ignores characters once.
+    characters = {&near};
+    Targeting_SetSkipCharacters(1);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    EXPECT_EQ(Targeting_GetSkipCharacters(), 0);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
+
+    // A blocked target is returned as blocked when the camera sees it and the retest is on.
+    gTargetObjectServices.castRay = [](const float* from, const float*, float* hit, intptr_t*) {
+        hit[0] = hit[1] = 0.0f;
+        hit[2] = 1.0f;
+        return from[2] < 0.0f ? 0 : 1; // the camera stands behind, with a free view
+    };
+    gRangedServices.cameraPoint = [](const CharacterInstance*, float out[3]) {
+        out[0] = out[1] = 0.0f;
+        out[2] = -5.0f;
+        return true;
+    };
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    gTargetMarkerSettings.cameraRetest = 1;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
+    EXPECT_EQ(Target_Visibility(out.word), kTargetBlocked);
+}
+
+TEST_F(TargetsTest, ConePickFallsBackToSideSteps)
+{
+    CharacterInstance shooter, target;
+    MakePlayer(shooter);
+    MakeTarget(target, 5.0f, 0.0f, 0.0f);
+    static CharacterInstance* only = nullptr;
+    static std::vector<uint16_t> angles;
+    angles.clear();
+    only = &target;
+    // Only a search to the right (+x) finds the target.
+    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float* dir, float, uint16_t angle,
+                                    uint32_t) -> CharacterInstance* {
+        angles.push_back(angle);
+        return dir[0] > 0.5f ? only : nullptr;
+    };
+    gRangedServices.hasAnim = [](const CharacterInstance*, int32_t) { return true; };
+    shooter.sideStepAnims[0] = 40;
+    int16_t anim = -1;
+    EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 1);
+    EXPECT_EQ(anim, 40);
+    EXPECT_EQ(shooter.targetRecord.object, &target);
+    EXPECT_TRUE(shooter.rangedStatus & kHasTarget);
+    ASSERT_EQ(angles.size(), 2u);
+    EXPECT_EQ(angles[0], 0x2000);
+    EXPECT_EQ(angles[1], 0x2AAA);
+
+    // A non-player gets no side steps: nothing is found and the record is cleared.
+    shooter.playerIndex = -1;
+    EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 0);
+    EXPECT_EQ(shooter.targetRecord.object, nullptr);
+}
+
+// A gizmo type's manager offering one candidate at a set distance (none below 0).
+class AimOfferingManager : public GizmoManager {
+public:
+    GizmoHead* FindTarget(CharacterInstance*, const GizmoTargetSearch* search, float* distance, float* point,
+                          float*, uint8_t*) override
+    {
+        seen = GizmoAimSearch_Unpack(*search);
+        if (offer < 0.0f)
+            return nullptr;
+        *distance = offer;
+        point[0] = offer, point[1] = 1.0f, point[2] = 2.0f;
+        return Gizmo_Handle(&gizmo);
+    }
+    BlowUp gizmo;
+    float offer = -1.0f;
+    GizmoAimSearch seen;
+};
+
+// With no cone target, the level's gizmo types are asked through their
+// managers' target slot: the nearest candidate of a kind that can be aimed at
+// wins, and its point becomes the aim point, kept with its offset from the gizmo.
+TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
+{
+    constexpr int32_t kTypes = 3;
+    const int32_t keptIds[3] = {gBlowUpTypeId, GizmoObstacle_TypeId, gGizItemType};
+    GizmoTypeRegistry* keptTypes = gGizmoTypes;
+    const GizmoWorldHooks keptWorld = gGizmoWorld;
+    gBlowUpTypeId = 0;
+    GizmoObstacle_TypeId = 1;
+    gGizItemType = 7; // type 2 has no target kind
+    static GizmoTypeRecord records[kTypes] = {};
+    static GizmoSysSlot slots[kTypes] = {};
+    static AimOfferingManager managers[kTypes];
+    static GizmoSys sys{};
+    GizmoTypeRegistry registry{kTypes, 0, records};
+    gGizmoTypes = &registry;
+    for (int32_t t = 0; t < kTypes; ++t) {
+        managers[t].offer = -1.0f;
+        managers[t].gizmo.typeIndex = uint8_t(t);
+        managers[t].gizmo.position[0] = 0.5f;
+        slots[t] = GizmoSysSlot{&records[t], 0, 0, nullptr, 0, &managers[t]};
+    }
+    sys.slots = slots;
+    gGizmoWorld.currentLevel = [] { return reinterpret_cast<WorldInfo*>(&sys); };
+    gGizmoWorld.gizmoSys = [](WorldInfo*) { return &sys; };
+
+    CharacterInstance shooter;
+    MakePlayer(shooter);
+    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float*, float, uint16_t,
+                                    uint32_t) -> CharacterInstance* { return nullptr; };
+    struct Case {
+        const char* what;
+        float offers[kTypes];
+        int32_t winner; // -1 none
+        int32_t kind;
+    } cases[] = {{"a breakable", {3.0f, -1.0f, -1.0f}, 0, kTargetDestroyable},
+                 {"the nearer obstacle", {3.0f, 2.0f, -1.0f}, 1, kTargetObstacle},
+                 {"equal offers keep the first", {2.0f, 2.0f, -1.0f}, 0, kTargetDestroyable},
+                 {"a type with no kind never wins", {3.0f, -1.0f, 1.0f}, 0, kTargetDestroyable},
+                 {"nothing aimable", {-1.0f, -1.0f, 1.0f}, -1, kTargetNone}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (int32_t t = 0; t < kTypes; ++t)
+            managers[t].offer = k.offers[t];
+        Target_Clear(&shooter.targetRecord);
+        shooter.rangedStatus = 0;
+        const int32_t got = Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, nullptr);
+        if (k.winner < 0) {
+            EXPECT_EQ(got, 0);
+            EXPECT_EQ(shooter.targetRecord.object, nullptr);
+            continue;
+        }
+        EXPECT_EQ(got, 1);
+        EXPECT_EQ(shooter.targetRecord.object, &managers[k.winner].gizmo);
+        EXPECT_EQ(Target_Kind(shooter.targetRecord.word), k.kind);
+        EXPECT_TRUE(shooter.rangedStatus & kHasTarget);
+        EXPECT_FLOAT_EQ(shooter.aimPoint[0], k.offers[k.winner]);
+        EXPECT_FLOAT_EQ(shooter.aimPoint[2], 2.0f);
+        EXPECT_FLOAT_EQ(shooter.aimVelocity[0], k.offers[k.winner] - 0.5f); // the offset from the gizmo
+        // The search the types were handed: the aim, the range and its square.
+        const GizmoAimSearch& seen = managers[0].seen;
+        EXPECT_FLOAT_EQ(seen.range, 20.0f);
+        EXPECT_FLOAT_EQ(seen.maxSquared, 400.0f);
+        EXPECT_EQ(seen.aimMode, 1);
+    }
+
+    gGizmoWorld = keptWorld;
+    gGizmoTypes = keptTypes;
+    gBlowUpTypeId = keptIds[0];
+    GizmoObstacle_TypeId = keptIds[1];
+    gGizItemType = keptIds[2];
+}
+
+// The game's readers of gizmo targets: a breakable is aimed at its centre and
+// stops counting once blown up; another gizmo is aimed at its position and
+// counts while active and shown.
+TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
+{
+    gTargetObjectServices = TargetObjectServices_Defaults();
+    BlowUp breakable;
+    breakable.centre[0] = 1.0f, breakable.centre[1] = 2.0f, breakable.centre[2] = 3.0f;
+    TargetRecord r;
+    r.object = &breakable;
+    r.word = kTargetDestroyable;
+    float aim[3] = {};
+    Target_ComputeAimPoint(aim, 0, &r);
+    EXPECT_EQ(aim[0], 1.0f);
+    EXPECT_EQ(aim[1], 2.0f);
+    EXPECT_EQ(aim[2], 3.0f);
+    float at[3] = {};
+    Target_GetPosition(at, -1, &r);
+    EXPECT_EQ(at[1], 2.0f);
+    EXPECT_EQ(Target_IsValid(&r), 1);
+    breakable.state |= kBlowUpBlownUp;
+    EXPECT_EQ(Target_IsValid(&r), 0);
+
+    GizmoBase obstacle;
+    obstacle.position[0] = -4.0f, obstacle.position[1] = 0.5f, obstacle.position[2] = 6.0f;
+    r.object = &obstacle;
+    r.word = kTargetObstacle;
+    Target_ComputeAimPoint(aim, 0, &r);
+    EXPECT_EQ(aim[0], -4.0f);
+    EXPECT_EQ(aim[2], 6.0f);
+    EXPECT_EQ(Target_IsValid(&r), 1);
+    obstacle.SetFlag(kGizmoActive, 0);
+    EXPECT_EQ(Target_IsValid(&r), 0);
+}
+
+// The game's own ray tests: a breakable is seen when the ray ends inside it,
+// a wall in front of it blocks it, and a level without zones hides nothing.
+TEST_F(TargetsTest, TheDefaultRayTestSeesABreakableUnlessAWallIsInFront)
+{
+    const TargetObjectServices defaults = TargetObjectServices_Defaults();
+    gTargetObjectServices.hitPoint = defaults.hitPoint;
+    gTargetObjectServices.rayReaches = defaults.rayReaches;
+    gTargetObjectServices.zoneVisible = defaults.zoneVisible;
+    gTargetObjectServices.engineObject = defaults.engineObject;
+    BlowUpData data;
+    data.size = 1.0f;
+    BlowUp breakable;
+    breakable.data = &data;
+    breakable.centre[0] = 0.0f, breakable.centre[1] = 1.0f, breakable.centre[2] = 10.0f;
+    TargetRecord r;
+    r.object = &breakable;
+    r.word = kTargetDestroyable;
+    const float eye[3] = {0.0f, 1.0f, 0.0f};
+
+    static float hitZ;
+    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
+        hit[0] = 0.0f, hit[1] = 1.0f, hit[2] = hitZ;
+        *id = -1;
+        return 1;
+    };
+    hitZ = 9.5f; // the ray stops on the breakable's surface
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
+    hitZ = 5.0f; // a wall half way
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
+    // A breakable without a special has no body to hit or own.
+    EXPECT_EQ(Target_HasCollisionObject(&r), 0);
+    EXPECT_EQ(Target_OwnsCollisionObject(42, &r), 0);
+
+    // A kind with no own test stays blocked by any hit.
+    int other = 0;
+    TargetRecord ro;
+    ro.object = &other;
+    ro.word = kTargetObjectStored;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ro, 1), kTargetBlocked);
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "game/actions/WallContact.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionBlock.h"
+#include "game/support/BuilderWalls.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/actions/Jumping.h"
+#include "game/support/LevelPaths.h"
+
+#include <cmath>
+#include <cstdlib>
+
+WallServices gWallServices;
+
+namespace {
+
+const WallServices& S() { return gWallServices; }
+bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
+bool Player(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+uint32_t SurfaceFlags(int32_t surface)
+{
+    // Outside the table there is no entry to read.
+    return surface >= 0 && surface < 32 && S().surfaceFlags ? S().surfaceFlags(surface) : 0;
+}
+bool HasAnim(const CharacterInstance* c, int32_t animation)
+{
+    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+}
+float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
+void Direction(uint16_t yaw, float* x, float* z)
+{
+    *x = Angle_Sin16(yaw);
+    *z = Angle_Sin16(static_cast<uint32_t>(yaw) + 0x4000u);
+}
+void SetPlanar(CharacterInstance* c, uint16_t yaw)
+{
+    Direction(yaw, &c->desiredVelocity[0], &c->desiredVelocity[2]);
+}
+
+} // namespace
+
+void Character_TurnAbout(CharacterInstance* c)
+{
+    if (!c || (S().keepsFacing && S().keepsFacing(c)))
+        return;
+    const uint16_t yaw = static_cast<uint16_t>(c->facingYaw - 0x8000);
+    c->yaw = yaw;
+    c->targetYaw = yaw;
+    if (!c->facingLock)
+        c->facingYaw = yaw;
+}
+
+int32_t Character_TestWallContact(CharacterInstance* c, uint16_t* wallYaw, int32_t* surfaceOut, int32_t* difference,
+                                  int32_t skipAngle)
+{
+    if (surfaceOut)
+        *surfaceOut = -1;
+    if (!c)
+        return 0;
+    const CharActionBlock& a = c->typeBlock.action;
+    const bool wallAction = In(c, gFixedActions.pushObstacle) || In(c, gFixedActions.pushObstHelp) ||
+                            (In(c, gFixedActions.jump) && a.mode == kJumpModeBounce);
+    if (!Player(c) && !(c->playerState & 0x1800000u))
+        return 0;
+    if (!(PadSpeed(c) > 0.0f) && !wallAction)
+        return 0;
+    if (!c->wallContact)
+        return 0;
+    const int32_t surface = c->storedContact.surface;
+    const bool inTable = surface >= 0 && surface < 32;
+    if (inTable && S().canHangOnSurface && S().canHangOnSurface(c, surface))
+        return 0;
+    if (SurfaceFlags(surface) & kSurfaceNoWallShuffle)
+        return 0;
+    const float* n = c->storedContact.normal;
+    if (!(std::fabs(n[1]) < kWallNormalLimit))
+        return 0;
+    uint16_t reference;
+    if (In(c, gFixedActions.builderPushWall) && PadSpeed(c) > 0.0f)
+        reference = a.angles[1];
+    else if (wallAction)
+        reference = c->facingYaw;
+    else
+        reference = S().controlYaw ? S().controlYaw(c) : c->controlYaw;
+    const uint16_t yaw = Action_YawTowards(n[0], n[2]);
+    const int32_t d = Angle_Diff16(reference, yaw);
+    if (difference)
+        *difference = d;
+    const bool shuffling = a.animation == kAnimWallShuffleLeft || a.animation == kAnimWallShuffleRight;
+    if (!skipAngle && !(std::abs(d) > 20024) && !(std::abs(d) > 5461 && shuffling))
+        return 0;
+    if (wallYaw)
+        *wallYaw = yaw;
+    if (surfaceOut)
+        *surfaceOut = inTable ? surface : -1;
+    return 1;
+}
+
+void Character_FaceWall(CharacterInstance* c)
+{
+    if (!c || In(c, gFixedActions.builderPushWall))
+        return;
+    uint16_t yaw = 0;
+    if (!Character_TestWallContact(c, &yaw, nullptr, nullptr, 0))
+        return;
+    uint16_t offset = 0x8000;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (In(c, gFixedActions.pushSpinner) && a.object) {
+        const uint32_t flags = static_cast<const PushSpinnerObject*>(a.object)->flags;
+        if (flags & kSpinnerAngled)
+            offset = (flags & kSpinnerSide) ? 32039 : 33496;
+    }
+    if (!c->facingLock)
+        c->facingYaw = static_cast<uint16_t>(yaw + offset);
+}
+
+void Character_CancelFlaggedAction(CharacterInstance* c)
+{
+    if (!c || !(ActionType_Get(c->typeBlock.action.id)->flags & kActionEndsWithPush))
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (In(c, gFixedActions.pushObstacle) && S().cameraBlend)
+        S().cameraBlend(0.5f);
+    if (In(c, gFixedActions.pushSpinner) && a.object &&
+        (static_cast<const PushSpinnerObject*>(a.object)->flags & kSpinnerReleaseBlend) && S().cameraBlend)
+        S().cameraBlend(1.0f);
+    if (In(c, gFixedActions.wallShuffle))
+        Character_TurnAbout(c);
+    Character_SetAction(&a, -1);
+    c->typeBlock.pushTimer = 0.0f;
+}
+
+uint32_t ActionHandler_Push(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    if (!c)
+        return 0;
+    SetPlanar(c, c->facingYaw);
+    c->velocity[0] = c->desiredVelocity[0];
+    c->velocity[2] = c->desiredVelocity[2];
+    if (const RySceneSpline* path = S().pushGuidePath ? S().pushGuidePath(c) : nullptr) {
+        float nearest[3] = {};
+        Path_NearestPoint(path, c->centre, nearest, nullptr, nullptr, nullptr, nullptr, nullptr);
+        float v[3];
+        for (int i = 0; i < 3; ++i)
+            v[i] = (nearest[i] - c->centre[i]) * 10.0f;
+        const float gap = std::sqrt((nearest[0] - c->centre[0]) * (nearest[0] - c->centre[0]) +
+                                    (nearest[1] - c->centre[1]) * (nearest[1] - c->centre[1]) +
+                                    (nearest[2] - c->centre[2]) * (nearest[2] - c->centre[2]));
+        const float length = gap * 10.0f;
+        // Never overshoot the path in one frame.
+        if (length > 0.0f && gap < length * Game_FrameTime)
+            for (float& x : v)
+                x *= gap / length;
+        for (int i = 0; i < 3; ++i)
+            c->desiredVelocity[i] += v[i];
+        if (S().clearGuidePath)
+            S().clearGuidePath(c);
+    }
+    return 1;
+}
+
+uint32_t ActionHandler_PushObstHelp(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    if (!c)
+        return 0;
+    if (c->playerIndex == 0 || c->playerIndex == 1) {
+        const float* help = S().helpPoints[c->playerIndex];
+        if (help[0] > 0.0f) {
+            c->desiredVelocity[0] = (help[1] - c->position[0]) * 5.0f;
+            c->desiredVelocity[2] = (help[3] - c->position[2]) * 5.0f;
+        }
+    }
+    return 1;
+}
+
+uint32_t ActionHandler_WallShuffle(CharacterInstance* c, uint16_t stickYaw, GamePadState*, float, float*)
+{
+    if (!c)
+        return 0;
+    CharActionBlock& a = c->typeBlock.action;
+    SetPlanar(c, c->facingYaw);
+    const float side = Angle_CosDiff16(stickYaw, static_cast<uint32_t>(c->facingYaw) + 0x4000u);
+    const float ahead = Angle_CosDiff16(stickYaw, c->facingYaw);
+    float speed = 0.0f;
+    auto zSpeed = [&](int32_t anim) { return S().animZSpeed ? S().animZSpeed(c, anim) : 0.0f; };
+    if (!(PadSpeed(c) > 0.0f)) {
+        a.animation = kAnimWallShuffleIdle;
+        a.remaining = 0.0f;
+    } else if (side > 0.5000553f) {
+        if (HasAnim(c, kAnimWallShuffleRight)) {
+            a.animation = kAnimWallShuffleRight;
+            speed = zSpeed(kAnimWallShuffleRight);
+        } else {
+            speed = 0.5f;
+        }
+        a.remaining = 0.0f;
+    } else if (side < -0.5000553f) {
+        if (HasAnim(c, kAnimWallShuffleLeft)) {
+            a.animation = kAnimWallShuffleLeft;
+            speed = -zSpeed(kAnimWallShuffleLeft);
+        } else {
+            speed = -0.5f;
+        }
+        a.remaining = 0.0f;
+    } else if (ahead < 0.8660415f) {
+        a.animation = kAnimWallShuffleIdle;
+        a.remaining = 0.0f;
+    } else {
+        a.animation = kAnimWallShuffleIdle;
+        a.remaining += Game_FrameTime;
+        if (a.remaining > 0.075f) {
+            Character_TurnAbout(c);
+            Character_SetAction(&a, -1);
+            a.remaining = 0.0f;
+            return 0;
+        }
+    }
+    if (In(c, gFixedActions.wallShuffle) && !c->wallContact) {
+        Character_TurnAbout(c);
+        Character_SetAction(&a, -1);
+    }
+    if (speed != 0.0f) {
+        float x, z;
+        Direction(static_cast<uint16_t>(c->facingYaw + 0x4000), &x, &z);
+        c->desiredVelocity[0] += x * speed;
+        c->desiredVelocity[2] += z * speed;
+    }
+    return 1;
+}
+
+uint32_t ActionHandler_WallJumpWait(CharacterInstance* c, uint16_t, GamePadState*, float, float rates[3])
+{
+    if (!c)
+        return 0;
+    SetPlanar(c, c->facingYaw);
+    float y = 0.0f;
+    if (S().slideSpeed != 0.0f) {
+        const float z = S().animZSpeed ? std::fabs(S().animZSpeed(c, c->typeBlock.action.animation)) : 0.0f;
+        y = z != 0.0f ? z : S().slideSpeed;
+    }
+    c->desiredVelocity[1] = y;
+    if (rates)
+        rates[0] = rates[1] = rates[2] = 10.0f;
+    return 7;
+}
+
+void WallActions_Install()
+{
+    struct Row {
+        const char* name;
+        ActionHandler handler;
+        uint32_t flags;
+        uint32_t flags2;
+    };
+    static const Row kRows[] = {
+        {"Push", ActionHandler_Push, 0x2030, 0},
+        {"PushSpinner", ActionHandler_Push, 0x3010, 0},
+        {"PushObstacle", ActionHandler_Push, 0x3010, 0},
+        {"PushObstHelp", ActionHandler_PushObstHelp, 0x1033, 0},
+        {"WallShuffle", ActionHandler_WallShuffle, 0x3031, 0x480},
+        {"WallJumpWait", ActionHandler_WallJumpWait, 0x2431, 0x40000},
+    };
+    for (const Row& row : kRows) {
+        const int32_t id = ActionType_FindByName(row.name);
+        if (id < 0)
+            continue;
+        ActionType& type = gActionTypes[id];
+        type.handler = row.handler;
+        type.flags = row.flags;
+        type.flags2 = row.flags2;
+    }
+    gWallServices.builderWallStart = BuilderPushWall_Start;
+    gWallServices.builderWallStep = BuilderPushWall_Step;
+    // The builder's own handler moves its walls; the row only needs its flags.
+    const int32_t builderWall = ActionType_FindByName("BuilderPushWall");
+    if (builderWall >= 0)
+        gActionTypes[builderWall].flags = 0x3010;
+}

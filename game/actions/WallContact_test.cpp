@@ -1,0 +1,300 @@
+#include "game/actions/WallContact.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "game/actions/Jumping.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+std::set<int32_t>* gAnims = nullptr;
+
+class WallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedWall = gWallServices;
+        savedJump = gJumpServices;
+        savedFrame = Game_FrameTime;
+        gWallServices = WallServices{};
+        gJumpServices = JumpServices{};
+        Game_FrameTime = 1.0f / 60.0f;
+        gAnims = &anims;
+        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t {
+            return gAnims->count(a) ? 1 : 0;
+        };
+        c = std::make_unique<CharacterInstance>();
+        c->stateFlags = kCharPlayerControlled;
+        c->playerIndex = 0;
+        c->onGround = 1;
+        c->wallContact = 1;
+        c->storedContact.surface = 2;
+        c->storedContact.normal[2] = 1.0f; // wall yaw 0
+        c->typeBlock.control = &pad;
+        pad.stickMagnitude = 1.0f;
+        Character_SetAction(&c->typeBlock.action, -1);
+    }
+    void TearDown() override
+    {
+        gWallServices = savedWall;
+        gJumpServices = savedJump;
+        Game_FrameTime = savedFrame;
+        gAnims = nullptr;
+    }
+    int32_t Test(uint16_t reference, int32_t skip = 0)
+    {
+        c->controlYaw = reference;
+        return Character_TestWallContact(c.get(), &yaw, &surface, &difference, skip);
+    }
+
+    GameActionsInUse actions;
+    std::set<int32_t> anims;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    uint16_t yaw = 0x1234;
+    int32_t surface = 99;
+    int32_t difference = 0;
+    WallServices savedWall;
+    JumpServices savedJump;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(WallTest, TheStickMustPointFarEnoughIntoTheWall)
+{
+    EXPECT_EQ(Test(20024), 0);
+    EXPECT_EQ(surface, -1);
+    EXPECT_EQ(yaw, 0x1234); // left alone on failure
+    EXPECT_EQ(difference, -20024); // from the reference to the wall
+    EXPECT_EQ(Test(20025), 1);
+    EXPECT_EQ(yaw, 0);
+    EXPECT_EQ(surface, 2);
+    EXPECT_EQ(Test(static_cast<uint16_t>(-20025)), 1);
+    EXPECT_EQ(difference, 20025);
+
+    // Already shuffling keeps the wall down to a much smaller angle.
+    c->typeBlock.action.animation = kAnimWallShuffleLeft;
+    EXPECT_EQ(Test(5461), 0);
+    EXPECT_EQ(Test(5462), 1);
+    c->typeBlock.action.animation = kAnimWallShuffleRight;
+    EXPECT_EQ(Test(5462), 1);
+
+    // The skip flag takes any angle.
+    c->typeBlock.action.animation = 0;
+    EXPECT_EQ(Test(0, 1), 1);
+}
+
+TEST_F(WallTest, ASlopeIsNeverAWall)
+{
+    for (float y : {0.18f, -0.18f}) {
+        c->storedContact.normal[1] = y;
+        EXPECT_EQ(Test(0x8000, 1), 0) << y;
+    }
+    c->storedContact.normal[1] = 0.17f;
+    EXPECT_EQ(Test(0x8000, 1), 1);
+}
+
+TEST_F(WallTest, TheOtherConditionsOfAWall)
+{
+    c->storedContact.normal[2] = -1.0f;
+    EXPECT_EQ(Test(0), 1);
+    EXPECT_EQ(yaw, 0x8000); // x = 0 and z < 0 without a division
+
+    pad.stickMagnitude = 0.0f; // the stick at rest
+    EXPECT_EQ(Test(0), 0);
+    pad.stickMagnitude = 1.0f;
+    c->wallContact = 0;
+    EXPECT_EQ(Test(0), 0);
+    c->wallContact = 1;
+    c->stateFlags = 0; // a creature without the wall bits
+    EXPECT_EQ(Test(0), 0);
+    c->playerState = 0x800000;
+    EXPECT_EQ(Test(0), 1);
+
+    gWallServices.surfaceFlags = [](int32_t s) { return s == 2 ? kSurfaceNoWallShuffle : 0u; };
+    EXPECT_EQ(Test(0), 0);
+    c->storedContact.surface = 200; // outside the table: never looked up
+    EXPECT_EQ(Test(0), 1);
+    EXPECT_EQ(surface, -1);
+    gWallServices.canHangOnSurface = [](const CharacterInstance*, int32_t) { return 1; };
+    c->storedContact.surface = 3;
+    EXPECT_EQ(Test(0), 0);
+}
+
+TEST_F(WallTest, FacingTheWallAndTheSpinnerOffsets)
+{
+    c->storedContact.normal[2] = -1.0f;
+    c->controlYaw = 0;
+    Character_FaceWall(c.get());
+    EXPECT_EQ(c->facingYaw, 0); // 0x8000 + 0x8000
+
+    PushSpinnerObject spinner;
+    Character_SetAction(&c->typeBlock.action, gFixedActions.pushSpinner);
+    c->typeBlock.action.object = &spinner;
+    c->facingYaw = 0;
+    Character_FaceWall(c.get());
+    EXPECT_EQ(c->facingYaw, 0); // no angled bit: straight on
+    spinner.flags = kSpinnerAngled;
+    Character_FaceWall(c.get());
+    EXPECT_EQ(c->facingYaw, static_cast<uint16_t>(0x8000 + 33496));
+    spinner.flags = kSpinnerAngled | kSpinnerSide;
+    c->facingYaw = 0;
+    Character_FaceWall(c.get());
+    EXPECT_EQ(c->facingYaw, static_cast<uint16_t>(0x8000 + 32039));
+}
+
+TEST_F(WallTest, ShufflingAwayFromTheWallEndsOnlyAfterItsGrace)
+{
+    Character_SetAction(&c->typeBlock.action, gFixedActions.wallShuffle);
+    c->facingYaw = 0x4000;
+    float rates[3] = {};
+    // Stick straight along the facing (away from the wall).
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ActionHandler_WallShuffle(c.get(), 0x4000, &pad, 1.0f, rates), 1u);
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.wallShuffle); // 0.067 s
+    EXPECT_EQ(ActionHandler_WallShuffle(c.get(), 0x4000, &pad, 1.0f, rates), 0u);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->facingYaw, static_cast<uint16_t>(0xC000)); // turned about
+
+    // A type that keeps its facing leaves without turning.
+    gWallServices.keepsFacing = [](const CharacterInstance*) { return true; };
+    Character_SetAction(&c->typeBlock.action, gFixedActions.wallShuffle);
+    c->facingYaw = 0x4000;
+    for (int i = 0; i < 5; ++i)
+        ActionHandler_WallShuffle(c.get(), 0x4000, &pad, 1.0f, rates);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->facingYaw, 0x4000);
+}
+
+TEST_F(WallTest, ShufflingSidewaysSlidesAlongTheWall)
+{
+    Character_SetAction(&c->typeBlock.action, gFixedActions.wallShuffle);
+    c->facingYaw = 0; // facing +z, the wall behind
+    float rates[3] = {};
+    ActionHandler_WallShuffle(c.get(), 0x4000, &pad, 1.0f, rates); // stick to +x
+    EXPECT_NEAR(c->desiredVelocity[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(c->desiredVelocity[2], 1.0f, 1e-4f);
+    anims.insert(kAnimWallShuffleLeft);
+    gWallServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 0.8f; };
+    ActionHandler_WallShuffle(c.get(), 0xC000, &pad, 1.0f, rates);
+    EXPECT_EQ(c->typeBlock.action.animation, kAnimWallShuffleLeft);
+    EXPECT_NEAR(c->desiredVelocity[0], -0.8f, 1e-4f);
+    // The wall lost: the shuffle ends.
+    c->wallContact = 0;
+    ActionHandler_WallShuffle(c.get(), 0xC000, &pad, 1.0f, rates);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+TEST_F(WallTest, CancellingEndsOnlyPushFamilyActions)
+{
+    c->typeBlock.pushTimer = 0.3f;
+    Character_SetAction(&c->typeBlock.action, gFixedActions.jump);
+    Character_CancelFlaggedAction(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.jump);
+    Character_SetAction(&c->typeBlock.action, gFixedActions.push);
+    Character_CancelFlaggedAction(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->typeBlock.pushTimer, 0.0f);
+}
+
+// ---- the per-character push step ------------------------------------------
+
+TEST_F(WallTest, ThePushTimerStartsAPushAtTheSameTimeAtEveryFrameRate)
+{
+    c->storedContact.normal[2] = -1.0f; // the stick (yaw 0) presses into it
+    struct Case {
+        float frame;
+        int startFrame;
+    } cases[] = {{1.0f / 60.0f, 4}, {1.0f / 20.0f, 3}};
+    for (const Case& k : cases) {
+        Game_FrameTime = k.frame;
+        c->typeBlock.pushTimer = 0.0f;
+        for (int i = 1; i <= k.startFrame; ++i) {
+            Character_UpdatePushAndWall(c.get(), 0);
+            if (i < k.startFrame) {
+                EXPECT_LT(c->typeBlock.pushTimer, 0.25f) << k.frame << " " << i;
+            }
+        }
+        EXPECT_EQ(c->typeBlock.pushTimer, 0.4f) << k.frame;
+    }
+}
+
+TEST_F(WallTest, ACreatureOrPushGroundStartsAtOnceAndLosingTheWallCountsDown)
+{
+    c->storedContact.normal[2] = -1.0f;
+    c->stateFlags = 0;
+    c->playerState = 0x800000;
+    Character_UpdatePushAndWall(c.get(), 0);
+    EXPECT_EQ(c->typeBlock.pushTimer, 0.4f);
+    c->wallContact = 0;
+    Character_UpdatePushAndWall(c.get(), 0);
+    EXPECT_FLOAT_EQ(c->typeBlock.pushTimer, 0.4f - 1.0f / 60.0f);
+    pad.stickMagnitude = 0.0f;
+    Character_UpdatePushAndWall(c.get(), 0);
+    EXPECT_EQ(c->typeBlock.pushTimer, 0.0f);
+}
+
+TEST_F(WallTest, APlayerPushesAndThenShufflesAlongAPlainWall)
+{
+    anims = {kAnimWallShuffleIdle};
+    c->storedContact.normal[2] = -1.0f;
+    c->facingYaw = 0;
+    int frames = 0;
+    while (c->typeBlock.action.id != gFixedActions.wallShuffle && frames < 120) {
+        Character_UpdatePushAndWall(c.get(), 0);
+        ++frames;
+    }
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.wallShuffle);
+    // Four frames to the push, then half a second held.
+    EXPECT_NEAR(frames, 4 + 30, 1);
+
+    // A pushblock takes the push over instead.
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->typeBlock.pushTimer = 0.0f;
+    gWallServices.pushblockTryStart = [](CharacterInstance*) { return true; };
+    for (int i = 0; i < 5; ++i)
+        Character_UpdatePushAndWall(c.get(), 0);
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.push);
+    EXPECT_EQ(c->typeBlock.action.animation, kAnimPush);
+}
+
+TEST_F(WallTest, WallJumpWaitHangsThenFallsAndAnEarlyJumpWaits)
+{
+    Character_SetAction(&c->typeBlock.action, gFixedActions.wallJumpWait);
+    c->typeBlock.action.animation = kAnimWallJumpWait;
+    c->typeBlock.action.remaining = 0.3f;
+    c->onGround = 0;
+    c->wallContact = 0;
+    int frames = 0;
+    while (c->typeBlock.action.id == gFixedActions.wallJumpWait && frames < 100) {
+        Character_UpdatePushAndWall(c.get(), 0);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 18, 1);
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.jump);
+    EXPECT_EQ(c->typeBlock.action.animation, 5); // the fall
+
+    // Jump pressed 0.05 s in: the jump comes at 0.1 s.
+    Character_SetAction(&c->typeBlock.action, gFixedActions.wallJumpWait);
+    c->typeBlock.action.remaining = 0.3f;
+    for (int i = 0; i < 3; ++i)
+        Character_UpdatePushAndWall(c.get(), 0);
+    pad.requested = 0x40;
+    Character_UpdatePushAndWall(c.get(), 0);
+    pad.requested = 0;
+    frames = 0;
+    while (c->typeBlock.action.id == gFixedActions.wallJumpWait && frames < 100) {
+        Character_UpdatePushAndWall(c.get(), 0);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 3, 1);
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.jump);
+    EXPECT_EQ(c->typeBlock.action.mode, kJumpModeBounce);
+}
+
+} // namespace

@@ -1,0 +1,409 @@
+// The wand light on the engine's dynamic light objects: the scripted holder,
+// the hold after release, the fade and destruction, the cast's sound, the
+// jump, the light's colour and blink, and clearing the attached state.
+#include "game/actions/WandLight.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/DeferredLights.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSlot = 10;
+constexpr int16_t kLightUp = 153;
+enum : int16_t { kIdle = 1, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse };
+std::set<int32_t> gAnims;
+std::vector<int32_t> gSounds;
+int gWand = 0;
+int32_t gPlaying = -1;
+
+class WandLightTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &manager));
+        gLevelEditor.slots[kSlot].container = &container;
+        world.sceneSlots[2] = kSlot;
+        saved = gWandLight;
+        savedFrame = Game_FrameTime;
+        Game_FrameTime = 0.1f;
+        WandLightServices& sv = gWandLight;
+        sv = WandLightServices{};
+        sv.lightUpAction = kLightUp;
+        sv.idle = kIdle, sv.cast = kCast, sv.walk = kWalk, sv.run = kRun, sv.tiptoe = kTiptoe, sv.jump = kJump;
+        sv.land = kLand, sv.turn = kTurn, sv.pulse = kPulse;
+        sv.actionMask = 0x20;
+        sv.jumpMask = 0x40;
+        sv.lightHook = [](CharacterInstance*) {};
+        sv.mayLight = [](CharacterInstance*) { return true; };
+        sv.wand = [](CharacterInstance*) -> void* { return &gWand; };
+        sv.hasAnim = [](CharacterInstance*, int32_t a) { return gAnims.count(a) > 0; };
+        sv.animTime = [](CharacterInstance*, int32_t, int32_t) { return 0.5f; };
+        sv.animPlaying = [](CharacterInstance*, int32_t a) { return a == gPlaying; };
+        sv.playSound = [](int32_t id, const float*) { gSounds.push_back(id); };
+        sv.wandPoint = [](CharacterInstance*, void*, float out[3]) { out[0] = 1, out[1] = 2, out[2] = 3; return true; };
+        gAnims = {kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse};
+        gSounds.clear();
+        gPlaying = -1;
+        for (CharWandLight& l : gCharWandLights)
+            l = CharWandLight{};
+        c.typeBlock.action.id = -1;
+        c.typeBlock.control = &pad;
+        c.onGround = 1;
+    }
+    void TearDown() override
+    {
+        while (manager.objects.First())
+            manager.DestroyObject(static_cast<Placeable*>(manager.objects.First()), 0, 0, nullptr);
+        gLevelEditor.slots[kSlot].container = nullptr;
+        gWandLight = saved;
+        Game_FrameTime = savedFrame;
+        for (CharWandLight& l : gCharWandLights)
+            l = CharWandLight{};
+    }
+    CharWandLight& L() { return *WandLight_For(&c); }
+    void Frame()
+    {
+        LightUp_Update(&world, &c);
+        WandLight_UpdateCharacter(&world, &c);
+    }
+
+    WorldInfo world;
+    CharacterInstance c;
+    GamePadState pad;
+    LevelContainer container{"Level", nullptr};
+    DynamicLightManager manager{&container};
+    WandLightServices saved;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
+{
+    c.controlMode = kControlScripted;
+    LightUp_Start(&world, &c, false);
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    EXPECT_EQ(c.typeBlock.action.id, kLightUp);
+    EXPECT_EQ(c.typeBlock.action.subState, kLightHolding);
+    EXPECT_FLOAT_EQ(L().level, 1.0f);
+    ASSERT_NE(L().object, nullptr);
+    EXPECT_EQ(manager.objects.count, 1u);
+}
+
+// The character's per-frame action routines run the light's step: a player pressing the button
+// with a wand lights it there.
+TEST_F(WandLightTest, TheActionRoutinesLightThePlayersWand)
+{
+    c.stateFlags = kCharPlayerControlled;
+    pad.words[1] = 0x20;
+    pad.requested = 0x20;
+    gAnims.erase(kCast); // no cast: straight to the hold
+    CharAction_RunRoutines(&world, &c);
+    EXPECT_EQ(c.typeBlock.action.id, kLightUp);
+    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    pad.requested = 0;
+    CharAction_RunRoutines(&world, &c);
+    EXPECT_TRUE(c.spellState & kLightAttached);
+    ASSERT_NE(L().object, nullptr) << "the light hangs at the wand";
+}
+
+TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDestroyed)
+{
+    c.stateFlags = kCharPlayerControlled;
+    pad.words[1] = 0x20;
+    pad.requested = 0x20;
+    gAnims.erase(kCast); // no cast: the sound and rumble at once
+    Frame();
+    ASSERT_EQ(c.typeBlock.action.id, kLightUp);
+    EXPECT_EQ(c.typeBlock.action.subState, kLightHolding);
+    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    pad.requested = 0;
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(L().level, 1.0f);
+    ASSERT_NE(L().object, nullptr);
+    EXPECT_NEAR(L().object->light.colour[2], 1.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(L().object->light.position[1], 2.0f);
+
+    pad.words[1] = 0; // released: 0.3 s more in the action
+    Frame();
+    Frame();
+    EXPECT_EQ(c.typeBlock.action.id, kLightUp);
+    Frame();
+    Frame();
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    c.spellState &= ~kLightAttached; // the game's light hook lets go with the action
+    int frames = 0;
+    while (L().object && frames < 30) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 10); // one unit a second at 0.1 s a frame
+    EXPECT_LE(frames, 11);
+    EXPECT_EQ(L().level, 0.0f);
+    EXPECT_EQ(manager.objects.count, 0u);
+}
+
+TEST_F(WandLightTest, TheCastPlaysFirstAndJumpsAreTakenOnlyOnTheGround)
+{
+    c.controlMode = kControlScripted;
+    LightUp_Start(&world, &c, true);
+    CharActionBlock& a = c.typeBlock.action;
+    EXPECT_EQ(a.subState, kLightCasting);
+    EXPECT_EQ(a.animation, kCast);
+    EXPECT_TRUE(gSounds.empty());
+    gPlaying = kCast;
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(a.subState, kLightHolding);
+    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+
+    c.onGround = 0;
+    pad.requested = 0x40;
+    Frame();
+    EXPECT_EQ(a.subState, kLightHolding); // in the air
+    c.onGround = 1;
+    Frame();
+    EXPECT_EQ(a.subState, kLightJumping);
+    EXPECT_EQ(a.animation, kJump);
+    EXPECT_FLOAT_EQ(a.remaining, 0.6f);
+    EXPECT_EQ(c.onGround, 0);
+    pad.requested = 0;
+    for (int i = 0; i < 6; ++i)
+        Frame();
+    EXPECT_TRUE(a.flags & kLightFallen);
+    c.onGround = 1;
+    Frame();
+    EXPECT_EQ(a.subState, kLightLanding);
+    EXPECT_EQ(a.animation, kLand);
+}
+
+TEST_F(WandLightTest, HoldAnimationsFollowTheRequestedSpeedAndMovement)
+{
+    struct Case {
+        float speed;
+        int16_t anim;
+        float actionSpeed;
+    } cases[] = {{0.0f, kIdle, 0.0f}, {0.9f, kTiptoe, 0.5f}, {2.0f, kWalk, 1.5f}, {3.0f, kRun, 4.0f}};
+    LightUp_Start(&world, &c, false);
+    for (const Case& k : cases) {
+        pad.stickMagnitude = k.speed;
+        LightUp_ChooseHoldAnim(&c);
+        EXPECT_EQ(c.typeBlock.action.animation, k.anim) << k.speed;
+        EXPECT_FLOAT_EQ(c.typeBlock.action.speed, k.actionSpeed) << k.speed;
+    }
+    c.facingYaw = 0;
+    EXPECT_EQ(LightUp_Move(&c), 1);
+    EXPECT_NEAR(c.desiredVelocity[2], 4.0f, 1e-3f);
+    c.typeBlock.action.subState = kLightJumping;
+    EXPECT_EQ(LightUp_Move(&c), 0);
+    EXPECT_EQ(LightUp_TurnHeading(&c, 0x4000), 1);
+    c.typeBlock.action.subState = kLightTurning;
+    EXPECT_EQ(LightUp_TurnHeading(&c, 0x4000), 0);
+    const float point[3] = {5, 0, 0};
+    LightUp_StartTurn(&c, point);
+    EXPECT_EQ(c.facingYaw, 0x4000);
+}
+
+// The action's row handler turns the holder towards the stick as it walks.
+TEST_F(WandLightTest, TheRowHandlerTurnsTheHolderTowardsTheStick)
+{
+    ActionTypes_Install();
+    const ActionType* row = ActionType_Get(ActionType_FindByName("LightUp"));
+    ASSERT_NE(row->handler, nullptr);
+    LightUp_Start(&world, &c, false);
+    ASSERT_EQ(c.typeBlock.action.subState, kLightHolding);
+    pad.stickMagnitude = 2.0f;
+    c.yaw = c.targetYaw = c.facingYaw = 0;
+    float rates[3] = {};
+    EXPECT_EQ(row->handler(&c, 0x4000, &pad, 1.0f, rates), 1u);
+    EXPECT_GT(c.targetYaw, 0u) << "the heading approaches the stick's yaw";
+    EXPECT_LE(c.targetYaw, 0x4000u);
+    EXPECT_EQ(c.facingYaw, c.targetYaw);
+}
+
+TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLight)
+{
+    c.controlMode = kControlScripted;
+    LightUp_Start(&world, &c, false);
+    Frame();
+    ASSERT_NE(L().object, nullptr);
+    L().blinkOn = 0.25f;
+    L().blinkOff = 0.75f;
+    c.index = 0;
+    static float now = 0.0f;
+    gWandLight.elapsed = [] { return now; };
+    now = 0.1f;
+    Frame();
+    EXPECT_TRUE(L().object->light.enabled);
+    now = 0.5f;
+    Frame();
+    EXPECT_FALSE(L().object->light.enabled);
+
+    static int muzzles = 0;
+    gWandLight.startMuzzle = [](CharacterInstance*, int32_t*) { ++muzzles; };
+    EXPECT_EQ(WandLight_FindMuzzleEffect(), -1); // no placed effects loaded
+    Frame();
+    EXPECT_EQ(muzzles, 0);
+    gWandLight.muzzleEffect = 2;
+    Frame();
+    EXPECT_EQ(muzzles, 1);
+
+    // Seen by the character's camera, the light sits 0.02 towards it.
+    gWandLight.cameraView = [](CharacterInstance*, float eye[3], float view[3]) {
+        eye[0] = eye[1] = 0, eye[2] = -5;
+        view[0] = view[1] = 0, view[2] = 1;
+        return true;
+    };
+    Frame();
+    EXPECT_FLOAT_EQ(L().object->light.position[2], 2.98f);
+
+    Character_ClearAttachedState(&c);
+    EXPECT_EQ(L().object, nullptr);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_EQ(L().level, 0.0f);
+    EXPECT_EQ(manager.objects.count, 0u);
+}
+
+} // namespace
+
+// Which current actions keep a character from lighting up, over the game's own
+// action table; fallland is animation 30 and the backpack one 31 here.
+TEST_F(WandLightTest, BusyActionsKeepTheLightOffAndSomeOnlyForUnsteeredCharacters)
+{
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    gActionTypes = const_cast<ActionType*>(ActionTypes_GameTable()) + 1;
+    gActionTypeCount = kActionTypeCount;
+    gWandLight.fallLand = 30;
+    gWandLight.backpackFallLand = 31;
+    struct Case {
+        const char* action;
+        int16_t animation;
+        bool player;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {nullptr, 0, true, false},          {"SpecialMoveVictim", 0, true, true}, {"SpecialMoveAttacker", 0, false, true},
+        {"Security", 0, true, true},        {"HatMachine", 0, true, true},        {"Locomote", 0, true, true},
+        {"SpellIt", 0, true, true},         {"BuildIt", 0, true, true},           {"PhysicsDeflect", 0, true, true},
+        {"SuperCarry", 0, true, true},      {"Magic", 0, true, true},             {"PullChain", 0, true, true},
+        {"AlterEgo", 0, true, true},        {"Shrug", 0, true, true},             {"Cloaked", 0, false, true},
+        {"Choose", 0, true, false},         {"Choose", 5, true, true},            {"WeaponIn", 0, true, false},
+        {"WeaponIn", 0, false, true},       {"WeaponOut", 0, false, true},        {"WeaponOut", 0, true, false},
+        {"LandJump", 30, false, true},      {"LandJump", 31, false, true},        {"LandJump", 7, false, false},
+        {"LandJump", 30, true, false},      {"LightUp", 0, false, false},         {"Climb", 0, false, false},
+    };
+    for (const Case& k : cases) {
+        c.typeBlock.action.id = static_cast<int16_t>(k.action ? ActionType_FindByName(k.action) : -1);
+        ASSERT_TRUE(!k.action || c.typeBlock.action.id >= 0) << k.action;
+        c.typeBlock.action.animation = k.animation;
+        c.stateFlags = k.player ? kCharPlayerControlled : 0;
+        EXPECT_EQ(WandLight_ActionBlocksLight(&c), k.blocks)
+            << (k.action ? k.action : "none") << " anim " << k.animation << " player " << k.player;
+    }
+
+    // A blocking action stops the start itself, whatever the permission hook says.
+    c.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Shrug"));
+    c.typeBlock.action.animation = 0;
+    c.controlMode = kControlScripted;
+    c.stateFlags = 0;
+    gWandLight.lightUpAction = static_cast<int16_t>(ActionType_FindByName("LightUp"));
+    Frame();
+    EXPECT_EQ(c.typeBlock.action.id, ActionType_FindByName("Shrug"));
+    c.typeBlock.action.id = -1;
+    Frame();
+    EXPECT_EQ(c.typeBlock.action.id, gWandLight.lightUpAction);
+
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+}
+
+namespace {
+
+// The game's own answers over real item slots: the wand is the best carried item of the class
+// that lights ("wand"), and lighting takes it out into the hand.
+class WandLightItems : public ry::items_test::ItemTypesFixture {
+protected:
+    void SetUp() override
+    {
+        ItemTypesFixture::SetUp();
+        savedSlots_ = gItemSlotServices;
+        gItemSlotServices = ItemSlotServices{};
+        types_ = Load("item_type Wand\n obj wand\n wand\n rating 3\n hold_locator\n  locator right_hand\n }\n"
+                      " putaway_locator\n  locator back\n }\n}\n"
+                      "item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
+                      " putaway_locator\n  locator back\n }\n}\n");
+        ASSERT_NE(types_, nullptr);
+        c_.stateFlags = kCharStateMask;
+        c_.typeBlock.action.id = -1;
+        Character_InitItemSlots(Character_ItemArea(&c_));
+        wand_.type = &types_->records[0];
+        sword_.type = &types_->records[1];
+    }
+    void TearDown() override
+    {
+        gItemSlotServices = savedSlots_;
+        ItemTypesFixture::TearDown();
+    }
+    ItemSlotServices savedSlots_;
+    ItemTypeTable* types_ = nullptr;
+    CharacterInstance c_;
+    GizItem wand_, sword_;
+};
+
+TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
+{
+    const WandLightServices s = WandLightServices_Defaults();
+    ASSERT_NE(Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0), nullptr);
+    EXPECT_EQ(s.wand(&c_), nullptr) << "a sword does not light";
+    ItemSlot* wand = Character_AddItem(&c_, &wand_, 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(wand, nullptr);
+    EXPECT_EQ(s.wand(&c_), wand);
+    EXPECT_NE(Character_GetHeldItem(&c_), wand);
+    s.selectWand(&c_);
+    EXPECT_EQ(Character_GetHeldItem(&c_), wand) << "lit, the wand is in the hand";
+    // The light hangs at the wand's matrix: without locator matrices, the character's own.
+    c_.model[12] = 1.0f, c_.model[13] = 2.0f, c_.model[14] = 3.0f;
+    float tip[3] = {};
+    ASSERT_TRUE(s.wandPoint(&c_, wand, tip));
+    EXPECT_FLOAT_EQ(tip[0], 1.0f);
+    EXPECT_FLOAT_EQ(tip[1], 2.0f);
+    EXPECT_FLOAT_EQ(tip[2], 3.0f);
+    EXPECT_FALSE(s.wandPoint(&c_, nullptr, tip)) << "no wand, no tip";
+    s.markWand(wand);
+    EXPECT_TRUE(wand_.status & kGizItemInHands) << "lit, the wand is marked in the hands";
+}
+
+TEST_F(WandLightItems, LightingWaitsForTheCarriedWandToComeOut)
+{
+    const WandLightServices saved = gWandLight;
+    gWandLight = WandLightServices_Defaults();
+    ASSERT_NE(Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0), nullptr);
+    EXPECT_FALSE(gWandLight.takeOutWand(&c_)) << "a sword does not light";
+    ItemSlot* wand = Character_AddItem(&c_, &wand_, 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(wand, nullptr);
+    // A stowed wand starts coming out and lights nothing yet; in the hand it lights.
+    EXPECT_FALSE(gWandLight.takeOutWand(&c_));
+    EXPECT_EQ(wand->state, kSlotTakingOut);
+    gWandLight.selectWand(&c_);
+    ASSERT_EQ(Character_GetHeldItem(&c_), wand);
+    EXPECT_TRUE(gWandLight.takeOutWand(&c_));
+    gWandLight = saved;
+}
+
+} // namespace

@@ -1,0 +1,594 @@
+#include "game/characters/CharacterCombat.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/combat/CombatTestSupport_test.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "tools/testmain/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fighter {
+    std::set<std::string> words;
+    std::set<int32_t> anims;
+};
+
+Fighter gA, gV;
+const CharacterInstance* gAttackerPtr = nullptr;
+std::vector<int16_t> gItemList;
+int32_t gHits = 0;
+
+Fighter& Of(const CharacterInstance* c) { return c == gAttackerPtr ? gA : gV; }
+
+// The game's action table with its fixed ids; the attacker faces +z from the origin.
+struct CombatTest : ::testing::Test {
+    void SetUp() override
+    {
+        kept(Game_FrameTime, 1.0f / 60.0f);
+        kept(gCharPredicateServices);
+        kept(gCharCombatServices);
+        gA = gV = Fighter{};
+        gItemList.clear();
+        gHits = 0;
+        attacker = std::make_unique<CharacterInstance>();
+        victim = std::make_unique<CharacterInstance>();
+        gAttackerPtr = attacker.get();
+        gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
+            return Of(c).words.count(w) != 0;
+        };
+        gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t a) -> int32_t {
+            return Of(c).anims.count(a) ? 1 : 0;
+        };
+        gCharCombatServices.heldItemAnims = [](const CharacterInstance*, const int16_t** list) {
+            *list = gItemList.data();
+            return static_cast<int32_t>(gItemList.size());
+        };
+        gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
+    }
+    void TearDown() override { gAttackerPtr = nullptr; }
+    GameActionsInUse inUse;
+    ry::test::KeptGlobals kept; // after inUse: put back first, to the table inUse then restores
+    std::unique_ptr<CharacterInstance> attacker, victim;
+};
+
+TEST_F(CombatTest, HitReactionsNeverRepeatWithAChoiceAndRepeatWithout)
+{
+    CharacterInstance& c = *victim;
+    for (int16_t i = 0; i < 6; ++i)
+        c.hitAnims[i] = static_cast<int16_t>(100 + i);
+    EXPECT_EQ(Character_PickHitAnim(&c), -1); // the definition has none
+    gV.anims = {102};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(Character_PickHitAnim(&c), 102);
+    gV.anims = {101, 104};
+    std::set<int32_t> seen;
+    int32_t last = Character_PickHitAnim(&c);
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t pick = Character_PickHitAnim(&c);
+        ASSERT_NE(pick, last);
+        EXPECT_EQ(c.lastHitAnim, pick);
+        seen.insert(pick);
+        last = pick;
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{101, 104}));
+    // Two slots holding the last pick and nothing else: no endless draw.
+    for (int16_t& a : c.hitAnims)
+        a = 101;
+    EXPECT_EQ(Character_PickHitAnim(&c), 101);
+}
+
+TEST_F(CombatTest, AReachIsStrictAndFacesTheAttackDirection)
+{
+    CharacterInstance& a = *attacker;
+    CharacterInstance& v = *victim;
+    a.reachRadius = 1.0f;
+    v.reachRadius = 0.5f;
+    a.typeBlock.action.target = &v;
+    struct Case {
+        float x, z, extra;
+        bool backwards;
+        int32_t expected;
+    } cases[] = {
+        {0.0f, 2.0f, 0.5f, false, 0},  // exactly at 1.0 + 0.5 + 0.5
+        {0.0f, 1.99f, 0.5f, false, 1}, {0.0f, -1.0f, 0.0f, false, 0}, {0.0f, -1.0f, 0.0f, true, 1},
+        {1.0f, 0.0f, 0.0f, false, 1},  // side on: the dot is 0, both ways hit
+        {1.0f, 0.0f, 0.0f, true, 1},   {0.0f, 1.0f, 0.0f, true, 0},
+    };
+    for (const Case& k : cases) {
+        v.position[0] = k.x, v.position[2] = k.z;
+        a.typeBlock.action.flags = k.backwards ? kActionStateBackwards : 0;
+        EXPECT_EQ(Character_CanReachTarget(&a, &v, k.extra), k.expected) << k.x << "," << k.z << " " << k.backwards;
+    }
+    a.typeBlock.action.target = nullptr;
+    v.position[0] = 0.0f, v.position[2] = 0.5f;
+    EXPECT_EQ(Character_CanReachTarget(&a, &v, 0.0f), 0); // no target object
+}
+
+TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
+{
+    const CharacterInstance& a = *attacker;
+    gItemList = {10, 11, 12, 13};
+    gA.anims = {10, 12, 13};
+    int16_t out[15];
+    // Every animation the definition has, in list order.
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, nullptr, 0, out, 15, 0x10), 3);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{10, 12, 13}));
+    // From 13 around the list without the sequential flag: every one after it.
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 3);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{10, 12, 13}));
+    gA.words = {"fight_sequential"};
+    struct Case {
+        int32_t current;
+        int16_t next;
+    } cases[] = {{10, 12}, {12, 13}, {13, 10}, {11, 12}};
+    for (const Case& k : cases) {
+        ASSERT_EQ(Character_ChooseAttackAnims(&a, k.current, nullptr, 0, out, 15, 0x10), 1) << k.current;
+        EXPECT_EQ(out[0], k.next) << k.current;
+    }
+    gA.words = {"sequential_fight"};
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 1);
+    EXPECT_EQ(out[0], 10);
+}
+
+TEST_F(CombatTest, WithoutAnItemTheTableRowsWithTheMaskAnswer)
+{
+    const CharacterInstance& a = *attacker;
+    const uint32_t rows[8] = {0, 0x10, 0x80000, 0x10, 0x10, 0, 0x10, 0};
+    gA.anims = {1, 2, 3, 6};
+    int16_t out[15];
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 15, 0x10), 3);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{1, 3, 6}));
+    EXPECT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 2, 0x10), 2); // capacity
+    gA.words = {"fight_sequential"};
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 6, rows, 8, out, 15, 0x10), 1);
+    EXPECT_EQ(out[0], 1); // wraps past the table's end; row 4 is missing from the definition
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 1, rows, 8, out, 15, 0x10), 1);
+    EXPECT_EQ(out[0], 3);
+}
+
+TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
+{
+    CharacterInstance& a = *attacker;
+    CharacterInstance& v = *victim;
+    for (bool ghost : {false, true}) {
+        gHits = 0;
+        gV.words = ghost ? std::set<std::string>{"ghost"} : std::set<std::string>{};
+        a.typeBlock.action = CharActionBlock{};
+        a.typeBlock.action.id = gFixedActions.grab;
+        a.typeBlock.action.animation = 300; // not in the definition
+        a.typeBlock.action.remaining = 1.0f;
+        a.typeBlock.action.target = &v;
+        v.velocity[0] = v.velocity[2] = 0.0f;
+        v.centre[2] = 1.0f; // ahead along +z
+        gCharCombatServices.walkSpeed = [](const CharacterInstance*) { return 2.0f; };
+        int32_t frames = 0, landedAt = -1;
+        while (a.typeBlock.action.id == gFixedActions.grab && frames < 200) {
+            const int32_t before = gHits;
+            Character_UpdateGrab(&a);
+            ++frames;
+            if (gHits != before)
+                landedAt = frames;
+        }
+        EXPECT_EQ(a.typeBlock.action.id, -1);
+        if (ghost) {
+            EXPECT_EQ(gHits, 0);
+            EXPECT_EQ(v.velocity[2], 0.0f);
+        } else {
+            EXPECT_EQ(gHits, 1);
+            EXPECT_EQ(landedAt, 30); // the frame whose time first reaches 0.5 s
+            EXPECT_FLOAT_EQ(v.velocity[2], 2.0f);
+            EXPECT_NEAR(v.velocity[0], 0.0f, 1e-6f);
+        }
+    }
+    // A lost target ends a plain grab.
+    a.typeBlock.action = CharActionBlock{};
+    a.typeBlock.action.id = gFixedActions.grab;
+    a.typeBlock.action.remaining = 1.0f;
+    Character_UpdateGrab(&a);
+    EXPECT_EQ(a.typeBlock.action.id, -1);
+}
+
+TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
+{
+    CharacterInstance& a = *attacker;
+    a.typeBlock.action.id = gFixedActions.punch;
+    ActionType* punch = &gActionTypes[gFixedActions.punch];
+    const uint32_t keptFlags = punch->flags;
+    punch->flags |= kActionIsAttack;
+    EXPECT_EQ(Character_IsAttacking(&a), 1);
+    punch->flags = keptFlags & ~kActionIsAttack;
+    EXPECT_EQ(Character_IsAttacking(&a), 0);
+    punch->flags = keptFlags;
+    a.typeBlock.action.id = gFixedActions.jump;
+    a.typeBlock.action.mode = kJumpAirAttack;
+    EXPECT_EQ(Character_IsAttacking(&a), 1);
+    a.typeBlock.action.mode = 0;
+    EXPECT_EQ(Character_IsAttacking(&a), 0);
+
+    a.stateFlags = 3;
+    a.typeBlock.action.id = -1;
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // no "deactivated"
+    gA.anims = {kAnimDeactivated};
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
+    a.typeBlock.action.id = gFixedActions.takeHit;
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
+    a.typeBlock.action.id = -1;
+    CharListEntry type;
+    type.kindFlags = 0x20u;
+    a.entry = &type;
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // needs all four
+    gA.anims = {67, 68, 69, 70};
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
+    a.stateFlags = 3 | 0x01000000; // dying
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
+    a.entry = nullptr;
+
+    a.stateFlags = kCharPlayerControlled;
+    a.typeBlock.action = CharActionBlock{};
+    Character_StartAttackHit(&a, 3);
+    EXPECT_EQ(a.attackStrength, 3);
+    EXPECT_EQ(a.attackRequest, 0x5);
+    EXPECT_EQ(a.typeBlock.action.flags & kActionStateHitDone, kActionStateHitDone);
+    gCharCombatServices.hasStrongAttack = [](const CharacterInstance*) { return 1; };
+    Character_StartAttackHit(&a, 3);
+    EXPECT_EQ(a.attackStrength, 6);
+}
+
+TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
+{
+    static std::vector<int32_t> gGame, gEngine;
+    gGame.clear(), gEngine.clear();
+    gCharacterServices.playSound = [](int32_t s, const float*) { gGame.push_back(s); };
+    gCharCombatServices.playEngineSound = [](int32_t s, const float*) { gEngine.push_back(s); };
+    gCharCombatServices.heldClashSound = [](const CharacterInstance* c) { return c == gAttackerPtr ? 7 : -1; };
+    Character_PlayClashSounds(attacker.get(), victim.get());
+    EXPECT_TRUE(gGame.empty() && gEngine.empty()); // no busy test: nobody is busy
+    gCharCombatServices.isBusyAction = [](const CharacterInstance* c) { return c == gAttackerPtr ? 1 : 0; };
+    Character_PlayClashSounds(attacker.get(), victim.get());
+    EXPECT_EQ(gEngine, (std::vector<int32_t>{7}));
+    EXPECT_EQ(gGame, (std::vector<int32_t>{kSoundClash}));
+    Character_PlayClashSounds(nullptr, victim.get());
+    EXPECT_EQ(gGame.size(), 1u); // the victim alone is not busy
+}
+
+
+TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
+{
+    CharacterInstance& a = *attacker;
+    CharacterInstance& v = *victim;
+    gA.words = {"ghost"};
+    a.reachRadius = 1.0f;
+    v.reachRadius = 0.5f;
+    a.typeBlock.action.id = gFixedActions.combo;
+    a.typeBlock.action.target = &v;
+    gCharCombatServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 3.0f; };
+    // near = 1.75 + 0.5 = 2.25, far = 2.25 + 0.5 = 2.75 along +z.
+    struct Case {
+        float z;
+        int32_t result;
+        float speed;
+    } cases[] = {{1.0f, 1, -3.0f}, {2.25f, 1, -3.0f}, {2.5f, 1, 0.0f}, {2.75f, 0, 0.0f}, {4.0f, 0, 0.0f}};
+    for (const Case& k : cases) {
+        v.centre[2] = k.z;
+        a.desiredVelocity[2] = 99.0f;
+        EXPECT_EQ(Character_ApproachAttackTarget(&a), k.result) << k.z;
+        EXPECT_NEAR(a.desiredVelocity[2], k.result ? k.speed : 99.0f, 1e-4f) << k.z;
+    }
+    gA.words.clear(); // not a ghost and no target record
+    v.centre[2] = 1.0f;
+    EXPECT_EQ(Character_ApproachAttackTarget(&a), 0);
+}
+
+TEST_F(CombatTest, AFloorZapDrawsItsVictimToTheZapPointAndTurnsItToFaceTheZapper)
+{
+    CharacterInstance& zapper = *attacker;
+    CharacterInstance& v = *victim;
+    const ActionType* row = ActionType_Get(65);
+    ASSERT_EQ(row->handler, ZappedByFloor_Move);
+    float rates[3] = {};
+    v.velocity[0] = 5.0f;
+    EXPECT_EQ(ZappedByFloor_Move(&v, 0, nullptr, 0.0f, rates), kActionHandled);
+    EXPECT_EQ(v.velocity[0], 0.0f); // no zapper: still
+    zapper.yaw = 0x4000; // facing +x: the offset turns to (0.4, 0, -0.075)
+    zapper.facingYaw = 0x4000;
+    v.typeBlock.action.target = &zapper;
+    row->handler(&v, 0, nullptr, 0.0f, rates);
+    EXPECT_NEAR(v.velocity[0], 4.0f, 1e-4f);
+    EXPECT_NEAR(v.velocity[2], -0.75f, 1e-4f);
+    EXPECT_EQ(v.desiredVelocity[0], v.velocity[0]);
+    EXPECT_EQ(v.facingYaw, 0xC000);
+}
+
+TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
+{
+    CharacterInstance& c = *attacker;
+    GamePadState pad;
+    c.typeBlock.control = &pad;
+    c.typeBlock.action.id = gFixedActions.hold;
+    c.typeBlock.action.timer = 0.05f;
+    pad.words[1] = 0x80;
+    for (int32_t i = 0; i < 10; ++i)
+        Character_UpdateHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.hold); // held
+    pad.words[1] = 0;
+    Character_UpdateHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+
+    static int32_t gKills = 0;
+    static float gFrame = 0.0f;
+    gKills = 0, gFrame = 0.0f;
+    gCharCombatServices.kill = [](CharacterInstance*, CharacterInstance*) { ++gKills; };
+    gCharCombatServices.animFrame = [](const CharacterInstance*) { return gFrame; };
+    gCharCombatServices.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 4.0f; };
+    c.typeBlock.action = CharActionBlock{};
+    c.typeBlock.action.target = victim.get();
+    c.typeBlock.action.timer = 5.5f / 60.0f; // runs out on the sixth update
+    pad.requested = 0x10;
+    int32_t frames = 0;
+    while (c.typeBlock.action.target && frames < 20) {
+        gFrame = static_cast<float>(frames * 2); // the key frame is reached on the third update
+        Character_UpdateEat(&c);
+        ++frames;
+    }
+    EXPECT_EQ(gKills, 3); // every frame from the key frame until the time runs out
+    EXPECT_EQ(pad.requested & 0x10u, 0u);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+}
+
+TEST_F(CombatTest, TheHoldingPointIsTheSightLocatorThenTheRideLocatorOrTheCentre)
+{
+    CharacterInstance& c = *attacker;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c.entry = &entry;
+    c.centre[1] = 1.0f;
+    kept(gCharacterServices);
+    static std::set<int32_t> gModelLocators;
+    gModelLocators.clear();
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(gModelLocators.count(l)); };
+    params.namedLocators[8] = 5;
+    params.namedLocators[12] = 9;
+    for (int32_t l : {5, 9})
+        c.typeBlock.locators[l][12] = static_cast<float>(l);
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "the model has neither";
+    gModelLocators = {5, 9};
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "locators not cached yet";
+    c.typeBlock.flags3804 |= kCharLocatorsCached;
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], 9.0f);
+    gModelLocators = {5};
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], 5.0f);
+    params.namedLocators[8] = 255;
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "an empty slot";
+}
+
+} // namespace
+
+namespace {
+
+// The block's animation lasts 0.8 s; the game installs no Hold-start hook.
+struct BlockTest : CombatTest {
+    void SetUp() override
+    {
+        CombatTest::SetUp();
+        savedActions = gActionServices;
+        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.8f; };
+        for (int16_t i = 0; i < 6; ++i)
+            victim->hitAnims[i] = static_cast<int16_t>(100 + i);
+        gV.anims = {103};
+    }
+    void TearDown() override
+    {
+        gActionServices = savedActions;
+        CombatTest::TearDown();
+    }
+    ActionServices savedActions;
+};
+
+} // namespace
+
+TEST_F(BlockTest, TheGuardStartsOnlyThroughItsHook)
+{
+    CharacterInstance& c = *victim;
+    c.typeBlock.action.id = gFixedActions.block;
+    c.typeBlock.action.remaining = 0.4f;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block) << "no hook: nothing";
+
+    static int32_t answer;
+    gCombatSettings.holdStart = [](CharacterInstance*) { return answer; };
+    answer = 1;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.hold);
+    EXPECT_EQ(c.typeBlock.action.animation, 103);
+    EXPECT_FLOAT_EQ(c.typeBlock.action.timer, kHoldTime);
+    EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.4f) << "the block is not cleared";
+
+    answer = 2;
+    c.tapTimers[0] = 1.5f;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_EQ(c.tapTimers[0], 0.0f);
+
+    answer = 1;
+    gV.anims.clear();
+    c.typeBlock.action.id = gFixedActions.block;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to guard with";
+}
+
+TEST_F(BlockTest, TheBlockAnswersTheFirstThreatInOrder)
+{
+    CharacterInstance& c = *victim;
+    CharacterInstance& puncher = *attacker;
+    puncher.typeBlock.action.animation = 0x1234;
+    int32_t boltTag = 0, partTag = 0;
+    auto* bolt = reinterpret_cast<Bolt*>(&boltTag);
+    auto* part = reinterpret_cast<EffectPart*>(&partTag);
+    struct Case {
+        bool bolt, part, puncher;
+        Bolt* blockedBolt;
+        EffectPart* blockedPart;
+        CharacterInstance* blocked;
+        uint8_t hitIndex;
+        uint32_t moveBit;
+    } cases[] = {
+        {true, true, true, bolt, nullptr, nullptr, 0, 0},
+        {false, true, true, nullptr, part, nullptr, 0, 0},
+        {false, false, true, nullptr, nullptr, &puncher, 0x34, kMoveBlockingAttack},
+        {false, false, false, nullptr, nullptr, nullptr, 0, 0},
+    };
+    for (const Case& k : cases) {
+        c.threatBolt = k.bolt ? bolt : nullptr;
+        c.threatPart = k.part ? part : nullptr;
+        c.threatPuncher = k.puncher ? &puncher : nullptr;
+        c.blockedBolt = bolt, c.blockedPart = part, c.blockedThreat = &puncher; // stale
+        c.flags4536 = 0;
+        c.blockReady = 1;
+        EXPECT_EQ(Character_StartBlock(&c), 1);
+        EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block);
+        EXPECT_EQ(c.typeBlock.action.animation, 103);
+        EXPECT_EQ(c.blockReady, 0);
+        EXPECT_EQ(c.blockedBolt, k.blockedBolt);
+        EXPECT_EQ(c.blockedPart, k.blockedPart);
+        EXPECT_EQ(c.blockedThreat, k.blocked);
+        EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.8f) << "the animation's length";
+        EXPECT_EQ(c.blockHitIndex, k.hitIndex);
+        EXPECT_EQ(c.flags4536, k.moveBit);
+    }
+    gV.anims.clear();
+    EXPECT_EQ(Character_StartBlock(&c), 0);
+    EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to block with";
+}
+
+TEST_F(BlockTest, AComboAttackersFinalHitIsRefusedWithACooldown)
+{
+    CharacterInstance& c = *victim;
+    CharacterInstance& a = *attacker;
+    c.lastBlockedAttacker = &a;
+    CharActionBlock& aa = a.typeBlock.action;
+    // The fifth scratch byte 2: the final hit of a chain.
+    aa.bytes[4] = 2;
+    EXPECT_EQ(Character_StartBlock(&c), 0);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block) << "the block stays";
+    EXPECT_EQ(c.typeBlock.action.remaining, 0.0f);
+    EXPECT_FLOAT_EQ(c.blockCooldown, kBlockRefusedCooldown);
+
+    // An item combo's stage 2 in phase 4 is parried for a tenth of a second.
+    c.blockCooldown = 0.0f;
+    aa.bytes[4] = 0;
+    aa.mode = 2;
+    aa.subState = 4;
+    EXPECT_EQ(Character_StartBlock(&c), 1);
+    EXPECT_EQ(c.blockedThreat, &a);
+    EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, kBlockAttackerTime);
+    EXPECT_EQ(c.blockHitIndex, 4);
+    // Phase 3 is a final hit for a computer blocker, not for a player's character.
+    aa.subState = 3;
+    EXPECT_EQ(Character_StartBlock(&c), 0);
+    c.stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Character_StartBlock(&c), 1);
+    EXPECT_EQ(c.blockHitIndex, 3);
+    // A guard against weapon combos facing an attacker without the item system parries anything.
+    c.stateFlags &= ~kCharPlayerControlled;
+    aa.bytes[4] = 2;
+    c.defenceAbilities = 0x18;
+    gA.words = {"not_using_item_sys"};
+    EXPECT_EQ(Character_StartBlock(&c), 1);
+    EXPECT_EQ(c.blockHitIndex, 3) << "stage 2: its phase";
+}
+
+TEST_F(BlockTest, TheAttackTargetSearchSkipsToBreakablesOnlyWhenAsked)
+{
+    AttackTargetResult found;
+    found.character = victim.get();
+    found.breakable = victim.get();
+    // No characters to search and no level: nothing, and both finds cleared.
+    EXPECT_EQ(Character_FindAttackTarget(attacker.get(), 2.0f, 1.0f, 2, 0, &found, 0x11), nullptr);
+    EXPECT_EQ(found.character, nullptr);
+    EXPECT_EQ(found.breakable, nullptr);
+    EXPECT_EQ(Character_FindAttackTarget(attacker.get(), 2.0f, 1.0f, 2, 1, nullptr, 0x10), nullptr);
+    EXPECT_EQ(Character_FindAttackTarget(nullptr, 2.0f, 1.0f, 2, 0, &found, 0x11), nullptr);
+    Character_SetAttackTarget(attacker.get(), AttackTargetResult{victim.get(), nullptr});
+    EXPECT_EQ(attacker->typeBlock.action.target, victim.get());
+    EXPECT_EQ(attacker->typeBlock.action.targetRecord, nullptr);
+}
+
+namespace {
+
+std::vector<std::vector<float>> gZapDraws;
+bool gOverrideSeen = false;
+
+} // namespace
+
+TEST_F(CombatTest, TheZapObjectIsDrawnAtTheHandsAndReflectedInAMirrorFloor)
+{
+    CharacterInstance& c = *attacker;
+    gZapDraws.clear();
+    static float ground;
+    static int32_t surface;
+    gCharCombatServices.zapObjectLoaded = [] { return true; };
+    gCharCombatServices.zapAnimMatrix = [](float, float m[16]) {
+        for (int32_t i = 0; i < 16; ++i)
+            m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    };
+    gCharCombatServices.drawZapObject = [](const float m[16]) {
+        gZapDraws.emplace_back(m, m + 16);
+        gOverrideSeen = gOverrideSeen || ryRndrOverrideFlag;
+    };
+    gCharCombatServices.groundBelow = [](const float*, int32_t* s) {
+        *s = surface;
+        return ground;
+    };
+    c.typeBlock.action.id = gFixedActions.electricZap;
+    c.centre[0] = 1.0f, c.centre[1] = 2.0f, c.centre[2] = 3.0f;
+    Character_DrawZapObject(&c);
+    EXPECT_TRUE(gZapDraws.empty()) << "the zap is not drawn yet";
+
+    c.typeBlock.action.flags = kActionStateZapDrawn;
+    ground = kNoCoordinate;
+    Character_DrawZapObject(&c);
+    ASSERT_EQ(gZapDraws.size(), 1u);
+    const std::vector<float>& m = gZapDraws[0];
+    // Heading 0 faces +z; the object is turned half round and sits 0.4 ahead, 0.075 to the side.
+    EXPECT_NEAR(m[0], -1.0f, 1e-6f);
+    EXPECT_NEAR(m[10], -1.0f, 1e-6f);
+    EXPECT_NEAR(m[12], 1.075f, 1e-6f);
+    EXPECT_NEAR(m[13], 2.0f, 1e-6f);
+    EXPECT_NEAR(m[14], 3.4f, 1e-6f);
+
+    // Ground of another kind: no reflection; a mirror floor 0.5 below: one more, flipped.
+    ground = 1.5f, surface = 1;
+    gZapDraws.clear();
+    Character_DrawZapObject(&c);
+    EXPECT_EQ(gZapDraws.size(), 1u);
+    surface = kMirrorSurface;
+    gZapDraws.clear();
+    gOverrideSeen = false;
+    Character_DrawZapObject(&c);
+    ASSERT_EQ(gZapDraws.size(), 2u);
+    EXPECT_NEAR(gZapDraws[1][5], -1.0f, 1e-6f);
+    EXPECT_NEAR(gZapDraws[1][13], 1.0f, 1e-6f);
+    EXPECT_TRUE(gOverrideSeen) << "the reflection is drawn inside the render override";
+    EXPECT_EQ(ryRndrOverrideFlag, 0);
+
+    c.typeBlock.action.id = gFixedActions.hold;
+    gZapDraws.clear();
+    Character_DrawZapObject(&c);
+    EXPECT_TRUE(gZapDraws.empty()) << "another action";
+}

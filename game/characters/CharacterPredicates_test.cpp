@@ -1,0 +1,381 @@
+#include "game/characters/CharacterPredicates.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameRules.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GamePart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Which type keywords each test character carries, by character.
+struct Keywords {
+    const CharacterInstance* who = nullptr;
+    std::set<std::string> words;
+    uint8_t chance = 0;
+};
+
+Keywords gKeywords[2];
+
+bool HasKeyword(const CharacterInstance* c, const char* word)
+{
+    for (const Keywords& k : gKeywords)
+        if (k.who == c && k.words.count(word))
+            return true;
+    return false;
+}
+
+uint8_t PunchChance(const CharacterInstance* c)
+{
+    for (const Keywords& k : gKeywords)
+        if (k.who == c)
+            return k.chance;
+    return 0;
+}
+
+enum : int16_t { kRow0, kRowUse, kRowNoHarm, kRowLandRoll, kRowShuffle, kRowFall, kRowCount };
+
+struct PredicateTest : ::testing::Test {
+    void SetUp() override
+    {
+        savedServices = gCharPredicateServices;
+        savedIds = gFixedActions;
+        savedTypes = gActionTypes;
+        savedTypeCount = gActionTypeCount;
+        savedBuilder = gBuilderMode;
+        savedDieAir = gGameConfig.dieAirMode;
+        savedSeed = Game_GetRandomSeed();
+
+        rows[kRowUse].flags = 0x4;
+        rows[kRowNoHarm].flags = 0x2000000;
+        rows[kRowLandRoll].flags = 0x1000;
+        rows[kRowShuffle].flags = 0x4;
+        rows[kRowFall].flags = 0x8;
+        gActionTypes = rows;
+        gActionTypeCount = kRowCount;
+        gFixedActions.landCombatRoll = kRowLandRoll;
+        gFixedActions.wallShuffle = kRowShuffle;
+        gBuilderMode = 0;
+
+        gCharPredicateServices = CharPredicateServices{};
+        gCharPredicateServices.hasKeyword = HasKeyword;
+        gCharPredicateServices.punchChance = PunchChance;
+        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
+
+        victim = std::make_unique<CharacterInstance>();
+        attacker = std::make_unique<CharacterInstance>();
+        victim->playerIndex = -1;
+        attacker->playerIndex = -1;
+        gKeywords[0] = Keywords{victim.get(), {}, 0};
+        gKeywords[1] = Keywords{attacker.get(), {}, 0};
+    }
+    void TearDown() override
+    {
+        gCharPredicateServices = savedServices;
+        gFixedActions = savedIds;
+        gActionTypes = savedTypes;
+        gActionTypeCount = savedTypeCount;
+        gBuilderMode = savedBuilder;
+        gGameConfig.dieAirMode = savedDieAir;
+        Game_SetRandomSeed(savedSeed);
+        gKeywords[0] = gKeywords[1] = Keywords{};
+    }
+
+    ActionType rows[kRowCount];
+    CharPredicateServices savedServices;
+    FixedActionIds savedIds;
+    ActionType* savedTypes = nullptr;
+    int32_t savedTypeCount = 0;
+    int32_t savedBuilder = 0;
+    int32_t savedDieAir = 0;
+    uint32_t savedSeed = 0;
+    std::unique_ptr<CharacterInstance> victim, attacker;
+};
+
+
+// A body bottom 1.0 below the position at scale 1, with air gravity -20.
+struct JumpTest : PredicateTest {
+    void SetUp() override
+    {
+        PredicateTest::SetUp();
+        gCharPredicateServices.typeMinY = [](const CharacterInstance*) { return -1.0f; };
+        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -20.0f; };
+        victim->scale = 1.0f;
+        victim->position[1] = 3.0f; // bottom at 2.0
+    }
+};
+
+TEST_F(JumpTest, TheSpeedReachesTheHeightAboveTheReference)
+{
+    float reference = 1.0f;
+    // Bottom 2.0, reference 1.0, height 3.0: 2.0 still to rise, v = sqrt(2 x 20 x 2).
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 3.0f, 0, &reference), 4.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
+    // A faster climb is kept unless forced.
+    victim->velocity[1] = 50.0f;
+    Character_JumpToHeight(victim.get(), 3.0f, 0, &reference);
+    EXPECT_FLOAT_EQ(victim->velocity[1], 50.0f);
+    Character_JumpToHeight(victim.get(), 3.0f, 1, &reference);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
+    // Without a reference the action's kept height stands for it.
+    victim->typeBlock.action.height = 2.0f;
+    victim->velocity[1] = 0.0f;
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 1.5f, 0, nullptr), 3.5f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(40.0f * 1.5f));
+}
+
+TEST_F(JumpTest, AlreadyHighEnoughLeavesTheSpeedUnlessForced)
+{
+    float reference = 0.0f;
+    victim->velocity[1] = -3.0f;
+    // Bottom exactly at reference + height.
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 2.0f, 0, &reference), 2.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], -3.0f);
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 2.0f, 1, &reference), 2.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], 0.0f);
+    // No gravity gives no root: the speed 0 does not beat a rising one.
+    gCharPredicateServices.airGravity = nullptr;
+    victim->velocity[1] = 1.0f;
+    Character_JumpToHeight(victim.get(), 5.0f, 0, &reference);
+    EXPECT_FLOAT_EQ(victim->velocity[1], 1.0f);
+}
+
+// The game's own entries read the type's list entry and game record and the
+// character's own guard and status bytes.
+TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
+{
+    gCharPredicateServices = CharPredicateServices_Defaults();
+    CharacterParams params;
+    params.airGravity = -20.0f;
+    params.dieAirPunchChance = 40;
+    CharListEntry entry;
+    entry.bottom = -1.0f;
+    entry.params = &params;
+    victim->entry = &entry;
+    victim->scale = 1.0f;
+    victim->position[1] = 3.0f;
+    float reference = 1.0f;
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 3.0f, 0, &reference), 4.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
+
+    const CharPredicateServices& s = gCharPredicateServices;
+    EXPECT_EQ(s.punchChance(victim.get()), 40);
+    victim->knockDownGuard = 0x20;
+    victim->statusBits2 = 0x80000u;
+    EXPECT_EQ(s.guardBits(victim.get()), 0x20);
+    EXPECT_EQ(s.statusBits2(victim.get()), 0x80000u);
+    // A heavy guard keeps the victim out of the DieAir fall.
+    attacker->stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
+    // No one operates a plain character: its own flags stand.
+    EXPECT_EQ(s.technoOperator(victim.get()), nullptr);
+    EXPECT_EQ(Character_GetTargetFlags(victim.get()) & kTargetNotPlayerLike, kTargetNotPlayerLike);
+    // Without a list entry the type values read 0.
+    attacker->entry = nullptr;
+    EXPECT_EQ(s.punchChance(attacker.get()), 0);
+    EXPECT_FLOAT_EQ(s.typeMinY(attacker.get()), 0.0f);
+    EXPECT_FLOAT_EQ(s.airGravity(attacker.get()), 0.0f);
+}
+
+TEST_F(PredicateTest, GroundPointsComeFromTheLocatorsThePositionOrTheCentre)
+{
+    static bool gLoaded = false;
+    gLoaded = false;
+    gCharPredicateServices.groundLocator = [](const CharacterInstance*, int32_t which, float* out) {
+        if (!gLoaded)
+            return false;
+        out[0] = 10.0f + which;
+        out[1] = 20.0f + which;
+        out[2] = 30.0f + which;
+        return true;
+    };
+    CharacterInstance& c = *victim;
+    c.position[0] = 1.0f, c.position[1] = 2.0f, c.position[2] = 3.0f;
+    c.centre[0] = 5.0f, c.centre[1] = 6.0f, c.centre[2] = 7.0f;
+    c.previousGroundHeight = -4.0f;
+    float out[3], second[3];
+    Character_GetGroundPoints(&c, out, second);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
+    gLoaded = true;
+    Character_GetGroundPoints(&c, out, second);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{10.0f, -4.0f, 30.0f}));
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{11.0f, 21.0f, 31.0f}));
+    gCharPredicateServices.groundPointHook = [](const CharacterInstance*) { return 1; };
+    Character_GetGroundPoints(&c, out, nullptr);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
+    Character_GetGroundPoints(&c, out, second);
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
+}
+
+TEST_F(PredicateTest, HitPointsComeBackOnlyToTheHurtLiveUnblockedAndUnprotected)
+{
+    static int32_t gDue = 0, gSounds = 0, gLastSound = -1;
+    gDue = 1, gSounds = 0;
+    CharacterServices savedCharacter = gCharacterServices;
+    gCharacterServices.rateCount = [](float perSecond) { return perSecond == 1.0f ? gDue : 0; };
+    gCharacterServices.playSound = [](int32_t sound, const float*) { ++gSounds, gLastSound = sound; };
+    CharacterInstance& c = *victim;
+    c.maxHitPoints = 4;
+    struct Case {
+        int8_t hp;
+        float block, protection;
+        int32_t due;
+        int8_t after;
+    } cases[] = {
+        {2, 0, 0, 1, 3}, {3, 0, 0, 2, 4}, // one point a frame however many are due
+        {4, 0, 0, 1, 4}, {0, 0, 0, 1, 0}, // full, or dead
+        {2, 0.1f, 0, 1, 2}, {2, 0, 0.1f, 1, 2}, {2, 0, 0, 0, 2},
+    };
+    int32_t expectedSounds = 0;
+    for (const Case& k : cases) {
+        c.hitPoints = k.hp;
+        c.regenBlockTimer = k.block;
+        c.protectionTimer = k.protection;
+        gDue = k.due;
+        Character_RegenerateHitPoints(&c);
+        EXPECT_EQ(c.hitPoints, k.after) << int(k.hp) << " " << k.block << " " << k.protection << " " << k.due;
+        expectedSounds += k.after != k.hp;
+    }
+    EXPECT_EQ(gSounds, expectedSounds);
+    EXPECT_EQ(gLastSound, kSoundHitPointBack);
+    gCharacterServices = savedCharacter;
+}
+
+TEST(PartBounce, APartFliesBackBetween135And225DegreesSlowerAcrossAndUpwards)
+{
+    const uint32_t savedSeed = Game_GetRandomSeed();
+    for (uint32_t seed = 0; seed < 65536; seed += 97) {
+        Game_SetRandomSeed(seed);
+        GamePart part;
+        part.velocity[0] = 0.0f, part.velocity[1] = -2.0f, part.velocity[2] = 8.0f;
+        part.bounce = 3;
+        Part_BounceBack(&part);
+        EXPECT_EQ(part.flags & kPartBouncedBack, kPartBouncedBack);
+        EXPECT_EQ(part.bounce, 0u);
+        EXPECT_FLOAT_EQ(part.velocity[1], 2.0f);
+        // A quarter of the speed across, pointing back within 45 degrees of reverse.
+        const float across = std::hypot(part.velocity[0], part.velocity[2]);
+        EXPECT_NEAR(across, 2.0f, 1e-4f);
+        EXPECT_LE(part.velocity[2], -2.0f * std::cos(3.14159265f / 4.0f) + 1e-3f) << seed;
+    }
+    Part_BounceBack(nullptr);
+    Game_SetRandomSeed(savedSeed);
+}
+
+} // namespace
+
+TEST_F(PredicateTest, BuilderPlayExemptsEveryoneAndCannotKillProtectsOnlyNonPlayers)
+{
+    victim->typeBlock.action.id = kRow0;
+    EXPECT_EQ(Character_TestExemptFlag(victim.get()), 0);
+    EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 0);
+
+    gBuilderMode = 1;
+    EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
+    EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 1);
+    gBuilderMode = 0;
+
+    gKeywords[0].words = {"cannot_kill"};
+    EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
+    victim->playerIndex = 0; // a player with "cannot_kill" can still be harmed
+    EXPECT_EQ(Character_TestExemptFlag(victim.get()), 0);
+
+    victim->typeBlock.action.id = kRowNoHarm;
+    EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
+
+    gKeywords[0].words = {"hover_over_mud"};
+    gCharPredicateServices.waterSurface = [](const CharacterInstance*) { return 6; };
+    EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 1);
+    gCharPredicateServices.waterSurface = [](const CharacterInstance*) { return 5; };
+    EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 0);
+}
+
+TEST_F(PredicateTest, TargetFlagsBySideAndControl)
+{
+    const struct {
+        uint32_t state, side, expected;
+    } cases[] = {
+        {0, 0x1 | 0x4, 0x2 | 0x10},       // enemy wins over neutral
+        {0, 0x10000, 0x2 | 0x10},
+        {0, 0x4, 0x2 | 0x20},
+        {0, 0, 0x2 | 0x8},
+        {kCharPlayerControlled, 0, 0x804 | 0x8},
+    };
+    for (const auto& k : cases) {
+        victim->stateFlags = k.state;
+        victim->sideFlags = k.side;
+        EXPECT_EQ(Character_GetTargetFlags(victim.get()), k.expected) << k.state << " " << k.side;
+    }
+    EXPECT_EQ(Character_GetTargetFlags(nullptr), 0u);
+
+    // An operated object reports its operating player's bits.
+    static CharacterInstance* op;
+    op = attacker.get();
+    attacker->stateFlags = kCharPlayerControlled;
+    victim->stateFlags = 0;
+    victim->sideFlags = 0x1;
+    gCharPredicateServices.technoOperator = [](const CharacterInstance*) -> const CharacterInstance* { return op; };
+    EXPECT_EQ(Character_GetTargetFlags(victim.get()), 0x804u | 0x8u);
+}
+
+TEST_F(PredicateTest, AutoDieAirRaisesASuperStrongAttackersChanceTo75)
+{
+    gGameConfig.dieAirMode = 2;
+    gKeywords[1].words = {"super_strength"};
+    gKeywords[1].chance = 0;
+    victim->typeBlock.action.id = kRow0;
+    // Every seed of the 16-bit generator once: the roll maps them onto 0..100.
+    int wins = 0;
+    for (uint32_t seed = 0; seed < 0x10000; ++seed) {
+        Game_SetRandomSeed(seed);
+        wins += Character_RollDieAir(0x40, victim.get(), attacker.get());
+    }
+    // Rolls 0..75 win: 76 of the 101 values (the value 100 has one seed).
+    const double share = wins / 65536.0;
+    EXPECT_NEAR(share, 76.0 / 100.0, 0.01);
+
+    // No bit 0x40, a player victim, or no fall animation: never.
+    Game_SetRandomSeed(1);
+    EXPECT_EQ(Character_RollDieAir(0x00, victim.get(), attacker.get()), 0);
+    victim->playerIndex = 1;
+    EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
+    victim->playerIndex = -1;
+    gCharPredicateServices.hasAnim = nullptr;
+    EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
+    EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), nullptr), 0);
+}
+
+TEST_F(PredicateTest, UseIsRefusedInTheFirstPhaseOfTheCombatRollAndWhileShuffling)
+{
+    const struct {
+        int16_t action;
+        uint8_t phase;
+        int32_t expected;
+    } cases[] = {
+        {kRow0, 0, 0}, {kRowUse, 0, 1}, {kRowLandRoll, 0, 0}, {kRowLandRoll, 1, 1}, {kRowShuffle, 1, 0}, {-1, 0, 1}, // no action reads the NoContext row, which allows use
+    };
+    for (const auto& k : cases) {
+        victim->typeBlock.action.id = k.action;
+        victim->typeBlock.action.subState = k.phase;
+        EXPECT_EQ(Character_ActionAllowsUse(victim.get()), k.expected) << k.action << "/" << int(k.phase);
+    }
+    victim->typeBlock.action.id = kRowFall;
+    EXPECT_EQ(Character_ActionCanFall(victim.get()), 1);
+    victim->typeBlock.action.id = kRowUse;
+    EXPECT_EQ(Character_ActionCanFall(victim.get()), 0);
+}

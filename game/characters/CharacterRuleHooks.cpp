@@ -1,0 +1,311 @@
+#include "game/characters/CharacterRuleHooks.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/hud/WorldText.h"
+#include "game/actions/ActionBlock.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PlayModes.h"
+
+#include <algorithm>
+#include <cmath>
+
+CharacterRuleServices gCharacterRules;
+
+namespace {
+
+const CharacterRuleServices& S() { return gCharacterRules; }
+
+bool Ask(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c) != 0; }
+
+CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
+bool Idle(const CharacterInstance* c) { return c->typeBlock.action.id < 0; }
+bool HasPlayerSlot(const CharacterInstance* c) { return c->playerIndex >= 0; }
+
+float AnimLength(const CharacterInstance* c, int32_t animation)
+{
+    return S().animLength ? S().animLength(c, animation) : 0.0f;
+}
+void SetAnimation(CharacterInstance* c, int32_t animation)
+{
+    if (S().setAnimation)
+        S().setAnimation(c, animation);
+}
+int32_t CurrentAnimation(const CharacterInstance* c) { return S().animation ? S().animation(c) : -1; }
+void Detach(CharacterInstance* c) { S().detach(c); }
+bool Transformed16(const CharacterInstance* c) { return S().transformKind && S().transformKind(c) == 16; }
+
+void StartAction(CharacterInstance* c, int16_t action)
+{
+    Character_SetAction(&Action(c), action);
+}
+
+void TakeOff(CharacterInstance* c)
+{
+    const CharacterRuleServices& s = S();
+    const float height = s.centreHeight(c);
+    for (int k = 0; k < 3; ++k)
+        c->hoverOrigin[k] = c->centre[k];
+    c->hoverOrigin[1] -= height;
+    for (int k = 0; k < 3; ++k)
+        c->hoverTarget[k] = c->hoverOrigin[k];
+    Detach(c);
+    if (s.stopItemUse)
+        s.stopItemUse(c);
+    StartAction(c, s.hoverAction);
+    if (!Transformed16(c)) {
+        SetAnimation(c, s.hoverAnimation);
+        if (Ask(s.hasSecondLayer, c) && s.setSecondLayer)
+            s.setSecondLayer(c, s.hoverAnimation);
+        for (int k = 0; k < 3; ++k)
+            Action(c).point[k] = c->position[k];
+        c->hoverMode = 1;
+    } else {
+        c->hoverMode = 4;
+        if (!Ask(s.pendingForm, c)) {
+            SetAnimation(c, s.hoverAnimation);
+        } else if (Ask(s.mayLeaveForm, c)) {
+            if (s.leaveForm)
+                s.leaveForm(c);
+            if (s.cameraFollow) {
+                const bool zone = Ask(s.inCameraZone, c);
+                s.cameraFollow(c, zone ? 0 : 1, zone ? 0.75f : 0.0f);
+            }
+        }
+    }
+    c->actionTimeLimit = AnimLength(c, CurrentAnimation(c));
+    Action(c).timer = 0.0f;
+}
+
+float HorizontalDistanceSq(const CharacterInstance* a, const CharacterInstance* b)
+{
+    const float dx = a->position[0] - b->position[0];
+    const float dz = a->position[2] - b->position[2];
+    return dx * dx + dz * dz;
+}
+
+// The prompt over a player close to the character: 0.35 above it, scale 2.0,
+// white, fading in as the distance d closes from the edge of the range.
+void ShowPrompt(CharacterInstance* player, float distanceSq, float range)
+{
+    const CharacterRuleServices& s = S();
+    const float point[3] = {player->position[0], player->position[1] + 0.35f, player->position[2]};
+    WorldTextRequest r;
+    r.text = s.promptText ? s.promptText : "";
+    r.position = point;
+    r.size = r.endSize = 2.0f;
+    r.flags = kWTWorldPosition | kWTOneFrame;
+    r.category = 135;
+    r.style = 4;
+    const float alpha = std::min(std::fabs(distanceSq - range) * 550.0f, 255.0f);
+    r.colour[0] = r.colour[1] = r.colour[2] = 255;
+    r.colour[3] = static_cast<uint8_t>(alpha);
+    r.player = static_cast<uint8_t>(player->playerIndex);
+    s.addText(&r);
+    player->promptShown = 1;
+}
+
+constexpr uint32_t kVisibilityMode = 0x30000; // state bits 16-17
+constexpr uint32_t kPlantReturnsToPot = 0x800; // state bit 11
+
+} // namespace
+
+void Surface_OnEnterSpecial(CharacterInstance* c, int32_t surface)
+{
+    if (!c)
+        return;
+    const CharacterRuleServices& s = S();
+    if (surface == kSurfaceSinkFlagged || surface == kSurfaceSink) {
+        if (!(s.takeCarriedObject && s.takeCarriedObject(c)))
+            Detach(c);
+        StartAction(c, s.sinkAction);
+        c->specialSurfaceId = static_cast<int16_t>(surface);
+        if (s.startSinkStep)
+            s.startSinkStep(c);
+        if (surface == kSurfaceSinkFlagged)
+            c->specialSurface = 1;
+        return;
+    }
+    if (surface != kSurfaceTakeOff)
+        return;
+    if (!gPlayState.freePlay) {
+        Detach(c);
+        StartAction(c, s.surfaceAction);
+        c->specialSurfaceId = static_cast<int16_t>(surface);
+        SetAnimation(c, s.surfaceAnimation);
+        c->actionTimeLimit = AnimLength(c, s.surfaceAnimation);
+        return;
+    }
+    if (Idle(c)) {
+        c->specialSurfaceId = static_cast<int16_t>(surface);
+        TakeOff(c);
+    }
+}
+
+void Surface_OnLeaveSpecial(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const int32_t surface = c->specialSurfaceId;
+    if (surface == kSurfaceSinkFlagged || surface == kSurfaceSink) {
+        StartAction(c, -1);
+    } else if (surface == kSurfaceTakeOff) {
+        const bool liftingOff = c->onGround && CurrentAnimation(c) == S().liftOffAnimation &&
+                                Action(c).timer < c->actionTimeLimit;
+        if (!liftingOff)
+            StartAction(c, -1);
+    }
+    c->specialSurface = 0;
+}
+
+int32_t Character_IsFreeForPickup(CharacterInstance* c)
+{
+    if (!c || !HasPlayerSlot(c) || !(c->stateFlags & kCharPlayerControlled))
+        return 0;
+    const CharacterRuleServices& s = S();
+    return Ask(s.attributeW, c) && !Ask(s.holdsItem, c) && Idle(c) ? 1 : 0;
+}
+
+int32_t TakeOver_CharacterAllowed(CharacterInstance* c)
+{
+    if (!c || !Idle(c))
+        return 0;
+    const bool transformed = S().transformKind && S().transformKind(c) != 0;
+    if (!c->takeOverLink && !transformed)
+        return 0;
+    return S().werewolfTeacher >= 0 && c->typeId == S().werewolfTeacher ? 0 : 1;
+}
+
+int32_t PullChain_CharacterAllowed(void*, CharacterInstance* c)
+{
+    if (!c)
+        return 0;
+    const CharacterRuleServices& s = S();
+    if (s.attributeP && (s.attributeP(c) & 0x80))
+        return 1;
+    if (!Ask(s.hasRide, c))
+        return 0;
+    const int32_t kind = s.rideControllerKind ? s.rideControllerKind(c) : -1;
+    return kind < 0 || kind == 37 ? 1 : 0;
+}
+
+int32_t Character_CountsAsPlayer(CharacterInstance* first, CharacterInstance* second)
+{
+    if (first && !HasPlayerSlot(first))
+        return 1;
+    if (!second)
+        return 0;
+    if (!second->noCount && Ask(S().attributeWByteBit7, second))
+        return 1;
+    return HasPlayerSlot(second) ? 1 : 0;
+}
+
+void Character_CloakProximityPrompt(CharacterInstance* c)
+{
+    const CharacterRuleServices& s = S();
+    if (!c || !s.player)
+        return;
+    CharacterInstance* player = nullptr;
+    for (int32_t slot = 0; slot < 2 && !player; ++slot) {
+        CharacterInstance* p = s.player(slot);
+        if (p && (p->stateFlags & kVisibilityMode))
+            player = p;
+    }
+    if (!player)
+        return;
+    const float d = HorizontalDistanceSq(player, c);
+    if (d >= kCloakPromptRangeSq)
+        return;
+    ShowPrompt(player, d, kCloakPromptRangeSq);
+    if (!Ask(s.actionPressed, player))
+        return;
+    c->riding &= static_cast<uint8_t>(~1u);
+    const int32_t slot = s.findInteractionSlot ? s.findInteractionSlot(c, player, 0x200) : -1;
+    if (slot < 0)
+        return;
+    Detach(player);
+    if (s.startInteraction)
+        s.startInteraction(c, player, slot);
+    if (s.selectSpell)
+        s.selectSpell(player, 2);
+    if (s.refreshSpellWheel)
+        s.refreshSpellWheel(player);
+}
+
+void Plant_StepPrompt(CharacterInstance* c)
+{
+    const CharacterRuleServices& s = S();
+    if (!c || Action(c).id == s.plantCarryAction)
+        return;
+    for (int32_t slot = 0; s.player && slot < 2; ++slot) {
+        CharacterInstance* p = s.player(slot);
+        if (!p || Ask(s.busy, p) || !Idle(p) || !(s.mayPickUpPlant && s.mayPickUpPlant(p, c)) ||
+            (s.transformKind && s.transformKind(p) != 0))
+            continue;
+        const float d = HorizontalDistanceSq(p, c);
+        if (d < kPlantPromptRangeSq)
+            ShowPrompt(p, d, kPlantPromptRangeSq);
+        break;
+    }
+    if (Idle(c) && CurrentAnimation(c) == s.potIdleAnimation)
+        c->flags4548 |= kPlantReturnsToPot;
+}
+
+namespace {
+
+// The end of a recovery: the draw modes back, then the getting-up action.
+void EndRecovery(CharacterInstance* c)
+{
+    c->drawModes[0] = c->savedDrawMode;
+    c->drawModes[1] = 0;
+    StartAction(c, kRecoveryAction);
+    Action(c).animation = static_cast<int16_t>(kRecoveryAnimation);
+    SetAnimation(c, kRecoveryAnimation);
+    c->actionTimeLimit = AnimLength(c, kRecoveryAnimation);
+}
+
+} // namespace
+
+void Character_StepRecoveryTimer(CharacterInstance* c)
+{
+    if (!c || c->recoveryTime == 0.0f)
+        return;
+    if (c->recoveryTime > 0.0f)
+        c->recoveryTime -= Game_FrameTime;
+    if (c->recoveryTime <= 0.0f) {
+        c->recoveryTime = 0.0f;
+        EndRecovery(c);
+    }
+}
+
+void Character_StepReleaseTimer(CharacterInstance* c)
+{
+    if (!c || c->releaseTime == 0.0f)
+        return;
+    if (c->releaseTime > 0.0f)
+        c->releaseTime -= Game_FrameTime;
+    if (c->releaseTime <= 0.0f) {
+        c->releaseTime = 0.0f;
+        if (S().releaseSecondaryState)
+            S().releaseSecondaryState(c);
+        EndRecovery(c);
+    }
+}
+
+void Character_StepGlowEffect(CharacterInstance* c, const float* matrix, const float* position)
+{
+    if (!c)
+        return;
+    const CharacterRuleServices& s = S();
+    if (!c->glowFlag && !s.glowSwitch) {
+        c->glowTime = 0.0f;
+        return;
+    }
+    c->glowTime += Game_FrameTime;
+    if (c->glowTime >= 1.5f)
+        c->glowTime = 0.0f;
+    if (c->glowTime < 0.5f && s.emitGlow && position) {
+        static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        s.emitGlow(matrix ? matrix : kIdentity, position);
+    }
+}

@@ -1,0 +1,434 @@
+#include "game/characters/CharacterRuleHooks.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/hud/WorldText.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/spells/SpellSelect.h"
+#include "game/support/PlayModes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Keeps the hook services, the frame time and free play as each test found them.
+class CharacterRuleHooksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gCharacterRules;
+        savedFrame = Game_FrameTime;
+        savedFreePlay = gPlayState.freePlay;
+        gCharacterRules = CharacterRuleServices{};
+        CharacterRules_Install();
+        detached.clear();
+        animations.clear();
+        texts.clear();
+    }
+    void TearDown() override
+    {
+        gCharacterRules = saved;
+        Game_FrameTime = savedFrame;
+        gPlayState.freePlay = savedFreePlay;
+    }
+    static void UseRecorders()
+    {
+        gCharacterRules.detach = [](CharacterInstance* c) { detached.push_back(c); };
+        gCharacterRules.setAnimation = [](CharacterInstance*, int32_t a) { animations.push_back(a); };
+        gCharacterRules.animation = [](const CharacterInstance*) { return current; };
+        gCharacterRules.animLength = [](const CharacterInstance*, int32_t a) { return a * 0.01f; };
+        gCharacterRules.addText = [](const WorldTextRequest* r) -> WorldTextEntry* {
+            texts.push_back(*r);
+            return nullptr;
+        };
+    }
+    CharacterRuleServices saved;
+    float savedFrame = 0.0f;
+    int32_t savedFreePlay = 0;
+    static inline std::vector<CharacterInstance*> detached;
+    static inline std::vector<int32_t> animations;
+    static inline std::vector<WorldTextRequest> texts;
+    static inline int32_t current = -1;
+    static inline int32_t transformKind = 0;
+    static inline int32_t pending = 0;
+};
+
+TEST_F(CharacterRuleHooksTest, SinkingGroundKeepsACarriedObjectOrDetaches)
+{
+    UseRecorders();
+    gCharacterRules.sinkAction = 70;
+    static int32_t carried;
+    gCharacterRules.takeCarriedObject = [](CharacterInstance*) {
+        const int32_t was = carried;
+        carried = 0;
+        return was;
+    };
+    struct Case {
+        int32_t surface;
+        int32_t carrying;
+        size_t detaches;
+        uint8_t flag;
+    } cases[] = {{kSurfaceSinkFlagged, 0, 1, 1}, {kSurfaceSink, 0, 1, 0}, {kSurfaceSink, 1, 0, 0}};
+    for (const Case& k : cases) {
+        detached.clear();
+        carried = k.carrying;
+        CharacterInstance c;
+        c.typeBlock.action.id = -1;
+        Surface_OnEnterSpecial(&c, k.surface);
+        EXPECT_EQ(detached.size(), k.detaches) << k.surface;
+        EXPECT_EQ(c.typeBlock.action.id, 70);
+        EXPECT_EQ(c.specialSurfaceId, k.surface);
+        EXPECT_EQ(c.specialSurface, k.flag);
+        EXPECT_EQ(carried, 0);
+        Surface_OnLeaveSpecial(&c);
+        EXPECT_EQ(c.typeBlock.action.id, -1);
+        EXPECT_EQ(c.specialSurface, 0);
+    }
+}
+
+TEST_F(CharacterRuleHooksTest, WithoutADetachHookTheCharacterModulesDetachRuns)
+{
+    CharacterInstance c;
+    c.typeBlock.action.id = -1;
+    c.typeBlock.flags3804 = kCharDetachBits | 1u;
+    Surface_OnEnterSpecial(&c, kSurfaceSink);
+    EXPECT_EQ(c.typeBlock.flags3804, 1u);
+    EXPECT_EQ(c.specialSurfaceId, kSurfaceSink);
+}
+
+TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
+{
+    UseRecorders();
+    gCharacterRules.surfaceAction = 71;
+    gCharacterRules.hoverAction = 72;
+    gCharacterRules.surfaceAnimation = 300;
+    gCharacterRules.hoverAnimation = 400;
+    gCharacterRules.transformKind = [](const CharacterInstance*) { return transformKind; };
+    gCharacterRules.pendingForm = [](const CharacterInstance*) { return pending; };
+
+    gPlayState.freePlay = 0;
+    CharacterInstance story;
+    story.typeBlock.action.id = -1;
+    Surface_OnEnterSpecial(&story, kSurfaceTakeOff);
+    EXPECT_EQ(story.typeBlock.action.id, 71);
+    EXPECT_EQ(animations.back(), 300);
+    EXPECT_FLOAT_EQ(story.actionTimeLimit, 3.0f);
+
+    // In free play an idle character takes off from its feet.
+    gPlayState.freePlay = 1;
+    transformKind = 0;
+    current = 400;
+    CharacterInstance c;
+    c.typeBlock.action.id = -1;
+    c.position[0] = 1.0f, c.position[1] = 2.0f, c.position[2] = 3.0f;
+    c.centre[0] = 1.0f, c.centre[1] = 2.5f, c.centre[2] = 3.0f;
+    Surface_OnEnterSpecial(&c, kSurfaceTakeOff);
+    EXPECT_EQ(c.typeBlock.action.id, 72);
+    EXPECT_EQ(c.hoverMode, 1);
+    EXPECT_FLOAT_EQ(c.hoverOrigin[1], 2.0f);
+    EXPECT_FLOAT_EQ(c.hoverTarget[1], 2.0f);
+    EXPECT_FLOAT_EQ(c.actionTimeLimit, 4.0f);
+
+    // A transformed character hovers in mode 4; a busy one does not take off.
+    transformKind = 16;
+    CharacterInstance t;
+    t.typeBlock.action.id = -1;
+    Surface_OnEnterSpecial(&t, kSurfaceTakeOff);
+    EXPECT_EQ(t.hoverMode, 4);
+    CharacterInstance busy;
+    busy.typeBlock.action.id = 5;
+    Surface_OnEnterSpecial(&busy, kSurfaceTakeOff);
+    EXPECT_EQ(busy.typeBlock.action.id, 5);
+    EXPECT_EQ(busy.hoverMode, 0);
+
+    // Leaving: the lift-off animation still on the ground carries on, anything else ends.
+    c.onGround = 1;
+    current = 551;
+    c.actionTimeLimit = 1.0f;
+    c.typeBlock.action.timer = 0.5f;
+    Surface_OnLeaveSpecial(&c);
+    EXPECT_EQ(c.typeBlock.action.id, 72);
+    c.typeBlock.action.timer = 1.0f;
+    Surface_OnLeaveSpecial(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+}
+
+TEST_F(CharacterRuleHooksTest, PredicatesOfTakeOverPullChainAndCounting)
+{
+    gCharacterRules.werewolfTeacher = 9;
+    gCharacterRules.transformKind = [](const CharacterInstance*) { return transformKind; };
+    CharacterInstance other;
+    CharacterInstance c;
+    c.typeBlock.action.id = -1;
+    transformKind = 0;
+    EXPECT_EQ(TakeOver_CharacterAllowed(&c), 0); // neither linked nor transformed
+    c.takeOverLink = &other;
+    EXPECT_EQ(TakeOver_CharacterAllowed(&c), 1);
+    c.typeId = 9;
+    EXPECT_EQ(TakeOver_CharacterAllowed(&c), 0);
+    c.typeId = 1;
+    c.typeBlock.action.id = 3;
+    EXPECT_EQ(TakeOver_CharacterAllowed(&c), 0);
+    EXPECT_EQ(TakeOver_CharacterAllowed(nullptr), 0);
+
+    static uint8_t p;
+    static int32_t ride, kind;
+    gCharacterRules.attributeP = [](const CharacterInstance*) { return p; };
+    gCharacterRules.hasRide = [](const CharacterInstance*) { return ride; };
+    gCharacterRules.rideControllerKind = [](const CharacterInstance*) { return kind; };
+    struct Case {
+        uint8_t p;
+        int32_t ride, kind, allowed;
+    } cases[] = {{0x80, 0, -1, 1}, {0, 0, -1, 0}, {0, 1, -1, 1}, {0, 1, 37, 1}, {0, 1, 36, 0}};
+    for (const Case& k : cases) {
+        p = k.p, ride = k.ride, kind = k.kind;
+        EXPECT_EQ(PullChain_CharacterAllowed(nullptr, &c), k.allowed) << int(k.p) << k.ride << k.kind;
+    }
+
+    static int32_t bit7;
+    gCharacterRules.attributeWByteBit7 = [](const CharacterInstance*) { return bit7; };
+    CharacterInstance first, second;
+    first.playerIndex = -1;
+    second.playerIndex = -1;
+    EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 1);
+    first.playerIndex = 0;
+    EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 0);
+    bit7 = 1;
+    EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 1);
+    second.noCount = 1;
+    EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 0);
+    second.playerIndex = 1;
+    EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 1);
+}
+
+TEST_F(CharacterRuleHooksTest, FreeForPickupNeedsAnIdleEmptyHandedPlayerWithW)
+{
+    static int32_t w, holds;
+    gCharacterRules.attributeW = [](const CharacterInstance*) { return w; };
+    gCharacterRules.holdsItem = [](const CharacterInstance*) { return holds; };
+    CharacterInstance c;
+    c.typeBlock.action.id = -1;
+    c.playerIndex = 0;
+    c.stateFlags = kCharPlayerControlled;
+    w = 1, holds = 0;
+    EXPECT_EQ(Character_IsFreeForPickup(&c), 1);
+    holds = 1;
+    EXPECT_EQ(Character_IsFreeForPickup(&c), 0);
+    holds = 0, w = 0;
+    EXPECT_EQ(Character_IsFreeForPickup(&c), 0);
+    w = 1;
+    c.playerIndex = -1;
+    EXPECT_EQ(Character_IsFreeForPickup(&c), 0);
+}
+
+TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsTheInteraction)
+{
+    UseRecorders();
+    static CharacterInstance players[2];
+    static int32_t pressed, interactions, selected;
+    players[0] = CharacterInstance{};
+    players[1] = CharacterInstance{};
+    players[0].playerIndex = 0;
+    players[1].playerIndex = 1;
+    players[1].stateFlags = 0x10000; // only the second is seen
+    players[1].position[0] = 0.5f;   // d = 0.25
+    pressed = 0, interactions = 0, selected = -1;
+    gCharacterRules.player = [](int32_t slot) { return &players[slot]; };
+    gCharacterRules.actionPressed = [](const CharacterInstance*) { return pressed; };
+    gCharacterRules.findInteractionSlot = [](CharacterInstance*, CharacterInstance*, uint32_t mask) {
+        return mask == 0x200 ? 3 : -1;
+    };
+    gCharacterRules.startInteraction = [](CharacterInstance*, CharacterInstance*, int32_t slot) {
+        interactions += slot;
+    };
+    gCharacterRules.selectSpell = [](CharacterInstance*, int32_t entry) { selected = entry; };
+    gCharacterRules.promptText = "prompt";
+    CharacterInstance book;
+    book.riding = 1;
+    Character_CloakProximityPrompt(&book);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(texts[0].text, "prompt");
+    EXPECT_EQ(texts[0].category, 135);
+    EXPECT_EQ(texts[0].style, 4);
+    EXPECT_FLOAT_EQ(texts[0].size, 2.0f);
+    EXPECT_EQ(texts[0].colour[3], 192); // |0.25 - 0.6| x 550 = 192.5
+    EXPECT_EQ(players[1].promptShown, 1);
+    EXPECT_EQ(players[0].promptShown, 0);
+    EXPECT_EQ(interactions, 0);
+    pressed = 1;
+    Character_CloakProximityPrompt(&book);
+    EXPECT_EQ(book.riding, 0);
+    EXPECT_EQ(interactions, 3);
+    EXPECT_EQ(selected, 2);
+    ASSERT_EQ(detached.size(), 1u);
+    EXPECT_EQ(detached[0], &players[1]);
+    // Out of range: no prompt.
+    texts.clear();
+    players[1].position[0] = 0.8f; // d = 0.64
+    Character_CloakProximityPrompt(&book);
+    EXPECT_TRUE(texts.empty());
+}
+
+TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
+{
+    UseRecorders();
+    static CharacterInstance players[2];
+    players[0] = CharacterInstance{};
+    players[1] = CharacterInstance{};
+    for (auto& p : players)
+        p.typeBlock.action.id = -1;
+    players[0].position[0] = 0.3f; // d = 0.09
+    gCharacterRules.player = [](int32_t slot) { return &players[slot]; };
+    static int32_t canPick;
+    gCharacterRules.mayPickUpPlant = [](const CharacterInstance*, const CharacterInstance*) { return canPick; };
+    CharacterInstance plant;
+    plant.typeBlock.action.id = -1;
+    canPick = 0;
+    Plant_StepPrompt(&plant);
+    EXPECT_TRUE(texts.empty());
+    canPick = 1;
+    Plant_StepPrompt(&plant);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(plant.flags4548 & 0x800u, 0u);
+    current = 664;
+    Plant_StepPrompt(&plant);
+    EXPECT_EQ(plant.flags4548 & 0x800u, 0x800u);
+    // Carried: nothing at all.
+    texts.clear();
+    plant.flags4548 = 0;
+    plant.typeBlock.action.id = 47;
+    Plant_StepPrompt(&plant);
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(plant.flags4548, 0u);
+}
+
+TEST_F(CharacterRuleHooksTest, RecoveryAndReleaseTimersEndInTheGettingUpAction)
+{
+    UseRecorders();
+    static int32_t released;
+    released = 0;
+    gCharacterRules.releaseSecondaryState = [](CharacterInstance*) { ++released; };
+    Game_FrameTime = 0.25f;
+    CharacterInstance c;
+    c.savedDrawMode = 0x55;
+    c.drawModes[0] = 1;
+    c.drawModes[1] = 2;
+    c.recoveryTime = 0.5f;
+    Character_StepRecoveryTimer(&c);
+    EXPECT_FLOAT_EQ(c.recoveryTime, 0.25f);
+    EXPECT_EQ(c.drawModes[0], 1u);
+    Character_StepRecoveryTimer(&c);
+    EXPECT_EQ(c.recoveryTime, 0.0f);
+    EXPECT_EQ(c.drawModes[0], 0x55u);
+    EXPECT_EQ(c.drawModes[1], 0u);
+    EXPECT_EQ(c.typeBlock.action.id, kRecoveryAction);
+    EXPECT_EQ(animations.back(), kRecoveryAnimation);
+    EXPECT_FLOAT_EQ(c.actionTimeLimit, 4.92f);
+    EXPECT_EQ(released, 0);
+
+    CharacterInstance r;
+    r.releaseTime = 0.2f;
+    Character_StepReleaseTimer(&r);
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(r.typeBlock.action.id, kRecoveryAction);
+    // A zero timer does nothing.
+    CharacterInstance idle;
+    idle.typeBlock.action.id = -1;
+    Character_StepRecoveryTimer(&idle);
+    Character_StepReleaseTimer(&idle);
+    EXPECT_EQ(idle.typeBlock.action.id, -1);
+    EXPECT_EQ(released, 1);
+}
+
+TEST_F(CharacterRuleHooksTest, GlowEmitsInTheFirstThirdOfEachCycle)
+{
+    static int32_t emitted;
+    emitted = 0;
+    gCharacterRules.emitGlow = [](const float*, const float*) { ++emitted; };
+    Game_FrameTime = 0.25f;
+    const float at[3] = {};
+    CharacterInstance c;
+    c.glowTime = 0.75f;
+    Character_StepGlowEffect(&c, nullptr, at);
+    EXPECT_EQ(c.glowTime, 0.0f); // neither the flag nor the switch
+    EXPECT_EQ(emitted, 0);
+    c.glowFlag = 1;
+    int32_t pattern = 0;
+    for (int i = 0; i < 6; ++i) { // 0.25, 0.5, 0.75, 1.0, 1.25, then 0 again
+        const int32_t before = emitted;
+        Character_StepGlowEffect(&c, nullptr, at);
+        pattern = pattern * 2 + (emitted - before);
+    }
+    EXPECT_EQ(pattern, 0b100001);
+    EXPECT_EQ(c.glowTime, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The installed routines: the prompt goes into the game's world-text pool and
+// the take-off pad detaches through the character module.
+TEST_F(CharacterRuleHooksTest, TheInstalledRoutinesReachTheWorldTextPoolThePadAndTheSpellWheel)
+{
+    std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* savedPool = gWorldTextPool;
+    const int32_t savedCursor = gWorldTextCursor;
+    CharacterInstance* savedSlot = PlayerSlots[0];
+    uint8_t* cursor = buffer.data();
+    uint8_t* end = buffer.data() + buffer.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+
+    CharacterInstance player;
+    player.playerIndex = 0;
+    player.stateFlags = 0x10000;
+    player.position[0] = 0.5f;
+    PlayerSlots[0] = &player;
+    gCharacterRules.promptText = "prompt";
+    CharacterInstance book;
+    Character_CloakProximityPrompt(&book);
+    EXPECT_EQ(player.promptShown, 1);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse && gWorldTextPool[i].category == 135)
+            ++shown;
+    EXPECT_EQ(shown, 1);
+
+    // In free play the pad's take-off starts from the centre's height above the feet.
+    gPlayState.freePlay = 1;
+    CharacterInstance c;
+    c.typeBlock.action.id = -1;
+    c.typeBlock.flags3804 = kCharDetachBits | 1u;
+    c.position[1] = 2.0f;
+    c.centre[1] = 2.5f;
+    Surface_OnEnterSpecial(&c, kSurfaceTakeOff);
+    EXPECT_EQ(c.typeBlock.flags3804, 1u) << "detached";
+    EXPECT_FLOAT_EQ(c.hoverOrigin[1], 2.0f);
+
+    // The pad's action button, the potion form's kind and the player's spell-wheel sector.
+    GamePadState pad;
+    player.typeBlock.control = &pad;
+    EXPECT_EQ(gCharacterRules.actionPressed(&player), 0);
+    pad.requested = gPadMasks[3];
+    EXPECT_EQ(gCharacterRules.actionPressed(&player), 1);
+    CharAlterEgo form;
+    form.kind = 16;
+    EXPECT_EQ(gCharacterRules.transformKind(&player), 0);
+    player.alterEgo = &form;
+    EXPECT_EQ(gCharacterRules.transformKind(&player), 16);
+    SpellSelectState wheel;
+    SpellSelectState* savedWheel = gSpellSelect;
+    gSpellSelect = &wheel;
+    gCharacterRules.selectSpell(&player, 2);
+    EXPECT_EQ(wheel.group[0], 2);
+    gSpellSelect = savedWheel;
+
+    PlayerSlots[0] = savedSlot;
+    gWorldTextPool = savedPool;
+    gWorldTextCursor = savedCursor;
+}
+
+} // namespace

@@ -1,0 +1,416 @@
+#include "game/combat/Blasts.h"
+#include "game/characters/CharacterPool.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GameMaths.h"
+#include "game/combat/ShockWave.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct BlastsTest : ::testing::Test {
+    BlastServices saved = gBlastServices;
+    float savedFrame = Game_FrameTime;
+    static inline std::vector<CharacterInstance*> characters;
+    static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits; // (victim, amount)
+    static inline std::vector<int32_t> effects, sounds;
+    static inline int32_t shakes = 0;
+
+    void SetUp() override
+    {
+        characters.clear();
+        hits.clear();
+        effects.clear();
+        sounds.clear();
+        shakes = 0;
+        Blasts_Clear();
+        gBlastServices = BlastServices{};
+        gBlastServices.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(characters.size());
+            return characters.data();
+        };
+        gBlastServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t amount, uint32_t) {
+            hits.emplace_back(v, amount);
+            return 1;
+        };
+        gBlastServices.spawnEffect = [](int32_t slot, const float*) { effects.push_back(slot); };
+        gBlastServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
+        gBlastServices.cameraShake = [](float, float, float) { ++shakes; };
+        Game_FrameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        gBlastServices = saved;
+        Game_FrameTime = savedFrame;
+        Blasts_Clear();
+    }
+    static void Place(CharacterInstance& c, int index, float x)
+    {
+        c.stateFlags = 3u;
+        c.playerIndex = -1;
+        c.typeBlock.action.id = -1;
+        c.identity = Character_Bit(static_cast<uint32_t>(index));
+        c.centre[0] = x;
+        c.scaledRadius = 0.5f;
+        c.halfHeight = 1.0f;
+        c.boxMin[0] = x - 0.5f, c.boxMin[1] = -1.0f, c.boxMin[2] = -0.5f;
+        c.boxMax[0] = x + 0.5f, c.boxMax[1] = 1.0f, c.boxMax[2] = 0.5f;
+        c.hitPoints = 5;
+    }
+};
+
+TEST_F(BlastsTest, TheNinthBlastOverwritesTheFirst)
+{
+    const float at[3] = {};
+    Blast* first = Blast_Add(at, 1.0f, 1.0f, nullptr, -1, 0, 255);
+    for (int i = 1; i < 8; ++i)
+        Blast_Add(at, 1.0f + i, 1.0f, nullptr, -1, 0, 255);
+    EXPECT_EQ(Blasts_NextIndex(), 0);
+    Blast* ninth = Blast_Add(at, 42.0f, 1.0f, nullptr, -1, 0, 3);
+    EXPECT_EQ(ninth, first);
+    EXPECT_FLOAT_EQ(first->radius, 42.0f);
+    EXPECT_EQ(first->damage, 1);
+    EXPECT_EQ(first->playerIndex, 255);
+    EXPECT_EQ(first->kind, 3);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    Blasts_Clear();
+    EXPECT_EQ(Blasts_NextIndex(), 0);
+    for (int i = 0; i < kBlastRing; ++i)
+        EXPECT_EQ(Blasts_Get(i)->duration, 0.0f);
+    EXPECT_EQ(Blasts_Get(8), nullptr);
+}
+
+TEST_F(BlastsTest, TwoCharactersAreDamagedOnConsecutiveFrames)
+{
+    CharacterInstance a, b;
+    Place(a, 1, 0.2f);
+    Place(b, 2, -0.2f);
+    characters = {&a, &b};
+    const float at[3] = {};
+    Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastDamage, 255);
+    Blasts_Update();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].first, &a);
+    EXPECT_EQ(hits[0].second, 1);
+    Blasts_Update();
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1].first, &b);
+    for (int i = 0; i < 10; ++i)
+        Blasts_Update();
+    EXPECT_EQ(hits.size(), 2u); // nobody twice
+    EXPECT_EQ(Blasts_Get(0)->hitMaskA, 0x6u);
+}
+
+// Who a damaging blast spares: an immune character unless blasts get through
+// its immunity, a type with the spared flag under that option, and, from a
+// source, a character on the source's own side.
+TEST_F(BlastsTest, ImmunityTheSparedTypeFlagAndTheSourcesSideSpare)
+{
+    struct Case {
+        const char* what;
+        uint32_t movement, getsThrough, kindFlags, options, victimSide, sourceSide;
+        bool fromSource, hit;
+    } cases[] = {
+        {"plain", 0, 0, 0, 0, 0, 0, false, true},
+        {"immune", 0x40000000, 0, 0, 0, 0, 0, false, false},
+        {"immune, blasts get through", 0x40000000, 0x200, 0, 0, 0, 0, false, true},
+        {"spared type", 0, 0, 0x10, kBlastSpareTypeFlag, 0, 0, false, false},
+        {"spared type, option off", 0, 0, 0x10, 0, 0, 0, false, true},
+        {"same side as the source", 0, 0, 0, 0, kCharSideBaddie, kCharSideBaddie, true, false},
+        {"other side than the source", 0, 0, 0, 0, 0, kCharSideBaddie, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Blasts_Clear();
+        hits.clear();
+        CharListEntry entry;
+        entry.kindFlags = k.kindFlags;
+        CharacterInstance victim, source;
+        Place(victim, 1, 0.0f);
+        Place(source, 2, 20.0f);
+        victim.entry = &entry;
+        victim.flags4536 = k.movement;
+        victim.immunityMask = k.getsThrough;
+        victim.sideFlags = k.victimSide;
+        source.sideFlags = k.sourceSide;
+        characters = {&victim};
+        const float at[3] = {};
+        Blast_Add(at, 3.0f, 1.0f, k.fromSource ? &source : nullptr, -1, kBlastDamage | k.options, 255);
+        Blasts_Update();
+        EXPECT_EQ(hits.size(), k.hit ? 1u : 0u);
+    }
+}
+
+TEST_F(BlastsTest, AFinishedBlastDoesNothingMore)
+{
+    CharacterInstance a;
+    Place(a, 1, 0.0f);
+    characters = {&a};
+    const float at[3] = {};
+    Blast* b = Blast_Add(at, 3.0f, 0.5f, nullptr, -1, kBlastDamage, 255);
+    b->age = 0.5f;
+    Blasts_Update();
+    EXPECT_TRUE(hits.empty());
+    EXPECT_FLOAT_EQ(b->age, 0.5f);
+    // The frame that reaches the duration clamps the age and resolves nothing.
+    b->age = 0.49f;
+    Blasts_Update();
+    EXPECT_FLOAT_EQ(b->age, 0.5f);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(BlastsTest, PushOnlyPushesEveryFrame)
+{
+    CharacterInstance a, centred;
+    Place(a, 1, 0.3f);
+    Place(centred, 2, 0.0f);
+    characters = {&a, &centred};
+    const float at[3] = {};
+    Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastPush, 255);
+    for (int i = 0; i < 3; ++i) {
+        a.push[0] = a.push[2] = 0.0f;
+        Blasts_Update();
+        EXPECT_FLOAT_EQ(a.push[0], 2.0f);
+        EXPECT_FLOAT_EQ(a.push[2], 0.0f);
+    }
+    EXPECT_TRUE(hits.empty());
+    EXPECT_NEAR(std::hypot(centred.push[0], centred.push[2]), 2.0f, 1e-4f); // a random way out
+}
+
+TEST_F(BlastsTest, ShieldsPierceKillAndNoHarm)
+{
+    struct Case {
+        uint32_t options;
+        float shield;
+        size_t hitsExpected;
+        int32_t amount;
+        bool special = false;
+    };
+    const Case cases[] = {
+        {kBlastDamage, 1.0f, 0, 0},                      // the shield takes it
+        {kBlastDamage | kBlastPierce, 1.0f, 1, -1},       // pierced and killed
+        {kBlastDamage | kBlastKill, 0.0f, 1, -1},
+        {kBlastDamage | kBlastKill, 0.0f, 1, 1, true},    // special status: damaged, not killed
+        {kBlastDamage | kBlastNoHarm, 0.0f, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        static int shieldHits;
+        shieldHits = 0;
+        gBlastServices.shieldHit = [](CharacterInstance*, CharacterInstance*) { ++shieldHits; };
+        gBlastServices.specialStatus = BlastServices_Defaults().specialStatus;
+        CharacterInstance a;
+        Place(a, 1, 0.0f);
+        a.flags4556 = k.special ? kCharSpecialStatus : 0u;
+        a.typeBlock.shield = k.shield;
+        characters = {&a};
+        const float at[3] = {};
+        Blast_Add(at, 3.0f, 1.0f, nullptr, -1, k.options, 255);
+        Blasts_Update();
+        ASSERT_EQ(hits.size(), k.hitsExpected) << k.options;
+        if (k.hitsExpected) {
+            EXPECT_EQ(hits[0].second, k.amount) << k.options;
+        }
+        EXPECT_EQ(shieldHits, k.shield >= 0.99f ? 1 : 0);
+        Blasts_Update();
+        EXPECT_EQ(hits.size(), k.hitsExpected); // once only
+    }
+}
+
+TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
+{
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    Blast* b = Game_Explosion(at, kBlastBig | kBlastDamage, 4.0f);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->radius, 7.0f);
+    EXPECT_FLOAT_EQ(b->duration, 0.875f);
+    EXPECT_EQ(b->options, kBlastBig | kBlastDamage | kBlastRumble);
+    EXPECT_EQ(b->source, nullptr);
+    EXPECT_EQ(sounds.size(), 2u);
+    const std::vector<int32_t> slots = {73, 74, 75};
+    EXPECT_EQ(effects, slots);
+
+    effects.clear();
+    sounds.clear();
+    shakes = 0;
+    EXPECT_EQ(Game_Explosion(at, 0, 0.0f), nullptr);
+    EXPECT_EQ(effects, slots);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundExplosion});
+    EXPECT_EQ(shakes, 1);
+    Blast* small = Game_Explosion(at, 0, 2.0f);
+    ASSERT_NE(small, nullptr);
+    EXPECT_FLOAT_EQ(small->duration, 0.5f);
+}
+
+TEST_F(BlastsTest, ABreakableHitStopsTheResolution)
+{
+    static int32_t kindSeen = -1;
+    gBlastServices.breakablesInArea = [](CharacterInstance*, const float*, float, const float*, const float*,
+                                         int32_t kind) {
+        kindSeen = kind;
+        return 1;
+    };
+    static int parts = 0;
+    gBlastServices.partsInBox = [](CharacterInstance*, const float*, const float*, const float*) {
+        ++parts;
+        return 1;
+    };
+    const float at[3] = {};
+    Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastBreakables | kBlastParts | kBlastSparks, 255);
+    Blasts_Update();
+    EXPECT_EQ(kindSeen, 3);
+    EXPECT_EQ(parts, 0);
+    Blasts_Clear();
+    Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastParts, 255);
+    Blasts_Update();
+    EXPECT_EQ(parts, 1);
+}
+
+struct ShockWaveTest : ::testing::Test {
+    ShockWaveServices saved = gShockWaveServices;
+    static inline CharacterInstance* slots[8] = {};
+    static inline int32_t hitCount = 0;
+    void SetUp() override
+    {
+        for (auto& s : slots)
+            s = nullptr;
+        hitCount = 0;
+        gShockWaveServices = ShockWaveServices{};
+        gShockWaveServices.playerCharacter = [](int32_t slot) { return slots[slot]; };
+        gShockWaveServices.hasCollision = [](const CharacterInstance*) { return true; };
+        gShockWaveServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t) {
+            ++hitCount;
+            return 1;
+        };
+    }
+    void TearDown() override { gShockWaveServices = saved; }
+    static void Player(CharacterInstance& c, float x)
+    {
+        c.stateFlags = 0x2u | kCharPlayerControlled;
+        c.centre[0] = x;
+    }
+};
+
+TEST_F(ShockWaveTest, ItFinishesAfterItsRadiusPassesTheMaximum)
+{
+    ShockWaveAttack wave;
+    const float at[3] = {0, 0, 0};
+    ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
+    EXPECT_TRUE(wave.state & kShockWaveActive);
+    int frames = 0;
+    while (!(wave.state & kShockWaveFinished) && frames < 1000) {
+        wave.Update(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0f, 10.0f / 6.0f, 1.0f / 60.0f);
+}
+
+TEST_F(ShockWaveTest, TheFrontHitsOnceAndProtects)
+{
+    CharacterInstance c;
+    Player(c, 3.0f);
+    ShockWaveAttack wave;
+    const float at[3] = {0, 0, 0};
+    ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
+    ShockWave_HitCharacter(&wave, &c, at, 3.0f, 0.6f, 1, 0.0f); // exactly on the front
+    EXPECT_EQ(hitCount, 0);
+    ShockWave_HitCharacter(&wave, &c, at, 3.7f, 0.6f, 1, 0.0f); // the band has passed
+    EXPECT_EQ(hitCount, 0);
+    ShockWave_HitCharacter(&wave, &c, at, 3.01f, 0.6f, 1, 0.0f);
+    EXPECT_EQ(hitCount, 1);
+    EXPECT_FLOAT_EQ(c.protectionTimer, kShockWaveProtection);
+    ShockWave_HitCharacter(&wave, &c, at, 3.01f, 0.6f, 1, 0.0f);
+    EXPECT_EQ(hitCount, 1); // protected for 2.5 s
+
+    // The whole disc (thickness -1) still hits far inside; a push throws outwards and up.
+    CharacterInstance d;
+    Player(d, 2.0f);
+    ShockWave_HitCharacter(&wave, &d, at, 9.0f, -1.0f, 1, 3.0f);
+    EXPECT_EQ(hitCount, 2);
+    EXPECT_FLOAT_EQ(d.velocity[1], 1.0f);
+    EXPECT_NEAR(d.velocity[0], 1.0f, 1e-5f); // f = max(2 / 3, 0.5), times the push 3, over l = 2
+}
+
+TEST_F(ShockWaveTest, PlayersOnlySkipsOthersAndTheUpdateHitsTheSlots)
+{
+    CharacterInstance p, npc;
+    Player(p, 0.5f);
+    npc.stateFlags = 0x2u;
+    npc.centre[0] = 0.5f;
+    slots[0] = &p;
+    slots[3] = &npc;
+    ShockWaveAttack wave;
+    const float at[3] = {0, 0, 0};
+    ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
+    for (int i = 0; i < 10; ++i)
+        wave.Update(1.0f / 60.0f);
+    EXPECT_EQ(hitCount, 1);
+    EXPECT_GT(p.protectionTimer, 0.0f);
+    EXPECT_EQ(npc.protectionTimer, 0.0f);
+}
+
+TEST_F(ShockWaveTest, TheCentreDropsToTheGround)
+{
+    gShockWaveServices.ground = [](const float from[3], float hit[3]) {
+        hit[0] = from[0];
+        hit[1] = -1.0f;
+        hit[2] = from[2];
+        return 1;
+    };
+    ShockWaveAttack wave;
+    const float at[3] = {1, 0.5f, 2};
+    ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 0);
+    EXPECT_FLOAT_EQ(wave.centre[1], -1.0f);
+    ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
+    EXPECT_FLOAT_EQ(wave.centre[1], 0.5f);
+}
+
+// Immunity spares a character unless its hits that still hurt let shock waves
+// through; the level script's third character is the attacker, marked while
+// the hit lands.
+TEST_F(ShockWaveTest, ImmunitySparesUnlessShockWavesGetThroughAndTheScriptsThirdCharacterHits)
+{
+    static CharacterInstance* hitBy = nullptr;
+    static uint32_t attackerBits = 0;
+    gShockWaveServices.takeHit = [](CharacterInstance* attacker, CharacterInstance*, int32_t) {
+        ++hitCount;
+        hitBy = attacker;
+        attackerBits = attacker ? attacker->flags4548 : 0u;
+        return 1;
+    };
+    CharacterInstance boss;
+    CharacterInstance* savedScript = gLevelScriptCharacters[2];
+    gLevelScriptCharacters[2] = &boss;
+    const float at[3] = {0, 0, 0};
+    ShockWaveAttack wave;
+    ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
+    struct Case {
+        const char* what;
+        uint32_t movement, getsThrough;
+        int32_t hits;
+    } cases[] = {{"plain", 0, 0, 1}, {"immune", 0x40000000, 0, 0}, {"immune, waves get through", 0x40000000, 0x2000000, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hitCount = 0;
+        hitBy = nullptr;
+        CharacterInstance c;
+        Player(c, 1.0f);
+        c.flags4536 = k.movement;
+        c.immunityMask = k.getsThrough;
+        ShockWave_HitCharacter(&wave, &c, at, 1.2f, 0.6f, 1, 0.0f);
+        EXPECT_EQ(hitCount, k.hits);
+        if (k.hits) {
+            EXPECT_EQ(hitBy, &boss);
+            EXPECT_TRUE(attackerBits & 0x200u);
+        }
+        EXPECT_FALSE(boss.flags4548 & 0x200u);
+    }
+    gLevelScriptCharacters[2] = savedScript;
+}
+
+} // namespace

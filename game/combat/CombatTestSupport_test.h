@@ -1,0 +1,56 @@
+#pragma once
+
+// Puts the game's action table in use for one test and gives back the table,
+// the fixed action ids and the fighting services the test may change.
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterThrowAim.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+#include "game/combat/MeleeContact.h"
+
+class GameActionsInUse {
+public:
+    GameActionsInUse()
+        : types_(gActionTypes), count_(gActionTypeCount), fixed_(gFixedActions), predicates_(gCharPredicateServices),
+          combat_(gCharCombatServices), character_(gCharacterServices), melee_(gMeleeServices),
+          settings_(gCombatSettings), seed_(Game_GetRandomSeed()), throw_(gThrowCharacterAction)
+    {
+        ActionTypes_Install();
+        gCharPredicateServices = CharPredicateServices{};
+        gCharCombatServices = CharCombatServices{};
+        gCharacterServices = CharacterServices{};
+        gMeleeServices = MeleeServices{};
+        gCombatSettings = CombatSettings{};
+    }
+    ~GameActionsInUse()
+    {
+        gActionTypes = types_;
+        gActionTypeCount = count_;
+        gFixedActions = fixed_;
+        gCharPredicateServices = predicates_;
+        gCharCombatServices = combat_;
+        gCharacterServices = character_;
+        gMeleeServices = melee_;
+        gCombatSettings = settings_;
+        Game_SetRandomSeed(seed_);
+        gThrowCharacterAction = throw_;
+    }
+    GameActionsInUse(const GameActionsInUse&) = delete;
+    GameActionsInUse& operator=(const GameActionsInUse&) = delete;
+
+private:
+    ActionType* types_;
+    int32_t count_;
+    FixedActionIds fixed_;
+    CharPredicateServices predicates_;
+    CharCombatServices combat_;
+    CharacterServices character_;
+    MeleeServices melee_;
+    CombatSettings settings_;
+    uint32_t seed_;
+    int16_t throw_;
+};

@@ -1,0 +1,373 @@
+// The fighting routines' neighbours pointed at the game's own: the
+// character's loaded animations and its controller, its pad and facing, its
+// voice and its type's sounds, the held item's type, the breakables, the
+// ground, its rumble and the game's melee target search. Tests replace single
+// entries with recorders.
+
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/CharFacing.h"
+#include "game/actions/Combo.h"
+#include "game/actions/Punch.h"
+#include "game/camera/CameraPlayers.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/pickups/StudValues.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/support/Extras.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/GameFlow.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/combat/MeleeContact.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kControllerBlending = 0x10;
+constexpr int32_t kPunchUseObject = 37;
+constexpr uint32_t kBlowUpNoPunch = 1u << 20;
+constexpr uint8_t kControllerReachedExit = 0x1;
+// The melee search's options: a second pass, the 8 search bits and breakables.
+constexpr uint32_t kMeleeSearchOptions = kAttackTargetSecondPass | kAttackTargetBits8 | kAttackTargetBreakables;
+
+const CharAnimEntry* Entry(const CharacterInstance* c, int32_t animation)
+{
+    return c->record ? CharDef_AnimEntry(c->record->definition, animation) : nullptr;
+}
+
+// The controller's frame of the action's animation, -1 while it plays another.
+float ActionFrame(const CharacterInstance* c)
+{
+    const float* f = CharAnim_GetFramePtr(const_cast<CharAnimController*>(&c->animation),
+                                          c->typeBlock.action.animation, 1, 0);
+    return f ? *f : -1.0f;
+}
+
+void Rumble(CharacterInstance* c, float strength)
+{
+    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+}
+
+const ItemType* HeldType(const CharacterInstance* c)
+{
+    const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+    return held && held->item ? held->item->type : nullptr;
+}
+
+const CharacterParams* ParamsOf(const CharacterInstance* c)
+{
+    return c->entry ? c->entry->params : nullptr;
+}
+
+// The type's own sample of a sound-block entry, -1 for none.
+int32_t TypeSample(const CharacterInstance* c, int32_t entry)
+{
+    const CharacterParams* p = ParamsOf(c);
+    return p && p->sounds && p->sounds[entry] != 0xFFFF ? p->sounds[entry] : -1;
+}
+constexpr int32_t kTypeSoundPunchHit = 14; // "sfx_punch_hit"
+constexpr int32_t kItemSoundNone = 0xFFFF;
+constexpr uint32_t kStrongAttackExtras = 0x800;
+constexpr int32_t kZapThing = 286; // the zap object's row of the things table
+
+constexpr uint32_t kAnimComboFlag = 0x80000; // the name table's item-combo animations
+constexpr int32_t kMoveSoundJump = 2;
+
+// The name table's flags by row, as the attack-animation list reads them.
+const uint32_t* ComboAnimRows()
+{
+    static const std::array<uint32_t, kAnimationNameCount> rows = [] {
+        std::array<uint32_t, kAnimationNameCount> r{};
+        for (int32_t i = 0; i < kAnimationNameCount; ++i)
+            r[size_t(i)] = AnimationNames_Flags(i);
+        return r;
+    }();
+    return rows.data();
+}
+
+constexpr uint64_t kItemMelee = 0x10;
+constexpr uint64_t kAbilitiesEndingCombo = 0x11; // ability bits 0 and 4
+constexpr float kComboItemTimerLimit = 0.25f;
+constexpr uint32_t kStateWieldingCombo = 1u << 18;
+
+// The combo's weapon each frame: the melee item taken out when the hands hold
+// none, its slot kept from being put away this frame; 1 when the item timer
+// rule ends the combo (an item slot, ability bit 0 or 4, attack held 0.25 s).
+int32_t PrepareWeapon(CharacterInstance* c)
+{
+    const ItemType* held = HeldType(c);
+    if (!held || !(held->abilities & kItemMelee))
+        Character_SelectBestItem(c, uint32_t(kItemMelee), 0, 0, 0, 0, 1);
+    ItemSlot* slot = Character_GetHeldItem(c);
+    const int32_t ends = slot && (Character_GetAbilityMask(c) & kAbilitiesEndingCombo) &&
+                         c->tapTimers[0] >= kComboItemTimerLimit;
+    if (slot)
+        slot->flags |= kSlotTakenOutThisFrame;
+    c->flags4548 |= kStateWieldingCombo;
+    return ends;
+}
+
+const BlowUp* Breakable(const void* record)
+{
+    return BlowUp_FromRecord(BlowUp_ManagerOf(GizmoWorld_CurrentLevel()), record);
+}
+
+} // namespace
+
+ComboServices ComboServices_Defaults()
+{
+    ComboServices s;
+    s.hasAnim = [](const CharacterInstance* c, int16_t a) { return CharDef_HasAnim(c->record, a); };
+    s.animTime = [](CharacterInstance* c, int16_t a) { return CharDef_EntryTime(Entry(c, a), 0.0f, 0.0f, 0); };
+    s.playing = [](const CharacterInstance* c, int16_t a) {
+        const CharAnimController& k = c->animation;
+        return int32_t(k.current == a && !(k.state & kControllerBlending));
+    };
+    s.animFinished = [](const CharacterInstance* c) { return int32_t(c->animation.events & kControllerReachedExit); };
+    s.animFrame = ActionFrame;
+    s.keyFrames = [](const CharacterInstance* c, int16_t a, float out[4]) {
+        CharDef_GetAnimKeyFrames(c->record, a, out);
+    };
+    s.timeToExit = [](const CharacterInstance* c) {
+        return CharDef_EntryTime(Entry(c, c->typeBlock.action.animation), ActionFrame(c), 0.0f, 0);
+    };
+    s.blendOutTime = [](const CharacterInstance* c) {
+        return CharDef_GetAnimBlendOutTime(c->record, c->typeBlock.action.animation);
+    };
+    s.restartAnim = [](CharacterInstance* c) {
+        if (!(c->animation.state & kControllerBlending))
+            CharAnim_SetNow(&c->animation, c->typeBlock.action.animation);
+    };
+    s.breakoutState = [](const CharacterInstance* c) {
+        return Character_GetBreakoutState(const_cast<CharacterInstance*>(c), nullptr);
+    };
+    s.stickPushed = [](const CharacterInstance* c) {
+        return int32_t(c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f);
+    };
+    s.stickYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
+    s.yawLocked = [](const CharacterInstance* c) { return int32_t(Character_YawLocked(c)); };
+    s.prepareWeapon = PrepareWeapon;
+    s.strikeHit = [](CharacterInstance* c, int32_t strength) { Character_StartAttackHit(c, uint8_t(strength)); };
+    s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
+        const float reach = gCombatSettings.tuningFloats[1];
+        Character_MeleeStrike(c, target, reach, reach);
+    };
+    s.attackSound = Character_PlayActionSfx;
+    s.gameSound = [](CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); };
+    s.rumble = Rumble;
+    s.startHold = Character_StartHold;
+    s.radius = [](const CharacterInstance* c) { return c->reachRadius; };
+    s.listComboAnims = [](CharacterInstance* c, int16_t* out, int32_t exclude) {
+        int16_t found[kMaxItemComboAnims];
+        const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,
+                                                      kMaxItemComboAnims, kAnimComboFlag);
+        int32_t kept = 0;
+        for (int32_t i = 0; i < n; ++i)
+            if (found[i] != exclude || exclude < 0)
+                out[kept++] = found[i];
+        return kept;
+    };
+    s.marks2 = [](CharacterInstance* c) { return &c->actionMarks2; };
+    s.clashSound = [](CharacterInstance* c) { Character_PlayClashSounds(c, c->typeBlock.action.target); };
+    s.jumpSpeed = [](const CharacterInstance* c) {
+        const CharacterParams* p = ParamsOf(c);
+        return p ? p->jumpSpeed : 0.0f;
+    };
+    s.jumpSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, kMoveSoundJump); };
+    s.objectAttacker = Character_IsObjectAttacker;
+    s.findObject = [](CharacterInstance* c, float range, float* distSq) -> void* {
+        GizmoManager* m = BlowUp_ManagerOf(GizmoWorld_CurrentLevel());
+        BlowUp* b = m ? BlowUp_FindAttackTarget(m, c->position, c->yaw, range, 0.0f, 0.0f, kBlowUpTargetAhead) : nullptr;
+        if (b && distSq) {
+            float d = 0.0f;
+            for (int32_t i = 0; i < 3; ++i)
+                d += (b->centre[i] - c->position[i]) * (b->centre[i] - c->position[i]);
+            *distSq = d;
+        }
+        return b;
+    };
+    s.hitsBehind = [](const CharacterInstance* c) { return CharDef_HasAnim(c->record, kAnimPunchBehind); };
+    s.stunnedIdle = [](const CharacterInstance* c) {
+        return int32_t(c->typeBlock.action.id == kActionStunned && c->typeBlock.action.subState == 0);
+    };
+    return s;
+}
+
+PunchServices PunchServices_Defaults()
+{
+    PunchServices s;
+    // The game's melee target search with the combat settings' two values.
+    s.findTarget = [](CharacterInstance* c, int32_t rangeMode, void** object) -> CharacterInstance* {
+        AttackTargetResult found;
+        Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], rangeMode, 0,
+                                   &found, kMeleeSearchOptions);
+        if (object)
+            *object = found.breakable;
+        return found.character;
+    };
+    // A hand free, or a type that punches with its item in hand.
+    s.canPunch = [](const CharacterInstance* c) {
+        return int32_t(!Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ||
+                       CharText_HasFlag(c->entry, "can_punch"));
+    };
+    s.attackVoice = Character_PlayActionSfx;
+    // The builder's play mode and the type's "no_punch" flag refuse a punch.
+    s.refused = [](const CharacterInstance* c) {
+        return int32_t(GameCam_BuilderPlayMode() || CharText_HasFlag(c->entry, "no_punch"));
+    };
+    // Pushing an obstacle, or using object 37, still lets a punch start.
+    s.actionAllows = [](const CharacterInstance* c) {
+        return int32_t(c->typeBlock.action.id == kActionPushObstacle || Character_IsUsingObject(c, kPunchUseObject));
+    };
+    s.swimZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
+    s.objectNoPunch = [](const void* object) {
+        const BlowUp* b = static_cast<const BlowUp*>(object);
+        return int32_t(b && b->data && (b->data->typeFlags & kBlowUpNoPunch));
+    };
+    // A target character the search took from behind.
+    s.behindAttack = [](const CharacterInstance*, const CharacterInstance* target, const void*) {
+        return int32_t(target && gAttackTargetBehind);
+    };
+    s.blendCamera = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 0); };
+    return s;
+}
+
+MeleeServices MeleeServices_Defaults()
+{
+    MeleeServices s;
+    s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
+        Character_TakeHit(a, v, strength, flags, 1);
+    };
+    s.boundsY = [](const CharacterInstance* c, float* minY, float* maxY) {
+        *minY = c->boxMin[1];
+        *maxY = c->boxMax[1];
+    };
+    s.altAbilityMask = [](const CharacterInstance* c) {
+        return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
+    };
+    s.abilityMask = [](const CharacterInstance* c) {
+        return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+    };
+    s.holdingItem = [](const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); };
+    s.guardBits = [](const CharacterInstance* c) { return c->defenceAbilities; };
+    s.protectionBits = [](const CharacterInstance* c) { return c->protectionBits; };
+    s.stateBits = [](const CharacterInstance* c) { return c->flags4548; };
+    // A guard that deflects the blow raises a block against the attacker it was given.
+    s.deflect = [](CharacterInstance* v) { Character_StartBlock(v); };
+    s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
+    s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
+    s.runSpeed = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
+    };
+    s.joltCamera = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
+    s.recordCentre = [](const void* record) -> const float* {
+        const BlowUp* b = Breakable(record);
+        return b ? b->centre : nullptr;
+    };
+    s.heldItemStrength = [](const CharacterInstance* c) {
+        const ItemType* t = HeldType(c);
+        return t ? int32_t(t->damage) : 0;
+    };
+    s.multiplierLevel = [](const CharacterInstance* c) -> uint8_t {
+        const PlayerStudRecord* r = Pickups_StudRecordOf(c);
+        return r ? r->multiplier : 0;
+    };
+    s.playPunchHit = [](const CharacterInstance* a, const float* at) {
+        const int32_t sample = TypeSample(a, kTypeSoundPunchHit);
+        if (sample >= 0)
+            GameSfx_PlaySoundDefault(sample, at, Character_PlayerBit(a));
+    };
+    return s;
+}
+
+CharCombatServices CharCombatServices_Defaults()
+{
+    CharCombatServices s;
+    s.isBusyAction = Character_IsBusyAction;
+    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
+        Character_TakeHit(attacker, victim, kind, 0, 1);
+    };
+    // The held item type's attack list (its fight actions, then its further ones).
+    s.heldItemAnims = [](const CharacterInstance* c, const int16_t** list) -> int32_t {
+        static int16_t anims[15];
+        const ItemType* t = HeldType(c);
+        if (!t)
+            return 0;
+        for (int32_t i = 0; i < 6; ++i)
+            anims[i] = int16_t(t->fightActions[i]);
+        for (int32_t i = 0; i < 9; ++i)
+            anims[6 + i] = int16_t(t->furtherActions[i]);
+        *list = anims;
+        return ItemType_FightCount(t);
+    };
+    s.heldClashSound = [](const CharacterInstance* c) -> int32_t {
+        const ItemType* t = HeldType(c);
+        return t && t->sounds[kItemSfxBlock] != kItemSoundNone && t->sounds[kItemSfxBlock] != 0 ? t->sounds[kItemSfxBlock]
+                                                                                                 : -1;
+    };
+    s.playEngineSound = [](int32_t sound, const float* at) { GameSfx_PlaySoundDefault(sound, at, 0u); };
+    s.hasStrongAttack = [](const CharacterInstance* c) {
+        return int32_t(Extras_MaskFlags(kStrongAttackExtras, 0) != 0 || c->boostTimer > 0.0f);
+    };
+    s.animFrame = ActionFrame;
+    s.animKeyFrame = [](const CharacterInstance* c, int32_t a, int32_t k) { return CharDef_GetAnimKeyFrame(c->record, a, k); };
+    s.walkSpeed = [](const CharacterInstance* c) {
+        const CharacterParams* p = ParamsOf(c);
+        return p ? p->walkSpeed : 0.0f;
+    };
+    s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
+    s.targetRecordPoint = [](const void* record, float* point, float* radius) {
+        const BlowUp* b = Breakable(record);
+        if (!b)
+            return false;
+        for (int32_t i = 0; i < 3; ++i)
+            point[i] = b->centre[i];
+        *radius = b->data ? b->data->radius : 0.0f;
+        return true;
+    };
+    s.kill = [](CharacterInstance* victim, CharacterInstance* killer) { Character_Killed(victim, 3, killer, 0, 1, 0.0f, 0); };
+    s.characterSound = [](CharacterInstance* c, int32_t entry) {
+        const int32_t sample = TypeSample(c, entry);
+        if (sample >= 0)
+            GameSfx_PlaySoundDefault(sample, c->centre, Character_PlayerBit(c));
+    };
+    s.heldItemMask = [](const CharacterInstance* c) {
+        const ItemType* t = HeldType(c);
+        return t ? t->abilities : uint64_t(0);
+    };
+    // The zap object: row 286 of the world's things table, posed by its own animation.
+    s.zapObjectLoaded = [] { return Game_ThingLoaded(nullptr, kZapThing); };
+    s.zapAnimMatrix = [](float frame, float matrix[16]) {
+        std::memcpy(matrix, RyMtxIdentity, 16 * sizeof(float));
+        if (const RyHSpecial* zap = Game_ThingObject(nullptr, kZapThing))
+            RySpecialEvalAnimMatrix(zap, frame, matrix, 0);
+    };
+    s.drawZapObject = [](const float matrix[16]) { Game_DrawThing(nullptr, kZapThing, matrix); };
+    s.groundBelow = [](const float* point, int32_t* surface) {
+        const float height = Collision_FindGround(point, 0, 1.0f, 1.0f, 0);
+        *surface = Collision_GetGroundSurface();
+        return height;
+    };
+    return s;
+}

@@ -1,0 +1,514 @@
+#include "game/combat/Detonators.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
+#include "game/combat/Blasts.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/LevelPaths.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct DetonatorsTest : ::testing::Test {
+    DetonatorServices saved = gDetonatorServices;
+    BlastServices savedBlasts = gBlastServices;
+    float savedFrame = Game_FrameTime;
+    FixedActionIds savedIds = gFixedActions;
+    alignas(16) uint8_t region[4096] = {};
+    static inline std::vector<int32_t> sounds;
+    static inline bool held = false, pressed = false, moreDetonators = false;
+    static inline int32_t detonatorType = 0;
+    static inline CharacterInstance carriedPool[4];
+    static inline int32_t carriedUsed = 0;
+    static inline int32_t kills = 0;
+
+    void SetUp() override
+    {
+        sounds.clear();
+        held = pressed = moreDetonators = false;
+        detonatorType = 0;
+        carriedUsed = kills = 0;
+        Blasts_Clear();
+        gBlastServices = BlastServices{};
+        gDetonatorServices = DetonatorServices{};
+        DetonatorServices& s = gDetonatorServices;
+        s.world = [] { return true; };
+        s.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
+        s.groundHeight = [](const float*, CharacterInstance*) { return 0.0f; };
+        s.nearestPath = DetonatorServices_Defaults().nearestPath; // the level's own path table
+        s.detonatorType = [](const CharacterInstance*) { return detonatorType; };
+        s.buttonHeld = [](const CharacterInstance*) { return held; };
+        s.buttonPressed = [](const CharacterInstance*) { return pressed; };
+        s.extraOn = [](const char*) { return moreDetonators; };
+        s.typeLoaded = [](int32_t) { return true; };
+        s.createCharacter = [](int32_t, const float*, uint16_t, const char*) -> CharacterInstance* {
+            CharacterInstance& c = carriedPool[carriedUsed++ % 4];
+            c = CharacterInstance{};
+            c.stateFlags = 0x3u;
+            return &c;
+        };
+        s.killCharacter = [](CharacterInstance*, int32_t) { ++kills; };
+        uint8_t* cursor = region;
+        Detonators_Init(12, 1, 2, 3, 0, &cursor, 0, nullptr);
+        Detonators_RegisterGameTypes("WalkingBomb");
+        Game_FrameTime = 1.0f / 64.0f;
+        gFixedActions.placeDetonator = 70;
+        gFixedActions.pickUpDetonator = 71;
+    }
+    void TearDown() override
+    {
+        Detonators_Release();
+        gDetonatorServices = saved;
+        gBlastServices = savedBlasts;
+        Game_FrameTime = savedFrame;
+        gFixedActions = savedIds;
+        Blasts_Clear();
+    }
+    static void Player(CharacterInstance& c)
+    {
+        c.stateFlags = 0x3u | kCharPlayerControlled;
+        c.onGround = 1;
+        c.typeBlock.action.id = -1;
+        c.scaledRadius = 0.3f;
+    }
+    static PlacedDetonator* PlaceAt(CharacterInstance& c, float x)
+    {
+        c.typeBlock.action.point[0] = x;
+        c.typeBlock.action.point[1] = 0.0f;
+        c.typeBlock.action.point[2] = 0.0f;
+        return Detonator_Place(nullptr, &c);
+    }
+    static int32_t InUse()
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < Detonators_Table()->recordCount; ++i)
+            n += (Detonators_Table()->records[i].flags & kDetInUse) != 0;
+        return n;
+    }
+    // A tap of the button at the bottom point x: pressed, released, then the Place action to its end.
+    static void TapAt(CharacterInstance& c, float x)
+    {
+        c.bottomPoint[0] = x;
+        c.position[0] = x;
+        held = pressed = false; // a released frame first: the latch opens
+        Character_DetonatorControl(nullptr, &c);
+        held = pressed = true;
+        Character_DetonatorControl(nullptr, &c);
+        pressed = false;
+        held = false;
+        Character_DetonatorControl(nullptr, &c);
+        for (int i = 0; i < 80 && c.typeBlock.action.id != -1; ++i)
+            Character_DetonatorControl(nullptr, &c);
+    }
+};
+
+TEST_F(DetonatorsTest, ATableOfNoRecordsDoesNothing)
+{
+    Detonators_Release();
+    uint8_t* cursor = region;
+    Detonators_Init(0, 1, 2, 3, 0, &cursor, 0, nullptr);
+    EXPECT_EQ(Detonators_Table(), nullptr);
+    EXPECT_EQ(cursor, region);
+    DetonatorType t;
+    EXPECT_EQ(Detonators_RegisterType(&t), -1);
+    EXPECT_EQ(Detonators_GetLitObject(0), -1);
+    CharacterInstance c;
+    Player(c);
+    EXPECT_EQ(Detonator_Place(nullptr, &c), nullptr);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+    EXPECT_EQ(Thing_FindOwnedBy(&c, 0.0f), nullptr);
+    Detonators_Draw();
+    Detonators_Update(nullptr);
+    Detonators_Clear();
+    EXPECT_EQ(Detonators_OwnerHasType(&c, 0), 0);
+}
+
+TEST_F(DetonatorsTest, TheSixthTypeIsRefused)
+{
+    DetonatorTable* table = Detonators_Table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->typeCount, 4);
+    EXPECT_STREQ(table->types[0].name, "default");
+    EXPECT_STREQ(table->types[2].name, "TechDecoy");
+    EXPECT_EQ(Detonators_GetLitObject(0), 257);
+    EXPECT_EQ(Detonators_GetLitObject(4), -1);
+    DetonatorType extra;
+    extra.fuse = 2.0f;
+    EXPECT_EQ(Detonators_RegisterType(&extra), 4);
+    EXPECT_EQ(Detonators_RegisterType(&extra), -1);
+    EXPECT_EQ(table->typeCount, 5);
+}
+
+TEST_F(DetonatorsTest, FusesByType)
+{
+    struct Case {
+        int32_t type;
+        float explodesAt; // 0: never
+    };
+    const Case cases[] = {{0, 10.7f}, {1, 15.7f}, {2, 5.7f}, {3, 0.0f}};
+    Game_FrameTime = 0.05f;
+    for (const Case& k : cases) {
+        CharacterInstance owner;
+        Player(owner);
+        detonatorType = k.type;
+        PlacedDetonator* r = PlaceAt(owner, 0.0f);
+        ASSERT_NE(r, nullptr) << k.type;
+        float explodedAt = 0.0f;
+        for (int frame = 1; frame <= 600 && explodedAt == 0.0f; ++frame) {
+            Detonators_Update(nullptr);
+            if (!(r->flags & kDetInUse))
+                explodedAt = frame * Game_FrameTime;
+        }
+        if (k.explodesAt == 0.0f) {
+            EXPECT_EQ(explodedAt, 0.0f) << k.type;
+            Detonators_Clear();
+            continue;
+        }
+        EXPECT_GE(explodedAt, k.explodesAt - 1e-3f) << k.type;
+        EXPECT_LT(explodedAt, k.explodesAt + Game_FrameTime + 1e-3f) << k.type;
+        EXPECT_EQ(r->owner, nullptr);
+    }
+    // Every blast credits the record's player and carries its type.
+    EXPECT_EQ(Blasts_Get(0)->kind, 0);
+    EXPECT_EQ(Blasts_Get(0)->options, 0x4061u);
+    EXPECT_EQ(Blasts_Get(0)->playerIndex, 0);
+}
+
+TEST_F(DetonatorsTest, HoldingOneSecondDetonatesTheNewestThenTheNextAfterThreeTenths)
+{
+    CharacterInstance c;
+    Player(c);
+    PlacedDetonator* older = PlaceAt(c, 0.0f);
+    Detonators_Update(nullptr); // it is older by a frame
+    PlacedDetonator* newer = PlaceAt(c, 1.0f);
+    ASSERT_TRUE(older && newer);
+    held = true;
+    int first = 0, second = 0;
+    for (int frame = 1; frame <= 200 && !second; ++frame) {
+        Character_DetonatorControl(nullptr, &c);
+        if (!first && !(older->flags & kDetInUse))
+            first = frame;
+        if (first && frame != first && !(newer->flags & kDetInUse))
+            second = frame;
+    }
+    EXPECT_EQ(first, 64); // exactly 1.0 s at 1/64 s a frame: the older has the larger age
+    ASSERT_NE(second, 0);
+    const float gap = (second - first) * Game_FrameTime;
+    EXPECT_GE(gap, 0.3f);
+    EXPECT_LT(gap, 0.3f + 2.0f * Game_FrameTime);
+}
+
+TEST_F(DetonatorsTest, ALongTapNeitherPlacesNorPicksUp)
+{
+    gDetonatorServices.hasAnim = [](const CharacterInstance*, int32_t anim) {
+        return anim == gDetonatorServices.pickupAnim;
+    };
+    CharacterInstance c;
+    Player(c);
+    PlaceAt(c, 0.0f);
+    held = pressed = true;
+    Character_DetonatorControl(nullptr, &c);
+    pressed = false;
+    while (c.detonateHoldTime < 0.3f)
+        Character_DetonatorControl(nullptr, &c);
+    held = false;
+    Character_DetonatorControl(nullptr, &c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_EQ(InUse(), 1);
+    EXPECT_EQ(c.detonateHoldTime, 0.0f);
+
+    // A short tap over its own detonator picks it up.
+    held = pressed = true;
+    Character_DetonatorControl(nullptr, &c);
+    pressed = held = false;
+    Character_DetonatorControl(nullptr, &c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.pickUpDetonator);
+    for (int i = 0; i < 80 && c.typeBlock.action.id != -1; ++i)
+        Character_DetonatorControl(nullptr, &c);
+    EXPECT_EQ(InUse(), 0);
+}
+
+TEST_F(DetonatorsTest, PlacingNeedsSpaceAndAFreeAllowance)
+{
+    CharacterInstance c;
+    Player(c);
+    TapAt(c, 0.0f);
+    ASSERT_EQ(InUse(), 1);
+    EXPECT_TRUE(sounds.empty() || sounds.back() != kSoundDetonatorRefused);
+    TapAt(c, 0.15f); // within 0.155 of the first
+    EXPECT_EQ(InUse(), 1);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), kSoundDetonatorRefused);
+    TapAt(c, 1.0f);
+    TapAt(c, 2.0f);
+    EXPECT_EQ(InUse(), 3);
+    sounds.clear();
+    TapAt(c, 3.0f); // the fourth
+    EXPECT_EQ(InUse(), 3);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+
+    moreDetonators = true;
+    TapAt(c, 4.0f);
+    TapAt(c, 5.0f);
+    TapAt(c, 6.0f);
+    EXPECT_EQ(InUse(), 6);
+    sounds.clear();
+    TapAt(c, 7.0f); // the seventh
+    EXPECT_EQ(InUse(), 6);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+
+    // Another owner may not crowd them either; too high above the ground is refused.
+    CharacterInstance other;
+    Player(other);
+    sounds.clear();
+    TapAt(other, 0.1f);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+    other.bottomPoint[1] = 0.155f;
+    sounds.clear();
+    TapAt(other, 9.0f);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+}
+
+// Standing is the on-ground byte, a running ground contact timer or ground
+// mode 1; a character with none of them places nothing and hears nothing.
+TEST_F(DetonatorsTest, OnlyAStandingCharacterPlaces)
+{
+    struct Case {
+        const char* what;
+        uint8_t onGround;
+        float contact;
+        uint8_t groundMode;
+        int32_t placed;
+    } cases[] = {{"on the ground", 1, 0.0f, 0, 1},
+                 {"in its ground contact time", 0, 0.1f, 0, 1},
+                 {"in ground mode 1", 0, 0.0f, 1, 1},
+                 {"in ground mode 2", 0, 0.0f, 2, 0},
+                 {"in the air", 0, 0.0f, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Detonators_Clear();
+        sounds.clear();
+        CharacterInstance c;
+        Player(c);
+        c.onGround = k.onGround;
+        c.slideGrace = k.contact;
+        c.groundMode = k.groundMode;
+        TapAt(c, 0.0f);
+        EXPECT_EQ(InUse(), k.placed);
+        if (!k.placed) {
+            EXPECT_TRUE(sounds.empty());
+        }
+    }
+}
+
+TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
+{
+    CharacterInstance c;
+    Player(c);
+    c.typeId = 12;
+    detonatorType = 2;
+    PlacedDetonator* decoy = PlaceAt(c, 0.0f);
+    ASSERT_NE(decoy, nullptr);
+    ASSERT_NE(decoy->carried, nullptr);
+    EXPECT_EQ(Detonators_Table()->types[2].characterType, 12);
+    EXPECT_EQ(Detonators_OwnerHasType(&c, 2), 1);
+    EXPECT_EQ(PlaceAt(c, 2.0f), nullptr); // one at a time
+    Detonators_Explode(nullptr, decoy, 0);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(Blasts_Get(0)->options, 0x20067u);
+    EXPECT_EQ(Blasts_Get(1)->options, 0x4061u);
+    EXPECT_EQ(Detonators_OwnerHasType(&c, 2), 0);
+
+    // Without a world nothing happens.
+    PlacedDetonator* again = PlaceAt(c, 0.0f);
+    gDetonatorServices.world = nullptr;
+    Detonators_Explode(nullptr, again, 0);
+    EXPECT_TRUE(again->flags & kDetInUse);
+}
+
+TEST_F(DetonatorsTest, AWalkingBombTurnsToAPathJustAhead)
+{
+    static float pathPoint[3];
+    static RySceneSpline path;
+    gDetonatorServices.nearestPath = [](void*, const float*, float* distanceSq,
+                                        float nearest[3]) -> const RySceneSpline* {
+        *distanceSq = 0.25f;
+        for (int i = 0; i < 3; ++i)
+            nearest[i] = pathPoint[i];
+        return &path;
+    };
+    CharacterInstance c;
+    Player(c);
+    detonatorType = 1;
+    pathPoint[0] = 0.3f, pathPoint[1] = 0.0f, pathPoint[2] = 1.0f; // about 17 degrees to the right
+    PlacedDetonator* r = PlaceAt(c, 0.0f);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->angles[1], 0);
+    EXPECT_NEAR(r->angles[1], static_cast<int>(std::atan2(0.3f, 1.0f) * 10430.378f), 2);
+    Detonators_Clear();
+    pathPoint[0] = 1.0f; // 45 degrees: too far round
+    r = PlaceAt(c, 0.0f);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->angles[1], 0);
+}
+
+// A walking bomb heading +z from the origin crosses a level path at z = 0.5
+// that runs along x to x = 3 (from either end), joins it, eases on, walks it
+// to x = 3 and leaves it there; a second path crossing at x = 3.5 is never
+// joined, because a bomb joins one path only.
+TEST_F(DetonatorsTest, AWalkingBombJoinsAPathWalksItToItsEndAndNeverJoinsAnother)
+{
+    PathKinds_Register(kGamePathKinds);
+    struct Case {
+        const char* what;
+        RyPoint3 from, to;
+        bool backwards;
+    } cases[] = {{"joined in the first half", {-1, 0.25f, 0.5f}, {3, 0.25f, 0.5f}, false},
+                 {"joined in the second half", {3, 0.25f, 0.5f}, {-1, 0.25f, 0.5f}, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Detonators_Clear();
+        RyPoint3 walk[2] = {k.from, k.to};
+        RyPoint3 cross[2] = {{3.5f, 0.25f, -1}, {3.5f, 0.25f, 2}};
+        RySceneSpline splines[2];
+        splines[0].points.data = walk;
+        splines[1].points.data = cross;
+        for (RySceneSpline& sp : splines)
+            sp.points.count = sp.points.capacity = 2, sp.pointCount = 2;
+        PathRecord records[2] = {{&splines[0], nullptr, nullptr, uint16_t(gPathKindWalkingBomb), 0},
+                                 {&splines[1], nullptr, nullptr, uint16_t(gPathKindWalkingBomb), 0}};
+        RyGScene scene;
+        WorldInfo world;
+        world.levelScene = &scene;
+        world.paths = records;
+        world.pathCount = 2;
+
+        CharacterInstance c;
+        Player(c);
+        detonatorType = 1;
+        PlacedDetonator* r = PlaceAt(c, 0.0f);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->carried, nullptr);
+        CharacterInstance* bomb = r->carried;
+        bomb->halfHeight = 0.25f;
+        bomb->centre[1] = 0.25f;
+
+        bool joined = false, eased = false, ended = false;
+        for (int frame = 0; frame < 64 * 6 && bomb->centre[0] < 3.7f; ++frame) {
+            const bool walking = r->path && !(r->flags & kDetOnPath); // on the path since the last frame
+            Detonators_Update(&world);
+            ASSERT_TRUE(r->flags & kDetInUse);
+            if (r->path && !joined) {
+                joined = true;
+                EXPECT_EQ(r->path, &splines[0]);
+                EXPECT_EQ((r->flags & kDetBackwards) != 0, k.backwards);
+                EXPECT_TRUE(bomb->statusBits2 & kStatus2OnPath);
+                EXPECT_NEAR(r->pathStartFraction, k.backwards ? 0.75f : 0.25f, 0.02f);
+            }
+            if (r->path) {
+                EXPECT_FLOAT_EQ(bomb->position[1], bomb->centre[1] - 0.25f);
+                EXPECT_EQ(bomb->velocity[0], 0.0f);
+                if (walking) {
+                    eased = true;
+                    EXPECT_NEAR(bomb->centre[2], 0.5f, 1e-4f); // on the path itself
+                    EXPECT_NEAR(r->angles[1], 16384, 2);     // facing along it, towards x = 3
+                }
+            } else if (joined && !ended) {
+                ended = true;
+                EXPECT_NEAR(bomb->centre[0], 3.0f, 0.02f);
+                EXPECT_FALSE(bomb->statusBits2 & kStatus2OnPath);
+                EXPECT_TRUE(r->flags & kDetJoinedPath);
+            }
+            // The character's own movement while it walks on its own.
+            if (!r->path)
+                for (int a = 0; a < 3; ++a) {
+                    bomb->centre[a] += bomb->velocity[a] * Game_FrameTime;
+                    bomb->position[a] += bomb->velocity[a] * Game_FrameTime;
+                }
+        }
+        EXPECT_TRUE(joined);
+        EXPECT_TRUE(eased);
+        EXPECT_TRUE(ended);
+        EXPECT_GT(bomb->centre[0], 3.6f); // walked on straight across the second path
+        EXPECT_EQ(r->path, nullptr);
+        Detonators_Update(&world); // the record follows the character
+        EXPECT_NEAR(r->base[0], bomb->position[0], 1e-5f);
+        EXPECT_NEAR(r->world[1], bomb->position[1] + 0.0775f, 1e-5f);
+    }
+}
+
+TEST_F(DetonatorsTest, OwnerLookupsPreferTheOldestAndTheDrawnOrNear)
+{
+    CharacterInstance c;
+    Player(c);
+    PlacedDetonator* a = PlaceAt(c, 0.0f);
+    PlacedDetonator* b = PlaceAt(c, 5.0f);
+    EXPECT_EQ(Thing_FindOwnedBy(&c, 0.0f), a); // equal ages: the first in the table
+    b->age = 1.0f;
+    EXPECT_EQ(Thing_FindOwnedBy(&c, 0.0f), b);
+    EXPECT_EQ(Thing_FindOwnedBy(&c, 1.0f), a); // b is neither drawn nor near
+    b->flags |= kDetDrawn;
+    EXPECT_EQ(Thing_FindOwnedBy(&c, 1.0f), b);
+    EXPECT_EQ(Detonators_FindFirstOwnedBy(&c), a);
+    Detonators_Clear();
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(Detonators_Table()->typeCount, 4);
+}
+
+// A walking bomb heading +z into a real wall: the game's wall probe bounces it
+// off a plain wall and sets it off against one of the explosive surface kind.
+TEST_F(DetonatorsTest, AWalkingBombBouncesOffAWallAndExplodesAgainstAnExplosiveOne)
+{
+    gDetonatorServices.wallProbe = DetonatorServices_Defaults().wallProbe;
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    KineScene scene(64);
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(&scene);
+    struct Case {
+        const char* what;
+        int8_t surface;
+        bool explodes;
+    } cases[] = {{"plain wall", 0, false}, {"explosive wall", 1, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Detonators_Clear();
+        Blasts_Clear();
+        KineMatrix at = KineIdentity();
+        at.row[3] = KineVec(0.0f, 0.25f, 0.15f); // its near face at z = 0.05
+        RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 1, 0.1f, 0), at, 0.0f);
+        wall->geom->material = k.surface;
+        wall->layer = 5; // a layer the game's wall rays see
+        scene.AddEntity(wall);
+        CharacterInstance c;
+        Player(c);
+        detonatorType = 1;
+        PlacedDetonator* r = PlaceAt(c, 0.0f);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->carried, nullptr);
+        CharacterInstance* bomb = r->carried;
+        bomb->centre[1] = 0.25f;
+        Detonators_Update(nullptr);
+        EXPECT_EQ((r->flags & kDetInUse) == 0, k.explodes);
+        EXPECT_EQ(Blasts_Get(0)->duration > 0.0f, k.explodes);
+        if (!k.explodes) {
+            EXPECT_LT(bomb->velocity[2], 0.0f); // turned back off the wall
+        }
+        scene.RemoveEntity(wall);
+        delete wall;
+    }
+    Collision_SetWorld(previous);
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "game/combat/MeleeContact.h"
+
+#include "game/pickups/StudValues.h"
+
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterAlert.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/ItemSlots.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/support/Extras.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GamePads.h"
+
+CombatSettings gCombatSettings;
+int32_t gMeleeHeroStreaks = 0, gMeleeVillainStreaks = 0;
+uint8_t* gLongestStreak = nullptr;
+int32_t gPunchSoundPlayed = 0;
+
+namespace {
+
+RyPadRecord* EnginePad(const CharacterInstance* c)
+{
+    return c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
+}
+
+} // namespace
+
+MeleeServices gMeleeServices = MeleeServices_Defaults();
+
+namespace {
+
+constexpr uint32_t kCharUnpushable = 0x4;
+constexpr uint16_t kGuardHeldItem = 0x18;
+constexpr uint16_t kGuardShield = 0x100;
+constexpr uint32_t kAbilityNoMelee = 0x100000;
+constexpr uint32_t kAltHeldItemBlow = 0x20;
+constexpr uint32_t kStateNoPlayerClash = 0x200;
+constexpr uint32_t kProtectionNoStreak = 0x40000000u;
+constexpr uint64_t kExtraDoubleStrength = 0x1000;
+
+bool Has(const CharacterInstance* c, const char* keyword)
+{
+    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+}
+
+template <typename R, typename F>
+R Ask(F f, const CharacterInstance* c, R none)
+{
+    return f ? f(c) : none;
+}
+
+bool Live(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
+bool Player(const CharacterInstance* c) { return c->playerIndex >= 0; }
+bool Controlled(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+uint32_t RowFlags(const CharacterInstance* c) { return ActionType_Get(c->typeBlock.action.id)->flags; }
+
+bool OverlapY(const CharacterInstance* a, const CharacterInstance* v)
+{
+    const MeleeServices& s = gMeleeServices;
+    if (!s.boundsY)
+        return true;
+    float aMin, aMax, vMin, vMax;
+    s.boundsY(a, &aMin, &aMax);
+    s.boundsY(v, &vMin, &vMax);
+    return vMin <= aMax && aMin <= vMax;
+}
+
+void Face(CharacterInstance* c, const float* from, const float* to)
+{
+    if (!c->facingLock)
+        c->facingYaw = Action_YawTowards(to[0] - from[0], to[2] - from[2]);
+}
+
+void PressBit(CharacterInstance* a, bool on)
+{
+    if (GamePadState* pad = a->typeBlock.control)
+        pad->requested = on ? (pad->requested | kPadLastContactLanded) : (pad->requested & ~kPadLastContactLanded);
+}
+
+const float* Finish(CharacterInstance* a, const float* result)
+{
+    PressBit(a, result != nullptr);
+    if (result && Controlled(a) && gMeleeServices.joltCamera)
+        gMeleeServices.joltCamera(a);
+    if (gCombatSettings.contactResult)
+        gCombatSettings.contactResult(a, result);
+    return result;
+}
+
+const float* Miss(CharacterInstance* a, const float* result = nullptr)
+{
+    const uint8_t stage = a->typeBlock.action.mode;
+    if (stage == 1 || stage == 2)
+        a->typeBlock.action.hitStreak = 0;
+    return Finish(a, result);
+}
+
+constexpr uint32_t kBlowUpTypeNoMelee = 0x100;
+constexpr uint32_t kGizmoLive = kGizmoVisible | kGizmoActive;
+
+// A blow with no victim lands on the attacker's breakable target: its centre,
+// or null when there is none to hit.
+const float* HitBreakable(CharacterInstance* a)
+{
+    WorldInfo* world = GizmoWorld_CurrentLevel();
+    BlowUp* t = BlowUp_FromRecord(BlowUp_ManagerOf(world), a->typeBlock.action.targetRecord);
+    if (!t || (t->state & kBlowUpBlownUp) || (t->flags & kGizmoLive) != kGizmoLive)
+        return nullptr;
+    const MeleeServices& s = gMeleeServices;
+    if (Ask(s.holdingItem, a, 0) && (Ask(s.abilityMask, a, 0u) & kAbilityNoMelee))
+        return nullptr;
+    Character_GetTeamSide(a, a->centre, 1);
+    if (t->data && (t->data->typeFlags & kBlowUpTypeNoMelee))
+        return nullptr;
+    t->state |= kBlowUpPunched;
+    t->TakeHit(world);
+    if (RyPadRecord* pad = EnginePad(a)) {
+        GamePad_RumbleFrames(pad, 2);
+        GamePad_RumbleStrength(pad, 0.25f);
+    }
+    return t->centre;
+}
+
+bool Busy(const CharacterInstance* c)
+{
+    return gCharCombatServices.isBusyAction && gCharCombatServices.isBusyAction(c);
+}
+
+} // namespace
+
+const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, float, float extraReach)
+{
+    if (!a)
+        return nullptr;
+    const MeleeServices& s = gMeleeServices;
+    CharActionBlock& act = a->typeBlock.action;
+    act.flags |= kActionStateHitDone;
+
+    if (!v)
+        return Finish(a, HitBreakable(a));
+    if (!Live(v) || !OverlapY(a, v))
+        return Miss(a);
+
+    if (Ask(s.altAbilityMask, a, 0u) & kAltHeldItemBlow) {
+        if (Ask<uint16_t>(s.guardBits, v, 0) & kGuardHeldItem) {
+            v->lastBlockedAttacker = a;
+            if (s.deflect)
+                s.deflect(v);
+            return Miss(a);
+        }
+        const int32_t itemStrength = Ask(s.heldItemStrength, a, 0);
+        const int32_t strength = Player(v) ? (itemStrength ? 1 : 0) : itemStrength;
+        if (s.takeHit)
+            s.takeHit(a, v, strength, Character_GetTargetFlags(a) | kHitHeldItem);
+        return Miss(a, v->position);
+    }
+
+    if (In(v, gFixedActions.hold)) {
+        const int32_t anim = Character_PickHitAnim(v);
+        if (anim == -1) {
+            Character_SetAction(&v->typeBlock.action, -1);
+        } else {
+            v->typeBlock.action.animation = static_cast<int16_t>(anim);
+            Face(v, v->position, a->position);
+        }
+        if (gCombatSettings.guard)
+            gCombatSettings.guard(a, v);
+        if (s.rumble)
+            s.rumble(v);
+        return Miss(a, v->centre);
+    }
+
+    if (Controlled(v) && !(Ask(s.stateBits, v, 0u) & kStateNoPlayerClash)) {
+        if (In(v, gFixedActions.punch) && !Has(a, "beast"))
+            return Miss(a);
+        if (In(v, gFixedActions.jump) && act.mode == kJumpAirAttack)
+            return Finish(a, nullptr);
+    }
+
+    if (!(Ask(s.holdingItem, a, 0) || Has(a, "can_punch")) || (Ask(s.abilityMask, a, 0u) & kAbilityNoMelee))
+        return Miss(a);
+    if (!act.target || !Character_CanReachTarget(a, v, extraReach)) {
+        if (s.playPunchHit)
+            s.playPunchHit(a, a->centre);
+        return Miss(a);
+    }
+
+    int32_t strength = gCombatSettings.hitStrength ? gCombatSettings.hitStrength(a, v)
+                       : Extras_MaskFlags(static_cast<uint32_t>(kExtraDoubleStrength), 0) ? 2
+                                                                                            : 1;
+    if (!gCombatSettings.hitStrength && !Player(v) && Has(a, "super_strength"))
+        strength = -1;
+    const float* result = nullptr;
+    const uint32_t victimRow = RowFlags(v);
+    if (!(victimRow & kActionUnhittable)) {
+        const uint16_t guard = Ask<uint16_t>(s.guardBits, v, 0);
+        const uint32_t stance = gCharPredicateServices.stanceBits ? gCharPredicateServices.stanceBits(v) : 0;
+        const bool shielded = (guard & kGuardShield) && !In(v, gFixedActions.deactivated) &&
+                              (!Has(a, "beast") || ((stance >> 5) & 7u) == 3u);
+        if (!Busy(v) && !Character_TestExemptFlag(v) && !shielded) {
+            if (s.playPunchHit)
+                s.playPunchHit(a, v->centre);
+            gPunchSoundPlayed = 1;
+            if (s.takeHit)
+                s.takeHit(a, v, strength, Character_GetTargetFlags(a) | kHitMelee);
+        } else {
+            if (s.rumble) {
+                s.rumble(a);
+                s.rumble(v);
+            }
+            if (!(victimRow & kActionNoTurnToAttacker))
+                Face(v, v->centre, a->centre);
+        }
+        result = v->centre;
+    }
+
+    if (!(v->stateFlags & kCharUnpushable)) {
+        float speed = Ask(s.runSpeed, v, 0.0f);
+        const float factor = Ask(s.speedFactor, a, 1.0f);
+        if (factor > 1.0f)
+            speed /= factor;
+        const uint16_t yaw = static_cast<uint16_t>(a->facingYaw + ((act.flags & kActionStateBackwards) ? 0x8000 : 0));
+        v->velocity[0] += Angle_Sin16(yaw) * speed;
+        v->velocity[2] += Angle_Cos16(yaw) * speed;
+    }
+
+    const bool streakRule =
+        (gMeleeHeroStreaks && Has(a, "hero")) || (gMeleeVillainStreaks && Has(a, "villain"));
+    if (Controlled(a) && !Player(v) && !(v->protectionTimer > 0.0f) &&
+        !(Ask(s.protectionBits, v, 0u) & kProtectionNoStreak) && streakRule) {
+        uint8_t& streak = act.hitStreak;
+        const bool full = streak == 255;
+        if (!full)
+            ++streak;
+        if (full || streak > 1 || Ask<uint8_t>(s.multiplierLevel, a, 0) > 1)
+            Pickups_StepMultiplier(a, 1, kMultiplierCap, kMultiplierTime);
+        if (gLongestStreak && streak > *gLongestStreak)
+            *gLongestStreak = streak;
+        Pickups_ShowMultiplier(a, v);
+        return Finish(a, result);
+    }
+    return Miss(a, result);
+}
+
+ActionTargetYaw Character_ComputeActionTarget(CharacterInstance* c, const float* point)
+{
+    ActionTargetYaw out;
+    if (!c)
+        return out;
+    const CharActionBlock& act = c->typeBlock.action;
+    const float* at = point;
+    if (!at && act.target) {
+        if (!Live(act.target))
+            return out;
+        at = act.target->position;
+    } else if (!at && act.targetRecord && gMeleeServices.recordCentre) {
+        at = gMeleeServices.recordCentre(act.targetRecord);
+    }
+    if (!at)
+        return out;
+    out.found = 1;
+    out.yaw = Action_YawTowards(at[0] - c->position[0], at[2] - c->position[2]);
+    if (!c->facingLock)
+        c->targetYaw = out.yaw;
+    return out;
+}
+
+void Character_BeginActionAnim(CharacterInstance* c, const float* point)
+{
+    if (!c)
+        return;
+    const int32_t anim = Character_PickHitAnim(c);
+    if (anim == -1) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        return;
+    }
+    c->typeBlock.action.animation = static_cast<int16_t>(anim);
+    if (point)
+        Character_ComputeActionTarget(c, point);
+}

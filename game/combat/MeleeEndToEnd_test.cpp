@@ -1,0 +1,251 @@
+// Two characters on a floor of a real physics scene, moved each frame by the
+// character update's action step at 1/60 s: one punches at the target the
+// game's melee search finds, the blow lands through the melee contact test and
+// the hit handling, the victim is pushed away and reacts, then waits out one
+// animation and leaves Waiting by itself. Only the model's animation timing
+// stands in for a loaded model.
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/actions/CharControl.h"
+#include "game/actions/Combo.h"
+#include "game/actions/Punch.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/combat/MeleeContact.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+constexpr float kPunchLength = 0.5f;
+constexpr float kHitFrame = 6.0f; // at 30 frames a second
+constexpr int16_t kWaitAnim = 1;
+constexpr int32_t kHurtAnim = 63;
+constexpr uint32_t kVictimHostileSide = 0x1; // a baddie: a player's blow hurts it
+constexpr float kHurtLength = 0.4f;
+
+struct Strikes {
+    int32_t count = 0;
+    const float* point = nullptr;
+    bool victimMarked = false;
+    int16_t victimAction = -1;    // the victim's action right after the blow
+    int32_t victimHitPoints = -1;
+    float victimProtection = 0.0f;
+} gStrike;
+CharacterInstance* gAttacker = nullptr;
+
+class MeleeEndToEnd : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharActionServices);
+        Keep(gComboServices);
+        Keep(gPunchServices);
+        Keep(gActionServices);
+        Keep(gCharPredicateServices);
+        Keep(gCombatSettings);
+        Keep(gMeleeServices);
+        Keep(gCharCombatServices);
+        Keep(gCharControlServices);
+        MakeScene();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        params[0].walkSpeed = 1.0f;
+        params[0].runSpeed = 2.5f;
+        params[0].acceleration = 8.0f;
+        params[0].turnRate = 0.5f;
+        params[0].airGravity = -9.8f;
+        params[0].hitPoints = 4;
+        ActionTypes_Install();
+        Keep(gHitActions);
+        HitActionIds_Load();
+        Game_FrameTime = 1.0f / 60.0f;
+        // The game's frame counter is the framework's.
+        Keep(gGameFramework);
+        Keep(gKuboGameFramework.frame.frameCount);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 1;
+        gCharacterServices.actionUpdate = CharAction_Update;
+        gCharActionServices = CharActionServices{};
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0 && a < 300); };
+
+        // The model: every animation it is asked for, the punch lasting half a
+        // second with its hit at frame 6 of the punch's own clock.
+        gCharPredicateServices = CharPredicateServices_Defaults();
+        gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* w) {
+            return std::strcmp(w, "can_punch") == 0;
+        };
+        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
+        // The game's own combo and punch services (the real melee target
+        // search, the hand-free rule, the strike), over the model's timing.
+        gComboServices = ComboServices_Defaults();
+        gComboServices.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(a >= 0); };
+        gComboServices.animTime = [](CharacterInstance*, int16_t) { return kPunchLength; };
+        gComboServices.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) {
+            k[0] = kHitFrame, k[1] = k[2] = k[3] = 0.0f;
+        };
+        gComboServices.animFrame = [](const CharacterInstance* c) {
+            return (kPunchLength - c->typeBlock.action.remaining) * 30.0f;
+        };
+        gComboServices.meleeStrike = ComboServicesStrike();
+        gPunchServices = PunchServices_Defaults();
+        gActionServices = ActionServices_Defaults();
+        gActionServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kWaitAnim); };
+        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return kPunchLength; };
+        gMeleeServices = MeleeServices_Defaults();
+        gCharCombatServices = CharCombatServices_Defaults();
+        gCombatSettings = CombatSettings{};
+        gCharControlServices = CharControlServices{};
+        CharControl_InstallRoutines();
+        // The game's own hit handling; the model has the first hurt animation.
+        Keep(gCharacterHitServices);
+        gCharacterHitServices = CharacterHitServices_Defaults();
+        gCharacterHitServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kHurtAnim); };
+        gCharacterHitServices.animLength = [](CharacterInstance*, int32_t) { return kHurtLength; };
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld);
+        gAttacker = nullptr;
+        gStrike = Strikes{};
+        CharacterLevelTest::TearDown();
+    }
+    // The combo's strike as the game installs it.
+    static void (*ComboServicesStrike())(CharacterInstance*, CharacterInstance*)
+    {
+        return [](CharacterInstance* c, CharacterInstance* target) {
+            const float reach = gCombatSettings.tuningFloats[1];
+            const float* landed = Character_MeleeStrike(c, target, reach, reach);
+            gStrike.count += 1;
+            gStrike.point = landed;
+            // The hit handling marks its victim; the next character update clears the mark.
+            gStrike.victimMarked = target && (target->flags4532 & 0x2u);
+            if (target) {
+                gStrike.victimAction = target->typeBlock.action.id;
+                gStrike.victimHitPoints = target->hitPoints;
+                gStrike.victimProtection = target->protectionTimer;
+            }
+        };
+    }
+
+    CharacterInstance* Place(float x, float z, uint16_t yaw)
+    {
+        CharacterInstance* c = Take();
+        c->lifeScale = 1.0f;
+        c->visible = 1;
+        c->typeBlock.action.id = -1;
+        c->baseIdle = 1;
+        c->reachRadius = 0.4f;
+        c->hitPoints = 4;
+        c->maxHitPoints = 4;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_UpdateCollisionBox(c); // the box whose heights the blow must share
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        const float p[3] = {x, 1.1f, z};
+        Character_Teleport(c, p);
+        c->yaw = c->facingYaw = c->targetYaw = yaw;
+        return c;
+    }
+
+    // One frame: each character's control step reads its pad (the attacker's
+    // press starts the punch), the character update moves everyone, then every
+    // character runs its action routines.
+    void Frame(CharacterInstance*, int32_t attackPressed)
+    {
+        pad.requested = attackPressed ? gCharButtons.attack : 0u;
+        pad.words[1] = pad.requested;
+        for (int32_t i = 0; i < gCharacterCount; ++i) {
+            CharacterInstance* c = &gCharacterInstances[i];
+            CharAction_BeginFrame(c);
+            if (c->entry->callbacks[0])
+                c->entry->callbacks[0](c);
+        }
+        Character_Update();
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            CharAction_RunRoutines(nullptr, &gCharacterInstances[i]);
+    }
+
+    GamePadState pad;
+    KineScene* previousWorld = nullptr;
+};
+
+TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
+{
+    // The attacker is player 0's; the victim is driven by the computer, at full rate.
+    CharacterInstance* attacker = Place(0.0f, 0.0f, 0);
+    attacker->stateFlags |= kCharPlayerControlled;
+    attacker->playerIndex = 0;
+    attacker->typeBlock.control = &pad;
+    PlayerSlots[0] = attacker;
+    CharacterInstance* victim = Place(0.0f, 0.9f, 0x8000);
+    victim->sideFlags |= kCharAIControlled | kVictimHostileSide;
+    victim->sched |= kCharNeverThrottled;
+    gAttacker = attacker;
+    for (int32_t f = 0; f < 30; ++f)
+        Frame(attacker, 0);
+    ASSERT_EQ(attacker->onGround, 0x3) << "touching the ground and near it";
+    ASSERT_NE(victim->onGround, 0) << "it came to rest on the ground";
+    const float victimZ = victim->position[2];
+
+    // The press starts the punch; its hit frame comes a fifth of a second later.
+    Frame(attacker, 1);
+    ASSERT_EQ(attacker->typeBlock.action.id, kActionPunch);
+    EXPECT_EQ(attacker->typeBlock.action.target, victim) << "the melee search found the victim ahead";
+    int32_t hitFrame = -1;
+    for (int32_t f = 0; f < 40 && hitFrame < 0; ++f) {
+        Frame(attacker, 0);
+        if (gStrike.count)
+            hitFrame = f;
+    }
+    ASSERT_GE(hitFrame, 0) << "the punch struck";
+    EXPECT_EQ(gStrike.count, 1);
+    EXPECT_EQ(gStrike.point, victim->centre) << "the blow landed on the victim";
+    EXPECT_TRUE(gStrike.victimMarked) << "and was handed to the hit handling";
+    EXPECT_EQ(gStrike.victimHitPoints, 3) << "the victim lost a hit point";
+    EXPECT_FLOAT_EQ(gStrike.victimProtection, 0.4f) << "protected against the next blow for a moment";
+    EXPECT_NE(gStrike.victimAction, gHitActions.takeHit) << "a punch plays no hurt animation: it pushes";
+    EXPECT_TRUE(attacker->typeBlock.action.flags & kActionStateHitDone);
+    EXPECT_TRUE(pad.requested & kPadLastContactLanded);
+    for (int32_t f = 0; f < 20; ++f)
+        Frame(attacker, 0);
+    EXPECT_GT(victim->position[2], victimZ + 0.05f) << "pushed away along the attacker's facing";
+
+    // The victim waits out one animation (option 4) and leaves Waiting by itself.
+    for (int32_t f = 0; f < 60; ++f)
+        Frame(attacker, 0);
+    EXPECT_LE(victim->protectionTimer, 0.0f) << "the protection ran out";
+    EXPECT_EQ(victim->hitPoints, 3);
+    Character_StartWaiting(victim, kWaitAnim, kWaitEndWithAnim, nullptr, 0.0f);
+    ASSERT_EQ(victim->typeBlock.action.id, gFixedActions.waiting);
+    EXPECT_EQ(victim->typeBlock.action.byte1486, kWaitEndWithAnim | kWaitEndWithTime);
+    int32_t frames = 0;
+    while (frames < 120 && victim->typeBlock.action.id == gFixedActions.waiting) {
+        Frame(attacker, 0);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, int32_t(kPunchLength * 60.0f), 1);
+    EXPECT_EQ(victim->typeBlock.action.id, -1);
+}
+
+} // namespace

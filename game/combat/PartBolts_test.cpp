@@ -1,0 +1,270 @@
+#include "game/combat/PartBolts.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void Note(const std::string& s) { gLog->push_back(s); }
+std::string Name(const CharacterInstance* c) { return c ? "c" + std::to_string(c->index) : "none"; }
+
+// Three characters in a row along x: 0 the caster, 1 the bolt's target, 2 a bystander. Every
+// neighbour the hit reaches is recorded.
+class PartBolts : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        saved_ = gPartBoltServices;
+        savedCharacters_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        savedTypes_ = gActionTypes;
+        savedTypeCount_ = gActionTypeCount;
+        types_.assign(kActionTypeCount, ActionType{});
+        types_[7].flags = kActionTypeBoltProof;
+        gActionTypes = types_.data();
+        gActionTypeCount = kActionTypeCount;
+        characters_.reset(new CharacterInstance[3]);
+        for (int32_t i = 0; i < 3; ++i) {
+            CharacterInstance& c = characters_[i];
+            c.index = static_cast<uint8_t>(i);
+            c.stateFlags = 3;
+            c.typeBlock.action.id = 1;
+            c.scaledRadius = 0.5f;
+            c.halfHeight = 1.0f;
+            c.position[0] = 10.0f * static_cast<float>(i);
+            c.entry = &entries_[i];
+        }
+        gCharacterInstances = characters_.get();
+        gCharacterCount = 3;
+        log_.clear();
+        gLog = &log_;
+
+        PartBoltServices& s = gPartBoltServices;
+        s.team = [](const CharacterInstance* c) { return int32_t{c->index == 2 ? 4 : -1}; };
+        s.killBolt = [](EffectPart*) { Note("kill"); };
+        s.cameraJolt = [](float a) {
+            char t[32];
+            std::snprintf(t, sizeof t, "jolt %.2f", a);
+            Note(t);
+        };
+        s.takeHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage, uint32_t kind) {
+            Note("hit " + Name(c) + " by " + Name(a) + " " + std::to_string(damage) + " kind " + std::to_string(kind));
+            return int32_t{1};
+        };
+        s.shieldHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage) {
+            Note("shield " + Name(c) + " by " + Name(a) + " " + std::to_string(damage));
+        };
+        s.rumble = [](CharacterInstance* c, float strength) {
+            char t[48];
+            std::snprintf(t, sizeof t, "rumble %s %.2f", Name(c).c_str(), strength);
+            Note(t);
+        };
+        s.push = [](CharacterInstance* c, const float* by) {
+            char t[64];
+            std::snprintf(t, sizeof t, "push %s %.2f %.2f %.2f", Name(c).c_str(), by[0], by[1], by[2]);
+            Note(t);
+        };
+        s.specialHit = [](EffectPart*, CharacterInstance* c) { Note("special " + Name(c)); };
+        s.busy = nullptr;
+
+        bolt_ = EffectPart{};
+        bolt_.kind = kBoltPartKind;
+        bolt_.radius = 0.25f;
+        bolt_.owner = reinterpret_cast<uintptr_t>(&characters_[0]);
+        bolt_.ownerWords[kBoltPartTarget] = reinterpret_cast<uintptr_t>(&characters_[1]);
+        bolt_.ownerWords[kBoltPartDamage] = 0x1012C; // 16 bits: 300
+        bolt_.ownerWords[kBoltPartHitKind] = 9;
+        bolt_.velocity[0] = 8.0f;
+        bolt_.age = 1.0f;
+    }
+    void TearDown() override
+    {
+        gPartBoltServices = saved_;
+        gCharacterInstances = savedCharacters_;
+        gCharacterCount = savedCount_;
+        gActionTypes = savedTypes_;
+        gActionTypeCount = savedTypeCount_;
+        gLog = nullptr;
+    }
+    // Puts the bolt at character i (with an offset).
+    void At(int32_t i, float dx = 0.0f, float dy = 0.0f)
+    {
+        bolt_.position[0] = characters_[i].position[0] + dx;
+        bolt_.position[1] = characters_[i].position[1] + dy;
+        bolt_.position[2] = characters_[i].position[2];
+    }
+
+    PartBoltServices saved_;
+    CharacterInstance* savedCharacters_ = nullptr;
+    int32_t savedCount_ = 0;
+    ActionType* savedTypes_ = nullptr;
+    int32_t savedTypeCount_ = 0;
+    std::vector<ActionType> types_;
+    std::unique_ptr<CharacterInstance[]> characters_;
+    CharListEntry entries_[3];
+    EffectPart bolt_{};
+    std::vector<std::string> log_;
+};
+
+TEST_F(PartBolts, TheOwnTargetIsSparedForHalfASecondAndEveryoneElseForAQuarter)
+{
+    struct Case {
+        int32_t at;
+        float age;
+        bool hit;
+    };
+    const Case cases[] = {
+        {1, 0.0f, false}, {1, 0.3f, false}, {1, 0.49f, false}, {1, 0.5f, true}, // the bolt's own target
+        {2, 0.2f, false}, {2, 0.25f, true},                                      // a bystander
+        {0, 0.24f, false}, {0, 0.3f, true},                                      // its caster, as anyone else
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        At(c.at);
+        bolt_.age = c.age;
+        CharacterInstance* hit = Bolt_HitCharacters(&bolt_, 1);
+        EXPECT_EQ(hit, c.hit ? &characters_[c.at] : nullptr) << c.at << " at " << c.age;
+        EXPECT_EQ(log_.empty(), !c.hit) << c.at << " at " << c.age;
+    }
+}
+
+TEST_F(PartBolts, OnlyReachableCharactersThatMayBeHitCount)
+{
+    struct Case {
+        const char* what;
+        void (*set)(PartBolts* t);
+        bool hit;
+    };
+    const Case cases[] = {
+        {"a plain hit", [](PartBolts*) {}, true},
+        {"another kind", [](PartBolts* t) { t->bolt_.kind = 2; }, false},
+        {"another kind, special flag", [](PartBolts* t) { t->bolt_.kind = 2, t->bolt_.flags = kBoltPartSpecial; }, true},
+        {"inactive", [](PartBolts* t) { t->characters_[2].stateFlags = 2; }, false},
+        {"a high state bit", [](PartBolts* t) { t->characters_[2].stateFlags = 0x01000003; }, false},
+        {"a bolt-proof action", [](PartBolts* t) { t->characters_[2].typeBlock.action.id = 7; }, false},
+        {"action 58", [](PartBolts* t) { t->characters_[2].typeBlock.action.id = 58; }, false},
+        {"action 141", [](PartBolts* t) { t->characters_[2].typeBlock.action.id = 141; }, false},
+        {"action 47", [](PartBolts* t) { t->characters_[2].typeBlock.action.id = 47; }, false},
+        {"ghosted", [](PartBolts*) { gPartBoltServices.ghosted = [](const CharacterInstance*) { return 1; }; }, false},
+        {"its own team spared",
+         [](PartBolts* t) { t->bolt_.flags = kBoltPartSparesTeam, t->bolt_.ownerWords[kBoltPartTeam] = 4; }, false},
+        {"another team", [](PartBolts* t) { t->bolt_.flags = kBoltPartSparesTeam, t->bolt_.ownerWords[kBoltPartTeam] = 3; },
+         true},
+        {"marked only, unmarked", [](PartBolts* t) { t->bolt_.flags = kBoltPartOnlyMarked; }, false},
+        {"marked only, marked",
+         [](PartBolts* t) { t->bolt_.flags = kBoltPartOnlyMarked, t->entries_[2].kindFlags = kCharMarkedForBolts; }, true},
+        {"beside it", [](PartBolts* t) { t->bolt_.position[0] += 0.8f; }, false},
+        {"at a corner of its box", [](PartBolts* t) { t->bolt_.position[0] += 0.6f, t->bolt_.position[2] += 0.6f; },
+         false}, // the boxes meet, the ellipsoids do not
+        {"above it", [](PartBolts* t) { t->bolt_.position[1] += 1.5f; }, false},
+        {"above, a flier and a high bolt",
+         [](PartBolts* t) {
+             t->bolt_.position[1] += 1.5f, t->bolt_.flags = kBoltPartHigh;
+             gPartBoltServices.flies = [](const CharacterInstance*) { return 1; };
+         },
+         true},
+        {"bolt-immune", [](PartBolts*) { gPartBoltServices.boltImmune = [](const CharacterInstance*) { return 1; }; },
+         false},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        At(2);
+        c.set(this);
+        EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1) != nullptr, c.hit) << c.what;
+    }
+
+    // Without the vertical test the boxes meet above the character, and the ellipsoids decide.
+    TearDown();
+    SetUp();
+    At(2, 0.0f, 1.5f);
+    EXPECT_EQ(Bolt_HitCharacters(&bolt_, 0), nullptr);
+    At(2, 0.0f, 1.2f);
+    EXPECT_EQ(Bolt_HitCharacters(&bolt_, 0), &characters_[2]);
+}
+
+TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
+{
+    At(2);
+    Bolt_HitCharacters(&bolt_, 1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "jolt 0.20", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00"}));
+
+    struct Case {
+        const char* what;
+        void (*set)(PartBolts* t);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"kept by its bounce flags", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartKeep] = 1; },
+         {"jolt 0.20", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00"}},
+        {"anonymous", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartAnonymous] = 1; },
+         {"kill", "jolt 0.20", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00"}},
+        {"a full shield", [](PartBolts* t) { t->characters_[2].typeBlock.shield = 1.0f; },
+         {"kill", "jolt 0.20", "shield c2 by c0 300", "push c2 0.50 0.00 0.00"}},
+        {"blocking", [](PartBolts*) { gPartBoltServices.blocks = [](const CharacterInstance*) { return 1; }; },
+         {"kill", "jolt 0.20", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00"}},
+        {"state bit 2: hit, not pushed", [](PartBolts* t) { t->characters_[2].stateFlags = 3 | 4; },
+         {"kill", "jolt 0.20", "hit c2 by c0 300 kind 9"}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        At(2);
+        c.set(this);
+        EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]) << c.what;
+        EXPECT_EQ(log_, c.expected) << c.what;
+    }
+}
+
+TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
+{
+    static EffectPart made;
+    static PartDesc given;
+    made = EffectPart{};
+    gPartBoltServices.busy = [](const CharacterInstance* c) { return int32_t{c->index == 2}; };
+    gPartBoltServices.createPart = [](const PartDesc* d) {
+        given = *d;
+        Note("create");
+        return &made;
+    };
+    gPartBoltServices.created = [](EffectPart*) { Note("created"); };
+    characters_[2].yaw = 0x8000; // facing back along -z
+    At(2);
+    EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]);
+    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "create", "created", "rumble c2 0.75", "jolt -0.20"}));
+    EXPECT_EQ(given.owner, reinterpret_cast<uintptr_t>(&characters_[2]));
+    EXPECT_EQ(made.kind, kBoltPartKind);
+    EXPECT_EQ(made.ownerWords[kBoltPartTarget], bolt_.ownerWords[kBoltPartTarget]);
+    EXPECT_EQ(made.ownerWords[kBoltPartDamage], bolt_.ownerWords[kBoltPartDamage]);
+    EXPECT_EQ(given.radius, bolt_.radius);
+
+    // The direction out: a unit vector, tipped up or level, around the facing.
+    log_.clear();
+    float direction[3] = {};
+    bolt_.ownerWords[kBoltPartTarget] = 0;
+    EXPECT_EQ(Bolt_Deflect(&bolt_, &characters_[2], direction, nullptr, 1, 3), &made);
+    EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]),
+                1.0f, 1e-4f);
+    EXPECT_LT(direction[2], -0.4f); // within a sixth of a turn of -z
+
+    // Without leave, or from a bolt without a source, nothing new flies.
+    log_.clear();
+    EXPECT_EQ(Bolt_Deflect(&bolt_, &characters_[2], nullptr, nullptr, 0, -1), nullptr);
+    bolt_.owner = 0;
+    EXPECT_EQ(Bolt_Deflect(&bolt_, nullptr, nullptr, nullptr, 1, -1), nullptr);
+    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "rumble c2 0.75", "jolt -0.20", "kill"}));
+}
+
+} // namespace

@@ -1,0 +1,473 @@
+#include "game/combat/ThrownDetonators.h"
+
+#include "game/actions/ActionAsks.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharText.h"
+#include "game/items/Ballistic.h"
+#include "game/support/GameDrawing.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/characters/CharacterBody.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
+#include "game/support/Extras.h"
+#include "game/levels/GroundProbe.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "game/actions/ActionBlock.h"
+#include "game/combat/Blasts.h"
+#include "game/characters/BreakUpPieces.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The engine samples of the beep, the attach to a sticky surface and the bounce.
+constexpr const char* kThrownDetonatorSamples[3] = {"Detonator_Beep", "Detonator_Stick", "Detonator_Bounce"};
+constexpr const char* kExtraSuperDetonators = "CHEAT_SUPERDETONATORS";
+constexpr int32_t kNamedLocatorThrow = 7; // "throw_locator"
+constexpr float kThrownGroundReach = 1.0f;
+constexpr uint32_t kTerrainShiny = 0x2;    // "reflect"
+constexpr uint32_t kTerrainSticky = 0x1000; // "detonator"
+constexpr uint32_t kLayerWater = 0x8, kLayerDeep = 0x100000;
+constexpr int32_t kLayerSwamp = 9;
+
+} // namespace
+
+// The game's own answers: the things list's objects, the character's game
+// data, pad and animations, the collision world, the part pool and the game
+// sounds; tests put their own in.
+ThrownDetonatorServices gThrownDetonatorServices = [] {
+    ThrownDetonatorServices s;
+    s.objectLoaded = [](int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; };
+    s.bodyLoaded = [] { return Game_ThingObject(nullptr, kThrownDetonatorBody) != nullptr; };
+    s.drawObject = [](int32_t object, const float matrix[16]) -> int32_t {
+        return Game_DrawThing(nullptr, object, matrix) ? 1 : 0;
+    };
+    s.useSpecial = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "use_special"); };
+    // The special button, pressed this frame.
+    s.buttonPressed = [](const CharacterInstance* c) {
+        const GamePadState* pad = c->typeBlock.control;
+        return pad && (pad->requested & 0x20u) != 0;
+    };
+    s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
+    s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
+    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
+        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, k) : 0.0f;
+    };
+    s.restartAnim = [](CharacterInstance* c, int32_t anim) { ActionAsk_PlayAnim(c, anim); };
+    s.castRay = [](const float from[3], const float to[3], float hit[3]) -> int32_t {
+        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+            return 0;
+        for (int i = 0; i < 3; ++i)
+            hit[i] = from[i] + d[i];
+        return 1;
+    };
+    s.lob = [](const float from[3], const float to[3], float speed, float gravity, float out[3]) {
+        Ballistic_Aim(out, from, to, nullptr, speed, gravity);
+        return true;
+    };
+    s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
+    s.killPart = Part_Kill;
+    s.findOwned = [](int32_t kind, const CharacterInstance* owner) {
+        return Parts_FindOwned(kind, reinterpret_cast<uintptr_t>(owner));
+    };
+    s.rumble = [](CharacterInstance* c, int32_t frames) {
+        if (c->typeBlock.control)
+            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+    };
+    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
+    s.frame = []() -> uint32_t { return RyFrameCounter.load(); };
+    s.throwLocator = ThrownDetonator_ThrowLocator;
+    s.ground = ThrownDetonator_Ground;
+    s.water = ThrownDetonator_Water;
+    s.playSample = [](int32_t which, const float at[3]) {
+        if (which >= 0 && which < 3)
+            Sfx_PlayNamed(kThrownDetonatorSamples[which], at);
+    };
+    s.superDetonators = [] { return Extras_IsOn(kExtraSuperDetonators) != 0; };
+    return s;
+}();
+
+bool ThrownDetonator_ThrowLocator(const CharacterInstance* c, float matrix[16])
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    const int32_t locator = p ? p->namedLocators[kNamedLocatorThrow] : 255;
+    if (locator == 255 || !Character_HasLocator(c, locator))
+        return false;
+    std::memcpy(matrix, c->typeBlock.locators[locator], 16 * sizeof(float));
+    return true;
+}
+
+float ThrownDetonator_Ground(const float at[3], bool* sticky, bool* shiny)
+{
+    *sticky = *shiny = false;
+    if (!Physics_HasWorld())
+        return kNoGroundHeight;
+    Collision_SetHitFlag();
+    const float height = Character_GetGroundHeight(nullptr, at, kThrownGroundReach, gGroundProbeSettings.levelSurfaceMask);
+    const int32_t surface = Collision_GetGroundSurface();
+    if (height >= kNoGroundHeight || surface < 0 || surface >= kTerrainCount)
+        return height;
+    *sticky = (gTerrain[surface].flags & kTerrainSticky) != 0;
+    *shiny = surface < kLayerCount && (gTerrain[surface].flags & kTerrainShiny) != 0;
+    return height;
+}
+
+float ThrownDetonator_Water(const float at[3])
+{
+    if (!Physics_HasWorld())
+        return kNoGroundHeight;
+    // The probe's third result holds the terrain volume under the point.
+    Character_GetGroundHeight(nullptr, at, kThrownGroundReach, 0xFF);
+    const GroundSlot* slot = Collision_GetGroundSlot(2);
+    const int32_t layer = slot->surface;
+    if (slot->height >= kNoGroundHeight || layer < 0 || layer >= kLayerCount)
+        return kNoGroundHeight;
+    const bool water = layer == kLayerSwamp || (gLayers[layer].flags & (kLayerWater | kLayerDeep));
+    return water ? slot->height : kNoGroundHeight;
+}
+
+namespace {
+
+constexpr uint32_t kThrown = 0x40; // the action's state bit: thrown this time
+constexpr int32_t kSoundSplash = 100;
+constexpr float kNone = 2000000.0f;
+
+const ThrownDetonatorServices& S() { return gThrownDetonatorServices; }
+
+
+void Kill(EffectPart* p)
+{
+    if (S().killPart)
+        S().killPart(p, 0);
+    else
+        Part_Kill(p, 0);
+}
+
+// The owner word that keeps the ground height under the part.
+constexpr int32_t kGroundSlot = 8;
+void SetGround(EffectPart* p, float h)
+{
+    uintptr_t bits = 0;
+    std::memcpy(&bits, &h, sizeof h);
+    p->ownerWords[kGroundSlot] = bits;
+}
+float Ground(const EffectPart* p)
+{
+    float h = 0.0f;
+    const uintptr_t bits = p->ownerWords[kGroundSlot];
+    std::memcpy(&h, &bits, sizeof h);
+    return h;
+}
+
+// The start matrix: the throw locator with its axes normalised, or the centre.
+void StartMatrix(const CharacterInstance* c, float m[16], bool* hasLocator)
+{
+    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, identity, sizeof identity);
+    *hasLocator = S().throwLocator && S().throwLocator(c, m);
+    if (*hasLocator) {
+        for (int r = 0; r < 3; ++r) {
+            const float l = std::sqrt(m[r * 4] * m[r * 4] + m[r * 4 + 1] * m[r * 4 + 1] + m[r * 4 + 2] * m[r * 4 + 2]);
+            if (l > 0.0f)
+                for (int k = 0; k < 3; ++k)
+                    m[r * 4 + k] /= l;
+        }
+    } else {
+        m[12] = c->centre[0];
+        m[13] = c->centre[1];
+        m[14] = c->centre[2];
+    }
+}
+
+// The hand inside a wall: away from the wall at 2.0, from the centre's x and z.
+void WallCorrection(const CharacterInstance* c, bool hasLocator, float m[16], float v[3])
+{
+    if (!hasLocator || !S().castRay)
+        return;
+    const float from[3] = {c->centre[0], c->boxMin[1] + 0.75f * (c->boxMax[1] - c->boxMin[1]), c->centre[2]};
+    float hit[3];
+    if (!S().castRay(from, m + 12, hit))
+        return;
+    const uint16_t h = Action_YawTowards(c->centre[0] - hit[0], c->centre[2] - hit[2]);
+    v[0] = 2.0f * RySinAngle(h);
+    v[2] = 2.0f * RyCosAngle(h);
+    m[12] = c->centre[0];
+    m[14] = c->centre[2];
+}
+
+EffectPart* Create(CharacterInstance* c, const float m[16], const float v[3], float gravity, uint32_t options)
+{
+    PartDesc d = partModule.defaults;
+    d.matrix = m;
+    d.velocity = v;
+    d.owner = reinterpret_cast<uintptr_t>(c);
+    d.gravity = gravity;
+    d.flags = options;
+    d.life = 10.0f;
+    d.callbacks.onHit = ThrownDetonator_OnBounce;
+    d.callbacks.onEnd = ThrownDetonator_OnEnd;
+    d.callbacks.onDrawFilter = ThrownDetonator_Draw;
+    d.callbacks.onRest = ThrownDetonator_OnRest;
+    d.callbacks.onUpdate = ThrownDetonator_Update;
+    d.callbacks.onPostUpdate = Piece_Update;
+    EffectPart* p = S().createPart ? S().createPart(&d) : Part_Create(&d, -1);
+    if (!p)
+        return nullptr;
+    p->ownerWord = Character_GetTargetFlags(c);
+    SetGround(p, kNone);
+    p->kind = kThrownDetonatorKind;
+    p->flags &= ~(kThrownUnderWater | 0x10000u | kThrownShiny);
+    return p;
+}
+
+bool InThrowAction(const CharacterInstance* c)
+{
+    return FixedAction_Is(c->typeBlock.action.id, gFixedActions.throwDetonator);
+}
+
+} // namespace
+
+int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
+{
+    if (!c || gFixedActions.throwDetonator == -1)
+        return 0;
+    CharActionBlock& a = c->typeBlock.action;
+    if (InThrowAction(c)) {
+        const bool has = S().hasAnim && S().hasAnim(c, a.animation);
+        a.timer -= Game_FrameTime;
+        if (a.timer <= 0.0f) {
+            const bool thrown = (a.flags & kThrown) != 0;
+            Character_SetAction(&a, -1);
+            if (!thrown)
+                c->typeBlock.flags3804 |= 0x1000000u; // it may act again
+            return 0;
+        }
+        if (!(a.flags & kThrown)) {
+            if (has) {
+                const float key = S().keyFrame ? S().keyFrame(c, a.animation, 2) : 0.0f;
+                if (c->animation.frame > 0.0f && c->animation.frame >= key) {
+                    a.flags |= kThrown;
+                    Character_ThrowDetonator(c);
+                }
+            } else if (a.timer < 1.5f) {
+                a.flags |= kThrown;
+                Character_ThrowDetonator(c);
+            }
+        }
+        return 0;
+    }
+    if (!(S().bodyLoaded && S().bodyLoaded()) || !(S().useSpecial && S().useSpecial(c)) || a.id >= 1)
+        return 0;
+    EffectPart* live = S().findOwned ? S().findOwned(kThrownDetonatorKind, c)
+                                     : Parts_FindOwned(kThrownDetonatorKind, reinterpret_cast<uintptr_t>(c));
+    if (live) {
+        if (!(S().buttonPressed && S().buttonPressed(c)))
+            return 0;
+        const bool rest = (live->flags & kThrownAtRest) != 0;
+        const bool off = strict ? (rest && live->lifeLeft > 20.0f) : (rest || live->lifeLeft > 15.0f);
+        if (!off)
+            return 0;
+        Kill(live);
+        return 1;
+    }
+    if (!(S().buttonPressed && S().buttonPressed(c)))
+        return 0;
+    int32_t anim = c->groundMode == 1 ? kAnimThrow3 : (c->flags4536 & 0x200000u) ? kAnimThrow2 : kAnimThrow;
+    if (S().hasAnim && !S().hasAnim(c, anim))
+        anim = kAnimThrow;
+    Character_SetAction(&a, gFixedActions.throwDetonator);
+    a.animation = static_cast<int16_t>(anim);
+    const bool has = S().hasAnim && S().hasAnim(c, anim);
+    if (has && S().restartAnim && c->animation.current == anim)
+        S().restartAnim(c, anim);
+    a.timer = has && S().animTime ? S().animTime(c, anim) : 1.0f;
+    return 0;
+}
+
+EffectPart* Character_ThrowDetonator(CharacterInstance* c)
+{
+    if (!c || gFixedActions.throwDetonator == -1 || !(S().bodyLoaded && S().bodyLoaded()))
+        return nullptr;
+    float m[16];
+    bool hasLocator = false;
+    StartMatrix(c, m, &hasLocator);
+    float v[3] = {c->velocity[0] + 2.0f * RySinAngle(c->yaw), 2.0f, c->velocity[2] + 2.0f * RyCosAngle(c->yaw)};
+    const CharActionBlock& a = c->typeBlock.action;
+    if (c->playerIndex < 0 && InThrowAction(c) && a.target && S().lob)
+        S().lob(m + 12, a.target->centre, 2.0f, -5.0f, v);
+    WallCorrection(c, hasLocator, m, v);
+    uint32_t options = 0x292;
+    if (InThrowAction(c)) {
+        const uint8_t b = a.bytes2[2];
+        if (b & 0x2)
+            options = 0x393;
+        if (b & 0x1)
+            options |= 0x8000000;
+    } else {
+        options |= 0x8000000;
+    }
+    EffectPart* p = Create(c, m, v, -5.0f, options);
+    if (p && S().rumble)
+        S().rumble(c, 2);
+    return p;
+}
+
+int32_t Character_ThrowDetonatorSpread(CharacterInstance* c, int32_t mode, float spacing, int32_t)
+{
+    if (!c || !(S().bodyLoaded && S().bodyLoaded()))
+        return 0;
+    const float first = mode == 3 ? -spacing : 0.0f;
+    const float last = mode == 3 ? 2.0f * spacing : spacing;
+    const float speed = mode == 3 ? 4.5f : 1.5f;
+    if (!(first < last) || spacing <= 0.0f) {
+        if (S().rumble)
+            S().rumble(c, 2);
+        return 0;
+    }
+    float m[16];
+    bool hasLocator = false;
+    StartMatrix(c, m, &hasLocator);
+    const CharActionBlock& a = c->typeBlock.action;
+    const bool recompute = c->playerIndex < 0 && InThrowAction(c);
+    const float* vc = c->velocity;
+    const float sa = RySinAngle(c->yaw), ca = RyCosAngle(c->yaw);
+    float v[3] = {vc[0], 2.0f, vc[2]};
+    int32_t thrown = 0;
+    for (float s = first; s < last; s += spacing) {
+        float mm[16];
+        std::memcpy(mm, m, sizeof mm);
+        if (recompute && !a.target) {
+            v[0] = vc[0] * s + 4.5f * sa * s;
+            v[1] = 5.4f;
+            v[2] = (s == 0.0f ? 1.0f : -1.0f) * (vc[2] + 3.0f * ca);
+        } else if (recompute) {
+            if (s < 0.0f || (s == 0.0f && mode == 1)) {
+                if (S().lob)
+                    S().lob(mm + 12, a.target->centre, speed, -7.5f, v);
+            } else if (s == 0.0f) {
+                v[0] = -2.0f * (vc[0] + 4.5f * sa);
+                v[2] = -(vc[2] + 3.0f * ca);
+            } else {
+                v[0] = vc[0] + 4.5f * sa;
+                v[2] = -(vc[2] + 3.0f * ca);
+            }
+        }
+        float vv[3] = {v[0], v[1], v[2]};
+        WallCorrection(c, hasLocator, mm, vv);
+        if (Create(c, mm, vv, -7.5f, 0x390))
+            ++thrown;
+    }
+    if (S().rumble)
+        S().rumble(c, 2);
+    return thrown;
+}
+
+void ThrownDetonator_OnRest(EffectPart* p)
+{
+    if (p)
+        p->lifeLeft = kThrownDetonatorRestLife;
+}
+
+void ThrownDetonator_Update(EffectPart* p)
+{
+    if (!p)
+        return;
+    if (p->flags & kThrownAtRest) {
+        if (!(p->flags & kThrownBeeped) && p->lifeLeft > 0.0f && p->lifeLeft < 1.0f) {
+            if (S().playSample)
+                S().playSample(0, p->position);
+            p->flags |= kThrownBeeped;
+        }
+        return;
+    }
+    p->flags &= ~kThrownShiny;
+    bool sticky = false, shiny = false;
+    const float g = S().ground ? S().ground(p->position, &sticky, &shiny) : kNone;
+    if (g < kNone && g < p->position[1] && shiny) {
+        p->flags |= kThrownShiny;
+        SetGround(p, g);
+    }
+    const float w = S().water ? S().water(p->position) : kNone;
+    if (w < kNone && !(p->flags & kThrownUnderWater) && p->position[1] + p->radius < w)
+        p->flags |= kThrownUnderWater;
+}
+
+void ThrownDetonator_OnBounce(EffectPart* p)
+{
+    if (!p)
+        return;
+    if ((p->flags & kThrownUnderWater) || p->hitSurface == 28) {
+        Kill(p);
+        return;
+    }
+    bool sticky = false, shiny = false;
+    if (S().ground)
+        S().ground(p->position, &sticky, &shiny);
+    bool stuck = false, splash = false;
+    if (sticky) {
+        if (S().playSample)
+            S().playSample(1, p->position);
+        stuck = true;
+    } else {
+        const float w = S().water ? S().water(p->position) : kNone;
+        if (w < kNone && w > p->position[1]) {
+            if (S().playSound)
+                S().playSound(kSoundSplash, p->position);
+            splash = true;
+        }
+    }
+    if (stuck || splash) {
+        p->flags |= kThrownAtRest;
+        if (p->callbacks.onRest)
+            p->callbacks.onRest(p);
+    }
+    if (!stuck && !(S().debrisSwitch > 0.0f)) {
+        if (S().bounceEffect)
+            S().bounceEffect(p);
+        if (S().playSample)
+            S().playSample(2, p->position);
+    }
+}
+
+void ThrownDetonator_OnEnd(EffectPart* p, int32_t)
+{
+    if (!p)
+        return;
+    auto* owner = reinterpret_cast<CharacterInstance*>(p->owner);
+    const bool big = owner && (owner->stateFlags & kCharPlayerControlled) && S().superDetonators &&
+                     S().superDetonators();
+    Blast* b = Game_Explosion(p->position, big ? 0x1227u : 0x227u, 0.75f);
+    if (b && owner && (owner->playerIndex == 0 || owner->playerIndex == 1))
+        b->playerIndex = static_cast<uint8_t>(owner->playerIndex);
+}
+
+int32_t ThrownDetonator_Draw(EffectPart* p)
+{
+    if (!p)
+        return 0;
+    const uint32_t frame = S().frame ? S().frame() : 0u;
+    const bool on = !(frame % 6u >= 3u && p->lifeLeft < 2.0f);
+    const int32_t lamp = on ? 252 : 253;
+    if (S().objectLoaded && S().objectLoaded(252) && S().objectLoaded(253) && S().drawObject)
+        S().drawObject(lamp, p->matrix);
+    if ((p->flags & kThrownShiny) && Ground(p) < kNone && S().drawObject) {
+        float mirror[16];
+        Matrix_MirrorAxis(p->matrix, 1, Ground(p), Ground(p), mirror);
+        S().drawObject(kThrownDetonatorBody, mirror);
+        S().drawObject(lamp, mirror);
+    }
+    return 1;
+}

@@ -1,0 +1,493 @@
+#include "game/items/ThrownItems.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/FloatingBricks.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/BreakUpPieces.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kFlights = PART_POOL_SIZE;
+constexpr uint32_t kPartStopped = 0x2;
+constexpr uint32_t kPartContact = 0x4;
+constexpr uint32_t kLongItem = 0x60;
+constexpr float kTwoPi = 6.2831853f;
+
+ItemFlight gFlights[kFlights];
+float gHomingSpeed = kDefaultHomingSpeed;
+
+const ThrownItemServices& S() { return gThrownItemServices; }
+
+bool Info(const ItemFlight* f, ThrownItemInfo* out)
+{
+    *out = ThrownItemInfo{};
+    return f && f->item && S().info && S().info(f->item, out);
+}
+
+ItemFlight* FreeFlight()
+{
+    for (ItemFlight& f : gFlights)
+        if (!f.part)
+            return &f;
+    return nullptr;
+}
+
+
+// A long item points along the direction and spins about its long axis.
+void Orient(EffectPart* p, ItemFlight* f, const float dir[3], bool longItem, float age)
+{
+    if (!longItem) {
+        RyMtxSetRotateX(p->matrix, static_cast<int32_t>(age * 720.0f) * 65536 / 360);
+        return;
+    }
+    const uint16_t yaw = Action_YawTowards(dir[0], dir[2]);
+    float turned[3];
+    RyVecRotateY(turned, dir, -static_cast<int32_t>(yaw));
+    uint16_t pitch;
+    if (turned[1] == 0.0f)
+        pitch = turned[2] < 0.0f ? 49152 : 16384;
+    else
+        pitch = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(-turned[1], turned[2]) * (65536.0f / kTwoPi)) +
+                                      16384);
+    f->spin = static_cast<uint16_t>(f->spin + static_cast<int32_t>(Game_FrameTime * 131072.0f));
+    RyMtxSetRotateX(p->matrix, pitch);
+    RyMtxRotateY(p->matrix, yaw);
+    RyMtxPreRotateY(p->matrix, f->spin);
+}
+
+void SetPosition(EffectPart* p, const float at[3])
+{
+    std::memcpy(p->position, at, sizeof p->position);
+    p->matrix[12] = at[0];
+    p->matrix[13] = at[1];
+    p->matrix[14] = at[2];
+}
+
+void HomingMove(EffectPart* p, float) { ThrownItem_HomingFlight(p); }
+
+GizItem* Item(const ItemFlight* f) { return f ? static_cast<GizItem*>(f->item) : nullptr; }
+
+bool KeepsThrownBit(const ThrownItemInfo& info) { return (info.flags1 & 0x4) || (info.flags3 & 0x1000000); }
+
+// The breakable of the level whose scene object owns the touched body.
+void* LevelBreakableOfObject(intptr_t hitObject)
+{
+    if (hitObject == -1 || hitObject == 0)
+        return nullptr;
+    KuboSpecial* special = Special_OfEntity(reinterpret_cast<Entity*>(hitObject));
+    GizmoManager* m = special ? BlowUp_ManagerOf(gCurrentWorld) : nullptr;
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* b = dynamic_cast<BlowUp*>(g); b && b->special == special)
+            return b;
+    return nullptr;
+}
+
+void* BreakableOfObject(intptr_t hitObject)
+{
+    return (S().breakableOfObject ? S().breakableOfObject : LevelBreakableOfObject)(hitObject);
+}
+
+EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, -1); }
+void KillSilently(EffectPart* part) { Part_Kill(part, PART_KILL_SILENT); }
+void LimitLooseItems(void* item) { GizItem_LimitLooseItems(static_cast<GizItem*>(item)); }
+ItemSlot* AddToCatcher(CharacterInstance* catcher, void* item, float catchTime)
+{
+    return Character_AddItem(catcher, static_cast<GizItem*>(item), 1, 1, 0, catchTime, 1);
+}
+
+void GoHome(ItemFlight* f)
+{
+    if (f && f->item && S().goHome)
+        S().goHome(f->item);
+}
+
+} // namespace
+
+// The part pool, the loose-item limit, the catch and the breakables' search
+// are the game's own; tests put their own in.
+ThrownItemServices gThrownItemServices = [] {
+    ThrownItemServices s;
+    s.createPart = CreatePart;
+    s.killPart = KillSilently;
+    s.breakableOfObject = LevelBreakableOfObject;
+    s.limitLooseItems = LimitLooseItems;
+    s.addToCatcher = AddToCatcher;
+    return s;
+}();
+
+ItemFlight* ThrownItem_Flight(const EffectPart* part)
+{
+    if (!part || part->ownerData == 0 || part->ownerData > static_cast<uintptr_t>(kFlights))
+        return nullptr;
+    ItemFlight* f = &gFlights[part->ownerData - 1];
+    return f->part == part ? f : nullptr;
+}
+
+void ThrownItem_SetHomingSpeed(float speed) { gHomingSpeed = speed < 0.0f ? kDefaultHomingSpeed : speed; }
+float ThrownItem_HomingSpeed() { return gHomingSpeed; }
+
+EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, const float* velocity, void* item,
+                              uint32_t throwFlags, const TargetRecord* target, float catchTime)
+{
+    if (!item || !matrix || !velocity)
+        return nullptr;
+    ItemFlight* f = FreeFlight();
+    if (!f)
+        return nullptr;
+    ThrownItemInfo info;
+    if (S().info)
+        S().info(item, &info);
+    uint32_t options = 0x290;
+    if (throwFlags & 0x4)
+        options = ((info.flags1 & 0x4) || (info.flags3 & 0x1000000)) ? 0x393 : 0x292;
+    if (info.flags1 & 0x200000)
+        options |= 0x800A;
+    const bool longItem = (info.flags1 & kLongItem) != 0;
+    if (longItem)
+        options |= 0x100;
+    int32_t kind = kTargetNone;
+    float point[3] = {};
+    void* object = nullptr;
+    if (target && target->object) {
+        const int32_t k = Target_Kind(target->word);
+        if (k == kTargetCharacter) {
+            const auto* c = static_cast<const CharacterInstance*>(target->object);
+            std::memcpy(point, c->centre, sizeof point);
+            const float top = S().topHeight ? S().topHeight(c) : c->centre[1];
+            point[1] = (c->centre[1] + top) * 0.5f;
+            kind = k;
+            if (c->flags4548 & 0x10000u)
+                options |= 0x400;
+        } else if ((k == kTargetDestroyable || k == 7) && S().targetPoint && S().targetPoint(target->object, k, point)) {
+            kind = k;
+        }
+        if (kind != kTargetNone)
+            object = target->object;
+    }
+    PartDesc d = partModule.defaults;
+    d.matrix = matrix;
+    d.velocity = velocity;
+    d.owner = reinterpret_cast<uintptr_t>(thrower);
+    d.radius = d.radius2 = (info.flags1 & 0x40) ? info.radius * 0.75f : info.radius;
+    d.gravity = -5.0f;
+    d.flags = options;
+    d.callbacks.onEnd = ThrownItem_OnEnd;
+    d.callbacks.onHit = ThrownItem_OnBounce;
+    d.callbacks.onCheck = Part_HitCharactersOn;
+    d.callbacks.onWorldUpdate = ThrownItem_Update;
+    d.callbacks.onRest = ThrownItem_OnRest;
+    d.callbacks.onDrawFilter = ThrownItem_Draw;
+    d.callbacks.onMove = kind != kTargetNone ? HomingMove : (longItem ? ThrownItem_SpinFlight : nullptr);
+    EffectPart* p = (S().createPart ? S().createPart : CreatePart)(&d);
+    if (!p)
+        return nullptr;
+    *f = ItemFlight{};
+    f->item = item;
+    f->part = p;
+    f->catchTime = catchTime;
+    f->targetKind = kind;
+    std::memcpy(f->targetPoint, point, sizeof point);
+    f->targetObject = object;
+    std::memcpy(f->start, matrix + 12, sizeof f->start);
+    std::memcpy(f->previous, f->start, sizeof f->previous);
+    f->collisionMask = Character_GetTargetFlags(thrower);
+    if (info.flags3 & 0x200000)
+        f->collisionMask |= 0x10000u;
+    if (throwFlags & 0x4)
+        f->collisionMask |= 0x20000u;
+    p->ownerData = static_cast<uintptr_t>(f - gFlights) + 1;
+    if (kind == kTargetDestroyable || kind == 7) {
+        // Sent to a breakable or a socket: nobody picks it out of the air on the way.
+        GizItem* i = Item(f);
+        i->noPickUpTimer = 0.0f;
+        i->state2 |= kGizItemNoPickUp;
+    }
+    return p;
+}
+
+void ThrownItem_KillPart(EffectPart* part)
+{
+    ItemFlight* f = ThrownItem_Flight(part);
+    if (f)
+        *f = ItemFlight{};
+    if (!part)
+        return;
+    part->callbacks.onEnd = nullptr;
+    (S().killPart ? S().killPart : KillSilently)(part);
+}
+
+void ThrownItem_HomingFlight(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || (p->flags & kPartStopped))
+        return;
+    ThrownItemInfo info;
+    Info(f, &info);
+    const bool longItem = (info.flags1 & kLongItem) != 0;
+    const float d[3] = {f->targetPoint[0] - f->start[0], f->targetPoint[1] - f->start[1],
+                        f->targetPoint[2] - f->start[2]};
+    const float T = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / gHomingSpeed;
+    const float a = p->age;
+    if (T < a) {
+        if (!f->item)
+            return;
+        if (f->targetKind == 7 && f->targetObject && S().offerToSocket && S().offerToSocket(f->item, f->targetObject))
+            return;
+        if (f->targetKind == kTargetDestroyable && f->targetObject) {
+            if (S().hitBreakable)
+                S().hitBreakable(f->item, f->targetObject);
+            if ((info.flags1 & 0x4) || (info.flags3 & 0x2000000)) {
+                GoHome(f);
+                return;
+            }
+        }
+        p->callbacks.onMove = longItem ? ThrownItem_SpinFlight : nullptr;
+        return;
+    }
+    float o[3] = {d[0] * a / T, d[1] * a / T, d[2] * a / T};
+    if (!(info.flags1 & 0x400000))
+        o[1] += T * 0.5f * RySinAngle(static_cast<int32_t>((1.0f - a / T) * 32768.0f));
+    Orient(p, f, o, longItem, a);
+    if (info.flags3 & 0x400000)
+        o[1] *= 0.5f;
+    const float at[3] = {f->start[0] + o[0], f->start[1] + o[1], f->start[2] + o[2]};
+    std::memcpy(f->previous, p->position, sizeof f->previous);
+    SetPosition(p, at);
+    const float dt = Game_FrameTime;
+    for (int k = 0; k < 3; ++k)
+        p->velocity[k] = dt != 0.0f ? (at[k] - f->previous[k]) / dt : 0.0f;
+    if (info.flags3 & 0x400000)
+        p->velocity[1] *= 0.5f;
+}
+
+void ThrownItem_SpinFlight(EffectPart* p, float step)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || (p->flags & kPartStopped))
+        return;
+    Orient(p, f, p->velocity, true, p->age);
+    const float at[3] = {p->position[0] + step * p->velocity[0], p->position[1] + step * p->velocity[1],
+                         p->position[2] + step * p->velocity[2]};
+    SetPosition(p, at);
+    p->velocity[1] += step * p->gravity;
+}
+
+void ThrownItem_OnBounce(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item)
+        return;
+    ThrownItemInfo info;
+    Info(f, &info);
+    if (f->targetKind == 7 && f->targetObject && S().offerToSocket && S().offerToSocket(f->item, f->targetObject))
+        return;
+    if (p->flags & kPartContact) {
+        // The breakable it touched, else a breakable it was sent to when it lies close enough.
+        GizItem* i = Item(f);
+        std::memcpy(i->current, p->position, sizeof i->current);
+        void* hit = p->hitObject != -1 ? BreakableOfObject(p->hitObject) : nullptr;
+        if (!hit && f->targetKind == kTargetDestroyable && f->targetObject &&
+            GizItem_NearBreakable(static_cast<const BlowUp*>(f->targetObject), i))
+            hit = f->targetObject;
+        if (hit && S().hitBreakable)
+            S().hitBreakable(f->item, hit);
+    }
+    if (S().bounceNotice)
+        S().bounceNotice(f->item);
+    if ((p->flags & kPartContact) && p->hitObject == -1)
+        p->callbacks.onMove = nullptr;
+    if (info.flags3 & 0x40000) {
+        if (p->velocity[1] > 0.6f)
+            p->velocity[1] = 0.6f;
+    } else if (info.flags1 & kLongItem) {
+        for (float& v : p->velocity)
+            v *= 0.2f;
+    }
+    if (info.bounceSound >= 0 && S().playSound)
+        S().playSound(info.bounceSound, p->position);
+}
+
+void ThrownItem_OnRest(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item)
+        return;
+    GizItem* i = Item(f);
+    i->itemFlags |= kGizItemAtRest;
+    if ((p->partFlags & 0x1) || (p->flags & 0x10)) {
+        ThrownItem_OnBounce(p);
+        return;
+    }
+    ThrownItemInfo info;
+    Info(f, &info);
+    if (!KeepsThrownBit(info))
+        i->itemFlags &= ~kGizItemThrown;
+    if (info.lifetime == 0.0f) {
+        // A free item, or one waiting for its catcher, lies for its pick-up time; any other goes soon.
+        const bool waits = (i->itemFlags & kGizItemAvailable) || (i->flags2 & kGizItemToCatcher);
+        p->lifeLeft = waits ? (info.pickupTime > 0.0f ? info.pickupTime : 6.0f) : 1.0f;
+    }
+    if (!(i->state3 & kGizItemNotLoose)) {
+        (S().limitLooseItems ? S().limitLooseItems : LimitLooseItems)(i);
+    }
+    p->callbacks.onCheck = nullptr;
+}
+
+void ThrownItem_OnEnd(EffectPart* p, int32_t)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f)
+        return;
+    GoHome(f);
+    *f = ItemFlight{};
+}
+
+void ThrownItem_Update(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item || !(p->flags & PART_FLAG_ACTIVE))
+        return;
+    GizItem* item = Item(f);
+    std::memcpy(item->current, p->position, sizeof item->current);
+    if (S().floorHeight && p->position[1] < S().floorHeight()) {
+        GoHome(f);
+        return;
+    }
+    ThrownItemInfo info;
+    Info(f, &info);
+    if (item->state2 & kGizItemNoPickUp) {
+        item->noPickUpTimer -= Game_FrameTime;
+        if (item->noPickUpTimer <= 0.0f) {
+            item->noPickUpTimer = 0.0f;
+            item->state2 &= ~kGizItemNoPickUp;
+            p->partFlags &= ~0x400u;
+        }
+    }
+    if (f->catchTime > 0.0f) {
+        f->catchTime -= Game_FrameTime;
+        if (f->catchTime <= 0.0f) {
+            f->catchTime = 0.0f;
+            p->lifeLeft = 1.0f;
+            if (info.flags2 & 0x1) {
+                GoHome(f);
+                return;
+            }
+        }
+    }
+    // A thrown copy of its thrower's default item: the thrower may not throw another of the type meanwhile.
+    if (info.thrower && (item->itemFlags & kGizItemDefault) && info.typeIndex < 64)
+        info.thrower->typeBlock.items.thrownTypes |= uint64_t{1} << info.typeIndex;
+    if (S().flightNotice)
+        S().flightNotice(f->item, p, f->catchTime);
+    if ((p->flags & kPartStopped) && (info.flags3 & 0x4) && S().areaPush)
+        S().areaPush(p->position, 0.6f * info.radius, 5.0f, 5);
+    CharacterInstance* catcher = info.catcher;
+    if (!(p->flags & kPartStopped) && catcher && (catcher->stateFlags & 0xFF000003u) == 3u) {
+        // Not while it is picking an item up, and a whip item only while the whip is out.
+        const CharActionBlock& a = catcher->typeBlock.action;
+        const int32_t gizItemAction = ActionType_FindByName("GizItem");
+        const bool pickingUp = gizItemAction >= 0 && a.id == gizItemAction && a.subState == 1;
+        const bool whipAllows = !(info.flags1 & 0x80) || !(S().hasWhip && S().hasWhip(catcher)) ||
+                                (catcher->statusBits2 & 0x40000000u);
+        const float dx = catcher->centre[0] - p->position[0], dz = catcher->centre[2] - p->position[2];
+        const float reach = catcher->scaledRadius + p->radius + 0.1f;
+        ItemSlot* slot = nullptr;
+        if (!pickingUp && whipAllows && dx * dx + dz * dz < reach * reach)
+            slot = (S().addToCatcher ? S().addToCatcher : AddToCatcher)(catcher, f->item, f->catchTime);
+        if (slot) {
+            if (slot->item)
+                slot->item->status |= kGizItemInHands;
+            ThrownItem_KillPart(p);
+            item->flight = nullptr;
+            if (FixedAction_Is(a.id, gFixedActions.throwTargeting))
+                Character_SetAction(&catcher->typeBlock.action, -1);
+        }
+    }
+}
+
+int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item || !c)
+        return 1;
+    ThrownItemInfo info;
+    Info(f, &info);
+    const bool goesHome = (info.flags1 & 0x4) || (info.flags3 & 0x3000000);
+    if ((info.catcher && info.catcher == c) || (info.flags2 & 0x1)) {
+        // Never hurts its catcher; harmless types pass through. Only the types that go
+        // home on touching a character finish the contact.
+        if (!goesHome)
+            return 0;
+        GoHome(f);
+        return 1;
+    }
+    if (info.flags3 & 0x20000)
+        return 1;
+    const uint16_t guard = S().guardBits ? S().guardBits(c) : 0;
+    if (!(guard & info.guardMask)) {
+        uint32_t mask = f->collisionMask | ((info.flags3 & 0x80000) ? 0xC0000u : 0u);
+        const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
+        const int32_t strength = player ? (info.hitStrength ? 1 : 0) : info.hitStrength;
+        if (strength != 0 && !(S().protectedFrom && S().protectedFrom(c, mask))) {
+            const int32_t r = S().takeHit ? S().takeHit(reinterpret_cast<CharacterInstance*>(p->owner), c, strength, mask)
+                                          : 0;
+            if (r == 1 && S().dropItems)
+                S().dropItems(c);
+            c->stateFlags |= 0x40u;
+        }
+    }
+    if (goesHome) {
+        GoHome(f);
+        return 1;
+    }
+    if (info.bounceSound >= 0 && S().playSound)
+        S().playSound(info.bounceSound, p->position);
+    // Back within 45 degrees of straight back, a quarter as fast across, always upwards.
+    const int32_t turn = static_cast<int16_t>(40960 - static_cast<int32_t>((Game_Random() & 0xFFFF) / 4));
+    const float s = RySinAngle(turn), co = RyCosAngle(turn);
+    const float vx = p->velocity[0], vz = p->velocity[2];
+    p->velocity[0] = (vx * co + vz * s) * 0.25f;
+    p->velocity[2] = (vz * co - vx * s) * 0.25f;
+    p->velocity[1] = std::fabs(p->velocity[1]);
+    if (!(info.flags1 & kLongItem))
+        p->partFlags |= 0x80u;
+    p->callbacks.onCheck = nullptr;
+    p->callbacks.onMove = nullptr;
+    return 0;
+}
+
+int32_t ThrownItem_Draw(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    // The item's model is drawn whether or not the game listens for the draw: a flight
+    // with no draw notice would otherwise fly unseen.
+    if (!f || !f->item || !Part_IsShown(p))
+        return 0;
+    ThrownItemInfo info;
+    Info(f, &info);
+    float m[16];
+    std::memcpy(m, p->matrix, sizeof m);
+    for (int k = 0; k < 3; ++k)
+        m[12 + k] -= info.holdHeight * m[4 + k];
+    if (!(S().drawItem && S().drawItem(f->item, m)))
+        return 0;
+    if (S().drawNotice)
+        S().drawNotice(f->item, m, f->catchTime);
+    return 0;
+}

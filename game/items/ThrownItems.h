@@ -1,0 +1,114 @@
+#pragma once
+
+// Thrown item flight: an item thrown by a character or launched by a level
+// object flies as a part of the parts module. Its callbacks home it on an arc
+// to a target, tumble or spin it, hurt the characters it passes, let the
+// character meant to catch it catch it, and send it home when the flight ends.
+
+#include "game/actions/TargetRecord.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct EffectPart;
+struct ItemSlot;
+struct PartDesc;
+
+// The item is a `GizItem`: the flight keeps its state words (flags, no-pick-up
+// timer, second and third state words) itself. What it reads of the item's
+// type and its people, by role (the item module answers): its three type flag
+// words, hit strength, guard mask, bounce sound, radius and hold height,
+// lifetime and pickup time, type index, thrower and catcher.
+struct ThrownItemInfo {
+    uint32_t flags1 = 0, flags2 = 0, flags3 = 0;
+    uint8_t hitStrength = 0;
+    uint16_t guardMask = 0;
+    int16_t bounceSound = -1;
+    float radius = 0.1f;
+    float holdHeight = 0.0f;
+    float lifetime = 0.0f;
+    float pickupTime = 0.0f;
+    uint8_t typeIndex = 255; // below 64: marked in the thrower's thrown-type mask while owned
+    CharacterInstance* thrower = nullptr;
+    CharacterInstance* catcher = nullptr; // null: none
+};
+
+// One flight: the part's item and what the flight keeps of it.
+struct ItemFlight {
+    void* item = nullptr;
+    EffectPart* part = nullptr;
+    float catchTime = 0.0f;
+    int32_t targetKind = kTargetNone; // 1 none, 2 character, 5 breakable, 7 socket
+    float targetPoint[3] = {};
+    void* targetObject = nullptr;
+    float groundHeight = 2000000.0f;
+    uint32_t collisionMask = 0;
+    uint16_t spin = 0;
+    float start[3] = {};
+    float previous[3] = {};
+};
+
+struct ThrownItemServices {
+    bool (*info)(void* item, ThrownItemInfo* out) = nullptr;
+    EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
+    void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill without an end effect
+    // Target points: a character's centre and top height, a breakable's hit point, a socket's plug point.
+    float (*topHeight)(const CharacterInstance* c) = nullptr;
+    bool (*targetPoint)(void* object, int32_t kind, float out[3]) = nullptr;
+    // Arrival and bounce: the socket takes it (1), the breakable is hit.
+    int32_t (*offerToSocket)(void* item, void* socket) = nullptr;
+    void (*hitBreakable)(void* item, void* breakable) = nullptr;
+    // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
+    // the level's breakable manager by the body's scene object).
+    void* (*breakableOfObject)(intptr_t hitObject) = nullptr;
+    // The loose-item limit run at rest (an empty entry: GizItem_LimitLooseItems).
+    void (*limitLooseItems)(void* item) = nullptr;
+    // The item goes home (hook 8 first, then the item's own return).
+    void (*goHome)(void* item) = nullptr;
+    // The catch: the catcher takes the item into a slot, held (null: none; an empty entry:
+    // Character_AddItem).
+    ItemSlot* (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
+    // The catcher's type has the "has_whip" game data flag.
+    bool (*hasWhip)(const CharacterInstance* c) = nullptr;
+    // The hit: the character's guard bits, protection, the hit itself, the drop on a hit.
+    uint16_t (*guardBits)(const CharacterInstance* c) = nullptr;
+    bool (*protectedFrom)(const CharacterInstance* c, uint32_t mask) = nullptr;
+    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) =
+        nullptr;
+    void (*dropItems)(CharacterInstance* c) = nullptr;
+    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
+    void (*bounceNotice)(void* item) = nullptr;
+    // The per-frame upkeep: the level's floor height (2000000 none), the
+    // flight notice (hook 3), the area push of pushing types once stopped.
+    float (*floorHeight)() = nullptr;
+    void (*flightNotice)(void* item, EffectPart* part, float catchTime) = nullptr;
+    void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
+    // The draw: the item's special drawn at a matrix (false without one), then the draw notice (hook 4)
+    // when there is one.
+    bool (*drawItem)(void* item, const float matrix[16]) = nullptr;
+    void (*drawNotice)(void* item, const float matrix[16], float catchTime) = nullptr;
+};
+extern ThrownItemServices gThrownItemServices;
+// The game's entries for the empty ones: the item's type and people, the
+// level's breakables and plugs, the hit code, sounds and the item hooks; and
+// the item code's launch and end of a flight.
+void ThrownItems_InstallServices();
+
+constexpr float kDefaultHomingSpeed = 2.8f;
+
+EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, const float* velocity, void* item,
+                              uint32_t throwFlags, const TargetRecord* target, float catchTime);
+void ThrownItem_KillPart(EffectPart* part);
+void ThrownItem_SetHomingSpeed(float speed);
+// The scripts' name of the same setting: a negative speed restores the default.
+inline void ThrownItem_SetFlightSpeed(float speed) { ThrownItem_SetHomingSpeed(speed); }
+float ThrownItem_HomingSpeed();
+ItemFlight* ThrownItem_Flight(const EffectPart* part);
+void ThrownItem_HomingFlight(EffectPart* part);
+void ThrownItem_SpinFlight(EffectPart* part, float step);
+void ThrownItem_OnBounce(EffectPart* part);
+void ThrownItem_OnRest(EffectPart* part);
+void ThrownItem_OnEnd(EffectPart* part, int32_t reason);
+void ThrownItem_Update(EffectPart* part);
+int32_t ThrownItem_HitCharacter(EffectPart* part, CharacterInstance* character);
+int32_t ThrownItem_Draw(EffectPart* part);

@@ -1,0 +1,499 @@
+#include "game/items/ThrownItems.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct ThrownItemsTest : ::testing::Test {
+    ThrownItemServices saved = gThrownItemServices;
+    float savedFrame = Game_FrameTime;
+    static inline EffectPart part;
+    static inline ThrownItemInfo info;
+    static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
+    static inline int32_t homes = 0, kills = 0, catches = 0;
+    static inline GizItem item;
+    static inline ItemSlot slot;
+
+    void SetUp() override
+    {
+        std::memset(static_cast<void*>(&part), 0, sizeof part);
+        item.itemFlags = kGizItemThrown;
+        item.status = 0;
+        item.flags2 = 0;
+        item.state2 = item.state3 = 0;
+        item.noPickUpTimer = 0.0f;
+        item.radius = 0.1f;
+        std::memset(item.current, 0, sizeof item.current);
+        info = ThrownItemInfo{};
+        hits.clear();
+        homes = kills = catches = 0;
+        gThrownItemServices = ThrownItemServices{};
+        gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
+            *out = info;
+            return true;
+        };
+        gThrownItemServices.createPart = [](const PartDesc* d) {
+            part.flags = PART_FLAG_ACTIVE;
+            part.owner = d->owner;
+            part.partFlags = d->flags;
+            part.callbacks = d->callbacks;
+            part.radius = d->radius;
+            std::memcpy(part.matrix, d->matrix, sizeof part.matrix);
+            std::memcpy(part.position, d->matrix + 12, sizeof part.position);
+            std::memcpy(part.velocity, d->velocity, sizeof part.velocity);
+            return &part;
+        };
+        gThrownItemServices.killPart = [](EffectPart* p) {
+            p->flags = 0;
+            ++kills;
+        };
+        gThrownItemServices.goHome = [](void*) { ++homes; };
+        gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t strength, uint32_t) {
+            hits.emplace_back(v, strength);
+            return 1;
+        };
+        gThrownItemServices.addToCatcher = [](CharacterInstance*, void* caught, float) {
+            ++catches;
+            slot = ItemSlot{};
+            slot.item = static_cast<GizItem*>(caught);
+            return &slot;
+        };
+        ThrownItem_SetHomingSpeed(-1.0f);
+        Game_FrameTime = 0.0625f;
+    }
+    void TearDown() override
+    {
+        if (ThrownItem_Flight(&part))
+            ThrownItem_KillPart(&part);
+        gThrownItemServices = saved;
+        Game_FrameTime = savedFrame;
+        ThrownItem_SetHomingSpeed(-1.0f);
+    }
+    static EffectPart* Launch(const TargetRecord* target, float catchTime = 0.0f)
+    {
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float v[3] = {0, 0, 1};
+        return ThrownItem_Launch(nullptr, m, v, &item, 0, target, catchTime);
+    }
+};
+
+TEST_F(ThrownItemsTest, HomingReachesItsTargetOnAnArc)
+{
+    EXPECT_FLOAT_EQ(ThrownItem_HomingSpeed(), 2.8f);
+    CharacterInstance target;
+    target.centre[2] = 5.6f; // top height defaults to the centre: the point is the centre
+    TargetRecord r;
+    r.object = &target;
+    r.word = kTargetCharacter;
+    EffectPart* p = Launch(&r);
+    ASSERT_EQ(p, &part);
+    ASSERT_NE(p->callbacks.onMove, nullptr);
+    EXPECT_EQ(p->partFlags, 0x290u);
+    p->age = 1.0f;
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_NEAR(p->position[2], 2.8f, 1e-4f);
+    EXPECT_NEAR(p->position[1], 1.0f, 1e-4f); // the top of the arc, half the 2 s above the line
+    p->age = 2.0f;
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_NEAR(p->position[2], 5.6f, 1e-4f);
+    EXPECT_NEAR(p->position[1], 0.0f, 1e-4f);
+    p->age = 2.01f; // arrived: it flies on ballistically
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_EQ(p->callbacks.onMove, nullptr);
+
+    // Without an arc it follows the line.
+    ThrownItem_KillPart(p);
+    info.flags1 = 0x400000;
+    p = Launch(&r);
+    p->age = 1.0f;
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_NEAR(p->position[1], 0.0f, 1e-4f);
+}
+
+TEST_F(ThrownItemsTest, HitsByStrengthAndNeverTheCatcher)
+{
+    CharacterInstance npc, player, catcher;
+    npc.stateFlags = 3u;
+    player.stateFlags = 3u | kCharPlayerControlled;
+    info.hitStrength = 3;
+    info.catcher = &catcher;
+    EffectPart* p = Launch(nullptr);
+    ASSERT_NE(p, nullptr);
+    // The catcher is passed by: the contact goes on unless the type goes home on touching.
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 0);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(homes, 0);
+    info.flags3 = 0x1000000;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 1);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(homes, 1);
+    info.flags3 = 0;
+    p->velocity[0] = 0.0f, p->velocity[1] = -1.0f, p->velocity[2] = 4.0f;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &npc), 0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].second, 3);
+    EXPECT_GT(p->velocity[1], 0.0f); // thrown back upwards
+    EXPECT_LT(p->velocity[2], 0.0f); // and back the way it came, a quarter as fast
+    EXPECT_LE(std::hypot(p->velocity[0], p->velocity[2]), 1.0f + 1e-4f);
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &player), 0);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1].second, 1);
+    info.hitStrength = 0;
+    ThrownItem_HitCharacter(p, &npc);
+    ThrownItem_HitCharacter(p, &player);
+    EXPECT_EQ(hits.size(), 2u); // strength 0 hurts nobody
+    // A guard that shares a bit with the type's mask is not hurt either.
+    info.hitStrength = 3;
+    info.guardMask = 0x4;
+    gThrownItemServices.guardBits = [](const CharacterInstance*) { return uint16_t{0x4}; };
+    ThrownItem_HitCharacter(p, &npc);
+    EXPECT_EQ(hits.size(), 2u);
+}
+
+TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
+{
+    CharacterInstance catcher;
+    catcher.stateFlags = 3u;
+    catcher.scaledRadius = 0.3f;
+    catcher.centre[0] = 1.0f;
+    info.catcher = &catcher;
+    EffectPart* p = Launch(nullptr, 0.5f);
+    ThrownItem_Update(p);
+    EXPECT_EQ(catches, 0); // 1.0 away, beyond 0.3 + 0.1 + 0.1
+    catcher.centre[0] = 0.4f;
+    ThrownItem_Update(p);
+    EXPECT_EQ(catches, 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(ThrownItem_Flight(p), nullptr);
+    EXPECT_EQ(homes, 0); // a kill without the end callback
+    EXPECT_TRUE(item.status & kGizItemInHands); // the slot's item is in the hands
+
+    // The catch time running out gives it one second; harmless types go home at once.
+    info = ThrownItemInfo{};
+    info.flags2 = 0x1;
+    p = Launch(nullptr, 0.05f);
+    ThrownItem_Update(p);
+    EXPECT_EQ(homes, 1);
+    ThrownItem_OnEnd(p, 0);
+    EXPECT_EQ(homes, 2);
+    EXPECT_EQ(ThrownItem_Flight(p), nullptr);
+}
+
+// Without a catch service the catcher's own item area takes the item, and
+// the slot's item is marked in the hands; a full item area catches nothing.
+TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
+{
+    gThrownItemServices.addToCatcher = nullptr;
+    ItemType type;
+    item.type = &type;
+    CharacterInstance catcher;
+    catcher.stateFlags = 3u;
+    catcher.scaledRadius = 0.3f;
+    catcher.centre[0] = 0.2f;
+    Character_InitItemSlots(Character_ItemArea(&catcher));
+    info.catcher = &catcher;
+    EffectPart* p = Launch(nullptr, 0.5f);
+    ThrownItem_Update(p);
+    ItemSlot* held = catcher.typeBlock.items.itemList.first;
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->item, &item);
+    EXPECT_TRUE(item.status & kGizItemInHands);
+    EXPECT_EQ(item.owner, &catcher);
+    EXPECT_EQ(ThrownItem_Flight(p), nullptr);
+    EXPECT_EQ(kills, 1);
+
+    // No free slot: the item flies on, not in anyone's hands.
+    CharacterInstance full;
+    full.stateFlags = 3u;
+    full.scaledRadius = 0.3f;
+    full.centre[0] = 0.2f;
+    Character_InitItemSlots(Character_ItemArea(&full));
+    full.typeBlock.items.freeList = ItemSlotList{};
+    info.catcher = &full;
+    item.status = 0;
+    item.owner = nullptr;
+    p = Launch(nullptr, 0.5f);
+    ThrownItem_Update(p);
+    EXPECT_FALSE(item.status & kGizItemInHands);
+    EXPECT_NE(ThrownItem_Flight(p), nullptr);
+    EXPECT_EQ(kills, 1);
+    item.type = nullptr;
+}
+
+// Within reach the catcher still waits while the type's whip rule forbids it
+// (a whip item, a catcher with a whip, its whip not out); a catch ends the
+// catcher's throw targeting.
+TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargeting)
+{
+    static bool whip = false;
+    gThrownItemServices.hasWhip = [](const CharacterInstance*) { return whip; };
+    const FixedActionIds savedIds = gFixedActions;
+    gFixedActions.throwTargeting = 50;
+    CharacterInstance catcher;
+    catcher.stateFlags = 3u;
+    catcher.scaledRadius = 0.3f;
+    catcher.centre[0] = 0.2f;
+    struct Case {
+        const char* what;
+        uint32_t flags1;
+        bool hasWhip;
+        uint32_t status2;
+        bool caught;
+    } cases[] = {{"a plain item", 0, true, 0, true},
+                 {"a whip item, a catcher without a whip", 0x80, false, 0, true},
+                 {"a whip item, the whip away", 0x80, true, 0, false},
+                 {"a whip item, the whip out", 0x80, true, 0x40000000u, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        catches = 0;
+        info = ThrownItemInfo{};
+        info.flags1 = k.flags1;
+        info.catcher = &catcher;
+        whip = k.hasWhip;
+        catcher.statusBits2 = k.status2;
+        catcher.typeBlock.action.id = 50;
+        item.flight = &part;
+        EffectPart* p = Launch(nullptr, 0.5f);
+        ThrownItem_Update(p);
+        EXPECT_EQ(catches, k.caught ? 1 : 0);
+        EXPECT_EQ(catcher.typeBlock.action.id, k.caught ? -1 : 50);
+        EXPECT_EQ(item.flight == nullptr, k.caught);
+        if (ThrownItem_Flight(p))
+            ThrownItem_KillPart(p);
+    }
+    gFixedActions = savedIds;
+}
+
+TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
+{
+    info.flags1 = 0x20; // a long item spins along its path
+    EffectPart* p = Launch(nullptr);
+    EXPECT_EQ(p->partFlags & 0x100u, 0x100u);
+    EXPECT_NE(p->callbacks.onMove, nullptr);
+    p->velocity[1] = 2.0f;
+    ThrownItem_OnBounce(p);
+    EXPECT_NEAR(p->velocity[1], 0.4f, 1e-5f);
+    info.flags3 = 0x40000;
+    p->velocity[1] = 2.0f;
+    ThrownItem_OnBounce(p);
+    EXPECT_FLOAT_EQ(p->velocity[1], 0.6f);
+}
+
+TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
+{
+    gThrownItemServices.floorHeight = [] { return -10.0f; };
+    EffectPart* p = Launch(nullptr);
+    p->position[1] = -11.0f;
+    ThrownItem_Update(p);
+    EXPECT_EQ(homes, 1);
+    p->position[1] = 0.0f;
+
+    static float drawnAt[3];
+    static int notices = 0;
+    notices = 0;
+    gThrownItemServices.drawItem = [](void*, const float m[16]) {
+        drawnAt[0] = m[12], drawnAt[1] = m[13], drawnAt[2] = m[14];
+        return true;
+    };
+    gThrownItemServices.drawNotice = [](void*, const float*, float) { ++notices; };
+    info.holdHeight = 0.25f;
+    p->lifeLeft = 0.0f; // shown whatever the frame
+    p->matrix[13] = 1.0f;
+    EXPECT_EQ(ThrownItem_Draw(p), 0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FLOAT_EQ(drawnAt[1], 0.75f); // moved down its own up axis by the hold height
+    // Nobody listening for the draw: the item is drawn all the same.
+    gThrownItemServices.drawNotice = nullptr;
+    drawnAt[1] = 0.0f;
+    EXPECT_EQ(ThrownItem_Draw(p), 0);
+    EXPECT_FLOAT_EQ(drawnAt[1], 0.75f);
+    EXPECT_EQ(notices, 1);
+
+    static int pushes = 0;
+    pushes = 0;
+    gThrownItemServices.areaPush = [](const float*, float radius, float strength, uint32_t options) {
+        EXPECT_FLOAT_EQ(strength, 5.0f);
+        EXPECT_EQ(options, 5u);
+        EXPECT_FLOAT_EQ(radius, 0.06f);
+        ++pushes;
+    };
+    info.flags3 = 0x4;
+    ThrownItem_Update(p);
+    EXPECT_EQ(pushes, 0); // still flying
+    p->flags |= 0x2;
+    ThrownItem_Update(p);
+    EXPECT_EQ(pushes, 1);
+}
+
+// Sent to a breakable or a socket, an item holds off pick-up; the timer (the
+// carrier's release sets one) counts down by the frame time, then the bit and
+// the part's option bit 0x400 clear.
+TEST_F(ThrownItemsTest, TheNoPickUpTimerRunsOutAndClearsItsBits)
+{
+    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
+        out[0] = out[1] = 0.0f, out[2] = 2.0f;
+        return true;
+    };
+    BlowUp breakable;
+    TargetRecord r;
+    r.object = &breakable;
+    r.word = kTargetDestroyable;
+    EffectPart* p = Launch(&r);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(item.state2 & kGizItemNoPickUp);
+    EXPECT_EQ(item.noPickUpTimer, 0.0f);
+    item.noPickUpTimer = 0.1f;
+    p->partFlags |= 0x400u;
+    ThrownItem_Update(p);
+    EXPECT_TRUE(item.state2 & kGizItemNoPickUp);
+    EXPECT_NEAR(item.noPickUpTimer, 0.0375f, 1e-6f);
+    EXPECT_TRUE(p->partFlags & 0x400u);
+    ThrownItem_Update(p);
+    EXPECT_FALSE(item.state2 & kGizItemNoPickUp);
+    EXPECT_EQ(item.noPickUpTimer, 0.0f);
+    EXPECT_FALSE(p->partFlags & 0x400u);
+
+    // A flight with no such target leaves the words alone.
+    ThrownItem_KillPart(p);
+    item.state2 = 0;
+    Launch(nullptr);
+    EXPECT_FALSE(item.state2 & kGizItemNoPickUp);
+}
+
+TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns)
+{
+    static int32_t limits = 0;
+    gThrownItemServices.limitLooseItems = [](void* i) {
+        EXPECT_EQ(i, &item);
+        ++limits;
+    };
+    struct Case {
+        const char* what;
+        uint32_t flags1, flags3;
+        uint8_t itemFlags, flags2;
+        uint32_t state3;
+        float lifetime, pickupTime;
+        bool thrownKept;
+        float life;
+        int32_t limited;
+    } cases[] = {
+        {"a free item", 0, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, false, 6.0f, 1},
+        {"waiting for its catcher", 0, 0, 0, kGizItemToCatcher, 0, 0.0f, 2.5f, false, 2.5f, 1},
+        {"neither free nor caught", 0, 0, 0, 0, 0, 0.0f, 2.5f, false, 1.0f, 1},
+        {"a type that keeps the thrown bit", 0x4, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
+        {"the third-word form of it", 0, 0x1000000, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
+        {"not counted as loose", 0, 0, kGizItemAvailable, 0, kGizItemNotLoose, 0.0f, 0.0f, false, 6.0f, 0},
+        {"a type with its own lifetime", 0, 0, kGizItemAvailable, 0, 0, 3.0f, 0.0f, false, 9.0f, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        limits = 0;
+        info = ThrownItemInfo{};
+        info.flags1 = k.flags1, info.flags3 = k.flags3;
+        info.lifetime = k.lifetime, info.pickupTime = k.pickupTime;
+        EffectPart* p = Launch(nullptr);
+        ASSERT_NE(p, nullptr);
+        item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
+        item.flags2 = k.flags2;
+        item.state3 = k.state3;
+        p->lifeLeft = 9.0f;
+        ThrownItem_OnRest(p);
+        EXPECT_TRUE(item.itemFlags & kGizItemAtRest);
+        EXPECT_EQ((item.itemFlags & kGizItemThrown) != 0, k.thrownKept);
+        EXPECT_FLOAT_EQ(p->lifeLeft, k.life);
+        EXPECT_EQ(limits, k.limited);
+        EXPECT_EQ(p->callbacks.onCheck, nullptr);
+        ThrownItem_KillPart(p);
+    }
+}
+
+TEST_F(ThrownItemsTest, AFlyingCopyOfADefaultItemMarksItsTypeOnTheThrower)
+{
+    CharacterInstance thrower;
+    struct Case {
+        const char* what;
+        uint8_t itemFlags;
+        uint8_t typeIndex;
+        uint64_t mask;
+    } cases[] = {{"a default item's copy", kGizItemDefault, 5, uint64_t{1} << 5},
+                 {"the last type that fits", kGizItemDefault, 63, uint64_t{1} << 63},
+                 {"a type index past the mask", kGizItemDefault, 64, 0},
+                 {"an item of its own", 0, 5, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        thrower.typeBlock.items.thrownTypes = 0;
+        info = ThrownItemInfo{};
+        info.thrower = &thrower;
+        info.typeIndex = k.typeIndex;
+        EffectPart* p = Launch(nullptr);
+        item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
+        p->position[0] = 1.5f;
+        ThrownItem_Update(p);
+        EXPECT_EQ(thrower.typeBlock.items.thrownTypes, k.mask);
+        EXPECT_FLOAT_EQ(item.current[0], 1.5f); // the item follows its part
+        ThrownItem_KillPart(p);
+    }
+}
+
+// A bounce off a body hits the breakable that body belongs to; a bounce off
+// anything else hits the breakable the item was sent to only when the item
+// lies within 0.4 + its radius of it.
+TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
+{
+    static std::vector<void*> broken;
+    static BlowUp touched;
+    broken.clear();
+    gThrownItemServices.hitBreakable = [](void*, void* b) { broken.push_back(b); };
+    gThrownItemServices.breakableOfObject = [](intptr_t object) -> void* { return object == 42 ? &touched : nullptr; };
+    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
+        out[0] = out[1] = 0.0f, out[2] = 2.0f;
+        return true;
+    };
+    BlowUp target;
+    target.position[2] = 2.0f;
+    TargetRecord r;
+    r.object = &target;
+    r.word = kTargetDestroyable;
+    EffectPart* p = Launch(&r);
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* what;
+        bool contact;
+        intptr_t object;
+        float z;
+        void* hit;
+    } cases[] = {{"its body", true, 42, 0.0f, &touched},
+                 {"an unknown body, the target near", true, 7, 1.55f, &target},
+                 {"no body, the target near", true, -1, 1.55f, &target},
+                 {"no body, the target far", true, -1, 1.45f, nullptr},
+                 {"no contact", false, -1, 2.0f, nullptr}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        broken.clear();
+        p->flags = k.contact ? (PART_FLAG_ACTIVE | 0x4u) : PART_FLAG_ACTIVE;
+        p->hitObject = k.object;
+        p->position[2] = k.z;
+        ThrownItem_OnBounce(p);
+        if (k.hit) {
+            ASSERT_EQ(broken.size(), 1u);
+            EXPECT_EQ(broken[0], k.hit);
+        } else {
+            EXPECT_TRUE(broken.empty());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "game/levels/Lightning.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/WorldLoad.h"
+#include "game/support/GameMaths.h"
+#include "game/support/RippleDefs.h"
+#include "game/support/SupportSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Doubles for the scene, the sounds, the cutscene clock and the screen; the
+// storm itself and the text parser are real.
+struct LightningRecord {
+    std::vector<std::string> found, sounds;
+    std::vector<uint32_t> played, colours;
+    std::vector<std::pair<uintptr_t, int32_t>> shown;
+    float random = 0.5f;
+    bool cutscene = false;
+    float cutsceneFrame = 0.0f;
+    int32_t released = 0;
+};
+LightningRecord* gRec = nullptr;
+RySpecial* const kFound = reinterpret_cast<RySpecial*>(0x100);
+
+class LightningTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gLightningHooks;
+        gRec = &rec_;
+        gLightningHooks.random = [] { return gRec->random; };
+        gLightningHooks.findSpecial = [](RyGScene*, RyHSpecial* h, const char* name) {
+            gRec->found.push_back(name);
+            if (std::string(name).rfind("bolt", 0) != 0)
+                return 0;
+            h->special = reinterpret_cast<RySpecial*>(reinterpret_cast<uintptr_t>(kFound) + gRec->found.size());
+            return 1;
+        };
+        gLightningHooks.specialValid = [](const RyHSpecial* h) { return h->special ? 1 : 0; };
+        gLightningHooks.setVisible = [](const RyHSpecial* h, int32_t v) {
+            gRec->shown.emplace_back(reinterpret_cast<uintptr_t>(h->special), v);
+        };
+        gLightningHooks.addLevelSound = [](const char* name) { gRec->sounds.push_back(name); };
+        gLightningHooks.findSample = [](const char* name) { return int32_t(std::string(name).size()); };
+        gLightningHooks.playSample = [](uint32_t s) { gRec->played.push_back(s); };
+        gLightningHooks.cutsceneFrame = [](WorldInfo*, float* f) {
+            *f = gRec->cutsceneFrame;
+            return gRec->cutscene;
+        };
+        gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
+        gLightningHooks.makeMaterial = [](uint32_t blend) { return reinterpret_cast<RYMTL*>(uintptr_t(blend) << 4); };
+        gLightningHooks.releaseMaterial = [](RYMTL*) { ++gRec->released; };
+        buffer_.assign(64 * 1024, 0);
+        world_ = std::make_unique<WorldInfo>();
+        world_->bufferStart = world_->bufferCursor = buffer_.data();
+        world_->bufferEnd = buffer_.data() + buffer_.size();
+    }
+    void TearDown() override
+    {
+        if (world_->lightning)
+            Lightning_Release(world_->lightning);
+        gLightningHooks = saved_;
+        gRec = nullptr;
+    }
+    LightningStorm* Load(const std::string& text)
+    {
+        Lightning_LoadDefinitions(world_.get(), text.c_str());
+        return world_->lightning;
+    }
+    // Frames at 1/60 s; the colours drawn each frame.
+    void Run(LightningStorm* s, int32_t frames)
+    {
+        for (int32_t i = 0; i < frames; ++i) {
+            Lightning_Update(s, 1.0f / 60.0f);
+            Lightning_DrawFlash(s);
+        }
+    }
+    LightningHooks saved_{};
+    LightningRecord rec_;
+    std::vector<uint8_t> buffer_;
+    std::unique_ptr<WorldInfo> world_;
+};
+
+TEST_F(LightningTest, TheFirstBlockIsReadAndTheRestIgnored)
+{
+    LightningStorm* s = Load("add_sfx before\n"
+                             "lightning_start\n"
+                             "  set_automate   ; bursts of their own\n"
+                             "  add_special bolt1\n"
+                             "  add_special missing\n"
+                             "  unknown_word 1 2 3\n"
+                             "  add_sfx thunder1\n"
+                             "  add_cutscene_strike \"frame 12\" \"special bolt_cut\"\n"
+                             "  add_cutscene_strike \"frame 30\"\n"
+                             "  add_cutscene_strike \"special bolt_none\"\n"
+                             "lightning_end\n"
+                             "add_sfx after\n"
+                             "lightning_start\n"
+                             "add_sfx second\n");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->flags & kLightningAutomatic);
+    EXPECT_TRUE(s->flags & kLightningArmed);
+    EXPECT_EQ(s->specialCount, 2) << "a name not found still counts";
+    EXPECT_NE(s->specials[0].special, nullptr);
+    EXPECT_EQ(s->specials[1].special, nullptr);
+    ASSERT_EQ(s->soundCount, 1);
+    EXPECT_EQ(s->sounds[0], 8u);
+    EXPECT_EQ(rec_.sounds, std::vector<std::string>{"thunder1"});
+    ASSERT_EQ(s->cutsceneStrikeCount, 2) << "a line without a frame word adds nothing";
+    EXPECT_EQ(s->cutsceneStrikes[0].frame, 12);
+    EXPECT_NE(s->cutsceneStrikes[0].special.special, nullptr);
+    EXPECT_EQ(s->cutsceneStrikes[1].frame, 30);
+    EXPECT_EQ(s->cutsceneStrikes[1].special.special, nullptr);
+    EXPECT_EQ(rec_.found, (std::vector<std::string>{"bolt1", "missing", "bolt_cut"}));
+    // Found bolts start hidden.
+    EXPECT_EQ(rec_.shown.size(), 2u);
+    EXPECT_EQ(rec_.shown[0].second, 0);
+
+    // A second load for the same world does nothing.
+    uint8_t* cursor = world_->bufferCursor;
+    Load("lightning_start\nadd_sfx other\nlightning_end\n");
+    EXPECT_EQ(world_->lightning, s);
+    EXPECT_EQ(world_->bufferCursor, cursor);
+    EXPECT_EQ(s->soundCount, 1);
+
+    EXPECT_EQ(s->flashMaterial, reinterpret_cast<RYMTL*>(6 << 4)) << "blend mode 6";
+    EXPECT_EQ(s->dimMaterial, reinterpret_cast<RYMTL*>(3 << 4)) << "blend mode 3";
+    Lightning_Release(s);
+    EXPECT_EQ(rec_.released, 2);
+    EXPECT_EQ(s->flashMaterial, nullptr);
+    Lightning_Release(s);
+    EXPECT_EQ(rec_.released, 2);
+}
+
+TEST_F(LightningTest, MissingBlocksEndsAndLimits)
+{
+    EXPECT_EQ(Load("add_sfx a\nlightning_end\nlightning_start\nadd_sfx b\n"), nullptr)
+        << "reading stops at the end word";
+    EXPECT_EQ(Load(""), nullptr);
+    Lightning_LoadDefinitions(nullptr, "lightning_start\n");
+    Lightning_LoadDefinitions(world_.get(), nullptr);
+
+    std::string text = "lightning_start\n";
+    for (int32_t i = 0; i < 20; ++i)
+        text += "add_sfx s" + std::to_string(i) + "\nadd_special bolt" + std::to_string(i) + "\n";
+    for (int32_t i = 0; i < 40; ++i)
+        text += "add_cutscene_strike \"frame " + std::to_string(i) + "\"\n";
+    LightningStorm* s = Load(text); // no end word: the block ends with the text
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->soundCount, kLightningSounds);
+    EXPECT_EQ(s->specialCount, kLightningSpecials);
+    EXPECT_EQ(s->cutsceneStrikeCount, kLightningCutsceneStrikes);
+    EXPECT_EQ(rec_.sounds.size(), size_t(kLightningSounds));
+
+    // A full buffer: no storm.
+    world_->lightning = nullptr;
+    Lightning_Release(s);
+    world_->bufferCursor = world_->bufferEnd;
+    EXPECT_EQ(Load("lightning_start\n"), nullptr);
+}
+
+TEST_F(LightningTest, AnAutomaticStormWithNothingToShowStillFlashesAndDims)
+{
+    LightningStorm* s = Load("lightning_start\nset_automate\nlightning_end\n");
+    ASSERT_NE(s, nullptr);
+    rec_.random = 0.0f; // the burst 5 s in, three strikes with no delay between them, a 2 s fade
+    Run(s, 60 * 8);
+    int32_t flashes = 0, dims = 0;
+    for (uint32_t c : rec_.colours) {
+        flashes += (c & 0xFFFFFF) == 0xFFFFFF;
+        dims += (c & 0xFFFFFF) == 0x3C3C3C;
+    }
+    // Three strikes of 0.1 s (six or seven frames each), each frame drawn twice.
+    EXPECT_GE(flashes, 2 * 3 * 6);
+    EXPECT_LE(flashes, 2 * 3 * 7);
+    EXPECT_TRUE(rec_.played.empty());
+    EXPECT_TRUE(rec_.shown.empty());
+    EXPECT_GT(dims, 0) << "the after-burst dimming";
+}
+
+TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
+{
+    LightningStorm* s = Load("lightning_start\nadd_special bolt_a\nadd_sfx boom\nlightning_end\n");
+    ASSERT_NE(s, nullptr);
+    rec_.shown.clear();
+    // A burst as the automatic step starts it, by hand.
+    s->strikesLeft = 3;
+    s->flags |= kLightningFirstStrike;
+    rec_.random = 0.5f;
+    Lightning_Update(s, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(s->strikeDelay, 0.0f) << "the first strike comes at once";
+    EXPECT_FLOAT_EQ(s->flashDuration, 0.5f / 12.0f + 0.1f);
+    EXPECT_FLOAT_EQ(s->flashBrightness, 113.0f);
+    Lightning_Update(s, 1.0f / 60.0f);
+    ASSERT_EQ(rec_.played, std::vector<uint32_t>{4});
+    ASSERT_FALSE(rec_.shown.empty());
+    EXPECT_EQ(rec_.shown.back().second, 1);
+    Lightning_DrawFlash(s);
+    ASSERT_EQ(rec_.colours.size(), 2u) << "the flash is drawn twice";
+    EXPECT_EQ(rec_.colours[0] & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_GT(rec_.colours[0] >> 24, 0u);
+
+    // Run to the end of the burst: three thunders, then the grey fade of
+    // random + 2 = 2.5 s from alpha 40 to 0.
+    while (s->strikesLeft || s->flashTimer > 0.0f)
+        Lightning_Update(s, 1.0f / 60.0f);
+    EXPECT_EQ(rec_.played.size(), 3u);
+    EXPECT_EQ(rec_.shown.back().second, 0) << "the bolt goes out with its flash";
+    rec_.colours.clear();
+    Run(s, 60 * 3);
+    ASSERT_FALSE(rec_.colours.empty());
+    EXPECT_TRUE(s->flags & kLightningFading);
+    std::vector<uint32_t> alphas;
+    for (uint32_t c : rec_.colours) {
+        EXPECT_EQ(c & 0xFFFFFFu, 0x3C3C3Cu);
+        alphas.push_back(c >> 24);
+    }
+    EXPECT_GE(alphas.front(), 39u);
+    EXPECT_LE(alphas.back(), 1u);
+    for (size_t i = 1; i < alphas.size(); ++i)
+        EXPECT_LE(alphas[i], alphas[i - 1]);
+    EXPECT_NEAR(float(alphas.size()) / 60.0f, 2.5f, 0.05f);
+}
+
+TEST_F(LightningTest, CutsceneStrikesFireOnceAtTheirFrame)
+{
+    LightningStorm* s = Load("lightning_start\n"
+                             "add_cutscene_strike \"frame 10\" \"special bolt_c\"\n"
+                             "add_cutscene_strike \"frame 20\"\n"
+                             "lightning_end\n");
+    ASSERT_NE(s, nullptr);
+    rec_.shown.clear();
+    rec_.cutsceneFrame = 50.0f;
+    Lightning_Update(s, 1.0f / 60.0f);
+    EXPECT_FALSE(s->cutsceneStrikes[0].fired) << "no cutscene plays";
+    rec_.cutscene = true;
+    rec_.cutsceneFrame = 10.0f;
+    Lightning_Update(s, 1.0f / 60.0f);
+    EXPECT_TRUE(s->cutsceneStrikes[0].fired);
+    EXPECT_FALSE(s->cutsceneStrikes[1].fired);
+    ASSERT_EQ(rec_.shown.size(), 1u);
+    EXPECT_EQ(rec_.shown[0].second, 1);
+    rec_.colours.clear();
+    Lightning_DrawFlash(s);
+    EXPECT_EQ(rec_.colours.size(), 2u);
+
+    // Reset: fired marks cleared, bolts hidden.
+    Lightning_Reset(s);
+    EXPECT_FALSE(s->cutsceneStrikes[0].fired);
+    EXPECT_EQ(rec_.shown.back().second, 0);
+}
+
+TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsIt)
+{
+    auto* savedMaker = gRippleDefsLoadMaterial;
+    gRippleDefsLoadMaterial = [](const char*, RYMTL** out, uint8_t**, int32_t) {
+        *out = reinterpret_cast<RYMTL*>(0x40);
+    };
+    const std::string text = "lightning_start\nset_automate\nadd_special bolt_1\nadd_sfx thunder\nlightning_end\n"
+                             "rippleeffects_start\ntexture_name water\neffect_type watereffect\nrippleeffects_end\n"
+                             "rippleeffects_start\ntexture_name field\neffect_type forcefield\nrippleeffects_end\n";
+    ASSERT_NE(gWorldLoad.textBlocks, nullptr);
+    gWorldLoad.textBlocks(world_.get(), text.c_str());
+    ASSERT_NE(world_->lightning, nullptr);
+    EXPECT_EQ(world_->rippleDefCount, 2);
+    EXPECT_EQ(world_->rippleForceFieldIndex, 1);
+
+    WorldInfo* savedWorld = gCurrentWorld;
+    const float savedFrame = Game_FrameTime;
+    gCurrentWorld = world_.get();
+    Game_FrameTime = 1.0f / 60.0f;
+    rec_.random = 0.0f;
+    for (int32_t i = 0; i < 60 * 6; ++i) {
+        Lightning_Step();
+        Lightning_Draw();
+    }
+    EXPECT_FALSE(rec_.played.empty()) << "thunder";
+    EXPECT_FALSE(rec_.colours.empty()) << "flash";
+    gCurrentWorld = savedWorld;
+    Game_FrameTime = savedFrame;
+    for (int32_t i = 0; i < world_->rippleDefCount; ++i)
+        world_->rippleDefs[i].material = nullptr;
+    gWorldLoad.releaseEffects(world_.get()); // the step's pools lie in the test's buffer
+    gRippleDefsLoadMaterial = savedMaker;
+}
+
+} // namespace

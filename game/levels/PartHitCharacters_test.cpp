@@ -1,0 +1,162 @@
+// The game's part-versus-character hit routine on the real character records
+// and the real hit code: who a flying part touches, who it hurts, and how an
+// item's part leaves each contact to the item's own rule.
+#include "game/characters/BreakUpPieces.h"
+#include "game/support/GamePart.h"
+#include "game/items/ThrownItems.h"
+
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using chartest::CharacterLevelTest;
+
+namespace {
+
+class PartHitCharactersTest : public CharacterLevelTest {
+protected:
+    static inline std::vector<CharacterInstance*> itemHits;
+    static inline ThrownItemInfo info;
+    static inline EffectPart flying;
+
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterHitServices);
+        Keep(gHitSettings);
+        Keep(gHitSideChannel);
+        Keep(gThrownItemServices);
+        Keep(gPieceServices);
+        gHitSettings = HitSettings{};
+        gHitSideChannel = HitSideChannel{};
+        CharacterHitServices s;
+        s.scriptMessage = [](CharacterInstance*, const char*) { return 0; };
+        s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
+        gCharacterHitServices = s;
+        gPieceServices = PieceServices{};
+        itemHits.clear();
+        info = ThrownItemInfo{};
+        std::memset(static_cast<void*>(&part), 0, sizeof part);
+        part.flags = PART_FLAG_ACTIVE;
+        part.radius = 0.1f;
+    }
+
+    CharacterInstance* At(float x, int8_t hitPoints = 3)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->hitPoints = hitPoints;
+        c->maxHitPoints = 8;
+        c->typeBlock.action.id = -1;
+        c->centre[0] = x;
+        c->centre[1] = 0.5f;
+        c->scaledRadius = 0.3f;
+        c->halfHeight = 0.5f;
+        return c;
+    }
+
+    EffectPart part;
+};
+
+TEST_F(PartHitCharactersTest, AThrownPartHurtsEveryoneItTouchesButItsOwnerAtItsHit)
+{
+    CharacterInstance* owner = At(0.0f);
+    CharacterInstance* near = At(0.25f);
+    CharacterInstance* edge = At(-0.35f); // 0.35 apart: within 0.3 + 0.1
+    CharacterInstance* far = At(2.0f);
+    CharacterInstance* inactive = At(0.1f);
+    inactive->stateFlags &= ~kCharActive;
+    part.owner = reinterpret_cast<uintptr_t>(owner);
+    part.position[1] = 0.5f;
+    part.callbacks.onHit = Parts_GameHitCallback;
+
+    part.callbacks.onHit(&part);
+    EXPECT_EQ(owner->hitPoints, 3);
+    EXPECT_EQ(near->hitPoints, 2);
+    EXPECT_EQ(edge->hitPoints, 2);
+    EXPECT_EQ(far->hitPoints, 3);
+    EXPECT_EQ(inactive->hitPoints, 3);
+
+    // Above the bodies, or once the part is over, nobody is touched.
+    part.position[1] = 1.7f;
+    EXPECT_EQ(Parts_HitCharacters(&part, 1), 0);
+    part.position[1] = 0.5f;
+    part.flags = 0;
+    EXPECT_EQ(Parts_HitCharacters(&part, 1), 0);
+    part.flags = PART_FLAG_ACTIVE;
+    // The routine without its hurt flag only counts the contacts.
+    near->protectionTimer = 0.0f;
+    near->hurtCooldown = 0.0f;
+    EXPECT_EQ(Parts_HitCharacters(&part, 0), 2);
+    EXPECT_EQ(near->hitPoints, 2);
+
+    // A part that ended at its hit (the part module ends it before the callback) still
+    // hurts there.
+    part.flags = 0;
+    part.position[0] = 2.0f;
+    Parts_GameHitCallback(&part);
+    EXPECT_EQ(far->hitPoints, 2);
+}
+
+TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouchesItsThrower)
+{
+    CharacterInstance* thrower = At(0.0f);
+    CharacterInstance* first = At(0.2f);
+    CharacterInstance* second = At(-0.2f);
+    GizItem item{};
+    gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
+        *out = info;
+        return true;
+    };
+    gThrownItemServices.createPart = [](const PartDesc* d) {
+        std::memset(static_cast<void*>(&flying), 0, sizeof flying);
+        flying.flags = PART_FLAG_ACTIVE;
+        flying.owner = d->owner;
+        flying.partFlags = d->flags;
+        flying.callbacks = d->callbacks;
+        flying.radius = 0.1f;
+        std::memcpy(flying.matrix, d->matrix, sizeof flying.matrix);
+        std::memcpy(flying.position, d->matrix + 12, sizeof flying.position);
+        std::memcpy(flying.velocity, d->velocity, sizeof flying.velocity);
+        return &flying;
+    };
+    gThrownItemServices.killPart = [](EffectPart* p) { p->flags = 0; };
+    gThrownItemServices.goHome = [](void*) {};
+    gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t, uint32_t) {
+        itemHits.push_back(v);
+        return 0;
+    };
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
+    const float v[3] = {0, 0, 1};
+    info.hitStrength = 2;
+    // A throw with flag 4 checks its hits every frame through the default routine.
+    EffectPart* p = ThrownItem_Launch(thrower, m, v, &item, 0x4, nullptr, 0.0f);
+    ASSERT_EQ(p, &flying);
+    ASSERT_TRUE(p->partFlags & PART_CALL_CHECK);
+    ASSERT_EQ(p->callbacks.onCheck, Part_HitCharactersOn);
+    p->callbacks.onCheck(p);
+    // The first contact hurts and bounces the item back, ending its per-frame check; the
+    // routine goes on to the other character in the same round.
+    ASSERT_EQ(itemHits.size(), 2u);
+    EXPECT_EQ(itemHits[0], first);
+    EXPECT_EQ(itemHits[1], second);
+    EXPECT_EQ(p->callbacks.onCheck, nullptr);
+    ThrownItem_KillPart(p);
+
+    // A type that goes home on touching finishes at its first contact.
+    itemHits.clear();
+    info.flags3 = 0x1000000;
+    p = ThrownItem_Launch(thrower, m, v, &item, 0x4, nullptr, 0.0f);
+    ASSERT_EQ(p, &flying);
+    Part_HitCharactersOn(p);
+    EXPECT_EQ(itemHits.size(), 1u);
+    ThrownItem_KillPart(p);
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// Metal sparks over a small level of moving objects beside a metal wall: the
+// table's limits, an empty level, and the players near its points.
+#include "game/levels/Sparks.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/actions/Hanging.h"
+#include "game/actions/MovementServices.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// Movers 0..n-1 of kind 3 run along x at z = 10 * index for length 3 (21 samples); a metal wall stands at x < 100
+// 0.3 beside every path (the probe towards +z hits it); mover kind 4 never counts.
+int32_t gMovers = 0;
+float gRandom = 0.0f;
+std::vector<float> gRumbles;
+int gEmits = 0, gBodySparks = 0;
+CharacterInstance* gPlayers[8] = {};
+
+class SparksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gSparkServices;
+        SparkServices& sv = gSparkServices;
+        sv = SparkServices{};
+        sv.sparkKind = 3;
+        sv.climbAction = 66;
+        sv.moverCount = [](WorldInfo*) { return gMovers; };
+        sv.mover = [](WorldInfo*, int32_t i, SparkMover* out) {
+            out->kind = i == 1 ? 4 : 3;
+            out->pathPoints = 2;
+            out->pathLength = 3.0f;
+            out->moving = true;
+            return true;
+        };
+        sv.pathPoint = [](WorldInfo*, int32_t i, float d, float out[3]) {
+            if (d > 3.0f)
+                return false;
+            out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
+            return true;
+        };
+        sv.cast = [](const float* from, const float* to, float, float hit[3], int32_t* surface) {
+            if (to[2] <= from[2] + 0.3f)
+                return false;
+            hit[0] = from[0], hit[1] = from[1], hit[2] = from[2] + 0.3f;
+            *surface = 5;
+            return true;
+        };
+        sv.emit = [](int32_t, const float*, int32_t count) { gEmits += count == 53 ? 1 : 0; };
+        sv.bodySparks = [](CharacterInstance*, int32_t, int32_t count) { gBodySparks += count == 95 ? 1 : 0; };
+        sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
+        sv.specialSurfaces = [](CharacterInstance*) { return true; };
+        sv.player = [](int32_t slot) { return gPlayers[slot]; };
+        sv.random = [] { return gRandom; };
+        gRumbles.clear();
+        gEmits = gBodySparks = 0;
+        for (auto& p : gPlayers)
+            p = nullptr;
+        savedFrame = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        gSparkServices = saved;
+        Game_FrameTime = savedFrame;
+        for (auto& p : gPlayers)
+            p = nullptr;
+    }
+    void Build()
+    {
+        uint8_t* cursor = buffer;
+        Sparks_Build(&world, &cursor, buffer + sizeof buffer);
+        used = cursor - buffer;
+    }
+
+    alignas(16) uint8_t buffer[8192] = {};
+    ptrdiff_t used = 0;
+    WorldInfo world;
+    SparkServices saved;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
+{
+    gMovers = 12;
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    const SparkTable& t = *world.sparkTable;
+    EXPECT_EQ(t.points, 128);
+    int32_t sum = 0;
+    for (int32_t r = 0; r < t.count; ++r)
+        sum += t.records[r].count;
+    EXPECT_EQ(sum, 128);
+    EXPECT_EQ(t.count, 7); // six full paths and two points of the seventh
+    EXPECT_FLOAT_EQ(t.records[0].points[2], 0.3f); // on the wall beside the first path
+    EXPECT_FLOAT_EQ(t.records[1].points[2], 20.3f); // kind 4 skipped
+    // A second build keeps the table.
+    SparkTable* first = world.sparkTable;
+    Build();
+    EXPECT_EQ(world.sparkTable, first);
+    EXPECT_EQ(used, 0);
+
+    // Short paths: eight records and no more.
+    world.sparkTable = nullptr;
+    gSparkServices.pathPoint = [](WorldInfo*, int32_t i, float d, float out[3]) {
+        if (d > 0.2f)
+            return false;
+        out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
+        return true;
+    };
+    Build();
+    EXPECT_EQ(world.sparkTable->count, 8);
+    EXPECT_EQ(world.sparkTable->points, 16);
+}
+
+TEST_F(SparksTest, ALevelWithoutSparkObjectsEmitsNothing)
+{
+    gMovers = 0;
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    EXPECT_EQ(world.sparkTable->count, 0);
+    gRandom = 0.0f;
+    Sparks_Update(&world);
+    EXPECT_EQ(gEmits, 0);
+}
+
+TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
+{
+    gMovers = 1;
+    Build();
+    CharacterInstance c;
+    c.stateFlags = kCharPlayerControlled;
+    c.position[2] = 0.3f;
+    c.typeBlock.action.id = -1;
+    gPlayers[0] = &c;
+    gRandom = 0.19f; // below 0.2: sparks
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 1);
+    ASSERT_EQ(gRumbles.size(), 1u);
+    EXPECT_FLOAT_EQ(gRumbles[0], (1.0f - 0.0001f) * 0.4f);
+    gRandom = 0.21f;
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 1);
+
+    c.typeBlock.action.id = 66;
+    gRandom = 0.0f;
+    gRumbles.clear();
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_TRUE(gRumbles.empty());
+
+    // Farther away: 0.05 / d, and no rumble from 1.0 on.
+    c.typeBlock.action.id = -1;
+    c.position[0] = -1.5f;
+    gRandom = 0.05f / 1.5f - 0.001f;
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 2);
+    EXPECT_TRUE(gRumbles.empty());
+}
+
+// The game's own neighbours: a cutscene holds every spark back; the start-up
+// gives the cast, the emitter and the random draw.
+TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
+{
+    gMovers = 1;
+    Build();
+    CharacterInstance c;
+    c.stateFlags = kCharPlayerControlled;
+    c.position[2] = 0.3f;
+    c.typeBlock.action.id = -1;
+    gPlayers[0] = &c;
+    gRandom = 0.0f;
+    const uint8_t cutscene = gCutscenePlaying;
+    gCutscenePlaying = 1;
+    Sparks_Update(&world);
+    EXPECT_EQ(gEmits + gBodySparks, 0);
+    EXPECT_TRUE(gRumbles.empty());
+    gCutscenePlaying = 0;
+    Sparks_Update(&world);
+    EXPECT_GT(gEmits + gBodySparks, 0);
+    gCutscenePlaying = cutscene;
+
+    gSparkServices = SparkServices{};
+    SparkServices_Install();
+    EXPECT_NE(gSparkServices.cast, nullptr);
+    EXPECT_NE(gSparkServices.emit, nullptr);
+    EXPECT_NE(gSparkServices.random, nullptr);
+    const float from[3] = {0, 0, 0}, to[3] = {0, 0, 1};
+    float hit[3];
+    int32_t surface = -1;
+    EXPECT_FALSE(gSparkServices.cast(from, to, 0.2f, hit, &surface)) << "no collision world: nothing is hit";
+}
+
+// The game's own neighbours: a player sparks near the metal only when the hang
+// rules let it use metal surfaces, and the body sparks leave each body locator
+// its model has.
+class SparksInTheGameTest : public chartest::CharacterLevelTest {};
+
+TEST_F(SparksInTheGameTest, TheHangRulesChooseWhoSparksAndTheSparksLeaveTheBodyLocators)
+{
+    Keep(gSparkServices);
+    Keep(gHangServices);
+    gHangServices = HangServices{};
+    MovementServices_Install();
+    gSparkServices = SparkServices{};
+    SparkServices_Install();
+    ASSERT_NE(gSparkServices.specialSurfaces, nullptr);
+    ASSERT_NE(gSparkServices.bodySparks, nullptr);
+
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    params[0].flagWords[kFlagWordE] = 0;
+    EXPECT_FALSE(gSparkServices.specialSurfaces(c)) << "a walker without the magnet climb";
+    params[0].flagWords[kFlagWordE] = 0x20; // "can_always_magnet_climb"
+    EXPECT_TRUE(gSparkServices.specialSurfaces(c));
+
+    using namespace ptltest;
+    ed::test::DataRoot root;
+    ParticleSystemScope scope;
+    std::vector<TypeFields> types(1);
+    types[0].name = "BodySparks";
+    types[0].off = 0.0f;
+    types[0].rateDivisor = 1.0f;
+    const PtlBytes file = ptltest::File(51, types);
+    std::filesystem::create_directories(root.root() / "stuff");
+    FILE* f = std::fopen((root.root() / "stuff" / "sparks.ptl").string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.b.data(), 1, file.b.size(), f);
+    std::fclose(f);
+    ASSERT_GE(Particles_LoadTypeFile("stuff\\sparks.ptl", 2, nullptr), 0);
+    const int32_t type = Particles_FindType("BodySparks");
+    ASSERT_GT(type, 0);
+    const auto emitted = [type] {
+        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+        return e ? int32_t(e->capacity) : 0;
+    };
+    // The model has body locators 2 and 5 only.
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) -> int32_t { return l == 2 || l == 5; };
+    Game_FrameTime = 0.1f;
+    gSparkServices.bodySparks(c, type, 10);
+    EXPECT_EQ(emitted(), 0) << "no locators placed yet: no sparks";
+    c->typeBlock.flags3804 |= kCharLocatorsCached;
+    gSparkServices.bodySparks(c, type, 10);
+    EXPECT_GE(emitted(), 2) << "one burst at each of the two locators";
+}
+
+} // namespace

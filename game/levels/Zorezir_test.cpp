@@ -1,0 +1,481 @@
+#include "game/levels/Zorezir.h"
+
+#include "game/chartypes/CharList.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/CollectedKits.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/support/GameServices.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Scenes stand in as marks in the arenas: a load takes 64 bytes of the cursor
+// it was given and answers with that address.
+std::vector<std::string> gLoaded;
+std::vector<uint8_t*> gLoadedAt;
+std::vector<std::string> gLookedUp;
+std::set<std::string> gObjects;
+std::vector<RyGScene*> gReleased;
+std::vector<std::string> gTexts;
+
+RyGScene* FakeLoad(uint8_t** cursor, uint8_t* end, const char* path)
+{
+    if (!cursor || !*cursor || end - *cursor < 64 || std::string(path).find("missing") != std::string::npos)
+        return nullptr;
+    gLoaded.push_back(path);
+    gLoadedAt.push_back(*cursor);
+    auto* scene = reinterpret_cast<RyGScene*>(*cursor);
+    *cursor += 64;
+    return scene;
+}
+
+int FakeFind(RyGScene* scene, RyHSpecial* handle, const char* name)
+{
+    gLookedUp.push_back(name);
+    if (!gObjects.count(name))
+        return 0;
+    handle->scene = scene;
+    handle->special = nullptr;
+    return 1;
+}
+
+class Zorezir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gZorezirServices;
+        saved_ = gZorezir;
+        gZorezir = ZorezirState{};
+        gZorezirServices = ZorezirServices{};
+        gZorezirServices.loadScene = FakeLoad;
+        gZorezirServices.findSpecial = FakeFind;
+        gZorezirServices.releaseScene = [](RyGScene* s) { gReleased.push_back(s); };
+        gZorezirServices.printText = [](const char* text, float, float, float) { gTexts.push_back(text); };
+        gLoaded.clear();
+        gLoadedAt.clear();
+        gLookedUp.clear();
+        gObjects.clear();
+        gReleased.clear();
+        gTexts.clear();
+        level_.assign(64 * 1024, 0);
+        secondary_.assign(4096, 0);
+        gZorezir.secondary = {secondary_.data(), secondary_.data() + secondary_.size()};
+    }
+    void TearDown() override
+    {
+        gZorezirServices = savedServices_;
+        gZorezir = saved_;
+    }
+    ZorezirServices savedServices_;
+    ZorezirState saved_;
+    std::vector<uint8_t> level_;
+    std::vector<uint8_t> secondary_;
+};
+
+TEST_F(Zorezir, PartsAreLookedUpByAxisAndNumberAndGapsLeaveNoHole)
+{
+    gObjects = {"Ship_NegX_0", "Ship_PosZ_0", "Ship_NegX_2", "Ship_shadow"};
+    uint8_t* cursor = level_.data();
+    ZorezirModel model;
+    Zorezir_LoadModel(&model, 5, "Ship", &cursor, level_.data() + level_.size());
+    ASSERT_NE(model.scene, nullptr);
+    EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
+    EXPECT_EQ(model.characterId, 5);
+    Zorezir_FindParts(&model, "Ship", kZorezirPartsPerAxis, &cursor, level_.data() + level_.size());
+    ASSERT_EQ(gLookedUp.size(), 61u);
+    EXPECT_EQ(gLookedUp.front(), "Ship_NegX_0");
+    EXPECT_EQ(gLookedUp[1], "Ship_PosX_0");
+    EXPECT_EQ(gLookedUp[59], "Ship_PosZ_9");
+    EXPECT_EQ(gLookedUp.back(), "Ship_shadow");
+    ASSERT_EQ(model.count, 3);
+    ASSERT_NE(model.parts, nullptr);
+    EXPECT_EQ(model.parts[0].axis, 0);
+    EXPECT_EQ(model.parts[1].axis, 5);
+    EXPECT_EQ(model.parts[2].axis, 0);
+    EXPECT_EQ(model.parts[2].order, 1) << "the second NegX part found, numbered 2 in its name";
+    EXPECT_EQ(model.parts[1].order, 0);
+    EXPECT_EQ(model.parts[0].rest[0], 1.0f) << "without a matrix accessor the rest matrix is identity";
+    EXPECT_EQ(model.shadow.scene, model.scene);
+    // A scene without part objects keeps its scene with no parts.
+    gObjects.clear();
+    Zorezir_FindParts(&model, "Ship", kZorezirPartsPerAxis, &cursor, level_.data() + level_.size());
+    EXPECT_NE(model.scene, nullptr);
+    EXPECT_EQ(model.parts, nullptr);
+    EXPECT_EQ(model.count, 0);
+    EXPECT_EQ(model.state, -1);
+}
+
+TEST_F(Zorezir, TheNineteenthKitLoadsIntoTheSecondaryArenaAndUnloadRestoresIt)
+{
+    std::vector<std::string> names;
+    std::vector<LevelKit> kits;
+    for (int16_t i = 0; i < 20; ++i)
+        names.push_back("Kit" + std::to_string(i));
+    names[3] = "missing";
+    for (int16_t i = 0; i < 20; ++i)
+        kits.push_back({i, names[size_t(i)].c_str(), false});
+    kits[7].noSceneWhenPlayable = true;
+    uint8_t* cursor = level_.data();
+    uint8_t* const secondaryBefore = gZorezir.secondary.cursor;
+    Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 24, &cursor, level_.data() + level_.size());
+    EXPECT_EQ(gLoaded.size(), 18u) << "one failed to load and one wants no scene";
+    EXPECT_EQ(Zorezir_Model(3), nullptr);
+    EXPECT_EQ(Zorezir_Model(7), nullptr);
+    ASSERT_NE(Zorezir_Model(17), nullptr);
+    ASSERT_NE(Zorezir_Model(18), nullptr);
+    const auto inLevel = [&](RyGScene* s) {
+        auto* p = reinterpret_cast<uint8_t*>(s);
+        return p >= level_.data() && p < level_.data() + level_.size();
+    };
+    EXPECT_TRUE(inLevel(Zorezir_Model(17)->scene));
+    EXPECT_FALSE(inLevel(Zorezir_Model(18)->scene)) << "the 19th kit";
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(Zorezir_Model(18)->scene), secondaryBefore);
+    EXPECT_EQ(gZorezir.secondary.cursor, secondaryBefore + 128);
+    Doravavu_ReleaseLevelModels();
+    EXPECT_EQ(gReleased.size(), 18u);
+    EXPECT_EQ(Zorezir_Model(18), nullptr);
+    EXPECT_EQ(gZorezir.secondary.cursor, secondaryBefore);
+}
+
+TEST_F(Zorezir, TheCounterShowsAMarkForASingleKitAndACountOtherwise)
+{
+    struct Case {
+        int32_t n, total;
+        const char* text;
+    };
+    const Case cases[] = {{1, 1, "~2$"}, {0, 1, "~1X"}, {3, 10, "3/10"}, {0, 0, "0/0"}};
+    for (const Case& c : cases) {
+        char text[16];
+        Zorezir_CounterText(c.n, c.total, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+    Zorezir_DrawCounter(0.0f, 1, 1);
+    EXPECT_TRUE(gTexts.empty()) << "nothing before the counter slides in";
+    Zorezir_DrawCounter(0.5f, 1, 1);
+    EXPECT_EQ(gTexts, (std::vector<std::string>{"~2$"}));
+    gZorezir.iconSlot = -1;
+    Zorezir_DrawCounter(1.0f, 2, 5);
+    EXPECT_EQ(gTexts.size(), 1u) << "the builder's counter draws its own";
+}
+
+namespace {
+struct ScreenDraw {
+    const RySpecial* special;
+    float matrix[16];
+};
+std::vector<ScreenDraw> gScreenDraws;
+RySpecial gKitSpecials[3] = {};
+RySceneDisplay gKitDisplay{};
+RyGScene gKitScene;
+RyHSpecial gKitHandles[3];
+} // namespace
+
+// The counter draws the kit icon and its two rings, the objects of the three
+// kit slots, fixed on the screen through the game's own drawing; the rings
+// turn opposite ways.
+TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
+{
+    const GameServices savedGame = gGameServices;
+    const PickupHooks savedPickups = gPickupHooks;
+    const RYCAMERA savedCamera = ryFrameState.currentCamera;
+    gKitDisplay.specialCount = 3;
+    gKitDisplay.specials = gKitSpecials;
+    gKitScene.displayRecord = &gKitDisplay;
+    for (int i = 0; i < 3; ++i)
+        gKitHandles[i] = RyHSpecial{&gKitScene, &gKitSpecials[i]};
+    gScreenDraws.clear();
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
+        ScreenDraw d{h->special, {}};
+        std::memcpy(d.matrix, m, sizeof d.matrix);
+        gScreenDraws.push_back(d);
+    };
+    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* {
+        return id >= 204 && id <= 206 ? &gKitHandles[id - 204] : nullptr;
+    };
+    RyMtxSetIdentity(ryFrameState.currentCamera.world);
+    ryFrameState.currentCamera.tangents[0] = ryFrameState.currentCamera.tangents[1] = 1.0f;
+    static float clock = 3.75f; // 15/4 of a turn of the rings' 15 s
+    gZorezirServices.clock = [] { return clock; };
+
+    Zorezir_DrawCounter(1.0f, 2, 5);
+    ASSERT_EQ(gScreenDraws.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(gScreenDraws[size_t(i)].special, &gKitSpecials[i]) << i;
+    // At the counter's end point, raised a little, at depth 1.
+    EXPECT_NEAR(gScreenDraws[0].matrix[12], -0.725f, 1e-4f);
+    EXPECT_NEAR(gScreenDraws[0].matrix[14], 1.0f, 1e-4f);
+    // A quarter turn each way about z: the rings' x axes point opposite ways.
+    EXPECT_NEAR(gScreenDraws[1].matrix[1], -gScreenDraws[2].matrix[1], 1e-4f);
+    EXPECT_GT(std::fabs(gScreenDraws[1].matrix[1]), 0.2f);
+    EXPECT_EQ(gTexts, (std::vector<std::string>{"2/5"}));
+
+    gScreenDraws.clear();
+    gZorezir.iconSlot = -1; // the builder's counter draws its own
+    Zorezir_DrawCounter(1.0f, 2, 5);
+    EXPECT_TRUE(gScreenDraws.empty());
+
+    gGameServices = savedGame;
+    gPickupHooks = savedPickups;
+    ryFrameState.currentCamera = savedCamera;
+}
+
+namespace {
+std::vector<std::string> gPopUpCalls;
+WorldTextObject gIcon{reinterpret_cast<void*>(1), reinterpret_cast<void*>(2)};
+void HookedFinish(WorldTextEntry*) { gPopUpCalls.push_back("hook"); }
+} // namespace
+
+TEST_F(Zorezir, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    WorldTextEntry* savedPool = gWorldTextPool;
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    gPopUpCalls.clear();
+    gZorezirServices.countPiece = [](const char* name) { gPopUpCalls.push_back(std::string("count ") + name); };
+    gZorezirServices.playSoundAt = [](int32_t id, const float*) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
+    gZorezirServices.playSound = [](int32_t id) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(Zorezir_ShowCollected(at, "Ship", 0x4000), nullptr) << "no kit is current: counted, no pop-up";
+    EXPECT_EQ(gZorezir.collected, 1);
+    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 58", "count Ship"}));
+    gZorezirServices.currentKitIcon = []() -> const WorldTextObject* { return &gIcon; };
+    WorldTextEntry* e = Zorezir_ShowCollected(at, std::string(40, 'k').c_str(), 0x4000);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->category, kZorezirPopUpKind);
+    EXPECT_EQ(e->yaw, 0x4000) << "from the camera's yaw 0 to the pickup's";
+    EXPECT_FLOAT_EQ(e->end[0], -0.725f);
+    EXPECT_FLOAT_EQ(e->end[1], -0.64f);
+    EXPECT_EQ(gPopUpCalls.back(), "count ") << "a name of 33 characters or more counts as empty";
+    EXPECT_FLOAT_EQ(gZorezir.popUpTimeFactor, 2.0f);
+    gZorezir.finishHook = HookedFinish;
+    WorldTextEntry* hooked = Zorezir_ShowCollected(at, "Ship", 0);
+    ASSERT_NE(hooked, nullptr);
+    EXPECT_FLOAT_EQ(hooked->end[0], 0.0f);
+    EXPECT_EQ(hooked->endCallback, &HookedFinish);
+    EXPECT_EQ(e->endCallback, &Zorezir_PopUpFinished);
+    Doravavu_RespinPopUps();
+    EXPECT_EQ(e->extraSpin, 0);
+    gPopUpCalls.clear();
+    Zorezir_PopUpFinished(e);
+    EXPECT_EQ(gZorezir.popUpsFinished, 1);
+    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 59"}));
+    WorldText_Clear();
+    gWorldTextPool = savedPool;
+}
+
+// The kit counting in the loaded level's records: a plain level lists each
+// piece and counts the finished pop-ups up to its total, the tenth raising
+// the all-kits event once; a bonus level counts on the bonus counter up to
+// its limit; a completed level counts nothing.
+class ZorezirCounting : public Zorezir {
+protected:
+    void SetUp() override
+    {
+        Zorezir::SetUp();
+        savedWorld_ = gCurrentWorld;
+        savedList_ = new CollectedKitList(gCollectedKits);
+        savedLevelKits_ = gLevelKits;
+        savedBonus_ = gBonusKits;
+        CollectedKits_Reset();
+        record_.index = 7;
+        world_.level = &record_;
+        world_.area = &area_;
+        gCurrentWorld = &world_;
+        gEvents.clear();
+        gZorezirServices.countPiece = Zorezir_CountPiece;
+        gZorezirServices.finishCount = Zorezir_CountFinished;
+        gZorezirServices.allKits = [] { gEvents.push_back("all kits"); };
+        gZorezirServices.bonusFinished = [] { gEvents.push_back("bonus"); };
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gCollectedKits = *savedList_;
+        delete savedList_;
+        gLevelKits = savedLevelKits_;
+        gBonusKits = savedBonus_;
+        Zorezir::TearDown();
+    }
+    static inline std::vector<std::string> gEvents;
+    WorldInfo world_;
+    LevelRecord record_;
+    AreaRecord area_;
+    WorldInfo* savedWorld_ = nullptr;
+    CollectedKitList* savedList_ = nullptr;
+    LevelKitCount savedLevelKits_;
+    BonusKitCounter savedBonus_;
+};
+
+TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndItsTenthPopUpRaisesTheAllKitsEvent)
+{
+    CollectedKits_EnterLevel(7, kLevelKitPieces);
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < 11; ++i)
+        Zorezir_ShowCollected(at, ("piece" + std::to_string(i)).c_str(), 0);
+    EXPECT_EQ(gCollectedKits.count, 10) << "the eleventh piece of the level is not listed";
+    EXPECT_EQ(gCollectedKits.entries[0].levelId, 7);
+    EXPECT_STREQ(gCollectedKits.entries[9].name, "piece9");
+    for (int32_t i = 0; i < 9; ++i)
+        Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gLevelKits.count, 9);
+    EXPECT_TRUE(gEvents.empty());
+    Zorezir_PopUpFinished(nullptr);
+    Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gLevelKits.count, 10) << "never past the total";
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"all kits"}));
+    EXPECT_EQ(gBonusKits.collected, 0);
+    // A level of fewer kits than ten raises no event when they are all found.
+    CollectedKits_EnterLevel(8, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gLevelKits.count, 3);
+    EXPECT_EQ(gEvents.size(), 1u);
+}
+
+TEST_F(ZorezirCounting, ABonusLevelCountsOnTheBonusCounterAndACompletedLevelCountsNothing)
+{
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    record_.flags2 = 0x2;
+    gBonusKits.limit = 2;
+    Zorezir_ShowCollected(at, "piece", 0);
+    EXPECT_EQ(gBonusKits.collected, 1);
+    EXPECT_EQ(gCollectedKits.count, 0);
+    for (int32_t i = 0; i < 3; ++i)
+        Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gBonusKits.count, 2);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"bonus"}));
+    EXPECT_EQ(gLevelKits.count, 0);
+
+    record_.flags2 = 1u << 27; // complete
+    gEvents.clear();
+    Zorezir_ShowCollected(at, "piece", 0);
+    Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gCollectedKits.count, 0);
+    EXPECT_EQ(gLevelKits.count, 0);
+    EXPECT_TRUE(gEvents.empty());
+    // Without a loaded level nothing is counted either.
+    gCurrentWorld = nullptr;
+    Zorezir_ShowCollected(at, "piece", 0);
+    Zorezir_PopUpFinished(nullptr);
+    EXPECT_EQ(gCollectedKits.count, 0);
+}
+
+// A kit piece collected through the pickups: the installed collect routine
+// raises the pop-up from the pickup, turned as it lay, and lists it by the
+// pickup's name in the level; the pop-up's icon is the kit pickups' model while
+// the level's area has a kit.
+TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsName)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    WorldTextEntry* savedPool = gWorldTextPool;
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    const PickupHooks savedHooks = gPickupHooks;
+    gPickupHooks.collectZorezir = nullptr;
+    static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
+    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
+    gZorezirServices.currentKitIcon = ZorezirServices_Defaults().currentKitIcon;
+    Zorezir_InstallHooks();
+    ASSERT_EQ(gPickupHooks.collectZorezir, &Zorezir_Collect);
+    CollectedKits_EnterLevel(7, kLevelKitPieces);
+
+    GizmoPickup pickup;
+    std::strcpy(pickup.name, "Kit_Piece_3");
+    pickup.position[0] = 4.0f, pickup.position[1] = 1.0f, pickup.position[2] = -2.0f;
+    pickup.angleY = 0x2000;
+    area_.zorezirChar = -1;
+    Pickups_CollectZorezir(&world_, &pickup, 4, nullptr, 0);
+    EXPECT_EQ(gWorldTextPool[0].inUse, 0) << "no kit in the area: counted without a pop-up";
+    EXPECT_EQ(gCollectedKits.count, 1);
+    area_.zorezirChar = 12;
+    Pickups_CollectZorezir(&world_, &pickup, 4, nullptr, 0);
+    const WorldTextEntry* e = nullptr;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse)
+            e = &gWorldTextPool[i];
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->category, kZorezirPopUpKind);
+    EXPECT_EQ(e->yaw, 0x2000);
+    EXPECT_FLOAT_EQ(e->start[0], 4.0f);
+    EXPECT_FLOAT_EQ(e->start[2], -2.0f);
+    ASSERT_EQ(gCollectedKits.count, 2);
+    EXPECT_STREQ(gCollectedKits.entries[1].name, "Kit_Piece_3");
+    EXPECT_TRUE(CollectedKits_Has("Kit_Piece_3", 7));
+
+    WorldText_Clear();
+    gWorldTextPool = savedPool;
+    gPickupHooks = savedHooks;
+}
+
+// At level load the kit of the level's area comes from the level's buffer
+// and the level's kit count starts, its earlier pieces counted; at unload the
+// scene goes. An area without a kit loads none.
+TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
+{
+    std::vector<CharListEntry> list(3);
+    std::strcpy(list[2].name, "Ship");
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list.data();
+    gCharListCount = 3;
+    gObjects = {"Ship_NegX_0", "Ship_shadow"};
+    world_.bufferCursor = level_.data();
+    world_.bufferEnd = level_.data() + level_.size();
+    ASSERT_TRUE(CollectedKits_Add("found before", 7));
+    gLevelKits.count = 4;
+    area_.zorezirChar = 2;
+
+    Zorezir_LevelLoad(&world_);
+    EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
+    const ZorezirModel* m = Zorezir_Model(2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->count, 1);
+    EXPECT_GT(world_.bufferCursor, level_.data()) << "the table, the model and its part from the level's buffer";
+    EXPECT_EQ(gCollectedKits.levelPieces, 1);
+    EXPECT_EQ(gLevelKits.count, 0);
+    EXPECT_EQ(gLevelKits.total, kLevelKitPieces);
+    Zorezir_LevelUnload(&world_);
+    EXPECT_EQ(Zorezir_Model(2), nullptr);
+    EXPECT_EQ(gReleased.size(), 1u);
+
+    area_.zorezirChar = -1;
+    gLoaded.clear();
+    Zorezir_LevelLoad(&world_);
+    EXPECT_TRUE(gLoaded.empty());
+    EXPECT_EQ(Zorezir_Model(2), nullptr);
+    Zorezir_LevelUnload(&world_);
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+TEST_F(Zorezir, AKitWhoseCharacterRecordIsNotLoadedLoadsNoScene)
+{
+    const std::vector<LevelKit> kits = {{1, "Kit1", false}, {2, "Kit2", false}};
+    gZorezirServices.characterLoaded = ZorezirServices_Defaults().characterLoaded;
+    uint8_t* cursor = level_.data();
+    Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 4, &cursor, level_.data() + level_.size());
+    EXPECT_TRUE(gLoaded.empty()) << "no character records are loaded";
+    EXPECT_EQ(Zorezir_Model(1), nullptr);
+    Doravavu_ReleaseLevelModels();
+}
+
+} // namespace

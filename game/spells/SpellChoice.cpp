@@ -1,0 +1,625 @@
+#include "game/spells/SpellChoice.h"
+
+#include "game/actions/ActionIds.h"
+#include "game/actions/BoltTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/levels/GameWorld.h"
+#include "game/characters/AbilityRules.h"
+#include "game/support/GameRandom.h"
+#include "game/support/ShopRules.h"
+#include "game/spells/TargetHolds.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterHits.h"
+#include "game/chartypes/CharList.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/actions/Freezing.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/ActionAsks.h"
+#include "game/front-end/SpellTable.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+
+SpellBoltIds gSpellBolts;
+namespace {
+
+// A shop entry's spell-wheel slot is a signed byte: 255 is none.
+int32_t EntryWheelSlot(int32_t entry)
+{
+    return entry >= 0 && entry < kSpellCount ? int8_t(gSpells[entry].wheelSlot) : -1;
+}
+
+int32_t EntryForBoughtBit(int32_t bit)
+{
+    for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
+        if (gShopRules.entries[entry].bit == bit)
+            return entry;
+    return -1;
+}
+
+float FullAnimLength(const CharacterInstance* c, int32_t animation)
+{
+    return ActionAsk_AnimTime(c, animation, 0.0f, -1.0f, 0);
+}
+
+uint32_t HeldItemAbilities(const CharacterInstance* c)
+{
+    return static_cast<uint32_t>(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
+}
+
+} // namespace
+
+CharacterInstance* Character_GetSpellController(CharacterInstance* c)
+{
+    // The rider of a take-over (or the mind controller) holds its action for the link.
+    CharacterInstance* rider = c ? c->typeBlock.controller : nullptr;
+    if (rider && (rider->typeBlock.action.id == kActionBeenTakenOver || rider->typeBlock.action.id == kActionMindControl))
+        return rider;
+    return c;
+}
+
+int32_t Character_ItemBolt(const CharacterInstance* c)
+{
+    const ItemSlot* held = c ? c->typeBlock.items.current : nullptr;
+    const ItemType* type = held && held->item ? held->item->type : nullptr;
+    // Only guns have their bolt type resolved; 255 is a name the level does not have.
+    if (!type || !(type->abilities & kItemAbilityGun) || type->boltTypeIndex == 255)
+        return -1;
+    return type->boltTypeIndex;
+}
+
+SpellServices gSpellServices = [] {
+    SpellServices s;
+    s.entrySlot = EntryWheelSlot;
+    s.entryForBit = EntryForBoughtBit;
+    s.abilities = Character_GetSpellAbilities;
+    s.hasAnim = ActionAsk_HasAnim;
+    s.animLength = FullAnimLength;
+    s.itemAbilities = HeldItemAbilities;
+    s.boltType = BoltType_Get;
+    s.castButtonState = Character_GetCastButtonState;
+    return s;
+}();
+CastAnimations gCastAnimations;
+int32_t (*gDefaultCastAnimation)(const CharacterInstance* character) = nullptr;
+int32_t (*gKeepsPlainCast)(const CharacterInstance* character) = nullptr;
+
+namespace {
+
+constexpr int32_t kComboFirst = 562;
+constexpr int32_t kComboLength = 5;
+
+// The spell-mode-0 pick list: the bits of spell group 0, each with weight 1.
+struct PickRow {
+    int32_t bit;
+    int32_t weight;
+};
+constexpr PickRow kPickList[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1},
+    {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}};
+
+uint64_t Abilities(const CharacterInstance* c)
+{
+    return gSpellServices.abilities ? gSpellServices.abilities(c) : 0;
+}
+
+bool Has(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >> bit & 1); }
+
+// The entry's bolt when its slot is the character's spell mode, else -1.
+int32_t EntryBoltForMode(int32_t entry, const CharacterInstance* c)
+{
+    const SpellServices& s = gSpellServices;
+    if (entry < 0 || !s.entrySlot || !s.entryBolt || s.entrySlot(entry) != c->spellMode)
+        return -1;
+    return s.entryBolt(entry);
+}
+
+int32_t BoltOfBit(int32_t bit)
+{
+    const SpellServices& s = gSpellServices;
+    const int32_t entry = s.entryForBit ? s.entryForBit(bit) : -1;
+    return entry >= 0 && s.entryBolt ? s.entryBolt(entry) : -1;
+}
+
+bool HasAnim(const CharacterInstance* c, int32_t animation)
+{
+    return gSpellServices.hasAnim && gSpellServices.hasAnim(c, animation);
+}
+
+CharacterInstance* Controller(CharacterInstance* c) { return Character_GetSpellController(c); }
+
+// The choices that come before any target rule: the forced bolt, brooms and list-flagged
+// characters (the generic spell), characters without spells (their fixed bolt) and the item
+// bolt. True with the bolt in out.
+bool SourceBolt(CharacterInstance* c, CharacterInstance* caster, int32_t* out)
+{
+    const SpellServices& s = gSpellServices;
+    const int32_t forced = s.forcedBolt ? s.forcedBolt(caster) : -1;
+    if (forced >= 0) {
+        *out = forced;
+        return true;
+    }
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if ((s.broomType >= 0 && c->typeId == s.broomType) || (c->entry && (c->entry->listFlags & kListNoAbilityRules))) {
+        *out = gSpellBolts.generic;
+        return true;
+    }
+    if (p && p->wandMarker < 0) {
+        *out = p->fixedBolt;
+        return true;
+    }
+    const uint32_t items = s.itemAbilities ? s.itemAbilities(caster) : 0;
+    if ((items & (1u << 19)) || (!(items & (1u << 20)) && (items & 1u))) {
+        *out = Character_ItemBolt(caster);
+        return true;
+    }
+    return false;
+}
+
+bool LightOn(const CharacterInstance* c) { return c->spellLight != 0; }
+
+// A lesson or selected shop entry qualifies when its slot is the caster's spell mode and it
+// has a bolt (entry 27 only with the light flag).
+bool EntryQualifies(int32_t entry, const CharacterInstance* c, int32_t* bolt)
+{
+    if (entry == 27 && !LightOn(c))
+        return false;
+    *bolt = EntryBoltForMode(entry, c);
+    return *bolt >= 0;
+}
+
+} // namespace
+
+int32_t Spell_ChooseForTarget(CharacterInstance* c, const SpellTarget* target)
+{
+    if (!c)
+        return -1;
+    const SpellServices& s = gSpellServices;
+    c->hudSpell = 255;
+    const bool spellable = target && (target->flags & kTargetSpellable);
+    CharacterInstance* caster = Controller(c);
+    int32_t bolt = -1;
+    if (SourceBolt(c, caster, &bolt))
+        return bolt;
+    if (s.castButtonState && s.castButtonState(c) == 1 && !spellable)
+        return gSpellBolts.generic;
+    const uint8_t kind = target ? (target->kind & 0xF) : 0;
+    if (!target || (kind == 2 && !target->fullCharacter))
+        return Spell_PickWeighted(c, target);
+    const uint64_t mask = Abilities(c);
+    int32_t index = -1;
+    if (kind == 5 || kind == 6) {
+        if ((c->spellMode == 7 || spellable) && Has(mask, 31)) {
+            c->hudSpell = 31;
+            return gSpellBolts.blasting;
+        }
+        if (spellable) {
+            c->hudSpell = 0;
+            return gSpellBolts.generic;
+        }
+    } else if (kind == 2) {
+        const CharacterInstance* t = static_cast<const CharacterInstance*>(target->object);
+        const int32_t role = t && s.targetRole ? s.targetRole(t) : kRolePlain;
+        const int16_t casterForm = s.creatureForm ? s.creatureForm(caster) : int16_t{-1};
+        const int16_t targetForm = t && s.creatureForm ? s.creatureForm(t) : int16_t{-1};
+        const bool hero = s.heroType >= 0 && caster->typeId == s.heroType;
+        if (role == kRoleWraith)
+            index = 30;
+        else if (role == kRoleSnarePlant)
+            index = 27;
+        else if (role == kRolePixie)
+            index = 28;
+        else if (role == kRoleWardrobeCreature && !hero &&
+                 (targetForm == casterForm || (casterForm < 0 && targetForm == s.defaultForm)))
+            index = 29;
+        else if (t && s.magicVulnerable && s.magicVulnerable(t)) {
+            if (spellable)
+                index = 0;
+            else if (c->spellMode == 7 && Has(mask, 31))
+                index = 31;
+        }
+    }
+    if (index < 0 && s.shopSetUp && EntryQualifies(gShopRules.lesson, c, &bolt)) {
+        c->hudSpell = static_cast<uint8_t>(gShopRules.lesson);
+        return bolt;
+    }
+    if (s.shopSetUp && c->selectedShopEntry >= 0 && EntryQualifies(c->selectedShopEntry, c, &bolt)) {
+        c->hudSpell = static_cast<uint8_t>(c->selectedShopEntry);
+        return bolt;
+    }
+    if (index == 0) {
+        c->hudSpell = 0;
+        return gSpellBolts.generic;
+    }
+    if (index > 0) {
+        uint64_t allowed = mask;
+        if (!spellable)
+            allowed &= c->spellMode < 8 ? kSpellGroupMasks[c->spellMode] : 0;
+        const bool light = spellable || index != 27 || LightOn(c);
+        int32_t chosen = -1;
+        switch (index) {
+        case 27: chosen = gSpellBolts.snareBurning; break;
+        case 28: chosen = gSpellBolts.pixie; break;
+        case 29: chosen = gSpellBolts.wardrobe; break;
+        case 30: chosen = gSpellBolts.wraith; break;
+        case 31: chosen = gSpellBolts.blasting; break;
+        default: break;
+        }
+        if (Has(allowed, index) && light && chosen >= 0) {
+            c->hudSpell = static_cast<uint8_t>(index);
+            return chosen;
+        }
+    }
+    return Spell_PickWeighted(c, target);
+}
+
+int32_t Spell_ChooseForNonPlayer(CharacterInstance* c)
+{
+    if (!c)
+        return -1;
+    CharacterInstance* caster = Controller(c);
+    int32_t bolt = -1;
+    if (SourceBolt(c, caster, &bolt))
+        return bolt;
+    if (c->playerIndex < 0)
+        return gSpellBolts.generic;
+    const uint64_t own = Abilities(c);
+    switch (caster->spellMode) {
+    case 2: return Has(own, 24) ? gSpellBolts.levitation : gSpellBolts.generic;
+    case 3: return Has(own, 27) ? gSpellBolts.snareBurning : gSpellBolts.generic;
+    case 4: return gSpellBolts.pixie;
+    case 5: return gSpellBolts.wardrobe;
+    case 6: return gSpellBolts.wraith;
+    case 7: return gSpellBolts.blasting;
+    default: return gSpellBolts.generic;
+    }
+}
+
+int32_t Spell_PickWeighted(CharacterInstance* c, const SpellTarget* target)
+{
+    const bool spellable = target && (target->flags & kTargetSpellable);
+    const int32_t fallback = spellable ? gSpellBolts.generic : -1;
+    if (!c)
+        return fallback;
+    const SpellServices& s = gSpellServices;
+    const bool skip18 = target && target->protectedForm;
+    if (s.shopSetUp) {
+        int32_t bolt = EntryBoltForMode(gShopRules.lesson, c);
+        if (bolt < 0)
+            bolt = EntryBoltForMode(c->selectedShopEntry, c);
+        if (bolt >= 0)
+            return bolt;
+    }
+    c->hudSpell = 255;
+    const uint64_t mask = Abilities(c);
+    if (s.shopSetUp && c->rememberedSpellBit >= 0 && !(skip18 && c->rememberedSpellBit == 18)) {
+        if (Has(mask, c->rememberedSpellBit)) {
+            const int32_t bolt = BoltOfBit(c->rememberedSpellBit);
+            if (bolt >= 0)
+                return bolt;
+        } else {
+            c->rememberedSpellBit = -1;
+        }
+    }
+    struct ModeBolt {
+        int32_t SpellBoltIds::*bolt;
+        int32_t bit;
+    };
+    // Mode 6 (the wraith bolt) is granted by bit 29, as the wardrobe bolt is.
+    static const ModeBolt kModes[8] = {{nullptr, -1}, {&SpellBoltIds::killing, 22},
+        {&SpellBoltIds::levitation, 24}, {&SpellBoltIds::snareBurning, 27}, {&SpellBoltIds::pixie, 28},
+        {&SpellBoltIds::wardrobe, 29}, {&SpellBoltIds::wraith, 29}, {&SpellBoltIds::blasting, 31}};
+    if (c->spellMode > 7)
+        return fallback;
+    if (c->spellMode != 0) {
+        const ModeBolt& m = kModes[c->spellMode];
+        return Has(mask, m.bit) ? gSpellBolts.*m.bolt : fallback;
+    }
+    int32_t sum = 0;
+    for (const PickRow& row : kPickList)
+        if (Has(mask, row.bit) && !(skip18 && row.bit == 18))
+            sum += row.weight;
+    if (sum <= 0)
+        return fallback;
+    int32_t r = static_cast<int32_t>(Game_Random() / (0xFFFFu / static_cast<uint32_t>(sum) + 1));
+    for (const PickRow& row : kPickList) {
+        if (!Has(mask, row.bit) || (skip18 && row.bit == 18))
+            continue;
+        r -= row.weight;
+        if (r < 0) {
+            const int32_t bolt = BoltOfBit(row.bit);
+            return bolt >= 0 ? bolt : fallback;
+        }
+    }
+    return fallback;
+}
+
+int32_t Spell_ChooseCastAnimation(CharacterInstance* c, int32_t proposed, int32_t bolt)
+{
+    if (!c)
+        return proposed;
+    const int32_t plain = gDefaultCastAnimation ? gDefaultCastAnimation(c) : -1;
+    if (proposed != plain)
+        return proposed;
+    const bool light = c->spellLight != 0;
+    int32_t chosen = -1;
+    if (bolt >= 0 && bolt == gSpellBolts.wraith)
+        chosen = gCastAnimations.wraith;
+    else if (bolt >= 0 && bolt == gSpellBolts.levitation)
+        chosen = gCastAnimations.levitation;
+    else if ((bolt >= 0 && bolt == gSpellBolts.snareBurning) || (c->spellMode == 3 && light))
+        chosen = gCastAnimations.light;
+    else if (gKeepsPlainCast && gKeepsPlainCast(c))
+        return proposed;
+    else {
+        c->comboIndex = c->comboTimer == 0.0f ? 0 : static_cast<uint8_t>((c->comboIndex + 1) % kComboLength);
+        chosen = kComboFirst + c->comboIndex;
+        if (HasAnim(c, chosen)) {
+            c->comboTimer = (gSpellServices.animLength ? gSpellServices.animLength(c, chosen) : 0.0f) + 0.5f;
+        } else {
+            c->comboIndex = 0;
+            chosen = kComboFirst;
+        }
+    }
+    return HasAnim(c, chosen) ? chosen : proposed;
+}
+
+int32_t Bolt_OnImpact(SpellBoltRecord* bolt)
+{
+    if (!bolt)
+        return 0;
+    const SpellServices& s = gSpellServices;
+    if (bolt->type >= 0 && bolt->type == gSpellBolts.freeze && s.water && s.freezeAt)
+        s.freezeAt(s.water, bolt->impact, 1.0f);
+    return 1;
+}
+
+namespace {
+
+bool Is(int32_t bolt, int32_t id) { return id >= 0 && bolt == id; }
+
+bool FromPlayer(const SpellBoltRecord* bolt) { return Bolt_FromPlayer(bolt) != 0; }
+
+} // namespace
+
+int32_t Bolt_FromPlayer(const SpellBoltRecord* bolt)
+{
+    const CharacterInstance* source = bolt ? bolt->source : nullptr;
+    if (!source)
+        return 1;
+    return source->playerIndex >= 0 || (source->controlling && source->controlling->playerIndex >= 0) ? 1 : 0;
+}
+
+int32_t Bolt_AppliesEffect(CharacterInstance* c, const SpellBoltRecord* bolt, const BoltType* type)
+{
+    if (!c || !bolt)
+        return 0;
+    const SpellServices& s = gSpellServices;
+    const int32_t affects = type && type->affectsCharacters ? 1 : 0;
+    if (!FromPlayer(bolt))
+        return affects;
+    if (s.protectedServant && s.protectedServant(c))
+        return 0;
+    const int32_t role = s.targetRole ? s.targetRole(c) : kRolePlain;
+    const int32_t id = bolt->type;
+    if ((role == kRoleSnarePlant && Is(id, gSpellBolts.snareBurning)) || (role == kRolePixie && Is(id, gSpellBolts.pixie)) ||
+        (role == kRoleWardrobeCreature && Is(id, gSpellBolts.wardrobe)) || (role == kRoleWraith && Is(id, gSpellBolts.wraith)))
+        return 1;
+    if (!Is(id, gSpellBolts.killing) && !(s.magicVulnerable && s.magicVulnerable(c)))
+        return 0;
+    return affects;
+}
+
+int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
+{
+    if (!object || !bolt)
+        return 0;
+    if (!FromPlayer(bolt))
+        return 1;
+    const uint32_t typeFlags = object->data ? object->data->typeFlags : 0;
+    const int32_t id = bolt->type;
+    if (typeFlags & 0x100) {
+        if (!(bolt->boltFlags & 1u))
+            return 0;
+    } else if (!Is(id, gSpellBolts.generic) && !Is(id, gSpellBolts.blasting) && !Is(id, gSpellBolts.crossbow)) {
+        return 0;
+    }
+    if ((typeFlags & 0x8000) && !(bolt->boltFlags & 4u))
+        return 0;
+    if (typeFlags & 0x100000) {
+        const BoltType* type = gSpellServices.boltType ? gSpellServices.boltType(id) : nullptr;
+        if (!type || !(type->flags2 & 2u))
+            return 0;
+    }
+    object->TakeHit(gCurrentWorld);
+    return 1;
+}
+
+SpellReactionBolts gReactionBolts;
+BoltReactionServices gBoltReactions = [] {
+    BoltReactionServices r;
+    r.frozen = [](const CharacterInstance* c) { return (c->statusBits2 & kStatus2Frozen) ? 1 : 0; };
+    r.transformed = [](const CharacterInstance* c) { return c->transformRecord >= 0 ? 1 : 0; };
+    r.inProtectedState = [](const CharacterInstance* c) { return (c->magicBits & 0x1u) ? 1 : 0; };
+    // The disarming spell reaches a character with an item in its hand.
+    r.holdsDisarmable = [](const CharacterInstance* c) {
+        return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
+    };
+    return r;
+}();
+uint8_t gSpellMissing = 0;
+
+namespace {
+
+bool Test(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
+
+int32_t RoleOf(const CharacterInstance* c)
+{
+    return gSpellServices.targetRole ? gSpellServices.targetRole(c) : kRolePlain;
+}
+
+// The wardrobe bolt reaches a wardrobe creature of the source's form (the default form when the
+// source has none).
+bool WardrobeMatches(const CharacterInstance* c, const CharacterInstance* source)
+{
+    const SpellServices& s = gSpellServices;
+    const int16_t sourceForm = source && s.creatureForm ? s.creatureForm(source) : int16_t{-1};
+    const int16_t form = s.creatureForm ? s.creatureForm(c) : int16_t{-1};
+    return sourceForm >= 0 ? form == sourceForm : form == s.defaultForm;
+}
+
+// A type with a bound animation affects exactly the characters that have it.
+int32_t TypeRule(const CharacterInstance* c, int32_t id)
+{
+    const BoltType* type = gSpellServices.boltType && id >= 0 ? gSpellServices.boltType(id) : nullptr;
+    if (!type || type->animation < 0)
+        return 0;
+    return HasAnim(c, type->animation) ? 1 : 0;
+}
+
+bool IsJinx(int32_t id)
+{
+    for (int32_t bolt : gReactionBolts.jinx)
+        if (Is(id, bolt))
+            return true;
+    return false;
+}
+
+int32_t JinxRule(const CharacterInstance* c, int32_t id)
+{
+    const BoltReactionServices& r = gBoltReactions;
+    for (int16_t type : r.jinxProofTypes)
+        if (type >= 0 && c->typeId == type)
+            return 0;
+    const uint32_t flags = r.jinxFlags ? r.jinxFlags(c) : 0;
+    if (flags & 0x80)
+        return 1;
+    for (const int32_t* bit = r.jinxBits; bit && *bit >= 0; ++bit)
+        if (*bit < 32 && (flags >> *bit & 1))
+            return 1;
+    return TypeRule(c, id);
+}
+
+int16_t ActionOf(const CharacterInstance* c) { return c->typeBlock.action.id; }
+
+// The generic spell or a bolt bound to a shop entry, other than the bolts anyone may cast.
+bool IsPlayerSpell(int32_t id)
+{
+    if (id < 0)
+        return false;
+    if (Is(id, gSpellBolts.generic))
+        return true;
+    const SpellReactionBolts& b = gReactionBolts;
+    if (Is(id, gSpellBolts.killing) || Is(id, b.disguise) || Is(id, b.invisibility) || Is(id, b.fire) ||
+        Is(id, gSpellBolts.crossbow) || Is(id, b.web))
+        return false;
+    if (!gSpellServices.entryBolt)
+        return false;
+    for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
+        if (gSpellServices.entryBolt(entry) == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltRecord* record)
+{
+    if (!c)
+        return 0;
+    if (record) {
+        if (record->hitFlags & kBoltHitLock)
+            return 0;
+        id = record->type;
+    }
+    const SpellReactionBolts& b = gReactionBolts;
+    const BoltReactionServices& r = gBoltReactions;
+    if (Is(id, b.invisibility) || Is(id, b.disguise))
+        return 1;
+    const int32_t role = RoleOf(c);
+    if ((Is(id, gSpellBolts.snareBurning) && role == kRoleSnarePlant) || (Is(id, gSpellBolts.pixie) && role == kRolePixie) ||
+        (Is(id, gSpellBolts.wraith) && role == kRoleWraith) ||
+        (Is(id, gSpellBolts.wardrobe) && role == kRoleWardrobeCreature && WardrobeMatches(c, record ? record->source : nullptr)))
+        return 1;
+    if (Test(r.boltProof, c) || c->hoverTime > 0.0f)
+        return 0;
+    if (gSpellServices.magicVulnerable && gSpellServices.magicVulnerable(c))
+        return Is(id, gSpellBolts.generic) || Is(id, gSpellBolts.blasting) || Is(id, gSpellBolts.killing) ||
+                       Is(id, gSpellBolts.crossbow)
+                   ? 1
+                   : 0;
+    if (Is(id, gSpellBolts.killing))
+        return 1;
+    if (Is(id, gSpellBolts.blasting))
+        return TypeRule(c, id);
+    if (IsJinx(id))
+        return JinxRule(c, id);
+    if (Is(id, gSpellBolts.freeze))
+        return !Test(r.frozen, c) && gFixedActions.frozen != -1 && gFixedActions.frozen != ActionOf(c) ? 1 : TypeRule(c, id);
+    if (Is(id, b.binding)) {
+        const ActionType* action = ActionOf(c) >= 0 ? ActionType_Get(ActionOf(c)) : nullptr;
+        if ((action && (action->flags2 & 4u)) || ActionOf(c) == 154)
+            return TypeRule(c, id);
+        return HasAnim(c, 874) ? 1 : TypeRule(c, id);
+    }
+    if (Is(id, b.disarming))
+        return Test(r.holdsDisarmable, c) ? 1 : TypeRule(c, id);
+    if (Is(id, b.stunning))
+        return Character_StunTest(c, 0, nullptr, 0) ? 1 : TypeRule(c, id);
+    if (Is(id, b.transform))
+        return Test(r.transformed, c) ? 0 : 1;
+    if (Is(id, gSpellBolts.levitation))
+        return 1;
+    if (Is(id, gSpellBolts.pixie))
+        return HasAnim(c, 275) ? 1 : TypeRule(c, id);
+    return 1;
+}
+
+int32_t Bolt_HitCharacter(CharacterInstance* c, SpellBoltRecord* bolt, int32_t id)
+{
+    if (!c || !bolt)
+        return 0;
+    const BoltReactionServices& r = gBoltReactions;
+    const int32_t role = RoleOf(c);
+    const bool player = c->playerIndex >= 0;
+    if (player) {
+        const int32_t entry = role == kRoleSnarePlant ? 27
+                              : role == kRolePixie    ? 28
+                              : role == kRoleWraith   ? 30
+                              : role == kRoleWardrobeCreature ? 29
+                                                              : -1;
+        if (entry >= 0 && !SpellShop_IsBought(entry)) {
+            gSpellMissing = 1;
+            bolt->hitFlags &= ~kBoltPower;
+        }
+    }
+    const bool hitCounts = Test(r.hitCounts, c);
+    const bool listFlagged = c->entry && (c->entry->listFlags & kListNoAbilityRules);
+    const bool counts = ((bolt->hitFlags & kBoltHitLock) && (player || hitCounts)) || hitCounts || listFlagged ||
+                        (r.darkFollowerType >= 0 && c->typeId == r.darkFollowerType && !player &&
+                         !Is(id, gSpellBolts.generic)) ||
+                        Test(r.heldByPlant, c) || (r.plantType >= 0 && c->typeId == r.plantType);
+    const bool skipsReaction =
+        Test(r.alwaysHit, c) || (!player && IsPlayerSpell(id) && Bolt_FromPlayer(bolt));
+    if (!skipsReaction && !counts && Bolt_AffectsCharacter(c, id, nullptr))
+        return 0;
+    if (c->typeBlock.shield <= 0.0f) {
+        if (!Test(r.inProtectedState, c)) {
+            c->spellHitFlags |= 0x0Au;
+            c->lastSpellType = static_cast<int16_t>(id);
+            if (r.rememberSource)
+                r.rememberSource(c, bolt->source);
+            const BoltType* type = gSpellServices.boltType && id >= 0 ? gSpellServices.boltType(id) : nullptr;
+            Character_TakeHit(bolt->source, c, type ? type->damage : 1, kHitBolt, 0);
+        }
+        if (gSpellServices.broomType >= 0 && c->typeId == gSpellServices.broomType && ActionOf(c) == 20)
+            Character_SetAction(&c->typeBlock.action, -1);
+        else if (ActionOf(c) != 105 && r.knock)
+            r.knock(c, 63);
+    }
+    if (!gSpellMissing && Is(id, gSpellBolts.generic))
+        bolt->hitFlags |= kBoltPower;
+    return 1;
+}

@@ -1,0 +1,95 @@
+#include "game/spells/SpellPoints.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/spells/MagicCasting.h"
+
+SpellPointTable gSpellPoints;
+MagicTargetFacts gMagicTargetFacts;
+
+int32_t SpellPoints_Add(CharacterInstance* character, const float* position, float radius, uint32_t kind,
+                        uint32_t parameter, uint32_t firstOption, uint32_t secondOption)
+{
+    const float* at = character ? character->position : position;
+    if (!at)
+        return -1;
+    // The same character's point is replaced; otherwise the cursor passes
+    // over every held entry, so a full table overwrites the oldest turn.
+    int32_t n = gSpellPoints.cursor % kSpellPoints;
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < kSpellPoints && chosen < 0; i++) {
+        const SpellPoint& p = gSpellPoints.points[i];
+        if (!p.active)
+            continue;
+        if (character && p.character && p.character->index == character->index)
+            chosen = i;
+        else
+            n = (n + 1) % kSpellPoints;
+    }
+    if (chosen < 0)
+        chosen = n;
+    SpellPoint& p = gSpellPoints.points[chosen];
+    p.character = character;
+    p.position = at;
+    p.kind = kind;
+    p.radius = 1.5f * radius;
+    p.radiusSquared = p.radius * p.radius;
+    p.parameter = parameter;
+    p.active = 1;
+    p.flags &= ~(kSpellPointReused | kSpellPointFirstOption | kSpellPointSecondOption);
+    if (firstOption & 1)
+        p.flags |= kSpellPointFirstOption;
+    if (secondOption)
+        p.flags |= kSpellPointSecondOption;
+    gSpellPoints.cursor = static_cast<uint16_t>((chosen + 1) % kSpellPoints);
+    return chosen;
+}
+
+void SpellPoints_Reset()
+{
+    for (SpellPoint& p : gSpellPoints.points) {
+        const uint32_t word = p.word;
+        const uint32_t flags = p.flags & ~(kSpellPointFirstOption | kSpellPointSecondOption);
+        p = SpellPoint{};
+        p.word = word;
+        p.flags = flags;
+    }
+}
+
+int32_t GizmoMagic_TargetsCharacter(GizmoMagic* gizmo, CharacterInstance* character)
+{
+    if (!gizmo || !character || !gizmo->targetsListedOnly)
+        return 0;
+    const int32_t standing = gMagicTargetFacts.standingObjectId ? gMagicTargetFacts.standingObjectId(character) : -1;
+    const int32_t id = character->physicsObjectId;
+    const bool idSet = id != -1 && id != -2;
+    if (!idSet && standing == -1)
+        return 0;
+    for (const GizmoMagicTargetEntry& e : gizmo->targetList) {
+        if (e.flags & kMagicTargetEntryOff)
+            continue;
+        if ((idSet && e.id == id) || (standing != -1 && e.id == standing))
+            return 1;
+    }
+    return 0;
+}
+
+int32_t GizmoMagic_IsComplete(GizmoMagic* gizmo)
+{
+    if (!gizmo || (gizmo->magicState & kMagicDisabled))
+        return 0;
+    return gizmo->GetOutput(6, 1) ? 1 : 0;
+}
+
+int32_t GizmoMagic_IsAtFinish(GizmoMagic* gizmo)
+{
+    return !gizmo || gizmo->AtEnd() ? 1 : 0;
+}
+
+int32_t Character_IsCastingMagicAt(const MagicCaster* caster, const GizmoMagic* gizmo)
+{
+    return caster && gizmo && gMagicCast.magicAction != -1 && caster->actionId == gMagicCast.magicAction &&
+                   caster->magicTarget == gizmo
+               ? 1
+               : 0;
+}

@@ -1,0 +1,379 @@
+#include "game/spells/SpellSteps.h"
+
+#include "game/actions/ActionIds.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/camera/GameCamera.h"
+#include "game/levels/GameWorld.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/GamePads.h"
+#include "game/spells/SpellChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<float> gRumbles;
+std::vector<float> gPushes;
+int32_t gAnimation = 0;
+int32_t gDropped = 0;
+
+class SpellSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedRumble_ = gPadRumble;
+        savedCamera_ = gGameCamDefault;
+        saved_ = gLevitationDrop;
+        gPadRumble = [](RyPadRecord*, float seconds, int32_t, int32_t, float) { gRumbles.push_back(seconds); };
+        camera_ = GameCamera{};
+        gGameCamDefault = &camera_;
+        gLevitationDrop = LevitationDropServices{};
+        gLevitationDrop.dropAnimation = 12;
+        gLevitationDrop.animation = [](const CharacterInstance*) { return gAnimation; };
+        gLevitationDrop.dropped = [](const CharacterInstance*) { return gDropped; };
+        gLevitationDrop.setDropped = [](CharacterInstance*) { gDropped = 1; };
+        gLevitationDrop.waterPush = [](const float*, const float push[3]) { gPushes.assign(push, push + 3); };
+        gRumbles.clear();
+        gPushes.clear();
+        gAnimation = 12;
+        gDropped = 0;
+        pad_.engineRecord = reinterpret_cast<RyPadRecord*>(&padRecord_);
+        c_.typeBlock.control = &pad_;
+    }
+    void TearDown() override
+    {
+        gPadRumble = savedRumble_;
+        gGameCamDefault = savedCamera_;
+        gLevitationDrop = saved_;
+    }
+    PadRumbleEntry savedRumble_ = nullptr;
+    GameCamera* savedCamera_ = nullptr;
+    LevitationDropServices saved_;
+    GameCamera camera_{};
+    GamePadState pad_;
+    int padRecord_ = 0;
+    CharacterInstance c_;
+};
+
+TEST_F(SpellSteps, DropShakesOnceAfterAQuarterSecond)
+{
+    c_.typeBlock.action.timer = 0.25f; // not past it yet
+    Spell_OnLevitationDrop(&c_);
+    EXPECT_TRUE(gRumbles.empty());
+    EXPECT_EQ(gDropped, 0);
+    gAnimation = 11; // another animation
+    c_.typeBlock.action.timer = 1.0f;
+    Spell_OnLevitationDrop(&c_);
+    EXPECT_TRUE(gRumbles.empty());
+    gAnimation = 12;
+    Spell_OnLevitationDrop(&c_);
+    ASSERT_EQ(gRumbles.size(), 1u);
+    EXPECT_FLOAT_EQ(gRumbles[0], 0.1f);
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.25f); // the medium jolt
+    EXPECT_EQ(gPushes, (std::vector<float>{0.0f, 5.0f, 0.0f}));
+    EXPECT_EQ(gDropped, 1);
+    Spell_OnLevitationDrop(&c_); // the drop flag keeps it to once
+    EXPECT_EQ(gRumbles.size(), 1u);
+}
+
+TEST_F(SpellSteps, FeedbackWithoutPadCameraOrWater)
+{
+    c_.typeBlock.control = nullptr;
+    gGameCamDefault = nullptr;
+    gLevitationDrop.waterPush = nullptr;
+    Spell_LevitationFeedback(&c_);
+    Spell_LevitationFeedback(nullptr);
+    EXPECT_TRUE(gRumbles.empty());
+    gLevitationDrop.dropAnimation = -1; // no bound drop animation: never
+    c_.typeBlock.action.timer = 1.0f;
+    Spell_OnLevitationDrop(&c_);
+    EXPECT_EQ(gDropped, 0);
+}
+
+// The cast step over recording animation services; the casts fire real bolts into the pool.
+class CastStep : public SpellSteps {
+protected:
+    void SetUp() override
+    {
+        SpellSteps::SetUp();
+        savedTable_ = gBoltTypeTable;
+        savedPool_ = gBolts;
+        savedHooks_ = gBoltHooks;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = nullptr;
+        pool_.assign(kBoltSlots, Bolt{});
+        gBolts = pool_.data();
+        gBoltHooks = BoltHooks{};
+        BoltHooks_InstallDefaults();
+        Bolts_Reset();
+        types_.assign(3, BoltType{});
+        for (BoltType& t : types_) {
+            t.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40)); // only tested for presence
+            t.speed = 10.0f;
+            t.duration = 1.0f;
+        }
+        table_ = BoltTypeTable{types_.data(), nullptr, 3};
+        gBoltTypeTable = &table_;
+        savedSteps_ = gCastSteps;
+        savedBolts_ = gSpellBolts;
+        gCastSteps = CastStepServices{};
+        gSpellBolts = SpellBoltIds{};
+        gSpellBolts.generic = 1;
+        gSpellBolts.levitation = 2;
+        queued.clear();
+        casts.clear();
+        bolt = -1;
+        animation = -1;
+        recasts = 0;
+        gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t after) { queued.push_back({a, after}); };
+        gCastSteps.recastFlag = [](const CharacterInstance*) { return 1; };
+        gCastSteps.recast = [](CharacterInstance*) { ++recasts; };
+        c_.typeBlock.action.id = -1;
+        c_.playerIndex = -1;
+    }
+    void TearDown() override
+    {
+        gBoltTypeTable = savedTable_;
+        gBolts = savedPool_;
+        gBoltHooks = savedHooks_;
+        gCurrentWorld = savedWorld_;
+        gCastSteps = savedSteps_;
+        gSpellBolts = savedBolts_;
+        SpellSteps::TearDown();
+    }
+    struct Queued {
+        int32_t animation, after;
+        bool operator==(const Queued&) const = default;
+    };
+    CastStepServices savedSteps_;
+    SpellBoltIds savedBolts_;
+    static inline std::vector<Queued> queued;
+    // One frame with `bolt` chosen in `animation`; the bolts it fired go to `casts` by type.
+    void Step()
+    {
+        c_.castBolt = static_cast<int16_t>(bolt);
+        c_.animation.current = static_cast<int16_t>(animation);
+        c_.animation.state = 0;
+        Spell_StepCast(&c_);
+        for (int32_t i = 0; i < kBoltSlots; ++i)
+            if ((gBolts[i].state & kBoltLive) && gBolts[i].type) {
+                casts.push_back(static_cast<int32_t>(gBolts[i].type - types_.data()));
+                gBolts[i].state = 0;
+            }
+    }
+    BoltTypeTable* savedTable_ = nullptr;
+    Bolt* savedPool_ = nullptr;
+    BoltHooks savedHooks_;
+    WorldInfo* savedWorld_ = nullptr;
+    std::vector<Bolt> pool_;
+    std::vector<BoltType> types_;
+    BoltTypeTable table_;
+    static inline std::vector<int32_t> casts;
+    static inline int32_t bolt = -1, animation = -1, recasts = 0;
+};
+
+TEST_F(CastStep, TurnAndCastAnimations)
+{
+    ActionTypes_Install();
+    // Without the cast animation a chosen bolt in the turn animation is cast and nothing queued.
+    bolt = 1;
+    animation = kCastTurnAnimation;
+    Step();
+    EXPECT_TRUE(queued.empty());
+    EXPECT_EQ(casts, (std::vector<int32_t>{1}));
+
+    // In the cast without a bolt: turn when the yaw is more than 0x1555 off the target yaw.
+    bolt = -1;
+    animation = kCastAnimation;
+    c_.yaw = 0;
+    c_.targetYaw = 0x1555;
+    Step();
+    EXPECT_TRUE(queued.empty());
+    c_.targetYaw = 0x1556;
+    Step();
+    EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, -1}}));
+    // Riding, it does not turn.
+    queued.clear();
+    c_.riding = 1;
+    Step();
+    EXPECT_TRUE(queued.empty());
+    c_.riding = 0;
+    // Performing an action the turn follows the cast instead.
+    c_.targetYaw = 0;
+    c_.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Jump"));
+    Step();
+    EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, kCastAnimation}}));
+    // An action type that casts nothing (flag 0x20 of its type: Punch) stops there.
+    queued.clear();
+    c_.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Punch"));
+    ASSERT_TRUE(ActionType_Get(c_.typeBlock.action.id)->flags & kActionTypeNoCast);
+    bolt = 1;
+    animation = kCastTurnAnimation;
+    Step();
+    EXPECT_EQ(casts.size(), 1u);
+    EXPECT_TRUE(queued.empty());
+    EXPECT_EQ(recasts, 5); // every frame before this one
+}
+
+TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
+{
+    gCastSteps.levitatingAction = 9;
+    bolt = 2;
+    Step();
+    EXPECT_TRUE(gRumbles.empty()); // not in the levitating action
+    c_.typeBlock.action.id = 9;
+    Step();
+    ASSERT_EQ(gRumbles.size(), 1u);
+    EXPECT_FLOAT_EQ(gRumbles[0], 0.1f);
+    EXPECT_EQ(gPushes, (std::vector<float>{0.0f, 5.0f, 0.0f}));
+    EXPECT_EQ(casts, (std::vector<int32_t>{2, 2}));
+    // The recast runs for a player controller, and for one without a player slot, not for others.
+    recasts = 0;
+    c_.playerIndex = 1;
+    Step();
+    EXPECT_EQ(recasts, 0);
+    c_.stateFlags |= kCharPlayerControlled;
+    Step();
+    EXPECT_EQ(recasts, 1);
+}
+
+TEST_F(CastStep, ATakenOverCasterAimsItsControllerAndRecastsForIt)
+{
+    ActionTypes_Install();
+    CharacterInstance player;
+    player.playerIndex = 0;
+    player.stateFlags |= kCharPlayerControlled;
+    player.targetRecord.word = 1;
+    c_.typeBlock.controller = &player;
+    c_.targetRecord.word = 2;
+    c_.targetRecord.position[0] = 4.0f;
+    bolt = 1;
+    animation = kCastTurnAnimation;
+    // Linked to a player that took nothing over: the player keeps its own target and the
+    // creature (without a player slot) recasts for itself.
+    Step();
+    EXPECT_EQ(player.targetRecord.word, 1u);
+    EXPECT_EQ(recasts, 1);
+    // Taken over (the rider holds the take-over's action): the rider takes the creature's
+    // target and its recast.
+    static CharacterInstance* recastFor = nullptr;
+    gCastSteps.recast = [](CharacterInstance* c) { recastFor = c; };
+    player.typeBlock.action.id = kActionBeenTakenOver;
+    c_.targetRecord.word = 2; // the cast before may have used the target
+    c_.targetRecord.position[0] = 4.0f;
+    Step();
+    EXPECT_EQ(player.targetRecord.word, 2u);
+    EXPECT_FLOAT_EQ(player.targetRecord.position[0], 4.0f);
+    EXPECT_EQ(recastFor, &player);
+    EXPECT_EQ(Character_GetSpellController(&player), &player);
+    player.typeBlock.action.id = kActionMindControl;
+    EXPECT_EQ(Character_GetSpellController(&c_), &player);
+    EXPECT_EQ(Character_GetSpellController(nullptr), nullptr);
+    c_.typeBlock.controller = nullptr;
+}
+
+} // namespace
+
+// The cast step on a character the game made: its loaded animations and its pad decide.
+class MadeCaster : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        Keep(gBoltTypeTable);
+        Keep(gBolts);
+        Keep(gBoltHooks);
+        Keep(gCastSteps);
+        Keep(gSpellBolts);
+        pool_.assign(kBoltSlots, Bolt{});
+        gBolts = pool_.data();
+        gBoltHooks = BoltHooks{};
+        BoltHooks_InstallDefaults();
+        Bolts_Reset();
+        types_.assign(1, BoltType{});
+        types_[0].model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40)); // only tested for presence
+        types_[0].speed = 10.0f;
+        types_[0].duration = 1.0f;
+        table_ = BoltTypeTable{types_.data(), nullptr, 1};
+        gBoltTypeTable = &table_;
+        gCastSteps = CastStepServices{};
+        gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t) { queued.push_back(a); };
+        gSpellBolts = SpellBoltIds{};
+        gSpellBolts.generic = 0;
+        queued.clear();
+    }
+    // The animation playing at a frame, one step; the bolts fired.
+    int32_t Step(CharacterInstance* c, int32_t animation, float frame)
+    {
+        c->animation.current = static_cast<int16_t>(animation);
+        c->animation.state = 0;
+        c->animation.frame = frame;
+        Spell_StepCast(c);
+        int32_t fired = 0;
+        for (int32_t i = 0; i < kBoltSlots; ++i)
+            if (gBolts[i].state & kBoltLive) {
+                ++fired;
+                gBolts[i].state = 0;
+            }
+        return fired;
+    }
+    std::vector<Bolt> pool_;
+    std::vector<BoltType> types_;
+    BoltTypeTable table_;
+    GameAnimData flourish_;
+    static inline std::vector<int32_t> queued;
+};
+
+TEST_F(MadeCaster, ItsCastAnimationFollowsTheTurnAndTheRunAndItsFlourishCastsForASecondFromItsKeyFrame)
+{
+    CharAnimInfo cast;
+    cast.time = 1.0f;
+    cast.fps = 30.0f;
+    world.types[0].anims[kCastAnimation] = cast;
+    CharAnimInfo flourish;
+    flourish.time = 3.0f;
+    flourish.fps = 30.0f;
+    world.types[0].anims[kCastFlourishAnimation] = flourish;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    chartest::MakeEntries(world.records[0].definition);
+    auto* entry = const_cast<CharAnimEntry*>(CharDef_AnimEntry(world.records[0].definition, kCastFlourishAnimation));
+    ASSERT_NE(entry, nullptr);
+    flourish_.keyFrames[0] = 16; // half a second in
+    entry->gameData.classRecord = &world.gameDataClass;
+    entry->gameData.object = &flourish_;
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = -1;
+
+    // A chosen bolt in the turn animation turns into the cast; in the run only with the stick pushed.
+    c->castBolt = 0;
+    EXPECT_EQ(Step(c, kCastTurnAnimation, 1.0f), 1);
+    EXPECT_EQ(queued, std::vector<int32_t>{kCastAnimation});
+    queued.clear();
+    c->castBolt = 0;
+    EXPECT_EQ(Step(c, kCastRunAnimation, 1.0f), 1);
+    EXPECT_TRUE(queued.empty());
+    pad.stickMagnitude = 0.5f;
+    c->castBolt = 0;
+    Step(c, kCastRunAnimation, 1.0f);
+    EXPECT_EQ(queued, std::vector<int32_t>{kCastAnimation});
+
+    // The flourish casts the generic spell from its key frame (0.5 s) to a second after it.
+    const struct {
+        float frame;
+        int32_t fired;
+    } frames[] = {{15.0f, 0}, {16.0f, 1}, {45.0f, 1}, {47.0f, 0}};
+    for (const auto& f : frames)
+        EXPECT_EQ(Step(c, kCastFlourishAnimation, f.frame), f.fired) << f.frame;
+    // Riding its controller it does not.
+    c->riding = 1;
+    EXPECT_EQ(Step(c, kCastFlourishAnimation, 20.0f), 0);
+    c->typeBlock.control = nullptr;
+}

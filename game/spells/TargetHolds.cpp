@@ -1,0 +1,425 @@
+#include "game/spells/TargetHolds.h"
+
+#include "game/gizmos/GizmoUse.h"
+
+#include "game/actions/BoltTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/characters/AbilityRules.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameRuleHooks.h"
+#include "game/support/ShopRules.h"
+#include "game/spells/SpellChoice.h"
+#include "game/actions/WandLight.h"
+
+TargetSpellServices gTargetSpells;
+BoltTargetServices gBoltTargets;
+TargetIconServices gTargetIcons;
+HoldServices gHoldServices;
+
+namespace {
+
+// The action button held on the character's pad.
+int32_t ActionButtonHeld(const CharacterInstance* c)
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    return pad && (pad->words[1] & gPadMasks[3]) ? 1 : 0;
+}
+
+CastButtonServices DefaultCastButtons()
+{
+    CastButtonServices s;
+    s.pressed = ActionButtonHeld;
+    return s;
+}
+
+} // namespace
+
+CastButtonServices gCastButtons = DefaultCastButtons();
+
+uint32_t Character_GetCastBits(const CharacterInstance* c)
+{
+    return c ? c->actionMarks & (kCastTapped | kCastHeld) : 0u;
+}
+
+float Character_GetCastHoldTime(const CharacterInstance* c) { return c ? c->tapTimers[0] : 0.0f; }
+
+bool Character_InCastingAction(const CharacterInstance* c)
+{
+    return c && c->typeBlock.action.id == kCastingAction;
+}
+
+namespace {
+
+// After the search, the bolt cast at the current target (or at nothing) becomes the character's
+// chosen bolt, unless one is chosen already.
+void ChooseCastBolt(CharacterInstance* c)
+{
+    if (c->castBolt >= 0)
+        return;
+    const TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    int32_t bolt = -1;
+    if (current && current->object && Target_Kind(current->word) != kTargetNone) {
+        const SpellTarget target = Target_ToSpellTarget(*current);
+        bolt = Spell_ChooseForTarget(c, &target);
+    } else {
+        bolt = Spell_ChooseForTarget(c, nullptr);
+    }
+    if (bolt >= 0)
+        c->castBolt = static_cast<int16_t>(bolt);
+}
+
+bool HasBit(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >> bit & 1); }
+
+const BoltType* TypeOf(int32_t bolt)
+{
+    return gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+}
+
+uint64_t SpellAbilities(const CharacterInstance* c)
+{
+    return gSpellServices.abilities ? gSpellServices.abilities(c) : 0;
+}
+
+void ClearTarget(CharacterInstance* c)
+{
+    if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+        *current = TargetRecord{};
+}
+
+int32_t SetCharacterTarget(CharacterInstance* c, CharacterInstance* found)
+{
+    if (gTargetSearch.setCharacterTarget)
+        gTargetSearch.setCharacterTarget(c, found);
+    return 1;
+}
+
+int32_t ViewClass(uint32_t word) { return static_cast<int32_t>((word >> kTargetViewShift) & 3u); }
+
+// The icon of a spell-wheel slot; 493 for none.
+int32_t SlotIcon(int32_t slot) { return slot >= 0 ? kTargetIconBase + slot : kTargetIconNoSlot; }
+
+int32_t EntrySlot(int32_t entry)
+{
+    return entry >= 0 && entry < kShopEntryCount && gSpellServices.entrySlot ? gSpellServices.entrySlot(entry) : -1;
+}
+
+} // namespace
+
+int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, const float origin[3],
+                           const float direction[3], int32_t* outAnimation)
+{
+    if (!c)
+        return 0;
+    const BoltTargetServices& s = gBoltTargets;
+    if (s.ridingSearchVehicle && s.ridingSearchVehicle(c))
+        return Target_FindBasic(c, 1, 0x1555, range);
+    if (!gCurrentWorld || !origin || !direction)
+        return 0;
+    const BoltType* type = TypeOf(bolt);
+    if (!type) {
+        bolt = gRuleTuning.defaultBoltType;
+        type = TypeOf(bolt);
+    }
+    if (type && (type->flags & kBoltNeedsNoTarget))
+        return 0;
+    if (outAnimation && s.currentAnimation)
+        *outAnimation = s.currentAnimation(c);
+    if (CharacterInstance* found = Target_FindInCone(c, origin, direction, range, range, 0.0f, 1, 1, bolt, 0x1555, 0, 0, 0))
+        return SetCharacterTarget(c, found);
+    if (c->spellMode == 7 && HasBit(SpellAbilities(c), 31) && !(type && (type->flags2 & kBolt2OnlyTargetBosses)) &&
+        s.findBlastTarget) {
+        TargetRecord gizmo;
+        if (s.findBlastTarget(c, range, &gizmo)) {
+            const uint32_t kind = gizmo.word & kTargetKindMask;
+            if ((kind == 5 || kind == 6) && Target_IsOnScreen(c, gizmo.position)) {
+                if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+                    *current = gizmo;
+                return 1;
+            }
+        }
+    }
+    if (CharacterInstance* found = Target_FindInCone(c, origin, direction, range, range, 0.0f, 0, 1, bolt, 0x1555, 0, 0, 0))
+        return SetCharacterTarget(c, found);
+    ClearTarget(c);
+    return 0;
+}
+
+SpellTarget Target_ToSpellTarget(const TargetRecord& r)
+{
+    SpellTarget t;
+    t.object = r.object;
+    t.kind = static_cast<uint8_t>(r.word & kTargetKindMask);
+    t.flags = static_cast<uint8_t>(r.word & 0xFF);
+    t.boltChoice = r.bolt;
+    const CharacterInstance* character = t.kind == 2 ? static_cast<const CharacterInstance*>(r.object) : nullptr;
+    if (character) {
+        t.fullCharacter = gTargetSpells.fullCharacter && gTargetSpells.fullCharacter(character) ? 1 : 0;
+        t.protectedForm = t.fullCharacter && gTargetSpells.protectedForm && gTargetSpells.protectedForm(character) ? 1 : 0;
+    }
+    return t;
+}
+
+int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIconColour* colour)
+{
+    if (colour)
+        *colour = TargetIconColour{};
+    if (!c || !record)
+        return -1;
+    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    if (!list)
+        if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+            record->bolt = current->bolt;
+    if (ViewClass(record->word) != 0)
+        return gTargetIcons.specialIcon;
+    const uint32_t kind = record->word & kTargetKindMask;
+    const uint64_t mask = SpellAbilities(c);
+    if (record->bolt == kBoltAutomatic) {
+        if (kind == 5)
+            return HasBit(mask, 31) ? SlotIcon(EntrySlot(31)) : kTargetIconNoSlot;
+        // The choice on a copy leaves the record and the HUD index as they were.
+        const uint8_t hud = c->hudSpell;
+        const SpellTarget target = Target_ToSpellTarget(*record);
+        Spell_ChooseForTarget(c, &target);
+        const int32_t chosen = c->hudSpell;
+        c->hudSpell = hud;
+        int32_t slot = chosen != 255 ? EntrySlot(chosen) : -1;
+        if (slot < 0 && gTargetIcons.previousSlot)
+            slot = gTargetIcons.previousSlot(c);
+        return SlotIcon(slot);
+    }
+    if (record->bolt == 0 || (kind == 2 && !HasBit(mask, 24)))
+        return kTargetIconBase + 1;
+    if (record->bolt == kBoltLesson)
+        return (kind == 2 && (record->word & kTargetHeld)) || HasBit(mask, 24) ? kTargetIconBase + 2
+                                                                                : kTargetIconBase + 1;
+    return SlotIcon(EntrySlot(record->bolt));
+}
+
+int32_t Character_GetCurrentUseKind(CharacterInstance* c)
+{
+    const UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    return r && r->currentObject ? UseInfo_Kind(r->currentInfo) : -1;
+}
+
+int32_t Target_HoldUseKind(int32_t kind)
+{
+    switch (kind) {
+    case 8: return 47;
+    case 9: return 0;
+    case 10: return 32;
+    case 11: return 6;
+    case 2: return 5;
+    default: return -1;
+    }
+}
+
+int32_t Target_ApplyHold(CharacterInstance* c, TargetListEntry* entry, float holdTime)
+{
+    if (!c || !entry)
+        return 0;
+    const HoldServices& s = gHoldServices;
+    const int32_t kind = static_cast<int32_t>(entry->word & kTargetKindMask);
+    const int32_t use = Target_HoldUseKind(kind);
+    if (use < 0)
+        return 0;
+    if (ViewClass(entry->word) != 0)
+        return 1;
+    if (holdTime <= s.threshold)
+        return 1;
+    if ((kind == 11 || kind == 2) && Character_GetCurrentUseKind(c) != use)
+        return 1;
+    const uint32_t items = gTargetSearch.itemAbilities ? gTargetSearch.itemAbilities(c) : 0;
+    if (gTargetSearch.groundskeeper >= 0 && c->typeId == gTargetSearch.groundskeeper && (items & (1u << 19)) &&
+        s.moveHoldFlag)
+        s.moveHoldFlag(c);
+    void* object = entry->object;
+    const int32_t sub = (kind == 10 || kind == 11) ? Target_ListSubIndex(entry->word) : -1;
+    if (TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr)
+        list->count = 0;
+    if (!s.startUse || !s.startUse(c, object, use, sub))
+        return 0;
+    return 1;
+}
+
+namespace {
+
+// The HUD index of a held target: an automatic bolt byte is chosen (at most 254), another copied.
+void FollowHud(CharacterInstance* c, const TargetRecord* record)
+{
+    if (!record) {
+        c->hudSpell = 255;
+        return;
+    }
+    if (record->bolt == kBoltAutomatic) {
+        const SpellTarget target = Target_ToSpellTarget(*record);
+        Spell_ChooseForTarget(c, &target);
+        if (c->hudSpell > 254)
+            c->hudSpell = 254;
+    } else {
+        c->hudSpell = record->bolt;
+    }
+}
+
+TargetRecord RecordOf(const TargetListEntry& e)
+{
+    TargetRecord r;
+    r.object = e.object;
+    r.word = e.word;
+    r.holdTime = e.holdTime;
+    r.bolt = Target_ListBolt(e.word);
+    r.subIndex = Target_ListSubIndex(e.word);
+    return r;
+}
+
+// A character target held in spell mode 2 by a character with ability bit 23 that may lock on it.
+bool BecomesLessonTarget(CharacterInstance* c, uint32_t word, void* object)
+{
+    return (word & kTargetKindMask) == 2 && !(word & kTargetHeld) && c->spellMode == 2 &&
+           HasBit(SpellAbilities(c), 23) && Target_CanLockOn(c, static_cast<const CharacterInstance*>(object));
+}
+
+uint32_t Levitated(uint32_t word) { return (word | kTargetHeld) & ~kTargetReleased; }
+
+void SetGlow(CharacterInstance* c, float glow)
+{
+    if (gTargetSpells.setHoldGlow)
+        gTargetSpells.setHoldGlow(c, glow);
+}
+
+// Applies a held entry; false (with its prompt removed) when the hold is refused.
+bool Hold(CharacterInstance* c, TargetListEntry* e)
+{
+    const TargetListEntry copy = *e;
+    if (Target_ApplyHold(c, e, e->holdTime - 1.0f))
+        return true;
+    if (gTargetSpells.removePrompt)
+        gTargetSpells.removePrompt(c, &copy);
+    SetGlow(c, 0.0f);
+    return false;
+}
+
+} // namespace
+
+int32_t TargetList_Step(CharacterInstance* c)
+{
+    if (!c)
+        return 0;
+    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    bool anyHeld = false;
+    if (list && list->entries) {
+        const TargetListEntry* held = nullptr;
+        for (int32_t i = 0; i < list->count && !held; ++i)
+            if (list->entries[i].word & kTargetHeld)
+                held = &list->entries[i];
+        const TargetRecord heldRecord = held ? RecordOf(*held) : TargetRecord{};
+        FollowHud(c, held ? &heldRecord : nullptr);
+        if (gTargetLists.targeting) {
+            for (int32_t i = 0; i < list->count; ++i) {
+                TargetListEntry& e = list->entries[i];
+                if (e.word & kTargetHeld) {
+                    if (!Hold(c, &e))
+                        return 0;
+                    anyHeld = true;
+                } else if (BecomesLessonTarget(c, e.word, e.object)) {
+                    e.word = (Levitated(e.word) & 0x00FFFFFFu) | (uint32_t{kBoltLesson} << 24);
+                    e.holdTime = 1.0f;
+                }
+            }
+        }
+    } else if (current) {
+        const bool held = (current->word & kTargetKindMask) != 1 && (current->word & kTargetHeld);
+        FollowHud(c, held ? current : nullptr);
+        if (gTargetLists.targeting) {
+            if (held) {
+                TargetListEntry e{current->object, Target_ListWord(*current), current->holdTime};
+                if (!Hold(c, &e))
+                    return 0;
+                anyHeld = true;
+            } else if (BecomesLessonTarget(c, current->word, current->object)) {
+                current->word = Levitated(current->word);
+                current->bolt = kBoltLesson;
+                current->holdTime = 1.0f;
+            }
+        }
+    } else {
+        c->hudSpell = 255;
+    }
+    SetGlow(c, anyHeld ? 1.0f : 0.0f);
+    return 1;
+}
+
+int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
+{
+    if (!c || c->playerIndex < 0)
+        return state;
+    const CastButtonServices& s = gCastButtons;
+    const bool pressed = s.pressed && s.pressed(c);
+    const uint32_t bits = Character_GetCastBits(c);
+    const bool casting = Character_InCastingAction(c);
+    if (!casting && s.wheelEntries && s.wheelEntries(c) > 0) {
+        if (!(bits & (kCastTapped | kCastHeld)))
+            return 0;
+        if (bits & kCastTapped) {
+            Target_FindBasic(c, 1, 0x1555, 3.0f);
+            ChooseCastBolt(c);
+            return 1;
+        }
+        state = 2;
+    } else {
+        state = pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
+        if (state == 1) {
+            Target_FindBasic(c, 1, 0x1555, 3.0f);
+            // One bolt a press: the cast action that would hold the next cast back is not run
+            // yet, so a held button would choose one every frame.
+            const GamePadState* pad = c->typeBlock.control;
+            if (pad && (pad->requested & gPadMasks[3]))
+                ChooseCastBolt(c);
+            return 1;
+        }
+        if (state == 0)
+            return 0;
+    }
+    const int32_t mode = c->spellMode == 255 ? -1 : c->spellMode;
+    const uint64_t mask = SpellAbilities(c);
+    if (mode < 0 || mode > 7 || (mode == 1 && !HasBit(mask, 22)) || !(mask & kSpellGroupMasks[mode]))
+        return 0;
+    auto test = [&](int32_t (*f)(const CharacterInstance*)) { return f && f(c); };
+    if (mode == 2) {
+        for (int16_t type : s.noLiftTypes)
+            if (type >= 0 && c->typeId == type)
+                return 0;
+        if (test(s.useLocked) || HasBit(mask, 24))
+            return 2;
+        if (s.playHoldAnimation)
+            s.playHoldAnimation(c);
+        return 0;
+    }
+    if (mode == 3) {
+        if (!c->spellLight || test(s.inLightLessonStage5))
+            return 0;
+        if (test(s.useLocked) || (HasBit(mask, 27) && test(s.holding)) || Character_InFlaggedZone(c))
+            return 2;
+        Character_ToggleWandLight(c);
+        return 0;
+    }
+    return 2;
+}
+
+int32_t Character_GetCastButtonState(const CharacterInstance* c)
+{
+    if (!c)
+        return 0;
+    const CastButtonServices& s = gCastButtons;
+    const int32_t pressed = s.pressed && s.pressed(c) ? 1 : 0;
+    const uint32_t bits = Character_GetCastBits(c);
+    if (Character_InCastingAction(c))
+        return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
+    if (c->playerIndex < 0)
+        return pressed;
+    if (!s.wheelEntries || s.wheelEntries(c) <= 0)
+        return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
+    return (bits & kCastTapped) ? 1 : (bits & kCastHeld) ? 2 : 0;
+}

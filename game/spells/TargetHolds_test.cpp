@@ -1,0 +1,548 @@
+#include "game/spells/TargetHolds.h"
+
+#include "game/gizmos/GizmoUse.h"
+
+#include "game/actions/BoltTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameRuleHooks.h"
+#include "game/spells/SpellChoice.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/TargetRules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+uint64_t gMask = 0;
+TargetList* gList = nullptr;
+TargetRecord* gCurrent = nullptr;
+std::vector<CharacterInstance*> gCharacters;
+CharacterInstance* gSetTarget = nullptr;
+struct UseCall {
+    void* object;
+    int32_t use;
+    int32_t sub;
+};
+std::vector<UseCall> gUses;
+int32_t gRefuse = 0;
+std::vector<uint32_t> gPrompts;
+float gGlow = -1.0f;
+
+// The fixture's bolts: 1 the generic spell, 7 the default, 8 a bolt that needs no target.
+class TargetHolds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = {gTargetServices, gTargetLists, gTargetSearch, gSpellServices, gBoltTargets, gTargetIcons,
+                  gHoldServices, gCastButtons, gTargetSpells, gBoltTypeTable, gRuleTuning.defaultBoltType,
+                  gCurrentWorld};
+        for (int32_t i = 0; i < 9; ++i) {
+            types_[i] = BoltType{};
+            types_[i].id = static_cast<int16_t>(i);
+        }
+        types_[8].flags = kBoltNeedsNoTarget;
+        table_.records = types_;
+        table_.count = 9;
+        gBoltTypeTable = &table_;
+        gRuleTuning.defaultBoltType = 7;
+        gTargetServices = TargetServices{};
+        gTargetServices.genericBolt = 1;
+        gTargetServices.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(gCharacters.size());
+            return gCharacters.data();
+        };
+        gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
+            out[0] = p[0];
+            out[1] = p[1];
+            return true;
+        };
+        gSpellServices = SpellServices{};
+        gSpellServices.boltType = BoltType_Get;
+        gSpellServices.abilities = [](const CharacterInstance*) { return gMask; };
+        gSpellServices.entrySlot = [](int32_t entry) { return entry == 31 ? 6 : entry == 40 ? -1 : entry % 8; };
+        gTargetLists = TargetListServices{};
+        gTargetLists.listOf = [](const CharacterInstance*) { return gList; };
+        gTargetLists.currentTarget = [](CharacterInstance*) { return gCurrent; };
+        gTargetSearch = TargetSearchServices{};
+        gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { gSetTarget = t; };
+        gBoltTargets = BoltTargetServices{};
+        gTargetIcons = TargetIconServices{};
+        gHoldServices = HoldServices{};
+        gHoldServices.startUse = [](CharacterInstance*, void* object, int32_t use, int32_t sub) {
+            gUses.push_back({object, use, sub});
+            return gRefuse ? 0 : 1;
+        };
+        gCastButtons = CastButtonServices{};
+        gTargetSpells = TargetSpellServices{};
+        gTargetSpells.removePrompt = [](CharacterInstance*, const TargetListEntry* e) { gPrompts.push_back(e->word); };
+        gTargetSpells.setHoldGlow = [](CharacterInstance*, float g) { gGlow = g; };
+        gMask = 0;
+        gList = nullptr;
+        gCurrent = &current_;
+        gCharacters.clear();
+        gSetTarget = nullptr;
+        gUses.clear();
+        gRefuse = 0;
+        c_.typeBlock.useLink = UseLinkRecord{};
+        gPrompts.clear();
+        gGlow = -1.0f;
+        gCurrentWorld = &world_;
+        c_.playerIndex = 0;
+        c_.facing[0] = 0.0f;
+        c_.facing[2] = 1.0f;
+    }
+    void TearDown() override
+    {
+        gTargetServices = saved_.target;
+        gTargetLists = saved_.lists;
+        gTargetSearch = saved_.search;
+        gSpellServices = saved_.spell;
+        gBoltTargets = saved_.bolt;
+        gTargetIcons = saved_.icons;
+        gHoldServices = saved_.hold;
+        gCastButtons = saved_.cast;
+        gTargetSpells = saved_.spells;
+        gBoltTypeTable = saved_.table;
+        gRuleTuning.defaultBoltType = saved_.defaultBolt;
+        gCurrentWorld = saved_.world;
+    }
+    struct Saved {
+        TargetServices target;
+        TargetListServices lists;
+        TargetSearchServices search;
+        SpellServices spell;
+        BoltTargetServices bolt;
+        TargetIconServices icons;
+        HoldServices hold;
+        CastButtonServices cast;
+        TargetSpellServices spells;
+        BoltTypeTable* table;
+        int32_t defaultBolt;
+        WorldInfo* world;
+    } saved_;
+    BoltType types_[9];
+    BoltTypeTable table_;
+    WorldInfo world_;
+    CharacterInstance c_;
+    TargetRecord current_;
+    // The character uses a thing of the kind (its use record's current offer).
+    void Using(int32_t kind)
+    {
+        static int thing = 0;
+        c_.typeBlock.useLink.currentObject = &thing;
+        c_.typeBlock.useLink.currentInfo = static_cast<uint32_t>(kind) | kUseInfoHasIndex;
+    }
+};
+
+TEST_F(TargetHolds, SearchBeforeACast)
+{
+    const float origin[3] = {};
+    const float ahead[3] = {0.0f, 0.0f, 1.0f};
+    CharacterInstance near;
+    near.playerIndex = -1;
+    near.visible = 1;
+    near.position[2] = 2.0f;
+    gCharacters.push_back(&near);
+    int32_t animation = -5;
+    gBoltTargets.currentAnimation = [](const CharacterInstance*) { return 42; };
+    // A bolt id without a type casts the default bolt, which has a type: the cone finds the character.
+    EXPECT_EQ(Target_FindForBolt(&c_, 99, 10.0f, origin, ahead, &animation), 1);
+    EXPECT_EQ(gSetTarget, &near);
+    EXPECT_EQ(animation, 42);
+    // A bolt that needs no target searches nothing, and neither does a search without a world.
+    gSetTarget = nullptr;
+    EXPECT_EQ(Target_FindForBolt(&c_, 8, 10.0f, origin, ahead, nullptr), 0);
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
+    EXPECT_EQ(gSetTarget, nullptr);
+    gCurrentWorld = &world_;
+    // Nobody in range: the blasting gizmo targets with mode 7 and bit 31, on screen only.
+    gCharacters.clear();
+    static TargetRecord sGizmo;
+    sGizmo = TargetRecord{};
+    sGizmo.word = 5;
+    sGizmo.position[0] = 1.0f;
+    gBoltTargets.findBlastTarget = [](CharacterInstance*, float, TargetRecord* out) {
+        *out = sGizmo;
+        return 1;
+    };
+    c_.spellMode = 7;
+    gMask = uint64_t{1} << 31;
+    current_.word = 2;
+    EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 1);
+    EXPECT_EQ(current_.word, 5u);
+    sGizmo.position[0] = 1.3f; // off screen: the target is cleared
+    EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
+    EXPECT_EQ(current_.word, 1u);
+    sGizmo.position[0] = 1.0f;
+    types_[1].flags2 = kBolt2OnlyTargetBosses; // a bolt for flagged targets only skips the gizmos
+    EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
+}
+
+TEST_F(TargetHolds, IconsByBoltByte)
+{
+    gTargetIcons.specialIcon = 499;
+    TargetListEntry entries[2];
+    TargetList list;
+    list.entries = entries;
+    list.capacity = 2;
+    gList = &list;
+    struct Case {
+        uint32_t word;
+        uint8_t bolt;
+        uint64_t mask;
+        int32_t icon;
+    };
+    const uint64_t lift = uint64_t{1} << 24, blast = uint64_t{1} << 31;
+    const Case cases[] = {
+        {0x15, 0x00, 0, 499},                  // not in clear view
+        {5, kBoltAutomatic, 0, 493},           // a destroyable without the blasting spell
+        {5, kBoltAutomatic, blast, 486 + 6},   // with it: shop entry 31's slot
+        {8, 0x00, 0, 487},
+        {2, kBoltLesson, 0, 487},              // a character without the levitation ability
+        {2, kBoltLesson, lift, 488},
+        {8, kBoltLesson, 0, 487},
+        {8, kBoltLesson, lift, 488},
+        {2 | kTargetHeld, kBoltLesson, 0, 487}, // the character rule comes first
+        {8, 3, 0, 486 + 3},
+        {8, 40, 0, 493},                        // an entry without a slot
+    };
+    for (const Case& k : cases) {
+        TargetRecord r;
+        r.word = k.word;
+        r.bolt = k.bolt;
+        gMask = k.mask;
+        TargetIconColour colour;
+        colour.scale = 0.0f;
+        EXPECT_EQ(TargetList_GetIcon(&c_, &r, &colour), k.icon) << std::hex << k.word << " " << int(k.bolt);
+        EXPECT_EQ(colour.colour, 0xFFFFFFFFu);
+        EXPECT_EQ(colour.scale, 1.0f);
+    }
+    // Without a list the record takes the current target's bolt byte.
+    gList = nullptr;
+    current_.bolt = 3;
+    TargetRecord r;
+    r.word = 8;
+    r.bolt = 0;
+    EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 486 + 3);
+    EXPECT_EQ(r.bolt, 3);
+}
+
+TEST_F(TargetHolds, AutomaticIconLeavesTheHudIndex)
+{
+    gSpellServices.entryBolt = [](int32_t) { return 50; };
+    gSpellServices.shopSetUp = 1;
+    TargetListEntry entries[1];
+    TargetList list;
+    list.entries = entries;
+    list.capacity = 1;
+    gList = &list; // with a list the record keeps its own bolt byte
+    c_.selectedShopEntry = 3;
+    c_.spellMode = 3;
+    c_.hudSpell = 17;
+    TargetRecord r;
+    r.word = 8;
+    r.bolt = kBoltAutomatic;
+    EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 486 + 3);
+    EXPECT_EQ(c_.hudSpell, 17);
+    // No choice: the previous slot, then none.
+    c_.selectedShopEntry = -1;
+    EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 493);
+    gTargetIcons.previousSlot = [](const CharacterInstance*) { return 2; };
+    EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 486 + 2);
+}
+
+TEST_F(TargetHolds, HoldStartsTheKindsUse)
+{
+    struct Case {
+        uint32_t kind;
+        int32_t use;
+        int32_t sub;
+    };
+    const Case cases[] = {{8, 47, -1}, {9, 0, -1}, {10, 32, 4}, {11, 6, 4}, {2, 5, -1}};
+    int object = 0;
+    for (const Case& k : cases) {
+        gUses.clear();
+        Using(k.use); // kinds 11 and 2 need the matching use
+        TargetListEntry e{&object, k.kind | (4u << 16), 0.0f};
+        EXPECT_EQ(Target_ApplyHold(&c_, &e, 0.71f), 1) << k.kind;
+        ASSERT_EQ(gUses.size(), 1u) << k.kind;
+        EXPECT_EQ(gUses[0].object, &object);
+        EXPECT_EQ(gUses[0].use, k.use);
+        EXPECT_EQ(gUses[0].sub, k.sub);
+    }
+    gUses.clear();
+    TargetListEntry e{&object, 8, 0.0f};
+    EXPECT_EQ(Target_ApplyHold(&c_, &e, 0.7f), 1); // not longer than the threshold yet
+    e.word = 8 | (1u << kTargetViewShift);
+    EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 1); // not in clear view
+    e.word = 11;
+    Using(5);
+    EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 1); // another use running
+    c_.typeBlock.useLink = UseLinkRecord{};
+    EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 1); // no use running
+    EXPECT_TRUE(gUses.empty());
+    e.word = 3;
+    EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 0); // a kind that holds nothing
+    // A started hold empties the list; a refused one answers 0.
+    TargetListEntry entries[2] = {{&object, 8, 0.0f}, {&object, 9, 0.0f}};
+    TargetList list;
+    list.entries = entries;
+    list.capacity = 2;
+    list.count = 2;
+    gList = &list;
+    gRefuse = 1;
+    e.word = 8;
+    EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 0);
+    EXPECT_EQ(list.count, 0);
+}
+
+TEST_F(TargetHolds, ListStepFollowsHoldsAndRefusals)
+{
+    int object = 0;
+    TargetListEntry entries[3];
+    TargetList list;
+    list.entries = entries;
+    list.capacity = 3;
+    gList = &list;
+    gTargetLists.targeting = 1;
+    // No held entry: the HUD index is none and nothing glows.
+    c_.hudSpell = 4;
+    entries[0] = {&object, 5, 0.0f};
+    list.count = 1;
+    EXPECT_EQ(TargetList_Step(&c_), 1);
+    EXPECT_EQ(c_.hudSpell, 255);
+    EXPECT_EQ(gGlow, 0.0f);
+    // A held entry's bolt byte is copied; the entry is held with its time less 1.0.
+    TargetRecord held;
+    held.object = &object;
+    held.word = 8 | kTargetHeld;
+    held.bolt = 0x18;
+    entries[1] = {&object, Target_ListWord(held), 2.0f}; // applied with 1.0, past the threshold
+    list.count = 2;
+    EXPECT_EQ(TargetList_Step(&c_), 1);
+    EXPECT_EQ(c_.hudSpell, 0x18);
+    ASSERT_EQ(gUses.size(), 1u);
+    EXPECT_EQ(gUses[0].use, 47);
+    EXPECT_EQ(gGlow, 1.0f);
+    // A refused hold removes that entry's prompt and answers 0.
+    gUses.clear();
+    gRefuse = 1;
+    entries[0] = {&object, Target_ListWord(held), 2.0f};
+    list.count = 1;
+    EXPECT_EQ(TargetList_Step(&c_), 0);
+    ASSERT_EQ(gPrompts.size(), 1u);
+    EXPECT_EQ(gPrompts[0] & 0xF, 8u);
+    EXPECT_EQ(gGlow, 0.0f);
+    // With the targeting switch off nothing is held.
+    gRefuse = 0;
+    gUses.clear();
+    gTargetLists.targeting = 0;
+    entries[0] = {&object, Target_ListWord(held), 2.0f};
+    list.count = 1;
+    EXPECT_EQ(TargetList_Step(&c_), 1);
+    EXPECT_TRUE(gUses.empty());
+}
+
+TEST_F(TargetHolds, CharactersBecomeLessonTargets)
+{
+    CharacterInstance other;
+    other.position[0] = 1.0f;
+    gTargetLists.targeting = 1;
+    gList = nullptr;
+    current_.object = &other;
+    current_.word = 2;
+    current_.bolt = kBoltAutomatic;
+    c_.spellMode = 2;
+    EXPECT_EQ(TargetList_Step(&c_), 1);
+    EXPECT_EQ(current_.bolt, kBoltAutomatic); // without ability bit 23
+    gMask = uint64_t{1} << 23;
+    EXPECT_EQ(TargetList_Step(&c_), 1);
+    EXPECT_EQ(current_.bolt, kBoltLesson);
+    EXPECT_EQ(current_.word & (kTargetHeld | kTargetReleased), kTargetHeld);
+    EXPECT_EQ(current_.holdTime, 1.0f);
+    // Far away it cannot be locked on: it stays as it was.
+    current_.word = 2;
+    current_.bolt = kBoltAutomatic;
+    other.position[0] = 3.0f;
+    EXPECT_EQ(TargetList_Step(&c_), 1);
+    EXPECT_EQ(current_.bolt, kBoltAutomatic);
+    // In a list the entry's word carries the lesson byte.
+    TargetListEntry entries[1] = {{&other, 2, 0.0f}};
+    TargetList list;
+    list.entries = entries;
+    list.capacity = 1;
+    list.count = 1;
+    gList = &list;
+    other.position[0] = 1.0f;
+    EXPECT_EQ(TargetList_Step(&c_), 1);
+    EXPECT_EQ(Target_ListBolt(entries[0].word), kBoltLesson);
+    EXPECT_TRUE(entries[0].word & kTargetHeld);
+}
+
+TEST_F(TargetHolds, CastButtonStates)
+{
+    // The cast-state bits are the tap marks of the character's mark word.
+    static int32_t sPressed, sWheel;
+    c_.actionMarks = 0;
+    sPressed = 0;
+    sWheel = 0;
+    gCastButtons.pressed = [](const CharacterInstance*) { return sPressed; };
+    gCastButtons.wheelEntries = [](const CharacterInstance*) { return sWheel; };
+    struct Case {
+        int8_t player;
+        int32_t casting, wheel, pressed;
+        uint32_t bits;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {-1, 0, 2, 1, 0, 1}, {-1, 0, 2, 0, kCastHeld, 0},             // non-players: the button
+        {0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, kCastHeld, 2}, {0, 0, 0, 0, 0, 0}, // no wheel entries
+        {0, 0, 2, 1, 0, 0}, {0, 0, 2, 0, kCastTapped, 1}, {0, 0, 2, 0, kCastHeld, 2},
+        {0, 1, 2, 1, 0, 1}, {0, 1, 2, 0, kCastHeld | kCastTapped, 2},  // casting: the button first
+    };
+    for (const Case& k : cases) {
+        c_.playerIndex = k.player;
+        // Casting is performing the fixed casting action ("SpellCast").
+        c_.typeBlock.action.id = k.casting ? kCastingAction : -1;
+        sWheel = k.wheel;
+        sPressed = k.pressed;
+        c_.actionMarks = k.bits;
+        EXPECT_EQ(Character_GetCastButtonState(&c_), k.state) << int(k.player) << k.casting << k.wheel << k.pressed;
+    }
+    // The step: non-players keep the given state; a tap searches and casts.
+    c_.playerIndex = -1;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 7), 7);
+    c_.playerIndex = 0;
+    c_.typeBlock.action.id = -1;
+    sWheel = 2;
+    c_.actionMarks = kCastTapped;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 1);
+    c_.actionMarks = 0;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 2), 0);
+}
+
+// The cast-state bits come from the frame start's tap marks: a short press of the cast button
+// casts on its release frame, and its hold time is the tap control's own.
+TEST_F(TargetHolds, ACastButtonTapMarkedAtTheFrameStartCasts)
+{
+    GamePadState pad;
+    c_.typeBlock.control = &pad;
+    c_.playerIndex = 0;
+    c_.typeBlock.action.id = -1;
+    c_.actionMarks = 0;
+    gCastButtons.wheelEntries = [](const CharacterInstance*) { return 2; };
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 0.1f;
+    pad.words[1] = pad.requested = kTapControls[0];
+    CharAction_BeginFrame(&c_);
+    EXPECT_FLOAT_EQ(Character_GetCastHoldTime(&c_), 0.1f);
+    EXPECT_EQ(Character_GetCastBits(&c_), 0u);
+    EXPECT_EQ(Character_GetCastButtonState(&c_), 0) << "held, not yet a tap";
+    pad.words[1] = pad.requested = 0;
+    CharAction_BeginFrame(&c_);
+    EXPECT_EQ(Character_GetCastBits(&c_), kCastTapped);
+    EXPECT_EQ(Character_GetCastButtonState(&c_), 1);
+    // A tap of the second control is bit 13.
+    pad.words[1] = pad.requested = kTapControls[1];
+    CharAction_BeginFrame(&c_);
+    pad.words[1] = pad.requested = 0;
+    CharAction_BeginFrame(&c_);
+    EXPECT_EQ(Character_GetCastBits(&c_), kCastHeld);
+    EXPECT_EQ(Character_GetCastButtonState(&c_), 2);
+    Game_FrameTime = keptFrame;
+    c_.typeBlock.control = nullptr;
+}
+
+TEST_F(TargetHolds, HeldCastButtonBySpellMode)
+{
+    static int32_t sLocked;
+    static int32_t sHoldAnims;
+    c_.actionMarks = kCastHeld;
+    c_.spellLight = 0;
+    sLocked = 0;
+    sHoldAnims = 0;
+    gCastButtons.wheelEntries = [](const CharacterInstance*) { return 2; };
+    gCastButtons.useLocked = [](const CharacterInstance*) { return sLocked; };
+    gCastButtons.playHoldAnimation = [](CharacterInstance*) { ++sHoldAnims; };
+    gCastButtons.noLiftTypes[1] = 12;
+    const uint64_t group2 = uint64_t{1} << 24, group3 = uint64_t{1} << 27;
+    c_.spellMode = 255; // no slot
+    gMask = ~uint64_t{0};
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    c_.spellMode = 9; // outside the wheel: no group
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    c_.spellMode = 1; // the cloak needs bit 22
+    gMask = ~(uint64_t{1} << 22);
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    c_.spellMode = 4;
+    gMask = 0;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0); // no bit of the group
+    gMask = ~uint64_t{0};
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
+    // Mode 2: the excluded types never; levitation holds; otherwise the item's hold animation.
+    c_.spellMode = 2;
+    gMask = group2;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
+    c_.typeId = 12;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    c_.typeId = 0;
+    gMask = uint64_t{1} << 23; // a bit of the group, not levitation
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    EXPECT_EQ(sHoldAnims, 1);
+    sLocked = 1; // a locked use holds
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
+    EXPECT_EQ(sHoldAnims, 1);
+    sLocked = 0;
+    // Mode 3: the light flag first, then the wand light toggles unless something holds.
+    c_.spellMode = 3;
+    gMask = group3;
+    c_.spellState = 0;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u);
+    c_.spellLight = 1;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, kSpellWandLightState) << "the wand light switches on";
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u) << "and off again";
+    sLocked = 1;
+    EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
+    EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u);
+}
+
+// The game's vehicle rule: a rider casts with the basic search only on a
+// vehicle that uses its rider's items.
+TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
+{
+    const BoltTargetServices saved = gBoltTargets;
+    gBoltTargets = BoltTargetServices{};
+    BoltTargets_Install();
+    ASSERT_NE(gBoltTargets.ridingSearchVehicle, nullptr);
+    ASSERT_NE(gBoltTargets.findBlastTarget, nullptr);
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance vehicle, rider;
+    vehicle.entry = &entry;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    rider.riding = 1;
+    rider.typeBlock.controller = &vehicle;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    params.riderFlags = kRiderUseRidersItems;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 1);
+    rider.riding = 0;
+    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    TargetRecord out;
+    EXPECT_EQ(gBoltTargets.findBlastTarget(&rider, 10.0f, &out), 0) << "no level, no gizmo target";
+    gBoltTargets = saved;
+}
+
+} // namespace

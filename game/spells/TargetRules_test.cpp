@@ -1,0 +1,595 @@
+#include "game/spells/TargetRules.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/spells/SpellChoice.h"
+#include "game/actions/Targets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+TEST(TargetRules, ScreenEdgeIsInside)
+{
+    struct Case {
+        float x, y;
+        bool on;
+    };
+    const Case cases[] = {{1.2f, 0.0f, true}, {-1.2f, 1.2f, true}, {1.21f, 0.0f, false}, {0.0f, -1.21f, false}};
+    for (const Case& c : cases) {
+        const float p[2] = {c.x, c.y};
+        EXPECT_EQ(Target_ProjectedOnScreen(p), c.on) << c.x << " " << c.y;
+    }
+    TargetServices saved = gTargetServices;
+    gTargetServices.project = [](const CharacterInstance*, const float point[3], float out[2]) {
+        out[0] = point[0];
+        out[1] = point[1];
+        return true;
+    };
+    const float at[3] = {1.2f, 0.5f, 0.0f};
+    const float past[3] = {1.21f, 0.5f, 0.0f};
+    EXPECT_EQ(Target_IsOnScreen(nullptr, at), 1);
+    EXPECT_EQ(Target_IsOnScreen(nullptr, past), 0);
+    gTargetServices.project = nullptr; // no view
+    EXPECT_EQ(Target_IsOnScreen(nullptr, at), 0);
+    gTargetServices = saved;
+}
+
+TEST(TargetRules, LockOnStopsAtTwoAndAHalf)
+{
+    CharacterInstance caster, candidate;
+    candidate.position[0] = 2.5f; // squared distance exactly 6.25
+    EXPECT_EQ(Target_CanLockOn(&caster, &candidate), 0);
+    candidate.position[0] = 2.49f;
+    EXPECT_EQ(Target_CanLockOn(&caster, &candidate), 1);
+    TargetServices saved = gTargetServices;
+    gTargetServices.lockable = [](const CharacterInstance*, const CharacterInstance*) { return 0; };
+    EXPECT_EQ(Target_CanLockOn(&caster, &candidate), 0);
+    gTargetServices = saved;
+}
+
+TEST(TargetRules, ConeDefaultsAndAimWindow)
+{
+    const ConeRanges r = Target_DefaultConeRanges(0x1555);
+    EXPECT_FLOAT_EQ(r.nearRange, 6.25f);
+    EXPECT_FLOAT_EQ(r.farRange, 100.0f);
+    EXPECT_EQ(r.angles[0], 0x1555);
+    EXPECT_EQ(r.angles[1], 0x2000);
+    EXPECT_EQ(r.angles[2], 0x1555);
+    EXPECT_FALSE(Target_AimQualifies(0.1f, 0.0f));
+    EXPECT_FALSE(Target_AimQualifies(-0.1f, 0.0f));
+    EXPECT_TRUE(Target_AimQualifies(0.099f, 0.199f));
+    EXPECT_FALSE(Target_AimQualifies(0.0f, 0.2f));
+}
+
+// The pointer aim over a screen that is the world's x and y (identity projection), aim at 0.
+struct PickScene {
+    std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
+    std::vector<CharacterInstance*> list;
+    std::vector<PickCandidate> passes[kPickPasses];
+    uint64_t abilities = 0;
+    int32_t eyeClass = 0;
+    int32_t cameraClass = 0;
+};
+PickScene* gPick = nullptr;
+
+class TargetPick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gPickServices;
+        gPick = &scene_;
+        for (CharacterInstance& c : scene_.characters) {
+            c.centre[0] = 5.0f; // off the aim window unless moved
+            scene_.list.push_back(&c);
+        }
+        PickServices s;
+        s.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(gPick->list.size());
+            return gPick->list.data();
+        };
+        s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
+            *out = gPick->passes[pass].data();
+            return static_cast<int32_t>(gPick->passes[pass].size());
+        };
+        s.projectPoints = [](const CharacterInstance*, const float* in, float* out, int32_t n) {
+            for (int32_t i = 0; i < 3 * n; ++i)
+                out[i] = in[i];
+        };
+        s.aimPoint = [](const CharacterInstance*, float out[2]) {
+            out[0] = out[1] = 0.0f;
+            return 1;
+        };
+        s.abilities = [](const CharacterInstance*) { return gPick->abilities; };
+        s.viewClass = [](const CharacterInstance*, const float*, const TargetRecord*, int32_t camera) {
+            return camera ? gPick->cameraClass : gPick->eyeClass;
+        };
+        gPickServices = s;
+    }
+    void TearDown() override
+    {
+        gPickServices = saved_;
+        gPick = nullptr;
+    }
+    CharacterInstance& Caster() { return scene_.characters[0]; }
+    static PickCandidate At(float x, float y, uint8_t kind)
+    {
+        PickCandidate p;
+        p.point[0] = x;
+        p.point[1] = y;
+        p.kind = kind;
+        return p;
+    }
+    PickServices saved_;
+    PickScene scene_;
+    int world_ = 0;
+};
+
+TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
+{
+    TargetRecord out;
+    EXPECT_EQ(Target_PickOnScreen(nullptr, &Caster(), nullptr, &out), 0);
+    scene_.passes[kPickObstacles] = {At(0.1f, 0.0f, 6), At(0.0f, 0.2f, 6)};
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word, 1u); // cleared to no target
+    scene_.passes[kPickObstacles].push_back(At(0.099f, 0.0f, 6));
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.word & kTargetKindMask, 6u);
+    EXPECT_FLOAT_EQ(out.position[0], 0.099f);
+}
+
+TEST_F(TargetPick, LaterPassesReplaceOnlyANearerWinner)
+{
+    scene_.characters[1].centre[0] = 0.05f;
+    scene_.passes[kPickDestroyables] = {At(0.06f, 0.0f, 5)};
+    scene_.passes[kPickLiftTargets] = {At(0.0f, 0.01f, 8)}; // needs ability bit 24
+    TargetRecord out;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &scene_.characters[1]);
+    EXPECT_EQ(out.word & kTargetKindMask, 2u);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    EXPECT_EQ(out.value, -1);
+    scene_.abilities = uint64_t{1} << 24;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.word & kTargetKindMask, 8u);
+    // The caster is never its own target.
+    Caster().centre[0] = 0.0f;
+    scene_.abilities = 0;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &scene_.characters[1]);
+}
+
+TEST_F(TargetPick, LineOfSightClasses)
+{
+    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 6)};
+    TargetRecord out;
+    scene_.eyeClass = 1; // hidden from the eye, seen from the camera
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_NE(out.word & kTargetFromCamera, 0u);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 0u);
+    scene_.cameraClass = -1; // no camera view
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    scene_.cameraClass = 0;
+    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 8)}; // a magic target seen only from the camera
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+    scene_.eyeClass = 3;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    // Farther than 20 from the eye: rejected whatever the view.
+    scene_.eyeClass = 0;
+    PickCandidate far = At(0.0f, 0.0f, 6);
+    far.point[2] = 20.5f;
+    scene_.passes[kPickObstacles] = {far};
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+}
+
+// The game's own view classes: the sight ray from the eye, then from the camera the caster is
+// seen through. The ray stands in for the level's walls: it is blocked from the eye's height.
+TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
+{
+    ASSERT_NE(saved_.viewClass, nullptr);
+    gPickServices.viewClass = saved_.viewClass;
+    const TargetObjectServices savedObjects = gTargetObjectServices;
+    GameCamera* const savedCamera = gGameCamDefault;
+    static float wallBelow = 100.0f; // rays from points below this are blocked
+    gTargetObjectServices.castRay = [](const float from[3], const float to[3], float hit[3], intptr_t* id) {
+        if (from[1] >= wallBelow)
+            return 0;
+        for (int k = 0; k < 3; ++k)
+            hit[k] = (from[k] + to[k]) * 0.5f; // half-way: short of the target
+        *id = -1;
+        return 1;
+    };
+    CharacterInstance& seen = scene_.characters[1];
+    seen.centre[0] = 0.0f;
+    seen.centre[2] = 4.0f;
+    seen.scaledRadius = 0.5f;
+    Caster().centre[0] = 1.0f; // off the window itself
+    TargetRecord out;
+    wallBelow = -100.0f; // nothing blocks
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &seen);
+    EXPECT_EQ(out.word & (kTargetFromCamera | 3u << kTargetViewShift), 0u);
+    // Blocked from the eye, without a camera: nothing.
+    wallBelow = 10.0f;
+    gGameCamDefault = nullptr;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    // A camera above the wall sees it.
+    GameCamera camera{};
+    camera.eye[1] = 20.0f;
+    gGameCamDefault = &camera;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_NE(out.word & kTargetFromCamera, 0u);
+    // A camera behind the wall does not.
+    camera.eye[1] = 5.0f;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    gGameCamDefault = savedCamera;
+    gTargetObjectServices = savedObjects;
+}
+
+TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTargetsInModeTwo)
+{
+    gPickServices.characterQualifies = saved_.characterQualifies;
+    gPickServices.lessonTarget = saved_.lessonTarget;
+    ASSERT_NE(gPickServices.characterQualifies, nullptr);
+    ASSERT_NE(gPickServices.lessonTarget, nullptr);
+    CharacterInstance& t = scene_.characters[1];
+    t.centre[0] = 0.0f;
+    t.playerIndex = -1;
+    TargetRecord out;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0); // not alive
+    t.stateFlags = 3;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0); // not visible
+    t.visible = 1;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &t);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    // Another team: only a non-player without a side passes.
+    t.sideFlags = 0x100;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    t.sideFlags = 0x101;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    t.sideFlags = 0;
+    // In spell mode 2 a winner the caster may lock on is a levitation-lesson target.
+    Caster().spellMode = 2;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.bolt, kBoltLesson);
+    t.position[0] = 3.0f; // too far to lock on
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    Caster().spellMode = 0;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<CharacterInstance*> gConeList;
+
+class ConeSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gTargetServices;
+        savedSpell_ = gSpellServices;
+        gSpellServices = SpellServices{}; // no bolt types: the defaults
+        gTargetServices = TargetServices{};
+        gTargetServices.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(gConeList.size());
+            return gConeList.data();
+        };
+        caster_.playerIndex = 0;
+        gConeList = {&caster_, &a_, &b_};
+        a_.playerIndex = b_.playerIndex = -1;
+        a_.visible = b_.visible = 1;
+    }
+    void TearDown() override
+    {
+        gTargetServices = saved_;
+        gSpellServices = savedSpell_;
+        gConeList.clear();
+    }
+    // A point at distance d, deg degrees off the +z facing.
+    static void Place(CharacterInstance& c, float d, float deg)
+    {
+        const float r = deg * 3.14159265f / 180.0f;
+        c.position[0] = d * std::sin(r);
+        c.position[2] = d * std::cos(r);
+    }
+    CharacterInstance* Find(int32_t useFacing = 1)
+    {
+        const float origin[3] = {}, dir[3] = {0.0f, 0.0f, 1.0f};
+        return Target_FindInCone(&caster_, origin, dir, 50.0f, 40.0f, 0.0f, useFacing, 1, 7, 0x0800, 0, 0, 0);
+    }
+    TargetServices saved_;
+    SpellServices savedSpell_;
+    CharacterInstance caster_, a_, b_;
+};
+
+TEST_F(ConeSearch, WithoutABoltTypeTheDefaultRangesPickTheAngle)
+{
+    b_.visible = 0;
+    Place(a_, 2.0f, 30.0f); // inside 6.25 (squared): the narrow cone angle
+    EXPECT_EQ(Find(), nullptr);
+    EXPECT_EQ(Find(0), &a_); // without facing the near band takes the second angle
+    Place(a_, 5.0f, 30.0f); // up to 100: the 45-degree angle
+    EXPECT_EQ(Find(), &a_);
+    Place(a_, 11.0f, 35.0f); // beyond 100: the 30-degree angle
+    EXPECT_EQ(Find(), nullptr);
+    Place(a_, 11.0f, 25.0f);
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.frozen = 1;
+    EXPECT_EQ(Find(), nullptr);
+}
+
+TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
+{
+    Place(a_, 6.0f, 0.0f);
+    Place(b_, 4.0f, 0.0f);
+    EXPECT_EQ(Find(), &b_);
+    b_.sideFlags = 0x1; // another side
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.allTeams = [](const CharacterInstance* c) { return c->sideFlags ? 1 : 0; };
+    EXPECT_EQ(Find(), &b_);
+    b_.playerIndex = 1; // a player caster never targets a player
+    EXPECT_EQ(Find(), &a_);
+    b_.playerIndex = -1;
+    b_.visible = 0;
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.neededSpellMode = [](const CharacterInstance*, const CharacterInstance*) { return 6; };
+    EXPECT_EQ(Find(), nullptr);
+    caster_.spellMode = 6;
+    EXPECT_EQ(Find(), &a_);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<void*> gHandedBack;
+
+class TargetLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gTargetLists;
+        c_.targetList = &list_;
+        gHandedBack.clear();
+        list_.entries = entries_;
+        list_.capacity = 3;
+        gTargetLists.targeting = 1; // the character's own list and target: the defaults
+        gTargetLists.handBack = [](CharacterInstance*, const TargetListEntry* e) { gHandedBack.push_back(e->object); };
+    }
+    void TearDown() override
+    {
+        gTargetLists = saved_;
+    }
+    TargetRecord Record(int id, uint32_t kind, uint8_t bolt = 0)
+    {
+        TargetRecord r;
+        r.object = &objects_[id];
+        r.word = kind;
+        r.bolt = bolt;
+        return r;
+    }
+    void* Object(int id) { return &objects_[id]; }
+    TargetListServices saved_;
+    TargetList list_;
+    TargetListEntry entries_[3];
+    int objects_[8] = {};
+    CharacterInstance c_;
+};
+
+TEST_F(TargetLists, HeldRecordsGoBeforeTheLastOrReplaceAHeldLast)
+{
+    TargetRecord a = Record(0, 2), b = Record(1, 8), d = Record(2, 9), e = Record(3, 2, kBoltLesson);
+    EXPECT_EQ(TargetList_Add(&c_, &a, nullptr), 1);
+    EXPECT_EQ(TargetList_Add(&c_, &b, nullptr), 0); // held, inserted before the last
+    EXPECT_NE(b.word & kTargetHeld, 0u);
+    ASSERT_EQ(list_.count, 2);
+    EXPECT_EQ(entries_[0].object, Object(1));
+    EXPECT_EQ(entries_[1].object, Object(0));
+    EXPECT_EQ(TargetList_Add(&c_, &d, nullptr), 0);
+    ASSERT_EQ(list_.count, 3);
+    EXPECT_EQ(entries_[1].object, Object(2));
+    EXPECT_EQ(entries_[2].object, Object(0));
+    // Full: the oldest goes.
+    EXPECT_EQ(TargetList_Add(&c_, &e, nullptr), 0);
+    ASSERT_EQ(list_.count, 3);
+    EXPECT_EQ(entries_[0].object, Object(2));
+    EXPECT_EQ(entries_[1].object, Object(3));
+    EXPECT_EQ(entries_[2].object, Object(0));
+    // A held last entry is handed back and replaced.
+    TargetRecord f = Record(4, 10), g = Record(5, 11);
+    list_.count = 1;
+    entries_[0] = TargetListEntry{Object(6), 8 | kTargetHeld, 0.0f};
+    EXPECT_EQ(TargetList_Add(&c_, &f, nullptr), 1);
+    EXPECT_EQ(gHandedBack, std::vector<void*>{Object(6)});
+    EXPECT_EQ(entries_[0].object, Object(4));
+    // A one-entry list drops its only entry for the new one.
+    list_.capacity = 1;
+    entries_[0].word = 2;
+    EXPECT_EQ(TargetList_Add(&c_, &g, nullptr), 0);
+    EXPECT_EQ(list_.count, 1);
+    EXPECT_EQ(entries_[0].object, Object(5));
+}
+
+TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
+{
+    TargetRecord character = Record(0, 2), lesson = Record(1, 2, kBoltLesson), magic = Record(2, 10);
+    TargetList_MarkHeld(nullptr, &character);
+    TargetList_MarkHeld(nullptr, &lesson);
+    EXPECT_EQ(TargetList_MarkHeld(nullptr, &magic), 1);
+    EXPECT_EQ(character.word & kTargetHeld, 0u);
+    EXPECT_NE(lesson.word & kTargetHeld, 0u);
+    EXPECT_NE(magic.word & kTargetHeld, 0u);
+
+    entries_[0] = TargetListEntry{Object(0), 2, 0.0f};
+    entries_[1] = TargetListEntry{Object(1), 8 | kTargetHeld, 0.0f};
+    entries_[2] = TargetListEntry{Object(2), 5, 0.0f};
+    list_.count = 3;
+    c_.hudSpell = 4;
+    TargetList_RemoveHeld(&c_);
+    EXPECT_EQ(c_.hudSpell, 255);
+    ASSERT_EQ(list_.count, 2);
+    EXPECT_EQ(entries_[1].object, Object(2));
+    // Without a list the single current target of such a kind is cleared.
+    c_.targetRecord = Record(3, 9);
+    c_.targetList = nullptr;
+    TargetList_RemoveHeld(&c_);
+    EXPECT_EQ(c_.targetRecord.word, 1u);
+    EXPECT_EQ(c_.targetRecord.object, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
+{
+    const TargetSearchServices savedSearch = gTargetSearch;
+    static CharacterInstance* set = nullptr;
+    const TargetRecord& current = caster_.targetRecord;
+    caster_.targetRecord = TargetRecord{};
+    set = nullptr;
+    gTargetSearch = TargetSearchServices{};
+    gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
+        origin[0] = origin[1] = origin[2] = 0.0f;
+        direction[0] = direction[1] = 0.0f;
+        direction[2] = 1.0f;
+        return 1;
+    };
+    gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { set = t; };
+    static uint32_t kind = 5, flags = 0x100;
+    gTargetSearch.findGizmoTarget = [](CharacterInstance*, int32_t, float, TargetRecord* out, uint32_t* typeFlags) {
+        out->word = kind;
+        *typeFlags = flags;
+        return 1;
+    };
+    b_.visible = 0;
+    Place(a_, 2.0f, 20.0f); // inside the narrow cone (0x1555 is 30 degrees)
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(set, &a_);
+    set = nullptr;
+    Place(a_, 2.0f, 40.0f); // outside it, inside the wide band's 45 degrees
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1); // a type-0x100 destroyable does not count
+    EXPECT_EQ(set, &a_);
+    set = nullptr;
+    flags = 0;
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(set, nullptr);
+    EXPECT_EQ(current.word, 5u);
+    Place(a_, 2.0f, 80.0f);
+    kind = 8; // magic targets do not count here
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
+    EXPECT_EQ(current.word, 1u);
+    gTargetSearch = savedSearch;
+}
+
+// The search's own defaults: the found character becomes the caster's aimed target, with its
+// centre as the aim point.
+TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
+{
+    const TargetSearchServices savedSearch = gTargetSearch;
+    ASSERT_NE(gTargetSearch.setCharacterTarget, nullptr);
+    gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
+        origin[0] = origin[1] = origin[2] = 0.0f;
+        direction[0] = direction[1] = 0.0f;
+        direction[2] = 1.0f;
+        return 1;
+    };
+    gTargetSearch.findGizmoTarget = nullptr;
+    b_.visible = 0;
+    Place(a_, 2.0f, 20.0f);
+    a_.centre[0] = a_.position[0];
+    a_.centre[1] = 0.5f;
+    a_.centre[2] = a_.position[2];
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(caster_.targetRecord.object, &a_);
+    EXPECT_EQ(caster_.targetRecord.word & kTargetKindMask, uint32_t(kTargetCharacter));
+    EXPECT_EQ(caster_.aimPoint[1], 0.5f);
+    Place(a_, 2.0f, 120.0f); // behind: nothing found clears the target
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
+    EXPECT_EQ(caster_.targetRecord.object, nullptr);
+    gTargetSearch = savedSearch;
+}
+
+// The game's own candidate rules: the dead, the excluded and those in an
+// action nobody aims at are passed over; an always-targetable type is aimed at
+// across sides; a ghost cannot be locked on.
+TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
+{
+    gTargetServices.candidateOk = saved_.candidateOk;
+    gTargetServices.allTeams = saved_.allTeams;
+    gTargetServices.lockable = saved_.lockable;
+    gTargetServices.neededSpellMode = saved_.neededSpellMode;
+    gTargetServices.inSight = saved_.inSight; // no collision world: every ray is clear
+    a_.stateFlags = b_.stateFlags = 3u;
+    Place(a_, 6.0f, 0.0f);
+    Place(b_, 4.0f, 0.0f);
+    EXPECT_EQ(Find(), &b_);
+    b_.stateFlags |= 0x01000000u; // dying
+    EXPECT_EQ(Find(), &a_);
+    b_.stateFlags = 3u;
+    b_.exclusionWord = 1u;
+    EXPECT_EQ(Find(), &a_);
+    b_.exclusionWord = 0;
+    ActionType rows[2];
+    rows[1].flags = 0x8000u;
+    ActionType* const savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    gActionTypes = rows;
+    gActionTypeCount = 2;
+    b_.typeBlock.action.id = 1;
+    EXPECT_EQ(Find(), &a_);
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 0);
+    b_.typeBlock.action.id = -1;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    b_.entry = &entry;
+    b_.sideFlags = 0x1; // another side
+    EXPECT_EQ(Find(), &a_);
+    params.traits |= kTypeAlwaysTargetable;
+    EXPECT_EQ(Find(), &b_);
+    Place(b_, 1.0f, 0.0f);
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 1);
+    params.attributeP |= 0x80; // a ghost
+    EXPECT_EQ(Target_CanLockOn(&caster_, &b_), 0);
+    b_.entry = nullptr;
+}
+
+// The basic search's own aim: the caster's muzzle and aim; without a level no
+// gizmo is found and the wide cone takes the character to the side.
+TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
+{
+    ASSERT_NE(gTargetSearch.boltAim, nullptr);
+    ASSERT_NE(gTargetSearch.findGizmoTarget, nullptr);
+    b_.visible = 0;
+    caster_.stateFlags = 3u;
+    caster_.facing[2] = 1.0f;
+    float origin[3] = {9, 9, 9}, direction[3] = {};
+    gTargetSearch.boltAim(&caster_, origin, direction);
+    EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f);
+    TargetRecord gizmo;
+    uint32_t flags = 7;
+    EXPECT_EQ(gTargetSearch.findGizmoTarget(&caster_, -1, 30.0f, &gizmo, &flags), 0);
+    const float ahead[3] = {origin[0] + 2.0f * direction[0], 0.0f, origin[2] + 2.0f * direction[2]};
+    a_.position[0] = ahead[0], a_.position[1] = 0.0f, a_.position[2] = ahead[2];
+    std::memcpy(a_.centre, a_.position, sizeof a_.centre);
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(caster_.targetRecord.object, &a_);
+}
+
+} // namespace

@@ -1,8 +1,0 @@
-#pragma once
-
-// Per-character routines the action routine list calls: the Choose action,
-// the cloak and the wand light.
-
-#include "game/support/Cloak.h"
-#include "game/support/SpellSelect.h"
-#include "game/support/WandLight.h"

@@ -1,3 +1,0 @@
-#include "game/support/FixedActionIds.h"
-
-FixedActionIds gFixedActions;
