@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/ControlSwap.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"

@@ -20,7 +20,7 @@
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerStates.h"

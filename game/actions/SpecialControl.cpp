@@ -11,7 +11,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/TractorBeam.h"
-#include "game/actions/VehicleRoutines.h"
+#include "game/vehicles/VehicleRoutines.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/front-end/AreaLoading.h"

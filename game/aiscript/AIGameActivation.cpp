@@ -10,7 +10,7 @@
 
 #include "game/actions/ControlSwap.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,6 +1,6 @@
 // The game hooks the AI system calls, and the registration that installs them.
 
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/aiscript/AIGameTables.h"

@@ -1,11 +1,11 @@
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoBase.h"

@@ -1,11 +1,11 @@
 #include "game/aiscript/AIScriptSteps.h"
 
 #include "game/characters/AICharacterPass.h"
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/characters/AIPathSources.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/LevelScripts.h"
 #include "gameapi/ai/AIScriptSplines.h"
 #include "game/levels/GameWorld.h"

@@ -1,11 +1,11 @@
 // Spawner characters: creation, activation with stagger, placement at the
 // spawner in formation, deactivation and the inactive record.
 
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDead.h"

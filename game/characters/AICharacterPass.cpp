@@ -4,7 +4,7 @@
 #include "game/characters/AICharacterPass.h"
 
 #include "game/actions/ActionTypes.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterBody.h"

@@ -2,7 +2,7 @@
 
 #include "game/actions/CharLights.h"
 #include "game/actions/Riders.h"
-#include "game/actions/VehicleRoutines.h"
+#include "game/vehicles/VehicleRoutines.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"

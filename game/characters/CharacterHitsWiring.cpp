@@ -10,7 +10,7 @@
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterDead.h"

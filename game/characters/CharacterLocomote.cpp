@@ -2,7 +2,7 @@
 
 #include "game/actions/Riders.h"
 #include "game/actions/StuntMotion.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterBumps.h"

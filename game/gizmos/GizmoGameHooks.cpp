@@ -9,7 +9,7 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"

@@ -10,7 +10,7 @@
 #include "game/support/GamePads.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/characters/AICharacterPass.h"
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTechno.h"

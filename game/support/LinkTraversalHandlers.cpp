@@ -1,6 +1,6 @@
 #include "game/support/LinkTraversal.h"
 
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"

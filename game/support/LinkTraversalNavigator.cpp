@@ -4,7 +4,7 @@
 // and the update hook.
 #include "game/support/LinkTraversal.h"
 
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMove.h"

@@ -9,7 +9,7 @@
 #include "game/actions/CharFacing.h"
 #include "game/actions/PadPlayerOnBox_test.h"
 #include "game/actions/SpecialControl.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/chartypes/CharText.h"

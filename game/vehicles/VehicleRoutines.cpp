@@ -1,4 +1,4 @@
-#include "game/actions/VehicleRoutines.h"
+#include "game/vehicles/VehicleRoutines.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"

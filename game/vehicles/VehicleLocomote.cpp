@@ -1,10 +1,10 @@
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/CharControl.h"
-#include "game/actions/VehicleRoutines.h"
+#include "game/vehicles/VehicleRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"

@@ -1,4 +1,4 @@
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/support/Water.h"
 
 #include "game/actions/CharAction.h"
