@@ -321,7 +321,7 @@
 #include "gameapi/framework/GameRoutines.h"
 #include "gameapi/gui/MenuText.h"
 #include "gameapi/keyword-files/EffectScript.h"
-#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "gameapi/sound/MusicTrackPlayer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/lights/EnvironmentEffects.h"
 #include "platform/foundation/system/CDebugLog.h"

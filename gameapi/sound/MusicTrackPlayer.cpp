@@ -1,4 +1,4 @@
-#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "gameapi/sound/MusicTrackPlayer.h"
 
 #include "ry2api/rysound3/rysoundsystem.h"
 

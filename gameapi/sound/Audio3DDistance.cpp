@@ -1,4 +1,4 @@
-#include "gameapi/keyword-files/Audio3DDistance.h"
+#include "gameapi/sound/Audio3DDistance.h"
 
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"

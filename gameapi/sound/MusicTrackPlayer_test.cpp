@@ -1,6 +1,6 @@
 // The music track player over recorded stream operations: deferred starts,
 // ignored requests, the cross-fade and the held states.
-#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "gameapi/sound/MusicTrackPlayer.h"
 
 #include <gtest/gtest.h>
 
