@@ -21,7 +21,7 @@
 #include "game/support/Jumping.h"
 #include "game/support/LevelStart.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/ryspline.h"

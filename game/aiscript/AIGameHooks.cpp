@@ -27,7 +27,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "physics/Entity.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -31,7 +31,7 @@
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AIScriptSplines.h"
-#include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/splitview/SplitViewRoutines.h"
 #include "game/vehicles/VehicleCreate.h"
 #include "physics/Entity.h"
 #include "physics/KineTypes.h"

@@ -32,7 +32,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/actions/TakeOver.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <algorithm>
 #include <cmath>

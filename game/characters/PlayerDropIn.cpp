@@ -26,7 +26,7 @@
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/ai/AIScriptRunner.h"
-#include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/splitview/SplitViewRoutines.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"

@@ -68,7 +68,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameDrawing.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"

@@ -22,7 +22,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
-#include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/splitview/SplitViewRoutines.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/ryrandom.h"

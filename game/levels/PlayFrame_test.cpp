@@ -30,7 +30,7 @@
 #include "gameapi/sound/MusicTrackPlayer.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
 

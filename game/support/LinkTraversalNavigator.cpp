@@ -22,7 +22,7 @@
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 

@@ -10,7 +10,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/Hanging.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/actions/BoltTypes.h"
 #include "game/aiscript/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,6 +1,6 @@
 // The players' view matrices eased toward their targets and the engine's
 // viewer slots filled for a whole or a split screen.
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "gameapi/gui/GUIMatrix.h"
 #include "ry2api/ry3d/ryviewslots.h"

@@ -1,4 +1,4 @@
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "gameapi/gui/GUIMatrix.h"
 #include "ry2api/ry3d/ryviewslots.h"

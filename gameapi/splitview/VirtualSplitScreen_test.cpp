@@ -1,4 +1,4 @@
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "ry2api/ry3d/rycamerapool.h"

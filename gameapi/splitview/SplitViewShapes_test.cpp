@@ -1,7 +1,7 @@
 // The split-screen view shapes' vertices: polygons fanned from their first
 // corner, the rectangle around the reference point, the ellipse narrowed by
 // the aspect and cut by the divider line; the entry's view test.
-#include "gameapi/keyword-files/SplitViewShapes.h"
+#include "gameapi/splitview/SplitViewShapes.h"
 
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"

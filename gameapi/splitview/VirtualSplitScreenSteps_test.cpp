@@ -1,4 +1,4 @@
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"

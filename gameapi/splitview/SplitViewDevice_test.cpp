@@ -1,7 +1,7 @@
 // A split-view ellipse drawn on the real emulated device through the 2-D
 // batches: inside the ellipse on the centre's side of the divider the view's
 // fill shows, beyond the divider and outside the rim the frame stays clear.
-#include "gameapi/keyword-files/SplitViewShapes.h"
+#include "gameapi/splitview/SplitViewShapes.h"
 
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"

@@ -1,4 +1,4 @@
-#include "gameapi/keyword-files/SplitViewShapes.h"
+#include "gameapi/splitview/SplitViewShapes.h"
 
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rygeometry.h"

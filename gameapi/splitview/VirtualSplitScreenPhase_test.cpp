@@ -1,7 +1,7 @@
 // The split-screen phase step over the framework's split-screen state: the
 // phase changes, the blend, the fixed-layout anchors and the divider's
 // smoothing.
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <gtest/gtest.h>
 
