@@ -1,4 +1,4 @@
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rythread_gen.h"

@@ -1,6 +1,6 @@
 // The framework memory manager: pools, the free list, carving from the
 // buffer, and the reports it writes.
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
