@@ -3,7 +3,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameRandom.h"
 #include "game/support/Jumping.h"

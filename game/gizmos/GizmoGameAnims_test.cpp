@@ -16,7 +16,7 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"

@@ -2,7 +2,7 @@
 // a point, lit drawing of a special, the level's samples, the players near a
 // point, the game clock and random numbers, and the level's specials by name.
 #include "game/gizmos/GizmoGameAnims.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/builder/BuilderEditor.h"

@@ -16,7 +16,7 @@
 #include "game/characters/CharacterTechno.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"

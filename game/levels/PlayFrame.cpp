@@ -11,7 +11,7 @@
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
 #include "game/characters/AICharacterPass.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPose.h"
 #include "game/gizmos/GrappleCharacter.h"

@@ -6,7 +6,7 @@
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"

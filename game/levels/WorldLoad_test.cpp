@@ -9,7 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"

@@ -1,4 +1,4 @@
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 
 #include "game/gizmos/GizmoProgress.h"
 #include "game/levels/GameWorld.h"

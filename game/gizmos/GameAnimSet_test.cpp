@@ -1,7 +1,7 @@
 // Game animation sets over real specials and their keyframe states: frame
 // ranges, playing and the per-frame update, the schedule lists, removal of
 // grouped parts, copies for an owner and the progress bytes.
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 
 #include "game/gizmos/GizmoProgress.h"
 #include "game/levels/GameWorld.h"
