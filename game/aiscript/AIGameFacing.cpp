@@ -9,7 +9,7 @@
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSight.h"

@@ -7,7 +7,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterInstance.h"

@@ -7,7 +7,7 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterPool.h"

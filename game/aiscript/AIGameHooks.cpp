@@ -4,8 +4,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/AICharacterPass.h"
-#include "game/characters/AIPathSources.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIPathSources.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/support/LinkTraversal.h"

@@ -4,7 +4,7 @@
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"

@@ -1,10 +1,10 @@
 #include "game/aiscript/AIScriptSteps.h"
 
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
-#include "game/characters/AIPathSources.h"
+#include "game/aiscript/AIPathSources.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/LevelScripts.h"
 #include "gameapi/ai/AIScriptSplines.h"

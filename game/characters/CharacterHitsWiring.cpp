@@ -9,7 +9,7 @@
 #include "game/builder/BuilderSurface.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterContacts.h"

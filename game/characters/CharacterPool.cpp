@@ -2,7 +2,7 @@
 
 #include "game/actions/CharLights.h"
 #include "game/actions/TakeOver.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterSettings.h"
 
 #include "game/actions/ActionTypes.h"

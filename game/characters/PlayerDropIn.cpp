@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/ControlSwap.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMove.h"

@@ -8,7 +8,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/AreaPush.h"

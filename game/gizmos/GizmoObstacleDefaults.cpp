@@ -9,7 +9,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/support/GamePads.h"
 #include "gameapi/framework/GameFramework.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoTechno.h"
 
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTechno.h"

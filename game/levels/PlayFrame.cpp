@@ -10,7 +10,7 @@
 #include "game/actions/Transformations.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPose.h"

@@ -28,7 +28,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/SpellBolts.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"

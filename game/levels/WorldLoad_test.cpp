@@ -3,7 +3,7 @@
 
 #include "ry2api/ry3d/ryscenerender.h"
 #include "game/camera/SockRules.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"

@@ -1,4 +1,4 @@
-#include "game/characters/AIPathSources.h"
+#include "game/aiscript/AIPathSources.h"
 
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBuildIt.h"

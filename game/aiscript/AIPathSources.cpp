@@ -1,6 +1,6 @@
 // The kind table of the path controllers' sources.
 
-#include "game/characters/AIPathSources.h"
+#include "game/aiscript/AIPathSources.h"
 
 #include "game/cutscenes/CutsceneLookups.h"
 #include "game/gizmos/GizmoBase.h"

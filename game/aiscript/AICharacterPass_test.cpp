@@ -1,4 +1,4 @@
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterHits.h"

@@ -1,7 +1,7 @@
 // One frame of the game's character AI, run by the per-character update
 // after throttling and before anything moves.
 
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/aiscript/AISpawners.h"
