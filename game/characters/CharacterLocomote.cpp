@@ -1,6 +1,6 @@
 #include "game/characters/CharacterLocomote.h"
 
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/actions/StuntMotion.h"
 #include "game/vehicles/VehicleLocomote.h"
 

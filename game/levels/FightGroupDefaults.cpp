@@ -5,7 +5,7 @@
 
 #include "game/levels/FightGroups.h"
 
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/characters/CharacterBody.h"

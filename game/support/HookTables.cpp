@@ -20,7 +20,7 @@
 #include "game/actions/PlayerLabel.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Punch.h"
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"

@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 
 void Character_Splash(CharacterInstance* c, const float*, int32_t, int32_t, int32_t rumble)
 {

@@ -1,4 +1,4 @@
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 
 #include "game/levels/Terrain.h"
 #include "game/support/GameMaths.h"

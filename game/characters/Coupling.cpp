@@ -1,4 +1,4 @@
-#include "game/actions/Coupling.h"
+#include "game/characters/Coupling.h"
 
 #include "game/actions/Balloon.h"
 

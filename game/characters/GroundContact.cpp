@@ -1,4 +1,4 @@
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/Terrain.h"

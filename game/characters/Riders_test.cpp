@@ -1,4 +1,4 @@
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,4 +1,4 @@
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 
 #include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"

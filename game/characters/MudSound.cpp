@@ -1,6 +1,6 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 
 bool Character_IsInShallows(const CharacterInstance* c)
 {
