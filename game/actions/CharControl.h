@@ -8,6 +8,7 @@
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterVerticalSpeed.h"
 #include "game/characters/Players.h"
+#include "game/vehicles/VehicleSqueal.h"
 
 #include <cstdint>
 
@@ -84,9 +85,6 @@ void CharAnimRoutine_Default(CharacterInstance* character);
 // plain ones, turn animations, the path wheelie, reversing and the tyre squeal).
 void CharAnimRoutine_Cannon(CharacterInstance* character);
 void CharAnimRoutine_Vehicle(CharacterInstance* character);
-// The tyre squeal's volume for the frame's yaw rate (units a second); -1 when the
-// vehicle does not squeal at all (not the plain vehicle mode, riding, a computer driver).
-float Vehicle_SquealLevel(const CharacterInstance* character, float yawRate);
 // The two broom types, by type id (-1 none).
 extern int16_t gBroomTypes[2];
 
