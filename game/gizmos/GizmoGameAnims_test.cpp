@@ -44,7 +44,7 @@
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/specials/KuboSpecial.h"

@@ -1,4 +1,4 @@
-#include "game/actions/ZoneSpeed.h"
+#include "game/characters/ZoneSpeed.h"
 
 #include "game/camera/CameraZones.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,7 +1,7 @@
 // The gizmo target search over a hand-made registry of five types, each
 // answering with a fixed candidate.
 
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"

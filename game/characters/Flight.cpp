@@ -1,7 +1,7 @@
 // Flight velocities, one per character-pool place; a record left by an
 // earlier character of the place is cleared when another asks for it.
 
-#include "game/actions/Flight.h"
+#include "game/characters/Flight.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
