@@ -16,7 +16,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharLoading.h"
-#include "game/chartypes/CharDefaultActions.h"
+#include "game/characters/CharDefaultActions.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharRecords.h"

@@ -73,7 +73,7 @@
 #include "game/characters/LevelScripts.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/PlayerStart.h"
-#include "game/chartypes/CharDefaultActions.h"
+#include "game/characters/CharDefaultActions.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharSlots.h"

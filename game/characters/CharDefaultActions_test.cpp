@@ -1,4 +1,4 @@
-#include "game/chartypes/CharDefaultActions.h"
+#include "game/characters/CharDefaultActions.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"

@@ -1,5 +1,5 @@
 #include "game/characters/Players.h"
-#include "game/chartypes/CharDefaultActions.h"
+#include "game/characters/CharDefaultActions.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
