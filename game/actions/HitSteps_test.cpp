@@ -8,7 +8,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Streaks.h"
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 #include "game/characters/CharacterPool.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharControl.h"
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/Punch.h"
 #include "game/actions/ActionHandlers.h"

@@ -4,7 +4,7 @@
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/characters/Coupling.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterPool.h"

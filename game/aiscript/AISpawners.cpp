@@ -19,7 +19,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoObstacle.h"

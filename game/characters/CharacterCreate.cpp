@@ -1,6 +1,6 @@
 #include "game/characters/CharacterCreate.h"
 
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/characters/Riders.h"
 #include "game/vehicles/VehicleRoutines.h"
 #include "game/characters/CharacterAnimation.h"

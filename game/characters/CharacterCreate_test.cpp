@@ -1,6 +1,6 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/characters/Riders.h"
 #include "game/characters/CharacterPool.h"
 

@@ -1,6 +1,6 @@
 #include "game/characters/CharacterPool.h"
 
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/actions/TakeOver.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterSettings.h"

@@ -3,7 +3,7 @@
 
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameHooks.h"
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharList.h"

@@ -1,4 +1,4 @@
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -1,4 +1,4 @@
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 
 #include "game/actions/ActionSteps.h"
 #include "game/actions/BladeSweep.h"
