@@ -2,7 +2,7 @@
 // a wall, beside the two sight rays a frame casts made directly on the scene
 // (the pass's bookkeeping is the difference); and the attack order for 16
 // attackers on each of two players beside std::sort of the same two lists.
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"

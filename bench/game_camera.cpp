@@ -6,7 +6,7 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 

@@ -1,7 +1,7 @@
 // GameAnimSys_Update over 256 playing sets of 8 looping objects each, the
 // objects' times moved on a frame first as the scene does, beside a plain
 // loop advancing, wrapping and clamping the same 2,048 times.
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"

@@ -16,7 +16,7 @@
 #include "gameapi/levels/ResourceRef.h"
 #include "gameapi/scene/SceneNode.h"
 #include "gameapi/levels/Resources.h"
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"

@@ -2,7 +2,7 @@
 // engine parser walking the same lines with no handlers; the split view's
 // ellipse vertices, beside a copy of the same vertex bytes.
 #include "gameapi/keyword-files/EffectScript.h"
-#include "gameapi/keyword-files/SplitViewShapes.h"
+#include "gameapi/splitview/SplitViewShapes.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/levels/EffectSlots.h"
 
 void ActionServices_Install()

@@ -9,7 +9,7 @@
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"

@@ -7,7 +7,7 @@
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "tools/testmain/TestSupport.h"
 
 // Empties every action service table for one test and restores it after.

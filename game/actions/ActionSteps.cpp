@@ -1,7 +1,7 @@
 #include "game/actions/ActionSteps.h"
 
 #include "game/actions/Bolts.h"
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/GameBoltLinks.h"
 #include "game/support/PermBuffer.h"

@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/ControlSwap.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -27,9 +27,7 @@ namespace {
 
 constexpr int16_t kAnimWalk = 0, kAnimIdle = 1, kAnimRun = 3, kAnimLeft = 39, kAnimUp = 43, kAnimDown = 44,
                   kAnimRight = 81, kAnimWheelie = 323, kAnimRide33 = 354;
-constexpr int16_t kActionTurn = 41;
-// Within the area's special control mode: the two-player distance and wide-turn variants.
-constexpr uint32_t kAreaTwoPlayerDistance = 1u << 19;
+// Within the area's special control mode: the wide-turn variant.
 constexpr uint32_t kAreaWideTurn = 1u << 20;
 constexpr int32_t kSoundSqueal = 205;
 
@@ -118,43 +116,6 @@ int16_t Broom(CharacterInstance* c, const GamePadState* pad, float s)
         r = (Game_Random() & 1u) ? special2 : special1;
     return r;
 }
-
-} // namespace
-
-float Vehicle_SquealLevel(const CharacterInstance* c, float yawRate)
-{
-    const uint32_t area = AreaFlags();
-    if (Character_TestStateBit20(c) || !(area & kAreaVehicle) || (area & (kAreaTwoPlayerDistance | kAreaWideTurn)))
-        return -1.0f;
-    // The world keeps no squeal switch for computer drivers: only players squeal.
-    if (static_cast<uint8_t>(c->playerIndex) == 255)
-        return -1.0f;
-    if (!c->onGround)
-        return 0.0f;
-    const CharacterParams* p = ParamsOf(c);
-    const float runSpeed = p ? p->runSpeed : 0.0f, rate1 = p ? p->turnRate : 0.0f;
-    const float rate2 = p && p->turnRate2 != 0.0f ? p->turnRate2 : rate1;
-    float rate, range, throttleFactor;
-    if (c->typeBlock.action.id == kActionTurn) {
-        rate = range = 65536.0f;
-        throttleFactor = 1.0f;
-    } else {
-        const float g = runSpeed > 0.0f ? std::min(1.0f, HorizontalSpeed(c) / runSpeed) : 1.0f;
-        rate = std::fabs(yawRate);
-        range = std::fabs(std::trunc((rate1 + (rate2 - rate1) * g) * 65536.0f));
-        const float h = c->throttle < 0.0f ? 0.0f : std::min(1.0f, c->throttle);
-        throttleFactor = rate1 > rate2 ? 1.0f - 0.5f * h : h;
-    }
-    if (!(rate > 0.0f) || !(range > 0.0f))
-        return 0.0f;
-    const float q = rate / range;
-    float level = q >= 0.35f ? std::min(1.0f, (q - 0.35f) / 0.65f) : 0.0f;
-    if (!Character_IsPlayerControlled(c))
-        level *= 0.5f;
-    return level * throttleFactor;
-}
-
-namespace {
 
 int16_t Wheeled(CharacterInstance* c, const GamePadState* pad, float* yawRate)
 {

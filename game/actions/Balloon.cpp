@@ -3,7 +3,7 @@
 #include "game/actions/Balloon.h"
 
 #include "game/actions/CharFacing.h"
-#include "game/actions/Coupling.h"
+#include "game/characters/Coupling.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"

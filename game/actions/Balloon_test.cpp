@@ -1,7 +1,7 @@
 #include "game/actions/Balloon.h"
 
 #include "game/actions/CharAction.h"
-#include "game/actions/Coupling.h"
+#include "game/characters/Coupling.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"

@@ -7,7 +7,7 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/levels/LevelContainer.h"

@@ -8,7 +8,7 @@
 #include "game/actions/CharControl.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/RailCart.h"
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TractorBeam.h"

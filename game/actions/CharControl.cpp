@@ -20,7 +20,7 @@
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -58,8 +58,6 @@ enum : int16_t {
 };
 constexpr float kNoLimit = 1.0e9f;
 constexpr float kNone = 2000000.0f;
-constexpr uint8_t kHoverFinished = 3;
-constexpr uint8_t kHoverHolding = 2;
 
 // Animation ids of the game's animation-name table.
 constexpr int16_t kWalk = 0, kIdle = 1, kRun = 3, kTiptoe = 4, kFall = 5, kIdle2 = 16, kRun2 = 24, kFly = 38,
@@ -165,108 +163,6 @@ uint32_t CharControl_JumpMask(const CharacterInstance* c)
     return mask;
 }
 
-void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGravity, float liftHeight,
-                                   float blendRate, const float* targetHeight)
-{
-    if (!c)
-        return;
-    const CharacterParams* p = ParamsOf(c);
-    CharActionBlock& a = c->typeBlock.action;
-    float& vy = c->velocity[1];
-    float g = p ? p->airGravity : -5.0f;
-
-    // Tubes and glides move the character themselves; a launch is thrown.
-    if ((ActionType_Get(a.id)->flags & 0x400u) || a.id == kLaunch)
-        return;
-
-    bool preset = false;
-    bool swimCap = false;
-    const bool swims = Character_CanDive(c) != 0;
-    if (a.id == kFloat) {
-        if (!swims)
-            return;
-        g = -1.0f;
-        preset = true;
-    } else if (c->waterTime > 0.0f && swims && !c->onGround && vy < 0.0f) {
-        // A swimmer sinks no faster than one unit a second.
-        g = -1.0f;
-        preset = true;
-        swimCap = true;
-    }
-    if (c->followPlayers) {
-        vy = 0.0f;
-        return;
-    }
-    if (a.id == kDropIn || a.id == kDropOut) {
-        vy = 0.0f;
-        return;
-    }
-    if (presetGravity) {
-        g = *presetGravity;
-        preset = true;
-    }
-
-    const bool hoverAlways = Moves(c, kMoveHoverAlways);
-    if (!preset && liftHeight != 0.0f && a.id != kDoomed && (c->groundHeight != kNone || hoverAlways)) {
-        // The lift: a pull towards a height above the ground (or the water over it).
-        float base = targetHeight && *targetHeight != kNone ? *targetHeight : c->groundHeight;
-        if (c->terrainHeight != kNone && c->terrainHeight > base && c->terrain != 5 && c->terrain != 7 &&
-            c->terrain != 16)
-            base = c->terrainHeight;
-        float target = c->position[1] - (base + liftHeight);
-        target *= g;
-        if (Game_FrameTime >= 0.016666668f)
-            target /= Game_FrameTime * 180.0f;
-        else
-            target *= 0.333f;
-        vy = Math_LerpFrameScaled(vy, target, blendRate);
-        return;
-    }
-
-    bool hoverStart = false;
-    if (!preset) {
-        if (a.id == kJump && a.subState == 5) {
-            // The hover jump: held, a finished hover falls slowly and a holding one stays.
-            const GamePadState* pad = c->typeBlock.control;
-            const bool held = pad && (pad->words[1] & gCharButtons.jump);
-            if (held) {
-                if (c->hoverPhase == kHoverFinished)
-                    g = -1.0f;
-                else if (c->hoverPhase == kHoverHolding) {
-                    vy = 0.0f;
-                    return;
-                } else
-                    hoverStart = true;
-            } else if (c->hoverPhase == kHoverHolding) {
-                c->hoverPhase = kHoverFinished;
-                c->hoverTime = 0.0f;
-            } else {
-                c->hoverTime = 0.0f;
-            }
-        }
-        if (a.id == kDoomed)
-            g = a.subState == 3 ? -g : a.subState == 2 ? -0.25f : a.subState == 4 ? -2.0f : g;
-    }
-
-    const float before = vy;
-    if (a.id != kMagicPushed)
-        vy += g * Game_FrameTime;
-    if (a.id == kDoomed)
-        vy = a.subState == 3 ? std::fmax(vy, 0.1f) : std::fmin(vy, -0.1f);
-    if (swimCap)
-        vy = std::fmax(vy, -1.0f);
-    if (hoverStart && before > 0.0f && vy <= 0.0f) {
-        const uint8_t time = p ? p->hoverTime : 0;
-        if (time == 0) {
-            c->hoverPhase = kHoverFinished;
-        } else {
-            vy = 0.0f;
-            c->hoverTime = time * (Character_IsPlayerControlled(c) ? 1.0f : 1.5f);
-            c->hoverPhase = kHoverHolding;
-        }
-    }
-}
-
 int16_t CharControl_DodgeSide(const CharacterInstance* c, const float* boltPosition, const float* boltDirection)
 {
     if ((c->dodgeFlags & kDodgeAlternates) && (c->dodgeSide == kAnimDodgeLeft || c->dodgeSide == kAnimDodgeRight))
@@ -346,8 +242,6 @@ int32_t AwkwardVariant(const CharacterInstance* c)
 }
 
 } // namespace
-
-bool Character_IsMovementLocked(const CharacterInstance* c) { return c && (c->flags4536 & kCharMovementLocked); }
 
 bool CharControl_HoverVariant(const CharacterInstance* c)
 {
@@ -751,4 +645,3 @@ void CharControl_EffectSteps(CharacterInstance* c)
 
 // The type records keep no idle sound to start and no turn to undo at the end
 // of a move, so there is nothing to do.
-void Character_EndMovementUpdate(CharacterInstance*) {}

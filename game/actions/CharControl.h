@@ -2,11 +2,13 @@
 
 // The default control routine of a character type: the pad's presses become
 // vertical speed, jumps, attacks and the use of gizmos (walking and turning
-// come later in the frame, from the action update); the vertical speed
-// update; the default animation routine; and their installation on the types.
+// come later in the frame, from the action update); the default animation
+// routine; and their installation on the types.
 
 #include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterVerticalSpeed.h"
 #include "game/characters/Players.h"
+#include "game/vehicles/VehicleSqueal.h"
 
 #include <cstdint>
 
@@ -47,9 +49,6 @@ extern CharControlServices gCharControlServices;
 
 // The types of "variant" 3 hover instead of jumping.
 bool CharControl_HoverVariant(const CharacterInstance* character);
-// Whether the character's movement is locked (its lock bit): no vertical speed is applied.
-bool Character_IsMovementLocked(const CharacterInstance* character);
-constexpr uint32_t kCharMovementLocked = 0x1000u; // of flags4536
 
 // Whether the level builder takes the character's input this frame: one of its
 // players in a busy state while editing.
@@ -70,11 +69,6 @@ void CharControl_Default(CharacterInstance* character);
 // The jump-kind mask the default routine hands the jump step.
 uint32_t CharControl_JumpMask(const CharacterInstance* character);
 
-// Gravity, the pull towards a lift height and the hover; presetGravity and
-// targetHeight may be null.
-void Character_UpdateVerticalSpeed(CharacterInstance* character, const float* presetGravity, float liftHeight,
-                                   float blendRate, const float* targetHeight);
-
 // The character's dodge bits.
 constexpr uint8_t kDodgeByItself = 0x1;
 constexpr uint8_t kDodgeAlternates = 0x2;
@@ -91,9 +85,6 @@ void CharAnimRoutine_Default(CharacterInstance* character);
 // plain ones, turn animations, the path wheelie, reversing and the tyre squeal).
 void CharAnimRoutine_Cannon(CharacterInstance* character);
 void CharAnimRoutine_Vehicle(CharacterInstance* character);
-// The tyre squeal's volume for the frame's yaw rate (units a second); -1 when the
-// vehicle does not squeal at all (not the plain vehicle mode, riding, a computer driver).
-float Vehicle_SquealLevel(const CharacterInstance* character, float yawRate);
 // The two broom types, by type id (-1 none).
 extern int16_t gBroomTypes[2];
 
@@ -111,6 +102,3 @@ void CharControl_EffectSteps(CharacterInstance* character);
 // Fills every type's empty control routine with the default one and every
 // empty animation routine with the default animation routine.
 void CharControl_InstallRoutines();
-
-// The end of a character's move, run once after it is placed.
-void Character_EndMovementUpdate(CharacterInstance* character);

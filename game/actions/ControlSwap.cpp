@@ -3,7 +3,7 @@
 #include "game/actions/ActionIds.h"
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/HitPoints.h"

@@ -1,7 +1,7 @@
 #include "game/actions/HitSteps.h"
 
 #include "game/actions/ActionAsks.h"
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 #include "game/actions/BoltSupport.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"

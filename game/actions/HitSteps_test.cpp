@@ -8,7 +8,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/characters/Streaks.h"
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 #include "game/characters/CharacterPool.h"
 
 #include <gtest/gtest.h>

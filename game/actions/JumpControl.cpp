@@ -2,7 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 #include "game/actions/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"

@@ -13,7 +13,7 @@
 #include "game/actions/Targets.h"
 #include "game/transitions/FrameFx.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/chartypes/CharDefaultActions.h"
+#include "game/characters/CharDefaultActions.h"
 #include "game/chartypes/CharText.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"

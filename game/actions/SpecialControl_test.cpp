@@ -5,7 +5,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/TakeOver.h"
-#include "game/actions/VehicleRoutines.h"
+#include "game/vehicles/VehicleRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"

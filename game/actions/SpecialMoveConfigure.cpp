@@ -3,7 +3,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/HitSteps.h"
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
 #include "game/aiscript/AIGameTables.h"

@@ -1,6 +1,6 @@
 #include "game/actions/AimingTestSupport_test.h"
 
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"

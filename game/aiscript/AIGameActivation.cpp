@@ -10,7 +10,7 @@
 
 #include "game/actions/ControlSwap.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
@@ -21,7 +21,7 @@
 #include "game/actions/Jumping.h"
 #include "game/support/LevelStart.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/ryspline.h"

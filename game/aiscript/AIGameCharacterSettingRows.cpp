@@ -8,7 +8,7 @@
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
-#include "game/actions/ZoneSpeed.h"
+#include "game/characters/ZoneSpeed.h"
 #include "game/camera/CameraZones.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

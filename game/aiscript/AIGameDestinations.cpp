@@ -10,7 +10,7 @@
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
 
-#include "game/actions/Flight.h"
+#include "game/characters/Flight.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"

@@ -9,8 +9,8 @@
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterPool.h"

@@ -3,7 +3,7 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIRegistration.h"
 

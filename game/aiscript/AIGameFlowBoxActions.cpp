@@ -16,7 +16,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoTurret.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -17,7 +17,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <cstring>

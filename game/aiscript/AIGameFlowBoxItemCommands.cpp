@@ -5,7 +5,7 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"

@@ -8,7 +8,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 
-#include "game/actions/Flight.h"
+#include "game/characters/Flight.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"

@@ -6,7 +6,7 @@
 #include "game/camera/SockRules.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/ShortString.h"

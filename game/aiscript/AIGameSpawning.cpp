@@ -14,7 +14,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderPieces.h"
-#include "game/actions/Coupling.h"
+#include "game/characters/Coupling.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterCreate.h"

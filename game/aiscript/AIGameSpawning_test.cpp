@@ -10,7 +10,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/actions/CharAction.h"
-#include "game/actions/Coupling.h"
+#include "game/characters/Coupling.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"

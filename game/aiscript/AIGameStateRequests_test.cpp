@@ -7,7 +7,7 @@
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "gameapi/ai/AIScript.h"

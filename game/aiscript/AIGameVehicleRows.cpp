@@ -2,8 +2,8 @@
 // rates and speeds, headlights, trailers, ride objects, balloons, rail
 // creatures and catch-up speeds.
 
-#include "game/actions/CharLights.h"
-#include "game/actions/Coupling.h"
+#include "game/characters/CharLights.h"
+#include "game/characters/Coupling.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"

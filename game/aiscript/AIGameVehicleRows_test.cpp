@@ -4,8 +4,8 @@
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
-#include "game/actions/CharLights.h"
-#include "game/actions/Coupling.h"
+#include "game/characters/CharLights.h"
+#include "game/characters/Coupling.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"

@@ -1,6 +1,6 @@
 #include "game/aiscript/AIScriptSteps.h"
 
-#include "game/characters/AIPathSources.h"
+#include "game/aiscript/AIPathSources.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIScriptLoader.h"

@@ -32,7 +32,7 @@
 #include "game/camera/CameraUtilities.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"

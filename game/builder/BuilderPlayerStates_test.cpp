@@ -5,7 +5,7 @@
 #include "game/builder/BuilderLevelFile.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkImpose.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rymaths.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/support/GamePads.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/levels/AreaTable.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rypad.h"

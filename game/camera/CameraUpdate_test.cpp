@@ -4,7 +4,7 @@
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/characters/Players.h"
 #include "game/transitions/FrameFx.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"

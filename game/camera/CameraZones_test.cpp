@@ -3,7 +3,7 @@
 // makes them, then located and asked for their speed.
 #include "game/camera/CameraZones.h"
 
-#include "game/actions/ZoneSpeed.h"
+#include "game/characters/ZoneSpeed.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/scene/Socks.h"

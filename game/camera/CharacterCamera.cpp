@@ -4,7 +4,7 @@
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 GameCamera* GameCam_ForCharacter(const CharacterInstance* c)
 {

@@ -6,7 +6,7 @@
 // Every operation that takes a camera takes null for the default camera.
 // Main thread only.
 
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/Socks.h"
 
 #include <cstdint>

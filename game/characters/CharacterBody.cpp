@@ -13,7 +13,7 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "physics/Character.h"
 #include "game/vehicles/VehicleCreate.h"
 #include "game/vehicles/VehicleManager.h"

@@ -1,8 +1,8 @@
 #include "game/characters/CharacterCreate.h"
 
-#include "game/actions/CharLights.h"
-#include "game/actions/Riders.h"
-#include "game/actions/VehicleRoutines.h"
+#include "game/characters/CharLights.h"
+#include "game/characters/Riders.h"
+#include "game/vehicles/VehicleRoutines.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"

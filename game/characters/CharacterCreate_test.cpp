@@ -1,7 +1,7 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
-#include "game/actions/CharLights.h"
-#include "game/actions/Riders.h"
+#include "game/characters/CharLights.h"
+#include "game/characters/Riders.h"
 #include "game/characters/CharacterPool.h"
 
 #include "game/support/KuboGame.h"

@@ -1,5 +1,5 @@
 #include "game/characters/CharacterDead.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"

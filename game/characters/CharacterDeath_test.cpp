@@ -8,7 +8,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"

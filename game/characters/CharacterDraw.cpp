@@ -1,6 +1,6 @@
 #include "game/characters/CharacterDraw.h"
 
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"

@@ -1,7 +1,7 @@
 #include "game/characters/CharacterSteps.h"
 
 #include "game/builder/BuilderPalettePage.h"
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterBody.h"

@@ -1,6 +1,6 @@
 #include "game/characters/CharacterSteps.h"
 
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"

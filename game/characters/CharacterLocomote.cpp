@@ -1,8 +1,8 @@
 #include "game/characters/CharacterLocomote.h"
 
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/actions/StuntMotion.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterBumps.h"

@@ -27,7 +27,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/pickups/StudValues.h"

@@ -1,8 +1,8 @@
 #include "game/characters/CharacterPool.h"
 
-#include "game/actions/CharLights.h"
+#include "game/characters/CharLights.h"
 #include "game/actions/TakeOver.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterSettings.h"
 
 #include "game/actions/ActionTypes.h"

@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/support/GameHooks.h"

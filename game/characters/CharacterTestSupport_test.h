@@ -11,7 +11,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"

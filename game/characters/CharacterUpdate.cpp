@@ -2,7 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"
@@ -32,7 +32,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/actions/TakeOver.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "game/support/GameSwitches.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "game/characters/LandingEffects.h"
 
-#include "game/support/CharacterSplash.h"
+#include "game/characters/CharacterSplash.h"
 
 // The movement step's splash is the water code's: the same sound, rumble and
 // splash effect by the water's depth.

@@ -4,7 +4,7 @@
 
 #include "game/levels/LevelScriptProcessors.h"
 
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoMessages.h"

@@ -2,9 +2,9 @@
 #include "game/levels/LevelScriptProcessors.h"
 
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/AIGameHooks.h"
-#include "game/actions/CharLights.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AIGameHooks.h"
+#include "game/characters/CharLights.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharList.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"

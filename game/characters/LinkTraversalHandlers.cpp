@@ -1,6 +1,6 @@
 #include "game/characters/LinkTraversal.h"
 
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"

@@ -4,7 +4,7 @@
 // and the update hook.
 #include "game/characters/LinkTraversal.h"
 
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMove.h"
@@ -22,7 +22,7 @@
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 

@@ -4,7 +4,7 @@
 // start points, the two focus pointers, the split-screen adaptors and the
 // small player queries.
 
-#include "gameapi/framework/VirtualSplitScreenCharacter.h"
+#include "gameapi/splitview/VirtualSplitScreenCharacter.h"
 
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 // the action-name tables, the controller's make-current and frame look-ups,
 // and random picks from action lists.
 
+#include "game/characters/CharacterAnimFrames.h"
 #include "game/chartypes/CharRecords.h"
 
 #include <cstdint>
@@ -71,11 +72,6 @@ const char* CharAnim_GetActionName(int32_t action);
 // The controller.
 void CharAnim_SetNow(CharAnimController* controller, int32_t action);
 float* CharAnim_GetFramePtr(CharAnimController* controller, int32_t action, int acceptTarget, int acceptSource);
-// Whether the character's current action animation has reached its "Stop
-// Frame" (0 when it has none); the frame goes to out when given.
-int32_t Character_GetStopState(CharacterInstance* character, float* outFrame);
-// 1 without a breakout frame, 2 once the animation reached it, else 0.
-int32_t Character_GetBreakoutState(CharacterInstance* character, float* outFrame);
 int32_t CharAnim_GetCurrentAction(const CharAnimController* controller);
 int32_t CharAnim_IsBlending(const CharRecord* record, const CharAnimController* controller, int32_t from,
                             int32_t to);

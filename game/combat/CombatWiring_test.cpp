@@ -9,7 +9,7 @@
 #include "game/support/KuboGameFramework.h"
 #include "game/characters/CharacterPose.h"
 #include "game/actions/CharControl.h"
-#include "game/actions/CharEffects.h"
+#include "game/characters/CharEffects.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/Combo.h"

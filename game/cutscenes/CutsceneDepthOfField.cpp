@@ -7,7 +7,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/support/GameRules.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/lights/PostProcessSettings.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/rysettings.h"

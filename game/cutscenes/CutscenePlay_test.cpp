@@ -38,7 +38,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/support/GamePads.h"
-#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "gameapi/sound/MusicTrackPlayer.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

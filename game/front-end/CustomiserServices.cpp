@@ -36,7 +36,7 @@
 #include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"

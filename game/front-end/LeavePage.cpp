@@ -4,7 +4,7 @@
 #include "game/front-end/Customiser.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuInputStep.h"
-#include "game/characters/AISpawners.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"

@@ -5,7 +5,7 @@
 
 #include "game/gizmos/GizmoAIGraph.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/levels/GameWorld.h"

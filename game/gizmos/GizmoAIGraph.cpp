@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoAIGraph.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoDoor.h"

@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoAnimSets.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/specials/KuboSpecial.h"
 

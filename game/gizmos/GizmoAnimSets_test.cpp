@@ -3,7 +3,7 @@
 // older versions and the malformed records a level file may hold.
 #include "game/gizmos/GizmoAnimSets.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

@@ -2,7 +2,7 @@
 #include "game/gizmos/GizmoWorld.h"
 
 #include "game/chartypes/CharDefAnims.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"

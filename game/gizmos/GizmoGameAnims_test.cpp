@@ -16,7 +16,7 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -44,7 +44,7 @@
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/specials/KuboSpecial.h"

@@ -2,14 +2,14 @@
 // a point, lit drawing of a special, the level's samples, the players near a
 // point, the game clock and random numbers, and the level's specials by name.
 #include "game/gizmos/GizmoGameAnims.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
@@ -68,7 +68,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/EffectSlots.h"
 #include "game/support/GameDrawing.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"

@@ -4,7 +4,7 @@
 // frames, the set's flag word tells the update when the set arrived, a
 // stacked target's objects are lifted by the stack below and put back down,
 // and a bolt that destroys a target leaves its objects at their end, hidden.
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"

@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoTechno.h"
 
-#include "game/characters/AICharacterPass.h"
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/characters/Players.h"

@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemEffects.h"
 #include "game/characters/Players.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "gameapi/ai/AISystem.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoTube.h"
 
 #include "game/actions/StuntMotion.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/TubeCharacter.h"
 

@@ -3,7 +3,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/camera/GameCamera.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"

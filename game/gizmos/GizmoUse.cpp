@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/locomote/GizmoLocomote.h"

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LevelScripts.h"
 #include "game/chartypes/CharList.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoSys.h"

@@ -11,7 +11,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/levels/EffectSlots.h"

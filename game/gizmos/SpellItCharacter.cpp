@@ -10,7 +10,7 @@
 #include "game/characters/CharacterSpellIt.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"

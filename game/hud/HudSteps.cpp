@@ -20,7 +20,7 @@
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/FrontEndLevels.h"

@@ -8,7 +8,7 @@
 #include "game/support/GameMaths.h"
 #include "game/spells/SpellSelect.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscene.h"

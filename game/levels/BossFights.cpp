@@ -3,7 +3,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"

@@ -2,8 +2,8 @@
 
 #include "game/actions/SpecialMoves.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/AICharacterPass.h"
-#include "game/characters/AIGameHooks.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

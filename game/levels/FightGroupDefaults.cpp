@@ -5,7 +5,7 @@
 
 #include "game/levels/FightGroups.h"
 
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 #include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/characters/CharacterBody.h"
@@ -22,7 +22,7 @@
 #include "game/chartypes/CharCollection.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
-#include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/splitview/SplitViewRoutines.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/ryrandom.h"

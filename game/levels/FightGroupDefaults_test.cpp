@@ -19,7 +19,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 
-#include "game/actions/Riders.h"
+#include "game/characters/Riders.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/GameRoutines.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"

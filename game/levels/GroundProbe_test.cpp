@@ -4,7 +4,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"

@@ -1,5 +1,5 @@
 #include "game/characters/CharacterInstance.h"
-#include "game/levels/GroundContact.h"
+#include "game/characters/GroundContact.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"

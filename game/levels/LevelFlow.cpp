@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
 #include "game/camera/CameraSteps.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"

@@ -28,7 +28,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/SpellBolts.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
@@ -48,7 +48,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/displays/DisplaySteps.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"

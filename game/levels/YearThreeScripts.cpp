@@ -4,7 +4,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

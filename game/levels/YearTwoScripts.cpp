@@ -8,7 +8,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/KillZones.h"
 #include "ry2api/rycore/rycamera.h"
 

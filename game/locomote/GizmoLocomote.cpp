@@ -1,6 +1,6 @@
 #include "game/locomote/GizmoLocomote.h"
 
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"

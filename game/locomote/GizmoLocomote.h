@@ -5,7 +5,7 @@
 // and base plates are the objects of the gizmo's three animation sets; each
 // carries its record here, kept by the gizmo in set order.
 
-#include "game/aiscript/CharacterGizmoTarget.h" // the type index, gGizmoLocomoteType
+#include "game/characters/CharacterGizmoTarget.h" // the type index, gGizmoLocomoteType
 #include "game/gizmos/GizmoClassHelpers.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoManager.h"

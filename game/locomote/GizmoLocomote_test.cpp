@@ -1,7 +1,7 @@
 #include "game/locomote/GizmoLocomote.h"
 #include "game/gizmos/GizmoPlug.h"
 
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
 #include "game/gizmos/GizmoMagicInterface.h"

@@ -3,7 +3,7 @@
 
 #include "game/locomote/GizmoLocomote.h"
 
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"

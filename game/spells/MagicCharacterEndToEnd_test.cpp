@@ -15,7 +15,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoFileBytes_test.h"

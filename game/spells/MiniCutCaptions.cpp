@@ -6,7 +6,7 @@
 #include "game/support/Hints.h"
 #include "game/support/PermData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <algorithm>
 #include <cstring>

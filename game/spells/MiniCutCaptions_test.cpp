@@ -5,7 +5,7 @@
 #include "game/support/PermData.h"
 
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"

@@ -3,7 +3,7 @@
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 

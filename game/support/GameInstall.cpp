@@ -8,7 +8,7 @@
 #include "game/support/SupportServicesInstall.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/AnimationIds.h"
-#include "game/chartypes/CharDefaultActions.h"
+#include "game/characters/CharDefaultActions.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/GameAnimClasses.h"
 #include "game/characters/AimTarget.h"

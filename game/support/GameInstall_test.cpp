@@ -12,7 +12,7 @@
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
-#include "game/actions/VehicleLocomote.h"
+#include "game/vehicles/VehicleLocomote.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoDig.h"

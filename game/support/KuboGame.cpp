@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/shop/SpellShop.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/CharCollection.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/DovanHandlerTables.h"
 #include "game/levels/AreaTable.h"

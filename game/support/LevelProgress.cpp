@@ -1,6 +1,6 @@
 #include "game/support/LevelProgress.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoMessages.h"

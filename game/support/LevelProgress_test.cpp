@@ -5,7 +5,7 @@
 // bytes that do not fit the record.
 #include "game/support/LevelProgress.h"
 
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"

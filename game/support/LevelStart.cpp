@@ -9,7 +9,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelStart.h"
 #include "game/camera/CameraSteps.h"
-#include "game/characters/AICharacterPass.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterRespawn.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"

@@ -4,7 +4,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/builder/BuilderHud.h"
-#include "game/characters/AIPathSources.h"
+#include "game/aiscript/AIPathSources.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/characters/CharacterDeath.h"

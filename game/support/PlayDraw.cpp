@@ -8,7 +8,7 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"

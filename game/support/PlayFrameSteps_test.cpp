@@ -15,7 +15,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

@@ -245,11 +245,6 @@ uint32_t CharListEntry_IsVehicle(const CharListEntry* e)
     return (e->kindFlags & need) == need ? 1u : 0u;
 }
 
-uint32_t Character_IsVehicle(const CharacterInstance* character)
-{
-    return character ? CharListEntry_IsVehicle(character->entry) : 0u;
-}
-
 namespace {
 
 const CharListEntry* ListEntry(uint32_t id)

@@ -3,6 +3,7 @@
 // What all vehicles share: the vehicle scenes, the setup table, sixteen
 // vehicle instances with their active and free lists, and the effect pool.
 
+#include "game/characters/CharacterVehicleKinds.h"
 #include "game/vehicles/VehicleInstance.h"
 #include "game/vehicles/VehicleSetup.h"
 #include "gameapi/framework/BaseThing.h"
@@ -98,7 +99,6 @@ struct CharListEntry;
 // A character-list entry whose definition makes it a vehicle: definition flag
 // bit 14 or 12, or class flag bit 13 together with bits 21 and 20.
 uint32_t CharListEntry_IsVehicle(const CharListEntry* entry);
-uint32_t Character_IsVehicle(const CharacterInstance* character);
 // Asks for the setups of a level's vehicle characters: the ids of the level's
 // character list (low 16 bits), then those of two further lists of
 // {id, value} pairs ended by an id of 65535 or more (either may be null).

@@ -35,23 +35,6 @@ float Vehicle_GetForwardSpeed(const VehicleInstance* vi)
     return vi && vi->controller ? vi->controller->forwardSpeed : 0.0f;
 }
 
-uint32_t Character_TestVehicleDefFlag14(const CharacterInstance* character)
-{
-    const VehicleServices& s = gVehicleServices;
-    return character && s.definitionVehicleFlags ? (s.definitionVehicleFlags(character) >> 14) & 1u : 0u;
-}
-
-uint32_t Character_IsPlainVehicle(const CharacterInstance* character)
-{
-    if (!Character_TestStateBit20(character))
-        return 0u;
-    const VehicleServices& s = gVehicleServices;
-    const uint32_t f = s.definitionVehicleFlags ? s.definitionVehicleFlags(character) : 0u;
-    if (f & (1u << 12))
-        return 0u;
-    return (f & (1u << 14)) ? 0u : 1u;
-}
-
 uint32_t Vehicles_IsSubmerged(const CharacterInstance* character)
 {
     const VehicleInstance* vi = Find(character);

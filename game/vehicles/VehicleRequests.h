@@ -4,6 +4,8 @@
 // it makes. Every entry finds the active vehicle of the character through the
 // global manager and does nothing (returns 0) without one.
 
+#include "game/characters/CharacterVehicleKinds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -15,11 +17,6 @@ struct RySceneSpline;
 extern float gVehiclePathPushForce;
 
 float Vehicle_GetForwardSpeed(const VehicleInstance* vi);
-// Bit 14 of the character definition's vehicle flag word.
-uint32_t Character_TestVehicleDefFlag14(const CharacterInstance* character);
-// An active vehicle body whose definition is neither a water vehicle (bit 12)
-// nor a flying one (bit 14).
-uint32_t Character_IsPlainVehicle(const CharacterInstance* character);
 // A land vehicle driven in water deeper than three quarters of its height.
 uint32_t Vehicles_IsSubmerged(const CharacterInstance* character);
 uint32_t Vehicles_IsWipedOut(const CharacterInstance* character);

@@ -6,7 +6,7 @@
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
-#include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/splitview/SplitViewRoutines.h"
 #include "gameapi/scene/WanderSpline.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"

@@ -2,8 +2,8 @@
 
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
-#include "gameapi/framework/VirtualSplitScreenCharacter.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreenCharacter.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"

@@ -5,8 +5,8 @@
 
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFrameworkRun.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
-#include "gameapi/framework/VirtualSplitScreenCharacter.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreenCharacter.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 

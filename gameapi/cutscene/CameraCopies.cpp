@@ -1,6 +1,6 @@
 #include "gameapi/cutscene/CameraCopies.h"
 
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"

@@ -14,7 +14,7 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerItem.h"
 #include "gameapi/sound/SoundObject.h"
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 #include "Pellum/CHSyncObject.h"
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/Pending.h"

@@ -8,7 +8,7 @@
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/levels/LevelContainerItem.h"
 #include "gameapi/levels/LevelContainerManager.h"
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryframeworkwords.h"

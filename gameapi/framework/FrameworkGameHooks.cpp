@@ -1,6 +1,6 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceRef.h"

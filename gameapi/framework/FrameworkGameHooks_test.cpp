@@ -1,6 +1,6 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/charsys/CharSysRequests.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "gameapi/framework/FrameworkStreams.h"
 
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "gameapi/sound/MusicTrackPlayer.h"
 
 void Framework_PauseOtherStream()
 {

@@ -4,7 +4,7 @@
 
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/keyword-files/MusicTrackPlayer.h"
+#include "gameapi/sound/MusicTrackPlayer.h"
 
 #include <gtest/gtest.h>
 

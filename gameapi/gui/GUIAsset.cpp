@@ -1,6 +1,6 @@
 #include "gameapi/gui/GUIAsset.h"
 
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 #include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryscenedestroy.h"

@@ -1,6 +1,6 @@
 #include "gameapi/gui/GUIFmv.h"
 
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIEventData.h"
 #include "gameapi/gui/GUIThing.h"

@@ -1,6 +1,6 @@
 #include "gameapi/gui/GUITextPrint.h"
 
-#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/memory/MemoryManager.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIFont.h"

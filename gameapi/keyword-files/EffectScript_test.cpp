@@ -3,7 +3,7 @@
 // types; effect instance lists and the 3-D distance words.
 #include "gameapi/keyword-files/EffectScript.h"
 
-#include "gameapi/keyword-files/Audio3DDistance.h"
+#include "gameapi/sound/Audio3DDistance.h"
 #include "gameapi/keyword-files/EffectInstanceList.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/TimedFx.h"

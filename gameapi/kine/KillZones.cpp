@@ -1,7 +1,7 @@
 #include "gameapi/kine/KillZones.h"
 
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rycamera.h"
 
 KillZoneQuery gKillZoneQuery;

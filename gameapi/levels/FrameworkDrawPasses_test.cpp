@@ -5,7 +5,7 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "ry2api/ry3d/ryframestate.h"

@@ -6,7 +6,7 @@
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
-#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rymemorymanager.h"

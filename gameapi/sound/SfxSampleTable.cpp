@@ -2,7 +2,7 @@
 
 #include "gameapi/framework/ConfigPlatform.h"
 #include "gameapi/framework/GameFrameworkOptions.h"
-#include "gameapi/keyword-files/Audio3DDistance.h"
+#include "gameapi/sound/Audio3DDistance.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryassert.h"

@@ -1,7 +1,7 @@
 // A gizmo section's animation-set sub-record over arbitrary bytes, read from
 // the buffered data file's memory source into a set over two named specials,
 // with a callback that reads a word of its own per object.
-#include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoAnimSets.h"

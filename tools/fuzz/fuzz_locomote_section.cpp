@@ -2,7 +2,7 @@
 // through the buffered data file's memory source into a level with only the
 // locomote type; every named object reference resolves to one small scene
 // object, so the plug ids and the fields after them are exercised.
-#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/locomote/GizmoLocomote.h"

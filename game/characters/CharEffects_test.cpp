@@ -1,0 +1,737 @@
+#include "game/characters/CharEffects.h"
+
+#include "game/actions/ActionSteps.h"
+#include "game/actions/BladeSweep.h"
+#include "game/actions/Bolts.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPose.h"
+#include "game/characters/CharacterSteps.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/WorldText.h"
+#include "game/support/Extras.h"
+#include "game/characters/Streaks.h"
+#include "game/characters/CharacterPool.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/support/GamePads.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct EffectsRig {
+    std::vector<CharacterInstance*> list;
+    std::vector<int32_t> effects;
+    std::vector<std::string> words;
+    int32_t sparks = 0;
+    int32_t clanks = 0;
+    uint32_t random = 0;
+    bool bubbles = false;
+    bool drawn = true;
+};
+EffectsRig* gFx = nullptr;
+
+class CharEffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedFx_ = gCharEffectsServices;
+        savedWorld_ = gBoltWorldServices;
+        savedClank_ = gBladeClankTimer;
+        gFx = &rig;
+        gBladeClankTimer = 0.0f;
+        gCharEffectsServices = CharEffectsServices{};
+        gBoltWorldServices = BoltWorldServices{};
+        CharEffectsServices& s = gCharEffectsServices;
+        s.drawn = [](const CharacterInstance*) { return int32_t(gFx->drawn); };
+        s.posed = [](const CharacterInstance*) { return int32_t(1); };
+        s.locatorPosition = [](const CharacterInstance*, int32_t, float* out) {
+            out[0] = out[1] = out[2] = 1.0f;
+            return int32_t(1);
+        };
+        s.extraOn = [](const char* name) { return int32_t(gFx->bubbles && std::string(name) == "CHEAT_HITBUBBLES"); };
+        s.random = [] { return gFx->random; };
+        s.spawnEffect = [](int32_t id, const float*, int32_t) { gFx->effects.push_back(id); };
+        s.showWord = [](const char* w, const float*) { gFx->words.push_back(w); };
+        s.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
+        s.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
+            a[0] = a[1] = a[2] = 0.0f;
+            b[0] = b[1] = b[2] = 1.0f;
+            return int32_t(pair == 0);
+        };
+        s.castBlade = [](const CharacterInstance*, const float*, const float* to, float* hit) {
+            hit[0] = to[0], hit[1] = to[1], hit[2] = to[2];
+            return int32_t(1);
+        };
+        s.contactSparks = [](CharacterInstance*, const float*) { ++gFx->sparks; };
+        s.playSfx = [](CharacterInstance*, int32_t id, const float*) { gFx->clanks += id == kSfxBladeClank; };
+        gBoltWorldServices.character = [](int32_t i) {
+            return i < int32_t(gFx->list.size()) ? gFx->list[i] : nullptr;
+        };
+        gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+        c = std::make_unique<CharacterInstance>();
+        c->stateFlags = 3;
+        c->playerIndex = 0;
+        rig.list.push_back(c.get());
+    }
+    void TearDown() override
+    {
+        gCharEffectsServices = savedFx_;
+        gBoltWorldServices = savedWorld_;
+        gBladeClankTimer = savedClank_;
+        gFx = nullptr;
+    }
+    void Strike(bool reached)
+    {
+        c->hitLocator = 3;
+        c->strikeHit = reached ? 1 : 0;
+    }
+
+    EffectsRig rig;
+    std::unique_ptr<CharacterInstance> c;
+
+private:
+    CharEffectsServices savedFx_;
+    BoltWorldServices savedWorld_;
+    float savedClank_ = 0.0f;
+};
+
+TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
+{
+    Strike(true);
+    Characters_UpdateEffects();
+    Strike(false);
+    Characters_UpdateEffects();
+    EXPECT_EQ(rig.effects, (std::vector<int32_t>{kEffectStrikeHit, kEffectStrikeMiss}));
+    EXPECT_TRUE(rig.words.empty()) << "no word without the extra";
+
+    c->playerIndex = -1; // a computer character's strike spawns neither
+    rig.effects.clear();
+    rig.bubbles = true;
+    Strike(true);
+    Characters_UpdateEffects();
+    EXPECT_TRUE(rig.effects.empty());
+    EXPECT_TRUE(rig.words.empty());
+}
+
+TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
+{
+    rig.bubbles = true;
+    const struct {
+        uint32_t random;
+        const char* word;
+    } cases[] = {{65535, "Crack!"}, {4681, "Pow!"}, {4682, "Smack!"}, {0, "Pow!"}};
+    for (const auto& k : cases) {
+        rig.words.clear();
+        rig.random = k.random;
+        Strike(true);
+        Characters_UpdateEffects();
+        ASSERT_EQ(rig.words.size(), 1u);
+        EXPECT_EQ(rig.words[0], k.word) << k.random;
+    }
+    rig.words.clear();
+    Strike(false);
+    Characters_UpdateEffects();
+    EXPECT_TRUE(rig.words.empty()) << "a miss shows no word";
+}
+
+TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
+{
+    c->bladeIntensity = 1.0f;
+    rig.random = 0; // the timer becomes 0.3 s
+    Characters_UpdateEffects();
+    EXPECT_FLOAT_EQ(gBladeClankTimer, 0.3f);
+    gBladeClankTimer -= 0.2f; // the world update counts it down
+    Characters_UpdateEffects();
+    EXPECT_EQ(rig.sparks, 4) << "both rays spark both times";
+    EXPECT_EQ(rig.clanks, 1);
+    gBladeClankTimer = 0.0f;
+    Characters_UpdateEffects();
+    EXPECT_EQ(rig.clanks, 2);
+    c->bladeIntensity = 0.99f;
+    Characters_UpdateEffects();
+    EXPECT_EQ(rig.sparks, 6) << "a blade not fully out touches nothing";
+}
+
+TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
+{
+    rig.drawn = false;
+    rig.bubbles = true;
+    c->bladeIntensity = 1.0f;
+    int32_t hooks = 0;
+    static int32_t* gHooks = nullptr;
+    gHooks = &hooks;
+    gCharEffectsServices.characterHook = [](CharacterInstance*) { ++*gHooks; };
+    Strike(true);
+    Characters_UpdateEffects();
+    EXPECT_TRUE(rig.effects.empty());
+    EXPECT_TRUE(rig.words.empty());
+    EXPECT_EQ(rig.sparks, 0);
+    EXPECT_EQ(hooks, 0) << "nor are its bolts of the frame fired";
+    rig.drawn = true;
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 1);
+    gHooks = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+struct TrailCall {
+    float a[3], b[3];
+    float width;
+    uint32_t colour;
+    int32_t trail;
+};
+std::vector<TrailCall>* gTrails = nullptr;
+
+class CharEffectStepsTest : public CharEffectsTest {
+protected:
+    void SetUp() override
+    {
+        CharEffectsTest::SetUp();
+        savedIds_ = gFixedActions;
+        savedFrame_ = Game_FrameTime;
+        gFixedActions.punch = 30;
+        gFixedActions.specialMoveAttacker = 105;
+        gFixedActions.combo = 31;
+        gFixedActions.wheelie = 101;
+        gFixedActions.deactivated = 60;
+        gTrails = &trails;
+        CharEffectsServices& s = gCharEffectsServices;
+        s.hasBlade = nullptr;
+        s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+        s.trailStyle = [](const CharacterInstance*, int32_t pair, uint8_t* colour, uint8_t* width) {
+            *colour = pair == 0 ? 1 : 255;
+            *width = 64;
+            return int32_t(1);
+        };
+        s.addTrail = [](CharacterInstance*, const float* a, const float* b, float width, uint32_t colour, int32_t trail) {
+            TrailCall t{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail};
+            gTrails->push_back(t);
+        };
+        c->typeBlock.action.id = -1;
+    }
+    void TearDown() override
+    {
+        gFixedActions = savedIds_;
+        Game_FrameTime = savedFrame_;
+        gTrails = nullptr;
+        CharEffectsTest::TearDown();
+    }
+    std::vector<TrailCall> trails;
+
+private:
+    FixedActionIds savedIds_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(CharEffectStepsTest, BladeTrailTypesRibbonEveryPairInItsColour)
+{
+    gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
+        a[0] = float(pair), a[1] = 0.0f, a[2] = 0.0f;
+        b[0] = float(pair), b[1] = 1.0f, b[2] = 0.0f;
+        return int32_t(pair != 2);
+    };
+    Characters_UpdateEffects();
+    ASSERT_EQ(trails.size(), 3u) << "the pair without locators adds nothing";
+    const BladeColour& row = gBladeColours[1];
+    EXPECT_EQ(trails[0].colour, 0xFF000000u | uint32_t(row.blue) << 16 | uint32_t(row.green) << 8 | row.red);
+    EXPECT_EQ(trails[1].colour, 0xFFFFFFFFu) << "no colour index: white";
+    EXPECT_FLOAT_EQ(trails[0].width, 0.5f);
+    EXPECT_EQ(trails[0].trail, 1);
+    EXPECT_EQ(trails[2].trail, 4);
+
+    trails.clear();
+    c->typeBlock.action.id = 60;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(trails.empty()) << "deactivated characters trail nothing";
+}
+
+TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
+{
+    gCharEffectsServices.animTrailLocator = [](const CharacterInstance*, float* at) {
+        at[0] = 1.0f, at[1] = 2.0f, at[2] = 3.0f;
+        return int32_t(1);
+    };
+    c->scaledRadius = 2.0f; // the character's size
+    c->typeBlock.action.id = 30;
+    Characters_UpdateEffects();
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_FLOAT_EQ(trails[0].a[1], 1.8f);
+    EXPECT_FLOAT_EQ(trails[0].b[1], 2.2f);
+    EXPECT_FLOAT_EQ(trails[0].width, 0.15f);
+    EXPECT_EQ(trails[0].colour >> 24, 0xBFu);
+
+    trails.clear();
+    c->typeBlock.action.id = 105;
+    Characters_UpdateEffects();
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_FLOAT_EQ(trails[0].width, 0.25f);
+    EXPECT_EQ(trails[0].colour >> 24, 0xFFu);
+
+    trails.clear();
+    c->typeBlock.action.flags |= 0x40u;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(trails.empty()) << "a follow-through without a hit this frame";
+    c->typeBlock.action.flags = 0;
+    c->playerIndex = -1;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(trails.empty()) << "players only";
+}
+
+TEST_F(CharEffectStepsTest, TheBeamSpansToTheTarget)
+{
+    static BeamLook seen;
+    static int32_t beams = 0;
+    beams = 0;
+    gCharEffectsServices.beamEnds = [](const CharacterInstance*, float* from, float* to) {
+        from[0] = from[1] = from[2] = 0.0f;
+        to[0] = 3.0f, to[1] = 0.0f, to[2] = 4.0f;
+        return int32_t(1);
+    };
+    gCharEffectsServices.addBeam = [](const float*, const float*, const BeamLook& look) {
+        seen = look;
+        ++beams;
+    };
+    Characters_UpdateEffects();
+    ASSERT_EQ(beams, 1);
+    EXPECT_FLOAT_EQ(seen.length, 5.0f);
+    EXPECT_EQ(seen.colour, 0xFF808040u);
+    EXPECT_FLOAT_EQ(seen.size, 0.02f);
+}
+
+TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
+{
+    static std::vector<float> rates;
+    static int32_t points = 1;
+    rates.clear();
+    gCharEffectsServices.dusty = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.groundPoints = [](const CharacterInstance*, float p[2][3]) {
+        for (int i = 0; i < 2; ++i)
+            p[i][0] = p[i][1] = p[i][2] = 0.0f;
+        return points;
+    };
+    gCharEffectsServices.stickSpeedRatio = [](const CharacterInstance*) { return 0.5f; };
+    gCharEffectsServices.emitDust = [](CharacterInstance*, const float*, float rate) { rates.push_back(rate); };
+    Game_FrameTime = 0.5f;
+    c->onGround = 1;
+    c->previousYaw = 0;
+    c->yaw = 16384; // a quarter turn in half a second: 50 per second before the stick
+    Characters_UpdateEffects();
+    c->yaw = 0;
+    Characters_UpdateEffects(); // standing still: the floor of 10
+    points = 2;
+    c->yaw = 16384;
+    Characters_UpdateEffects();
+    c->typeBlock.action.id = 101;
+    Characters_UpdateEffects();
+    EXPECT_EQ(rates, (std::vector<float>{25.0f, 5.0f, 12.5f, 12.5f, 50.0f, 50.0f}));
+    rates.clear();
+    c->onGround = 0;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(rates.empty());
+}
+
+TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
+{
+    static std::vector<int32_t> emitted;
+    emitted.clear();
+    gCharEffectsServices.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.castBlade = nullptr;
+    gCharEffectsServices.particleType = [](int32_t effect) { return effect + 1000; };
+    gCharEffectsServices.emitParticles = [](int32_t type, float rate, const float*) {
+        emitted.push_back(type);
+        EXPECT_FLOAT_EQ(rate, 100.0f);
+    };
+    const BladeColour saved = gBladeColours[2];
+    gBladeColours[2].effects[0] = 5;
+    gBladeColours[2].effects[1] = 6;
+    c->bladeIntensity = 1.0f;
+    c->bladeColour[0] = 2;
+    c->playerIndex = -1; // computer characters spark too
+    c->typeBlock.action.id = 31;
+    c->comboStep = 2; // the well-timed second hit
+    Characters_UpdateEffects();
+    c->comboStep = 6; // the strong last hit
+    Characters_UpdateEffects();
+    c->comboStep = 5; // an ordinary last hit: no sparks
+    Characters_UpdateEffects();
+    c->comboStep = 6;
+    c->typeBlock.action.flags = 0x4;
+    Characters_UpdateEffects();
+    c->typeBlock.action.flags = 0;
+    c->bladeColour[0] = 255;
+    Characters_UpdateEffects();
+    gBladeColours[2] = saved;
+    EXPECT_EQ(emitted, (std::vector<int32_t>{1006, 1005}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBack)
+{
+    static std::vector<ProjectileLaunch> launched;
+    launched.clear();
+    gCharEffectsServices.throwsProjectile = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.launchProjectile = [](CharacterInstance*, const ProjectileLaunch& l) { launched.push_back(l); };
+    rig.random = 32768;
+    c->yaw = 0;
+    c->centre[0] = 1.0f, c->centre[1] = 2.0f, c->centre[2] = 3.0f;
+    Characters_UpdateEffects();
+    c->playerIndex = -1;
+    Characters_UpdateEffects();
+    ASSERT_EQ(launched.size(), 2u);
+    const ProjectileLaunch& p = launched[0];
+    EXPECT_EQ(p.flags, 0xC11Bu);
+    EXPECT_NEAR(p.speed, 4.0f + 2.0f * 32768.0f / 65535.0f, 1e-5f);
+    EXPECT_NEAR(p.range, p.speed * 1.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(p.position[1], 2.0f);
+    EXPECT_LT(p.matrix[10], 0.0f) << "its Z axis points back along the yaw";
+    EXPECT_EQ(launched[1].flags, 0xC31Bu);
+    EXPECT_FLOAT_EQ(launched[1].speed, 10.0f);
+    EXPECT_FLOAT_EQ(launched[1].rangeSq, 144.0f);
+}
+
+} // namespace
+
+// The pass on the game's own routines: the drawn byte, the posed locator
+// matrices, the extras list, the random numbers and the world text.
+class CharEffectsDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedFx_ = gCharEffectsServices;
+        savedWorld_ = gBoltWorldServices;
+        savedText_ = gWorldTextServices;
+        savedPool_ = gWorldTextPool;
+        uint8_t* cursor = pool_.data();
+        uint8_t* end = pool_.data() + pool_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        gWorldTextServices = WorldTextServices{};
+        render_ = CharSys_RenderServices();
+        render_.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3; };
+        savedRender_ = CharSys_SetRenderServices(&render_);
+        savedExtras_ = gExtras;
+        extras_[0].definition = &bubbles_;
+        Extras_Init(extras_);
+        gBoltWorldServices = BoltWorldServices{};
+        gList = &list_;
+        gBoltWorldServices.character = [](int32_t i) { return i < int32_t(gList->size()) ? (*gList)[i] : nullptr; };
+        gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+        record_.definition = &definition_;
+        c_.stateFlags = 3;
+        c_.playerIndex = 0;
+        c_.record = &record_;
+        c_.typeBlock.locators[3][12] = 4.0f;
+        c_.typeBlock.locators[3][13] = 5.0f;
+        c_.typeBlock.locators[3][14] = 6.0f;
+        list_.push_back(&c_);
+    }
+    void TearDown() override
+    {
+        gExtras = savedExtras_;
+        CharSys_SetRenderServices(savedRender_);
+        gWorldTextServices = savedText_;
+        gWorldTextPool = savedPool_;
+        gWorldTextCursor = 0;
+        gCharEffectsServices = savedFx_;
+        gBoltWorldServices = savedWorld_;
+        gList = nullptr;
+    }
+    // The comic words in the world text pool, with where they stand.
+    std::vector<const WorldTextEntry*> Words() const
+    {
+        std::vector<const WorldTextEntry*> found;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+            const WorldTextEntry& e = gWorldTextPool[i];
+            for (const char* w : kComicWords)
+                if (e.inUse && std::string(e.text) == w)
+                    found.push_back(&e);
+        }
+        return found;
+    }
+
+    static inline std::vector<CharacterInstance*>* gList = nullptr;
+    std::vector<uint8_t> pool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    std::vector<CharacterInstance*> list_;
+    CharDefinition definition_;
+    CharRecord record_;
+    CharacterInstance c_;
+    CharSysRenderServices render_{};
+    ExtraDefinition bubbles_{"CHEAT_HITBUBBLES", nullptr, 0};
+    ExtraRecord extras_[2];
+
+private:
+    CharEffectsServices savedFx_;
+    BoltWorldServices savedWorld_;
+    WorldTextServices savedText_;
+    WorldTextEntry* savedPool_ = nullptr;
+    const CharSysRenderServices* savedRender_ = nullptr;
+    ExtrasState savedExtras_;
+};
+
+TEST_F(CharEffectsDefaultsTest, AStrikeUnderTheHitBubblesExtraPopsAComicWordAtTheHitLocator)
+{
+    c_.visible = 1;
+    c_.hitLocator = 3;
+    c_.strikeHit = 1;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(Words().empty()) << "no word while the extra is off";
+
+    Extras_SetOn(&bubbles_, 1);
+    Characters_UpdateEffects();
+    const std::vector<const WorldTextEntry*> words = Words();
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_FLOAT_EQ(words[0]->start[0], 4.0f);
+    EXPECT_FLOAT_EQ(words[0]->start[1], 5.0f);
+    EXPECT_FLOAT_EQ(words[0]->start[2], 6.0f);
+    EXPECT_FLOAT_EQ(words[0]->endSize, 2.0f);
+
+    c_.visible = 0; // not drawn: no effects at all
+    Characters_UpdateEffects();
+    EXPECT_EQ(Words().size(), 1u);
+    c_.visible = 1;
+    c_.hitLocator = 2; // a locator the model lacks
+    Characters_UpdateEffects();
+    EXPECT_EQ(Words().size(), 1u);
+}
+
+// The type's trail pairs on the game's own routines: the two locators of each
+// pair the model has give a ribbon segment in the type's colour and width.
+TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators)
+{
+    render_.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3 || l == 5; };
+    c_.typeBlock.locators[5][12] = 4.0f;
+    c_.typeBlock.locators[5][13] = 7.0f;
+    c_.typeBlock.locators[5][14] = 6.0f;
+    CharacterParams params;
+    params.streakLocators[0][0] = 3, params.streakLocators[0][1] = 5; // both in the model
+    params.streakLocators[1][0] = 3, params.streakLocators[1][1] = 9; // 9 is not
+    params.streakColours[0] = 1;
+    params.streakTimes[0] = 64;
+    CharListEntry entry{};
+    entry.params = &params;
+    c_.entry = &entry;
+    c_.visible = 1;
+    struct Ribbon {
+        float a[3], b[3], width;
+        uint32_t colour;
+        int32_t trail;
+    };
+    static std::vector<Ribbon> ribbons;
+    ribbons.clear();
+    // What the type's flags and the frame's pose would say.
+    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.addTrail = [](CharacterInstance*, const float* a, const float* b, float width,
+                                       uint32_t colour, int32_t trail) {
+        ribbons.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail});
+    };
+    Characters_UpdateEffects();
+    ASSERT_EQ(ribbons.size(), 1u) << "only the pair whose locators the model has";
+    EXPECT_FLOAT_EQ(ribbons[0].a[1], 5.0f);
+    EXPECT_FLOAT_EQ(ribbons[0].b[1], 7.0f);
+    EXPECT_FLOAT_EQ(ribbons[0].width, 0.5f);
+    EXPECT_EQ(ribbons[0].colour, Trail_Colour(1, 0xFF));
+    EXPECT_EQ(ribbons[0].trail, 1);
+
+    // The dust rate's share: the pad's requested speed over the type's run speed.
+    GamePadState pad;
+    pad.stickMagnitude = 1.0f;
+    params.runSpeed = 2.0f;
+    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.0f) << "no pad";
+    c_.typeBlock.control = &pad;
+    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.5f);
+    c_.typeBlock.control = nullptr;
+    c_.entry = nullptr;
+}
+
+// The blade's ray on a real physics scene: a blade dipping into a slab of
+// level geometry touches at its top; a character's own layer is not hit.
+class CharEffectsBladeRayTest : public chartest::CharacterLevelTest {};
+
+TEST_F(CharEffectsBladeRayTest, ABladeThroughLevelGeometryTouchesItsTop)
+{
+    MakeScene(); // its floor, one metre down, is on layer 0, which the blade's cast drops
+    RigidBody* slab = kinetest::MakeBoxBody(KineVec(1, 0.5f, 1, 0), KineIdentityAt(5, 0.5f, 0), 0.0f);
+    slab->layer = 5;
+    scene->AddEntity(slab);
+    owned.push_back(slab);
+    KineScene* previous = Collision_GetWorld();
+    Collision_SetWorld(scene);
+    const CharEffectsServices s = gCharEffectsServices;
+    ASSERT_NE(s.castBlade, nullptr);
+    const float high[3] = {5.0f, 2.0f, 0.0f}, low[3] = {5.0f, 0.5f, 0.0f}, above[3] = {5.0f, 1.5f, 0.0f};
+    float hit[3] = {};
+    EXPECT_EQ(s.castBlade(nullptr, high, low, hit), 1);
+    EXPECT_NEAR(hit[1], 1.0f, 0.01f);
+    EXPECT_EQ(s.castBlade(nullptr, high, above, hit), 0) << "a blade in the air touches nothing";
+    const float floorHigh[3] = {0.0f, 0.5f, 0.0f}, floorLow[3] = {0.0f, -0.5f, 0.0f};
+    EXPECT_EQ(s.castBlade(nullptr, floorHigh, floorLow, hit), 0) << "layer 0 is not the level's";
+    Collision_SetWorld(previous);
+}
+
+// The world update ends with the clank timer's step and then the effects pass:
+// the pass runs once a frame (a second run would fire the frame's bolts and
+// pop its words twice).
+TEST_F(CharEffectsDefaultsTest, TheWorldUpdatesEndRunsTheEffectsPassOnceAFrame)
+{
+    static int32_t passes;
+    passes = 0;
+    gCharEffectsServices.vehicleLights = [] { ++passes; };
+    CharLogic_EndStep();
+    CharActions_Step();
+    EXPECT_EQ(passes, 1);
+}
+
+// The frame's bolts and the per-character hook run only for a character the
+// pose pass posed in this frame.
+TEST_F(CharEffectsDefaultsTest, OnlyACharacterPosedThisFrameGetsThePosedEffects)
+{
+    GameFramework* savedFramework = gGameFramework;
+    const uint32_t savedCount = gKuboGameFramework.frame.frameCount;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.frameCount = 7;
+    static int32_t hooks;
+    hooks = 0;
+    gCharEffectsServices.characterHook = [](CharacterInstance*) { ++hooks; };
+    c_.visible = 1;
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 0) << "never posed";
+    Character_PoseOne(&c_);
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 1);
+    ++gKuboGameFramework.frame.frameCount; // a frame whose pose pass left it out
+    Characters_UpdateEffects();
+    EXPECT_EQ(hooks, 1);
+    gKuboGameFramework.frame.frameCount = savedCount;
+    gGameFramework = savedFramework;
+}
+
+// A player's punch on the real streaks: the trail locator of the punch
+// animation's game data grows the character's ribbon trail 1 frame by frame,
+// and a handle the streaks' reset left behind takes a fresh trail.
+TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
+{
+    const CharEffectsServices savedFx = gCharEffectsServices;
+    const BoltWorldServices savedWorld = gBoltWorldServices;
+    const FixedActionIds savedIds = gFixedActions;
+    const StreakSystem savedStreaks = gStreaks;
+    {
+        charsys::test::CharWorld world;
+        CharAnimEntry* punch = world.Add({.action = 30});
+        punch->loaded = 1;
+        EdClassRecord gameClass{};
+        GameAnimData data;
+        data.punchStreakLocator = 3;
+        gCharSysGlobals->entryGameDataClass = &gameClass;
+        punch->gameData.classRecord = &gameClass;
+        punch->gameData.object = &data;
+        CharSysRenderServices render = CharSys_RenderServices();
+        render.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3; };
+        const CharSysRenderServices* savedRender = CharSys_SetRenderServices(&render);
+
+        std::vector<uint8_t> pool(sizeof(StreakPoint) * kStreakPoints + sizeof(StreakTrail) * kStreakTrails + 64);
+        uint8_t* cursor = pool.data();
+        ASSERT_TRUE(Streaks_Init(&cursor, pool.data() + pool.size(), nullptr));
+
+        static CharacterInstance* one;
+        CharRecord record;
+        record.definition = &world.definition;
+        CharacterInstance c;
+        one = &c;
+        CharacterInstance* const savedPool = gCharacterInstances;
+        const int32_t savedCount = gCharacterCount;
+        gCharacterInstances = &c; // slot 0 of a pool of one
+        gCharacterCount = 1;
+        c.stateFlags = 3;
+        c.visible = 1;
+        c.playerIndex = 0;
+        c.record = &record;
+        c.scaledRadius = 2.0f;
+        c.typeBlock.locators[3][12] = 1.0f;
+        c.typeBlock.locators[3][13] = 2.0f;
+        c.typeBlock.locators[3][14] = 3.0f;
+        gFixedActions.punch = 30;
+        c.typeBlock.action.id = 30;
+        c.typeBlock.action.animation = 30;
+        gBoltWorldServices = BoltWorldServices{};
+        gBoltWorldServices.character = [](int32_t i) { return i == 0 ? one : nullptr; };
+        gBoltWorldServices.playerControlled = [](const CharacterInstance* k) { return int32_t(k->playerIndex >= 0); };
+
+        Characters_UpdateEffects();
+        StreakTrail** handle = Character_TrailHandle(&c, 1);
+        ASSERT_NE(handle, nullptr);
+        StreakTrail* trail = *handle;
+        ASSERT_NE(trail, nullptr);
+        ASSERT_NE(trail->points, nullptr);
+        EXPECT_FLOAT_EQ(trail->points->edgeA[1], 1.8f);
+        EXPECT_FLOAT_EQ(trail->points->edgeB[1], 2.2f);
+        EXPECT_FLOAT_EQ(trail->points->life, 0.15f) << "a punch's segment lives 0.15 s";
+        Characters_UpdateEffects();
+        EXPECT_EQ(*handle, trail);
+        ASSERT_NE(trail->points->next, nullptr) << "the next frame grows the same trail";
+
+        Streaks_Reset();
+        Characters_UpdateEffects();
+        ASSERT_NE(*handle, nullptr);
+        EXPECT_EQ(gStreaks.active, *handle) << "the stale handle took a trail of the pool afresh";
+        EXPECT_EQ((*handle)->points->next, nullptr);
+
+        c.typeBlock.action.animation = 31; // an animation without game data
+        *handle = nullptr;
+        Characters_UpdateEffects();
+        EXPECT_EQ(*handle, nullptr);
+
+        CharSys_SetRenderServices(savedRender);
+        punch->gameData = {};
+        one = nullptr;
+        Streaks_Reset();
+        *handle = nullptr;
+        gCharacterInstances = savedPool;
+        gCharacterCount = savedCount;
+    }
+    gStreaks = savedStreaks;
+    gFixedActions = savedIds;
+    gBoltWorldServices = savedWorld;
+    gCharEffectsServices = savedFx;
+}
+
+// The blade pass on the game's own routines: a character holding an item it
+// fights combos with sweeps its blade from locator slot 0 to slot 1 in the
+// pass (which takes its strike mark); without such an item there is no pass.
+TEST_F(CharEffectsDefaultsTest, AComboItemsHolderSweepsItsBladeInThePass)
+{
+    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    c_.visible = 1;
+    c_.bladeIntensity = 1.0f;
+    c_.bladeFlags = kBladeStruck | kBladeTouchesParts;
+    c_.typeBlock.locators[0][12] = 1.0f;
+    c_.typeBlock.locators[1][12] = 3.0f;
+    Characters_UpdateEffects();
+    EXPECT_EQ(c_.bladeFlags, kBladeStruck | kBladeTouchesParts) << "empty-handed: no blade pass";
+    c_.typeBlock.items.heldAbilities = 1u << 4; // the "combo" ability
+    Characters_UpdateEffects();
+    EXPECT_EQ(c_.bladeFlags, kBladeTouchesParts) << "the pass took the strike mark";
+    EXPECT_FLOAT_EQ(Blade_LastSegment().a[0], 1.0f);
+    EXPECT_FLOAT_EQ(Blade_LastSegment().b[0], 3.0f);
+    c_.typeBlock.items.heldAbilities = 0;
+}

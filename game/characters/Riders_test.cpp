@@ -1,0 +1,303 @@
+#include "game/characters/Riders.h"
+
+#include "game/characters/CharacterDraw.h"
+#include "gameapi/charsys/CharInst.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/actions/ActionBlock.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace {
+
+std::set<std::pair<const CharacterInstance*, int32_t>>* gLocators = nullptr;
+int32_t gKills = 0;
+
+class RiderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gRiderServices;
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = 1.0f / 64.0f;
+        gLocators = &locators_;
+        gKills = 0;
+        RiderServices s;
+        s.hasLocator = [](const CharacterInstance* c, int32_t l) { return int32_t(gLocators->count({c, l}) != 0); };
+        s.killed = [](CharacterInstance*, int32_t cause) {
+            EXPECT_EQ(cause, 5);
+            ++gKills;
+        };
+        gRiderServices = s;
+        host_ = std::make_unique<CharacterInstance>();
+        rider_ = std::make_unique<CharacterInstance>();
+        host_->stateFlags = rider_->stateFlags = 3;
+        // The host's locator 2 stands at (1, 2, 3).
+        SetLocator(host_.get(), 2, 1.0f, 2.0f, 3.0f);
+        locators_.insert({host_.get(), 2});
+    }
+    void TearDown() override
+    {
+        gRiderServices = saved_;
+        Game_FrameTime = savedFrame_;
+        gLocators = nullptr;
+    }
+    static void SetLocator(CharacterInstance* c, int32_t i, float x, float y, float z)
+    {
+        float* m = c->typeBlock.locators[i];
+        std::memset(m, 0, sizeof(float) * 16);
+        m[0] = m[5] = m[10] = m[15] = 1.0f;
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+    }
+    std::set<std::pair<const CharacterInstance*, int32_t>> locators_;
+    std::unique_ptr<CharacterInstance> host_, rider_;
+
+private:
+    RiderServices saved_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(RiderTest, AttachingNeedsTheHostLocatorAndKeepsTheRiderLocatorOffset)
+{
+    CharacterInstance* h = host_.get();
+    CharacterInstance* r = rider_.get();
+    Character_AttachRider(h, r, 7, 1);
+    EXPECT_EQ(h->attachment.mode, kAttachNone);
+    EXPECT_EQ(r->attachment.mode, kAttachNone);
+    EXPECT_EQ(r->attachment.partner, nullptr);
+    Character_AttachRider(h, r, 2, -3);
+    EXPECT_EQ(h->attachment.mode, kAttachHost);
+    EXPECT_EQ(h->attachment.partner, r);
+    EXPECT_EQ(h->attachment.hostLocator, -1);
+    EXPECT_EQ(r->attachment.mode, kAttachRider);
+    EXPECT_EQ(r->attachment.hostLocator, 2);
+    EXPECT_EQ(r->attachment.riderLocator, -1);
+    EXPECT_FLOAT_EQ(r->attachment.offset[0], 0.0f);
+    EXPECT_FLOAT_EQ(r->attachment.offset[2], 0.0f);
+    r->centre[0] = 1.0f;
+    r->centre[1] = 5.0f;
+    SetLocator(r, 4, 0.25f, 9.0f, -0.5f);
+    r->attachment.flags = kAttachHostPad;
+    Character_AttachRider(h, r, 2, 4);
+    EXPECT_EQ(r->attachment.riderLocator, 4);
+    EXPECT_FLOAT_EQ(r->attachment.offset[0], 0.75f);
+    EXPECT_FLOAT_EQ(r->attachment.offset[1], 0.0f);
+    EXPECT_FLOAT_EQ(r->attachment.offset[2], 0.5f);
+    EXPECT_EQ(r->attachment.flags, kAttachHostPad);
+    Character_ClearAttachment(r);
+    EXPECT_EQ(r->attachment.mode, kAttachNone);
+    EXPECT_EQ(r->attachment.partner, nullptr);
+    EXPECT_EQ(r->attachment.flags, 0);
+}
+
+// The rider's own type text decides whether it steers, and a locked yaw is left alone.
+TEST_F(RiderTest, ADontRotateCoupledTypeRidesWithoutSteeringAndALockedYawStays)
+{
+    CharacterParams params;
+    params.flagWords[kFlagWordF] = 1u << 17; // "dont_rotate_coupled"
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance* r = rider_.get();
+    r->entry = &entry;
+    Character_AttachRider(host_.get(), r, 2, -1);
+    EXPECT_EQ(r->attachment.flags & kAttachNoSteer, kAttachNoSteer);
+    host_->targetYaw = 0x3000;
+    r->targetYaw = r->facingYaw = 0x100;
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_EQ(r->targetYaw, 0x100) << "a rider that does not steer does not follow the host";
+    r->entry = nullptr;
+    Character_AttachRider(host_.get(), r, 2, -1);
+    EXPECT_EQ(r->attachment.flags & kAttachNoSteer, 0);
+    // Steering, but the facing lock keeps the target yaw.
+    r->facingLock = 1;
+    r->targetYaw = 0x200;
+    locators_.clear();
+    locators_.insert({host_.get(), 2});
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_EQ(r->targetYaw, 0x200);
+    r->facingLock = 0;
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_NE(r->targetYaw, 0x200) << "unlocked, the rider steers";
+}
+
+TEST_F(RiderTest, ARiderWhoseHostDiesIsKilledInTheSameFrame)
+{
+    Character_AttachRider(host_.get(), rider_.get(), 2, -1);
+    EXPECT_EQ(Character_UpdateRider(rider_.get()), 1);
+    EXPECT_EQ(gKills, 0);
+    host_->stateFlags &= ~kCharActive;
+    EXPECT_EQ(Character_UpdateRider(rider_.get()), 1);
+    EXPECT_EQ(gKills, 1);
+    EXPECT_EQ(Character_UpdateRider(host_.get()), 0);
+}
+
+TEST_F(RiderTest, TheRiderIsMovedOntoTheHostLocatorAndStopped)
+{
+    CharacterInstance* r = rider_.get();
+    Character_AttachRider(host_.get(), r, 2, -1);
+    r->velocity[0] = 4.0f;
+    r->position[0] = 9.0f;
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_FLOAT_EQ(r->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(r->position[1], 2.0f);
+    EXPECT_FLOAT_EQ(r->position[2], 3.0f);
+    EXPECT_FLOAT_EQ(r->previousPosition[0], 9.0f);
+    EXPECT_FLOAT_EQ(r->velocity[0], 0.0f);
+    // The host's model lacks the locator: the rider keeps its place but is still stopped.
+    locators_.clear();
+    r->position[0] = 7.0f;
+    r->velocity[2] = 1.0f;
+    ASSERT_EQ(Character_UpdateRider(r), 1);
+    EXPECT_FLOAT_EQ(r->position[0], 7.0f);
+    EXPECT_FLOAT_EQ(r->velocity[2], 0.0f);
+}
+
+TEST_F(RiderTest, ThePlayerSteeredTurnFactorDecaysAtRest)
+{
+    gRiderServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
+    CharacterInstance* r = rider_.get();
+    GamePadState pad;
+    r->typeBlock.control = &pad;
+    Character_AttachRider(host_.get(), r, 2, -1);
+    r->attachment.turnSpeed = 1.0f;
+    for (int i = 0; i < 16; ++i)
+        Character_UpdateRider(r);
+    EXPECT_NEAR(r->attachment.turnSpeed, 1.0f - 3.0f * 16.0f / 64.0f, 1e-4f);
+    for (int i = 0; i < 32; ++i)
+        Character_UpdateRider(r);
+    EXPECT_FLOAT_EQ(r->attachment.turnSpeed, 0.0f);
+}
+
+TEST_F(RiderTest, AComputerRiderAimsAtItsPadsLookAtPointWithinTheHostsArc)
+{
+    static uint16_t arc;
+    arc = 0;
+    gRiderServices.hostAims = [](const CharacterInstance*, int32_t* locator, uint16_t* a) {
+        *locator = 2;
+        *a = arc;
+        return int32_t(1);
+    };
+    CharacterInstance* r = rider_.get();
+    GamePadState pad;
+    r->typeBlock.control = &pad;
+    Character_AttachRider(host_.get(), r, 2, -1);
+    auto settle = [r] {
+        for (int i = 0; i < 100; ++i)
+            Character_UpdateRider(r);
+    };
+    settle();
+    EXPECT_EQ(r->facingYaw, 0) << "no look-at point: straight ahead";
+    // A point off to the side of the host's aim locator at (1, 2, 3).
+    const float point[3] = {11.0f, 2.0f, 3.0f};
+    pad.lookAtPoint = point;
+    settle();
+    const uint16_t side = static_cast<uint16_t>(Angle_Diff16(host_->facingYaw, Action_YawTowards(10.0f, 0.0f)));
+    EXPECT_NE(side, 0);
+    EXPECT_EQ(r->facingYaw, side);
+    // An arc of 0x2000 holds the aim within 0x1000 of straight ahead.
+    arc = 0x2000;
+    settle();
+    EXPECT_EQ(std::abs(static_cast<int16_t>(r->facingYaw)), 0x1000);
+    pad.lookAtPoint = nullptr;
+}
+
+TEST_F(RiderTest, TheDrawSnapPutsTheRiderLocatorOnTheHostLocatorLine)
+{
+    CharacterInstance* r = rider_.get();
+    Character_AttachRider(host_.get(), r, 2, -1);
+    r->model[12] = 0.5f;
+    SetLocator(r, 0, 0.5f, 0.0f, 0.0f);
+    Character_PlaceRiderForDraw(r, host_.get());
+    EXPECT_FLOAT_EQ(r->model[12], 1.0f);
+    EXPECT_FLOAT_EQ(r->model[13], 2.0f);
+    EXPECT_FLOAT_EQ(r->model[14], 3.0f);
+    EXPECT_FLOAT_EQ(r->typeBlock.locators[0][12], 1.0f);
+    EXPECT_FLOAT_EQ(r->typeBlock.locators[0][14], 3.0f);
+    // With a rider locator: its own locator lands on the host locator's vertical line.
+    r->attachment.riderLocator = 1;
+    r->position[0] = 0.0f;
+    r->position[1] = 0.0f;
+    r->position[2] = 0.0f;
+    SetLocator(r, 1, 0.0f, 1.0f, 0.5f); // half a unit ahead of its position
+    SetLocator(host_.get(), 2, 0.0f, 2.0f, 3.0f);
+    Character_PlaceRiderForDraw(r, host_.get());
+    EXPECT_NEAR(r->model[12], 0.0f, 1e-5f);
+    EXPECT_NEAR(r->model[13], 0.0f, 1e-5f);
+    EXPECT_NEAR(r->model[14], 2.5f, 1e-5f);
+    Character_PlaceRiderForDraw(r, nullptr);
+}
+
+// A character's draw places a rider on its host's locator before its model is
+// drawn; the host itself is drawn where it stands.
+TEST_F(RiderTest, DrawingARiderDrawsItOnItsHostsLocator)
+{
+    const CharacterDrawServices saved = gCharacterDrawServices;
+    static std::vector<std::array<float, 3>> drawnAt;
+    drawnAt.clear();
+    gCharacterDrawServices = CharacterDrawServices{};
+    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float* m, const float*, float*, uint32_t,
+                                             const float*) {
+        drawnAt.push_back({m[12], m[13], m[14]});
+        return int32_t(1);
+    };
+    CharInst hostModel{}, riderModel{};
+    CharacterInstance* h = host_.get();
+    CharacterInstance* r = rider_.get();
+    h->animation.instance = &hostModel;
+    r->animation.instance = &riderModel;
+    std::memcpy(h->model, RyMtxIdentity, sizeof h->model);
+    std::memcpy(r->model, RyMtxIdentity, sizeof r->model);
+    h->model[12] = 1.0f;
+    Character_AttachRider(h, r, 2, -1);
+    Character_Draw(h);
+    Character_Draw(r);
+    ASSERT_EQ(drawnAt.size(), 2u);
+    EXPECT_EQ(drawnAt[0], (std::array<float, 3>{1.0f, 0.0f, 0.0f})) << "the host where it stands";
+    EXPECT_EQ(drawnAt[1], (std::array<float, 3>{1.0f, 2.0f, 3.0f})) << "the rider on the host's locator 2";
+    h->animation.instance = r->animation.instance = nullptr;
+    gCharacterDrawServices = saved;
+}
+
+// In play the rider link asks the character's own locators: the default fills
+// an empty locator query and leaves installed services alone.
+TEST_F(RiderTest, TheDefaultLocatorQueryIsTheCharactersOwnAndInstalledServicesStay)
+{
+    const CharacterServices savedCharacters = gCharacterServices;
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(l == 4); };
+    const auto killed = gRiderServices.killed;
+    gRiderServices.hasLocator = nullptr;
+    RiderServices_InstallDefaults();
+    EXPECT_EQ(gRiderServices.hasLocator, &Character_HasLocator);
+    EXPECT_EQ(gRiderServices.killed, killed);
+    EXPECT_NE(gRiderServices.playerControlled, nullptr);
+    CharacterInstance* h = host_.get();
+    CharacterInstance* r = rider_.get();
+    Character_AttachRider(h, r, 2, -1);
+    EXPECT_EQ(r->attachment.mode, kAttachNone) << "the host type has no locator 2";
+    Character_AttachRider(h, r, 4, -1);
+    EXPECT_EQ(r->attachment.mode, kAttachRider);
+    EXPECT_EQ(r->attachment.partner, h);
+    gCharacterServices = savedCharacters;
+}
+
+} // namespace
