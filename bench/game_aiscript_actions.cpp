@@ -13,7 +13,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"

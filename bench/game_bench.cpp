@@ -1,7 +1,7 @@
 // The game configuration reader over a 2,000-line "stuff\game.txt" beside a
 // bare walk of the same text with the parser alone, and the shared
 // polynomial sine over every 16-bit angle beside the C library's sinf.
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameRules.h"
 #include "ry2api/rycore/ryparse.h"

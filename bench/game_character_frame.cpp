@@ -9,7 +9,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/Players.h"
 #include "game/characters/testing/ActionStandIn.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"

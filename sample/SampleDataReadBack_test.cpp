@@ -72,7 +72,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "game/support/PlayModes.h"
 #include "game/support/LevelSets.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rymaterial.h"

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/CharFacing.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelPaths.h"

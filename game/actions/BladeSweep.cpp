@@ -18,7 +18,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/effects/objects/part/Parts.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <cmath>
 #include <initializer_list>

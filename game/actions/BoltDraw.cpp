@@ -4,7 +4,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/support/DovanConfig.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"

@@ -18,7 +18,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>

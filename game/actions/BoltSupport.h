@@ -4,7 +4,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameSfx.h"
 
 namespace bolt {

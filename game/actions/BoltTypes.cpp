@@ -2,7 +2,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"

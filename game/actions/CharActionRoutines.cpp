@@ -23,7 +23,7 @@
 #include "game/support/Detonators.h"
 #include "game/support/Freezing.h"
 #include "game/support/GameIdentity.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"

@@ -40,7 +40,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/Detonators.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Minecarts.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Water.h"

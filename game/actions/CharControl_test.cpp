@@ -18,7 +18,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Detonators.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 
 #include "gameapi/sound/SfxTestSupport_test.h"

@@ -13,10 +13,10 @@
 #include "game/support/Streaks.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "game/actions/BladeSweep.h"
 #include "game/actions/Bolts.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPose.h"
 #include "game/characters/CharacterSteps.h"

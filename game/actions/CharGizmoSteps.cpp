@@ -36,7 +36,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/spells/MagicCharacter.h"
 #include "game/spells/SpellCharacterLink.h"
 

@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterBody.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/LevelLightPool.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/lights/DeferredLights.h"

@@ -6,8 +6,8 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/MeleeContact.h"
 
 ComboServices gComboServices = ComboServices_Defaults();

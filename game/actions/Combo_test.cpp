@@ -7,7 +7,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/spells/MagicCasting.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/WallContact.h"
 #include "game/support/WandLight.h"

@@ -15,8 +15,8 @@
 #include "game/items/ItemTypes.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 

@@ -14,12 +14,12 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 
 #include <gtest/gtest.h>

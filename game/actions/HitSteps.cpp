@@ -18,8 +18,8 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/Extras.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Streaks.h"
 #include "game/actions/CharEffects.h"
 #include "game/characters/CharacterPool.h"

@@ -29,8 +29,8 @@
 #include "game/characters/Players.h"
 #include "game/support/Blasts.h"
 #include "game/support/GameBoltLinks.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameRules.h"
 
 #include <cmath>

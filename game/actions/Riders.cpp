@@ -6,8 +6,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharText.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 
 #include <cmath>

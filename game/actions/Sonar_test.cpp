@@ -12,7 +12,7 @@
 #include "game/levels/Flocks.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 
 #include <gtest/gtest.h>

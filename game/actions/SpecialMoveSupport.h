@@ -6,7 +6,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 namespace smove {
 

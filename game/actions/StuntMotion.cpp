@@ -10,10 +10,10 @@
 #include "game/gizmos/TubeCharacter.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/rycore/ryangle.h"
 

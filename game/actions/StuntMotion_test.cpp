@@ -13,8 +13,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rymaths.h"
 

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/support/CharCollection.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"

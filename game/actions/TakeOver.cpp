@@ -7,7 +7,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/WandLight.h"
 

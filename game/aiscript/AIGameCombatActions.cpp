@@ -20,8 +20,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -27,7 +27,7 @@
 #include "game/pickups/PickupParts.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/support/GamePads.h"
 #include "gameapi/ai/AIBuiltInTables.h"

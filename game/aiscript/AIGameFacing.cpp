@@ -17,7 +17,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 #include "game/support/LevelPaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"

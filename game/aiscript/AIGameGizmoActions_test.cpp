@@ -18,7 +18,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/ryrandom.h"
 

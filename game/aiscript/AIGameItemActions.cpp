@@ -23,7 +23,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "ry2api/rycore/rystring.h"

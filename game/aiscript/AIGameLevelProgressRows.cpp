@@ -36,7 +36,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/shop/SpellShop.h"
 #include "game/support/CharCollection.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSwitches.h"
 #include "game/support/LevelExit.h"

@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/GizmoMagicInterface.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AISystem.h"

@@ -11,7 +11,7 @@
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/LevelSets.h"
 #include "game/support/WorldMapChoice.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/ai/AIGraphGenerate.h"
 #include "gameapi/ai/AIWorld.h"
 #include "gameapi/levels/LevelContainer.h"

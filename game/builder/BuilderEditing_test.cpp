@@ -9,7 +9,7 @@
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/LevelProgress.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"

@@ -43,7 +43,7 @@
 #include "game/gizmos/GizmoSocket.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/levels/GameWorld.h"

@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "ry2api/ry3d/rymaterial.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 namespace {
 

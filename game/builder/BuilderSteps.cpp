@@ -11,7 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/LevelProgress.h"
 
 #include <algorithm>

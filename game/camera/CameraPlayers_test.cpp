@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Extras.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/ActionBlock.h"

@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GamePads.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

@@ -20,7 +20,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameFlow.h"
 #include "game/gizmos/GizmoSys.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 #include "game/support/KuboGame.h"
 #include "gameapi/ai/AIBuiltInTables.h"

@@ -20,7 +20,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "game/support/ThrownDetonators.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryrandom.h"
 

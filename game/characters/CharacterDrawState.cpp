@@ -22,7 +22,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameDrawing.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"

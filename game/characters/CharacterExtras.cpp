@@ -27,7 +27,7 @@
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/UseTargets.h"
 #include "gameapi/charsys/CharInst.h"

@@ -14,7 +14,7 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/LevelStart.h"
 #include "gameapi/framework/GameFramework.h"
 

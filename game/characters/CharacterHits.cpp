@@ -16,7 +16,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameRules.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleRequests.h"

@@ -36,7 +36,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
 #include "game/support/GroundProbe.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameSfx.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/levels/Terrain.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/Hints.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"

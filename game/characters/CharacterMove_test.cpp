@@ -12,7 +12,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/ConvexCells_test.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
 

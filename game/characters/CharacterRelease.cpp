@@ -14,7 +14,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/Barrel.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/actions/TakeOver.h"
 
 int32_t gChangeEffectRaised = 0;

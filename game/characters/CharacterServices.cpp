@@ -38,7 +38,7 @@
 #include "game/support/GameSwitches.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/KuboGame.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIScriptRunner.h"

@@ -16,7 +16,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/support/GameHooks.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/SpellChoice.h"
 #include "gameapi/sound/SfxTestSupport_test.h"

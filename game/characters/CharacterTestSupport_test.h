@@ -9,7 +9,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "physics/Agent.h"

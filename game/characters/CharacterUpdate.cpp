@@ -23,8 +23,8 @@
 #include "game/support/GameModes.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/UseTargets.h"
 
 #include "game/characters/CharacterSwitch.h"

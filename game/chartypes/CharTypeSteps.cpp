@@ -5,7 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/gameanim/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/Jumping.h"
 
 #include "game/chartypes/AnimIndex.h"
@@ -25,7 +25,7 @@
 #include "gameapi/editor/EdClassRegistry.h"
 
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"

@@ -853,7 +853,7 @@ TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
 } // namespace
 
 #include "game/cutscenes/CutsceneSteps.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/levels/LevelContainer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/support/KuboIrradianceModifier.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/levels/LevelContainer.h"

@@ -12,7 +12,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"

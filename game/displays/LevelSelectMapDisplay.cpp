@@ -20,7 +20,7 @@
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/shop/Shop.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/PlayModes.h"

@@ -13,7 +13,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"

@@ -8,7 +8,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/AudioOptions.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameMusic.h"
 #include "game/support/GamePads.h"
 #include "game/support/SaveData.h"

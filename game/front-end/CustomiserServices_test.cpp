@@ -15,7 +15,7 @@
 #include "game/support/PermResources.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"

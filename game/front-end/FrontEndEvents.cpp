@@ -3,7 +3,7 @@
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/PadJoin.h"
 #include "game/support/SaveData.h"

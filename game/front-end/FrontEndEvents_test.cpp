@@ -4,7 +4,7 @@
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ControlsOverlay.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"

@@ -20,7 +20,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/StoryYears.h"
 #include "game/transitions/ScreenFade.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/FrameFx.h"

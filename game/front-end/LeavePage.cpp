@@ -23,7 +23,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/LevelProgress.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"

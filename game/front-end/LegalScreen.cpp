@@ -1,7 +1,7 @@
 #include "game/front-end/LegalScreen.h"
 
 #include "game/front-end/FrontEndSteps.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"

@@ -12,7 +12,7 @@
 #include "game/shop/Shop.h"
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameSfx.h"
 #include "game/support/PlayModes.h"

@@ -8,7 +8,7 @@
 #include "game/support/CodeEntry.h"
 #include "game/support/ExitPage.h"
 #include "game/support/ExtrasMenu.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/shop/Shop.h"
 

@@ -12,7 +12,7 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/support/ProgressCounters.h"
 #include "game/transitions/ScreenFade.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"

@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 

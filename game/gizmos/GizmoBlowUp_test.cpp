@@ -22,7 +22,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/AreaHits.h"
 #include "game/support/Blasts.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/MeleeContact.h"

@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryangle.h"

@@ -21,7 +21,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/GameDrawing.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/PlayModes.h"
 #include "game/transitions/ScreenFade.h"

@@ -8,7 +8,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoUse.h"
 #include "gameapi/framework/GameFramework.h"
 #include "physics/KineBodyState.h"

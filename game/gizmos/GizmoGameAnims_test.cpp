@@ -11,7 +11,7 @@
 #include "game/support/UseTargets.h"
 #include "game/support/Extras.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryscenefile.h"

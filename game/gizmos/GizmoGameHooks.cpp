@@ -76,7 +76,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
 #include "game/characters/CharacterRelease.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSfx.h"
 #include "game/support/LevelSets.h"

@@ -11,7 +11,7 @@
 #include "game/support/DovanConfig.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameHookRecords.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameServices.h"

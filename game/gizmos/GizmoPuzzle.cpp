@@ -19,7 +19,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -15,7 +15,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
 #include "game/support/GameDrawing.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"

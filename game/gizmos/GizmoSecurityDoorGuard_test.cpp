@@ -24,7 +24,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "ry2api/rycore/ryangle.h"

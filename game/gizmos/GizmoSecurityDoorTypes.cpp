@@ -6,7 +6,7 @@
 #include "game/support/GameDrawing.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryparse.h"

@@ -14,7 +14,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>

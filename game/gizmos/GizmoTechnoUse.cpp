@@ -22,7 +22,7 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"

@@ -16,7 +16,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GizmoAnimSets.h"
 #include "game/support/Targets.h"

@@ -24,8 +24,8 @@
 #include "ry2api/ry3d/ryviewquad.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
 

@@ -15,7 +15,7 @@
 #include "game/gizmos/GizmoLadderClimb.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 
 #include <cstring>

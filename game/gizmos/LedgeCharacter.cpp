@@ -23,7 +23,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 #include "gameapi/kine/CollisionQueries.h"
 

@@ -20,7 +20,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameFlow.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"

@@ -14,7 +14,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/CollectionGrid.h"
 #include "game/support/GameIdentity.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"
 

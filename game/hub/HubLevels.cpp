@@ -19,7 +19,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/LevelHelpers.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"
 #include "game/support/Completion.h"

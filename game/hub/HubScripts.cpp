@@ -19,7 +19,7 @@
 #include "game/support/ProgressCounters.h"
 #include "game/levels/LevelSelection.h"
 #include "game/shop/Shop.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Hints.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"

@@ -17,7 +17,7 @@
 #include "game/shop/Shop.h"
 #include "game/support/DovanHandlerTables.h"
 #include "game/support/KuboGame.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/framework/MenuStack.h"
 

@@ -236,7 +236,7 @@ TEST_F(GamePanelDrawTest, PurchaserShowsTitleNamePriceAndHint)
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/HudSteps.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 namespace {
 

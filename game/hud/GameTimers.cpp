@@ -10,9 +10,9 @@
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymaths.h"
 
 GameTimerSet gGameTimers;

@@ -9,7 +9,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/StillScreenCapture.h"
 #include "game/support/GameModes.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/SupportSteps.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"

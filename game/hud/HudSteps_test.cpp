@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
 #include "game/support/GameData.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/hud/StatusScreenRun.h"
 #include "ry2api/rycore/rylang.h"

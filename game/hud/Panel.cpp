@@ -11,7 +11,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rypad.h"
 

@@ -5,7 +5,7 @@
 #include "game/hub/HubHud.h"
 #include "game/hud/GameTimers.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/SpellSelect.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"

@@ -12,7 +12,7 @@
 #include "game/support/SpellSelect.h"
 
 #include <cstdio>
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/support/Hints.h"

@@ -18,7 +18,7 @@
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rysound3/rymusicplayer.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/ProgressCounters.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"

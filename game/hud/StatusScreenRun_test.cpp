@@ -6,7 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/StatusRules.h"

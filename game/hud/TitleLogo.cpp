@@ -4,7 +4,7 @@
 #include "game/hud/PlayerHud.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GameDrawing.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"

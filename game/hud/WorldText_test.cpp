@@ -3,7 +3,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"

@@ -18,7 +18,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/support/Targets.h"
 #include "game/support/AimCursor.h"

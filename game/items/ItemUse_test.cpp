@@ -38,7 +38,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRules.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "game/levels/LevelWords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -9,7 +9,7 @@
 #include "game/levels/LevelWords.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/GameServices.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 

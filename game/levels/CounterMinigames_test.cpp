@@ -9,7 +9,7 @@
 #include "game/levels/FightGroups.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

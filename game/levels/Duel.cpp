@@ -13,7 +13,7 @@
 #include "game/levels/LevelVfx.h"
 #include "game/support/Extras.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 

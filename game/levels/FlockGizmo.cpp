@@ -12,7 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelPaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 

@@ -11,7 +11,7 @@
 #include "game/levels/RestrictedRoute.h"
 #include "game/support/Extras.h"
 #include "game/support/GameDrawing.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/rystring.h"

@@ -13,7 +13,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/Panel.h"
 #include "game/levels/CounterMinigames.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PlayModes.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@
 #include "game/support/SaveData.h"
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSteps.h"

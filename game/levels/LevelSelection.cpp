@@ -7,7 +7,7 @@
 #include "game/characters/PlayerStart.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/LevelLights.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/levels/ZoneVisibility.h"

@@ -15,7 +15,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderSlotRecords.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"

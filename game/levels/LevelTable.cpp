@@ -4,7 +4,7 @@
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelWords.h"
 #include "game/support/Extras.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

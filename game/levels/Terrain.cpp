@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/Extras.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/ryparse.h"

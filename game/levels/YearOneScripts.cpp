@@ -13,7 +13,7 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Hints.h"
 #include "gameapi/sound/SfxPlayer.h"
 

@@ -18,7 +18,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/ThrownItems.h"
 #include "game/support/UseTargets.h"
 #include "game/specials/KuboSpecial.h"

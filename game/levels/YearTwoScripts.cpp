@@ -28,7 +28,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"

@@ -6,7 +6,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "game/support/GameHookRecords.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Sparkles.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"

@@ -16,7 +16,7 @@
 #include "game/pickups/PickupHelper.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/LevelLightPool.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"

@@ -23,7 +23,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

@@ -24,7 +24,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/LevelSets.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"

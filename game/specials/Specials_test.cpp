@@ -16,7 +16,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "game/gizmos/GizmoSteps.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/editor/EdStream.h"

@@ -5,7 +5,7 @@
 #include "game/support/Ballistic.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/scene/SceneObject.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 

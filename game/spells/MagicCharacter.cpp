@@ -19,7 +19,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GameModes.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 

@@ -20,7 +20,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 
 #include "ry2api/rycore/ryrandom.h"

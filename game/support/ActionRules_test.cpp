@@ -5,10 +5,10 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

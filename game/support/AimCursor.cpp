@@ -4,7 +4,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/RangedTargeting.h"

@@ -9,7 +9,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/AimCursor.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/RangedTargeting.h"
 #include "game/support/Shooting.h"
 #include "game/support/Targets.h"

@@ -3,7 +3,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Blasts.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 using namespace jumping;
 

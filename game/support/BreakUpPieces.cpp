@@ -6,7 +6,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GamePart.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"

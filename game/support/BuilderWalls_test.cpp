@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

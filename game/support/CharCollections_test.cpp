@@ -3,7 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/support/GameIdentity.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "tools/testmain/TestSupport.h"
 

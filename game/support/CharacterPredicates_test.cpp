@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameRules.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"

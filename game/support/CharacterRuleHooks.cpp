@@ -4,7 +4,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/hud/WorldText.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PlayModes.h"
 
 #include <algorithm>

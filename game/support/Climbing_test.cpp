@@ -9,7 +9,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/MovementServices.h"

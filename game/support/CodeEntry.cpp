@@ -6,7 +6,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/support/CharCollection.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/SupportSteps.h"

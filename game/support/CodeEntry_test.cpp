@@ -2,7 +2,7 @@
 
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameRules.h"
 #include "game/support/SaveDataTestSupport_test.h"

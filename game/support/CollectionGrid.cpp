@@ -7,7 +7,7 @@
 #include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 

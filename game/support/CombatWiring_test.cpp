@@ -12,7 +12,7 @@
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/MeleeContact.h"
 #include "game/characters/AnimationNames.h"
 #include "game/chartypes/CharDefAnims.h"

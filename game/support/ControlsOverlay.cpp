@@ -1,9 +1,9 @@
 #include "game/support/ControlsOverlay.h"
 
 #include "game/hud/KuboapiText.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GameSfx.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryaccessors.h"

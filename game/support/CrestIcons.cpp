@@ -17,10 +17,10 @@
 
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GameRuleHooks.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/SaveData.h"
 
 #include <cmath>

@@ -9,8 +9,8 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/support/SaveData.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

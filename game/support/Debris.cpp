@@ -2,7 +2,7 @@
 
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/support/Extras.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rystring.h"
 
 DebrisTable* gDebrisTable = nullptr;

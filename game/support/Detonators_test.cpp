@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"

@@ -2,8 +2,8 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"

@@ -4,7 +4,7 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>

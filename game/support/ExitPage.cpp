@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/AudioOptions.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameMusic.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"

@@ -2,7 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/support/AudioOptions.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/SaveData.h"
 
 #include <gtest/gtest.h>

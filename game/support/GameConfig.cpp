@@ -5,7 +5,7 @@
 #include "game/support/GameMusic.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameServices.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/transitions/Fade.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

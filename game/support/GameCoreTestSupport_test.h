@@ -13,7 +13,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/SuperCounter.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameServices.h"

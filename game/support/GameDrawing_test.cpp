@@ -1,7 +1,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameDrawing.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameServices.h"
 #include "game/support/PermResources.h"
 #include "ry2api/ry3d/ryframestate.h"

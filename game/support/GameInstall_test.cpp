@@ -53,7 +53,7 @@
 #include "game/support/Water.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameInstall.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/camera/SockRules.h"
 #include "game/chartypes/GameAnimClasses.h"

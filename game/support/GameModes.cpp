@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSteps.h"
 #include "game/support/GameThingSteps.h"

@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/AudioOptions.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SoundInterface.h"

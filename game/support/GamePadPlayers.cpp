@@ -16,7 +16,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/support/AudioOptions.h"
 #include "game/support/GameHooks.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePads.h"
 #include "game/support/PadJoin.h"

@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePads.h"
 #include "game/support/GamePadsTestSupport_test.h"

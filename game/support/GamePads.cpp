@@ -1,9 +1,9 @@
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
 
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/SupportSteps.h"
 #include "ry2api/rycore/ryctrl.h"
 

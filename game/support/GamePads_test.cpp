@@ -1,4 +1,4 @@
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
 #include "game/support/GamePadsTestSupport_test.h"

@@ -10,7 +10,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/YearOneScripts.h"
 #include "game/support/GameHooks.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"

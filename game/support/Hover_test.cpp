@@ -5,7 +5,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/LevelLightPool.h"
 #include "gameapi/kine/CollisionQueries.h"

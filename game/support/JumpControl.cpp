@@ -4,8 +4,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GroundContact.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>

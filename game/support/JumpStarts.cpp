@@ -5,7 +5,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/CharacterCombat.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GamePads.h"
 #include "game/support/MeleeContact.h"
 #include "game/builder/BuilderModes.h"

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 
 namespace jumping {

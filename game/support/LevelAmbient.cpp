@@ -3,7 +3,7 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GameSfx.h"
 #include "game/support/SupportSteps.h"

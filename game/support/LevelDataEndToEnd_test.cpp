@@ -17,7 +17,7 @@
 #include "game/support/KuboGameFramework.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
-#include "game/support/LittleEndianBytes_test.h"
+#include "game/basics/LittleEndianBytes_test.h"
 #include "game/support/SpecialSfx.h"
 #include "gameapi/framework/FrameworkListOps.h"
 #include "gameapi/framework/GameFramework.h"

@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Lightning.h"
 #include "game/support/RippleDefs.h"
 #include "game/support/Ripples.h"

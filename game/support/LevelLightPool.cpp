@@ -1,6 +1,6 @@
 #include "game/support/LevelLightPool.h"
 
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/lights/DeferredLights.h"

@@ -1,7 +1,7 @@
 #include "game/support/LevelParticles.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/ParticleNameTable.h"
 #include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

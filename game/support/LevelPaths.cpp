@@ -2,8 +2,8 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/CheckedDataReader.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/CheckedDataReader.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/levels/BufferedDataFile.h"

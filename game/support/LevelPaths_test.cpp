@@ -1,7 +1,7 @@
 #include "game/support/LevelPaths.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/LittleEndianBytes_test.h"
+#include "game/basics/LittleEndianBytes_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"

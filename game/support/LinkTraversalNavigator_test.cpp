@@ -7,7 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIData.h"

@@ -17,7 +17,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GamePads.h"
 
 CombatSettings gCombatSettings;

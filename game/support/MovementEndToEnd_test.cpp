@@ -17,7 +17,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GamePads.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"

@@ -13,7 +13,7 @@
 #include "game/characters/Players.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/PermResources.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/rycore/ryaccessors2.h"

@@ -1,9 +1,9 @@
 #include "game/support/PermResources.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameServices.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rymtlregister.h"

@@ -1,4 +1,4 @@
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PermResources.h"
 #include "ry2api/rycore/ryparse.h"
 

@@ -12,8 +12,8 @@
 #include "game/support/Extras.h"
 #include "game/support/Hints.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>

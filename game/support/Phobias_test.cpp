@@ -10,7 +10,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Hints.h"
 #include "game/support/SocialActions.h"
 

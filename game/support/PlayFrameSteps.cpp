@@ -23,7 +23,7 @@
 #include "game/support/EngineSteps.h"
 #include "game/support/Freezing.h"
 #include "game/support/GameIdTables.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameMusic.h"
 #include "game/support/GameSfx.h"
 #include "game/support/KuboGame.h"

@@ -6,7 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Blasts.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PermResources.h"
 #include "game/support/SaveData.h"
 #include "game/support/GameModes.h"

@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameConfig.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/PlayModes.h"
 #include "game/levels/Episodes.h"

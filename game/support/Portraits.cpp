@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/rycamerapool.h"

@@ -3,7 +3,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "gameapi/editor/EdStream.h"

@@ -1,8 +1,8 @@
 #include "game/support/Ripples.h"
 
 #include "game/gizmos/RippleEffects.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/SupportSteps.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameRules.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/PlayModes.h"
 #include "game/support/ProgressStore.h"
 #include "game/support/SupportSteps.h"

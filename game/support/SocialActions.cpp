@@ -9,8 +9,8 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 #include <strings.h>

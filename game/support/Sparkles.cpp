@@ -1,8 +1,8 @@
 #include "game/support/Sparkles.h"
 
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryangle.h"
 

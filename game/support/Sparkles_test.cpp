@@ -1,7 +1,7 @@
 #include "game/support/Sparkles.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/CheckedDataReader.h"
+#include "game/basics/CheckedDataReader.h"
 #include "game/support/LevelSets.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/sound/SfxPlayer.h"

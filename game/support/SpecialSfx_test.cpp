@@ -1,7 +1,7 @@
 #include "game/support/SpecialSfx.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/LittleEndianBytes_test.h"
+#include "game/basics/LittleEndianBytes_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

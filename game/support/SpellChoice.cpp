@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/ShopRules.h"
 #include "game/support/TargetHolds.h"
 #include "game/actions/ActionTypes.h"

@@ -10,7 +10,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/BoltTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/ShopRules.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GameSfx.h"
 #include "game/support/SpellChoice.h"
 

@@ -10,7 +10,7 @@
 #include "game/support/GameMusic.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/LevelAmbient.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/KuboGame.h"
 #include "game/support/DovanConfig.h"
 #include "game/specials/KuboSpecial.h"

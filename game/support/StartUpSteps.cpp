@@ -12,7 +12,7 @@
 #include "game/support/GameIdentity.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGameFramework.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/LevelStart.h"
 #include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"

@@ -81,7 +81,7 @@ TEST_F(StartUpTablesTest, CreatureStepsStoreTheListAndTheSpecialCreaturesType)
 } // namespace
 
 #include "game/chartypes/CharTypeSteps.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 
 namespace {
 

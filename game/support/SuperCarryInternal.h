@@ -11,8 +11,8 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/support/SuperCarry.h"
 

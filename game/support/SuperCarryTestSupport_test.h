@@ -8,7 +8,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/SuperCarryInternal.h"

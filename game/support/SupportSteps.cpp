@@ -8,7 +8,7 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/front-end/AbilityPrompts.h"
 #include "game/gizmos/GizmoPotionTable.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/PushSpheres.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/AudioOptions.h"

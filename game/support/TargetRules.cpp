@@ -10,7 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/RangedTargeting.h"
 #include "game/support/SpellChoice.h"

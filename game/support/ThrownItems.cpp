@@ -13,8 +13,8 @@
 #include "game/support/BreakUpPieces.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/rycore/ryangle.h"
 

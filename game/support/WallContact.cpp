@@ -6,8 +6,8 @@
 #include "game/support/BuilderWalls.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 #include "game/support/LevelPaths.h"
 

@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 
 #include <gtest/gtest.h>

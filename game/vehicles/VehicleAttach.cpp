@@ -7,7 +7,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleInstance.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "physics/Entity.h"

@@ -6,7 +6,7 @@
 
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/PermData.h"
 #include "ry2api/rycore/rystring.h"
 #include "physics/Agent.h"

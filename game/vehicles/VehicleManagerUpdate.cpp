@@ -1,5 +1,5 @@
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleManager.h"

@@ -2,8 +2,8 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/support/PermData.h"
-#include "game/support/StrHashUpper.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/StrHashUpper.h"
+#include "game/basics/GameAngles.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/rymemorymanager.h"

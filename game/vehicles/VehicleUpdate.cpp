@@ -1,6 +1,6 @@
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Hints.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleDamage.h"

@@ -1,7 +1,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/Hints.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleContacts.h"

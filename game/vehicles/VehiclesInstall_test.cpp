@@ -1,7 +1,7 @@
 // The vehicles' sounds through the game's own wiring: the game sound table
 // and the real sound-effect player over the DirectSound emulation.
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"

@@ -14,7 +14,7 @@
 #include "game/support/KuboGameFramework.h"
 #include "game/support/LevelProgress.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/ProgressStore.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"

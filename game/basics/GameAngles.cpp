@@ -1,6 +1,6 @@
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/rymathsconv.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "game/support/FileListScript.h"
+#include "game/basics/FileListScript.h"
 
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

@@ -1,9 +1,9 @@
 #include "game/support/Extras.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/support/GameServices.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/support/Studs.h"
 
 #include <gtest/gtest.h>

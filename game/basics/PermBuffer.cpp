@@ -1,4 +1,4 @@
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 
 #include "gameapi/framework/GameFramework.h"
 

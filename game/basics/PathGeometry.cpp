@@ -1,7 +1,7 @@
-#include "game/support/PathGeometry.h"
+#include "game/basics/PathGeometry.h"
 
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryspline.h"

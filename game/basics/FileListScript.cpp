@@ -1,4 +1,4 @@
-#include "game/support/FileListScript.h"
+#include "game/basics/FileListScript.h"
 
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

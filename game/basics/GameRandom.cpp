@@ -1,4 +1,4 @@
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include "ry2api/rycore/ryrandom.h"
 

@@ -1,4 +1,4 @@
-#include "game/support/StrHashUpper.h"
+#include "game/basics/StrHashUpper.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include "ry2api/rycore/rymathsconv.h"
 #include "ry2api/rycore/ryquat.h"

@@ -1,6 +1,6 @@
-#include "game/support/PathGeometry.h"
+#include "game/basics/PathGeometry.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryspline.h"
 
 #include <gtest/gtest.h>
