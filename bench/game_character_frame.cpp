@@ -10,7 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/Character.h"

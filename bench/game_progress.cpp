@@ -10,7 +10,7 @@
 #include "game/support/Completion.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/SaveData.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/AreaLoading.h"
-#include "game/support/PermResources.h"
+#include "game/app/PermResources.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"

@@ -22,7 +22,7 @@
 #include "game/support/CharacterCombat.h"
 #include "game/support/Detonators.h"
 #include "game/support/Freezing.h"
-#include "game/support/GameIdentity.h"
+#include "game/app/GameIdentity.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/Hanging.h"

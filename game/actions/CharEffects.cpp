@@ -11,7 +11,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/support/Extras.h"
 #include "game/support/Streaks.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/support/FixedActionIds.h"

@@ -18,7 +18,7 @@
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/support/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -2,7 +2,7 @@
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterAlert.h"

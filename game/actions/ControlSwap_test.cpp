@@ -25,10 +25,10 @@
 #include "game/hud/WorldText.h"
 #include "game/support/Hints.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameConfig.h"
+#include "game/app/GameConfig.h"
 #include "game/support/Jumping.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/actions/CharAction.h"
 #include "gameapi/ai/AIScript.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -1382,7 +1382,7 @@ TEST_F(ControlSwapTest, TheTagHintsShowUntilTheFirstAndTheSecondTag)
 } // namespace
 
 #include "game/characters/CharacterRelease.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "game/support/GameBoltLinks.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <cmath>
 #include <cstdio>

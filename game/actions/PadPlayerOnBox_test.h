@@ -12,7 +12,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"

@@ -39,7 +39,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
 #include "game/basics/GameRandom.h"

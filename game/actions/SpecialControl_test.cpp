@@ -26,7 +26,7 @@
 #include "game/support/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/Minecarts.h"
 #include "game/support/SpellChoice.h"
 #include "game/vehicles/VehicleManager.h"

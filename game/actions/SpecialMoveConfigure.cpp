@@ -39,7 +39,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/chartypes/CharText.h"
 #include "game/support/MeleeContact.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/basics/PermBuffer.h"
 #include "game/support/Targets.h"
 #include "gameapi/sound/SfxSampleTable.h"

@@ -3,7 +3,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/support/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"

@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GamePads.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"

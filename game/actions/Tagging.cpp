@@ -25,7 +25,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/spells/SpellCharacterLink.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <cmath>
 

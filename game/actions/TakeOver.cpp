@@ -34,7 +34,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/camera/GameCamera.h"
 #include "game/support/ActionRules.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/characters/CharacterServices.h"

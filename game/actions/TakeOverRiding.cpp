@@ -15,7 +15,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <cmath>
 

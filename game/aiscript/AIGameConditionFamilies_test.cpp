@@ -21,7 +21,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/SaveData.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

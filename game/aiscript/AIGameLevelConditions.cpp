@@ -11,7 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Hints.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"

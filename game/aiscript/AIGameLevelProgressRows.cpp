@@ -40,7 +40,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSwitches.h"
 #include "game/support/LevelExit.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/ShopRules.h"
 #include "game/support/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"

@@ -32,7 +32,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSwitches.h"
 #include "game/support/LevelExit.h"
-#include "game/support/RulesTestSupport_test.h"
+#include "game/app/RulesTestSupport_test.h"
 #include "game/support/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"

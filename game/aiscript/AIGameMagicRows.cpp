@@ -17,7 +17,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GizmoMagicInterface.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SpellPoints.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"

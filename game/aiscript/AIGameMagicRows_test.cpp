@@ -15,7 +15,7 @@
 #include "game/support/GizmoMagicInterface.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 

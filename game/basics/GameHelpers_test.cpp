@@ -2,7 +2,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "game/basics/PermBuffer.h"
 #include "game/support/Studs.h"
 

@@ -11,7 +11,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/WorldLoad.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
 

@@ -6,7 +6,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/GameRuleHooks.h"
+#include "game/app/GameRuleHooks.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/support/SaveData.h"

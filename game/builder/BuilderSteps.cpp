@@ -10,7 +10,7 @@
 #include "game/support/LevelSets.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/EngineSteps.h"
+#include "game/app/EngineSteps.h"
 #include "game/basics/GameMaths.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/Extras.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"

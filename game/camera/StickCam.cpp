@@ -5,7 +5,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameAngles.h"
 #include "game/support/GamePads.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "ry2api/ry3d/rycamerapool.h"

@@ -13,7 +13,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameRandom.h"
 #include "game/basics/PathGeometry.h"

@@ -17,7 +17,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Hints.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 

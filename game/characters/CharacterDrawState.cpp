@@ -21,7 +21,7 @@
 #include "game/chartypes/CharRecordVisibility.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"

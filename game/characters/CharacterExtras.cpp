@@ -10,7 +10,7 @@
 #include "game/chartypes/CharIcons.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoLightBeam.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/vehicles/VehicleDraw.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/UseRings.h"

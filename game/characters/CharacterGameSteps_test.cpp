@@ -9,7 +9,7 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

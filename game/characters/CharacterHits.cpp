@@ -17,7 +17,7 @@
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "ry2api/rycore/ryangle.h"

@@ -31,7 +31,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/LandingEffects.h"
 #include "game/actions/MovementTail.h"

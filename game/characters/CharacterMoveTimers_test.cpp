@@ -21,7 +21,7 @@
 #include "game/support/Hints.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/support/Water.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/GamePads.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIData.h"

@@ -15,7 +15,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "game/support/SpellChoice.h"

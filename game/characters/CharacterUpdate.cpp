@@ -20,7 +20,7 @@
 #include "game/characters/PlayersLevel.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupCollect.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"

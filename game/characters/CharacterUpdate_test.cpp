@@ -8,7 +8,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "game/support/GameSwitches.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 

@@ -19,7 +19,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"

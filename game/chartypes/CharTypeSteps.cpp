@@ -26,7 +26,7 @@
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

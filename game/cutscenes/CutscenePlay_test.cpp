@@ -1611,7 +1611,7 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
 } // namespace
 
 #include "game/front-end/TitleLevels.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "game/cutscenes/CutsceneInternal.h"
 #include "game/cutscenes/CutscenePlay.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/support/KuboIrradianceModifier.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/CharSysEngine.h"

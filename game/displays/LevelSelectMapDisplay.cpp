@@ -1,5 +1,5 @@
 #include "game/displays/LevelSelectMapDisplay.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
@@ -23,7 +23,7 @@
 #include "game/basics/PermBuffer.h"
 #include "game/shop/Shop.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/StoryYears.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/StoryYears.h"
 #include "game/support/SaveDataTestSupport_test.h"

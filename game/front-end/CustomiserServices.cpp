@@ -26,7 +26,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/CharCollection.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/charsys/CharAttachmentInst.h"

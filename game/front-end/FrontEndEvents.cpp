@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/support/PadJoin.h"
 #include "game/support/SaveData.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"

@@ -8,7 +8,7 @@
 
 #include "game/hub/HubLevels.h"
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/LevelRuleHooks.h"
 

@@ -2,7 +2,7 @@
 // stack with the game's own answers (the level table, the world, the save
 // data), and the play frame taking the level change it starts.
 
-#include "game/support/GameCoreTestSupport_test.h"
+#include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/HubMenuPages.h"
@@ -13,7 +13,7 @@
 #include "game/hub/HubState.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/front-end/LeavePage.h"
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
@@ -27,7 +27,7 @@
 #include "game/support/StoryYears.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/levels/LevelFlow.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuInput.h"

@@ -13,9 +13,9 @@
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/support/GameSfx.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"

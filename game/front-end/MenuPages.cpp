@@ -14,7 +14,7 @@
 
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"

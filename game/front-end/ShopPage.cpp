@@ -12,7 +12,7 @@
 #include "game/support/Completion.h"
 #include "game/support/GameSfx.h"
 #include "game/support/LevelProgress.h"
-#include "game/support/PlayFrameSteps.h"
+#include "game/app/PlayFrameSteps.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
 

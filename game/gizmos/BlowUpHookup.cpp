@@ -11,7 +11,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/AreaHits.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"

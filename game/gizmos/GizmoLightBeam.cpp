@@ -15,7 +15,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"

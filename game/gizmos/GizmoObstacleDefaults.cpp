@@ -29,7 +29,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/GameSfx.h"
 #include "game/support/TargetRecord.h"
 #include "game/support/Targets.h"

@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoPuzzle.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"

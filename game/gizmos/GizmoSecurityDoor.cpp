@@ -14,7 +14,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/LevelSets.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/chartypes/CharDefAnims.h"

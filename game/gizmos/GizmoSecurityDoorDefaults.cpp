@@ -11,7 +11,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/support/Hints.h"
 #include "game/support/SocialActions.h"
 #include "game/support/GameSfx.h"

@@ -19,7 +19,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"

@@ -3,7 +3,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "game/basics/PermBuffer.h"

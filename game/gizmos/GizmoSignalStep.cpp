@@ -11,7 +11,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"

@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/support/LevelProgress.h"
 #include "game/basics/PermBuffer.h"
 #include "game/specials/SpecialProgress.h"

@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 #include "game/support/Hints.h"
 
 #include <cstring>

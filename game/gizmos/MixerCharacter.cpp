@@ -20,7 +20,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"

@@ -19,7 +19,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/scene/SceneObject.h"

@@ -13,7 +13,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CollectionGrid.h"
-#include "game/support/GameIdentity.h"
+#include "game/app/GameIdentity.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"

@@ -20,7 +20,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/CharCollection.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/ProgressCounters.h"
 #include "gameapi/framework/FrameworkText.h"
 

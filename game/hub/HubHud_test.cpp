@@ -5,7 +5,7 @@
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
 #include "game/support/CollectionTestSupport_test.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/ProgressCounters.h"
 #include "game/support/SaveData.h"
 #include "game/front-end/GameMenus.h"

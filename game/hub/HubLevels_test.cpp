@@ -13,7 +13,7 @@
 #include "game/hub/HubPoints.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

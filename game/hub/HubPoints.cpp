@@ -15,7 +15,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Hints.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFadeHold.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/ry3d/ryscenefile.h"

@@ -21,7 +21,7 @@
 #include "game/shop/Shop.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Hints.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/hud/WorldText.h"

@@ -16,9 +16,9 @@
 #include "game/levels/Terrain.h"
 #include "game/shop/Shop.h"
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>

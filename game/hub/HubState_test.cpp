@@ -12,7 +12,7 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>

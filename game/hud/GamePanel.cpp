@@ -31,7 +31,7 @@
 #include "game/levels/FightGroups.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"

@@ -1,6 +1,6 @@
 #include "game/hud/GamePanel.h"
 
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/GameFramework.h"

@@ -195,7 +195,7 @@ TEST_F(GameTimersTest, FramePhasesStartOneFrameLateAndCycle)
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/GameFramework.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "game/hud/HudSteps.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/front-end/FrontEndLevels.h"
@@ -13,8 +13,8 @@
 #include "ry2api/rycore/rylang.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameModes.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/GameModes.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/StillScreenCapture.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

@@ -5,7 +5,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/ButtonGlyphs.h"
 #include "game/transitions/ScreenFade.h"

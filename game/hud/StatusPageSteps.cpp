@@ -8,7 +8,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
 #include "game/support/ProgressCounters.h"
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 #include "game/support/LevelProgress.h"
 #include "game/support/GameSfx.h"
 #include "game/support/Hints.h"

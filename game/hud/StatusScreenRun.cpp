@@ -23,7 +23,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/support/StatusRules.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <algorithm>
 #include <cmath>

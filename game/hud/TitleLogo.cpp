@@ -5,7 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rycamerapool.h"

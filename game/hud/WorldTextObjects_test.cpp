@@ -4,7 +4,7 @@
 #include "game/hud/WorldText.h"
 
 #include "game/basics/GameMaths.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"

@@ -4,7 +4,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"

@@ -19,7 +19,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/Targets.h"
 #include "game/support/AimCursor.h"
 #include "game/transitions/FrameFx.h"

@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryspecial.h"

@@ -5,7 +5,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/items/GizItem.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/basics/PermBuffer.h"

@@ -12,7 +12,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 namespace {
 

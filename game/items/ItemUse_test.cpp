@@ -3,7 +3,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -39,7 +39,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <gtest/gtest.h>
 

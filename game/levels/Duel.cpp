@@ -14,7 +14,7 @@
 #include "game/support/Extras.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include <algorithm>

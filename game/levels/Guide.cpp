@@ -13,7 +13,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/LevelLightPool.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/support/StoryYears.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIPathSearch.h"

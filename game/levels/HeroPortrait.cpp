@@ -10,9 +10,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/RestrictedRoute.h"
 #include "game/support/Extras.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -14,7 +14,7 @@
 #include "game/hud/Panel.h"
 #include "game/levels/CounterMinigames.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelExit.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/StoryYears.h"
 
 namespace {

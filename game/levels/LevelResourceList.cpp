@@ -5,7 +5,7 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelSets.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <new>
 

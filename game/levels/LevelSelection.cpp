@@ -13,7 +13,7 @@
 #include "game/levels/ZoneVisibility.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/rymusic.h"

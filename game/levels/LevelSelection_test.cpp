@@ -5,7 +5,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveDataTestSupport_test.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"

@@ -1,4 +1,4 @@
-#include "game/support/GameCoreTestSupport_test.h"
+#include "game/app/GameCoreTestSupport_test.h"
 #include "game/support/GamePadPlayers.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"

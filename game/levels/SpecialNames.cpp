@@ -7,7 +7,7 @@
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelSteps.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/PermResources.h"
+#include "game/app/PermResources.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/ryspecial.h"

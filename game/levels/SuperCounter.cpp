@@ -12,7 +12,7 @@
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

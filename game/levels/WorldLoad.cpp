@@ -11,7 +11,7 @@
 #include "game/basics/GameMaths.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/GUITextPrint.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/levels/LevelScriptProcessors.h"
 
 #include "game/front-end/Customiser.h"

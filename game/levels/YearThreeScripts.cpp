@@ -23,7 +23,7 @@
 #include "game/support/UseTargets.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/chartypes/CharIcon.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/editor/EdClassManager.h"

@@ -24,7 +24,7 @@
 #include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
 #include "game/support/ActionBlock.h"

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/GizmoMagicInterface.h"
-#include "game/support/GameHookRecords.h"
+#include "game/app/GameHookRecords.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Sparkles.h"
 #include "game/gizmos/GizmoFileBytes_test.h"

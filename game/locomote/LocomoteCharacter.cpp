@@ -11,7 +11,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 #include "game/support/GameSwitches.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "game/support/GroundProbe.h"

@@ -10,7 +10,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryscenequery.h"
 

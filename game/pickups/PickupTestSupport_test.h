@@ -21,8 +21,8 @@
 #include "game/support/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameRules.h"
-#include "game/support/PlayModes.h"
+#include "game/app/GameRules.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>

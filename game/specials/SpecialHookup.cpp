@@ -26,7 +26,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameRandom.h"
 #include "game/support/LevelSets.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassManager.h"

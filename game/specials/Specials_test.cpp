@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/basics/GameMaths.h"

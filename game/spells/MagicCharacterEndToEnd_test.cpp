@@ -33,7 +33,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/support/GamePads.h"
 #include "game/support/GizmoMagicInterface.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/KuboapiText.h"
 #include "game/support/Hints.h"
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 

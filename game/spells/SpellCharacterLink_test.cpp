@@ -395,7 +395,7 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
 
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 
 namespace {
 

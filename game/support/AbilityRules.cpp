@@ -8,7 +8,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelRuleHooks.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/ShopRules.h"
 #include "game/support/StoryYears.h"
 

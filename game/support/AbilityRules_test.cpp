@@ -1,4 +1,4 @@
-#include "game/support/RulesTestSupport_test.h"
+#include "game/app/RulesTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/LevelRuleHooks.h"

@@ -2,7 +2,7 @@
 #include "game/support/SaveData.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysound3d.h"

@@ -7,7 +7,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/actions/Bolts.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameHookRecords.h"
+#include "game/app/GameHookRecords.h"
 #include "game/support/Freezing.h"
 #include "game/support/ShopRules.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharTypeSteps.h"
-#include "game/support/GameIdentity.h"
+#include "game/app/GameIdentity.h"
 #include "game/basics/PermBuffer.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/characters/CharacterServices.h"
 #include "game/basics/GameAngles.h"
 #include "game/support/GamePart.h"

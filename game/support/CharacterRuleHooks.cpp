@@ -5,7 +5,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/SpellSelect.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
 #include "game/support/Extras.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/support/SaveData.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <algorithm>
 

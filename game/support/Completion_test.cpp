@@ -9,7 +9,7 @@
 #include "game/support/Extras.h"
 #include "game/support/SaveData.h"
 #include "game/support/SaveDataTestSupport_test.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>
 

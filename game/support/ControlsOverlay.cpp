@@ -4,7 +4,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/support/GameSfx.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryctrl.h"

@@ -1,8 +1,8 @@
 #include "game/support/ControlsOverlay.h"
 
-#include "game/support/GameModes.h"
-#include "game/support/KuboGameThingHooks.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/GameModes.h"
+#include "game/app/KuboGameThingHooks.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"

@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
 #include "game/pickups/PickupKinds.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/pickups/GizmoPickup.h"

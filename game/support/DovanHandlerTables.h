@@ -5,7 +5,7 @@
 // in the area or level table and stores the record found (null when the data
 // has no such name) in the row's word.
 
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 
 #include <cstdint>
 

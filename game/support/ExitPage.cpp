@@ -6,7 +6,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/GameMusic.h"
 #include "game/support/SaveData.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SoundObject.h"

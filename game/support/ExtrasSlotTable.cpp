@@ -1,4 +1,4 @@
-#include "game/support/GameIdTables.h"
+#include "game/app/GameIdTables.h"
 
 // The extras descriptor numbers game code tests; slot 0 is the adaptive-difficulty extra.
 const int32_t kExtrasSlotTableValues[kExtrasSlotTableSize] = {

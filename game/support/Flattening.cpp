@@ -18,7 +18,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameRope.h"
-#include "game/support/PermResources.h"
+#include "game/app/PermResources.h"
 #include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/Players.h"

@@ -1,5 +1,5 @@
 #include "game/support/Freezing.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"

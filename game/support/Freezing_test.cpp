@@ -7,7 +7,7 @@
 #include "game/support/Jumping.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>

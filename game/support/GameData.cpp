@@ -12,9 +12,9 @@ float Completion_Percent(uint32_t counter, uint32_t total)
 
 #include "game/support/Extras.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GameTimer.h"
+#include "game/app/GameTimer.h"
 #include "game/support/SaveData.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <cstring>
 

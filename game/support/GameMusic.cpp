@@ -2,7 +2,7 @@
 
 #include "game/cutscenes/CutscenePlay.h"
 
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -10,7 +10,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/AudioOptions.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SoundInterface.h"
 

@@ -8,7 +8,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/AudioOptions.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rysound3/rymusicplayer.h"

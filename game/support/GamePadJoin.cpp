@@ -7,9 +7,9 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameHooks.h"
-#include "game/support/PlayModes.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/GameHooks.h"
+#include "game/app/PlayModes.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 

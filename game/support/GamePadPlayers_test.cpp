@@ -1,5 +1,5 @@
 #include "game/support/GamePadPlayers.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -8,12 +8,12 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/support/GamePads.h"
 #include "game/support/GamePadsTestSupport_test.h"
-#include "game/support/PlayModes.h"
-#include "game/support/SupportSteps.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/PlayModes.h"
+#include "game/app/NeighbourSteps.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/rypad.h"
 

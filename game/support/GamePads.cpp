@@ -4,7 +4,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryctrl.h"
 
 #include <new>
@@ -112,7 +112,7 @@ void GamePads_Clear() { gGamePads = nullptr; }
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 
 GamePadGlobals gGamePadGlobals;
 

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/support/ThrownItems.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

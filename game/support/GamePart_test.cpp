@@ -2,7 +2,7 @@
 // and in three of every six frames, else by the time left and their blink bits.
 #include "game/support/GamePart.h"
 
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>

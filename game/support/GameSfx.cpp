@@ -1,7 +1,7 @@
 #include "game/support/GameSfx.h"
 
 #include "game/support/GameSounds.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/gui/MenuText.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SfxSampleTable.h"

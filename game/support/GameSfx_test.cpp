@@ -185,7 +185,7 @@ TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
 #include "game/levels/LevelTable.h"
 #include "game/support/AudioOptions.h"
 #include "game/support/SaveData.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "ry2api/rysound3/rysound3d.h"
 
 namespace {

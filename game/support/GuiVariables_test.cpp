@@ -1,7 +1,7 @@
 #include "game/support/GuiVariables.h"
 
 #include "game/support/LevelStart.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>
 

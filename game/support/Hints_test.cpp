@@ -9,9 +9,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/YearOneScripts.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"
 

@@ -24,7 +24,7 @@
 #include "game/support/CharacterSplash.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GameSteps.h"
+#include "game/app/GameSteps.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/RangedTargeting.h"
 #include "game/support/SuperCarry.h"

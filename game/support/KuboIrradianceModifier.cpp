@@ -2,7 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryglobals.h"

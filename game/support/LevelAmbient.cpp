@@ -4,9 +4,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRuleHooks.h"
+#include "game/app/GameRuleHooks.h"
 #include "game/support/GameSfx.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/GameFramework.h"
 
 void Level_PlayAmbientSfx(WorldInfo* world, int32_t paused)

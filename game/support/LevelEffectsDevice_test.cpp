@@ -12,7 +12,7 @@
 #include "game/support/RippleDefs.h"
 #include "game/support/Ripples.h"
 #include "game/support/Streaks.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include "gameapi/effects/objects/part/EffectsDeviceTest_test.h"

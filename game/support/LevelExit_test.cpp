@@ -2,9 +2,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "game/support/LevelExit.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>

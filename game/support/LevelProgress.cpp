@@ -11,7 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/SpecialProgress.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "game/support/StoryYears.h"
 #include "gameapi/editor/EdStream.h"

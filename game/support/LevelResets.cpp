@@ -19,7 +19,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/Minecarts.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

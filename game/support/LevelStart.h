@@ -4,7 +4,7 @@
 // level or area starts or restarts; the players' reset, the characters' script groups and the game
 // flags published as GUI variables.
 
-#include "game/support/GameTimer.h"
+#include "game/app/GameTimer.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/support/GameCoreTestSupport_test.h"
+#include "game/app/GameCoreTestSupport_test.h"
 #include "game/support/Lightning.h"
 #include "game/support/SpellPoints.h"
 
@@ -25,7 +25,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelStart.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/Hints.h"
 #include "game/chartypes/CharList.h"
 #include "game/items/ItemTypes.h"
@@ -36,7 +36,7 @@
 #include "gameapi/ai/Brain.h"
 #include "ry2api/rycore/rylist.h"
 #include "game/support/Ripples.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"

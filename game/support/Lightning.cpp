@@ -5,7 +5,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/sound/SfxPlayer.h"

@@ -4,7 +4,7 @@
 #include "game/levels/WorldLoad.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/RippleDefs.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>
 

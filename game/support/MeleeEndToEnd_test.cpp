@@ -21,7 +21,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/support/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"

@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryblockoffset.h"

@@ -1,7 +1,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/ProgressStore.h"
 #include "game/support/SaveData.h"
 #include "gameapi/editor/EdStream.h"

@@ -1,7 +1,7 @@
 #include "game/support/RippleDefs.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/PermResources.h"
+#include "game/app/PermResources.h"
 
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

@@ -3,7 +3,7 @@
 #include "game/gizmos/RippleEffects.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <cstring>
 

@@ -5,12 +5,12 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Extras.h"
-#include "game/support/GameModes.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameModes.h"
+#include "game/app/GameRules.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/ProgressStore.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameData.h"
-#include "game/support/GameRules.h"
-#include "game/support/PlayModes.h"
+#include "game/app/GameRules.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 

@@ -20,7 +20,7 @@
 #include "game/items/ItemUse.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
-#include "game/support/GameSteps.h"
+#include "game/app/GameSteps.h"
 #include "game/support/Jumping.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/framework/FrameworkGlobals.h"

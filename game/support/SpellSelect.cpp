@@ -7,7 +7,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 
 #include <cmath>

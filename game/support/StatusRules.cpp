@@ -11,8 +11,8 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/ProgressCounters.h"
-#include "game/support/PermData.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PermData.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/ProgressCounters.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"
 
 #include <gtest/gtest.h>

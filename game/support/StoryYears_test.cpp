@@ -1,4 +1,4 @@
-#include "game/support/RulesTestSupport_test.h"
+#include "game/app/RulesTestSupport_test.h"
 
 #include "game/support/Extras.h"
 

@@ -1,7 +1,7 @@
 #include "game/support/Studs.h"
 
 #include "game/support/Extras.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 
 #include <limits>
 

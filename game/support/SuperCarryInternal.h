@@ -13,7 +13,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/SuperCarry.h"
 
 #include <cmath>

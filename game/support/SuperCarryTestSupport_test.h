@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/SuperCarryInternal.h"
 #include "gameapi/effects/objects/part/Parts.h"

@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRuleHooks.h"
+#include "game/app/GameRuleHooks.h"
 #include "game/support/ShopRules.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/WandLight.h"

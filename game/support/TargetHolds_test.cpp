@@ -10,7 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameRuleHooks.h"
+#include "game/app/GameRuleHooks.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/SpellModeSteps.h"
 #include "game/support/TargetRules.h"

@@ -5,7 +5,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharText.h"
 #include "game/support/Ballistic.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "game/characters/CharacterBody.h"

@@ -2,8 +2,8 @@
 
 #include "game/cutscenes/CutsceneLookups.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameModes.h"
-#include "game/support/PlayModes.h"
+#include "game/app/GameModes.h"
+#include "game/app/PlayModes.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "ry2api/rysound3/rymusicplayer.h"

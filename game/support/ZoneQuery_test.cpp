@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/kine/KillZones.h"

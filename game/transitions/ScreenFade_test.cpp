@@ -5,7 +5,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSteps.h"

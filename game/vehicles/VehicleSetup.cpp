@@ -1,7 +1,7 @@
 #include "game/vehicles/VehicleSetup.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 #include "game/basics/StrHashUpper.h"
 #include "game/basics/GameAngles.h"
 #include "game/vehicles/VehicleNeighbours.h"
