@@ -13,7 +13,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Water.h"
 
 #include <cmath>

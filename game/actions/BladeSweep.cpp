@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "game/basics/GameAngles.h"
 

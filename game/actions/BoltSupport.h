@@ -5,7 +5,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterPool.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
 namespace bolt {
 

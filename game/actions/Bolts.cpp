@@ -20,7 +20,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterSight.h"
 #include "game/support/Blasts.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"

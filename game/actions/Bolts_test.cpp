@@ -17,7 +17,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetRecord.h"
 #include "game/support/TargetRules.h"

@@ -42,7 +42,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Minecarts.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Water.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/support/Hints.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GamePads.h"
 #include "game/items/ItemSlots.h"
 #include "game/chartypes/CharDefAnims.h"

@@ -15,7 +15,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Jumping.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameAngles.h"

@@ -13,7 +13,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/levels/Flocks.h"
 #include "game/levels/GameWorld.h"
@@ -24,7 +24,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryrandom.h"
 

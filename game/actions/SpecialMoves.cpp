@@ -6,7 +6,7 @@
 #include "game/support/AimCursor.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 #include "game/support/CharCollection.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"

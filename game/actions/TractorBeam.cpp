@@ -12,7 +12,7 @@
 #include "game/support/Extras.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/ryrandom.h"

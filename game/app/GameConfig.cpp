@@ -2,7 +2,7 @@
 
 #include "game/chartypes/CharList.h"
 #include "game/levels/SuperCounter.h"
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 #include "game/app/GameRules.h"
 #include "game/app/GameServices.h"
 #include "game/basics/PermBuffer.h"

@@ -19,7 +19,7 @@
 #include "game/support/Extras.h"
 #include "game/app/GameIdTables.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelStart.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/app/PlayModes.h"

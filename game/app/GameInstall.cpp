@@ -42,7 +42,7 @@
 #include "game/support/Water.h"
 #include "game/app/GameIdTables.h"
 #include "game/app/GameRules.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/PlayModes.h"
 #include "game/support/SaveData.h"

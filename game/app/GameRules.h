@@ -4,7 +4,7 @@
 // sets and the gameplay code reads directly. Defaults are the values in
 // force before "stuff\game.txt" is read.
 
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 
 #include <cstdint>
 

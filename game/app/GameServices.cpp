@@ -14,7 +14,7 @@
 #include "game/support/PadJoin.h"
 #include "game/app/Pause.h"
 #include "game/app/PlayFrameSteps.h"
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 #include "game/hud/KuboapiText.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/GUIThing.h"

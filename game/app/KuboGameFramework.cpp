@@ -24,7 +24,7 @@
 #include "game/spells/MagicCharacter.h"
 #include "game/app/GameServices.h"
 #include "game/app/EngineSteps.h"
-#include "game/support/GameSounds.h"
+#include "game/sound/GameSounds.h"
 #include "game/app/KuboGameThingHooks.h"
 #include "game/support/MovementServices.h"
 #include "game/basics/PermBuffer.h"

@@ -17,7 +17,7 @@
 #include "game/app/GameConfig.h"
 #include "game/app/GameFlow.h"
 #include "game/app/GameIdentity.h"
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 #include "game/app/GameModes.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"

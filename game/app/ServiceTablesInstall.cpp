@@ -33,7 +33,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/Minecarts.h"

@@ -9,7 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"

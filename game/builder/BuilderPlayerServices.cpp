@@ -28,7 +28,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/camera/CameraUtilities.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

@@ -18,7 +18,7 @@
 #include "game/support/Blasts.h"
 #include "game/support/LevelLightPool.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/ThrownDetonators.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"

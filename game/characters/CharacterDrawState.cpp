@@ -13,7 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelVfx.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/levels/LevelContainer.h"

@@ -37,7 +37,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/GroundProbe.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
 namespace {
 

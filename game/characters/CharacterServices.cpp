@@ -34,7 +34,7 @@
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/CharCollection.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GameSwitches.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"

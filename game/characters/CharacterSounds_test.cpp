@@ -17,7 +17,7 @@
 #include "game/levels/Terrain.h"
 #include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/SpellChoice.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 

@@ -23,7 +23,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/SplitViewRoutines.h"

@@ -5,7 +5,7 @@
 #include "game/characters/PlayersLevel.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/PadSlotRecord.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"

@@ -22,7 +22,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/GameRules.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

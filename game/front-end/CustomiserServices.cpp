@@ -28,7 +28,7 @@
 #include "game/support/CharCollection.h"
 #include "game/app/GameDrawing.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharMaterials.h"

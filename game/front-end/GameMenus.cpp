@@ -10,7 +10,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelExit.h"
 #include "game/support/LevelProgress.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/app/PlayFrameSteps.h"
 #include "game/support/SaveData.h"
 #include "game/app/NeighbourSteps.h"

@@ -14,7 +14,7 @@
 #include "game/support/PadSlotRecord.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 

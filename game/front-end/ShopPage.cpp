@@ -10,7 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/shop/Shop.h"
 #include "game/support/Completion.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelProgress.h"
 #include "game/app/PlayFrameSteps.h"
 #include "gameapi/framework/MenuStack.h"

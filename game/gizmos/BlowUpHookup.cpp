@@ -15,7 +15,7 @@
 #include "game/support/AreaHits.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"

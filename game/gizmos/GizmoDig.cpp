@@ -8,7 +8,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/EffectSlots.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"

@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoGround.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoUse.h"

@@ -34,7 +34,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/scene/SceneObject.h"

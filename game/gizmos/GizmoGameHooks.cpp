@@ -78,7 +78,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelSets.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/scene/SceneObject.h"

@@ -17,7 +17,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/sound/SoundInterface.h"

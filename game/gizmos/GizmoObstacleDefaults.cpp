@@ -30,7 +30,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GizmoAnimSets.h"
 #include "game/app/GameRules.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/TargetRecord.h"
 #include "game/support/Targets.h"
 #include "gameapi/gui/GUITextPrint.h"

@@ -5,7 +5,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialHookup.h"
 #include "game/gizmos/GizmoLift.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelSets.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"

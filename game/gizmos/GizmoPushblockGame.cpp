@@ -13,7 +13,7 @@
 #include "game/levels/Terrain.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"

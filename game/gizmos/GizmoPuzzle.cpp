@@ -20,7 +20,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"

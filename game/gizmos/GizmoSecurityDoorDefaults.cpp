@@ -14,7 +14,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/support/Hints.h"
 #include "game/support/SocialActions.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SfxSampleTable.h"

@@ -13,7 +13,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/app/GameFlow.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Jumping.h"
 
 #include <cstring>

@@ -17,7 +17,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GizmoAnimSets.h"
 #include "game/support/Targets.h"
 #include "gameapi/sound/SfxSampleTable.h"

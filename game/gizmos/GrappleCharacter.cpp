@@ -26,7 +26,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Jumping.h"
 
 #include <cstring>

@@ -23,7 +23,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "game/levels/Episodes.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/PlayFrameSteps.h"
 #include "gameapi/sound/SfxPlayer.h"
 

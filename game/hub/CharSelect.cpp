@@ -19,7 +19,7 @@
 #include "game/support/CollectionGrid.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/MenuStack.h"
 

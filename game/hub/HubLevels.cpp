@@ -20,7 +20,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
 #include "game/support/Completion.h"
 #include "game/app/KuboGame.h"

@@ -7,7 +7,7 @@
 #include "game/support/GamePart.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/effects/objects/part/Parts.h"

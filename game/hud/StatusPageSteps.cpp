@@ -10,7 +10,7 @@
 #include "game/support/ProgressCounters.h"
 #include "game/app/PermData.h"
 #include "game/support/LevelProgress.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
 #include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"

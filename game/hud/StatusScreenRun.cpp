@@ -21,7 +21,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/ProgressCounters.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/StatusRules.h"
 #include "game/app/NeighbourSteps.h"
 

@@ -43,7 +43,7 @@
 #include "game/support/Barrel.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/CharacterCombat.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/Parts.h"

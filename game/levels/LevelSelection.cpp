@@ -8,7 +8,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/LevelLights.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/levels/GuideManager.h"

@@ -5,7 +5,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
 #include "ry2api/ry3d/ryscenefile.h"

@@ -48,7 +48,7 @@
 #include "game/support/Hints.h"
 #include "game/support/CharCollection.h"
 #include "game/support/LevelPaths.h"
-#include "game/support/SpecialSfx.h"
+#include "game/sound/SpecialSfx.h"
 #include "game/support/LevelLightPool.h"
 #include "game/support/Sparks.h"
 #include "game/support/Streaks.h"

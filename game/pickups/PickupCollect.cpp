@@ -27,7 +27,7 @@
 #include "game/app/PlayModes.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/framework/GameFramework.h"

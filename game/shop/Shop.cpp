@@ -7,7 +7,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/ProgressCounters.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/front-end/SpellTable.h"

@@ -19,7 +19,7 @@
 #include "game/spells/SpellCharacters.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"

@@ -5,7 +5,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/RangedTargeting.h"
 #include "game/support/Targets.h"

@@ -19,7 +19,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelParticles.h"
 #include "ry2api/rycore/ryangle.h"
 

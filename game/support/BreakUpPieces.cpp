@@ -5,7 +5,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePart.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"

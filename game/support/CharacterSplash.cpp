@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
 namespace {
 constexpr int32_t kSoundDeepSplash = 100;    // 101 the left side

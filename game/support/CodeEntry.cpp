@@ -1,5 +1,5 @@
 #include "game/support/CodeEntry.h"
-#include "game/support/GameSounds.h"
+#include "game/sound/GameSounds.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/hud/GameTimers.h"

@@ -32,7 +32,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/app/GameFlow.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rymaths.h"

@@ -1,6 +1,6 @@
 #include "game/support/ControlDefaults.h"
 
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/support/SaveData.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysettings.h"

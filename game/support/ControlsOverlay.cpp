@@ -2,7 +2,7 @@
 
 #include "game/hud/KuboapiText.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/gui/GUITextPrint.h"

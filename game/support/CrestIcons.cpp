@@ -11,7 +11,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/app/GameHooks.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 

@@ -4,7 +4,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/app/GameHooks.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/support/SaveData.h"

@@ -20,7 +20,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/Extras.h"
 #include "game/app/GameDrawing.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelParticles.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"

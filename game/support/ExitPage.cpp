@@ -2,9 +2,9 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 #include "game/support/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/transitions/ScreenFade.h"

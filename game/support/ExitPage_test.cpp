@@ -1,7 +1,7 @@
 #include "game/support/ExitPage.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/SaveData.h"
 

@@ -11,7 +11,7 @@ float Completion_Percent(uint32_t counter, uint32_t total)
 }
 
 #include "game/support/Extras.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/GameTimer.h"
 #include "game/support/SaveData.h"
 #include "game/app/NeighbourSteps.h"

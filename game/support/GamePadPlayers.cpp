@@ -14,7 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"

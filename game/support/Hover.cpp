@@ -6,7 +6,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/LevelLightPool.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"

@@ -23,7 +23,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/CharacterSplash.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/GameSteps.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/RangedTargeting.h"

@@ -18,7 +18,7 @@
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
 #include "game/basics/LittleEndianBytes_test.h"
-#include "game/support/SpecialSfx.h"
+#include "game/sound/SpecialSfx.h"
 #include "gameapi/framework/FrameworkListOps.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"

@@ -11,7 +11,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/LevelWords.h"
-#include "game/support/SpecialSfx.h"
+#include "game/sound/SpecialSfx.h"
 #include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/SpecialSfx.h"
+#include "game/sound/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"

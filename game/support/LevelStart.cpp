@@ -1,5 +1,5 @@
 #include "game/support/LevelStart.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/support/GuiVariables.h"
 #include "game/front-end/Customiser.h"
 

@@ -12,7 +12,7 @@
 #include "game/support/GamePadPlayers.h"
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGlobals.h"

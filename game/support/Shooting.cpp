@@ -19,7 +19,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/GameSteps.h"
 #include "game/support/Jumping.h"
 #include "gameapi/charsys/CharInstance.h"

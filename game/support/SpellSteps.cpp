@@ -8,7 +8,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/SpellChoice.h"
 
 #include <cstdlib>

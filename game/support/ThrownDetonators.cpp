@@ -7,7 +7,7 @@
 #include "game/support/Ballistic.h"
 #include "game/app/GameDrawing.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"

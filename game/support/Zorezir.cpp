@@ -15,7 +15,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/basics/GameAngles.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"

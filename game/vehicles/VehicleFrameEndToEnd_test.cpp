@@ -12,7 +12,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/specials/FloatingBricks.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleCreate.h"
 #include "game/vehicles/VehicleManager.h"

@@ -26,7 +26,7 @@
 #include "game/support/LevelPaths.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"

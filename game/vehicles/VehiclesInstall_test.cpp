@@ -2,7 +2,7 @@
 // and the real sound-effect player over the DirectSound emulation.
 
 #include "game/basics/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSounds.h"

@@ -1,4 +1,4 @@
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/support/SaveData.h"
 
 #include "game/levels/GameWorld.h"

@@ -1,6 +1,6 @@
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
-#include "game/support/GameSounds.h"
+#include "game/sound/GameSounds.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -183,7 +183,7 @@ TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/support/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rysound3/rysound3d.h"

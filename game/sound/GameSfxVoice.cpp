@@ -1,6 +1,6 @@
-#include "game/support/GameSfxVoice.h"
+#include "game/sound/GameSfxVoice.h"
 
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SoundInterface.h"
 

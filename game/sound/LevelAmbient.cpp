@@ -1,11 +1,11 @@
-#include "game/support/LevelAmbient.h"
+#include "game/sound/LevelAmbient.h"
 
 #include "game/characters/CharacterSounds.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRuleHooks.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/GameFramework.h"
 

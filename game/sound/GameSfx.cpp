@@ -1,6 +1,6 @@
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
-#include "game/support/GameSounds.h"
+#include "game/sound/GameSounds.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/gui/MenuText.h"
 #include "gameapi/sound/SfxPlayer.h"

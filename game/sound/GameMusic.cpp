@@ -1,4 +1,4 @@
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 
 #include "game/cutscenes/CutscenePlay.h"
 
@@ -8,7 +8,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 #include "gameapi/framework/GameFramework.h"

@@ -1,4 +1,4 @@
-#include "game/support/GameSounds.h"
+#include "game/sound/GameSounds.h"
 
 #include "gameapi/sound/SfxSampleTable.h"
 

@@ -1,8 +1,8 @@
 // Game sounds on the real sound player: fire-and-forget plays share the
 // engine's shared handle, and a play that sets its voice's values.
-#include "game/support/GameSfxVoice.h"
+#include "game/sound/GameSfxVoice.h"
 
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The level music's choice of tracks and its calm/action switching.
 
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/AudioOptions.h"
+#include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 #include "gameapi/sound/SoundInterface.h"

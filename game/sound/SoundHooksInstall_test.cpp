@@ -2,7 +2,7 @@
 #include "game/actions/TractorBeam.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/hub/AreaPurchase.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/support/Minecarts.h"
 #include "game/support/Phobias.h"
 #include "game/support/RideSeats.h"

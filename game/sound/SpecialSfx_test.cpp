@@ -1,4 +1,4 @@
-#include "game/support/SpecialSfx.h"
+#include "game/sound/SpecialSfx.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/basics/LittleEndianBytes_test.h"
