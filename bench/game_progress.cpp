@@ -7,9 +7,9 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Completion.h"
-#include "game/support/LevelProgress.h"
-#include "game/support/SaveData.h"
+#include "game/progress/Completion.h"
+#include "game/progress/LevelProgress.h"
+#include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/rymemorymanager.h"
 

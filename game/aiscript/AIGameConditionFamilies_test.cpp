@@ -20,7 +20,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"

@@ -18,7 +18,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/app/PlayModes.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "game/support/RideSeats.h"
 #include "game/hub/HubState.h"
 #include "game/support/CharCollection.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/GameWorld.h"

@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/support/FixedActionIds.h"
 #include "game/app/GameServices.h"
 #include "game/app/KuboGame.h"

@@ -5,7 +5,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/app/GameFlow.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 

@@ -8,7 +8,7 @@
 #include "game/support/ButtonGlyphs.h"
 #include "game/support/LevelStart.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <algorithm>
 #include <cstdio>

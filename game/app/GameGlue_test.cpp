@@ -10,7 +10,7 @@
 #include "gameapi/framework/FrameworkText.h"
 #include "game/support/LevelStart.h"
 #include "game/app/PermResources.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/app/DovanConfig.h"
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/support/FixedActionIds.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/KuboGame.h"

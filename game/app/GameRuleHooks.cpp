@@ -15,7 +15,7 @@
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/PlantPots.h"
 #include "game/support/ShopRules.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 
 GameRuleSlots gRuleSlots;
 GameRuleTuning gRuleTuning;

@@ -5,7 +5,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/app/KuboGame.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 

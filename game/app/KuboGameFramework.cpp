@@ -17,7 +17,7 @@
 #include "game/hud/HudSteps.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameModes.h"
@@ -38,7 +38,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/rystring.h"
 
 uint8_t gLanguagePageFlag = 1;

@@ -3,9 +3,9 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/support/KuboIrradianceModifier.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/rypad.h"
 

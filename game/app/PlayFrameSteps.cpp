@@ -37,7 +37,7 @@
 #include "game/transitions/FrameFx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/app/GameModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

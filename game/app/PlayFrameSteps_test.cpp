@@ -8,7 +8,7 @@
 #include "game/support/Blasts.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PermResources.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/app/GameModes.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEvent.h"

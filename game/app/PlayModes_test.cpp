@@ -8,7 +8,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/PlayModes.h"
 #include "game/levels/Episodes.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 

@@ -8,9 +8,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/support/ShopRules.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 
 #include <gtest/gtest.h>
 

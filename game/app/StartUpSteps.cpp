@@ -14,7 +14,7 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/basics/PermBuffer.h"
 #include "game/support/LevelStart.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/MenuStack.h"

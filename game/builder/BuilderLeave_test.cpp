@@ -10,7 +10,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "ry2api/rycore/rystringbank.h"
 
 #include <strings.h>

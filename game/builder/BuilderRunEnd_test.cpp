@@ -9,7 +9,7 @@
 #include "game/app/GameRuleHooks.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
 
 #include <cstdlib>

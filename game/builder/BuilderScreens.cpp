@@ -21,7 +21,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "game/app/PlayModes.h"
 #include "game/support/GamePads.h"
 #include "game/app/PlayFrameSteps.h"

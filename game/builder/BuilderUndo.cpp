@@ -24,7 +24,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 
 #include <algorithm>
 

@@ -30,7 +30,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "game/actions/TakeOver.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptRunner.h"

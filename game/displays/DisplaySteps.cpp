@@ -1,7 +1,7 @@
 #include "game/displays/DisplaySteps.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/basics/PermBuffer.h"
 
 void InteractiveDisplays_Update() { theInteractiveDisplayManager.Update(gGameDataTimes.frameTime); }

@@ -24,7 +24,7 @@
 #include "game/shop/Shop.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/app/PlayModes.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 
 #include <cmath>
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include "game/support/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/GUITextPrint.h"

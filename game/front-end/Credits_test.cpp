@@ -11,7 +11,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameMusic.h"
 #include "game/support/GamePads.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"

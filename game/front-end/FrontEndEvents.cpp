@@ -6,7 +6,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
 #include "game/support/PadJoin.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/rydisplaysettings.h"

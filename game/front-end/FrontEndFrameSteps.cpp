@@ -13,7 +13,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIThing.h"

@@ -19,7 +19,7 @@
 #include "game/app/GameIdTables.h"
 #include "game/app/PlayFrameSteps.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"
 

@@ -18,7 +18,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/PlayModes.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"

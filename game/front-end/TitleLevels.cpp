@@ -10,7 +10,7 @@
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"

@@ -13,7 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/KuboGame.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "game/basics/PermBuffer.h"
 #include "game/specials/SpecialProgress.h"
 

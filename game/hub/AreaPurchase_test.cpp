@@ -4,7 +4,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "game/support/CollectionGrid.h"
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/chartypes/CharTable.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuInputStep.h"

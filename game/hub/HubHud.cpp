@@ -5,7 +5,7 @@
 #include "game/hub/HubLevels.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/front-end/FrontEndView.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
@@ -21,7 +21,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/support/CharCollection.h"
 #include "game/app/PlayModes.h"
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 #include "gameapi/framework/FrameworkText.h"
 
 #include <cmath>

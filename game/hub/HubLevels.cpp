@@ -22,7 +22,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
-#include "game/support/Completion.h"
+#include "game/progress/Completion.h"
 #include "game/app/KuboGame.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"

@@ -21,7 +21,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"

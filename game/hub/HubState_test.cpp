@@ -13,7 +13,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/app/GameRules.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

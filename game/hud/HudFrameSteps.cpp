@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 

@@ -6,7 +6,7 @@
 #include "game/front-end/LangText.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/hud/StatusScreenRun.h"

@@ -8,7 +8,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/ButtonGlyphs.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/support/SpellSelect.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/support/Hints.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>

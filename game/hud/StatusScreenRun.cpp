@@ -19,7 +19,7 @@
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 #include "game/support/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/StatusRules.h"

@@ -14,7 +14,7 @@
 #include "game/support/GroundProbe.h"
 #include "game/support/LevelLightPool.h"
 #include "game/app/KuboGame.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/AIRegistration.h"

@@ -11,7 +11,7 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/app/GameInstall.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>

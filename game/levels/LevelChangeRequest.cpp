@@ -10,7 +10,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelExit.h"
 #include "game/app/PlayModes.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 
 namespace {
 

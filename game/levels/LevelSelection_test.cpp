@@ -6,7 +6,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/ryparse.h"

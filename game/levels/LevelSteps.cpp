@@ -14,7 +14,7 @@
 #include "game/levels/Flocks.h"
 #include "game/levels/GuideManager.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/SpecialNames.h"
 

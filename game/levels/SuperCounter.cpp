@@ -13,7 +13,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 

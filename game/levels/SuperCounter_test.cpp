@@ -8,8 +8,8 @@
 #include "game/levels/SuperCounter.h"
 
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>

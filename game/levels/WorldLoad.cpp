@@ -88,7 +88,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "game/sound/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/ai/AIPathControl.h"

@@ -1,12 +1,12 @@
 #include "game/pickups/PickupCollect.h"
 #include "gameapi/framework/MenuStack.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include "game/gizmos/GizmoTechno.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

@@ -1,7 +1,7 @@
 #include "game/pickups/PickupTestSupport_test.h"
 
-#include "game/support/SaveData.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/SuperCounter.h"

@@ -8,7 +8,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/front-end/SpellTable.h"
 #include "game/support/ShopRules.h"

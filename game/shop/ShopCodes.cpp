@@ -5,7 +5,7 @@
 #include "game/shop/ShopSales.h"
 #include "game/support/CodeEntry.h"
 #include "game/support/EnteredCodes.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 
 #include <cmath>
 #include <new>

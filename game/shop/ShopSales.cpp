@@ -2,7 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/support/ShopRules.h"
 
 #include <cstdio>

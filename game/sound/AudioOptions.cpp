@@ -1,5 +1,5 @@
 #include "game/sound/AudioOptions.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/app/NeighbourSteps.h"

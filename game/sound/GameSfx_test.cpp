@@ -184,7 +184,7 @@ TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/sound/AudioOptions.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rysound3/rysound3d.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 AreaDoorList gAreaDoorLists[kAreaDoorLists];
 

@@ -2,7 +2,7 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/app/GameIdentity.h"
 #include "game/app/GameRules.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

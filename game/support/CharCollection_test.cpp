@@ -10,7 +10,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "game/app/PlayModes.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/support/CollectionTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

@@ -5,7 +5,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameRules.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/hud/GameTimers.h"
 #include "gameapi/framework/MenuInput.h"
 

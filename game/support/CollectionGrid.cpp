@@ -8,7 +8,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>

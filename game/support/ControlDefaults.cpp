@@ -1,7 +1,7 @@
 #include "game/support/ControlDefaults.h"
 
 #include "game/sound/AudioOptions.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysettings.h"
 

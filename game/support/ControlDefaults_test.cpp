@@ -1,6 +1,6 @@
 #include "game/support/ControlDefaults.h"
 
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysettings.h"

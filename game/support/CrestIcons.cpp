@@ -21,7 +21,7 @@
 #include "game/app/GameRuleHooks.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/pickups/GizmoPickup.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/hud/WorldText.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

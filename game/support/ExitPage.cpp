@@ -5,7 +5,7 @@
 #include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameMusic.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"

@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/characters/Players.h"
 #include "game/hud/KuboapiText.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/rystringbank.h"
 #include "ry2api/rycore/rystring.h"
 

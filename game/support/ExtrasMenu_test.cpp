@@ -6,7 +6,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/gui/MenuText.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "game/app/GameServices.h"
 #include "game/support/LevelExit.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/transitions/Fade.h"
 

@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"

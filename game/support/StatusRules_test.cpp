@@ -13,9 +13,9 @@
 #include "game/levels/LevelTable.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

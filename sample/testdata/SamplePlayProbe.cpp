@@ -48,7 +48,7 @@
 #include "game/app/HookTables.h"
 #include "game/support/LevelParticles.h"
 #include "game/app/PermData.h"
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 #include "gameapi/charsys/AnimCache.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGlobals.h"

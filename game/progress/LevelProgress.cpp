@@ -1,4 +1,4 @@
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/ComplexGizmos.h"
@@ -12,8 +12,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/specials/SpecialProgress.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/StoryYears.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rymemorymanager.h"

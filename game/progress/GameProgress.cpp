@@ -1,7 +1,7 @@
-#include "game/support/GameProgress.h"
+#include "game/progress/GameProgress.h"
 
 #include "game/support/DovanHandlerTables.h"
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 
 void GameProgress_CreateInterface()
 {

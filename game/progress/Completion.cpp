@@ -1,4 +1,4 @@
-#include "game/support/Completion.h"
+#include "game/progress/Completion.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
@@ -8,7 +8,7 @@
 #include "game/shop/Shop.h"
 #include "game/support/Extras.h"
 #include "game/app/KuboGame.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <algorithm>

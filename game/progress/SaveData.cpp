@@ -1,4 +1,4 @@
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/front-end/CustomRecord.h"
 
 #include "game/levels/AreaTable.h"
@@ -9,7 +9,7 @@
 #include "game/app/GameRules.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/PlayModes.h"
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 

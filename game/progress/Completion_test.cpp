@@ -3,12 +3,12 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Completion.h"
+#include "game/progress/Completion.h"
 #include "game/support/ShopRules.h"
 #include "game/front-end/SpellTable.h"
 #include "game/support/Extras.h"
-#include "game/support/SaveData.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "game/support/ProgressStore.h"
-#include "game/support/SaveData.h"
+#include "game/progress/ProgressStore.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/editor/EdStream.h"
-#include "game/support/SaveCoreTestSupport_test.h"
+#include "game/progress/SaveCoreTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 #include "game/app/GameRules.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/support/GameData.h"
+#include "game/progress/GameData.h"
 
 GameData gGameData;
 uint16_t gGameStoryTotal = 0;
@@ -13,7 +13,7 @@ float Completion_Percent(uint32_t counter, uint32_t total)
 #include "game/support/Extras.h"
 #include "game/sound/GameSfx.h"
 #include "game/app/GameTimer.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <cstring>

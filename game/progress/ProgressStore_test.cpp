@@ -2,8 +2,8 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/PlayModes.h"
-#include "game/support/ProgressStore.h"
-#include "game/support/SaveData.h"
+#include "game/progress/ProgressStore.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/editor/EdStream.h"
 
 #include <gtest/gtest.h>

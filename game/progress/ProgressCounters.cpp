@@ -1,4 +1,4 @@
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"

@@ -3,7 +3,7 @@
 // A save data block of a test's own, carved from a buffer the holder owns; the game's block comes
 // back when it goes.
 
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryblockoffset.h"
 #include "ry2api/rycore/ryfile/ryfile.h"

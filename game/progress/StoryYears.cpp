@@ -1,8 +1,8 @@
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 // size, kind, data address} and the record's stream; the walk trusts no size
 // it reads.
 
-#include "game/support/Serialisable.h"
+#include "game/progress/Serialisable.h"
 
 #include <cstdint>
 

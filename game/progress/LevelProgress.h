@@ -5,7 +5,7 @@
 // survive leaving and entering again. Each record is written into its named
 // block of the progress store.
 
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // the save core on its own thread, and read back into a fresh block carved
 // from the caller's buffer (which then is the game's block).
 
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/PC/rysavecore_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"

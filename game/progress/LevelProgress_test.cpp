@@ -3,7 +3,7 @@
 // region 0 of a real save data block: leaving and entering a level again,
 // free play, levels entered afresh, the spare record, forgetting, and stored
 // bytes that do not fit the record.
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
@@ -11,9 +11,9 @@
 #include "game/specials/SpecialProgress.h"
 #include "game/support/LevelStart.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SaveCoreTestSupport_test.h"
-#include "game/support/SaveData.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/SaveCoreTestSupport_test.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/StoryYears.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/Socks.h"
