@@ -4,7 +4,7 @@
 // 50 points.
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/sound/SpecialSfx.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

@@ -71,7 +71,7 @@
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "game/app/PlayModes.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryscenefile.h"

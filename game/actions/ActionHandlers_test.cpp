@@ -9,7 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/CharFacing.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>

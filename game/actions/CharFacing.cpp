@@ -16,7 +16,7 @@
 #include "game/actions/StuntMotion.h"
 #include "game/support/GamePads.h"
 #include "game/support/Flattening.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/levels/GameWorld.h"
 #include <algorithm>
 

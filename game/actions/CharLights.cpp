@@ -9,7 +9,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/hud/GameTimers.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "gameapi/levels/LevelContainer.h"

@@ -7,7 +7,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/KuboGame.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"

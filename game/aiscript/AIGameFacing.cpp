@@ -19,7 +19,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "ry2api/rycore/ryrandom.h"

@@ -15,7 +15,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/SocialActions.h"
 #include "gameapi/ai/AIData.h"

@@ -21,7 +21,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/Ballistic.h"
 #include "game/support/GamePads.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 #include "game/support/ThrownDetonators.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

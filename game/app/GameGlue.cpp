@@ -6,7 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/ButtonGlyphs.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 

@@ -8,7 +8,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/characters/Players.h"
 #include "gameapi/framework/FrameworkText.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "game/app/PermResources.h"
 #include "game/progress/SaveData.h"
 

@@ -1,5 +1,5 @@
 #include "game/app/GameHooks.h"
-#include "game/support/LevelParticles.h"
+#include "game/levels/LevelParticles.h"
 
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
@@ -20,10 +20,10 @@
 #include "game/app/GameIdTables.h"
 #include "game/support/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/app/PlayModes.h"
-#include "game/support/WorldMapChoice.h"
+#include "game/levels/WorldMapChoice.h"
 #include "game/spells/SpellCharacterLink.h"
 
 #include <algorithm>

@@ -142,7 +142,7 @@ TEST_F(GameHookWorld, SmallWordHooks)
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/Extras.h"
-#include "game/support/LevelParticles.h"
+#include "game/levels/LevelParticles.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 
 #include <memory>
@@ -246,7 +246,7 @@ TEST_F(GameHookWorld, TheBonusPileOfABonusAreaNeedsItsPiecesAndGivesTheExtras)
 
 #include "game/characters/CharacterInstance.h"
 #include "game/app/GameIdTables.h"
-#include "game/support/WorldMapChoice.h"
+#include "game/levels/WorldMapChoice.h"
 
 #include <cstring>
 

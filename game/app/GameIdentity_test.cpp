@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/DovanConfig.h"
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "game/progress/SaveData.h"
 #include "game/support/FixedActionIds.h"
 #include "game/app/GameIdentity.h"

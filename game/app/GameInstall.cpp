@@ -2,7 +2,7 @@
 #include "game/levels/YearTwoScripts.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/app/GameInstall.h"
-#include "game/support/LevelParticles.h"
+#include "game/levels/LevelParticles.h"
 #include "game/progress/ProgressStore.h"
 #include "game/actions/ActionServicesInstall.h"
 #include "game/app/ServiceTablesInstall.h"

@@ -11,7 +11,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/GameSteps.h"
 #include "game/app/GameThingSteps.h"
-#include "game/support/LevelMemory.h"
+#include "game/levels/LevelMemory.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
 

@@ -1,7 +1,7 @@
 #include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/front-end/FrontEndSteps.h"
-#include "game/support/LevelMemory.h"
+#include "game/levels/LevelMemory.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/framework/FrameworkEvent.h"

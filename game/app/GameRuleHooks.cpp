@@ -12,7 +12,7 @@
 #include "game/support/CrestIcons.h"
 #include "game/support/EnteredCodes.h"
 #include "game/app/GameHooks.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/support/PlantPots.h"
 #include "game/support/ShopRules.h"
 #include "game/progress/StoryYears.h"

@@ -35,7 +35,7 @@
 #include "game/app/GameRules.h"
 #include "game/app/GameServices.h"
 #include "game/app/KuboGame.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/app/RulesTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
 

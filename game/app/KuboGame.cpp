@@ -10,7 +10,7 @@
 #include "game/shop/SpellShop.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/app/DovanConfig.h"
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "game/levels/AreaTable.h"
 #include "game/app/GameGlue.h"
 #include "game/progress/GameProgress.h"

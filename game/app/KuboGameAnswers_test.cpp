@@ -1,7 +1,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "game/support/FixedActionIds.h"
 #include "game/app/KuboGame.h"
 #include "game/app/PlayModes.h"

@@ -5,7 +5,7 @@
 // asks of the game. One instance, built at static initialisation.
 
 #include "game/app/KuboGame.h"
-#include "game/support/KuboIrradianceModifier.h"
+#include "game/levels/KuboIrradianceModifier.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <cstdint>

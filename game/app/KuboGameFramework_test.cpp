@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/WorldLoad.h"
 #include "game/progress/GameData.h"
-#include "game/support/KuboIrradianceModifier.h"
+#include "game/levels/KuboIrradianceModifier.h"
 #include "game/progress/SaveData.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/rypad.h"

@@ -13,7 +13,7 @@
 #include "game/support/AbilityRules.h"
 #include "game/sound/AudioOptions.h"
 #include "game/sound/GameMusic.h"
-#include "game/support/LevelParticles.h"
+#include "game/levels/LevelParticles.h"
 #include "game/progress/LevelProgress.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/LevelTable.h"

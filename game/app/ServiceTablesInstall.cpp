@@ -71,7 +71,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 #include "game/support/GroundProbe.h"
 #include "game/support/Hints.h"
 #include "gameapi/effects/objects/part/Parts.h"

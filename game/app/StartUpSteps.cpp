@@ -13,7 +13,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "game/progress/StoryYears.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/effects/objects/part/TimedFx.h"

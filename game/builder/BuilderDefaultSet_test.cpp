@@ -17,7 +17,7 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Character.h"
 
@@ -417,7 +417,7 @@ TEST_F(StudPadTest, TheLevelStartCountsThePadsAndEachShowsItsCounterOnce)
 
 #include "game/builder/BuilderPalette.h"
 #include "game/support/CollectionTestSupport_test.h"
-#include "game/support/WorldMapChoice.h"
+#include "game/levels/WorldMapChoice.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "game/progress/LevelProgress.h"
 #include "game/app/PlayModes.h"
 #include "game/support/GamePads.h"

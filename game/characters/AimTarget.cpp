@@ -16,7 +16,7 @@
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/Blasts.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "game/support/FixedActionIds.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/ThrownDetonators.h"

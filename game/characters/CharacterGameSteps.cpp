@@ -15,7 +15,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "gameapi/framework/GameFramework.h"
 
 uint32_t gPlayerAcceptMask = 0;

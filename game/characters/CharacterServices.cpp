@@ -35,7 +35,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/EffectSlots.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/GameSwitches.h"
+#include "game/levels/GameSwitches.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/basics/GameMaths.h"

@@ -22,7 +22,7 @@
 #include "game/basics/PermBuffer.h"
 #include "game/app/PermData.h"
 #include "game/app/PlayModes.h"
-#include "game/support/SuperCounterCounts.h"
+#include "game/levels/SuperCounterCounts.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkGlobals.h"

@@ -8,7 +8,7 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelExit.h"
+#include "game/levels/LevelExit.h"
 #include "game/progress/LevelProgress.h"
 #include "game/sound/AudioOptions.h"
 #include "game/app/PlayFrameSteps.h"

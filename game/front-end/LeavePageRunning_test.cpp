@@ -22,7 +22,7 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/LevelExit.h"
+#include "game/levels/LevelExit.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/progress/StoryYears.h"
 #include "game/front-end/MenuInputStep.h"

@@ -14,7 +14,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/KuboGame.h"
-#include "game/support/LevelExit.h"
+#include "game/levels/LevelExit.h"
 #include "game/app/PlayModes.h"
 
 #include "ry2api/rycore/rymemorymanager.h"

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/support/GamePads.h"
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "game/hud/KuboapiText.h"
 #include "game/app/KuboGame.h"
 #include "game/app/KuboGameFramework.h"

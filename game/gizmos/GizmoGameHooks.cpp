@@ -79,7 +79,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"

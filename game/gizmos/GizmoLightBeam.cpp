@@ -13,7 +13,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/support/EffectSlots.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"

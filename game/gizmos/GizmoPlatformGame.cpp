@@ -6,7 +6,7 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"

@@ -13,7 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterTilt.h"

@@ -15,7 +15,7 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/Terrain.h"
 #include "game/shop/Shop.h"
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "game/app/KuboGame.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"

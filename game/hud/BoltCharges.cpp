@@ -4,7 +4,7 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"

@@ -8,7 +8,7 @@
 #include "game/transitions/FrameFx.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/support/StatusRules.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SoundInterface.h"

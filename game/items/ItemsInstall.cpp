@@ -56,7 +56,7 @@
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/specials/KuboSpecial.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"

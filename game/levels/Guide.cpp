@@ -12,7 +12,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GroundProbe.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "game/app/KuboGame.h"
 #include "game/progress/StoryYears.h"
 #include "gameapi/ai/AIData.h"

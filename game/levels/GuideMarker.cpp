@@ -10,7 +10,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GamePads.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"

@@ -1,5 +1,5 @@
 #include "game/levels/GuideManager.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -14,7 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideMarker.h"
 #include "game/support/GamePads.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorClasses.h"
 #include "gameapi/ai/AILocatorLinks.h"

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <new>

@@ -12,7 +12,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/app/GameFlow.h"
-#include "game/support/GameSwitches.h"
+#include "game/levels/GameSwitches.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "game/support/GroundProbe.h"
 

@@ -17,7 +17,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/ryscenequery.h"

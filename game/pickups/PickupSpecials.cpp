@@ -9,7 +9,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 

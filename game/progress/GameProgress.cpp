@@ -1,6 +1,6 @@
 #include "game/progress/GameProgress.h"
 
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "game/progress/ProgressStore.h"
 
 void GameProgress_CreateInterface()

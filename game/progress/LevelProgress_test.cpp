@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveCoreTestSupport_test.h"
 #include "game/progress/SaveData.h"

@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/CheckedDataReader.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/scene/SceneObject.h"

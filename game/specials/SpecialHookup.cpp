@@ -25,7 +25,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/editor/EdClassInterface.h"

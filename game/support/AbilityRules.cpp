@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/app/PlayModes.h"
 #include "game/support/ShopRules.h"
 #include "game/progress/StoryYears.h"

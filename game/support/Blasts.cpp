@@ -20,7 +20,7 @@
 #include "game/support/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/LevelParticles.h"
+#include "game/levels/LevelParticles.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>

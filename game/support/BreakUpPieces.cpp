@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/Extras.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 #include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharAttachmentInst.h"

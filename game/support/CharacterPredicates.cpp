@@ -8,7 +8,7 @@
 #include "game/app/GameRules.h"
 #include "game/characters/CharacterServices.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"

@@ -9,7 +9,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"

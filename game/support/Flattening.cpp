@@ -9,7 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/support/Jumping.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/support/JumpingInternal.h"
 #include "game/support/Water.h"
 #include "game/chartypes/CharDefAnims.h"

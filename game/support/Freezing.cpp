@@ -11,7 +11,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/Hints.h"
-#include "game/support/LevelParticles.h"
+#include "game/levels/LevelParticles.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"

@@ -1,6 +1,6 @@
 #include "game/support/GuiVariables.h"
 
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SoundInterface.h"

@@ -7,7 +7,7 @@
 #include "game/support/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GamePads.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"

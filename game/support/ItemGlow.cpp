@@ -11,7 +11,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/LevelVfx.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/levels/LevelContainer.h"

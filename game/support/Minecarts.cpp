@@ -10,7 +10,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/charsys/CharAnimStates.h"

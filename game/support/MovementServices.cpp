@@ -15,7 +15,7 @@
 #include "game/support/GroundProbe.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/support/WallContact.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -7,7 +7,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/support/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/ryscenefile.h"

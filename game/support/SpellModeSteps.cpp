@@ -6,7 +6,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/Cloak.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"
 #include "game/support/TargetHolds.h"
 #include "gameapi/charsys/CharAnimStates.h"

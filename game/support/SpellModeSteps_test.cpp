@@ -5,7 +5,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/Cloak.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/support/SpellSelect.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/CrestIcons.h"
 #include "game/app/GameModes.h"

@@ -9,7 +9,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -21,7 +21,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "game/support/SpellModeSteps.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/effects/objects/VfxInstances.h"

@@ -12,7 +12,7 @@
 #include "game/spells/SpellCharacters.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/GamePads.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"

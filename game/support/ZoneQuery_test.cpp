@@ -1,4 +1,4 @@
-#include "game/support/HazardZones.h"
+#include "game/levels/HazardZones.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

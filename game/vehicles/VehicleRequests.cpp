@@ -6,7 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/basics/StrHashUpper.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"

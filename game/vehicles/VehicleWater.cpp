@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleRequests.h"

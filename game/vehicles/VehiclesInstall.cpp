@@ -23,7 +23,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GamePads.h"
 #include "game/sound/GameSfx.h"

@@ -18,7 +18,7 @@
 #include "game/hud/WorldText.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/BuilderWalls.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/scene/SceneObject.h"
