@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
 #include "gameapi/ai/AIScript.h"

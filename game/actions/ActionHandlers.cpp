@@ -11,7 +11,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/Water.h"

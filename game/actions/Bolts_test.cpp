@@ -16,7 +16,7 @@
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/TargetRecord.h"

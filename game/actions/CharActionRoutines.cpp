@@ -24,7 +24,7 @@
 #include "game/support/Freezing.h"
 #include "game/app/GameIdentity.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/Phobias.h"

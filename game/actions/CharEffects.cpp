@@ -12,7 +12,7 @@
 #include "game/support/Extras.h"
 #include "game/support/Streaks.h"
 #include "game/app/GameHooks.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"

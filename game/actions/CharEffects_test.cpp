@@ -19,7 +19,7 @@
 #include "gameapi/editor/EdClassRegistry.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/app/KuboGameFramework.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/kine/CollisionQueries.h"
 

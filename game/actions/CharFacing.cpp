@@ -14,7 +14,7 @@
 #include "game/support/SuperCarry.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/StuntMotion.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Flattening.h"
 #include "game/levels/LevelPaths.h"
 #include "game/levels/GameWorld.h"

@@ -8,7 +8,7 @@
 #include "game/characters/CharacterAlert.h"
 #include "game/support/Hints.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/items/ItemSlots.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/camera/CharacterCamera.h"

@@ -17,7 +17,7 @@
 #include "game/spells/MagicCasting.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/WallContact.h"
 #include "game/support/WandLight.h"
 #include "gameapi/ai/AIScriptRunner.h"

@@ -12,7 +12,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"

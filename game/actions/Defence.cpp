@@ -17,7 +17,7 @@
 #include "game/support/CharacterCombat.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <gtest/gtest.h>

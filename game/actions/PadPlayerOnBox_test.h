@@ -11,7 +11,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"

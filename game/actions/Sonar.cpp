@@ -22,7 +22,7 @@
 #include "game/support/Extras.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"

@@ -13,7 +13,7 @@
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,7 @@
 #include "game/support/Freezing.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/GameRules.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/Jumping.h"

@@ -23,7 +23,7 @@
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"

@@ -12,7 +12,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/rycore/ryangle.h"

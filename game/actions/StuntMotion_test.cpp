@@ -15,7 +15,7 @@
 #include "game/support/Extras.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>

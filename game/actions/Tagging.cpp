@@ -11,7 +11,7 @@
 #include "game/characters/Players.h"
 #include "game/support/CharCollection.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
 #include "game/builder/BuilderEditor.h"

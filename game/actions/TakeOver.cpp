@@ -8,7 +8,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/WandLight.h"
 
 #include <algorithm>

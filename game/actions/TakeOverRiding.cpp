@@ -14,7 +14,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/GameRules.h"
 
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxPlayer.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <algorithm>

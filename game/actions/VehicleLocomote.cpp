@@ -17,7 +17,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Jumping.h"
 #include "game/support/Water.h"
 #include "ry2api/rycore/ryangle.h"

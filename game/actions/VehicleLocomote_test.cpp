@@ -12,7 +12,7 @@
 #include "game/support/CombatTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Jumping.h"
 

@@ -29,7 +29,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoBase.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "ry2api/rycore/ryrandom.h"

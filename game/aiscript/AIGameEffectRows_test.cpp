@@ -11,7 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Impacts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/rycore/rypad.h"

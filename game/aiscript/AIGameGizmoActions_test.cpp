@@ -19,7 +19,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>

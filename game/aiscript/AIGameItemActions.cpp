@@ -22,7 +22,7 @@
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"

@@ -37,7 +37,7 @@
 #include "game/shop/SpellShop.h"
 #include "game/support/CharCollection.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/GameSwitches.h"
 #include "game/levels/LevelExit.h"
 #include "game/app/PlayModes.h"

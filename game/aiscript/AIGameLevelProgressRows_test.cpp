@@ -29,7 +29,7 @@
 #include "game/pickups/PickupTestSupport_test.h"
 #include "game/shop/ShopSales.h"
 #include "game/support/CharCollection.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/GameSwitches.h"
 #include "game/levels/LevelExit.h"
 #include "game/app/RulesTestSupport_test.h"

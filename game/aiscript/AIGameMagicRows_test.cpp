@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"

@@ -8,7 +8,7 @@
 #include "game/characters/Players.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryspecial.h"
 

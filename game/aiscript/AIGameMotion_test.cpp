@@ -16,7 +16,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelPaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/SocialActions.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -13,7 +13,7 @@
 #include "game/characters/Players.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryrandom.h"

@@ -20,7 +20,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Ballistic.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/GamePart.h"
 #include "game/support/ThrownDetonators.h"
 #include "gameapi/ai/AIData.h"

@@ -15,7 +15,7 @@
 #include "game/levels/SuperCounter.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/GameServices.h"
 #include "game/app/GameSteps.h"
 #include "game/app/KuboGameFramework.h"

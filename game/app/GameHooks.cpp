@@ -18,7 +18,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/Extras.h"
 #include "game/app/GameIdTables.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/levels/LevelStart.h"
 #include "game/app/NeighbourSteps.h"

@@ -11,7 +11,7 @@
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
 #include "game/support/LoadingCauldron.h"
-#include "game/support/PadJoin.h"
+#include "game/controls/PadJoin.h"
 #include "game/app/Pause.h"
 #include "game/app/PlayFrameSteps.h"
 #include "game/sound/GameMusic.h"

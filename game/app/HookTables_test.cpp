@@ -1,6 +1,6 @@
 #include "game/app/HookTables.h"
 
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 
 #include <gtest/gtest.h>
 

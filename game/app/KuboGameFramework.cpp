@@ -1,5 +1,5 @@
 #include "game/app/KuboGameFramework.h"
-#include "game/support/ControlDefaults.h"
+#include "game/controls/ControlDefaults.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"

@@ -11,7 +11,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 #include "game/app/GameModes.h"
 #include "game/app/GameServices.h"
 #include "game/app/KuboGameFramework.h"

@@ -31,7 +31,7 @@
 #include "game/support/Cloak.h"
 #include "game/support/EffectSlots.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/Hanging.h"

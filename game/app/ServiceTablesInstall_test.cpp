@@ -3,7 +3,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/ServiceTablesInstall.h"
 #include "game/app/ServiceTablesKept_test.h"
 #include "game/support/Barrel.h"

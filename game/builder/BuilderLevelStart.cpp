@@ -17,7 +17,7 @@
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/support/Extras.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"

@@ -27,7 +27,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/builder/BuilderPieces.h"
 #include "ry2api/ry3d/ryspecial.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/camera/CameraUtilities.h"
 #include "gameapi/cutscene/CameraCopies.h"

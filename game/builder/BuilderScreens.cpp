@@ -23,7 +23,7 @@
 #include "game/levels/DovanHandlerTables.h"
 #include "game/progress/LevelProgress.h"
 #include "game/app/PlayModes.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/PlayFrameSteps.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuStack.h"

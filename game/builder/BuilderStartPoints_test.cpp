@@ -329,7 +329,7 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
 
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/support/Extras.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rypad.h"
 

@@ -4,7 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"

@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/ryframestate.h"

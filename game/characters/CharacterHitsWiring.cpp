@@ -34,7 +34,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/BreakUpPieces.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/GroundProbe.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"

@@ -5,7 +5,7 @@
 #include "game/levels/Terrain.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionTypes.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/support/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"

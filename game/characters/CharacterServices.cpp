@@ -37,7 +37,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/levels/GameSwitches.h"
 #include "game/support/Extras.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/KuboGame.h"
 #include "game/app/PlayModes.h"

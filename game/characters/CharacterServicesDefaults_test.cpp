@@ -30,7 +30,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTestSupport_test.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/CharCollection.h"
 #include "game/support/Extras.h"

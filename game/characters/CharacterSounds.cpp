@@ -11,7 +11,7 @@
 #include "game/levels/Terrain.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/SpellChoice.h"
 #include "gameapi/sound/SfxPlayer.h"

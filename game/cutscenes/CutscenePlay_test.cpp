@@ -37,7 +37,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/StatusDisplay.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/keyword-files/MusicTrackPlayer.h"
 #include <gtest/gtest.h>
 

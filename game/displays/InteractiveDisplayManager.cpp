@@ -11,7 +11,7 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryrandom.h"

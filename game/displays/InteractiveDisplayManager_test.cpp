@@ -2,7 +2,7 @@
 
 #include "game/displays/LevelSelectMapDisplay.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"

@@ -13,7 +13,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameMusic.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/basics/PermBuffer.h"
 #include "game/progress/SaveData.h"

@@ -10,7 +10,7 @@
 #include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameMusic.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/progress/SaveData.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"

@@ -5,7 +5,7 @@
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>

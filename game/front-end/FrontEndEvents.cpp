@@ -5,7 +5,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
-#include "game/support/PadJoin.h"
+#include "game/controls/PadJoin.h"
 #include "game/progress/SaveData.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"

@@ -3,7 +3,7 @@
 
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/LevelTable.h"

@@ -21,7 +21,7 @@
 #include "game/progress/StoryYears.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/MenuStack.h"

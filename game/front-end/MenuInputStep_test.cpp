@@ -8,7 +8,7 @@
 #include "game/front-end/MenuPages.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/app/GameModes.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/KuboGameThingHooks.h"
 
 #include "gameapi/framework/MenuInput.h"

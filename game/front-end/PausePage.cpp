@@ -14,7 +14,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/GameModes.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/Pause.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/framework/FrameworkGlobals.h"

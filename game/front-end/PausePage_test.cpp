@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/DovanHandlerTables.h"
 #include "game/hud/KuboapiText.h"
 #include "game/app/KuboGame.h"

@@ -14,7 +14,7 @@
 #include "game/app/GameRules.h"
 #include "game/support/AreaHits.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

@@ -21,7 +21,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"

@@ -15,7 +15,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cstring>

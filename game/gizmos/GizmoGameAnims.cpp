@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoUse.h"
 #include "gameapi/framework/GameFramework.h"

@@ -12,7 +12,7 @@
 #include "game/support/Extras.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryscenefile.h"
 

@@ -7,7 +7,7 @@
 #include "game/camera/CameraUtilities.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"

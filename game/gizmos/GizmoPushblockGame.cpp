@@ -12,7 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"

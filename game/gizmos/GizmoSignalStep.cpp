@@ -12,7 +12,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/ActionBlock.h"
 #include "game/app/GameFlow.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/Jumping.h"
 

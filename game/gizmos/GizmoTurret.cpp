@@ -15,7 +15,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/GizmoAnimSets.h"

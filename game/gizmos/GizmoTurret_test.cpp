@@ -8,7 +8,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/camera/GameCamera.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialsTestSupport_test.h"

@@ -22,7 +22,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Jumping.h"
 #include "gameapi/kine/CollisionQueries.h"

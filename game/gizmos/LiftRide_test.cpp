@@ -34,7 +34,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/levels/LevelEditor.h"

@@ -22,7 +22,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/Hints.h"
 

@@ -14,7 +14,7 @@
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/LevelTable.h"

@@ -6,7 +6,7 @@
 #include "game/hud/Panel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/app/PermData.h"
 #include "game/progress/LevelProgress.h"

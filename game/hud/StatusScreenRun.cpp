@@ -20,7 +20,7 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/ProgressCounters.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/StatusRules.h"
 #include "game/app/NeighbourSteps.h"

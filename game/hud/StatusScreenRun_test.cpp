@@ -7,7 +7,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/support/StatusRules.h"
 #include "game/pickups/StudValues.h"

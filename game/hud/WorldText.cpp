@@ -6,7 +6,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"

@@ -33,7 +33,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterDeath.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"

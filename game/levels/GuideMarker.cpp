@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/LevelLightPool.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/lights/DeferredLights.h"

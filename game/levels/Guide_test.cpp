@@ -13,7 +13,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideMarker.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/LevelLightPool.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorClasses.h"

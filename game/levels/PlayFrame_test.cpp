@@ -1,6 +1,6 @@
 #include "game/app/GameCoreTestSupport_test.h"
-#include "game/support/GamePadPlayers.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePadPlayers.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"

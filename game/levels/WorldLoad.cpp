@@ -39,7 +39,7 @@
 #include "game/support/RideSeats.h"
 #include "game/support/Zorezir.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryspline.h"

@@ -11,7 +11,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
 #include "game/items/ItemSlots.h"

@@ -1,7 +1,7 @@
 #include "game/levels/YearTwoScripts.h"
 
 #include "game/characters/CharacterPool.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ControlSwap.h"

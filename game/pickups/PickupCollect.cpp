@@ -39,7 +39,7 @@
 #include "game/gizmos/GizmoGround.h"
 #include "game/hud/GameTimers.h"
 #include "game/app/GameDrawing.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"

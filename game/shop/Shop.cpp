@@ -6,7 +6,7 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/progress/ProgressCounters.h"
 #include "gameapi/gui/GUITextPrint.h"

@@ -20,7 +20,7 @@
 #include "game/app/GameModes.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>

@@ -31,7 +31,7 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryscenefile.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"

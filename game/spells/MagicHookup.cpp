@@ -18,7 +18,7 @@
 #include "game/spells/MagicCasting.h"
 #include "game/spells/SpellCharacters.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "gameapi/kine/CollisionQueries.h"

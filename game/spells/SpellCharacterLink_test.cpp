@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicHookup.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/support/Extras.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include "game/basics/GameRandom.h"
 

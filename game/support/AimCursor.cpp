@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/GroundProbe.h"

@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rypad.h"

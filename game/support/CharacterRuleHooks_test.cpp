@@ -4,7 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/WorldText.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/SpellSelect.h"
 #include "game/app/PlayModes.h"
 

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include <gtest/gtest.h>
 

@@ -31,7 +31,7 @@
 #include "game/support/Extras.h"
 #include "game/app/GameDrawing.h"
 #include "game/app/GameFlow.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -10,7 +10,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/app/GameDrawing.h"
 #include "game/app/GameHooks.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"

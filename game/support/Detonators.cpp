@@ -24,7 +24,7 @@
 #include "game/levels/LevelParticles.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/levels/LevelPaths.h"
 #include "gameapi/kine/CollisionQueries.h"

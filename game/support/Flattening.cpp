@@ -23,7 +23,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Hints.h"
 
 namespace {

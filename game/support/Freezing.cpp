@@ -9,7 +9,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/Extras.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Hints.h"
 #include "game/levels/LevelParticles.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

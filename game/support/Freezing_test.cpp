@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Jumping.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"

@@ -5,7 +5,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Extras.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/levels/LevelLightPool.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Extras.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/LevelLightPool.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Entity.h"

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/CharacterCombat.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/MeleeContact.h"
 #include "game/builder/BuilderModes.h"
 #include "game/camera/GameCamera.h"

@@ -18,7 +18,7 @@
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 CombatSettings gCombatSettings;
 int32_t gMeleeHeroStreaks = 0, gMeleeVillainStreaks = 0;

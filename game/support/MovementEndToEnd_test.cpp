@@ -18,7 +18,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/app/KuboGameFramework.h"

@@ -6,7 +6,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 

@@ -6,7 +6,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameAngles.h"
 #include "game/sound/GameSfx.h"
 #include "game/support/SpellChoice.h"

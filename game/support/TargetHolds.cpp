@@ -7,7 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/support/ShopRules.h"
 #include "game/support/SpellChoice.h"

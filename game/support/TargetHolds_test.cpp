@@ -9,7 +9,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/SpellModeSteps.h"

@@ -6,7 +6,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/support/Ballistic.h"
 #include "game/app/GameDrawing.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharRecords.h"

@@ -14,7 +14,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"

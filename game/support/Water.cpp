@@ -11,7 +11,7 @@
 #include "game/spells/SpellCharacterLink.h"
 #include "game/spells/SpellCharacters.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/LevelPaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"

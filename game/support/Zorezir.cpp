@@ -14,7 +14,7 @@
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/basics/GameAngles.h"
 #include "game/app/GameDrawing.h"

@@ -25,7 +25,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/levels/LevelPaths.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"

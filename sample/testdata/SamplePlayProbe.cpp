@@ -60,8 +60,8 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
-#include "game/support/GamePads.h"
-#include "game/support/PadSlotRecord.h"
+#include "game/controls/GamePads.h"
+#include "game/controls/PadSlotRecord.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/specials/KuboSpecial.h"
@@ -83,7 +83,7 @@
 #include "gameapi/framework/MenuStack.h"
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 #include "Pellum/WinUser.h"
 
 #include <SDL2/SDL.h>

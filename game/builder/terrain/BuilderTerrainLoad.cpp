@@ -12,7 +12,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/BuilderWalls.h"
 #include "game/basics/PermBuffer.h"

@@ -5,7 +5,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 
 #include <cstring>

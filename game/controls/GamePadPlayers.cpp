@@ -1,4 +1,4 @@
-#include "game/support/GamePadPlayers.h"
+#include "game/controls/GamePadPlayers.h"
 
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/builder/BuilderEditor.h"
@@ -18,8 +18,8 @@
 #include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
-#include "game/support/GamePads.h"
-#include "game/support/PadJoin.h"
+#include "game/controls/GamePads.h"
+#include "game/controls/PadJoin.h"
 #include "game/app/PlayModes.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/transitions/ScreenFade.h"

@@ -1,4 +1,4 @@
-#include "game/support/GamePadPlayers.h"
+#include "game/controls/GamePadPlayers.h"
 #include "game/app/GameHooks.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -9,8 +9,8 @@
 #include "game/levels/PlayFrame.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
-#include "game/support/GamePads.h"
-#include "game/support/GamePadsTestSupport_test.h"
+#include "game/controls/GamePads.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/app/PlayModes.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/app/KuboGameFramework.h"

@@ -1,4 +1,4 @@
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 
 #include "game/hud/KuboapiText.h"
 #include "game/basics/GameAngles.h"

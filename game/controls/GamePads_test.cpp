@@ -1,7 +1,7 @@
 #include "game/basics/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/PadSlotRecord.h"
-#include "game/support/GamePadsTestSupport_test.h"
+#include "game/controls/GamePads.h"
+#include "game/controls/PadSlotRecord.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>

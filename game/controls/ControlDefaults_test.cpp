@@ -1,4 +1,4 @@
-#include "game/support/ControlDefaults.h"
+#include "game/controls/ControlDefaults.h"
 
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/sound/SoundInterface.h"

@@ -1,4 +1,4 @@
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 
 #include "game/app/GameModes.h"
 #include "game/app/KuboGameThingHooks.h"

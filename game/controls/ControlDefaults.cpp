@@ -1,4 +1,4 @@
-#include "game/support/ControlDefaults.h"
+#include "game/controls/ControlDefaults.h"
 
 #include "game/sound/AudioOptions.h"
 #include "game/progress/SaveData.h"

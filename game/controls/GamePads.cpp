@@ -1,5 +1,5 @@
-#include "game/support/GamePads.h"
-#include "game/support/PadSlotRecord.h"
+#include "game/controls/GamePads.h"
+#include "game/controls/PadSlotRecord.h"
 
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
