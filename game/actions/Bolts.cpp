@@ -6,7 +6,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/TargetRecord.h"
 #include "game/support/Targets.h"
 #include "game/levels/Terrain.h"

@@ -13,7 +13,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/Blasts.h"
 #include "game/app/DovanConfig.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
 #include "game/controls/GamePads.h"

@@ -9,7 +9,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/Streaks.h"
 #include "game/app/GameHooks.h"
 #include "game/controls/GamePads.h"

@@ -12,7 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/Streaks.h"
 #include "game/characters/CharacterPool.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"

@@ -16,7 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

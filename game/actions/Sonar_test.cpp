@@ -11,7 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/Flocks.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 

@@ -34,7 +34,7 @@
 #include "game/support/CharCollection.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/Climbing.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/Freezing.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"

@@ -20,7 +20,7 @@
 #include "game/support/Blasts.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
 #include "game/controls/GamePads.h"

@@ -8,7 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/TubeCharacter.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

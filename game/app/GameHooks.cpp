@@ -16,7 +16,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameIdTables.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"

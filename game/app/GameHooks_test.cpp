@@ -141,7 +141,7 @@ TEST_F(GameHookWorld, SmallWordHooks)
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/levels/LevelParticles.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 

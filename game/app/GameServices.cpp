@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/levels/SuperCounter.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/LoadingCauldron.h"
 #include "game/controls/PadJoin.h"
 #include "game/app/Pause.h"

@@ -14,7 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/Phobias.h"
 #include "game/support/SpellSelect.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/sound/AudioOptions.h"

@@ -6,7 +6,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/Completion.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"

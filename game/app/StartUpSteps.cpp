@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/support/AbilityRules.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameServices.h"
 #include "game/app/KuboGameFramework.h"

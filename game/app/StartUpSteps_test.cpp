@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/DovanHandlerTables.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameInstall.h"
 #include "game/progress/GameProgress.h"
 #include "game/app/KuboGame.h"

@@ -1,4 +1,4 @@
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"

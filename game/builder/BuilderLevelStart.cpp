@@ -16,7 +16,7 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoPushblock.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/controls/GamePads.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"

@@ -328,7 +328,7 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
 } // namespace
 
 #include "game/builder/BuilderPlayerUpdate.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/controls/GamePads.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/controls/GamePads.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"

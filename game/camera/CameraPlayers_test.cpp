@@ -7,7 +7,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterTestSupport_test.h"

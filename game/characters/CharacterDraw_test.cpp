@@ -26,7 +26,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/LevelLights.h"
 #include "game/support/CharacterCombat.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/Minecarts.h"
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"

@@ -21,7 +21,7 @@
 #include "game/items/ItemUse.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterDecorations.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/Minecarts.h"
 #include "game/levels/CharacterLighting.h"
 #include "game/levels/CharacterLightingApply.h"

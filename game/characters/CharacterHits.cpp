@@ -14,7 +14,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"

@@ -36,7 +36,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/sound/GameSfx.h"
 #include "game/levels/GameSwitches.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/KuboGame.h"

@@ -33,7 +33,7 @@
 #include "game/controls/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/CharCollection.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"

@@ -67,7 +67,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/charsys/CharInstDraw.h"

@@ -7,7 +7,7 @@
 #include "game/front-end/ShopPage.h"
 #include "game/support/CodeEntry.h"
 #include "game/support/ExitPage.h"
-#include "game/support/ExtrasMenu.h"
+#include "game/extras/ExtrasMenu.h"
 #include "game/basics/GameMaths.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/shop/Shop.h"

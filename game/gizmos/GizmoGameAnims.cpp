@@ -5,7 +5,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/sound/GameSfx.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"

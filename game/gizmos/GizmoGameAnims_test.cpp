@@ -9,7 +9,7 @@
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharControl.h"
 #include "game/support/UseTargets.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"

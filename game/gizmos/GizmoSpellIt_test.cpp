@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

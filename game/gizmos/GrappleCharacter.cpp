@@ -20,7 +20,7 @@
 #include "game/gizmos/GrappleHeldRope.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GrappleRopeDraw.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "ry2api/ry3d/ryviewquad.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"

@@ -5,7 +5,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/app/EngineSteps.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 

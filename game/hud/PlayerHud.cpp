@@ -4,7 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/hub/HubHud.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/SpellSelect.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

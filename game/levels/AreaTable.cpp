@@ -4,7 +4,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

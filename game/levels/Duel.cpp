@@ -11,7 +11,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/LevelVfx.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"

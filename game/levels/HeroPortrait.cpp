@@ -9,7 +9,7 @@
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/RestrictedRoute.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"

@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelWords.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"

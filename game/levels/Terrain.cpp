@@ -2,7 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxSampleTable.h"

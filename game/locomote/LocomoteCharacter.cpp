@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameFlow.h"
 #include "game/levels/GameSwitches.h"
 #include "game/support/GizmoMagicInterface.h"

@@ -22,7 +22,7 @@
 #include "game/hud/WorldText.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CrestIcons.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"
 #include "game/chartypes/CharList.h"

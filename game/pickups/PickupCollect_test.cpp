@@ -2,7 +2,7 @@
 
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/SuperCounter.h"
 #include "game/levels/CollectedKits.h"

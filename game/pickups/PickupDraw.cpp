@@ -15,7 +15,7 @@
 #include "game/pickups/PickupPointers.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/CrestIcons.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 
 #include <cmath>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"

@@ -14,7 +14,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"

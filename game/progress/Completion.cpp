@@ -6,7 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/KuboGame.h"
 #include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"

@@ -6,7 +6,7 @@
 #include "game/progress/Completion.h"
 #include "game/support/ShopRules.h"
 #include "game/front-end/SpellTable.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/app/NeighbourSteps.h"

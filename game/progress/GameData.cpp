@@ -10,7 +10,7 @@ float Completion_Percent(uint32_t counter, uint32_t total)
     return static_cast<float>(counter) * 100.0f / static_cast<float>(total);
 }
 
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/sound/GameSfx.h"
 #include "game/app/GameTimer.h"
 #include "game/progress/SaveData.h"

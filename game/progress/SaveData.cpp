@@ -4,7 +4,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameModes.h"
 #include "game/app/GameRules.h"
 #include "game/basics/PermBuffer.h"

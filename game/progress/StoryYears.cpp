@@ -1,7 +1,7 @@
 #include "game/progress/StoryYears.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/progress/SaveData.h"
 #include "ry2api/rycore/rystring.h"
 

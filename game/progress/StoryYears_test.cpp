@@ -1,6 +1,6 @@
 #include "game/app/RulesTestSupport_test.h"
 
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 
 namespace {
 

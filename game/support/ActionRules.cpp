@@ -4,7 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 

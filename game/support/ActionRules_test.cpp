@@ -4,7 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 

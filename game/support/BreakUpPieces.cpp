@@ -3,7 +3,7 @@
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/levels/GamePart.h"
 #include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"

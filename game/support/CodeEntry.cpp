@@ -5,7 +5,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/support/CharCollection.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameRules.h"

@@ -1,7 +1,7 @@
 #include "game/support/CodeEntry.h"
 
 #include "game/support/CollectionTestSupport_test.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameRules.h"

@@ -28,7 +28,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/CharacterCombat.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameDrawing.h"
 #include "game/app/GameFlow.h"
 #include "game/controls/GamePads.h"

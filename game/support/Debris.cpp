@@ -1,7 +1,7 @@
 #include "game/support/Debris.h"
 
 #include "game/chartypes/CharTypeSteps.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rystring.h"
 

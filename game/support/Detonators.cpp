@@ -18,7 +18,7 @@
 #include "game/support/GroundProbe.h"
 #include "game/chartypes/CharText.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameDrawing.h"
 #include "game/sound/GameSfx.h"
 #include "game/levels/LevelParticles.h"

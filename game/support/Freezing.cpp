@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/controls/GamePads.h"
 #include "game/support/Hints.h"
 #include "game/levels/LevelParticles.h"

@@ -4,7 +4,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/levels/LevelLightPool.h"

@@ -4,7 +4,7 @@
 #include "game/support/Hover.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/levels/LevelLightPool.h"

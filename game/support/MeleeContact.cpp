@@ -15,7 +15,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/controls/GamePads.h"

@@ -6,7 +6,7 @@
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/FixedActionIds.h"
 
 #include <gtest/gtest.h>

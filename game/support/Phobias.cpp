@@ -9,7 +9,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/characters/AnimationNames.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/Hints.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"

@@ -9,7 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/Hints.h"
 #include "game/support/SocialActions.h"

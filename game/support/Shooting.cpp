@@ -5,7 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/AimCursor.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"

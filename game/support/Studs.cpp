@@ -1,6 +1,6 @@
 #include "game/support/Studs.h"
 
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/app/GameServices.h"
 
 #include <limits>

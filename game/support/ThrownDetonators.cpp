@@ -11,7 +11,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/GroundProbe.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -18,7 +18,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/specials/FloatingBricks.h"
 #include "game/app/EngineSteps.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/support/Flattening.h"
 #include "game/app/GameDrawing.h"
 #include "game/hud/WorldText.h"

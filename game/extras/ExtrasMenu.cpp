@@ -1,10 +1,10 @@
-#include "game/support/ExtrasMenu.h"
+#include "game/extras/ExtrasMenu.h"
 
 #include "game/characters/HitPoints.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/MenuText.h"

@@ -1,11 +1,11 @@
-#include "game/support/ExtrasMenu.h"
+#include "game/extras/ExtrasMenu.h"
 
 #include "game/characters/Players.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/gui/MenuText.h"
 

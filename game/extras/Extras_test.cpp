@@ -1,4 +1,4 @@
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"

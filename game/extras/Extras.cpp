@@ -1,4 +1,4 @@
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
