@@ -66,7 +66,7 @@
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/CharCollection.h"
-#include "game/support/CodeEntry.h"
+#include "game/front-end/CodeEntry.h"
 #include "game/support/CollectionGrid.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/progress/SaveDataTestSupport_test.h"

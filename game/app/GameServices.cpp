@@ -10,7 +10,7 @@
 #include "game/app/NeighbourSteps.h"
 #include "game/levels/SuperCounter.h"
 #include "game/extras/Extras.h"
-#include "game/support/LoadingCauldron.h"
+#include "game/front-end/LoadingCauldron.h"
 #include "game/controls/PadJoin.h"
 #include "game/app/Pause.h"
 #include "game/app/PlayFrameSteps.h"

@@ -22,7 +22,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"
 #include "game/app/KuboGame.h"
-#include "game/support/LoadingCauldron.h"
+#include "game/front-end/LoadingCauldron.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/PermDataSteps.h"
 #include "game/app/PermResources.h"

@@ -18,7 +18,7 @@
 #include "game/levels/WorldLoad.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
-#include "game/support/LoadingCauldron.h"
+#include "game/front-end/LoadingCauldron.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/PermData.h"
 #include "game/app/PlayModes.h"

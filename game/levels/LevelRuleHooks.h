@@ -5,7 +5,7 @@
 // spell-wheel state made at level start and freed at level end, and the
 // titles level's music and sequence.
 
-#include "game/support/TitlesLevel.h"
+#include "game/front-end/TitlesLevel.h"
 
 #include <cstdint>
 

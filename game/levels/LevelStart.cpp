@@ -1,6 +1,6 @@
 #include "game/levels/LevelStart.h"
 #include "game/sound/AudioOptions.h"
-#include "game/support/GuiVariables.h"
+#include "game/front-end/GuiVariables.h"
 #include "game/front-end/Customiser.h"
 
 #include "game/actions/Bolts.h"

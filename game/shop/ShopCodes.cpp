@@ -3,7 +3,7 @@
 
 #include "game/cutscenes/ClipList.h"
 #include "game/shop/ShopSales.h"
-#include "game/support/CodeEntry.h"
+#include "game/front-end/CodeEntry.h"
 #include "game/support/EnteredCodes.h"
 #include "game/progress/GameData.h"
 

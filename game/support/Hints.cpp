@@ -16,7 +16,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/PlayModes.h"
 #include "game/support/SpellSelect.h"
-#include "game/support/TitlesLevel.h"
+#include "game/front-end/TitlesLevel.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/rymaths.h"

@@ -1,4 +1,4 @@
-#include "game/support/LoadingCauldron.h"
+#include "game/front-end/LoadingCauldron.h"
 
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"

@@ -1,4 +1,4 @@
-#include "game/support/ExitPage.h"
+#include "game/front-end/ExitPage.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"

@@ -1,4 +1,4 @@
-#include "game/support/GuiVariables.h"
+#include "game/front-end/GuiVariables.h"
 
 #include "game/levels/LevelStart.h"
 

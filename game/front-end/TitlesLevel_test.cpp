@@ -1,4 +1,4 @@
-#include "game/support/TitlesLevel.h"
+#include "game/front-end/TitlesLevel.h"
 
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"

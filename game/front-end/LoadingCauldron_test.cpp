@@ -1,6 +1,6 @@
 // The loading cauldron over a scene in memory holding its two objects, the real screen
 // transitions and the engine's camera; the glow and the lighting are recorded.
-#include "game/support/LoadingCauldron.h"
+#include "game/front-end/LoadingCauldron.h"
 
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryframestate.h"

@@ -1,4 +1,4 @@
-#include "game/support/TitlesLevel.h"
+#include "game/front-end/TitlesLevel.h"
 
 #include "game/cutscenes/CutsceneLookups.h"
 #include "game/levels/GameWorld.h"

@@ -1,4 +1,4 @@
-#include "game/support/CodeEntry.h"
+#include "game/front-end/CodeEntry.h"
 
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/extras/Extras.h"

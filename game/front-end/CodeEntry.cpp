@@ -1,4 +1,4 @@
-#include "game/support/CodeEntry.h"
+#include "game/front-end/CodeEntry.h"
 #include "game/sound/GameSounds.h"
 
 #include "game/characters/CharacterPool.h"
