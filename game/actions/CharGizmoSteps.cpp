@@ -6,7 +6,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterAlert.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/sound/GameSfx.h"
 #include "game/controls/GamePads.h"
 #include "game/items/ItemSlots.h"

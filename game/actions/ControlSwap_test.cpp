@@ -23,7 +23,7 @@
 #include "gameapi/ai/AIData.h"
 #include "game/actions/PlayerLabel.h"
 #include "game/hud/WorldText.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/GameConfig.h"
 #include "game/support/Jumping.h"

@@ -13,7 +13,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderScreens.h"

@@ -10,7 +10,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/app/PlayModes.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryspecial.h"

@@ -5,7 +5,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 #include "game/levels/LevelStart.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"

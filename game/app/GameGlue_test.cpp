@@ -3,7 +3,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 #include "game/app/GameGlue.h"
 #include "game/hud/KuboapiText.h"
 #include "game/characters/Players.h"

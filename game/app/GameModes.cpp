@@ -2,7 +2,7 @@
 
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 #include "game/support/CharCollection.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"

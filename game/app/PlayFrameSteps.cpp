@@ -30,7 +30,7 @@
 #include "game/support/Minecarts.h"
 #include "game/app/PermResources.h"
 #include "game/app/PlayModes.h"
-#include "game/support/Portraits.h"
+#include "game/hud/Portraits.h"
 #include "game/support/PushSpheres.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/transitions/Fade.h"

@@ -73,7 +73,7 @@
 #include "game/levels/Terrain.h"
 #include "game/levels/GamePart.h"
 #include "game/support/GroundProbe.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -6,7 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"

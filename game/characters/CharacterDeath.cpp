@@ -16,7 +16,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"

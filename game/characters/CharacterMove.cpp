@@ -37,7 +37,7 @@
 #include "game/actions/MovementTail.h"
 #include "game/support/EffectSlots.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

@@ -18,7 +18,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/EffectSlots.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/app/KuboGameFramework.h"

@@ -35,7 +35,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoHints.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoPullChain.h"

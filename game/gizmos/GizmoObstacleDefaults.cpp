@@ -22,7 +22,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"

@@ -15,7 +15,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/specials/KuboSpecial.h"

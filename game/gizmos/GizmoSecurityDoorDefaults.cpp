@@ -12,7 +12,7 @@
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionBlock.h"
 #include "game/app/GameDrawing.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/SocialActions.h"
 #include "game/sound/GameSfx.h"
 #include "game/transitions/ScreenFade.h"

@@ -12,7 +12,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/SocialActions.h"
 #include "game/support/SuperCarry.h"
 #include "game/chartypes/CharDefAnims.h"

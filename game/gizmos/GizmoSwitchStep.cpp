@@ -14,7 +14,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/app/GameFlow.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 
 #include <cstring>
 #include <unordered_map>

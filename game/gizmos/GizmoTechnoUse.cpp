@@ -12,7 +12,7 @@
 #include "game/support/SocialActions.h"
 #include "game/items/ItemSlots.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"

@@ -4,7 +4,7 @@
 // before the frame's grapple logic and back after it.
 
 #include "game/gizmos/GrappleCharacter.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/camera/GameCamera.h"
 
 #include "game/actions/ActionTypes.h"

@@ -24,7 +24,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 
 #include <cstring>
 #include <unordered_set>

@@ -21,7 +21,7 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/progress/Completion.h"
 #include "game/app/KuboGame.h"
 #include "game/app/PlayModes.h"

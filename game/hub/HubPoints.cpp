@@ -14,7 +14,7 @@
 #include "game/levels/SuperCounter.h"
 #include "game/levels/Terrain.h"
 #include "game/support/CharacterPredicates.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFadeHold.h"
 #include "gameapi/framework/MenuStack.h"

@@ -20,7 +20,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/shop/Shop.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"

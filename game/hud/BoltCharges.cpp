@@ -8,7 +8,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryspecial.h"

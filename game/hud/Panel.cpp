@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/app/GameDrawing.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"

@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 #include "game/progress/SaveData.h"
 #include "game/support/SpellSelect.h"
 

@@ -11,7 +11,7 @@
 #include "game/app/PermData.h"
 #include "game/progress/LevelProgress.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"

@@ -5,7 +5,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 

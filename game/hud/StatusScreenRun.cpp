@@ -22,7 +22,7 @@
 #include "game/progress/ProgressCounters.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/support/StatusRules.h"
+#include "game/hud/StatusRules.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/levels/LevelRuleHooks.h"
-#include "game/support/StatusRules.h"
+#include "game/hud/StatusRules.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SoundInterface.h"
 

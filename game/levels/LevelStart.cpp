@@ -24,7 +24,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/EngineSteps.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/app/PermResources.h"
 #include "game/app/PlayModes.h"
 #include "game/levels/Ripples.h"

@@ -26,7 +26,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
 #include "game/app/PlayModes.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/chartypes/CharList.h"
 #include "game/items/ItemTypes.h"
 #include "game/support/PushSpheres.h"

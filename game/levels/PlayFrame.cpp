@@ -5,7 +5,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/aiscript/AIScriptSteps.h"
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 #include "game/actions/ActionSteps.h"
 #include "game/actions/Transformations.h"
 #include "game/builder/BuilderSteps.h"
@@ -45,7 +45,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/PermResources.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/CharCollection.h"
 #include "game/levels/LevelPaths.h"
 #include "game/sound/SpecialSfx.h"

@@ -14,7 +14,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "gameapi/sound/SfxPlayer.h"
 
 uint16_t gHeroGirlForm = 0xFFFF;

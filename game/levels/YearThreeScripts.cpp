@@ -16,7 +16,7 @@
 #include "game/hud/WorldText.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 #include "game/levels/PlayFrame.h"
 #include "game/basics/GameMaths.h"
 #include "game/support/ThrownItems.h"

@@ -24,7 +24,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
 #include "game/controls/GamePads.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/support/EffectSlots.h"
 #include "game/extras/Extras.h"
 #include "game/controls/GamePads.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/levels/LevelParticles.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/support/ActionBlock.h"

@@ -10,7 +10,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/items/ItemSlots.h"
 #include "game/extras/Extras.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

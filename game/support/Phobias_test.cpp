@@ -11,7 +11,7 @@
 #include "game/levels/Terrain.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/SocialActions.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "game/support/SuperCarry.h"
 
 #include "game/characters/Players.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/support/SuperCarryInternal.h"
 
 using namespace supercarry;

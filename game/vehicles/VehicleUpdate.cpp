@@ -1,7 +1,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleDriving.h"

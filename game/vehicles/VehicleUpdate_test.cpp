@@ -2,7 +2,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"

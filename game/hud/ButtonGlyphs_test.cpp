@@ -1,4 +1,4 @@
-#include "game/support/ButtonGlyphs.h"
+#include "game/hud/ButtonGlyphs.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

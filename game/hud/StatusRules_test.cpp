@@ -1,7 +1,7 @@
 // The game rules behind the status screen's begin, over a real save data
 // block, area and level tables and the pickup code's stud counters; and the
 // progress record's counters and reward operations.
-#include "game/support/StatusRules.h"
+#include "game/hud/StatusRules.h"
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/StatusPages.h"

@@ -1,4 +1,4 @@
-#include "game/support/Portraits.h"
+#include "game/hud/Portraits.h"
 
 #include "game/chartypes/CharTable.h"
 #include "gameapi/charsys/CharAnimStates.h"

@@ -1,4 +1,4 @@
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"

@@ -1,4 +1,4 @@
-#include "game/support/Portraits.h"
+#include "game/hud/Portraits.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

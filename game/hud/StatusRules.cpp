@@ -1,4 +1,4 @@
-#include "game/support/StatusRules.h"
+#include "game/hud/StatusRules.h"
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/StatusPages.h"

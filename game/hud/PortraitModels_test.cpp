@@ -1,7 +1,7 @@
 // The portraits' default models over the real character table and
 // character-system instances: made from the table's definition, advanced
 // and evaluated, released with the slot.
-#include "game/support/Portraits.h"
+#include "game/hud/Portraits.h"
 
 #include "game/chartypes/CharTable.h"
 #include "gameapi/charsys/CharInst.h"
