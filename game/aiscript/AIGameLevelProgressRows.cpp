@@ -41,7 +41,7 @@
 #include "game/levels/GameSwitches.h"
 #include "game/levels/LevelExit.h"
 #include "game/app/PlayModes.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/support/SpellSelect.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/ai/AIScript.h"

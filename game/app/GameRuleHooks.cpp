@@ -10,11 +10,11 @@
 #include "game/support/ActionRules.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/CrestIcons.h"
-#include "game/support/EnteredCodes.h"
+#include "game/shop/EnteredCodes.h"
 #include "game/app/GameHooks.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/support/PlantPots.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/progress/StoryYears.h"
 
 GameRuleSlots gRuleSlots;

@@ -30,7 +30,7 @@
 #include "game/support/Targets.h"
 #include "game/support/CrestIcons.h"
 #include "game/app/DovanConfig.h"
-#include "game/support/EnteredCodes.h"
+#include "game/shop/EnteredCodes.h"
 #include "game/app/GameConfig.h"
 #include "game/app/GameRules.h"
 #include "game/app/GameServices.h"

@@ -232,7 +232,7 @@
 #include "game/support/CrestIcons.h"
 #include "game/support/Detonators.h"
 #include "game/support/EffectSlots.h"
-#include "game/support/EnteredCodes.h"
+#include "game/shop/EnteredCodes.h"
 #include "game/front-end/ExitPage.h"
 #include "game/support/Flattening.h"
 #include "game/support/Freezing.h"

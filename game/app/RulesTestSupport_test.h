@@ -9,7 +9,7 @@
 #include "game/support/AbilityRules.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/progress/StoryYears.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/progress/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/support/SpellSelect.h"
 #include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryparse.h"

@@ -5,7 +5,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/shop/SpellShop.h"
 #include "game/progress/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/support/SpellSelect.h"
 #include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"

@@ -1,5 +1,5 @@
 #include "game/gizmos/GizmoMixer.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/PotionEffects.h"

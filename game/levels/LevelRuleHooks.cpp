@@ -4,7 +4,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/CrestIcons.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/support/Targets.h"
 #include "game/support/WandLight.h"
 #include "ry2api/rycore/rymemorymanager.h"

@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/progress/Completion.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/front-end/SpellTable.h"
 #include "game/extras/Extras.h"
 #include "game/progress/SaveData.h"

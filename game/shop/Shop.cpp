@@ -11,7 +11,7 @@
 #include "game/progress/ProgressCounters.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/front-end/SpellTable.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/shop/ShopCodes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/MenuStack.h"

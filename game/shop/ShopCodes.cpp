@@ -4,7 +4,7 @@
 #include "game/cutscenes/ClipList.h"
 #include "game/shop/ShopSales.h"
 #include "game/front-end/CodeEntry.h"
-#include "game/support/EnteredCodes.h"
+#include "game/shop/EnteredCodes.h"
 #include "game/progress/GameData.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
 #include "game/progress/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include <cstdio>
 #include <new>

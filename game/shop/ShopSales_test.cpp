@@ -5,7 +5,7 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/progress/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/app/PlayModes.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/progress/StoryYears.h"
 
 const uint64_t kSpellGroupMasks[8] = {0xFFFFE, 0x00700000, 0x03800000, 0x0C000000,

@@ -9,7 +9,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/app/GameHookRecords.h"
 #include "game/support/Freezing.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/support/TargetHolds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterHits.h"

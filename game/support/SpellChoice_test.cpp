@@ -11,7 +11,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/basics/GameRandom.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 

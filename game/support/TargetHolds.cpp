@@ -9,7 +9,7 @@
 #include "game/support/AbilityRules.h"
 #include "game/controls/GamePads.h"
 #include "game/app/GameRuleHooks.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/WandLight.h"
 

@@ -1,6 +1,6 @@
-#include "game/support/EnteredCodes.h"
+#include "game/shop/EnteredCodes.h"
 
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 ShopRules gShopRules;
 
