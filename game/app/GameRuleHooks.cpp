@@ -9,7 +9,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/support/ActionRules.h"
 #include "game/support/CharacterRuleHooks.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/shop/EnteredCodes.h"
 #include "game/app/GameHooks.h"
 #include "game/levels/LevelRuleHooks.h"

@@ -28,7 +28,7 @@
 #include "game/support/TargetHolds.h"
 #include "game/support/TargetRules.h"
 #include "game/support/Targets.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/app/DovanConfig.h"
 #include "game/shop/EnteredCodes.h"
 #include "game/app/GameConfig.h"

@@ -229,7 +229,7 @@
 #include "game/progress/Completion.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/support/CreatedSpells.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/support/Detonators.h"
 #include "game/support/EffectSlots.h"
 #include "game/shop/EnteredCodes.h"

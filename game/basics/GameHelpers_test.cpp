@@ -4,7 +4,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"
 #include "game/basics/PermBuffer.h"
-#include "game/support/Studs.h"
+#include "game/pickups/Studs.h"
 
 #include <gtest/gtest.h>
 

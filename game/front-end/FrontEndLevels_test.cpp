@@ -9,7 +9,7 @@
 #include "game/hub/HubLevels.h"
 #include "game/levels/DovanHandlerTables.h"
 #include "game/app/KuboGame.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/levels/LevelRuleHooks.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/app/GameModes.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"

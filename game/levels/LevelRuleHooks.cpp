@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/AbilityRules.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/shop/ShopRules.h"
 #include "game/support/Targets.h"
 #include "game/support/WandLight.h"

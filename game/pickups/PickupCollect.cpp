@@ -21,7 +21,7 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
 #include "game/support/CharCollection.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"

@@ -18,7 +18,7 @@
 #include "game/hud/TorpedoPackets.h"
 #include "game/pickups/PickupsInstall.h"
 #include "game/support/CollectionTestSupport_test.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

@@ -1,4 +1,4 @@
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupKinds.h"

@@ -1,4 +1,4 @@
-#include "game/support/Studs.h"
+#include "game/pickups/Studs.h"
 
 #include "game/extras/Extras.h"
 #include "game/app/GameServices.h"

@@ -1,4 +1,4 @@
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
