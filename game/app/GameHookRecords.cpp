@@ -11,7 +11,7 @@
 #include "game/support/CreatedSpells.h"
 #include "game/support/ItemGlow.h"
 #include "game/support/PlantPots.h"
-#include "game/support/Sparkles.h"
+#include "game/gizmos/Sparkles.h"
 #include "game/support/SpellModeSteps.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/SpellSteps.h"

@@ -21,7 +21,7 @@
 #include "game/app/GameHookRecords.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/support/ItemGlow.h"
-#include "game/support/Sparkles.h"
+#include "game/gizmos/Sparkles.h"
 #include "game/support/SpellChoice.h"
 #include "game/support/SpellModeSteps.h"
 #include "game/support/SpellSteps.h"

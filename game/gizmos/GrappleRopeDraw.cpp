@@ -5,7 +5,7 @@
 #include "game/gizmos/GrappleRope.h"
 #include "game/levels/Terrain.h"
 #include "game/extras/Extras.h"
-#include "game/support/GameRope.h"
+#include "game/gizmos/GameRope.h"
 #include "ry2api/rycore/rymaths.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/support/GizmoMagicInterface.h"
 #include "game/app/GameHookRecords.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Sparkles.h"
+#include "game/gizmos/Sparkles.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

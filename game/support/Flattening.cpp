@@ -17,7 +17,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GameRope.h"
+#include "game/gizmos/GameRope.h"
 #include "game/app/PermResources.h"
 #include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterHits.h"

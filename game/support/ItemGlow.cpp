@@ -19,7 +19,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "game/basics/GameAngles.h"
-#include "game/support/Sparkles.h"
+#include "game/gizmos/Sparkles.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
 

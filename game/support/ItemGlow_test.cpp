@@ -6,7 +6,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/support/Sparkles.h"
+#include "game/gizmos/Sparkles.h"
 
 #include <gtest/gtest.h>
 

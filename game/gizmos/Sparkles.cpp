@@ -1,4 +1,4 @@
-#include "game/support/Sparkles.h"
+#include "game/gizmos/Sparkles.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/basics/GameMaths.h"

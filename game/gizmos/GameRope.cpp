@@ -1,4 +1,4 @@
-#include "game/support/GameRope.h"
+#include "game/gizmos/GameRope.h"
 
 #include "game/gizmos/GrappleRope.h"
 #include "gameapi/framework/GeometryHelpers.h"
