@@ -21,7 +21,7 @@
 #include "game/hub/HubState.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/support/Barrel.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"

@@ -217,7 +217,7 @@
 #include "game/support/Barrel.h"
 #include "game/support/Blasts.h"
 #include "game/support/BreakUpPieces.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"

@@ -26,7 +26,7 @@
 #include "game/support/ActionRules.h"
 #include "game/support/Barrel.h"
 #include "game/app/GameFlow.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
 #include "game/support/EffectSlots.h"

@@ -7,7 +7,7 @@
 #include "game/app/ServiceTablesInstall.h"
 #include "game/app/ServiceTablesKept_test.h"
 #include "game/support/Barrel.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"

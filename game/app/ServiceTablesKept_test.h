@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/support/Barrel.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/Cloak.h"
 #include "game/support/Minecarts.h"

@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/basics/GameAngles.h"

@@ -14,7 +14,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/basics/PermBuffer.h"
 #include "game/levels/LevelSets.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

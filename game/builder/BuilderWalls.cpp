@@ -1,4 +1,4 @@
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
