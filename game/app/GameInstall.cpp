@@ -32,7 +32,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/CharCollection.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "game/support/Detonators.h"
 #include "game/support/EffectSlots.h"
 #include "game/characters/CharacterServices.h"

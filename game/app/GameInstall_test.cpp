@@ -67,7 +67,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/CharCollection.h"
 #include "game/front-end/CodeEntry.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"

@@ -225,7 +225,7 @@
 #include "game/support/Climbing.h"
 #include "game/support/Cloak.h"
 #include "game/front-end/CodeEntry.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "game/progress/Completion.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/support/CreatedSpells.h"

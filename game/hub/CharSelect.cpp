@@ -16,7 +16,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
 #include "game/support/CharacterSlot.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"

@@ -12,7 +12,7 @@
 #include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
 #include "game/support/CharCollection.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "game/app/GameIdentity.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/ScreenFade.h"

@@ -12,7 +12,7 @@
 #include "game/hub/HubMenus.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "game/support/CollectionTestSupport_test.h"
 #include "game/chartypes/CharTable.h"
 #include "game/progress/SaveDataTestSupport_test.h"

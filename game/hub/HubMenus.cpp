@@ -17,7 +17,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "game/basics/GameMaths.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 
 #include "game/chartypes/CharIcon.h"
 #include "game/chartypes/CharLoading.h"

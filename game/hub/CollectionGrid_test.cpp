@@ -1,4 +1,4 @@
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 
 #include "game/front-end/FrontEndView.h"
 #include "game/hud/GameTimers.h"
