@@ -416,7 +416,7 @@ TEST_F(StudPadTest, TheLevelStartCountsThePadsAndEachShowsItsCounterOnce)
 } // namespace
 
 #include "game/builder/BuilderPalette.h"
-#include "game/support/CollectionTestSupport_test.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
 #include "game/levels/WorldMapChoice.h"
 
 namespace {

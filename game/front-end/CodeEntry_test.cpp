@@ -1,6 +1,6 @@
 #include "game/front-end/CodeEntry.h"
 
-#include "game/support/CollectionTestSupport_test.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRuleHooks.h"

@@ -13,7 +13,7 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/LevelTable.h"
 #include "game/hub/CollectionGrid.h"
-#include "game/support/CollectionTestSupport_test.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
 #include "game/chartypes/CharTable.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/front-end/GameMenus.h"

@@ -5,7 +5,7 @@
 #include "game/hud/Panel.h"
 
 #include "game/chartypes/CharLoading.h"
-#include "game/support/CollectionTestSupport_test.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "tools/testmain/TestSupport.h"

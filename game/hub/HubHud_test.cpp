@@ -4,7 +4,7 @@
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
-#include "game/support/CollectionTestSupport_test.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"

@@ -17,7 +17,7 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/hud/TorpedoPackets.h"
 #include "game/pickups/PickupsInstall.h"
-#include "game/support/CollectionTestSupport_test.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/support/EffectSlots.h"
 #include "gameapi/editor/EdTestSupport_test.h"

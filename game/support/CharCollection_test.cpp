@@ -11,7 +11,7 @@
 #include "game/app/PlayModes.h"
 #include "game/levels/AreaTable.h"
 #include "game/progress/SaveData.h"
-#include "game/support/CollectionTestSupport_test.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
