@@ -298,6 +298,6 @@ void Game_InstallHooks()
     ActionServices_Install();
     ChaseServices_Install();
     MapCorridorServices_Install();
-    SupportServices_Install();
+    ServiceTables_Install();
     TrainServices_Install();
 }

@@ -228,7 +228,7 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gHubCharacterServices, HubCharacterServices{});
     kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     KeepActionServiceTables(kept);
-    KeepSupportServiceTables(kept);
+    KeepServiceTables(kept);
     kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
     static const auto ownSlot = [](int32_t) -> int16_t { return 77; };

@@ -1,6 +1,6 @@
 #pragma once
 
-// The gameplay support routines' and the game core's other units' steps the frame runs. Each reads the game's globals
+// The gameplay units' and the game core's other steps the frame runs. Each reads the game's globals
 // (current world, frame time, players) itself.
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The support units' service tables pointed at the game's own routines at
+// The gameplay units' service tables pointed at the game's own routines at
 // start-up: the character records' animations, the player slots, the pads,
 // the game sounds and the character pool. Entries already set stay.
 
@@ -769,7 +769,7 @@ void BoltTargets_Install()
         };
 }
 
-void SupportServices_Install()
+void ServiceTables_Install()
 {
     BarrelServices_Install();
     ActionRules_Install();

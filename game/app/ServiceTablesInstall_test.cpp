@@ -27,15 +27,15 @@
 
 namespace {
 
-// After the start-up install the support tables answer from the real pool,
+// After the start-up install the gameplay units' tables answer from the real pool,
 // player slots and player flags; a character without a record has no animation.
-TEST(SupportServicesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
+TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
 {
     ry::test::KeptGlobals kept;
-    KeepSupportServiceTables(kept);
+    KeepServiceTables(kept);
     kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
-    SupportServices_Install();
+    ServiceTables_Install();
     ChaseServices_Install();
     MapCorridorServices_Install();
 

@@ -14,8 +14,8 @@
 #include "game/support/TargetHolds.h"
 #include "tools/testmain/TestSupport.h"
 
-// Empties every support service table for one test and restores it after.
-inline void KeepSupportServiceTables(ry::test::KeptGlobals& kept)
+// Empties every gameplay unit's service table for one test and restores it after.
+inline void KeepServiceTables(ry::test::KeptGlobals& kept)
 {
     kept(gBarrelServices, BarrelServices{});
     kept(gBuilderWallServices, BuilderWallServices{});

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        KeepSupportServiceTables(kept);
+        KeepServiceTables(kept);
         kept(gGizmoPlug);
         kept(gItemUseServices);
         kept(gItemSlotServices);
