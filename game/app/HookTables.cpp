@@ -428,12 +428,12 @@ const HookTable kHookTables[] = {
              characterByName, text, gameText),
     RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
              drawPrompts, drawAreaPanel),
-    // characters, actions, chartypes, locomote, aiscript and their support files
+    // characters, actions, combat, chartypes, locomote and aiscript
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              joltCamera, recordCentre),
     RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
-    // game/vehicles, game/builder, game/support/BuilderWalls, gameapi
+    // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
@@ -483,7 +483,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
-    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, game-level support
+    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
     RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
              clearView, setStillOpacity),
@@ -522,18 +522,18 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     RY_HOOKS(gTitleLogoServices, drawLetterbox, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode,
              levelChangePending),
-    // game/characters, game/actions, game/locomote, game/chartypes and their support tables
+    // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
              inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
-    // game/spells and the spell, magic and targeting tables of game/support
+    // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, findSample, playSample, cutsceneFrame,
              drawRect, makeMaterial, releaseMaterial),
     RY_HOOKS(gTargetMarkerSettings, style),
     // game/gizmos: light beams, security doors
     RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
-    // game/items, game/pickups, game/specials and the item, blast and detonator tables of game/support
+    // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
@@ -589,7 +589,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
     RY_HOOKS(gTrainServices, find, place, setVisible, setAlpha, camera),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
-    // game/items, game/support/SuperCarry*, ItemGlow*, ThrownItems*
+    // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, protectedFrom, takeHit,
              dropItems, playSound, bounceNotice, floorHeight, flightNotice, areaPush, drawItem,
@@ -599,10 +599,10 @@ const HookTable kHookTables[] = {
              resetIdle, noFightingZone, itemPhase, endItemAction),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
-    // game/support: pots, detonators, blasts, shock waves, flattening, push spheres, hazard zones; game/gizmos:
-    // blow-ups
+    // game/combat: detonators, blasts, shock waves; game/characters: flattening, push spheres; game/levels:
+    // hazard zones; game/gizmos: pots, blow-ups
     RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
-    // game/support (spells and casting), game/spells
+    // game/spells: spells and casting
     RY_HOOKS(gSpellItOptions, hook),
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
@@ -610,7 +610,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
              setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
              buildLinks),
-    // game/hud (bolt charges), game/support (bolts, targets, shooting)
+    // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
              paused, inBuilder),
@@ -627,7 +627,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
              gameClock, drawUseMarker, playersMayUse, objectContains),
-    // game/characters, game/actions, game/chartypes, character files of game/support
+    // game/characters, game/actions, game/chartypes
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
@@ -644,7 +644,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
              findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
              torpedoDefaults),
-    // game/actions (vehicles), game/support (walls, pots, minecarts), game/locomote
+    // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
              setPosition),
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
@@ -671,7 +671,8 @@ const HookTable kHookTables[] = {
              effect, emitAt, emitAngled, emitVel, wideSpread),
     RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
              playSound, worldText),
-    // game/support: code entry, combat settings, character combat, character icons
+    // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
+    // character icons
     RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, suppressed),
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
@@ -698,7 +699,7 @@ const HookTable kHookTables[] = {
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
-    // game/support: targeting
+    // game/actions: targeting
     // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
     RY_HOOKS(gRangedTargeting, shooter),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
@@ -736,7 +737,8 @@ const HookTable kHookTables[] = {
     // gameapi/cutscene, gameapi/editor, gameapi/framework
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
-    // game/gizmos, game/locomote, game/items and their support tables
+    // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
+    // game/characters, game/builder and game/items
     // creatureForm, attributeR, heightOffset, hitFlag, setHidden, setPaused, setSpeed, setScale, wardrobeHeight
     // optional: no such field is kept; the wardrobe spawns its default form, resets at speed 1.
     // queueAction, setCarried, castStage, releaseAtPoint, highlight, registerBuilder optional: no such routine is
@@ -917,7 +919,7 @@ const HookTable kHookTables[] = {
              gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
              blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
              playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt, targetable, project),
-    // game/hud bolt charges, game/spells, the bolt, spell and target tables of game/actions and game/support
+    // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
@@ -1071,7 +1073,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMiniCutCaptions),
     RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
              rayReaches, aimLocator, zoneVisible, castRay, rumble),
-    // levels, camera, specials, cutscenes, builder, pickups, transitions, support and the framework side
+    // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
     // builderArena, builderSetCameraOffset, builderShowsCharacter optional: the builder keeps no layout object, camera
