@@ -1,6 +1,6 @@
 #pragma once
 
-// The extras (cheats) of the gameplay support routines.
+// The extras (cheats): the game's list of them, which are switched on, and what they change.
 
 #include <cstdint>
 
