@@ -797,8 +797,9 @@ TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
         EXPECT_EQ(t->viewMask, seen ? 0xFF : 0);
         EXPECT_EQ(GizmoMagic_LastEligibleCount(), seen ? 1 : 0);
         EXPECT_EQ(Magic()->visible.empty(), !seen);
-        if (!seen)
+        if (!seen) {
             EXPECT_EQ(t->magicState & kMagicListed, 0u);
+        }
     }
     ryFrameState.currentCamera = kept;
 }

@@ -698,8 +698,9 @@ TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFi
         params.abilities[0] = 1;
         Character_UpdateTechnoUseOf(&world, ch.get());
         ASSERT_EQ(ch->typeBlock.action.id, 77) << "taken with it " << walkOn;
-        if (walkOn)
+        if (walkOn) {
             EXPECT_EQ(ch->typeBlock.action.animation, 12) << "walked on with the type's walk";
+        }
         TechnoUser view;
         Character_FillTechnoUser(ch.get(), &view);
         Character_ReleaseTechno(&view, 0);

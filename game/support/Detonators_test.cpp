@@ -502,8 +502,9 @@ TEST_F(DetonatorsTest, AWalkingBombBouncesOffAWallAndExplodesAgainstAnExplosiveO
         Detonators_Update(nullptr);
         EXPECT_EQ((r->flags & kDetInUse) == 0, k.explodes);
         EXPECT_EQ(Blasts_Get(0)->duration > 0.0f, k.explodes);
-        if (!k.explodes)
+        if (!k.explodes) {
             EXPECT_LT(bomb->velocity[2], 0.0f); // turned back off the wall
+        }
         scene.RemoveEntity(wall);
         delete wall;
     }
