@@ -262,6 +262,8 @@ struct StartedTriggerFixture : TwoPlayersFixture {
     void SetUp() override
     {
         TwoPlayersFixture::SetUp();
+        // From empty obstacle hooks: a start-up run by an earlier test leaves the game's own installed.
+        gGizmoObstacle = GizmoObstacleHooks{};
         Game_InstallRuleHooks(nullptr);
         gizmo_test::InstallSimObstacleHooks(&sets);
         trigger->animSetPtr = gGizmoObstacle.createSet(&world, trigger.get());
