@@ -12,6 +12,7 @@
 #include "game/progress/SaveData.h"
 #include "game/support/FixedActionIds.h"
 #include "game/app/GameIdentity.h"
+#include "game/app/HookTables.h"
 #include "game/app/KuboGame.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -76,6 +77,8 @@ protected:
     ActionType* savedTypes_ = nullptr;
     int32_t savedTypeCount_ = 0;
     FixedActionIds savedFixed_;
+    // Creating the game object installs its hooks; they go back with the test.
+    HookTablesKept keptHookTables_;
 };
 
 TEST_F(OptionParsing, NoTokenGivesThisGameAndPathModeTwo)

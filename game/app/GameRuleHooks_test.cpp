@@ -19,6 +19,7 @@
 #include "game/support/CharacterRuleHooks.h"
 #include "game/support/CreatedSpells.h"
 #include "game/app/GameHookRecords.h"
+#include "game/app/HookTables.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/support/ItemGlow.h"
 #include "game/gizmos/Sparkles.h"
@@ -171,6 +172,8 @@ protected:
         gEnteredCodes = savedCodes_;
         RulesWorld::TearDown();
     }
+    // The game object's start-up fills every hook table; they go back with the test.
+    HookTablesKept keptHookTables_;
     GameServices savedServices_{};
     LevelStartHooks savedLevelHooks_;
     LevelRuleServices savedLevelRules_;

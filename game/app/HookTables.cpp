@@ -342,6 +342,7 @@ struct NullList {
 struct HookTable {
     const char* name;
     void (*check)(NullList& list);
+    void (*keep)(HookTablesKept::Restores& out);
 };
 
 // One row per table: the table, then each routine entry by name. An entry a
@@ -358,7 +359,10 @@ struct HookTable {
     __VA_OPT__(RY_EACH_ENTRY_AGAIN RY_PARENS(table, __VA_ARGS__))
 #define RY_EACH_ENTRY_AGAIN() RY_EACH_ENTRY_NEXT
 #define RY_HOOKS(table, ...)                                                                                         \
-    HookTable { #table, []([[maybe_unused]] NullList& list) { RY_EACH_ENTRY(table, __VA_ARGS__) } }
+    HookTable {                                                                                                      \
+        #table, []([[maybe_unused]] NullList& list) { RY_EACH_ENTRY(table, __VA_ARGS__) },                           \
+            [](HookTablesKept::Restores& out) { out.push_back([copy = table] { table = copy; }); }                    \
+    }
 
 const HookTable kHookTables[] = {
     RY_HOOKS(gLevelStartServices, playerCharacter, describe, scriptHasGroup, scriptAttach, gotoInactive, guiVariable,
@@ -1776,6 +1780,18 @@ std::vector<std::string> HookTables_NullEntries()
 }
 
 int HookTables_EntryCount() { return Walk(kHookTables, nullptr).checked; }
+
+HookTablesKept::HookTablesKept()
+{
+    for (const HookTable& t : kHookTables)
+        t.keep(restores_);
+}
+
+HookTablesKept::~HookTablesKept()
+{
+    for (auto it = restores_.rbegin(); it != restores_.rend(); ++it)
+        (*it)();
+}
 
 void HookTables_LogNullEntries()
 {

@@ -5,6 +5,7 @@
 // is not marked optional holds a routine; the check below names the ones that
 // do not.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,17 @@ std::vector<std::string> HookTables_NullEntries();
 int HookTables_EntryCount();
 // Logs each null entry as an error (debug builds; the start-up calls it).
 void HookTables_LogNullEntries();
+
+// Every listed table as it is now, put back when the keeper goes: for tests that run the
+// start-up, which fills the tables for the rest of the process.
+class HookTablesKept {
+public:
+    using Restores = std::vector<std::function<void()>>;
+    HookTablesKept();
+    ~HookTablesKept();
+    HookTablesKept(const HookTablesKept&) = delete;
+    HookTablesKept& operator=(const HookTablesKept&) = delete;
+
+private:
+    Restores restores_;
+};
