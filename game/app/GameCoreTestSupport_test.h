@@ -18,12 +18,14 @@
 #include "game/controls/GamePads.h"
 #include "game/app/GameServices.h"
 #include "game/app/GameSteps.h"
+#include "game/app/HookTables.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/app/KuboGameThingHooks.h"
 #include "game/app/PermData.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/FrameFx.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 
@@ -138,6 +140,8 @@ protected:
                 gRecorder->onStep(name);
             return gRecorder->real.count(name) != 0;
         };
+        // The start-up registers the game's menus; the modes push and pop them.
+        savedMenus_ = gMenuSystem;
         // The permanent load makes its camera and font mode current, and
         // sets up the still screen and the frame's freeze queries.
         savedFx_ = gFrameFxServices;
@@ -162,6 +166,7 @@ protected:
         gGameStepObserver = nullptr;
         ryFrameState.currentCamera = savedCamera_;
         RyQFntSetMode(savedFontMode_);
+        gMenuSystem = savedMenus_;
         gFrameFxServices = savedFx_;
         gFreezeQueries = savedFreeze_;
         gStillScreen = savedStill_;
@@ -258,10 +263,13 @@ protected:
 
     Recorder rec_;
     KuboGameThing thing_;
+    // The start-up the frame code runs fills the hook tables; they go back with the test.
+    HookTablesKept keptHookTables_;
     GameServices savedServices_{};
     std::array<uint32_t, kPadMaskWords> savedPadMasks_{};
     RYCAMERA savedCamera_{};
     int32_t savedFontMode_ = 0;
+    MenuSystem savedMenus_{};
     FrameFxServices savedFx_{};
     FreezeQueries savedFreeze_{};
     StillScreenState savedStill_{};
