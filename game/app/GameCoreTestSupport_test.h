@@ -23,6 +23,7 @@
 #include "game/app/KuboGameThingHooks.h"
 #include "game/app/PermData.h"
 #include "game/app/PlayModes.h"
+#include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/MenuStack.h"
@@ -142,6 +143,8 @@ protected:
         };
         // The start-up registers the game's menus; the modes push and pop them.
         savedMenus_ = gMenuSystem;
+        // The permanent load carves the game's save data block from its own arena.
+        savedSaveData_ = gSaveData;
         // The permanent load makes its camera and font mode current, and
         // sets up the still screen and the frame's freeze queries.
         savedFx_ = gFrameFxServices;
@@ -167,6 +170,7 @@ protected:
         ryFrameState.currentCamera = savedCamera_;
         RyQFntSetMode(savedFontMode_);
         gMenuSystem = savedMenus_;
+        gSaveData = savedSaveData_;
         gFrameFxServices = savedFx_;
         gFreezeQueries = savedFreeze_;
         gStillScreen = savedStill_;
@@ -270,6 +274,7 @@ protected:
     RYCAMERA savedCamera_{};
     int32_t savedFontMode_ = 0;
     MenuSystem savedMenus_{};
+    SaveData savedSaveData_{};
     FrameFxServices savedFx_{};
     FreezeQueries savedFreeze_{};
     StillScreenState savedStill_{};
