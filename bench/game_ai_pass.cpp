@@ -7,7 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"

@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"

@@ -1,9 +1,9 @@
 // The game configuration reader over a 2,000-line "stuff\game.txt" beside a
 // bare walk of the same text with the parser alone, and the shared
 // polynomial sine over every 16-bit angle beside the C library's sinf.
-#include "game/support/GameAngles.h"
-#include "game/support/GameConfig.h"
-#include "game/support/GameRules.h"
+#include "game/basics/GameAngles.h"
+#include "game/app/GameConfig.h"
+#include "game/app/GameRules.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // parts, beside a plain loop of the same sphere-overlap tests.
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/Blasts.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <benchmark/benchmark.h>
 

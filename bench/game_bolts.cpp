@@ -3,7 +3,7 @@
 // beside the keyword parser walking the same text with no handlers.
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"

@@ -5,7 +5,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/rycore/rymemorymanager.h"

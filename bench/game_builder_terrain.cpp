@@ -3,7 +3,7 @@
 // rebuild writes; the collision update over the whole grid with 500 resting
 // bodies, beside the physics library's own broad-phase refresh of them.
 #include "game/builder/terrain/BuilderTerrain.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "physics/Agent.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"

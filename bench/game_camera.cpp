@@ -3,7 +3,7 @@
 // reference) against a recording sock evaluation, beside the engine's own
 // camera-matrix build for the same five eyes and targets.
 #include "game/camera/CameraUpdate.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"

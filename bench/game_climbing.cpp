@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLedgeGrab.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // printer into a recording glyph backend; beside the printer drawing the same
 // 128 strings at the same points alone.
 #include "game/hud/WorldText.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkText.h"

@@ -4,8 +4,8 @@
 // 50 points.
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelPaths.h"
-#include "game/support/SpecialSfx.h"
+#include "game/levels/LevelPaths.h"
+#include "game/sound/SpecialSfx.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "ry2api/ry3d/ryscenefile.h"

@@ -5,7 +5,7 @@
 // loop computing the same squared distances and facing tests.
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 
 #include <benchmark/benchmark.h>

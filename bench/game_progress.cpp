@@ -7,10 +7,10 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Completion.h"
-#include "game/support/LevelProgress.h"
-#include "game/support/SaveData.h"
-#include "game/support/SupportSteps.h"
+#include "game/progress/Completion.h"
+#include "game/progress/LevelProgress.h"
+#include "game/progress/SaveData.h"
+#include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <benchmark/benchmark.h>

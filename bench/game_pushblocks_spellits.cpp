@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <benchmark/benchmark.h>
 

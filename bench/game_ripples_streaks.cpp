@@ -3,7 +3,7 @@
 // number of vertices to memory. Drawing goes to a sink that copies the
 // vertices, so the figures are the game's own work.
 #include "game/gizmos/RippleEffects.h"
-#include "game/support/Ripples.h"
+#include "game/levels/Ripples.h"
 #include "game/characters/Streaks.h"
 #include "ry2api/ry3d/ryprim_gen.h"
 

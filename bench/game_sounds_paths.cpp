@@ -3,8 +3,8 @@
 // alone; and the nearest-edge search on a 1,000-point path, beside a plain
 // loop computing the squared distances of the same points. No sound thing is
 // loaded: sample names are looked up and stored as missing.
-#include "game/support/GameSfx.h"
-#include "game/support/PathGeometry.h"
+#include "game/sound/GameSfx.h"
+#include "game/basics/PathGeometry.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryspline.h"
 #include "tools/fuzz/FuzzDataRoot.h"

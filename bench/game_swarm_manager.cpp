@@ -2,7 +2,7 @@
 // scene), against a plain loop moving as many positions along the
 // direction vectors of their headings.
 #include "game/actions/SwarmManager.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <benchmark/benchmark.h>
 

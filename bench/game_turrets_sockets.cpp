@@ -6,7 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoTurret.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // vertical blank a frame and with it forced to present immediately. CPU time
 // is the whole process's (render thread and the software renderer's threads
 // included), over the wall time of the measured frames.
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "host/ui/Toolkit.h"

@@ -1,6 +1,6 @@
 #include "sample/SampleCharacter.h"
 
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/charsys/CharSysRequests.h"

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 int32_t ActionAsk_HasAnim(const CharacterInstance* c, int32_t anim)
 {

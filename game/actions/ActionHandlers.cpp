@@ -9,11 +9,11 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 #include "game/actions/Water.h"
 
 #include <cmath>

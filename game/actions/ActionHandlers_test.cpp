@@ -6,10 +6,10 @@
 #include "game/chartypes/CharList.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/CharFacing.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/support/GameIdTables.h"
+#include "game/app/GameIdTables.h"
 
 // The fixed action-type ids the action, path and carrying code compare with a character's action;
 // the last two are unused.

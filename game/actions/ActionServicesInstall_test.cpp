@@ -15,7 +15,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "tools/testmain/TestSupport.h"
 

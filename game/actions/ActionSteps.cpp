@@ -4,7 +4,7 @@
 #include "game/characters/CharEffects.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/GameBoltLinks.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 
 void Bolts_Step() { Bolts_Update(gCurrentWorld); }
 // The last step of the world update: what is seen and heard of the characters' actions.

@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 
 #include <gtest/gtest.h>
 

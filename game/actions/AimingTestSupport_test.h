@@ -9,7 +9,7 @@
 #include "game/hud/WorldText.h"
 #include "game/actions/AimCursor.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Shooting.h"
 #include "game/actions/Targets.h"

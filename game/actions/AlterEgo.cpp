@@ -10,7 +10,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <cstring>
 

@@ -12,10 +12,10 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleRequests.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/hud/GameTimers.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/actions/SuperCarryInternal.h"
 
 using namespace supercarry;

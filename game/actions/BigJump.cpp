@@ -3,7 +3,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/Blasts.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 using namespace jumping;
 

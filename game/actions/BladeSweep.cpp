@@ -16,9 +16,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/Parts.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -3,8 +3,8 @@
 #include "game/actions/Bolts.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/DovanConfig.h"
-#include "game/support/GameMaths.h"
+#include "game/app/DovanConfig.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"

@@ -10,7 +10,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/spells/SpellChoice.h"
 #include "game/actions/TargetRecord.h"
 

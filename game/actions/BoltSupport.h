@@ -4,8 +4,8 @@
 
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 
 namespace bolt {
 

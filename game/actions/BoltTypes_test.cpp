@@ -6,7 +6,7 @@
 #include "game/characters/AimTarget.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/PermResources.h"
+#include "game/app/PermResources.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/GameBoltLinks.h"

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryupdatesystem.h"

@@ -5,8 +5,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/spells/SpellModeSteps.h"
 
 #include <gtest/gtest.h>

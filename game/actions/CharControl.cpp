@@ -40,9 +40,9 @@
 #include "game/actions/ActionBlock.h"
 #include "game/combat/Detonators.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Minecarts.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "game/actions/Water.h"
 
 #include <cmath>

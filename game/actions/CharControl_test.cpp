@@ -18,7 +18,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/combat/Detonators.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 
 #include "gameapi/sound/SfxTestSupport_test.h"

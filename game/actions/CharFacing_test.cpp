@@ -12,8 +12,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

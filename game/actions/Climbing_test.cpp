@@ -9,7 +9,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/MovementServices.h"

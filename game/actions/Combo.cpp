@@ -6,8 +6,8 @@
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/combat/MeleeContact.h"
 
 ComboServices gComboServices = ComboServices_Defaults();

@@ -12,7 +12,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
@@ -23,12 +23,12 @@
 #include "gameapi/ai/AIData.h"
 #include "game/actions/PlayerLabel.h"
 #include "game/hud/WorldText.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameConfig.h"
+#include "game/app/GameConfig.h"
 #include "game/actions/Jumping.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/actions/CharAction.h"
 #include "gameapi/ai/AIScript.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -1382,7 +1382,7 @@ TEST_F(ControlSwapTest, TheTagHintsShowUntilTheFirstAndTheSecondTag)
 } // namespace
 
 #include "game/characters/CharacterRelease.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 
 namespace {
 

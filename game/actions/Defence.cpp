@@ -15,9 +15,9 @@
 #include "game/items/ItemTypes.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cmath>

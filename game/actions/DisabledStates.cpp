@@ -14,12 +14,12 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 

@@ -3,11 +3,11 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/actions/Jumping.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>

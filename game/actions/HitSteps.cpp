@@ -16,10 +16,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 

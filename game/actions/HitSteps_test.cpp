@@ -6,7 +6,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/Streaks.h"
 #include "game/characters/CharEffects.h"
 #include "game/characters/CharacterPool.h"

@@ -4,8 +4,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/EffectSlots.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cmath>

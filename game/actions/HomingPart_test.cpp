@@ -1,7 +1,7 @@
 #include "game/actions/HomingPart.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <gtest/gtest.h>

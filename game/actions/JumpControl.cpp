@@ -4,8 +4,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/GroundContact.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>

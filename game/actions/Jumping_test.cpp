@@ -5,7 +5,7 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -29,9 +29,9 @@
 #include "game/characters/Players.h"
 #include "game/combat/Blasts.h"
 #include "game/actions/GameBoltLinks.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/app/GameRules.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "game/actions/HitSteps.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/GameBoltLinks.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharRecords.h"

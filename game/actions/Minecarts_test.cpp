@@ -15,7 +15,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/RailSystem.h"
 #include "ry2api/ry3d/ryspecial.h"
 

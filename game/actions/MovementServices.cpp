@@ -15,7 +15,7 @@
 #include "game/levels/GroundProbe.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"

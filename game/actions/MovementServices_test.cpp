@@ -7,7 +7,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/ryscenefile.h"

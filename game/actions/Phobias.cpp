@@ -9,11 +9,11 @@
 #include "game/actions/ActionBlock.h"
 #include "game/characters/AnimationNames.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/Extras.h"
-#include "game/support/Hints.h"
+#include "game/extras/Extras.h"
+#include "game/hud/Hints.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>

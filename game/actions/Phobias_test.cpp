@@ -9,9 +9,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
-#include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
-#include "game/support/Hints.h"
+#include "game/extras/Extras.h"
+#include "game/basics/GameMaths.h"
+#include "game/hud/Hints.h"
 #include "game/actions/SocialActions.h"
 
 #include <gtest/gtest.h>

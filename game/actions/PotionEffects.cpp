@@ -11,7 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/MenuStack.h"
 

@@ -3,7 +3,7 @@
 #include "game/actions/MagicEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPotionTable.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include "game/hub/CharSelect.h"
 

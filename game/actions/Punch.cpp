@@ -4,7 +4,7 @@
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 PunchServices gPunchServices = PunchServices_Defaults();
 

@@ -1,7 +1,7 @@
 #include "game/actions/Puppet.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 void Puppet_Tick(CharacterInstance* c)
 {

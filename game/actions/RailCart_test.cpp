@@ -7,7 +7,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Minecarts.h"
 
 #include <gtest/gtest.h>

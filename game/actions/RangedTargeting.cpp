@@ -7,7 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/actions/Hanging.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"

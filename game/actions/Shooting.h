@@ -6,7 +6,7 @@
 // cursor and fires one Shoot per target on release. The bolt code consumes
 // the fire request these routines post.
 
-#include "game/support/GameSounds.h"
+#include "game/sound/GameSounds.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include <cmath>
 #include <cstdio>

@@ -11,9 +11,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/Flocks.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/extras/Extras.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "game/actions/SpecialMoves.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/ryupdatesystem.h"

@@ -4,8 +4,8 @@
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 
 #include <cmath>

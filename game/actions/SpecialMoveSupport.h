@@ -5,8 +5,8 @@
 #include "game/actions/BoltSupport.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameRandom.h"
 
 namespace smove {
 

@@ -5,8 +5,8 @@
 
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 
 #include <gtest/gtest.h>
 

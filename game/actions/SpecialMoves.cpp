@@ -4,9 +4,9 @@
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -12,10 +12,10 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/Extras.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/extras/Extras.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "game/actions/SuperCarry.h"
 
 #include "game/characters/Players.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/actions/SuperCarryInternal.h"
 
 using namespace supercarry;

@@ -11,9 +11,9 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
 
 #include <cmath>

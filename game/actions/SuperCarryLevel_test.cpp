@@ -17,11 +17,11 @@
 #include "game/items/ItemUse.h"
 #include "game/items/ItemsInstall.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
 #include "game/actions/SuperCarryInternal.h"
-#include "game/support/SupportServicesInstall.h"
-#include "game/support/SupportServicesKept_test.h"
+#include "game/app/ServiceTablesInstall.h"
+#include "game/app/ServiceTablesKept_test.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "tools/testmain/TestSupport.h"
@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        KeepSupportServiceTables(kept);
+        KeepServiceTables(kept);
         kept(gGizmoPlug);
         kept(gItemUseServices);
         kept(gItemSlotServices);

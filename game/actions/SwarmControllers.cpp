@@ -2,7 +2,7 @@
 // scene, run their pack handlers and drive the crowd's wave.
 #include "game/actions/SwarmManager.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <algorithm>
 #include <cstring>

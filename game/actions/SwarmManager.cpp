@@ -2,8 +2,8 @@
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameAngles.h"
-#include "game/support/LevelPaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"

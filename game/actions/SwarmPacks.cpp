@@ -2,7 +2,7 @@
 // population, the formation fit, and the configuration in object names.
 #include "game/actions/SwarmManager.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>

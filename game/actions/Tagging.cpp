@@ -10,10 +10,10 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
-#include "game/support/Hints.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
+#include "game/hud/Hints.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderScreens.h"
@@ -25,7 +25,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/spells/SpellCharacterLink.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <cmath>
 

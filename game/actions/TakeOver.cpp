@@ -7,8 +7,8 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "game/actions/WandLight.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/ActionRules.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/characters/CharacterServices.h"

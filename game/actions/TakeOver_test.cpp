@@ -10,7 +10,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/actions/AimCursor.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryscenequery.h"

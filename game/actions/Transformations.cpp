@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include <cmath>

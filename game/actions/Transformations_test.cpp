@@ -4,7 +4,7 @@
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPotionTable.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

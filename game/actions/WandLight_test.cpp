@@ -11,7 +11,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"

@@ -18,7 +18,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoTurret.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <cstring>
 

@@ -18,7 +18,7 @@
 #include "game/combat/Blasts.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/framework/ShortString.h"

@@ -19,7 +19,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/Jumping.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/Socks.h"

@@ -12,9 +12,9 @@
 #include "game/actions/ActionIds.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

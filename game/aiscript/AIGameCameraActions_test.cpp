@@ -2,7 +2,7 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/camera/GameCamera.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

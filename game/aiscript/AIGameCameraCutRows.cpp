@@ -12,7 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MiniCutCaptions.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "gameapi/ai/AIData.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryscenefile.h"

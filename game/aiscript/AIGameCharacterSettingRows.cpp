@@ -21,7 +21,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/EffectSlots.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/characters/ForceBack.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "gameapi/ai/AIData.h"

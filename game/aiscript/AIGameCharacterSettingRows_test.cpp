@@ -19,7 +19,7 @@
 #include "game/combat/ThrownDetonators.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
-#include "game/support/StrHashUpper.h"
+#include "game/basics/StrHashUpper.h"
 #include "game/vehicles/VehicleEmitters.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"

@@ -20,9 +20,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/combat/Blasts.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

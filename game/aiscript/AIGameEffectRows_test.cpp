@@ -10,8 +10,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "game/combat/Impacts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/rycore/rypad.h"

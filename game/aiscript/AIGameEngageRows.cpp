@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 #include "ry2api/rycore/ryrandom.h"

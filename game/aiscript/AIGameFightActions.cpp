@@ -10,7 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"

@@ -17,7 +17,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/front-end/LevelEnd.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rystring.h"
 

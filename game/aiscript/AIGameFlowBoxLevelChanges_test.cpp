@@ -17,8 +17,8 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/support/PlayModes.h"
-#include "game/support/StoryYears.h"
+#include "game/app/PlayModes.h"
+#include "game/progress/StoryYears.h"
 
 #include <gtest/gtest.h>
 

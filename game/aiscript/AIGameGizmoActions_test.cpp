@@ -18,8 +18,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>

@@ -23,7 +23,7 @@
 #include "game/levels/TriggerSets.h"
 #include "gameapi/ai/AIData.h"
 #include "game/spells/MagicTargets.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/gizmos/GrappleHang.h"
 #include "game/actions/Jumping.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -31,7 +31,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/ai/AIScriptMoves.h"
 
 #include <algorithm>

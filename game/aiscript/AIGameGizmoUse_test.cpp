@@ -18,7 +18,7 @@
 #include "game/levels/TriggerSets.h"
 #include "game/characters/Players.h"
 #include "gameapi/ai/AIRegistration.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptValues.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "gameapi/ai/AIScript.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 
 #include <gtest/gtest.h>
 

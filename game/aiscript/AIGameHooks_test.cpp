@@ -9,7 +9,7 @@
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoBase.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/AIScriptRunner.h"

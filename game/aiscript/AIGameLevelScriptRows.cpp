@@ -10,7 +10,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/hud/WorldText.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"

@@ -6,7 +6,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GameFlow.h"
+#include "game/app/GameFlow.h"
 #include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>

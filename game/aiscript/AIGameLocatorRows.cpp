@@ -12,7 +12,7 @@
 #include "game/aiscript/AIGameMotion.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
 #include "gameapi/ai/AIScript.h"

@@ -17,7 +17,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/actions/ActionBlock.h"
 #include "game/gizmos/GizmoMagicInterface.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/spells/SpellPoints.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"

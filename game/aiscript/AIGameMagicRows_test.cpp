@@ -13,9 +13,9 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoMagicInterface.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/PlayModes.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 

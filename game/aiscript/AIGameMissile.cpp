@@ -6,9 +6,9 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/Players.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryspecial.h"
 

@@ -3,7 +3,7 @@
 #include "game/aiscript/AIGameMissile.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

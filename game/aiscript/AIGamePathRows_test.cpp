@@ -11,7 +11,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathControl.h"

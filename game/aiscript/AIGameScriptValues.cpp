@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelScriptProcessors.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AISystem.h"

@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/GuideManager.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 

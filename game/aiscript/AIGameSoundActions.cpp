@@ -6,12 +6,12 @@
 #include "game/aiscript/AIGameScriptValues.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameSfx.h"
-#include "game/support/GameSfxVoice.h"
+#include "game/sound/GameSfx.h"
+#include "game/sound/GameSfxVoice.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

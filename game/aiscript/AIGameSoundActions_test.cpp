@@ -6,7 +6,7 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 

@@ -36,7 +36,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/RideSeats.h"
 #include "gameapi/sound/SfxPlayer.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
 #include "gameapi/ai/AIScriptMoves.h"

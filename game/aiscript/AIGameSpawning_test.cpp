@@ -21,7 +21,7 @@
 #include "game/actions/RideSeats.h"
 #include "game/hub/HubState.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/GameWorld.h"

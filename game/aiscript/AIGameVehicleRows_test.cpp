@@ -12,7 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/RideSeats.h"
 #include "game/vehicles/VehicleInstance.h"
 #include "game/vehicles/VehicleManager.h"

@@ -18,7 +18,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/LinkTraversal.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AILocatorClasses.h"

@@ -30,7 +30,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "game/actions/TakeOver.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptRunner.h"

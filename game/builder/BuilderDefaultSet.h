@@ -4,7 +4,7 @@
 // walls, wall segments and surface layers every builder level takes in place
 // of its own, and the level set-up hooks that copy them into the level.
 
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 
 #include <cstdint>
 

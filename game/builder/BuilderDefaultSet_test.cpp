@@ -17,7 +17,7 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Character.h"
 
@@ -416,8 +416,8 @@ TEST_F(StudPadTest, TheLevelStartCountsThePadsAndEachShowsItsCounterOnce)
 } // namespace
 
 #include "game/builder/BuilderPalette.h"
-#include "game/support/CollectionTestSupport_test.h"
-#include "game/support/WorldMapChoice.h"
+#include "game/chartypes/CollectionTestSupport_test.h"
+#include "game/levels/WorldMapChoice.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 
 #include <cmath>
 

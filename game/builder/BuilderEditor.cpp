@@ -10,8 +10,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/PermBuffer.h"
-#include "game/support/SupportSteps.h"
+#include "game/basics/PermBuffer.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
 

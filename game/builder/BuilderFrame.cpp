@@ -6,7 +6,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderGizmoWalk.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieceOps.h"

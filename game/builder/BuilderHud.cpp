@@ -15,7 +15,7 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryangle.h"

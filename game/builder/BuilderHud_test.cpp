@@ -4,7 +4,7 @@
 #include "game/builder/BuilderPages.h"
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <string>

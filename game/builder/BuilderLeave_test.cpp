@@ -9,8 +9,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/DovanHandlerTables.h"
-#include "game/support/SaveData.h"
+#include "game/levels/DovanHandlerTables.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>

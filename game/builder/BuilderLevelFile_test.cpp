@@ -1,5 +1,5 @@
 #include "game/builder/BuilderLevelFile.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/builder/BuilderSlotRecords.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -13,8 +13,8 @@
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/GameMaths.h"
-#include "game/support/LevelProgress.h"
+#include "game/basics/GameMaths.h"
+#include "game/progress/LevelProgress.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

@@ -338,7 +338,7 @@ TEST_F(MenuGridFixture, ThePieceActionWheelCentresOnThePiecesIconOrCharacter)
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/builder/BuilderUndo.h"
 #include "game/hud/WorldText.h"
 #include "game/builder/BuilderSteps.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"

@@ -5,7 +5,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/levels/GameWorld.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 

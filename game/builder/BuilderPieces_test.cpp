@@ -3,7 +3,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 

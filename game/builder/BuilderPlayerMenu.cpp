@@ -16,7 +16,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/CollectionGrid.h"
+#include "game/hub/CollectionGrid.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>

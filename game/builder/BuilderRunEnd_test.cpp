@@ -6,10 +6,10 @@
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/GameRuleHooks.h"
+#include "game/app/GameRuleHooks.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
 
 #include <cstdlib>
@@ -262,6 +262,8 @@ struct StartedTriggerFixture : TwoPlayersFixture {
     void SetUp() override
     {
         TwoPlayersFixture::SetUp();
+        // From empty obstacle hooks: a start-up run by an earlier test leaves the game's own installed.
+        gGizmoObstacle = GizmoObstacleHooks{};
         Game_InstallRuleHooks(nullptr);
         gizmo_test::InstallSimObstacleHooks(&sets);
         trigger->animSetPtr = gGizmoObstacle.createSet(&world, trigger.get());

@@ -1,7 +1,7 @@
 #include "game/builder/BuilderSlotRecords.h"
 
 #include "game/builder/BuilderModes.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderSlotRecords.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "ry2api/ry3d/rymaterial.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 namespace {
 
@@ -328,8 +328,8 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
 } // namespace
 
 #include "game/builder/BuilderPlayerUpdate.h"
-#include "game/support/Extras.h"
-#include "game/support/GamePads.h"
+#include "game/extras/Extras.h"
+#include "game/controls/GamePads.h"
 
 namespace {
 

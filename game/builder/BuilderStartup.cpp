@@ -18,7 +18,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "platform/foundation/system/CDebugLog.h"
 

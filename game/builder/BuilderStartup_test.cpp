@@ -9,7 +9,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderTutorial.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/characters/CharacterPool.h"

@@ -7,11 +7,11 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/EngineSteps.h"
-#include "game/support/GameMaths.h"
+#include "game/app/EngineSteps.h"
+#include "game/basics/GameMaths.h"
 
 namespace {
 

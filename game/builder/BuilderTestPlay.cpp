@@ -28,7 +28,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include <cmath>
 

@@ -23,8 +23,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
-#include "game/support/GameMaths.h"
-#include "game/support/LevelProgress.h"
+#include "game/basics/GameMaths.h"
+#include "game/progress/LevelProgress.h"
 
 #include <algorithm>
 

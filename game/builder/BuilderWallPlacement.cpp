@@ -2,7 +2,7 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/builder/terrain/BuilderTerrain.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 
 #include <algorithm>
 

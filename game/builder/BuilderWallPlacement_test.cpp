@@ -6,7 +6,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
-#include "game/support/BuilderWalls.h"
+#include "game/builder/BuilderWalls.h"
 
 #include <gtest/gtest.h>
 

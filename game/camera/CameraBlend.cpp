@@ -2,8 +2,8 @@
 // angles, the matrices and the default camera's view volume.
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/GameCamera.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 

@@ -1,6 +1,6 @@
 #include "game/camera/CameraTestSupport_test.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>

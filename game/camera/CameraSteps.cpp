@@ -5,7 +5,7 @@
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/camera/SockRules.h"
 #include "game/cutscenes/CutsceneDepthOfField.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 

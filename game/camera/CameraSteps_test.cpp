@@ -3,7 +3,7 @@
 #include "game/camera/CameraTestSupport_test.h"
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/spells/MiniCutCaptions.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/ry3d/ryframestate.h"

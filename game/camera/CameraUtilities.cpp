@@ -1,7 +1,7 @@
 #include "game/camera/CameraUtilities.h"
 
 #include "game/characters/FootMarks.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryspecial.h"

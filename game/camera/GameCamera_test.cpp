@@ -1,7 +1,7 @@
 #include "game/camera/CameraTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 
 #include "ry2api/rycore/rymaths.h"
 

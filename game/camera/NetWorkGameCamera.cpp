@@ -1,8 +1,8 @@
 #include "game/camera/NetWorkGameCamera.h"
 
 #include "game/camera/GameCamera.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/levels/LevelContainer.h"

@@ -1,6 +1,6 @@
 #include "game/camera/NetWorkGameCamera.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"

@@ -2,8 +2,8 @@
 // points, the sock evaluation, and the adjustments made after it.
 #include "game/camera/CameraUpdate.h"
 #include "game/camera/SockRules.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"

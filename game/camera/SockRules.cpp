@@ -1,7 +1,7 @@
 #include "game/camera/SockRules.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryparse.h"

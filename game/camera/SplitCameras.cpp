@@ -3,7 +3,7 @@
 // the shared default camera and the reference camera by the split weight.
 #include "game/camera/CameraUpdate.h"
 #include "game/camera/SockRules.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkReferenceView.h"

@@ -2,9 +2,9 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/SupportSteps.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"

@@ -2,7 +2,7 @@
 // spring back on release, and idle players get the camera glancing around.
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/GameCamera.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>

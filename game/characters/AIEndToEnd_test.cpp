@@ -16,7 +16,7 @@
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/LevelScripts.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AILevelData.h"

@@ -7,10 +7,10 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelRuleHooks.h"
-#include "game/support/PlayModes.h"
-#include "game/support/ShopRules.h"
-#include "game/support/StoryYears.h"
+#include "game/levels/LevelRuleHooks.h"
+#include "game/app/PlayModes.h"
+#include "game/shop/ShopRules.h"
+#include "game/progress/StoryYears.h"
 
 const uint64_t kSpellGroupMasks[8] = {0xFFFFE, 0x00700000, 0x03800000, 0x0C000000,
     uint64_t{1} << 28, uint64_t{1} << 29, uint64_t{1} << 30, uint64_t{1} << 31};

@@ -1,7 +1,7 @@
-#include "game/support/RulesTestSupport_test.h"
+#include "game/app/RulesTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTestSupport_test.h"

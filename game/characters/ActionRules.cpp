@@ -3,10 +3,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameRandom.h"
-#include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameRandom.h"
+#include "game/extras/Extras.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 
 #include "ry2api/rycore/ryrandom.h"
 

@@ -4,11 +4,11 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/extras/Extras.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

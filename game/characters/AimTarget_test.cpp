@@ -6,7 +6,7 @@
 #include "gameapi/lights/DeferredLights.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/levels/LevelContainer.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "game/levels/GameWorld.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemSlot.h"

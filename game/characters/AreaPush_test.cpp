@@ -1,7 +1,7 @@
 #include "game/characters/AreaPush.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

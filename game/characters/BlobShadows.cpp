@@ -7,7 +7,7 @@
 #include "game/characters/CharacterTilt.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/rymaterial.h"

@@ -4,7 +4,7 @@
 // flying parts that land, blink before they vanish, answer the pickups' pull
 // and clatter; and the searches over live parts that spells and bolts use.
 
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemTypes.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 
 #include <gtest/gtest.h>

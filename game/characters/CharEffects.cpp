@@ -9,14 +9,14 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlots.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/characters/Streaks.h"
-#include "game/support/GameHooks.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
+#include "game/app/GameHooks.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameRandom.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/chartypes/CharDefAnims.h"
 #include <cstdio>
 #include "ry2api/rycore/ryparse.h"

@@ -10,9 +10,9 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/SpecialNames.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharDefTables.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/LevelHelpers.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 

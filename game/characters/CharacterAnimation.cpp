@@ -6,8 +6,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/items/ItemUse.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 #include "gameapi/charsys/CharInst.h"

@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterServices.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PathGeometry.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/PathGeometry.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "tools/testmain/TestSupport.h"
 

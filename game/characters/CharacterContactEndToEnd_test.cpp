@@ -11,8 +11,8 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
-#include "game/support/GameRules.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/GameRules.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>

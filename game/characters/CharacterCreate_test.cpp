@@ -4,7 +4,7 @@
 #include "game/characters/Riders.h"
 #include "game/characters/CharacterPool.h"
 
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "ry2api/rycore/ryspline.h"
 
 #include <algorithm>

@@ -16,8 +16,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/Hints.h"
-#include "game/support/PlayModes.h"
+#include "game/hud/Hints.h"
+#include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 

@@ -12,7 +12,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include <string>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "game/gizmos/UseRings.h"
 #include "game/characters/UseTargets.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -5,10 +5,10 @@
 #include "game/characters/CharacterPool.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/Flattening.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/LevelPaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/levels/LevelPaths.h"
 #include "game/levels/GameWorld.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/levels/Terrain.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>

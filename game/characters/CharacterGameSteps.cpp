@@ -14,8 +14,8 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
-#include "game/support/LevelStart.h"
+#include "game/basics/GameMaths.h"
+#include "game/levels/LevelStart.h"
 #include "gameapi/framework/GameFramework.h"
 
 uint32_t gPlayerAcceptMask = 0;

@@ -8,8 +8,8 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/KuboGameFramework.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <algorithm>
 #include <string>

@@ -34,10 +34,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/levels/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/levels/GroundProbe.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 
 namespace {
 

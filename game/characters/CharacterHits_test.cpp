@@ -1,6 +1,6 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"

@@ -7,7 +7,7 @@
 
 #include "game/actions/ActionStates.h"
 #include "game/items/ItemSlot.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/CharacterLighting.h"

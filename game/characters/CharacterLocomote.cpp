@@ -12,8 +12,8 @@
 #include "game/characters/Players.h"
 #include "game/actions/Minecarts.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/PushSpheres.h"
 
 #include <cmath>

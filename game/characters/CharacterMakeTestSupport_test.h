@@ -14,7 +14,7 @@
 #include "game/characters/PlayerStart.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"

@@ -14,7 +14,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "gameapi/ai/Brain.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"

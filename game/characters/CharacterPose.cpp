@@ -7,7 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryangle.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 
 #include <gtest/gtest.h>
 

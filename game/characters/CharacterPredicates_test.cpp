@@ -4,12 +4,12 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/basics/GameRandom.h"
+#include "game/app/GameRules.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -7,7 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"

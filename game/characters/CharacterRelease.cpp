@@ -14,7 +14,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/Barrel.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/actions/TakeOver.h"
 
 int32_t gChangeEffectRaised = 0;

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/hud/WorldText.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/PlayModes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "game/spells/SpellSelect.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include <gtest/gtest.h>
 

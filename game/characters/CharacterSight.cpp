@@ -11,7 +11,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>

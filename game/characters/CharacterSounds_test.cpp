@@ -16,9 +16,9 @@
 #include "game/characters/GroundContact.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GameHooks.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/app/GameHooks.h"
+#include "game/basics/GameMaths.h"
+#include "game/sound/GameSfx.h"
 #include "game/spells/SpellChoice.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 

@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/EffectSlots.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
 
 namespace {
 constexpr int32_t kSoundDeepSplash = 100;    // 101 the left side

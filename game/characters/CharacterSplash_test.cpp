@@ -5,7 +5,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/EffectSlots.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"

@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/SpecialNames.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 SwitchState gSwitchState;
 

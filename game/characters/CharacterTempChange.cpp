@@ -3,7 +3,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 TempChangeSlot gTempChangeSlots[kTempChangeSlots];
 uint8_t gTempChangeNoTimeLimit = 0;

@@ -13,7 +13,7 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "physics/Entity.h"
 #include "physics/KineCharacterApi.h"
 

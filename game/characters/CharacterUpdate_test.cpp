@@ -7,8 +7,8 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GameSwitches.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/levels/GameSwitches.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 

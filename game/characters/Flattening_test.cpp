@@ -9,7 +9,7 @@
 #include "game/levels/Terrain.h"
 #include "game/actions/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>

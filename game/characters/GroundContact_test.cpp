@@ -1,7 +1,7 @@
 #include "game/characters/GroundContact.h"
 
 #include "game/levels/Terrain.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

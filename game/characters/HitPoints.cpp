@@ -4,7 +4,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIData.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/lights/DeferredLights.h"
 

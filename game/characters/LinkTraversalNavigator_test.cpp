@@ -7,7 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIData.h"

@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryspline.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -1,7 +1,7 @@
 #include "game/characters/Streaks.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/PermBuffer.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rymtlregister.h"

@@ -1,6 +1,6 @@
 #include "game/characters/Streaks.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryprim_gen.h"

@@ -5,9 +5,9 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/SuperCarry.h"
 #include "game/transitions/ScreenFade.h"
 

@@ -1,4 +1,4 @@
-#include "game/support/GameIdTables.h"
+#include "game/app/GameIdTables.h"
 
 // The fixed ids of the game's named animations (indices into the animation-index table).
 const int16_t kAnimIdTableValues[kAnimIdTableSize] = {

@@ -1,7 +1,7 @@
 #include "game/chartypes/CharDefAnims.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "game/chartypes/CharTable.h"
 #include "gameapi/editor/EdClassRegistry.h"

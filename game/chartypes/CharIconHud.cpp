@@ -3,7 +3,7 @@
 // character before it draws them.
 
 #include "game/chartypes/CharIcon.h"
-#include "game/support/Portraits.h"
+#include "game/hud/Portraits.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharIcons.h"

@@ -9,7 +9,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/chartypes/CharTable.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenedestroy.h"

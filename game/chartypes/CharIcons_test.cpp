@@ -1,5 +1,5 @@
 #include "game/chartypes/CharIcons.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharIcon.h"

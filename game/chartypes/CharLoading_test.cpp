@@ -7,7 +7,7 @@
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/front-end/Appearance.h"
 #include "game/levels/AreaText.h"
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleSetup.h"
 #include "gameapi/levels/ResourceLoader.h"

@@ -5,7 +5,7 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"

@@ -1,7 +1,7 @@
 #include "game/chartypes/CharTable.h"
 
 #include "game/characters/CharacterServices.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"

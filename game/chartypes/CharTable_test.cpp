@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/Resources.h"

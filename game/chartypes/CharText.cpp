@@ -13,7 +13,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
 #include "game/combat/Detonators.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"

@@ -5,7 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/actions/Jumping.h"
 
 #include "game/chartypes/AnimIndex.h"
@@ -25,8 +25,8 @@
 #include "gameapi/editor/EdClassRegistry.h"
 
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/PermBuffer.h"
-#include "game/support/PermData.h"
+#include "game/basics/PermBuffer.h"
+#include "game/app/PermData.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

@@ -20,7 +20,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/Appearance.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysFileTestSupport_test.h"

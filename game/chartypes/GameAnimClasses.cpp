@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/GameIds.h"
+#include "game/app/GameIds.h"
 #include "gameapi/charsys/CharAnimAccessors.h"
 #include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/editor/EdClassInterface.h"

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
-#include "game/support/GameIds.h"
+#include "game/app/GameIds.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceRef.h"
 #include "gameapi/levels/Resources.h"

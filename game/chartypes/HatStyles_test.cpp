@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameRandom.h"
-#include "game/support/LevelStart.h"
+#include "game/basics/GameRandom.h"
+#include "game/levels/LevelStart.h"
 
 #include <gtest/gtest.h>
 

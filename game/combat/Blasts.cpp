@@ -16,11 +16,11 @@
 #include "game/characters/HitPoints.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/levels/EffectSlots.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameSfx.h"
-#include "game/support/LevelParticles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
+#include "game/levels/LevelParticles.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/combat/ShockWave.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // places, picks up and sets them off with one button, and the per-frame
 // update that runs their fuses and moves what they carry.
 
-#include "game/support/PathGeometry.h"
+#include "game/basics/PathGeometry.h"
 #include "ry2api/rycore/ryspline.h"
 
 #include <cstdint>

@@ -15,10 +15,10 @@
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameAngles.h"
+#include "game/controls/GamePads.h"
 
 CombatSettings gCombatSettings;
 int32_t gMeleeHeroStreaks = 0, gMeleeVillainStreaks = 0;

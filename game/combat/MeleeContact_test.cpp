@@ -6,7 +6,7 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
 
 #include <gtest/gtest.h>

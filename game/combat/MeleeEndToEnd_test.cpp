@@ -19,9 +19,9 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/combat/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 

@@ -9,9 +9,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharList.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/PathGeometry.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/basics/PathGeometry.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/rycore/ryangle.h"
 

@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/Blasts.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/kine/CollisionQueries.h"

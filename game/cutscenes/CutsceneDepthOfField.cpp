@@ -5,7 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/lights/PostProcessSettings.h"

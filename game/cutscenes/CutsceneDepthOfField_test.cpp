@@ -5,7 +5,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/camera/SpecialViewMode.h"
 #include "game/cutscenes/CutscenePlay.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "gameapi/lights/PostProcessSettings.h"
 
 #include <gtest/gtest.h>

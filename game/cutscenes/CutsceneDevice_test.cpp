@@ -16,7 +16,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoHiding.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/Completion.h"
+#include "game/progress/Completion.h"
 #include "game/transitions/ScreenFadeHold.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/framework/MenuStack.h"

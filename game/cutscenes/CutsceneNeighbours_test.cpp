@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
-#include "game/support/Completion.h"
+#include "game/progress/Completion.h"
 #include "game/transitions/ScreenFadeHold.h"
 
 #include <gtest/gtest.h>

@@ -37,7 +37,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/StatusDisplay.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/sound/MusicTrackPlayer.h"
 #include <gtest/gtest.h>
 
@@ -853,7 +853,7 @@ TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
 } // namespace
 
 #include "game/cutscenes/CutsceneSteps.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/levels/LevelContainer.h"
 
 namespace {
@@ -1611,7 +1611,7 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
 } // namespace
 
 #include "game/front-end/TitleLevels.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 #include "game/hud/KuboapiText.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
 #include "ry2api/rycore/ryparse.h"

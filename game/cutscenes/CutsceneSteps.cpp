@@ -9,7 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/cutscenes/CutsceneTable.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 
 // Once a frame: the streamed cutscene's next part is asked for.
 void Cutscene_FrameStart() { Cutscene_PostStreamJob(); }

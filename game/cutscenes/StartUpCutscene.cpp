@@ -2,9 +2,9 @@
 
 #include "game/cutscenes/CutsceneInternal.h"
 #include "game/cutscenes/CutscenePlay.h"
-#include "game/support/KuboGameFramework.h"
-#include "game/support/KuboIrradianceModifier.h"
-#include "game/support/PermBuffer.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/levels/KuboIrradianceModifier.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/levels/LevelContainer.h"

@@ -6,7 +6,7 @@
 
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
 #include "ry2api/ry3d/PC/RyPresentedPicture_test.h"

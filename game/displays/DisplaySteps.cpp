@@ -1,8 +1,8 @@
 #include "game/displays/DisplaySteps.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
-#include "game/support/GameData.h"
-#include "game/support/PermBuffer.h"
+#include "game/progress/GameData.h"
+#include "game/basics/PermBuffer.h"
 
 void InteractiveDisplays_Update() { theInteractiveDisplayManager.Update(gGameDataTimes.frameTime); }
 void InteractiveDisplays_LevelLoad(WorldInfo* world) { theInteractiveDisplayManager.LevelLoad(world); }

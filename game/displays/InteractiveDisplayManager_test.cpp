@@ -2,8 +2,8 @@
 
 #include "game/displays/LevelSelectMap.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GamePads.h"
-#include "game/support/PermBuffer.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 

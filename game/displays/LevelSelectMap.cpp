@@ -1,5 +1,5 @@
 #include "game/displays/LevelSelectMap.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
@@ -20,11 +20,11 @@
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "game/shop/Shop.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/PlayModes.h"
-#include "game/support/StoryYears.h"
+#include "game/app/PlayModes.h"
+#include "game/progress/StoryYears.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "game/actions/Tagging.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ProgressCounters.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/ProgressCounters.h"
+#include "game/progress/StoryYears.h"
 #include "game/actions/SuperCarry.h"
 
 #include <cstddef>

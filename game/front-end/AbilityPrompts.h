@@ -4,7 +4,7 @@
 // prompts (lessons, failed casts, the level builder), handed to the hint
 // system at start-up.
 
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ProgressCounters.h"
-#include "game/support/SaveData.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/ProgressCounters.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/StoryYears.h"
 
 #include <gtest/gtest.h>
 

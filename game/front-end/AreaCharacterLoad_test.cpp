@@ -3,7 +3,7 @@
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "ry2api/rycore/rythread_gen.h"

@@ -1,8 +1,8 @@
 #include "game/front-end/ControllerPage.h"
 
 #include "game/front-end/MenuPages.h"
-#include "game/support/ControlsOverlay.h"
-#include "game/support/PadJoin.h"
+#include "game/controls/ControlsOverlay.h"
+#include "game/controls/PadJoin.h"
 
 void ControllerPage_Enter()
 {

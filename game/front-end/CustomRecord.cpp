@@ -3,7 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "game/front-end/CustomRecord.h"
 
 #include "game/front-end/CustomiserTestSupport_test.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <cctype>
 #include <initializer_list>

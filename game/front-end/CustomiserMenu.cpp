@@ -4,8 +4,8 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/front-end/CustomiserTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

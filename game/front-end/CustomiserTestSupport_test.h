@@ -12,7 +12,7 @@
 #include "game/front-end/Customiser.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "game/front-end/LeavePage.h"
 
 #include "game/front-end/CustomiserTestSupport_test.h"
-#include "game/support/SaveCoreTestSupport_test.h"
+#include "game/progress/SaveCoreTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

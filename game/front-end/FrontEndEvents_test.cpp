@@ -3,9 +3,9 @@
 
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ControlsOverlay.h"
-#include "game/support/GameMaths.h"
-#include "game/support/SaveData.h"
+#include "game/controls/ControlsOverlay.h"
+#include "game/basics/GameMaths.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/rydisplaysettings.h"

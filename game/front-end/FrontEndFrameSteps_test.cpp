@@ -6,7 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 
 LevelRecord* gStatusLevel = nullptr;
 

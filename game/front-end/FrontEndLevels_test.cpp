@@ -7,10 +7,10 @@
 #include "game/levels/LevelTable.h"
 
 #include "game/hub/HubLevels.h"
-#include "game/support/DovanHandlerTables.h"
-#include "game/support/KuboGame.h"
-#include "game/support/CrestIcons.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/DovanHandlerTables.h"
+#include "game/app/KuboGame.h"
+#include "game/pickups/CrestIcons.h"
+#include "game/levels/LevelRuleHooks.h"
 
 #include <gtest/gtest.h>
 

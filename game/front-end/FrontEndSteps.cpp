@@ -3,7 +3,7 @@
 #include "game/front-end/Customiser.h"
 #include "game/front-end/FrontEndLevels.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/Fade.h"
 #include "game/levels/LevelDescriptors.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"

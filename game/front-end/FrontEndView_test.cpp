@@ -1,7 +1,7 @@
 #include "game/front-end/FrontEndView.h"
 
 #include "game/levels/LevelSteps.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

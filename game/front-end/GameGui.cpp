@@ -1,6 +1,6 @@
 #include "game/front-end/GameGui.h"
 
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/gui/GUIThing.h"
 
 GUIDrawObject* gGuiDontDrawGroup = nullptr;

@@ -1,6 +1,6 @@
 #include "game/front-end/GameGui.h"
 
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"

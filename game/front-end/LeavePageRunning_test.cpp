@@ -2,7 +2,7 @@
 // stack with the game's own answers (the level table, the world, the save
 // data), and the play frame taking the level change it starts.
 
-#include "game/support/GameCoreTestSupport_test.h"
+#include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/HubMenuPages.h"
@@ -13,7 +13,7 @@
 #include "game/hub/HubState.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/GameTimers.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/front-end/LeavePage.h"
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
@@ -22,12 +22,12 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/LevelExit.h"
-#include "game/support/SaveDataTestSupport_test.h"
-#include "game/support/StoryYears.h"
+#include "game/levels/LevelExit.h"
+#include "game/progress/SaveDataTestSupport_test.h"
+#include "game/progress/StoryYears.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/levels/LevelFlow.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameModes.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuInput.h"

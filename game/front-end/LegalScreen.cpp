@@ -1,11 +1,11 @@
 #include "game/front-end/LegalScreen.h"
 
 #include "game/front-end/FrontEndSteps.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameIdentity.h"
-#include "game/support/GameModes.h"
-#include "game/support/GameServices.h"
-#include "game/support/PermData.h"
+#include "game/basics/GameAngles.h"
+#include "game/app/GameIdentity.h"
+#include "game/app/GameModes.h"
+#include "game/app/GameServices.h"
+#include "game/app/PermData.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/rymathsconv.h"
 

@@ -1,6 +1,6 @@
-#include "game/support/GameCoreTestSupport_test.h"
+#include "game/app/GameCoreTestSupport_test.h"
 
-#include "game/support/GameIdentity.h"
+#include "game/app/GameIdentity.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"

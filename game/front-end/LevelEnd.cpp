@@ -13,9 +13,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/KuboGame.h"
-#include "game/support/LevelExit.h"
-#include "game/support/PlayModes.h"
+#include "game/app/KuboGame.h"
+#include "game/levels/LevelExit.h"
+#include "game/app/PlayModes.h"
 
 #include "ry2api/rycore/rymemorymanager.h"
 

@@ -12,9 +12,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/support/DovanConfig.h"
-#include "game/support/KuboGame.h"
-#include "game/support/PlayModes.h"
+#include "game/app/DovanConfig.h"
+#include "game/app/KuboGame.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "ry2api/rycore/ryparse.h"
 

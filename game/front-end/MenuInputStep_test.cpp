@@ -7,9 +7,9 @@
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuPages.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameModes.h"
-#include "game/support/GamePads.h"
-#include "game/support/KuboGameThingHooks.h"
+#include "game/app/GameModes.h"
+#include "game/controls/GamePads.h"
+#include "game/app/KuboGameThingHooks.h"
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"

@@ -5,7 +5,7 @@
 // completion pages and the door follow-up, with their registration rows for
 // the menu stack. Each page's actions take one frame's input.
 
-#include "game/support/GameSounds.h"
+#include "game/sound/GameSounds.h"
 
 #include <cstdint>
 

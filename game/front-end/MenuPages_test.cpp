@@ -1,6 +1,6 @@
 #include "game/front-end/MenuPages.h"
-#include "game/support/CodeEntry.h"
-#include "game/support/ExitPage.h"
+#include "game/front-end/CodeEntry.h"
+#include "game/front-end/ExitPage.h"
 
 #include "gameapi/framework/MenuStack.h"
 

@@ -2,8 +2,8 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/front-end/PausePage.h"
-#include "game/support/GameModes.h"
-#include "game/support/PlayFrameSteps.h"
+#include "game/app/GameModes.h"
+#include "game/app/PlayFrameSteps.h"
 #include "game/hud/KuboapiText.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/gui/MenuText.h"

@@ -4,7 +4,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/ControlsOverlay.h"
+#include "game/controls/ControlsOverlay.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"

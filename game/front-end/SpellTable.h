@@ -4,7 +4,7 @@
 // shop prices read from the spell shop file, the lesson texts, the shop's
 // spell list and the known-spell test.
 
-#include "game/support/EnteredCodes.h"
+#include "game/shop/EnteredCodes.h"
 
 #include <cstdint>
 

@@ -4,10 +4,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/SpellShop.h"
-#include "game/support/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/progress/SaveData.h"
+#include "game/shop/ShopRules.h"
 #include "game/spells/SpellSelect.h"
-#include "game/support/StoryYears.h"
+#include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>

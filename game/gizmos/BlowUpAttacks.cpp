@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoAimScan.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "physics/Entity.h"
 #include "ry2api/rycore/rymaths.h"
 

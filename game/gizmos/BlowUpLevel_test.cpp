@@ -17,7 +17,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"
 #include "game/specials/SpecialsTestSupport_test.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"

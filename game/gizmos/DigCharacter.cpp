@@ -14,8 +14,8 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "ry2api/rycore/ryangle.h"

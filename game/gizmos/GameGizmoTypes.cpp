@@ -1,6 +1,6 @@
 #include "game/gizmos/GameGizmoTypes.h"
 
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 
 namespace {
 constexpr GizmoTypeTableRow kGameGizmoTypes[] = {

@@ -2,7 +2,7 @@
 // level special system: the layouts by version, the outputs and progress,
 // breaking with hit counts, sounds, studs and respawns, and piece sets.
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
@@ -22,7 +22,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/AreaHits.h"
 #include "game/combat/Blasts.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/combat/MeleeContact.h"

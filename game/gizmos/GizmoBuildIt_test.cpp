@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/UseTargets.h"
 #include "ry2api/rycore/rypad.h"
 

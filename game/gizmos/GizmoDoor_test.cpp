@@ -12,7 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoSecurityDoor.h"

@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"

@@ -7,7 +7,7 @@
 
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
-#include "game/support/GameRope.h"
+#include "game/gizmos/GameRope.h"
 
 #include <cstdint>
 

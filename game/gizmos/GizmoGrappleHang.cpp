@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 
 #include "game/gizmos/GrappleRope.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>

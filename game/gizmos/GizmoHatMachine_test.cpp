@@ -11,7 +11,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/HatMachineCharacter.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/characters/UseTargets.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGameAnims.h"

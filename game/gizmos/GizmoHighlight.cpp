@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoHighlight.h"
 
 #include "game/gizmos/GizmoBase.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 
 // The game's target markers, upright at the gizmo's place.
 GizmoHighlightServices gGizmoHighlight{

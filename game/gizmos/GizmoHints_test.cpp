@@ -4,7 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoManager.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
 

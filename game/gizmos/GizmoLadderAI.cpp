@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoLadderAI.h"
 
 #include "game/gizmos/GizmoLadder.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"

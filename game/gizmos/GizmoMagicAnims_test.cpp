@@ -12,7 +12,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicCharacter.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"

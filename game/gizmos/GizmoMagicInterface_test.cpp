@@ -1,5 +1,5 @@
 #include "game/gizmos/GizmoMagicInterface.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"

@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPotionTable.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

@@ -1,5 +1,5 @@
 #include "game/gizmos/GizmoMixer.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/PotionEffects.h"
@@ -9,7 +9,7 @@
 #include "game/gizmos/MixerCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

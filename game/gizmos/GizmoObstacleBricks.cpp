@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/gizmos/GizmoBuildIt.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>

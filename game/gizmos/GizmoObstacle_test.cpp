@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/actions/TargetRecord.h"
 #include "gameapi/levels/BufferedDataFile.h"

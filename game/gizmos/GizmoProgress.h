@@ -3,7 +3,7 @@
 // The saved state of a level's gizmos: per type one record of typed arrays,
 // made by the type's manager, serialised with the game's save.
 
-#include "game/support/Serialisable.h"
+#include "game/progress/Serialisable.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelLights.h"
 #include "ry2api/ry3d/ryframestate.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 

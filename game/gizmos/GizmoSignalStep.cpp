@@ -11,9 +11,9 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameFlow.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
+#include "game/app/GameFlow.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
 
 #include <cstring>

@@ -11,10 +11,10 @@
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
-#include "game/support/KuboGame.h"
-#include "game/support/LevelProgress.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/KuboGame.h"
+#include "game/progress/LevelProgress.h"
+#include "game/basics/PermBuffer.h"
 #include "game/specials/SpecialProgress.h"
 
 void Gizmos_Update() { GizmoSys_Update(GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, Game_FrameTime); }

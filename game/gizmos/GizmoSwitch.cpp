@@ -6,8 +6,8 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameDrawing.h"
-#include "game/support/GameMaths.h"
+#include "game/app/GameDrawing.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 

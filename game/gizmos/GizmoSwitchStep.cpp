@@ -13,8 +13,8 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/GameFlow.h"
-#include "game/support/Hints.h"
+#include "game/app/GameFlow.h"
+#include "game/hud/Hints.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The game's techno rows: a turning-key lock and a crank winch.
 
 #include "game/gizmos/GizmoTechno.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 namespace {
 // Indices into the game's shared part-object names.

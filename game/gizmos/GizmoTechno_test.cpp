@@ -21,7 +21,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <gtest/gtest.h>

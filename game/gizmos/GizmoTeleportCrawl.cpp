@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoTeleportCrawl.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <cmath>
 #include <cstring>

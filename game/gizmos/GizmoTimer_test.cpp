@@ -3,7 +3,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

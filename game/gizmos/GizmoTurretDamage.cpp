@@ -5,8 +5,8 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
+#include "game/extras/Extras.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoTypes.h"
 
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <bit>

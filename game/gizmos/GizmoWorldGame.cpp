@@ -19,7 +19,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/scene/SceneObject.h"
 

@@ -4,7 +4,7 @@
 // before the frame's grapple logic and back after it.
 
 #include "game/gizmos/GrappleCharacter.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "game/camera/GameCamera.h"
 
 #include "game/actions/ActionTypes.h"
@@ -20,13 +20,13 @@
 #include "game/gizmos/GrappleHeldRope.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GrappleRopeDraw.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "ry2api/ry3d/ryviewquad.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterGrapple.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 void Grapple_UpdateHang(CharacterInstance* character)
 {

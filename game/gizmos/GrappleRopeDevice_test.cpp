@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/levels/Terrain.h"
-#include "game/support/GameRope.h"
+#include "game/gizmos/GameRope.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
 #include "ry2api/ry3d/PC/RyPresentedPicture_test.h"

@@ -4,8 +4,8 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/levels/Terrain.h"
-#include "game/support/Extras.h"
-#include "game/support/GameRope.h"
+#include "game/extras/Extras.h"
+#include "game/gizmos/GameRope.h"
 #include "ry2api/rycore/rymaths.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/gizmos/GizmoLadderClimb.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 
 #include <cstring>

@@ -22,8 +22,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 #include "gameapi/kine/CollisionQueries.h"
 

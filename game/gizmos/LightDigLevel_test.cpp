@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/KineScene.h"

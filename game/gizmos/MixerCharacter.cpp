@@ -20,11 +20,11 @@
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/GameDrawing.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
-#include "game/support/Hints.h"
+#include "game/app/GameDrawing.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
+#include "game/hud/Hints.h"
 
 #include <cstring>
 #include <unordered_set>

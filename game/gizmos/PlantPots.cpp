@@ -19,8 +19,8 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/gizmos/GizmoObstacle.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/spells/SpellChoice.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 #include <cstring>

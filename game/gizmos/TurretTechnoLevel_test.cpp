@@ -12,8 +12,8 @@
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTurret.h"
-#include "game/support/GameMaths.h"
-#include "game/support/SupportSteps.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

@@ -1,6 +1,6 @@
 #include "game/gizmos/UseRings.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/rymaths.h"
 

@@ -1,12 +1,12 @@
 #include "game/hub/AreaPurchase.h"
 
 #include "game/hud/StatusDisplay.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include "game/levels/Episodes.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/GameSfx.h"
-#include "game/support/PlayFrameSteps.h"
+#include "game/sound/GameSfx.h"
+#include "game/app/PlayFrameSteps.h"
 #include "gameapi/sound/SfxPlayer.h"
 
 AreaPurchaseState gAreaPurchase;

@@ -7,7 +7,7 @@
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelSelection.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/rypad.h"

@@ -7,7 +7,7 @@
 #include "game/hub/HubMenus.h"
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
-#include "game/support/EngineSteps.h"
+#include "game/app/EngineSteps.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelsTestSupport_test.h"

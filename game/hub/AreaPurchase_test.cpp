@@ -3,8 +3,8 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
-#include "game/support/PlayModes.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/app/PlayModes.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

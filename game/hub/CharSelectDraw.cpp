@@ -12,9 +12,9 @@
 #include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/CollectionGrid.h"
-#include "game/support/GameIdentity.h"
-#include "game/support/GameMaths.h"
+#include "game/hub/CollectionGrid.h"
+#include "game/app/GameIdentity.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"
 

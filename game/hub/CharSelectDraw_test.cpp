@@ -5,7 +5,7 @@
 #include "game/hub/HubHud.h"
 #include "game/hud/Panel.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/GameIdentity.h"
+#include "game/app/GameIdentity.h"
 #include "gameapi/gui/MenuText.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "game/hub/HubPoints.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -21,7 +21,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"

@@ -15,7 +15,7 @@
 #include "game/hud/Panel.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuInput.h"

@@ -4,9 +4,9 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hud/GameTimers.h"
 #include "game/front-end/AreaCharacters.h"
-#include "game/support/EngineSteps.h"
-#include "game/support/Extras.h"
-#include "game/support/PlayModes.h"
+#include "game/app/EngineSteps.h"
+#include "game/extras/Extras.h"
+#include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "game/front-end/MenuPages.h"
@@ -17,8 +17,8 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/CollectionGrid.h"
-#include "game/support/GameMaths.h"
+#include "game/hub/CollectionGrid.h"
+#include "game/basics/GameMaths.h"
 
 #include <cstdio>
 

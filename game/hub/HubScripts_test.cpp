@@ -11,8 +11,8 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/ProgressCounters.h"
-#include "game/support/SaveData.h"
+#include "game/progress/ProgressCounters.h"
+#include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>
 

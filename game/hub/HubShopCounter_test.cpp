@@ -15,10 +15,10 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/Terrain.h"
 #include "game/shop/Shop.h"
-#include "game/support/DovanHandlerTables.h"
-#include "game/support/KuboGame.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/levels/DovanHandlerTables.h"
+#include "game/app/KuboGame.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>

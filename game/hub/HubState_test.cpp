@@ -12,8 +12,8 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/support/GameRules.h"
-#include "game/support/SaveData.h"
+#include "game/app/GameRules.h"
+#include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>

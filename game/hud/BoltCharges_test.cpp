@@ -3,9 +3,9 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>

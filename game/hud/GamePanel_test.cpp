@@ -1,6 +1,6 @@
 #include "game/hud/GamePanel.h"
 
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/GameFramework.h"
@@ -236,7 +236,7 @@ TEST_F(GamePanelDrawTest, PurchaserShowsTitleNamePriceAndHint)
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/HudSteps.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The game's fourteen per-frame timers, the HUD slide and blink, the two wave
 // and approach values, and the six frame phases the character update reads.
 
-#include "game/support/GameTimer.h"
+#include "game/app/GameTimer.h"
 
 #include <cstdint>
 

@@ -194,8 +194,8 @@ TEST_F(GameTimersTest, FramePhasesStartOneFrameLateAndCycle)
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/GameFramework.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameData.h"
-#include "game/support/GameMaths.h"
+#include "game/progress/GameData.h"
+#include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 
 int32_t gHudTextMode = 0;

@@ -4,7 +4,7 @@
 // game's permanent start-up sets. What it changes is given back.
 #pragma once
 
-#include "game/support/EngineSteps.h"
+#include "game/app/EngineSteps.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"

@@ -7,12 +7,12 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/ButtonGlyphs.h"
-#include "game/support/SaveData.h"
+#include "game/hud/ButtonGlyphs.h"
+#include "game/progress/SaveData.h"
 #include "game/spells/SpellSelect.h"
 
 #include <cstdio>
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
-#include "game/support/Hints.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/hud/Hints.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "game/hud/StatusScreenRun.h"
 #include "game/hud/StatusPageSteps.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 
 StatusPageData gStatusPageData;
 StatusPage* gStatusPageTable = nullptr;

@@ -1,6 +1,6 @@
 #include "game/hud/StatusScreen.h"
 
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 
 #include <algorithm>
 

@@ -18,12 +18,12 @@
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rysound3/rymusicplayer.h"
-#include "game/support/GameMaths.h"
-#include "game/support/ProgressCounters.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameSfx.h"
-#include "game/support/StatusRules.h"
-#include "game/support/SupportSteps.h"
+#include "game/basics/GameMaths.h"
+#include "game/progress/ProgressCounters.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
+#include "game/hud/StatusRules.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "game/hud/StatusScreen.h"
-#include "game/support/ProgressCounters.h"
+#include "game/progress/ProgressCounters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the entry stands, so a flying icon is seen where the player sees it.
 #include "game/hud/WorldText.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameServices.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"

@@ -5,7 +5,7 @@
 // table of 256 records, serialised as 13 bytes each.
 
 #include "game/items/GizItemPlacement.h"
-#include "game/support/Serialisable.h"
+#include "game/progress/Serialisable.h"
 
 #include <cstdint>
 

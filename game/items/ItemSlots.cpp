@@ -4,7 +4,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 ItemSlotServices gItemSlotServices;
 

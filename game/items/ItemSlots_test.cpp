@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemsInstall.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameRules.h"
+#include "game/app/GameRules.h"
 
 #include <gtest/gtest.h>
 

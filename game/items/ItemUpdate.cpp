@@ -11,8 +11,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/GameRules.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -38,8 +38,8 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRules.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/GameRules.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "game/characters/BreakUpPieces.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/rycore/ryangle.h"
 

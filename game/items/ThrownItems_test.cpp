@@ -6,7 +6,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>

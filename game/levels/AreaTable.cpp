@@ -4,8 +4,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/Extras.h"
-#include "game/support/PermBuffer.h"
+#include "game/extras/Extras.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -8,8 +8,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/SuperCounter.h"
-#include "game/support/GameServices.h"
-#include "game/support/PermBuffer.h"
+#include "game/app/GameServices.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -15,7 +15,7 @@
 #include "game/levels/LevelVfx.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/combat/ShockWave.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "ry2api/rycore/rymaths.h"

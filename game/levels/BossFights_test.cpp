@@ -11,7 +11,7 @@
 #include "game/hud/CharacterHud.h"
 #include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/combat/ShockWave.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"

@@ -8,7 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "gameapi/lights/RTLSearch.h"
 

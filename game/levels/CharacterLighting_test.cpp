@@ -1,6 +1,6 @@
 #include "game/levels/CharacterLighting.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

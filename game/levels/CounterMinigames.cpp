@@ -10,8 +10,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/HeroPortrait.h"
 #include "game/levels/RestrictedRoute.h"
-#include "game/support/GameDrawing.h"
-#include "game/support/GameMaths.h"
+#include "game/app/GameDrawing.h"
+#include "game/basics/GameMaths.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
 

@@ -8,8 +8,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/LevelDescriptors.h"
-#include "game/support/DovanHandlerTables.h"
-#include "game/support/GameMaths.h"
+#include "game/levels/DovanHandlerTables.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "game/levels/Debris.h"
 
 #include "game/chartypes/CharTypeSteps.h"
-#include "game/support/Extras.h"
-#include "game/support/PermBuffer.h"
+#include "game/extras/Extras.h"
+#include "game/basics/PermBuffer.h"
 
 #include <gtest/gtest.h>
 

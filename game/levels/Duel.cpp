@@ -11,10 +11,10 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/LevelVfx.h"
-#include "game/support/Extras.h"
+#include "game/extras/Extras.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/effects/objects/part/EffectParts.h"

@@ -3,7 +3,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rystringbank.h"

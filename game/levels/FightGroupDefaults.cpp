@@ -20,7 +20,7 @@
 #include "game/hud/Panel.h"
 #include "game/levels/GameWorld.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/splitview/SplitViewRoutines.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

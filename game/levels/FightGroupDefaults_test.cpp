@@ -14,7 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/chartypes/CharCollection.h"
-#include "game/support/SaveData.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/ryparse.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"

@@ -11,8 +11,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelPaths.h"
-#include "game/support/PermBuffer.h"
+#include "game/levels/LevelPaths.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 

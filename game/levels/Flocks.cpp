@@ -1,7 +1,7 @@
 #include "game/levels/Flocks.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

@@ -1,6 +1,6 @@
 #include "game/levels/GameWorld.h"
 
-#include "game/support/PlayModes.h"
+#include "game/app/PlayModes.h"
 
 WorldInfo* gCurrentWorld = nullptr;
 WorldInfo* gLoadingWorld = nullptr;

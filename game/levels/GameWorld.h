@@ -6,7 +6,7 @@
 #include "game/characters/CharacterRegistry.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 
 #include <cstdint>
 

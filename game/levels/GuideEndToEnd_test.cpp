@@ -9,9 +9,9 @@
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/support/GameInstall.h"
-#include "game/support/PermBuffer.h"
-#include "game/support/StoryYears.h"
+#include "game/app/GameInstall.h"
+#include "game/basics/PermBuffer.h"
+#include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "game/hud/GamePanel.h"
 #include "game/hud/Panel.h"
 #include "game/levels/CounterMinigames.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PlayModes.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/PlayModes.h"
 
 #include <gtest/gtest.h>
 

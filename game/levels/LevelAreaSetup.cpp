@@ -1,7 +1,7 @@
 // The level and area tables' set-up at start-up, once both lists are read
 // and linked: each level learns the area it starts in.
 
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"

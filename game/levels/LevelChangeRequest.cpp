@@ -8,9 +8,9 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelExit.h"
-#include "game/support/PlayModes.h"
-#include "game/support/StoryYears.h"
+#include "game/levels/LevelExit.h"
+#include "game/app/PlayModes.h"
+#include "game/progress/StoryYears.h"
 
 namespace {
 

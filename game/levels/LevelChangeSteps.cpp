@@ -11,7 +11,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/SpecialNames.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/KuboGameThingHooks.h"
+#include "game/app/KuboGameThingHooks.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/sound/SoundObject.h"

@@ -8,7 +8,7 @@
 #include "game/levels/LevelWords.h"
 #include "game/levels/Terrain.h"
 #include "game/pickups/PickupSpecials.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "game/vehicles/VehicleManager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

@@ -6,7 +6,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/pickups/PickupSpecials.h"
-#include "game/support/GameServices.h"
+#include "game/app/GameServices.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleSetup.h"
 #include "gameapi/sound/SfxTestSupport_test.h"

@@ -4,7 +4,7 @@
 // the area and level records, whose ten callbacks the fixed call points run,
 // the area's before the level's.
 
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include "game/levels/YearOneScripts.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
-#include "game/support/DovanHandlerTables.h"
+#include "game/levels/DovanHandlerTables.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>

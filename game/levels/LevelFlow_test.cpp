@@ -1,9 +1,9 @@
-#include "game/support/GameCoreTestSupport_test.h"
+#include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/cutscenes/MovieTable.h"
-#include "game/support/KuboGame.h"
+#include "game/app/KuboGame.h"
 
 #include <cstring>
 #include <vector>

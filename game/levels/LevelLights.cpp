@@ -7,7 +7,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/levels/LevelEditorData.h"
 #include "gameapi/editor/EdClassManager.h"

@@ -13,7 +13,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "gameapi/levels/LevelContainer.h"

@@ -4,8 +4,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelSets.h"
-#include "game/support/SupportSteps.h"
+#include "game/levels/LevelSets.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <new>
 

@@ -4,8 +4,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelSets.h"
-#include "game/support/SupportSteps.h"
+#include "game/levels/LevelSets.h"
+#include "game/app/NeighbourSteps.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

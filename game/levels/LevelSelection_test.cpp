@@ -5,8 +5,8 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/PlayModes.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/app/PlayModes.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/ryparse.h"
@@ -15,7 +15,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderSlotRecords.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"

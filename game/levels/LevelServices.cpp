@@ -5,9 +5,9 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameSfx.h"
-#include "game/support/LevelPaths.h"
-#include "game/support/LevelSets.h"
+#include "game/sound/GameSfx.h"
+#include "game/levels/LevelPaths.h"
+#include "game/levels/LevelSets.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
 

@@ -13,8 +13,8 @@
 #include "game/levels/FightGroups.h"
 #include "game/levels/Flocks.h"
 #include "game/levels/GuideManager.h"
-#include "game/support/GameMaths.h"
-#include "game/support/SaveData.h"
+#include "game/basics/GameMaths.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/SpecialNames.h"
 

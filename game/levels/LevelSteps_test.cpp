@@ -11,7 +11,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
-#include "game/support/LevelStart.h"
+#include "game/levels/LevelStart.h"
 
 #include <gtest/gtest.h>
 

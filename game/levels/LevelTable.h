@@ -4,7 +4,7 @@
 // the levels file into the permanent arena, and the level handles that name
 // its records by index.
 
-#include "game/support/GameMusic.h"
+#include "game/sound/GameMusic.h"
 #include "ry2api/rysound3/ryreverb.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"

@@ -15,7 +15,7 @@
 #include "game/levels/SpecialNames.h"
 #include "game/levels/SuperCounter.h"
 #include "game/levels/Terrain.h"
-#include "game/support/PermBuffer.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

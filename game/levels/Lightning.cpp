@@ -2,10 +2,10 @@
 
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PermBuffer.h"
-#include "game/support/SupportSteps.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/PermBuffer.h"
+#include "game/app/NeighbourSteps.h"
 
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/sound/SfxPlayer.h"

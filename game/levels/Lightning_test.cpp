@@ -2,9 +2,9 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/WorldLoad.h"
-#include "game/support/GameMaths.h"
-#include "game/support/RippleDefs.h"
-#include "game/support/SupportSteps.h"
+#include "game/basics/GameMaths.h"
+#include "game/levels/RippleDefs.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>
 

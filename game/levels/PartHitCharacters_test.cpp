@@ -2,7 +2,7 @@
 // and the real hit code: who a flying part touches, who it hurts, and how an
 // item's part leaves each contact to the item's own rule.
 #include "game/characters/BreakUpPieces.h"
-#include "game/support/GamePart.h"
+#include "game/levels/GamePart.h"
 #include "game/items/ThrownItems.h"
 
 #include "game/characters/CharacterHits.h"

@@ -3,7 +3,7 @@
 // The play frame of modes 11 and 12: the world update in its fixed order, the
 // game's part of the render stages and the level change of mode 13.
 
-#include "game/support/GameSteps.h"
+#include "game/app/GameSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 
 #include <cstdint>

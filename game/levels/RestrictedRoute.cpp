@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "ry2api/rycore/ryglobals.h"
 #include "ry2api/rycore/rystring.h"
 

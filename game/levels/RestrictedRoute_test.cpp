@@ -17,7 +17,7 @@
 #include "game/levels/HeroPortrait.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/Hints.h"
+#include "game/hud/Hints.h"
 #include "ry2api/rycore/ryglobals.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
-#include "game/support/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/app/PlayModes.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -7,9 +7,9 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"
 
-#include "game/support/PlayModes.h"
-#include "game/support/SaveData.h"
-#include "game/support/SaveDataTestSupport_test.h"
+#include "game/app/PlayModes.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
-#include "game/support/Extras.h"
-#include "game/support/PermBuffer.h"
+#include "game/extras/Extras.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/ryparse.h"

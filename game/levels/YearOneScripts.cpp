@@ -13,8 +13,8 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GameMaths.h"
-#include "game/support/Hints.h"
+#include "game/basics/GameMaths.h"
+#include "game/hud/Hints.h"
 #include "gameapi/sound/SfxPlayer.h"
 
 uint16_t gHeroGirlForm = 0xFFFF;

@@ -13,7 +13,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/items/ThrownItems.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"

@@ -1,7 +1,7 @@
 #include "game/levels/YearTwoScripts.h"
 
 #include "game/characters/CharacterPool.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ControlSwap.h"
@@ -24,11 +24,11 @@
 #include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameDrawing.h"
+#include "game/app/GameDrawing.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"

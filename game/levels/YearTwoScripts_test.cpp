@@ -20,7 +20,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 

@@ -1,8 +1,8 @@
-#include "game/support/HazardZones.h"
+#include "game/levels/HazardZones.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/KillZones.h"

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <cmath>
 #include <cstring>

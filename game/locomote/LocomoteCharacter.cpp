@@ -10,9 +10,9 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/Extras.h"
-#include "game/support/GameFlow.h"
-#include "game/support/GameSwitches.h"
+#include "game/extras/Extras.h"
+#include "game/app/GameFlow.h"
+#include "game/levels/GameSwitches.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/levels/GroundProbe.h"
 

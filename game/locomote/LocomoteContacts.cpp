@@ -3,7 +3,7 @@
 
 #include "game/locomote/GizmoLocomote.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 
 #include <cmath>
 

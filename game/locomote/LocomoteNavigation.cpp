@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/hud/WorldText.h"
-#include "game/support/LevelLightPool.h"
+#include "game/levels/LevelLightPool.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AIMadeNodes.h"

@@ -5,7 +5,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

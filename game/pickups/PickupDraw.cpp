@@ -14,8 +14,8 @@
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupPointers.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/CrestIcons.h"
-#include "game/support/Extras.h"
+#include "game/pickups/CrestIcons.h"
+#include "game/extras/Extras.h"
 
 #include <cmath>
 #include <cstring>

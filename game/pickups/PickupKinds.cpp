@@ -1,7 +1,7 @@
 #include "game/pickups/PickupKinds.h"
 
 #include "game/pickups/PickupCollect.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 PickupKind* gPickupKinds = nullptr;
 

@@ -8,9 +8,9 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameRules.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/app/GameRules.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryscenequery.h"
 

@@ -9,8 +9,8 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/LevelSets.h"
-#include "game/support/PermBuffer.h"
+#include "game/levels/LevelSets.h"
+#include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cmath>

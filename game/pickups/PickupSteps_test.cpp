@@ -5,7 +5,7 @@
 // stud counter and hub levels' flights.
 #include "game/pickups/PickupSteps.h"
 #include "game/pickups/PickupTestSupport_test.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/pickups/PickupDisplayCharacters.h"
 #include "gameapi/charsys/CharInst.h"
 

@@ -18,11 +18,11 @@
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/Extras.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/GameRules.h"
-#include "game/support/PlayModes.h"
+#include "game/extras/Extras.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/app/GameRules.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>

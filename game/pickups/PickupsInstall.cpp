@@ -12,7 +12,7 @@
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupSteps.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/CrestIcons.h"
+#include "game/pickups/CrestIcons.h"
 
 namespace {
 

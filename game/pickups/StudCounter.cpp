@@ -2,7 +2,7 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"
 

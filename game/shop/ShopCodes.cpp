@@ -3,9 +3,9 @@
 
 #include "game/cutscenes/ClipList.h"
 #include "game/shop/ShopSales.h"
-#include "game/support/CodeEntry.h"
-#include "game/support/EnteredCodes.h"
-#include "game/support/GameData.h"
+#include "game/front-end/CodeEntry.h"
+#include "game/shop/EnteredCodes.h"
+#include "game/progress/GameData.h"
 
 #include <cmath>
 #include <new>

@@ -2,8 +2,8 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
-#include "game/support/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/progress/SaveData.h"
+#include "game/shop/ShopRules.h"
 
 #include <cstdio>
 #include <new>

@@ -4,8 +4,8 @@
 #include "game/shop/ShopCodes.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
-#include "game/support/SaveData.h"
-#include "game/support/ShopRules.h"
+#include "game/progress/SaveData.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 

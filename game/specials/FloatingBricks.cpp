@@ -5,7 +5,7 @@
 
 #include "game/gizmos/GizmoSteps.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "physics/EntityPair.h"

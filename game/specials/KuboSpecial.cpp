@@ -1,7 +1,7 @@
 #include "game/specials/KuboSpecial.h"
 
 #include "game/specials/SpecialProgress.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

@@ -4,7 +4,7 @@
 // special, of four kinds chosen by its animated and save-matrix flags, held
 // by use number in a progress object.
 
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 
 #include <cstdint>
 

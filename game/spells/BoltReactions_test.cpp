@@ -7,9 +7,9 @@
 #include "game/items/ItemSlot.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameHookRecords.h"
+#include "game/app/GameHookRecords.h"
 #include "game/actions/Freezing.h"
-#include "game/support/ShopRules.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "game/items/Ballistic.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/scene/SceneObject.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 

@@ -16,11 +16,11 @@
 #include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameHooks.h"
-#include "game/support/GameModes.h"
+#include "game/app/GameHooks.h"
+#include "game/app/GameModes.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>

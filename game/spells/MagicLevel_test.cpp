@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/spells/MagicCasting.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 
 bool Character_HasMagicFor(const CharacterInstance* character, bool dark)

@@ -4,7 +4,7 @@
 
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include <gtest/gtest.h>
 

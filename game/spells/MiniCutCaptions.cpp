@@ -3,8 +3,8 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/KuboapiText.h"
-#include "game/support/Hints.h"
-#include "game/support/PermData.h"
+#include "game/hud/Hints.h"
+#include "game/app/PermData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 

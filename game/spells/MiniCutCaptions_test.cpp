@@ -2,7 +2,7 @@
 // fade in and out, and the captions-on switch.
 #include "game/spells/MiniCutCaptions.h"
 
-#include "game/support/PermData.h"
+#include "game/app/PermData.h"
 
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionBlock.h"
 

@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicHookup.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -20,7 +20,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>
@@ -395,7 +395,7 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
 
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
-#include "game/support/GameHooks.h"
+#include "game/app/GameHooks.h"
 
 namespace {
 

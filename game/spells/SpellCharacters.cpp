@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 
 #include <cmath>
 #include <utility>

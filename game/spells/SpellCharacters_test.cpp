@@ -2,8 +2,8 @@
 // records: who is chosen and caught, at the exact edges of each reach.
 #include "game/spells/SpellCharacters.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 
 #include <gtest/gtest.h>
 

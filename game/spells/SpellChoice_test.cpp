@@ -10,8 +10,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/BoltTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/support/GameRandom.h"
-#include "game/support/ShopRules.h"
+#include "game/basics/GameRandom.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/characters/AbilityRules.h"
 #include "game/actions/Cloak.h"
-#include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/spells/SpellSelect.h"
 #include "game/spells/TargetHolds.h"
 #include "gameapi/charsys/CharAnimStates.h"

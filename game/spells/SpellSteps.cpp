@@ -6,9 +6,9 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameSfx.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameAngles.h"
+#include "game/sound/GameSfx.h"
 #include "game/spells/SpellChoice.h"
 
 #include <cstdlib>

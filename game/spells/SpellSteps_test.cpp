@@ -9,7 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "game/spells/SpellChoice.h"
 
 #include <gtest/gtest.h>

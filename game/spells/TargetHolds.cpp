@@ -7,9 +7,9 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/AbilityRules.h"
-#include "game/support/GamePads.h"
-#include "game/support/GameRuleHooks.h"
-#include "game/support/ShopRules.h"
+#include "game/controls/GamePads.h"
+#include "game/app/GameRuleHooks.h"
+#include "game/shop/ShopRules.h"
 #include "game/spells/SpellChoice.h"
 #include "game/actions/WandLight.h"
 

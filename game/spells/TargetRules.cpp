@@ -10,7 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/characters/AbilityRules.h"
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/levels/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/spells/SpellChoice.h"

@@ -1,7 +1,7 @@
 #include "game/transitions/FrameFx.h"
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/ry3d/ryscene.h"

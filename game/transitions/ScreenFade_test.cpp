@@ -3,9 +3,9 @@
 #include "game/actions/CharAction.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/characters/CharacterServices.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GameRandom.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/transitions/StillScreenCapture.h"
-#include "game/support/SupportSteps.h"
+#include "game/app/NeighbourSteps.h"
 
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"

@@ -7,7 +7,7 @@
 #include "game/hud/WorldText.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleInstance.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "physics/Entity.h"

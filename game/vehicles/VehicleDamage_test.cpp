@@ -6,8 +6,8 @@
 
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
-#include "game/support/PermData.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/PermData.h"
 #include "ry2api/rycore/rystring.h"
 #include "physics/Agent.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"

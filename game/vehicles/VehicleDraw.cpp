@@ -1,8 +1,8 @@
 #include "game/vehicles/VehicleDraw.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleEmitters.h"

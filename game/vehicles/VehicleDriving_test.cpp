@@ -16,7 +16,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "gameapi/charsys/CharInstDraw.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 #include <memory>

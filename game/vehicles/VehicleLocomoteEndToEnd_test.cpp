@@ -14,7 +14,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/chartypes/CharText.h"
 #include "game/actions/ActionBlock.h"
-#include "game/support/GamePads.h"
+#include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryupdatesystem.h"

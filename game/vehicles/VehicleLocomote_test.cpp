@@ -10,9 +10,9 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/support/GameAngles.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/Jumping.h"
 

@@ -1,6 +1,6 @@
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
-#include "game/support/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"

@@ -1,7 +1,7 @@
 #include "game/vehicles/VehicleMotion.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleBuoyancy.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"

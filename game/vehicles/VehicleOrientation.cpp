@@ -1,6 +1,6 @@
 #include "game/vehicles/VehicleOrientation.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/vehicles/poVehicle.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"

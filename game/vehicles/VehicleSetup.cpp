@@ -1,9 +1,9 @@
 #include "game/vehicles/VehicleSetup.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/support/PermData.h"
-#include "game/support/StrHashUpper.h"
-#include "game/support/GameAngles.h"
+#include "game/app/PermData.h"
+#include "game/basics/StrHashUpper.h"
+#include "game/basics/GameAngles.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/rymemorymanager.h"

@@ -1,7 +1,7 @@
 #include "game/vehicles/VehicleSetup.h"
 
-#include "game/support/PermData.h"
-#include "game/support/StrHashUpper.h"
+#include "game/app/PermData.h"
+#include "game/basics/StrHashUpper.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 

@@ -1,6 +1,6 @@
 #include "game/vehicles/VehicleSteps.h"
 
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/poVehicle.h"
 #include "gameapi/levels/LevelContainer.h"

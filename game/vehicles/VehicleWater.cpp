@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameMaths.h"
-#include "game/support/LevelPaths.h"
+#include "game/basics/GameMaths.h"
+#include "game/levels/LevelPaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleRequests.h"

@@ -1,8 +1,8 @@
 // The vehicles' sounds through the game's own wiring: the game sound table
 // and the real sound-effect player over the DirectSound emulation.
 
-#include "game/support/GameMaths.h"
-#include "game/support/GameSfx.h"
+#include "game/basics/GameMaths.h"
+#include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSounds.h"
@@ -18,7 +18,7 @@
 #include "game/hud/WorldText.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "game/vehicles/poVehicle.h"
 
-#include "game/support/GameAngles.h"
+#include "game/basics/GameAngles.h"
 #include "game/vehicles/VehicleAIDrive.h"
 #include "physics/ComplexGeom.h"
 #include "physics/ConvexGeom.h"

@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "tools/fuzz/FuzzDataRoot.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The file-list script over arbitrary text: every entry it keeps obeys the
 // adders' rules.
-#include "game/support/FileListScript.h"
+#include "game/basics/FileListScript.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstddef>

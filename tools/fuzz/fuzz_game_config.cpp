@@ -1,9 +1,9 @@
 // The game configuration file over arbitrary text, with the game's own
 // keyword handler installed and a small arena for the super counters.
 #include "game/levels/Episodes.h"
-#include "game/support/DovanConfig.h"
-#include "game/support/GameConfig.h"
-#include "game/support/GameRules.h"
+#include "game/app/DovanConfig.h"
+#include "game/app/GameConfig.h"
+#include "game/app/GameRules.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstddef>

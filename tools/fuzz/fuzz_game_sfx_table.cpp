@@ -1,6 +1,6 @@
 // The game sound table's file over arbitrary text: every id keeps a sample
 // the registry knows or -1, and every character sound name stays terminated.
-#include "game/support/GameSfx.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rymemorymanager.h"

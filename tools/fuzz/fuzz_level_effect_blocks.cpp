@@ -2,7 +2,7 @@
 // arbitrary bytes, into a small level buffer, then a few storm frames.
 #include "game/levels/GameWorld.h"
 #include "game/levels/Lightning.h"
-#include "game/support/RippleDefs.h"
+#include "game/levels/RippleDefs.h"
 
 #include <cstddef>
 #include <cstdint>

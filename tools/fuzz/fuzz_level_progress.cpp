@@ -3,7 +3,7 @@
 // arrays, then the raw state; the record's shape is fixed, the bytes are not.
 #include "game/gizmos/GizmoProgress.h"
 #include "game/specials/SpecialProgress.h"
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryfile/ryfile.h"

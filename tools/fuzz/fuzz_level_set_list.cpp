@@ -1,7 +1,7 @@
 // The level set list file over arbitrary text, read from a temporary data
 // root; its "Collection" lines may name the file itself.
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelSets.h"
+#include "game/levels/LevelSets.h"
 #include "tools/fuzz/FuzzDataRoot.h"
 
 #include <cstddef>

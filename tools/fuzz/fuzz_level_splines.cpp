@@ -1,7 +1,7 @@
 // The level spline file over arbitrary bytes, read from a temporary data
 // root into a small bump region, then queried.
 #include "game/levels/GameWorld.h"
-#include "game/support/LevelPaths.h"
+#include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "tools/fuzz/FuzzDataRoot.h"
 

@@ -1,6 +1,6 @@
 // The progress store's block walk over a region of arbitrary bytes, as a save
 // slot gives them back: lookups that read, overwrite and add blocks.
-#include "game/support/ProgressStore.h"
+#include "game/progress/ProgressStore.h"
 #include "gameapi/editor/EdStream.h"
 
 #include <cstddef>

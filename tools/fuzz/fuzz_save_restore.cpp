@@ -8,7 +8,7 @@
 // unloaded; the region is then put back as it was written.
 #include "tools/fuzz/FuzzSampleSet.h"
 
-#include "game/support/LevelProgress.h"
+#include "game/progress/LevelProgress.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // root into one slot of a small bump region, then bound and run.
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/support/SpecialSfx.h"
+#include "game/sound/SpecialSfx.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "tools/fuzz/FuzzDataRoot.h"
 

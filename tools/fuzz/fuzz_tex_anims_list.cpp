@@ -1,6 +1,6 @@
 // The texture-animation list "stuff\ats\ats.txt" over arbitrary text: every
 // word a file name, at most 65 paths of 64 bytes.
-#include "game/support/PermResources.h"
+#include "game/app/PermResources.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/levels/GameWorld.h"
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>

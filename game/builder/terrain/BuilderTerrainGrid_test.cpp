@@ -1,6 +1,6 @@
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 
-#include "game/support/GameRandom.h"
+#include "game/basics/GameRandom.h"
 #include "physics/ComplexGeom.h"
 
 #include <array>

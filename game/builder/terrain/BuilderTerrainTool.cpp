@@ -5,7 +5,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
-#include "game/support/GameMaths.h"
-#include "game/support/GamePads.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 // with gravity while off the ground.
 
 #include "game/characters/CharacterInstance.h"
-#include "game/support/GameMaths.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 

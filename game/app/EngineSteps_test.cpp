@@ -1,0 +1,103 @@
+#include "game/app/EngineSteps.h"
+
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "game/basics/GameMaths.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+int gEngineCalls = 0;
+
+// The play frame runs inside the framework's frame, which has already begun
+// the engine frame, advanced the clock, updated the scene slots and the
+// animated items: the play frame's steps for those jobs must not do them
+// a second time.
+TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
+{
+    const FrameworkEngine saved = gFrameworkEngine;
+    gEngineCalls = 0;
+    gFrameworkEngine.frameBegun = [] { ++gEngineCalls; return true; };
+    gFrameworkEngine.updateSystem = [] { ++gEngineCalls; return 0.0f; };
+    gFrameworkEngine.beginFrame = [] { ++gEngineCalls; return 0; };
+    gFrameworkEngine.requestTimerReset = [] { ++gEngineCalls; };
+    gFrameworkEngine.sceneUpdate = [](RYSCENE*, float) { ++gEngineCalls; };
+    gFrameworkEngine.levelContainerItemUpdate = [](void*, float) { ++gEngineCalls; };
+    Engine_FrameStart();
+    Framework_TimerStep();
+    Framework_WorldStep();
+    Framework_ObjectSetStep();
+    Engine_EndOfFrame();
+    Framework_EndOfFrame();
+    gFrameworkEngine = saved;
+    EXPECT_EQ(gEngineCalls, 0);
+}
+
+TEST(EngineSteps, TheStateRecordResetEmptiesTheMenuStack)
+{
+    auto saved = std::make_unique<MenuStack>(gMenuSystem.stack);
+    gMenuSystem.stack.current = 4;
+    gMenuSystem.stack.second = 2;
+    gMenuSystem.stack.levels[0].menuIndex = 7;
+    StateRecordTable_Reset();
+    EXPECT_EQ(gMenuSystem.stack.current, 0);
+    EXPECT_EQ(gMenuSystem.stack.second, -1);
+    EXPECT_EQ(gMenuSystem.stack.levels[0].menuIndex, kMenuNone);
+    gMenuSystem.stack = *saved;
+}
+
+TEST(EngineSteps, TheGlobalSceneUpdateTakesAMissingOrEmptyThingsScene)
+{
+    RyGScene* savedScene = Framework_GetThingsScene();
+    Framework_SetThingsScene(nullptr);
+    Framework_GlobalSceneUpdate(); // nothing to advance
+    auto scene = std::make_unique<RyGScene>();
+    Framework_SetThingsScene(scene.get());
+    Framework_GlobalSceneUpdate(); // an empty scene has nothing that moves
+    Framework_SetThingsScene(savedScene);
+    EXPECT_EQ(Framework_GetThingsScene(), savedScene);
+}
+
+// The game thing's split-screen step advances the framework's split state by
+// the game's frame time, and leaves a state that is not split alone.
+TEST(EngineSteps, TheSplitScreenStepAdvancesTheFrameworksState)
+{
+    SplitScreenSteps savedSteps = gSplitScreenSteps;
+    VirtualSplitScreen* savedState = Framework_GetSplitScreen();
+    const float savedTime = Game_FrameTime;
+    SplitScreen_FrameStep(); // without a state: nothing
+
+    auto s = std::make_unique<VirtualSplitScreen>();
+    VirtualSplitScreen_Init(s.get());
+    s->viewCount = 2;
+    VirtualSplitScreen_AddPlayer(s.get(), 0, 0, 0);
+    VirtualSplitScreen_AddPlayer(s.get(), 1, 1, 0);
+    gSplitScreenSteps = SplitScreenSteps{};
+    gSplitScreenSteps.line.rest[0] = gSplitScreenSteps.line.rest[1] = 0.5f;
+    VirtualSplitScreen_ResetPhase(s.get());
+    s->fixedLayout = 1; // splits at once
+    s->timerB = 10.0f;
+    Framework_SetSplitScreen(s.get());
+    Game_FrameTime = 0.2f;
+
+    s->mode = 0;
+    SplitScreen_FrameStep();
+    EXPECT_EQ(s->transitionState, 1);
+    EXPECT_FLOAT_EQ(s->splitBlend, 0.0f);
+    s->mode = 1;
+    SplitScreen_FrameStep();
+    EXPECT_EQ(s->transitionState, 2);
+    EXPECT_FLOAT_EQ(s->splitBlend, 0.2f);
+
+    Framework_SetSplitScreen(savedState);
+    gSplitScreenSteps = savedSteps;
+    Game_FrameTime = savedTime;
+}
+
+} // namespace

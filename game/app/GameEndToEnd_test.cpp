@@ -1,0 +1,414 @@
+// The game's framework object run by the framework's own run protocol: with
+// the engine's frame services recorded and the permanent load on a private
+// background-process thread, and on the real engine headless; the front end
+// and level loading are doubled in both.
+#include "game/app/GameCoreTestSupport_test.h"
+
+#include "game/camera/NetWorkGameCamera.h"
+#include "game/app/GameRules.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIClipNotice.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rysavecore.h"
+#include "tools/testmain/FreshProcess.h"
+#include "tools/testmain/TestSupport.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using game_test::GameCoreTest;
+
+RyBgProcSystem* gBgProc = nullptr;
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+std::function<void(uint32_t)> gEachFrame;
+uint32_t gFrame = 0;
+int gLegalPage = 0;
+
+class GameEndToEnd : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        RyMemInit();
+        savedStartUp_ = gGameFrameworkStartUpServices;
+        savedSwitches_ = gGameFrameworkStartUpSwitches;
+        savedEngine_ = gFrameworkEngine;
+        ::gRecorder = &frameRecorder_;
+        gFrameworkEngine = RecordingEngine();
+        gFrameworkEngine.beginFrame = [] {
+            if (gEachFrame)
+                gEachFrame(++gFrame);
+            return int32_t{1};
+        };
+        InstallStartUp();
+        bgProc_ = new RyBgProcSystem;
+        ASSERT_TRUE(RyBgProcSystemInit(bgProc_));
+        gBgProc = bgProc_;
+        gGameServices.bgProcPost = [](void (*job)(RyBgProcMessage*)) {
+            RyBgProcSystemPost(gBgProc, job, nullptr, nullptr, 0);
+        };
+        gGameServices.guiLoadPageCollection = [](const char*) -> void* { return &gLegalPage; };
+        rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
+        root_.Write("stuff\\game.txt", "die_air auto\nhearts max 7\n");
+        GameRules_ResetDefaults();
+        gFrame = 0;
+        gFrameworkThing.startupState.store(-1);
+        savedSaveCore_ = RySave.core;
+    }
+    void TearDown() override
+    {
+        // The game's start-up made its save core; it goes with the test.
+        if (RySaveCore* core = RySave.core; core && core != savedSaveCore_) {
+            RySaveCoreStop(core);
+            delete core;
+            RySave.core = savedSaveCore_;
+        }
+        RyBgProcSystemShutdown(bgProc_);
+        // The worker reads the system until it has seen the stop.
+        WaitFor([this] { return !bgProc_->workerStarted.load() || bgProc_->workerExited.load(); });
+        delete bgProc_;
+        gBgProc = nullptr;
+        gEachFrame = nullptr;
+        CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
+        gGameFrameworkStartUpServices = savedStartUp_;
+        gGameFrameworkStartUpSwitches = savedSwitches_;
+        gFrameworkEngine = savedEngine_;
+        ::gRecorder = nullptr;
+        gKuboGameFramework.quit = 0;
+        gFrameworkThing.startupState.store(-1);
+        GameRules_ResetDefaults();
+        GameCoreTest::TearDown();
+    }
+
+    RySaveCore* savedSaveCore_ = nullptr;
+    static int32_t InitHardware(int32_t, ...) { return 1; }
+    static void InstallStartUp()
+    {
+        GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
+        s.initHardware = InitHardware;
+        s.fileDeviceIsArchive = [] { return 0; };
+        s.cameraTake = []() -> RYCAMERA* { return nullptr; };
+        s.cameraSet = [](RYCAMERA*) {};
+        s.defineClass = [](const char*, void (*)(EdClassRegistry*), EdClassRegistry*) {};
+        s.startUpHook = [](GameFramework*) {};
+        s.startEditors = [](GameFramework*) {};
+        s.kineStartUp = [] {};
+        s.contactSoundCreate = []() -> IFrameworkEventListener* { return nullptr; };
+        s.waterHelper = []() -> EdClassInterface* { return nullptr; };
+        s.gameGUIStartUp = [] {};
+        s.charSysGlobals = [] {};
+        s.aiPathSearchBuffer = [] {};
+        s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
+        s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
+        s.levelContainersStartUp = [](LevelContainerManager*) {};
+        s.enableLevelOption = [] {};
+        s.setUpFirstView = [](GameFramework*) {};
+        s.checkFeature = [](int32_t) { return 1; };
+        s.setLanguage = [](int32_t) {};
+        // Stands for the GUI runtime's start-up job: the state word reaches 7.
+        s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
+        s.createPlayerProfileManager = [] {};
+    }
+
+    ry::test::FileLayerRoot root_;
+    FrameworkRecorder frameRecorder_;
+    GameFrameworkStartUpServices savedStartUp_{};
+    GameFrameworkStartUpSwitches savedSwitches_{};
+    FrameworkEngine savedEngine_{};
+    RyBgProcSystem* bgProc_ = nullptr;
+};
+
+TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
+{
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    int initOnceBefore = gKuboGameFramework.initOnceRuns;
+    cNetWorkGameCameraMgr* netCameraAtInit = nullptr;
+    uint32_t initFrame = 0;
+    uint32_t loadedFrame = 0;
+    bool modeZeroWhileLoading = false;
+    bool frontEndGo = false;
+    std::vector<std::pair<int32_t, uint32_t>> seen;
+    std::vector<int32_t> startHistory;
+    bool startFramesEqual = false;
+    uint32_t goFrame = 0;
+    uint32_t changeFrame = 0;
+
+    rec_.frontEndAreaStart = [&](KuboGameThing* t) {
+        if (frontEndGo) {
+            frontEndGo = false;
+            Game_SetMode(t, kModeLoadingLevel);
+        }
+    };
+    rec_.loadingScreen = [](KuboGameThing* t, int32_t target) { Game_SetMode(t, target); };
+    gEachFrame = [&](uint32_t frame) {
+        if (seen.empty() || seen.back().first != thing->mode)
+            seen.emplace_back(thing->mode, frame);
+        if (gKuboGameFramework.initOnceRuns > initOnceBefore && !initFrame) {
+            initFrame = frame;
+            modeZeroWhileLoading = thing->mode == kModeLegal;
+            netCameraAtInit = gNetWorkGameCamera;
+        }
+        if (frame == 4) {
+            // The loader runs on its own thread; the legal page comes first.
+            ASSERT_TRUE(WaitFor([] { return PermData_IsLoaded(); }));
+            loadedFrame = frame;
+            GUIClip legal;
+            GUIString_Assign(&legal.name, "Legal", 5);
+            FrameworkEventGUIData page;
+            GUIClip_FillNotice(&page, &legal);
+            thing->HandleEvent(0x20001, &page);
+        }
+        if (thing->mode == kModePrepareArea && startHistory.empty()) {
+            // The update after the page event's: 0 -> 4 -> 5 -> 7 in one update.
+            startHistory = {thing->history[2].mode, thing->history[1].mode, thing->history[0].mode, thing->mode};
+            startFramesEqual = thing->history[1].frame == thing->history[0].frame &&
+                               thing->history[0].frame == thing->modeFrame &&
+                               thing->history[2].frame < thing->history[1].frame;
+            goFrame = frame + 4;
+        }
+        if (frame == goFrame)
+            frontEndGo = true;
+        if (thing->mode == kModePlay && !changeFrame) {
+            static LevelRecord next;
+            next.index = 3;
+            gPendingLevel = &next;
+            gDoorDestination = 3;
+            gPlayFrame.doorChangeLatch = 1;
+            gLevelChangePending = 1;
+            changeFrame = frame;
+        }
+        if ((changeFrame && thing->mode == kModePrepareArea && frame > changeFrame + 2) || frame >= 200)
+            gKuboGameFramework.quit = 1;
+    };
+
+    char program[] = "game";
+    char* argv[] = {program, nullptr};
+    EXPECT_EQ(GameFramework_Run(&gKuboGameFramework, 1, argv), 0);
+
+    EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
+    EXPECT_EQ(initFrame, 1u);
+    EXPECT_TRUE(modeZeroWhileLoading);
+    // The one-time start-up made the network camera manager; the option
+    // parsing configured the character system for the game.
+    EXPECT_NE(netCameraAtInit, nullptr);
+    ASSERT_NE(gCharSysGlobals, nullptr);
+    EXPECT_EQ(gCharSysGlobals->actionCount, 878);
+    EXPECT_EQ(loadedFrame, 4u);
+    EXPECT_EQ(gGameConfig.dieAirMode, 2);
+    EXPECT_EQ(gGameConfig.heartsMax, 7);
+    EXPECT_EQ(gLegalScreenState, 5);
+
+    EXPECT_EQ(startHistory, (std::vector<int32_t>{kModeLegal, kModeStartGame, kModeGoToTitles, kModePrepareArea}));
+    EXPECT_TRUE(startFramesEqual);
+    std::vector<int32_t> order;
+    for (const auto& s : seen)
+        order.push_back(s.first);
+    const std::vector<int32_t> expected = {kModeLegal, kModePrepareArea, kModePlay, kModePrepareArea};
+    EXPECT_EQ(order, expected);
+    // The history, most recent first: 7 <- 3 <- 13 <- 12 <- 11 <- 9 <- 8 <- 10 <- 2 <- 7 <- ...
+    const int32_t history[] = {3, 13, 12, 11, 9, 8, 10, 2, 7, 5};
+    EXPECT_EQ(thing->mode, kModePrepareArea);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(thing->history[i].mode, history[i]) << i;
+    // 2 to 12 run in one frame, 13 to 7 in a later one.
+    EXPECT_EQ(thing->history[7].frame, thing->history[2].frame);
+    EXPECT_LT(thing->history[2].frame, thing->history[1].frame);
+    EXPECT_EQ(thing->history[1].frame, thing->modeFrame);
+}
+
+// The same framework object on the real engine, headless on Mesa with the
+// dummy audio driver, in a fresh process: the default start-up services with
+// only the GUI runtime's start-up job stood in for, the permanent load posted
+// to the engine's own background-process thread, and a GUI double that
+// announces the legal page once it is up.
+namespace engine_run {
+
+std::function<void()> gBeforeUpdate;
+void (*gRealProfileFrame)() = nullptr;
+
+// Runs in every frame after the clock and the pads, before the things update.
+void ProfileFrameThenHook()
+{
+    if (gRealProfileFrame)
+        gRealProfileFrame();
+    if (gBeforeUpdate)
+        gBeforeUpdate();
+}
+
+std::string ThreadName()
+{
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+// The GUI's side of the legal page: once the page has been started it
+// reports it to the framework's listeners, as the page runtime does.
+struct LegalPageGui {
+    bool sent = false;
+    void Frame(const game_test::Recorder& rec)
+    {
+        if (sent || !rec.Saw("StartPage:Legal"))
+            return;
+        GUIClip legal;
+        GUIString_Assign(&legal.name, "Legal", 5);
+        FrameworkEventGUIData page;
+        GUIClip_FillNotice(&page, &legal);
+        FrameworkListenerList_Dispatch(&gKuboGameFramework.listeners, 0x20001, &page);
+        sent = true;
+    }
+};
+
+} // namespace engine_run
+
+class GameEngineEndToEnd : public GameCoreTest {};
+
+TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScreenAndReachesTheTitles)
+{
+    ry::test::ExpectInFreshProcess([this] {
+        using namespace engine_run;
+        ry::test::TempDir home;
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+        if (!CDisplayManager::GetCurrentModule())
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+        ry::test::FileLayerRoot root;
+        root.Write("stuff\\game.txt", "die_air auto speed 3 no_gravity_chance 250\nhearts max 7\n");
+        GameRules_ResetDefaults();
+
+        // Stands for the GUI runtime's start-up job: the state word reaches 7.
+        gGameFrameworkStartUpServices.postStartupJob = [](GameFramework*) {
+            gFrameworkThing.startupState.store(7);
+        };
+        gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
+        gFrameworkEngine.playerProfileFrame = ProfileFrameThenHook;
+        gGameServices.guiLoadPageCollection = [](const char*) -> void* { return &gLegalPage; };
+        rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
+
+        // The loader holds before its last rows until the main thread has seen
+        // mode 0 run its update with the data not yet loaded.
+        const std::thread::id mainThread = std::this_thread::get_id();
+        std::atomic<bool> gate{false};
+        std::atomic<bool> loaderHeld{false};
+        std::string loaderThread;
+        rec_.onStep = [&](const std::string& step) {
+            if (step != "Game_Configure" || std::this_thread::get_id() == mainThread)
+                return;
+            loaderThread = ThreadName();
+            loaderHeld.store(true);
+            WaitFor([&] { return gate.load(); });
+        };
+
+        KuboGameThing* thing = KuboGameThing_Instance();
+        ASSERT_NE(thing, nullptr);
+        const int initOnceBefore = gKuboGameFramework.initOnceRuns;
+        LegalPageGui gui;
+        uint32_t frames = 0;
+        uint32_t initFrame = 0;
+        bool modeZeroWhileLoading = false;
+        bool loaded = false;
+        uint32_t startFrameCount = 0;
+        std::vector<int32_t> startHistory;
+        bool startFramesEqual = false;
+        int restFrames = 0;
+        bool frameLimit = false;
+        std::vector<int32_t> modesSeen;
+        gBeforeUpdate = [&] {
+            ++frames;
+            const uint32_t frameCount = gKuboGameFramework.frame.frameCount;
+            if (modesSeen.empty() || modesSeen.back() != thing->mode)
+                modesSeen.push_back(thing->mode);
+            if (!initFrame && gKuboGameFramework.initOnceRuns > initOnceBefore)
+                initFrame = frames;
+            if (!gate.load() && thing->mode == kModeLegal && gLegalScreenState >= 1 && loaderHeld.load()) {
+                modeZeroWhileLoading = !PermData_IsLoaded();
+                gate.store(true);
+                loaded = WaitFor([] { return PermData_IsLoaded(); });
+            }
+            if (gate.load())
+                gui.Frame(rec_);
+            if (!startHistory.empty()) {
+                if (thing->mode == kModePrepareArea && ++restFrames >= 5)
+                    gKuboGameFramework.quit = 1;
+            } else {
+                // The previous frame's update: 0 -> 4 -> 5 -> 7.
+                if (thing->mode == kModePrepareArea) {
+                    startHistory = {thing->history[2].mode, thing->history[1].mode, thing->history[0].mode,
+                                    thing->mode};
+                    startFramesEqual = thing->history[1].frame == thing->history[0].frame &&
+                                       thing->history[0].frame == thing->modeFrame &&
+                                       thing->modeFrame == startFrameCount &&
+                                       thing->history[2].frame < thing->history[1].frame;
+                }
+                startFrameCount = frameCount;
+            }
+            if (frames >= 3000) {
+                frameLimit = true;
+                gKuboGameFramework.quit = 1;
+            }
+        };
+
+        char program[] = "game";
+        char* argv[] = {program, nullptr};
+        EXPECT_EQ(GameFramework_Run(&gKuboGameFramework, 1, argv), 0);
+        gBeforeUpdate = nullptr;
+        gate.store(true);
+
+        EXPECT_FALSE(frameLimit) << "the run did not reach the titles within 3000 frames";
+        // The engine's device came up on the offscreen display.
+        EXPECT_GT(ryDeviceRecord.backBufferWidth, 0);
+        // The start-up used the game's own containers and its variant.
+        ASSERT_NE(gKuboGameFramework.levelContainers.systemContainer, nullptr);
+        ASSERT_NE(gKuboGameFramework.levelContainers.globalContainer, nullptr);
+        EXPECT_STREQ(gKuboGameFramework.levelContainers.systemContainer->name, "System");
+        EXPECT_EQ(gKuboGameFramework.levelContainers.systemContainer->owner, nullptr);
+        EXPECT_STREQ(gKuboGameFramework.levelContainers.globalContainer->name, "Global");
+        EXPECT_NE(gKuboGameFramework.offeredLanguages, nullptr);
+        // Init-once ran once, in the first frame, and left mode 0 running while
+        // the engine's background thread loaded.
+        EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
+        EXPECT_EQ(initFrame, 1u);
+        EXPECT_EQ(loaderThread, "bgprocThread");
+        EXPECT_TRUE(modeZeroWhileLoading);
+        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(gui.sent);
+        EXPECT_EQ(gLegalScreenState, 5);
+        EXPECT_EQ(startHistory, (std::vector<int32_t>{kModeLegal, kModeStartGame, kModeGoToTitles, kModePrepareArea}));
+        EXPECT_TRUE(startFramesEqual);
+        EXPECT_EQ(modesSeen, (std::vector<int32_t>{kModeLegal, kModePrepareArea}));
+        EXPECT_EQ(thing->mode, kModePrepareArea);
+        // The rules hold the file's values.
+        EXPECT_EQ(gGameConfig.dieAirMode, 2);
+        EXPECT_FLOAT_EQ(gGameConfig.dieAirSpeed, 3.0f);
+        EXPECT_EQ(gGameConfig.dieAirNoGravityChance, 100);
+        EXPECT_EQ(gGameConfig.heartsMax, 7);
+    });
+}
+
+} // namespace

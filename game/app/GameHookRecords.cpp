@@ -1,0 +1,143 @@
+#include "game/app/GameHookRecords.h"
+
+#include "game/actions/Bolts.h"
+
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/characters/AbilityRules.h"
+#include "game/characters/ActionRules.h"
+#include "game/characters/CharacterRuleHooks.h"
+#include "game/spells/CreatedSpells.h"
+#include "game/items/ItemGlow.h"
+#include "game/gizmos/PlantPots.h"
+#include "game/gizmos/Sparkles.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/SpellChoice.h"
+#include "game/spells/SpellSteps.h"
+#include "game/spells/TargetHolds.h"
+#include "game/spells/TargetRules.h"
+
+#include <cstring>
+
+SpellInterfaceRecord gSpellInterface;
+BoltInterfaceRecord gBoltInterface;
+TargetListInterfaceRecord gTargetListInterface;
+CharacterHooksRecord gCharacterHooks;
+ItemInterfaceRecord gItemInterface;
+int32_t (*gCountsAsPlayerHook)(CharacterInstance* first, CharacterInstance* second) = nullptr;
+GameCallbackWords gGameCallbacks;
+
+void GameHookRecords_Install()
+{
+    gCharacterHooks.enabled = 1;
+    gCharacterHooks.createdSpells = Character_OnCreatedSpells;
+    gCharacterHooks.sparkleBurst = Sparkles_Burst;
+
+    TargetListInterfaceRecord& t = gTargetListInterface;
+    t.bytes[0] = t.bytes[1] = 1;
+    t.markHeld = TargetList_MarkHeld;
+    t.add = TargetList_Add;
+    t.step = TargetList_Step;
+    t.removeHeld = TargetList_RemoveHeld;
+    t.permission = Hook_AlwaysTrue;
+    t.icon = TargetList_GetIcon;
+
+    SpellInterfaceRecord& s = gSpellInterface;
+    const uint8_t spellBytes[8] = {1, 1, 1, 1, 0, 0, 1, 1};
+    for (int i = 0; i < 8; ++i)
+        s.bytes[i] = spellBytes[i];
+    s.castButtonState = Character_GetCastButtonState;
+    s.stepCastButton = Spell_StepCastButton;
+    s.permission = Hook_AlwaysTrue;
+    s.findForBolt = Target_FindForBolt;
+    s.pickOnScreen = Target_PickOnScreen;
+    s.chooseCastAnimation = Spell_ChooseCastAnimation;
+
+    BoltInterfaceRecord& b = gBoltInterface;
+    b.bytes[0] = b.bytes[2] = 1;
+    b.floats[0] = 0.25f;
+    b.floats[1] = 0.15f;
+    // The live bolts read the record's switches and homing values.
+    gBoltHooks.mirror = b.bytes[0];
+    gBoltHooks.ignoreOthersWhenTargeted = b.bytes[2];
+    gBoltHooks.homingTurnRate = b.floats[0];
+    gBoltHooks.homingDelay = b.floats[1];
+    b.chooseForNonPlayer = Spell_ChooseForNonPlayer;
+    b.chooseForTarget = Spell_ChooseForTarget;
+    b.affectsCharacter = Bolt_AffectsCharacter;
+    b.hitCharacter = Bolt_HitCharacter;
+    b.appliesEffect = Bolt_AppliesEffect;
+    b.onImpact = Bolt_OnImpact;
+    // The record's last routine is the live bolts' end hook: a spell bolt's impact where it ended.
+    gBoltHooks.end = [](Bolt* bolt) {
+        SpellBoltRecord record;
+        record.type = bolt->typeId;
+        record.source = bolt->owner;
+        std::memcpy(record.impact, bolt->position, sizeof record.impact);
+        Bolt_OnImpact(&record);
+    };
+
+    gCountsAsPlayerHook = Character_CountsAsPlayer;
+
+    GameCallbackWords& w = gGameCallbacks;
+    w.canUseMagicTarget = Character_CanUseMagicTarget;
+    w.blowUpBoltHit = BlowUp_BoltHit;
+    w.obstacleBoltAllowed = Obstacle_BoltAllowed;
+    w.canUseSpellNow = Character_CanUseSpellNow;
+    w.dependentIdFilter = Hook_AlwaysTrue;
+    w.levitationDrop = Spell_OnLevitationDrop;
+    w.wandLightFlag = Character_UpdateWandLightFlag;
+    w.stepSpellMode = Spell_StepSpellMode;
+    w.leaveTransformation = Character_LeaveTransformation;
+    w.createExtraAnimStates = Character_CreateExtraAnimStates;
+    w.stepCloakAnimation = Character_StepCloakAnimation;
+
+    gItemInterface.bytes[0] = 0;
+    gItemInterface.bytes[1] = 1;
+    gItemInterface.stepLight = Item_StepLight;
+    gItemInterface.drawGlow = Item_DrawGlow;
+    gItemInterface.applyItemRules = Character_ApplyItemRules;
+
+    // Record C is the magic-target unit's settings: speed-up on at 0.666, the hold threshold and
+    // the sparkles of a target the players can cast at, at the rate of last frame's eligible targets.
+    gGizmoMagicSettings.speedUp = 1;
+    gGizmoMagicSettings.speedMultiplier = 0.666f;
+    gGizmoMagicSettings.levitationThreshold = 0.7f;
+    gGizmoMagicSettings.callback = [](GizmoMagic* target, const float* point, float radius, int32_t count) {
+        Sparkles_MagicTargetGizmo(target, point, radius, static_cast<float>(count));
+    };
+    // Record B is the spell-letter unit's own options: auto-building allowed, its speed, the aim
+    // hold time and the glint.
+    gSpellItOptions.altMode = 1;
+    gSpellItOptions.altScale = 0.666f;
+    gSpellItOptions.useLimit = 0.7f;
+    gSpellItOptions.hook = [](GizmoSpellIt* gizmo, const float* centre, float radius, float rate) {
+        Sparkles_SpellLetter(gizmo, centre, radius, rate);
+    };
+    // Record A is the locomote unit's highlight record: its sparkle on a shown construction.
+    gLocomoteHighlight.level = 0.7f;
+    gLocomoteHighlight.callback = [](GizmoLocomote* gizmo, const float* centre, float radius, int32_t count) {
+        Sparkles_Construction(gizmo, centre, radius, static_cast<float>(count));
+    };
+}
+
+void GameHookRecords_Reset()
+{
+    gLocomoteHighlight = LocomoteHighlight{};
+    gSpellItOptions = SpellItOptions{};
+    gGizmoMagicSettings = GizmoMagicSettings{};
+    gSpellInterface = SpellInterfaceRecord{};
+    gBoltInterface = BoltInterfaceRecord{};
+    const BoltHooks plain;
+    gBoltHooks.mirror = plain.mirror;
+    gBoltHooks.ignoreOthersWhenTargeted = plain.ignoreOthersWhenTargeted;
+    gBoltHooks.homingTurnRate = plain.homingTurnRate;
+    gBoltHooks.homingDelay = plain.homingDelay;
+    gBoltHooks.end = plain.end;
+    gTargetListInterface = TargetListInterfaceRecord{};
+    gCharacterHooks = CharacterHooksRecord{};
+    gItemInterface = ItemInterfaceRecord{};
+    gCountsAsPlayerHook = nullptr;
+    gGameCallbacks = GameCallbackWords{};
+}

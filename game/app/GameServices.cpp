@@ -1,0 +1,139 @@
+#include "game/app/GameServices.h"
+
+#include "game/camera/CameraSteps.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/cutscenes/StartUpCutscene.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/front-end/FrontEndSteps.h"
+#include "game/front-end/GameGui.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "game/app/NeighbourSteps.h"
+#include "game/levels/SuperCounter.h"
+#include "game/extras/Extras.h"
+#include "game/front-end/LoadingCauldron.h"
+#include "game/controls/PadJoin.h"
+#include "game/app/Pause.h"
+#include "game/app/PlayFrameSteps.h"
+#include "game/sound/GameMusic.h"
+#include "game/hud/KuboapiText.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "platform/foundation/system/Pending.h"
+#include "platform/shell/CMacGame.h"
+#include "platform/shell/KDBMac.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryviewstack.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rysound3/rymusicplayer.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
+
+namespace {
+
+void WorldMapUpdate(KuboGameThing* thing) { WorldMap_Update(thing); }
+void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
+void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
+void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
+void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
+{
+    if (!gSoundSystem)
+        return;
+    RyMusicFadeVolume(&gSoundSystem->music, volume, seconds);
+    if (pause)
+        RyMusicPauseKinds(&gSoundSystem->music, kinds);
+    else
+        RyMusicResumeKinds(&gSoundSystem->music, kinds);
+}
+void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
+void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
+{
+    PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
+}
+// The application records its OpenGL context once the first screen is up.
+int32_t FrameworkHasGLContext()
+{
+    const CMacGame* game = CMacGame::GetInstance();
+    return game && game->GetGLContext() ? 1 : 0;
+}
+// The loading text in white at the screen's centre line, in the 640 x 224 screen units.
+void DrawLoadingText(int32_t textId, float height, int32_t alpha)
+{
+    RyViewStackPush(0, 1);
+    RyScreenCoordPush(3);
+    GUIText_PrintAlpha(GameText_Get(textId), 0.0f, height, 1.0f, 0.5f, 0.5f, 0.5f, 0, 255, 255, 255,
+                       static_cast<uint8_t>(alpha));
+    RyScreenCoordPop();
+    RyViewStackPop(0);
+}
+void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
+void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
+void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
+StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
+RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
+{
+    return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);
+}
+
+void BeginPlayerDrawPass() { PlayerViews_BeginPass(); }
+void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
+{
+    if (faded)
+        RySpecialDrawFaded(special, matrix, opacity, nullptr);
+    else
+        RySpecialDraw(special, matrix, nullptr);
+}
+void DrawCameraView(const RYCAMERA* camera) { PlayerViews_DrawCamera(camera); }
+
+} // namespace
+
+GameServices GameServices_Defaults()
+{
+    GameServices s{};
+    s.extrasMaskFlags = Extras_MaskFlags;
+    s.extrasIsOn = Extras_IsOn;
+    s.superCounterParseLine = SuperCounter_ParseLine;
+    s.musicFindTrack = GameMusic_FindTrack;
+    s.worldMapUpdate = WorldMapUpdate;
+    s.loadingScreenUpdate = LoadingScreenUpdate;
+    s.frontEndAreaStart = FrontEndAreaStart;
+    s.padsCheckPorts = GamePads_CheckPorts;
+    s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
+    s.cameraResetForPlay = GameCam_ResetForPlay;
+    s.playMovie = Movie_PlayForGame;
+    s.pauseBegin = PauseBegin;
+    s.pauseEnd = PauseEnd;
+    s.interactiveDisplayOpen = InteractiveDisplays_AnyOpen;
+    s.musicFade = MusicFade;
+    s.pushPauseMenu = Menu_PushPause;
+    s.restoreMenus = MenuState_Restore;
+    s.playGameSound = GameSound_Play;
+    s.introMusicReady = GameMusic_IntroReady;
+    s.gizmosRefusePause = Gizmos_RefusePause;
+    s.systemMenuResult = SystemMenu_Result;
+    s.requestSave = FrameworkSave_RequestKind3;
+    s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
+    s.guiStartPage = GuiStartPage;
+    s.frameworkHasGLContext = FrameworkHasGLContext;
+    s.playLogoMovie = KDBMac::PlayMovie;
+    s.loadingIconDrew = GameLoadingIcon_Draw;
+    s.drawLoadingText = DrawLoadingText;
+    s.bgProcPost = BgProcPost;
+    s.requestResidentSamples = RequestResidentSamples;
+    s.guiLoadPageCollection = GuiLoadPageCollection;
+    s.createStartupCutscene = CreateStartupCutscene;
+    s.fileSize = RyFilePathSize;
+    s.pakLoadStatic = PakLoadStatic;
+    s.pakRelease = RyPakRelease;
+    s.beginPlayerDrawPass = BeginPlayerDrawPass;
+    s.drawSpecial = DrawSpecial;
+    s.charHasLocator = CharDef_HasLocator;
+    s.drawCameraView = DrawCameraView;
+    return s;
+}
+
+GameServices gGameServices = GameServices_Defaults();

@@ -1,0 +1,37 @@
+#include "game/app/GameSteps.h"
+
+#include "game/levels/GameWorld.h"
+
+bool (*gGameStepObserver)(const char* name) = nullptr;
+
+namespace {
+int32_t NoBuilderPlay() { return 0; }
+} // namespace
+
+int32_t (*gBuilderIsPlayActive)() = NoBuilderPlay;
+
+void GameSteps_Run(const GameStep* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const GameStep& row = rows[i];
+        switch (row.when) {
+        case StepWhen::Always: break;
+        case StepWhen::NoCutscene:
+            if (gCutscenePlaying)
+                continue;
+            break;
+        case StepWhen::NotBuilderPlay:
+            if (gBuilderIsPlayActive && gBuilderIsPlayActive())
+                continue;
+            break;
+        case StepWhen::Cutscene:
+            if (!gCutscenePlaying)
+                continue;
+            break;
+        }
+        if (gGameStepObserver && !gGameStepObserver(row.name))
+            continue;
+        if (row.run)
+            row.run();
+    }
+}

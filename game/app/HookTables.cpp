@@ -1,0 +1,1802 @@
+#include "game/app/HookTables.h"
+
+#include "game/actions/ActionHandlers.h"
+#include "game/actions/Balloon.h"
+#include "game/actions/BladeSweep.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharEffects.h"
+#include "game/characters/CharLights.h"
+#include "game/actions/Combo.h"
+#include "game/actions/ControlSwap.h"
+#include "game/actions/Defence.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/HitSteps.h"
+#include "game/actions/HomingPart.h"
+#include "game/actions/MagicEffects.h"
+#include "game/actions/PartCallbacks.h"
+#include "game/actions/PlayerLabel.h"
+#include "game/actions/PotionEffects.h"
+#include "game/actions/Punch.h"
+#include "game/characters/Riders.h"
+#include "game/actions/Sonar.h"
+#include "game/actions/SpecialControl.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/StuntMotion.h"
+#include "game/actions/SwarmManager.h"
+#include "game/actions/Tagging.h"
+#include "game/actions/TakeOver.h"
+#include "game/actions/TractorBeam.h"
+#include "game/actions/Transformations.h"
+#include "game/vehicles/VehicleLocomote.h"
+#include "game/vehicles/VehicleRoutines.h"
+#include "game/aiscript/AIGameFightGroups.h"
+#include "game/aiscript/AIGameMagicLightning.h"
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameSoundActions.h"
+#include "game/aiscript/AIGameSpawning.h"
+#include "game/aiscript/AIGameTakeOvers.h"
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderMenuGrid.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerMenu.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderRunEnd.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderStartup.h"
+#include "game/builder/BuilderTestPlay.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/camera/CameraCut.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
+#include "game/aiscript/AIPathSources.h"
+#include "game/aiscript/AISpawners.h"
+#include "game/characters/AimTarget.h"
+#include "game/characters/CharPlatforms.h"
+#include "game/characters/CharSlotTable.h"
+#include "game/characters/CharTypeStreaming.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/FootMarks.h"
+#include "game/characters/LevelScripts.h"
+#include "game/characters/PlayerDropIn.h"
+#include "game/characters/PlayerStart.h"
+#include "game/characters/CharDefaultActions.h"
+#include "game/chartypes/CharIcons.h"
+#include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharSlots.h"
+#include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CommonObjects.h"
+#include "game/cutscenes/CutsceneCharacters.h"
+#include "game/cutscenes/CutsceneDepthOfField.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneReflections.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/cutscenes/StartUpCutscene.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMap.h"
+#include "game/front-end/AreaCharacters.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/front-end/Credits.h"
+#include "game/front-end/CustomiserServices.h"
+#include "game/front-end/FrontEndEvents.h"
+#include "game/front-end/HubMenuPages.h"
+#include "game/front-end/LeavePage.h"
+#include "game/front-end/LevelEnd.h"
+#include "game/front-end/LevelExtraKeywords.h"
+#include "game/front-end/MenuInputStep.h"
+#include "game/front-end/MenuPages.h"
+#include "game/front-end/NoticePages.h"
+#include "game/front-end/PausePage.h"
+#include "game/front-end/ShopPage.h"
+#include "game/front-end/SpellTable.h"
+#include "game/front-end/TitleLevels.h"
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoCutscene.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GizmoHatMachine.h"
+#include "game/gizmos/GizmoHighlight.h"
+#include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/GizmoLadderAI.h"
+#include "game/gizmos/GizmoLadderClimb.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeAI.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoLiftAI.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoMiniCut.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoPortal.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoPuzzle.h"
+#include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSocket.h"
+#include "game/gizmos/GizmoSpecial.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GizmoTube.h"
+#include "game/gizmos/GizmoTurret.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/RippleEffects.h"
+#include "game/hub/AreaPurchase.h"
+#include "game/hub/AreaPurchaseMenu.h"
+#include "game/hub/CharSelect.h"
+#include "game/hub/CharSelectDraw.h"
+#include "game/hub/HubHud.h"
+#include "game/hub/HubLevels.h"
+#include "game/hub/HubMenuDraw.h"
+#include "game/hub/HubMenus.h"
+#include "game/hub/HubPanels.h"
+#include "game/hub/HubPoints.h"
+#include "game/hub/HubScripts.h"
+#include "game/hub/HubState.h"
+#include "game/hud/BoltCharges.h"
+#include "game/hud/GamePanel.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/Panel.h"
+#include "game/hud/PlayerHud.h"
+#include "game/hud/StatusPageSteps.h"
+#include "game/hud/StatusPages.h"
+#include "game/hud/StatusScreenRun.h"
+#include "game/hud/TitleLogo.h"
+#include "game/hud/WorldText.h"
+#include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/items/ItemEffects.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/BossFights.h"
+#include "game/levels/CounterMinigames.h"
+#include "game/levels/Duel.h"
+#include "game/levels/FightGroups.h"
+#include "game/levels/Flocks.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/GuideMarker.h"
+#include "game/levels/HeroPortrait.h"
+#include "game/levels/LevelLights.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelServices.h"
+#include "game/levels/WorldLoad.h"
+#include "game/levels/YearOneScripts.h"
+#include "game/levels/YearThreeScripts.h"
+#include "game/levels/YearTwoScripts.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteCharacter.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/shop/Shop.h"
+#include "game/shop/ShopCodes.h"
+#include "game/shop/ShopLevelSelect.h"
+#include "game/shop/ShopSales.h"
+#include "game/specials/FloatingBricks.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/MiniCutCaptions.h"
+#include "game/spells/SpellCharacters.h"
+#include "game/characters/AbilityRules.h"
+#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionRules.h"
+#include "game/actions/AimCursor.h"
+#include "game/sound/AudioOptions.h"
+#include "game/actions/Barrel.h"
+#include "game/combat/Blasts.h"
+#include "game/characters/BreakUpPieces.h"
+#include "game/builder/BuilderWalls.h"
+#include "game/chartypes/CharCollection.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/characters/CharacterRuleHooks.h"
+#include "game/actions/Climbing.h"
+#include "game/actions/Cloak.h"
+#include "game/front-end/CodeEntry.h"
+#include "game/hub/CollectionGrid.h"
+#include "game/progress/Completion.h"
+#include "game/controls/ControlsOverlay.h"
+#include "game/spells/CreatedSpells.h"
+#include "game/pickups/CrestIcons.h"
+#include "game/combat/Detonators.h"
+#include "game/levels/EffectSlots.h"
+#include "game/shop/EnteredCodes.h"
+#include "game/front-end/ExitPage.h"
+#include "game/characters/Flattening.h"
+#include "game/actions/Freezing.h"
+#include "game/app/GameHookRecords.h"
+#include "game/app/GameHooks.h"
+#include "game/sound/GameMusic.h"
+#include "game/controls/GamePadPlayers.h"
+#include "game/app/GameRuleHooks.h"
+#include "game/app/GameServices.h"
+#include "game/sound/GameSfx.h"
+#include "game/actions/Hanging.h"
+#include "game/levels/HazardZones.h"
+#include "game/hud/Hints.h"
+#include "game/spells/Hover.h"
+#include "game/items/ItemGlow.h"
+#include "game/actions/Jumping.h"
+#include "game/app/KuboGame.h"
+#include "game/levels/LevelExit.h"
+#include "game/levels/LevelRuleHooks.h"
+#include "game/levels/LevelSets.h"
+#include "game/levels/LevelStart.h"
+#include "game/levels/Lightning.h"
+#include "game/characters/LinkTraversal.h"
+#include "game/front-end/LoadingCauldron.h"
+#include "game/combat/MeleeContact.h"
+#include "game/actions/Minecarts.h"
+#include "game/combat/PartBolts.h"
+#include "game/app/Pause.h"
+#include "game/actions/Phobias.h"
+#include "game/gizmos/PlantPots.h"
+#include "game/hud/Portraits.h"
+#include "game/progress/ProgressCounters.h"
+#include "game/characters/PushSpheres.h"
+#include "game/actions/RangedTargeting.h"
+#include "game/actions/RideSeats.h"
+#include "game/progress/SaveData.h"
+#include "game/combat/ShockWave.h"
+#include "game/actions/Shooting.h"
+#include "game/actions/SocialActions.h"
+#include "game/levels/Sparks.h"
+#include "game/sound/SpecialSfx.h"
+#include "game/spells/SpellChoice.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/SpellPoints.h"
+#include "game/spells/SpellSelect.h"
+#include "game/spells/SpellSteps.h"
+#include "game/characters/Streaks.h"
+#include "game/actions/SuperCarry.h"
+#include "game/spells/TargetHolds.h"
+#include "game/spells/TargetRules.h"
+#include "game/actions/Targets.h"
+#include "game/combat/ThrownDetonators.h"
+#include "game/items/ThrownItems.h"
+#include "game/front-end/TitlesLevel.h"
+#include "game/characters/UseTargets.h"
+#include "game/actions/WallContact.h"
+#include "game/actions/WandLight.h"
+#include "game/actions/Water.h"
+#include "game/levels/WorldMapChoice.h"
+#include "game/levels/Zorezir.h"
+#include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenFade.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AILocatorSetPicks.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/Brain.h"
+#include "gameapi/charsys/WorldViewCamera.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/CutsceneBlock.h"
+#include "gameapi/cutscene/CutsceneRenderPass.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/framework/GameRoutines.h"
+#include "gameapi/gui/MenuText.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/sound/MusicTrackPlayer.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/lights/EnvironmentEffects.h"
+#include "platform/foundation/system/CDebugLog.h"
+
+namespace {
+
+struct NullList {
+    std::vector<std::string>* out;
+    int checked = 0;
+    void Check(bool null, const char* name)
+    {
+        ++checked;
+        if (null && out)
+            out->push_back(name);
+    }
+};
+
+struct HookTable {
+    const char* name;
+    void (*check)(NullList& list);
+    void (*keep)(HookTablesKept::Restores& out);
+};
+
+// One row per table: the table, then each routine entry by name. An entry a
+// caller may leave empty is left out of its row and says so beside itself.
+#define RY_PARENS ()
+#define RY_EXPAND(...) RY_EXPAND4(RY_EXPAND4(RY_EXPAND4(RY_EXPAND4(__VA_ARGS__))))
+#define RY_EXPAND4(...) RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(RY_EXPAND3(__VA_ARGS__))))
+#define RY_EXPAND3(...) RY_EXPAND2(RY_EXPAND2(RY_EXPAND2(RY_EXPAND2(__VA_ARGS__))))
+#define RY_EXPAND2(...) RY_EXPAND1(RY_EXPAND1(RY_EXPAND1(RY_EXPAND1(__VA_ARGS__))))
+#define RY_EXPAND1(...) __VA_ARGS__
+#define RY_EACH_ENTRY(table, ...) __VA_OPT__(RY_EXPAND(RY_EACH_ENTRY_NEXT(table, __VA_ARGS__)))
+#define RY_EACH_ENTRY_NEXT(table, entry, ...)                                                                        \
+    list.Check(table.entry == nullptr, #table "." #entry);                                                            \
+    __VA_OPT__(RY_EACH_ENTRY_AGAIN RY_PARENS(table, __VA_ARGS__))
+#define RY_EACH_ENTRY_AGAIN() RY_EACH_ENTRY_NEXT
+#define RY_HOOKS(table, ...)                                                                                         \
+    HookTable {                                                                                                      \
+        #table, []([[maybe_unused]] NullList& list) { RY_EACH_ENTRY(table, __VA_ARGS__) },                           \
+            [](HookTablesKept::Restores& out) { out.push_back([copy = table] { table = copy; }); }                    \
+    }
+
+const HookTable kHookTables[] = {
+    RY_HOOKS(gLevelStartServices, playerCharacter, describe, scriptHasGroup, scriptAttach, gotoInactive, guiVariable,
+             yearUnlocked, menuDepth),
+    RY_HOOKS(gControlsOverlay, draw, sound),
+    RY_HOOKS(gGameServices, extrasMaskFlags, extrasIsOn, superCounterParseLine, musicFindTrack, worldMapUpdate,
+             loadingScreenUpdate, frontEndAreaStart, padsCheckPorts, padsDropInTest, cameraResetForPlay, playMovie,
+             pauseBegin, interactiveDisplayOpen, musicFade, pushPauseMenu, restoreMenus, playGameSound, pauseEnd,
+             introMusicReady, gizmosRefusePause, systemMenuResult, requestSave, guiSetLanguagePlatform, guiStartPage,
+             frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
+             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, fileSize, pakLoadStatic,
+             pakRelease, beginPlayerDrawPass, charHasLocator, drawSpecial, drawCameraView),
+    RY_HOOKS(gCompletionSources, units, achieved),
+    RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
+    RY_HOOKS(gLocomoteHighlight, callback),
+    RY_HOOKS(gSpellInterface, castButtonState, stepCastButton, permission, findForBolt, pickOnScreen,
+             chooseCastAnimation),
+    RY_HOOKS(gBoltInterface, chooseForNonPlayer, chooseForTarget, affectsCharacter, hitCharacter, appliesEffect,
+             onImpact),
+    RY_HOOKS(gTargetListInterface, markHeld, add, step, removeHeld, permission, icon),
+    RY_HOOKS(gCharacterHooks, createdSpells, sparkleBurst),
+    RY_HOOKS(gItemInterface, stepLight, drawGlow, applyItemRules),
+    RY_HOOKS(gGameCallbacks, canUseMagicTarget, blowUpBoltHit, obstacleBoltAllowed, canUseSpellNow, dependentIdFilter,
+             levitationDrop, wandLightFlag, stepSpellMode, leaveTransformation, createExtraAnimStates,
+             stepCloakAnimation),
+    RY_HOOKS(gCollection, refresh),
+    RY_HOOKS(gGameHooks, characterSoundSet, hitHandling, takeOverVeto, playerSlot, cutscene, matrixMirror, unread,
+             hitHandlingIndex, collectionRefresh, detonatorThing, padSpecialLevel, clearResult, nameWord,
+             buildItSpeed, pause, pickupScale, factor, storeActionValue, refreshParty, levelRecordOf, clipName,
+             fadeFactor, pollArea, buildItAllowed, playerAnim, worldMapScene),
+    RY_HOOKS(gLevelExitServices, markLevelProgress, handDoorWebToGuide, selectedLevel, selectAreaLevel, areaLevel,
+             cutsceneBusy, portalDoorsEnd, areaCleanup, releaseScene, screenDrawingReset),
+    RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
+             requestResume, dropIn),
+    RY_HOOKS(gCompletion, allPointsHook, allItemsHook),
+    RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
+             yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,
+             rideAnimation, ambientSoundAllowed, checkEnteredCode, pickupKindAllowed, drawCrestCounter, freeForPickup,
+             takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
+             plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
+             spellKind, unreadSlot),
+    RY_HOOKS(gDovanLevelDataServices, createSwarmManager),
+    RY_HOOKS(gGameSfx, soundIdHook, secondHook),
+    RY_HOOKS(gStreakDraw, drawStrip),
+    RY_HOOKS(gHubMenuPageSources, playerPad, frameTime),
+    RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
+    RY_HOOKS(gGameTimerServices, worldTextUpdate),
+    RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
+             releasePuppet),
+    RY_HOOKS(gCommonObjectServices, loadScene, releaseScene),
+    RY_HOOKS(gClipListServices, movieFind, movieName, clipFilter, gameText, textIsMissing, areaStoryComplete,
+             gameComplete, requestLevel, startTransition, clearFlowWords, playMovie, print, leaveMenu),
+    RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
+             fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay, musicResume,
+             musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles, padsPressed,
+             placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
+             clipViewerActive, leaveClipViewer, hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera,
+             tellHud, releaseRecordHandle),
+    RY_HOOKS(gCutsceneTableServices, movieRegister, musicFindTrack),
+    RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
+             musicFind, musicSetTrack, musicPlay, musicVolumeNow, musicState, musicStop, padsPressed, fadeLevel,
+             fadeStart, lightsAnimate, drawOverlay),
+    RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
+    RY_HOOKS(gCutsceneDofServices, splitScreen, specialViewMode, defaultDepthOfField, viewFlag, gameCameraPosition,
+             playerViewPosition, playersCentre),
+    RY_HOOKS(gCutsceneScriptServices, soundFind, sceneSpecial, levelSpecial, gizmoByName, gizmoTypeByName,
+             characterByName, text, gameText),
+    RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
+             drawPrompts, drawAreaPanel),
+    // characters, actions, combat, chartypes, locomote and aiscript
+    RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
+             stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
+             joltCamera, recordCentre),
+    RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
+    // game/vehicles, game/builder (with its walls), game/app, gameapi
+    RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
+    RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
+    RY_HOOKS(gAICharacterHooks, read, frameReset),
+    RY_HOOKS(gMenuText, helpHook),
+    RY_HOOKS(gWorldViewCameraServices, mainCamera, splitScreen),
+    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset, updateSystem,
+             beginFrame, updateDampingFactors, padUpdate, playerProfileFrame, serviceMemoryReports, levelFreeze,
+             levelStep, visibilityOverride, sceneUpdate, levelContainerItemUpdate, setSceneVisible, clearPlaceableFlags,
+             renderFrame, quitIfRequested, setImposed, engineFrameCounter, globalEffectsLastFrame, particlesUnderPages,
+             setParticleTimeStep, particlesUpdatePaused, particlesFrame, prepareShutdown, hideMainWindow,
+             systemMenuMode, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
+             padPresent, padStopRumble, saveInProgress, systemOverlayShowing, createBaseImposedState, setLayerVisible,
+             shortBoot, captureFrame, drawScreenGrab, saveCoreStart, saveCoreBusy, refuseSaves, sleep, processPopups,
+             guiUpdateInput, engineSeconds, drawScreen, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
+             saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
+             saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,
+             saveCoreEnumerate, saveCoreNoSlotUsed, saveCoreDeviceReady, saveCoreCreateAllowed,
+             saveCoreDeviceChoiceFailed, saveCoreChooseDevice, saveCoreRunExternalUtility, playerSignedIn,
+             saveCoreSetActive),
+    RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, fileDeviceIsArchive, cameraTake, cameraSet, defineClass,
+             startUpHook, startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
+             aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, enableLevelOption,
+             setUpFirstView, startGame, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+    RY_HOOKS(lightChannels, random),
+    RY_HOOKS(gSceneAnimEffectSets, present, start, move, stop),
+    RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
+    RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
+             particleName, partName, sampleName),
+    RY_HOOKS(gVehicleNeighbours, findTimedEffect, findParticleEffect),
+    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd,
+             storeSlotRecord),
+    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, restoreCharacter, doorTransition,
+             requestRestart, canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
+    RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
+             createDefaultObjects, prepareForPlay),
+    RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
+             recordCompletionTime, levelRecord),
+    RY_HOOKS(gBuilderStartServices, menuSequence, saveReady, slotInUse, text, waitStep, newLevel),
+    RY_HOOKS(gBuilderPieceServices, hasSets, setCount, setAt, findCharacter, characterName, findLocator),
+    RY_HOOKS(gBuilderWheelServices, drawWheel),
+    RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
+             changeType, removeItems, setUpPasses),
+    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow,
+             formatTime),
+    RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
+    RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
+             hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
+             drawRowMesh, pulseValue, emitWandParticles),
+    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
+    RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
+    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
+             clearView, setStillOpacity),
+    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
+             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
+    RY_HOOKS(gBackdropServices, draw, matrixOf),
+    RY_HOOKS(gCutsceneReflectionServices, viewerPosition, groundBelow, beginOverride, endOverride,
+             drawSpecial),
+    RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
+             recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
+    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
+    // game/gizmos, game/pickups, game/items, game/specials, game/spells
+    RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
+    RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
+    RY_HOOKS(gLedgeAIGraph, createSpline, addToNodeGroup, spline, nodeBelow, nodeOwner, newEdgeGroup, link, stepHeight,
+             switchOwned),
+    RY_HOOKS(gLiftAIGraph, dynamicNode, newEdgeGroup, nodeBelow, link, stepHeight, platformExtents, nodeJumpLinks),
+    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
+             specialCorners, specialOpacity, specialShown, setSpecialVisible, drawSpecial, specialSphere,
+             forEachSpecial, currentLevel, findZone, zoneVisible, screenFade, viewDistance, gameCamera, setCamera,
+             restoreCamera, prepareCutscene, cutsceneCamera, cutscenePlaying, drawCharacters, drawParticles, spawnBolt,
+             specialVisible),
+    RY_HOOKS(gSignalCharacter, builderPlayMode, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction,
+             startFall, changeType, rumble, isUsingObject, actionRowFlags, playSound),
+    RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
+             specialSphere, specialAnimating, typeFlags, playerControlled, aimPoint, pad, charactersInPlay, player,
+             rumbleSeconds, rumbleStrength, rumbleAll, jolt, joltSmall, cameraTransition, playSound, soundRepeats,
+             findSound, soundName, vehicleArea, findZone, zoneHidden, boundsCentre, drawSet, spawnReward, placeSet,
+             drawGhost, addSound, random, randomFloat, spawnBolt, deflect, areaHitCallback),
+    RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
+             index, playerIndex, personalName, onGround, perception),
+    RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
+    RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
+    RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
+    // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
+    RY_HOOKS(gFrameworkFonts, drawGlyphs),
+    RY_HOOKS(gTitleLogoServices, drawLetterbox, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode,
+             levelChangePending),
+    // game/characters, game/actions, game/locomote, game/chartypes
+    RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
+             bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
+             inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
+             grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    // game/spells, the lightning of game/levels and the aim cursor of game/actions
+    RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, findSample, playSample, cutsceneFrame,
+             drawRect, makeMaterial, releaseMaterial),
+    RY_HOOKS(gTargetMarkerSettings, style),
+    // game/gizmos: light beams, security doors
+    RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
+    // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
+    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
+             breakableName, frameCounter),
+    RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
+    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
+    // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
+    RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
+             groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, drawMarker, findObject,
+             setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
+    RY_HOOKS(gSwitchUser, modeWord, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
+             hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
+    RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius, buildAIRoutes),
+    RY_HOOKS(gLadderClimb, canUseLadder, actionRowFlags, pushOut, animZSpeed, climber),
+    RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial, setAILinks, buildAISplines, buildAILinks),
+    RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
+             sightBlocked, cameraBlend, takeHit, grabFeedback, builderMode, attachedBody),
+    RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
+             animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, addNamedSound, playerNear),
+    RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
+             checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
+             joltAndRumble),
+    RY_HOOKS(gGizmoTeleport, groundHeight, setLinkDisabled, linkAI, anyTeleporting, random,
+             findTemplate, ownModels, instanceOf, placeInstance, showInstance, drawLit, drawMarker),
+    RY_HOOKS(gGizmoSpecial, createSet, destroySet, addObject, objectCount, firstSpecial, playState, rewind, play, stop,
+             setSpecialsBit0, setVisible, objectPosition),
+    RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
+             useTarget, hasAnim, animLength, animZSpeed, animPlaying, restartAnim, playActionSfx, playSound,
+             rumble, cameraBlend, markHintsSeen, noteLastCharacter),
+    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animRunning, animExitFrame, setAnimFrame, restartAnim,
+             sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
+    RY_HOOKS(gGizmoHighlight, drawModel),
+    RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, normalAngles, groundReady, vehicleArea, findSpecial,
+             setSpecialVisible, addSound, specialBox, drawCell, drawOverlay, placeUseMarker),
+    RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
+             usedByOtherPlayer, cameraBlend, player),
+    RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
+    // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
+    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
+    RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    // Tables of game/ and gameapi/ not listed before, filled at the start-up.
+    RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
+             nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
+    RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
+             headTailLocators, levelClock),
+    RY_HOOKS(gChaseServices, chasing, running, human, held, inBoost, startBoost, endAction, setDrive, setSpeedFactor,
+             horn, riding, allowHorn, setPair),
+    RY_HOOKS(gCounterMinigameServices, drawRow, characterId, slideAngle),
+    RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
+             markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
+             linkGizmo),
+    RY_HOOKS(gHeroPortraitServices, screenState, iconScale, anchor, freePlay, debris, createEmitter, moveEmitter,
+             drawSpecial, drawIcon),
+    RY_HOOKS(gHomingPartServices, emitTrail, rateCount),
+    RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
+    RY_HOOKS(gTrainServices, find, place, setVisible, setAlpha, camera),
+    RY_HOOKS(timedFx, services.createPart, services.playSound),
+    // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
+    RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
+             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, protectedFrom, takeHit,
+             dropItems, playSound, bounceNotice, floorHeight, flightNotice, areaPush, drawItem,
+             drawNotice),
+    RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
+    RY_HOOKS(gItemSlotServices, itemsAllowed, dropItem, startItemAction, showItem, playSound, stopEffect, returnHome,
+             resetIdle, noFightingZone, itemPhase, endItemAction),
+    RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
+             boltType, iconScene, namedObject, defaultItem),
+    // game/combat: detonators, blasts, shock waves; game/characters: flattening, push spheres; game/levels:
+    // hazard zones; game/gizmos: pots, blow-ups
+    RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
+    // game/spells: spells and casting
+    RY_HOOKS(gSpellItOptions, hook),
+    // game/gizmos: the world gizmos
+    RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
+             drawThingFaded, random, createLevelObject, releaseLevelObject),
+    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
+             setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
+             buildLinks),
+    // game/hud (bolt charges), game/actions (bolts, targets, shooting)
+    RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
+             stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
+             paused, inBuilder),
+    RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
+    RY_HOOKS(gTargetSearch, itemAbilities, boltAim, findGizmoTarget, setCharacterTarget),
+    RY_HOOKS(gBoltTargets, ridingSearchVehicle, findBlastTarget, currentAnimation),
+    // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
+    RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
+             setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
+             engineObject, targetable, project, playerNear),
+    RY_HOOKS(gTechnoUser, modeWord, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend, gameSound,
+             markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter, detachFromGizmos, moveTo,
+             frameTime, walkAnim),
+    RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
+             groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
+             gameClock, drawUseMarker, playersMayUse, objectContains),
+    // game/characters, game/actions, game/chartypes
+    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
+    // Game levels
+    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
+             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
+             loadGizmoFile, destroyGizmoSys, gizmoLevelStart, gizmoLevelEnd, progressReset,
+             progressUnload, menuReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs, firstPlayer,
+             defaultFacing, findLevelAhead, gameTick, frameTime, levelTimerWord, print, prepareFlowTargets,
+             resetParticles, loadCutscenes, releaseCutscenes, levelOpening, textPakSize, loadTextPak, releaseTextPak,
+             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects, releaseEffects, loadSets, setsStarted,
+             setsEnding, releaseSets, loadSplines, loadSpecialSfx, bindSpecialSfx, releaseSpecialSfx,
+             loadLevelAnimation, releaseLevelAnimation, builderLevelRecord, builderFinishLoad, loadFlow, releaseFlow,
+             bindComplexGizmos, progressAllocate, progressSave, screenScene, releaseScene),
+    // game/actions bolts.
+    RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
+             findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
+             torpedoDefaults),
+    // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
+    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
+             setPosition),
+    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
+             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
+    // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
+    RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
+    // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
+    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
+             operatedByPlayer, yawLocked, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random,
+             deactivate, reactivate),
+    RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
+             attackVoice, blendCamera),
+    // game/gizmos: hat machines
+    RY_HOOKS(gGizmoHatMachine, instanceWardrobe, findDoor, placeWardrobe, showWardrobe, poseWardrobe, wardrobeTime,
+             wardrobeSpeed, groundHeight, playSample, addNamedSound, zoneOf, shadowSwitch, builderPlaying, random,
+             clock, drawShadow, drawDoor, drawWardrobe),
+    RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
+    // game/gizmos, game/locomote: gizmo navigation, locomotion and light
+    RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
+             copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
+             setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
+             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, targeted,
+             playerUsingPart, pushCharactersOut, gameTime, playSound, playSoundHandle, hintSeen, hintDone, spawnReward,
+             effect, emitAt, emitAngled, emitVel, wideSpread),
+    RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
+             playSound, worldText),
+    // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
+    // character icons
+    RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, suppressed),
+    // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
+    RY_HOOKS(gCombatSettings),
+    RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
+             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
+             kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
+    RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
+    // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
+    // gLevelStartHooks.start is optional.
+    RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
+    RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
+             push, pop, resetMenus, browseSound, armTrigger),
+    RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
+             setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
+    RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
+    RY_HOOKS(gCorridorServices, creature, paintingHit, takeOverId, restore, playSound),
+    RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
+             spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
+    RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
+    // game/gizmos, game/locomote, game/specials, game/items
+    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
+    // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
+    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
+    // game/chartypes: character default actions and icons
+    RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
+    // game/actions: targeting
+    // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
+    RY_HOOKS(gRangedTargeting, shooter),
+    // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
+    // game/actions: part callbacks and player labels
+    RY_HOOKS(gPartCallbackServices, playNamed, spawnEffect),
+    RY_HOOKS(gPlayerLabels, drawIcon),
+    RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
+             resetIdle, emit, playerCharacter),
+    // game/actions: control swap, take-overs, special moves, hover and horns
+    // takeOverHook and playerChange (called only while the game enables it) are optional.
+    RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
+    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
+             findAction, findItem, findItemAbility, itemAbilities, findSample),
+    RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
+    // game/hub, game/levels, game/shop, game/displays, game/pickups
+    RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
+    RY_HOOKS(gShopLevelSelectServices, fadeLevel, clock),
+    // game/characters, game/chartypes, gameapi/ai: characters and AI
+    RY_HOOKS(gAimServices, boltCone),
+    // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
+    RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
+             gotoScriptState, inCutscene, specialLevel),
+    // game/gizmos: cauldrons, magic targets, platforms and dig spots
+    RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
+             setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
+             createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
+             clock, secondClock, cameraRotation, streak, drawSpecial, random),
+    RY_HOOKS(gGizmoMagicSettings, callback),
+    RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
+             specialSetSaveMatrix, drawPiece, clearTopFlag19),
+    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,
+             showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
+             playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
+             builderLevel, builderMode, builderHeld),
+    // gameapi/cutscene, gameapi/editor, gameapi/framework
+    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
+             isLateObject, objectCount),
+    // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
+    // game/characters, game/builder and game/items
+    // creatureForm, attributeR, heightOffset, hitFlag, setHidden, setPaused, setSpeed, setScale, wardrobeHeight
+    // optional: no such field is kept; the wardrobe spawns its default form, resets at speed 1.
+    // queueAction, setCarried, castStage, releaseAtPoint, highlight, registerBuilder optional: no such routine is
+    // built; actions start at once.
+    RY_HOOKS(gPotRules, untouchable, listFlags, animEnded, hasAnimation, animFrames, exitFrame, startAction, teleport,
+             detachFromGizmos, onScreen, create, killed, setState, setStopped, stopSet, playSet, jumpToEnd, objectsMode,
+             destroy, playNamed, effectAt, player, playerColour, nearestObstacle, averagePosition, clock, drawMarker),
+    // oneWay, builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
+    // holdingSocket optional: the sets and the level builder keep no such flag, counter, camera setting, query or
+    // stage; sets play both ways.
+    RY_HOOKS(gGizmoObstacle, findSample, itemTypeByName, itemTypeName, playState, wideStudSpread, play, stopAndSettle,
+             jumpToEnd, playedFrames, resetToStart, studCounter, characters, playerHasFirstAbility, playerCharacter,
+             blowUp, boltBody, findDestroyable, setState, inPlayList, updateState, bounds, showObjects, findCharacter,
+             findSpecial, playSound, sampleFlag, shakeCamera, spawnStuds, frameCounter, gameUpdate, gameDraw,
+             drawMirrored, zoneVisible, createSet, copySet, releaseSet, specialPosition, cameraTarget, frameRange,
+             moveToFrame, markHint, bodyId, findZone, averagePosition, sweepBolt, deflectBolt, rumbleAndJolt,
+             characterCentre, builderFill, designatedLevel, addObject, started),
+    // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
+    // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
+    // preview states in its piece records; the preview draws no characters.
+    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, startsHidden, project, printText, clock,
+             averageAtFrame, transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount,
+             objectMatrix, setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
+    // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
+    // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
+    // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
+    // consider the current area only and a network door without a chosen entry stays.
+    RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, characterName, twoPlayers, levelProgress, levelArea,
+             plainPlay, groundHeight, currentArea, cutsceneLevel, priorityLevel, levelKeepsCutscene, queueCutscene,
+             levelChangePending, doorsRefused, nodeBelow, createLocator, linkLocators, gameTime, frozen, drawMarker,
+             drawLineLoop, worldText, teleport, prepareTravel, setNextLevel, builderDoor, startCutscene, levelFlags84,
+             findSpline, splinePoints, slotCharacter, guideDoorUsed),
+    // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
+    // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
+    // pieces is given; carried pieces follow no controller.
+    RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
+             placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
+             show, enableObject, engineSlot10, setEngineField, engineObject, body, bodyMass, bodyRunning, wakeBody,
+             bodyInScene, addBodyToScene, bodyPose, applyImpulse, refreshBounds, playerLevitating, playSound, rumble,
+             specialFlag0, startMatrix, boundingSphere, visible, bodySimulated, bodyAsleep, scaleAngularVelocity,
+             scaleLinearVelocity, zeroVelocities, setBodyMatrix, applyForceAt, localBounds, addAngularVelocity,
+             linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece, navObject,
+             findObjectByName, setObjectsFlag19),
+    // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
+    // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
+    // built and the game data has no push-animation bits; PushObstacle never starts.
+    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath, animZSpeed,
+             clearGuidePath, worldFrozen, builderMode, isGrounded, setControlMode, canWallJump, playActionSfx, teamSide,
+             pushblockTryStart, findPushGuidePath, cameraShake, rumbleFrames, rumble, animTime, animKeyFrame,
+             animPlaying, setAnimNow, builderWallStart, builderWallStep),
+    // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
+    // character fills its builder slots; they never run.
+    RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
+             settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, pace, drawHook, finished, builderMode,
+             builderLevel, builderHeld, drawLit, drawMirrored, objectBounds),
+    // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
+    // no use veto and no controller for levitation is given; without them nothing levitates.
+    RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
+             hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, project),
+    // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles
+    // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
+    // walls, draw white.
+    RY_HOOKS(gGizmoLightBeam, findMaterial, hitCharacter, groundHeight, playSound, soundRunning, drawQuad, clock,
+             addSound, beamEnd, drawUseMarker),
+    // sequenceRunning, queueShot, setSequenceOption, setCurrentCamera, setupView optional: the game camera keeps no
+    // shot sequence; a mini-cut runs through its states without moving the camera.
+    RY_HOOKS(gGizmoMiniCut, worldPaused, characterCentre, specialPosition, findLocator, splitScreen, playerPosition),
+    // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
+    // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
+    RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
+             drawWire, project, drawText, adjustWireEnds),
+    // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
+    // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
+    RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
+             emitParticles, startTimedEffect, spawnStuds, clearBoltTarget, frameCounter, canBeHitBy, boltNoBounce,
+             bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
+             groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
+             spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
+    // markSpecialEntry, setGroupPresent, clearObstacleMarker, settleOnGround optional: no special-table mark, AI group
+    // bit, obstacle marker or settle setting of the level record is kept; falling blocks land by the probe.
+    RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
+             animTranslation, place, instanceSpecial, releaseSpecial, setEdgesOpen, specialShown, advanceAnimation,
+             setBodyEnabled, wakeBody, refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim,
+             groundProbe, isPushMaterial, slipperySurface, gameClock, refreshLinks, characterAction, characterFacing,
+             characterPosition, characterExtent, characterRadius, characterVelocity, characterIsPlayer,
+             setCharacterPushing, noteActingCharacter, rumble, cameraJolt, playLoop, playSoundFor, drawGhost,
+             markSpecial, markMovableNode, areaBelow, addDynamicLink),
+    // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
+    // push-out can be measured; no sphere is registered.
+    RY_HOOKS(gPushSphereServices),
+    // animation, dropped, setDropped, waterPush optional: no levitation-drop animation is bound and no drop flag or
+    // water push is kept; the landing step never fires.
+    RY_HOOKS(gLevitationDrop),
+    // drawingAllowed, ownerPlaced, ownerUsedByPlayer, ownerLightLevel optional: drawing is always allowed; owners keep
+    // no placed state, used-object record or light level, so owned lying items draw no halo.
+    RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, playerUses, inCutscene,
+             locatorMatrix, addLight, startOrMoveEffect),
+    // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
+    // they were.
+    RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
+             characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,
+             clearCharacterUsedGizmo, setCharacterAction, builderPresent, builderIsPlayActive, builderMode,
+             builderGizmoGone, builderReleaseRecord, findSpecial, specialName, specialMatrix, specialState,
+             specialGetInstanceByte, specialSetInstanceByte, specialEnable, specialObjectsParam, specialPlay,
+             specialFrameCount, specialAnimTime, specialFlag, specialQueryState, specialsSetInstanceByte,
+             animSetInstanceByte, animEnable, animObjectsParam, animPlay, animFrameCount, animPlayedFrames, animFlag,
+             animQuery, findByName, levelFlow, setLevelFlow, builtByBuilder, pieceStartsInvisible, levelScriptContext,
+             opponentContext, currentLevel, freePlay, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo,
+             specialTrackProgress, createTimer, timerSettings, createRandom, randomSettings, specialGizmo),
+    // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
+    // dissolved-part register; complex gizmos in builder levels stay whole.
+    RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
+             itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome, groundHeight),
+    // density optional: the game sets no sparkle density; each emission uses density 1.
+    RY_HOOKS(gGizmoMagic, createSet, destroySet, addObject, copyFromScene, objectCount, objectName, findInObjectScene,
+             engineObject, state, stopAtStart, resetPlayState, restoreObjectFlags, setFlagB, setFlag19, setInstanceByte,
+             setVisible, forEachSetByte, forEachSetValue, play, setObjectsMode, flagWord, playedFrames, progress,
+             setOffset, objectsHeight, refreshBounds, objectPosition, objectSphere, objectBox, objectHidden,
+             clearObjectBit16, jumpToEnd, removeOffset, bound, averagePosition, placeSet, drawMoved, drawShadow,
+             drawSpecial, hasPhysics, findZone, zoneHidden, findSample, sampleName, rumble, playGameSound, userInMagic,
+             dropUser, boostTimer, boostExtra, playerUsing, playSample, sampleRepeats, breakAt, spawnReward,
+             emitSparkles),
+    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
+    // built; targets show no glow.
+    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
+    // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
+    // switch, and no builder marker draw is given; placed pieces link only their own sides.
+    RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
+             nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
+             addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
+             movingPartNodes, attachEvaluator, refreshGroup),
+    // itemKeepsInPlug, typeFlags, drawHighlight optional: items and item types keep no keep-in-plug or lie-flat flag
+    // and no plug highlight model is given; plugged items stand upright.
+    RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
+             findItemByHome, createItemFromType, setItemHome, persistentOrdinal, findItemByOrdinal, playTypeEffects,
+             typeByName, typeName, typeIndex, typeByIndex, typeInsertSound, playSound, playGameSound, addGameSound,
+             rayHits, boxInView, random, playerOffersFit, drawItemAt, drawTypeModel, effectUpdate, effectDraw),
+    // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
+    RY_HOOKS(gGizmoTube, playGameSound, playerMask, specialMatrix, enableNodeGroup, createSpline, addToNodeGroup,
+             nodeBelow, setNodePosition, dynamicLink, clock),
+    // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
+    // with the hook offset.
+    RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, clock, occupants,
+             lowerHand, drawRope, drawHeldRope, drawMarker, drawMarkerFaded, drawLevelObject, groundShadow, graphEdges,
+             graphOwners, characterEye, groundSurface, shadowSwitch),
+    // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
+    RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
+             levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,
+             refreshLevel, randomFloat, sceneFlags),
+    // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
+    // marks no hint and shows only its spade effects.
+    RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
+    // dimAll optional: the screens keep no dim-all setting; cells dim only for unavailable types.
+    RY_HOOKS(gGridServices, coverLevel, drawIcon),
+    // levelUnlocked optional: the game keeps no unlock table of levels; hints complete only by their saved bit.
+    RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
+             playerControlled, canUse, characterName, emitParticles, random),
+    // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
+    RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
+    // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
+    // from the players' actions.
+    RY_HOOKS(gBuilderWallServices),
+    // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
+    // keeps the lights in force and draws no glow.
+    RY_HOOKS(gCauldronServices, frameTime, widescreen, quickLevel),
+    // giveLetterCollectable optional: the save data keeps no collectable rows; a letter door pays its reward in studs.
+    RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
+             addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
+             drawFloorMarker, playerCarriesLetter),
+    RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
+    // hideForbidden optional: the character data keep no byte that forbids hiding; every character may take hide-inside
+    // items.
+    RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed),
+    // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
+    RY_HOOKS(gItemUseServices, canCarry, animItemFlags, findAnim, hasAnim, animLength, playAnim, keyFrame, frameOf,
+             locatorMatrix, itemLocator, throwHandLocator, castRay, createFlight, releaseFlight, flightTime,
+             setFlightFlags, explode, isProtected, kill, scatterStudLoss, playGameSound, playTypeSound, rumble,
+             gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
+             blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
+             playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt, targetable, project),
+    // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
+    // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
+    // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
+    // character carries bolt charges (the per-character update that would hold a charge record is not built), so
+    // casterOf has no carrier to answer and charge bolts fly straight.
+    RY_HOOKS(gBoltServices, endBolt, playSound, markHintSeen, cameraJolt),
+    // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
+    // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
+    // form record) and the form swap is not given; without them no form swaps or returns.
+    // refreshWheel optional: the spell wheel's rebuild is not given and no wheel state is created; without it nothing
+    // refreshes.
+    // mayCastLift, findLiftable, lift optional: no lift controller is given (finding and lifting a liftable object);
+    // without them spell mode 2 lifts nothing.
+    // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
+    RY_HOOKS(gSpellModes, abilities),
+    // firesThrough, pushAimOut, lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, debrisRamp, spread,
+    // aimMatrix, linkedAimYaw, actionProgress optional: the character records carry none of these states
+    // (fires-through, close aim, lead bit, aim mode and matrix, weapon kinds, spread, debris ramp); without them
+    // shots go from the facing straight at the aim point.
+    // itemMuzzle optional: items keep no muzzle point; without it item holders fire from their gun locators.
+    // flash, fired optional: characters keep no muzzle-flash timers nor a fired-this-frame bit; without them a shot
+    // shows no flash.
+    RY_HOOKS(gBoltFireServices, live, gunLocator, aimTarget, inaccuracy, randomFloat, clearTarget, boltOverride,
+             itemBolt, definitionBolt, facesBackwards),
+    // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
+    // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
+    // caller in play (the spell-bolt code that runs them is not built).
+    RY_HOOKS(gPartBoltServices, busy, stunValue, playable, killBolt, cameraJolt, takeHit, shieldHit, rumble,
+             createPart),
+    // lockedOnCharacter, ignoresOthers, alwaysHittable, untouchable, neverHitByBolts, inheritSpeedFlags optional: the
+    // character records carry no lock-on, ignore-others, always-hittable, untouchable, never-hit or inherit-speed
+    // state; without them every bolt takes the plain rules.
+    // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
+    // other.
+    // objectHitBy optional: which owners take a bolt's push and the object's hit notice are not given; without it a
+    // bolt on an object only ends.
+    // torpedoFrameEnd, torpedoWaterHeight optional: the game's torpedo end-of-frame routine and the owner's water
+    // mode are not given; without them torpedoes fly on the bolt rules alone.
+    RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask, carried, linked,
+             forwardSpeed, size, targetPoint, shotImmune, specialLocked, rumble, groundProbe, surfaceFlags,
+             startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound, gizmosTakeBolt, testParts,
+             gizmoBoltHit, explosion, random, explosiveExtra, placedEffectsLoaded, findPlacedEffect, moveTrace,
+             sceneTargetPosition, walkableHeight),
+    // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
+    // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
+    RY_HOOKS(gBoltReactions, frozen, holdsDisarmable, transformed, inProtectedState),
+    // entryBolt optional: the shop table's entry bolts are not given; without it no bolt counts as a player spell.
+    // forcedBolt optional: characters keep no forced bolt; without it they cast their chosen spell.
+    // freezeAt optional: the world has no water system; without it a freeze bolt freezes no water.
+    // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
+    // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
+    // plain one.
+    RY_HOOKS(gSpellServices, entrySlot, entryForBit, abilities, hasAnim, animLength, itemAbilities, castButtonState,
+             boltType),
+    // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
+    // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
+    // without them the wheel opens only from the action.
+    // useAllows optional: characters keep no use record; without it the wheel is allowed.
+    // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
+    // drawer are not given; without them the wheel draws nothing.
+    RY_HOOKS(gChooseServices, text, hasAnim, animPlaying, setAnim, inFlaggedZone, detach, playSound, rumble, player),
+    // wheelEntries optional: the characters' spell-wheel entry counts are not given; without them every cast reads
+    // the plain button.
+    // useLocked, holding optional: characters keep no use record nor held object; without them no use locks a cast.
+    // inLightLessonStage5 optional: the light lesson's stages are not given; without it no lesson holds the light.
+    // playHoldAnimation optional: the bound hold animation is not given; without it the lift hold plays none.
+    RY_HOOKS(gCastButtons, pressed),
+    // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
+    // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
+    // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
+    // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
+    // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
+    // press.
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, inWater, castRay, frameNumber, rumble, cameraBlend,
+             playGameSound, launch, playerSlot, stickLevel, cameraJolt, cameraShake, rumbleAll),
+    // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
+    // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
+    // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
+    // detonators live in their own records only.
+    RY_HOOKS(gDetonatorServices, world, drawObject, objectLoaded, frameCounter, playSound, groundHeight,
+             detonatorType, hasAnim, animTime, keyFrame, restartAnim, noTurning, actionAllowsUse, builderPlay,
+             extraOn, typeLoaded, createCharacter, killCharacter, nearestPath, spawnEffect, levelEffect, rumbleAll,
+             cameraShake, project, areaPush, wallProbe, buttonHeld, buttonPressed),
+    // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
+    // pick takes characters only.
+    // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
+    // character fields here; without them shots aim at the centre.
+    // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
+    RY_HOOKS(gRangedServices, project, characters, screenTargetable, cameraPoint, headHeight, stateBit20, boltType,
+             boltRange, aimOrigin, findInCone, stickCentred, inFlaggedZone, hasAnim, animLength, hitKeyFrame,
+             restartAnim, facingLocked),
+    // fullCharacter, protectedForm optional: full-character and protected-form states are not given; without them
+    // every held character is plain.
+    // removePrompt, setHoldGlow optional: the use prompt of a held entry and the hold glow are not given; without
+    // them a refused hold just drops.
+    RY_HOOKS(gTargetSpells),
+    // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
+    // lifts run singly and end as usual.
+    // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
+    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
+             mindControlAbility, canBeMindControlled, clearUse, takeOverBegin, resetAIScript, animLength, showBeam,
+             drawBolt, castRay, sparkEffect, emitSparks, headEffect, handPoint, headPoint),
+    // queueAnimation optional: no routine queues a character animation after another; without it the cast animations
+    // change with their actions.
+    // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
+    RY_HOOKS(gCastSteps),
+    // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
+    RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, player, random),
+    // wheelEntries, setUpWheel optional: the characters' spell-wheel entries and the wheel set-up are not given;
+    // without them no character gets a target list.
+    RY_HOOKS(gCreatedSpells),
+    // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
+    RY_HOOKS(gWandLight, hasAnim, animTime, animZSpeed, animPlaying, breakout, setAnimNow, inFlaggedZone, wand,
+             takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound, rumble, rumbleFrames, jumpSound,
+             landSound, startMuzzle, elapsed),
+    // spriteLoaded, drawSprite optional: the game has no HUD sprite table; without it a marker shows its slot's text.
+    RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, printText, playSound),
+    // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
+    // record); without it a blast spares its own kind.
+    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, detonatorType, specialStatus, invulnerable, takeHit,
+             shieldHit, breakablesInArea, partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake,
+             spawnEffect, levelEffect, emitAngled, playSound),
+    // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
+    RY_HOOKS(gBoltDrawServices, draw, renderPass, tracePosition),
+    // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
+    // damage optional: the character damage code's bolt damage routine is not given; without it a bolt deals its
+    // type's damage (1 to a player).
+    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, aim, primaryBolt, secondaryBolt, homing,
+             deflectTest, end),
+    // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
+    RY_HOOKS(gSpellUse),
+    // callback optional: the game's spell-point callback is not given; without it a spell point only records itself.
+    RY_HOOKS(gSpellPoints),
+    // previousSlot optional: the previous icon slot is not kept; without it an unchosen spell shows the plain icon.
+    RY_HOOKS(gTargetIcons),
+    // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
+    RY_HOOKS(gTargetLists, listOf, currentTarget),
+    // standingObjectId optional: the physics bodies give no ground-object kind; without it a listed target answers
+    // the character's own id only.
+    RY_HOOKS(gMagicTargetFacts),
+    // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
+    // tests pass.
+    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
+    // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
+    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, keyFrame,
+             restartAnim, throwLocator, castRay, lob, createPart, killPart, findOwned, rumble, ground, water,
+             playSample, playSound, superDetonators, frame, drawObject, objectLoaded),
+    // anchor optional: which characters the points anchor to is not given; without it the points stay where they were
+    // set.
+    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend),
+    // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
+    RY_HOOKS(gMiniCutCaptions),
+    RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
+             rayReaches, aimLocator, zoneVisible, castRay, rumble),
+    // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
+    // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
+    // only turns the axis.
+    // builderArena, builderSetCameraOffset, builderShowsCharacter optional: the builder keeps no layout object, camera
+    // offset or piece-character query; without them builder levels frame like any level.
+    // cutsceneCamera optional: cutscene instances evaluate no camera matrix; while a cutscene is marked active the
+    // camera keeps its view.
+    // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
+    // camera spline; without them those modes are never chosen.
+    // freeCameraPad optional: nothing in play switches the free camera on.
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, firstRespawnPoint, shopCamera,
+             topMenuId, screenFadeLevel, frameCounter, gameTime, paused, dismissHint, requestResplit, extraOn,
+             randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord, narrowSocksLevel, splitOverride,
+             viewLookWeights),
+    // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set
+    // list.
+    // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
+    // registerWithBuilder optional: the builder has no set registration; sets play without it.
+    // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
+    RY_HOOKS(gLevelSetServices, gameLoading, createContainer, destroyContainer, loadScene, releaseScene, loadAnimations,
+             releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot, removeSceneSlot, loadEditorData,
+             releaseEditorData, loadGizmos, releaseGizmos, loadProgress, findSpecial, findGizmo),
+    // gameVetoesBestTime optional: the game gives no veto; best times are kept.
+    // restoreProgress optional: no routine restores a world's objects and lights from its record, and its caller has no
+    // caller in play.
+    // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area
+    // scenes' release) have no caller in play.
+    RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, areaBestTime, builderPlayers, builderLevelName, printTitle,
+             playGameSfx, restoreCarryOver),
+    // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
+    // studs.
+    // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an
+    // owned gold brick or a done peril; each collection counts.
+    // perilReward optional: the game gives no peril reward; the peril page opens without one.
+    // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
+    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
+             gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
+             openPage, collectFilter, collectRange, pickupDrawn, textWidth),
+    // uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
+    // fallbackPosition optional: the game holds no fallback point; without players the nearest counter is measured from
+    // the origin.
+    // startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
+    // charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
+    // objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no
+    // object id.
+    // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
+    // level runs on the game's own menus.
+    // alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
+    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx, preScanCharLists,
+             findNamedPosition, findNamedObject),
+    // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
+    // their own scripts.
+    // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
+    // without a builder class do not build and focus on themselves.
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
+             hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
+             yawLocked, cannotSave, createCharacter, characterHeightOffset, configureCreature, itemType, iconName,
+             itemFallback, clampToWalls, startPointSnap, tutorialChecks, characterClass, templateEntries, pieceCount,
+             displayName, actionAllowsUse, padPressed, playerCharacter, restHeight, checkFit, insideTerrain,
+             refreshPiece, markersOff, keyFrameTime, animHasFrame, createSocket, socketLinked, characterFlags,
+             menuPieces, characterAvailable, finishRaceRoute, pointingStep, screenPoint, padHeld, autoCommit,
+             buildFromBlock, systemMenuActive, saveDeviceReady, holdPrompt, startTestPlay, pieceMarker, supportPass,
+             takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
+             drawStartPoints, castSphere, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
+             itemIndexByName),
+    // characterRiding, isPushingPlayer, pushReaction, impactEffects optional: the character push reaction and the
+    // framework's impact handler are only named as services; bodies collide without them.
+    RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast),
+    // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
+    // character; character-model boids are not drawn.
+    RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, random),
+    // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
+    // marker's light shows the guide.
+    RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),
+    // secondFieldHoldsSecondSpecial optional: the third special level freezes by the next rule anyway.
+    // frontEndMenuOpen, menuFrameCounter optional: the game keeps no front-end menu flag or menu frame counter; in one
+    // view the frame is not frozen.
+    RY_HOOKS(gFreezeQueries, specialLevel, areaFlag1, levelFlag24, statusScreenMode),
+    // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
+    // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
+    // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
+    RY_HOOKS(gGameHookState),
+    // builderLists optional: the builder gives no music lists; builder levels play their own or the default lists.
+    // calmStart optional: no level flag bit is given for a calm start; the music follows the players at once.
+    // cutsceneMusic optional: no cutscene setting is given that allows level music; the cutscene's own cues play.
+    RY_HOOKS(gGameMusicHooks),
+    // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
+    // has no caller in play.
+    RY_HOOKS(gSpecialAnim),
+    // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game
+    // camera as it is.
+    RY_HOOKS(gCameraCutServices, start),
+    // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds
+    // them.
+    RY_HOOKS(gHintHooks),
+    // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
+    // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
+    RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
+             partObject, createController, destroyController, sfxTable),
+    // removed, rideDives optional: the character keeps no removal byte and no ride record; swimmers and divers dive.
+    RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
+             furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
+    // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
+    // count.
+    RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
+             clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece, finishCount, rumble,
+             jolt),
+    // updateSuspended optional: nothing suspends the fight groups; they update while the level is loaded.
+    RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
+             findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
+             groupByteOf, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree, spawnAt,
+             characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
+    // gameRunning optional: no level editor is attached in play; without it the lights run.
+    RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
+             rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
+             viewPlayerPosition, playersCentre),
+    // ownFade optional: characters carry no marker fade of their own; the stand-still fade applies.
+    RY_HOOKS(gMapCorridorServices, inputMagnitude, drawMarker),
+    // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
+    RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
+    // clearView optional: no view clear is given for the still screen; the still picture covers the view.
+    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame),
+    // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules
+    // apply.
+    RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
+             releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
+    // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
+    RY_HOOKS(gGameRewards),
+    // forced optional: characters carry no forced flag; only players are checked against kill zones.
+    RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone),
+    // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
+    RY_HOOKS(gLevelRules),
+    // instanceReset optional: the player restores an actor's instance from its record itself just before.
+    RY_HOOKS(cutScenePlayback, stop, soundTrackReset),
+    // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
+    // carry no setup records; names bind through the framework's tables.
+    RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
+    // evaluate optional: the instance keeps no joint output or visibility tracks; its nodes are evaluated.
+    RY_HOOKS(gSceneAnimHooks, releaseSlot),
+    // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
+    RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
+             previousMatrixMode, evalEffects),
+    // tell optional: nothing in the game listens to the clock's tick count.
+    RY_HOOKS(clockSettings),
+    // game/actions, game/vehicles: actions and vehicles
+    // characterHook is optional.
+    // gunMode optional: no routine sets a gun mode; without it every gun fires.
+    // bladeTrails, markTrailsDrawn, markBladeJump optional: no type flag for blade trails nor a reader of the
+    // blade-jump mark is given; without them no ribbons run between a type's trail locators.
+    // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or
+    // clanks on the level.
+    // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
+    // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no
+    // dust is kicked up.
+    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit; without
+    // it nobody throws a homing projectile.
+    // otherEffects optional: the second hit, throw, shove, swing trail, aura, splash, lightning and glow steps have no
+    // routines given; without them those extras are not drawn.
+    // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
+    // it they are updated once, there.
+    RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
+             areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
+             colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
+    // blocks, guarding, noSpecial optional: no routine marks a character as blocking, guarding or not for special
+    // moves; without them no victim refuses a move.
+    // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold,
+    // globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world
+    // hold and global mode are not given; without them those conditions pass.
+    // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
+    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
+             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
+             heldItem, itemAbilityMask, yawLocked, inSideView, keepsFacing, roomBlocked, takeHit, stunHit, deactivate,
+             detachFromGizmos, dropItem, loseStuds, spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt,
+             cameraBlend, pushAway, recoil, meleeTarget, lineBlocked, untargetable, studLoss, forceStun, random,
+             characters),
+    // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
+    // do not fire.
+    // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without
+    // them a vehicle is never held, sunk or capped.
+    // actionPrompt optional: no action-prompt routine is given; without it no prompt shows.
+    // engineSound, engineFromSpeed, creatureSound optional: the engine and creature sounds are not given; without them
+    // these kinds move silently.
+    // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given;
+    // without them the poo extra drops nothing.
+    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, inVehicleArea, stuntUpdate,
+             pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble, cameraJolt, cameraShake, horn,
+             punch, buck, jumpStep, takeHit, pooLocator, spawnStuds),
+    // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
+    // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
+    // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
+    // are not given; without them a vehicle is never held and never idles.
+    // destroyables optional: which characters break objects by touch is not given; without it a vehicle breaks nothing
+    // by touch.
+    // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
+    // vehicle scraping a wall neither sounds nor rumbles.
+    RY_HOOKS(gVehicleLocomoteServices, technoOperator, inFlaggedCameraZone, inVehicleArea, movementLocked, inTube,
+             tubeMotion, lookAtPoint),
+    // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
+    // registers a seat, so in play no seat is offered, taken or worked.
+    RY_HOOKS(gRideSeatServices, firstOutput, animState, setDrive, seatMatrix, markHint, playSound, rumble, bodyHeight),
+    // mayCarry is optional.
+    // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
+    // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
+    // nobody aside.
+    // drawGlow optional: no carried-object glow is set; the object is drawn without one.
+    // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any
+    // object down.
+    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, turnRate, hasAnim, animTime, keyFrame,
+             keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags, inSwimZone, castRay,
+             groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt,
+             playerCharacter, barrelTakes, selectBestItem, freeHands, setSpecialMatrix, returnHome, playTypeEffects,
+             setActive, drawScene, drawMirrored, clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect,
+             waitingFor, actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen,
+             rumble, playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
+    // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
+    // rules are not given; the attack search uses presence, distance and facing alone.
+    RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
+             timeToExit, blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2,
+             prepareWeapon, strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove,
+             jumpSpeed, jumpSound, objectAttacker, findObject, hitsBehind, radius, stunnedIdle),
+    // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
+    // part template are not given; a popped balloon releases no part.
+    RY_HOOKS(gBalloonServices, levelClock),
+    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine
+    // plays idle.
+    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and
+    // held-animation mark are not given; without them only can_scream types use the sonar, a standing computer
+    // character idles and no animation is held.
+    RY_HOOKS(gCharControlServices, inFlaggedZone),
+    // tagAllowed and perFrame are optional.
+    // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the
+    // builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other
+    // rules and a long hold always opens the builder.
+    RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
+    // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
+    // without them vehicles deal no ramming damage to each other and wrecks show their effects.
+    // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
+    RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
+             playSound, rumbleHit, noDamage, playerPosition, pulse, globalSpecial, gameMode, findSpecial,
+             definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter, moveEmitter, releaseEmitter,
+             inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry, vehicleSounds, levelFlags, extraOn,
+             emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
+             paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
+    // typeLocators, lungeHeight, bladeShown optional: the types' own blade locators, the lunge's reference heights and
+    // the blade-shown byte are not given; the blade runs from locator slot 0 to 1, a lunge sweeps at the centre's
+    // height and a computer attacker always strikes its target object.
+    RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
+             playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
+             deflect, kill, spawn, rumble, hitSound, recordAttacker),
+    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground
+    // probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
+    // destroyables optional: which characters break objects by touch is not given; without it a character breaks
+    // nothing by touch.
+    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
+             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds),
+    // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
+    // transforms.
+    // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
+    // none.
+    // applyPart optional: models have no part override tables; the outfit spell leaves the model as it is.
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, playerControlled, startTempChange, startPotionTransformation,
+             spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
+             removeWands, uncloak, actionTypeFlags2, levelTypes, outfitClasses, outfitAllowed, takePart, explode,
+             showText),
+    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
+             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
+             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
+    // comboThreat, throwThreat optional: the types' unarmed bit and the items' defence classes are not given; without
+    // them no combo swing or throw is seen as a threat (punches and bolts still are).
+    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, punchThreat, incomingPart,
+             marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
+    // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
+    // without them a kept mount comes back without its rider.
+    RY_HOOKS(gKeptTakeOverServices, create, kill),
+    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given;
+    // without them vehicles always hover and a stunt follows the stick.
+    RY_HOOKS(gPathTurnServices, otherPlayer, stuntStarted),
+    // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
+    // refreshed.
+    // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
+    // them a computer rider faces along its host.
+    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
+    // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
+    RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
+    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle
+    // and which characters break objects by touch are not given; without them a rolling character hangs facing forward,
+    // sinks without particles and breaks nothing by touch.
+    RY_HOOKS(gStuntMotionServices),
+    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
+    // on) are optional.
+    // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
+    // rider may always leave a jumping mount.
+    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, hasAnim, animLength, animKeyFrame),
+    // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
+    // type that is already loaded.
+    // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
+    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, centre, height, emit, startChangeBack,
+             randomFraction),
+    // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
+    // objectSpline optional: without it a march's listed objects are read as the level's paths.
+    // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
+    // without reaching its members.
+    RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
+             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathNextNode, pathPlace,
+             pathSteering),
+    // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
+    // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
+    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, inFirstSpecialLevel, shopLevelSelect,
+             setMenuInputMode, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer,
+             frameTime, playSound, resume),
+    // pairing is optional.
+    // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
+    // finishSpecialRun optional: no special-run finishing step is built; the special run's flags are still set.
+    // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
+    // releaseHeld, resetItems optional: the item manager's held release and slot reset are not built; kept as is.
+    // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
+    // releaseActiveCharacters, resetAreaSystems optional: the area change's releases are not built; none run here.
+    // resetPhysicsQueries, releaseFrameworkResources optional: the query and resource-list resets are not built.
+    // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
+    // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
+    RY_HOOKS(gLevelEndServices, startCutscene, playerCharacter),
+    // createWatcher, evaluateWatchers, updateWatchers optional: no spell-it watchers are built; no displays.
+    // markHubVisited optional: the game progress keeps no hub-visited mark.
+    // findConveyor, findFountain, vaultBankStart optional: those hub objects are not built; the steps do nothing.
+    // setAfterReturnHook optional: no after-return hook is built; returning to the hub runs no extra step.
+    // findPlaceholders, placePlaceholders optional: the door placeholders are not built; no placeholder is placed.
+    // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
+    // arrivedFromCutscene optional: no arrived-from-cutscene flag is kept; the shop zone follows the players.
+    // chosenEpisode, chosenArea optional: the episode and area door choice is not built; the hub focus stays off.
+    RY_HOOKS(gHubLevelServices, setMessage, resolveDoorLists, runScript, clearLevelLaunch, topMenu, menuBelowTop,
+             anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters, showCounters, playersInZone,
+             isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, shopTick, selectCategory,
+             freePlay, levelLaunch, transitionRunning, nearLevelDoor, clock, frameTime, drawHud, setTargetLevel,
+             playSound, characterStateUpdate),
+    // builderLeaveBlocked, builderKeep, inBuilderHubLevel optional: the builder's queries are not built; plain choices.
+    // builderQuitTitle, builderQuitMessage optional: the builder's quit texts are not built; no title is shown.
+    // detachPerLevelRecords, clearPerLevelWords optional: characters keep no per-level records; nothing to clear.
+    // clearResumeMarker optional: levels keep no resume marker; the resume flag is never 1.
+    // clearAreaBuilderByte optional: the progress record keeps no area builder byte.
+    // hubOfLevel optional: levels name no hub level; leaving falls to the hook's level.
+    RY_HOOKS(gLeavePageServices, builderMode, freePlay, attractOrKiosk, nextLevelHandle, currentLevel, levelFlags,
+             levelFlags2, levelName, recordReturnPoint, savePersistent, resumeFlag, exitHookLevel, changeLevel,
+             inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave, levelCompleted, returnToArrivalName,
+             returnToLevelName, firstSpecialLevel, presetCharacter, setPresetLeave, presetLevel, applyVaultArrival,
+             lastPlayedLevel, setDoorLevelName, defaultHubLevel, areaKind7Destination, recordArrivalCharacters,
+             hubReturnLevel, statusNameSlot, attractMode, areaFlags, areaTypeText, inHubArea, clock),
+    // drawIcon, screenFade optional: the status scene's nine page icons are not built; the pages draw without them.
+    // takeLesson optional: no lesson path after the status screen is built; the menus are popped.
+    // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
+    // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
+    // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
+    // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
+             chooseNextLevel, pressed, saveGame, popMenus, requestSave, menuBusy, goldBricks, takeUnlock, markUnlocked),
+    // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
+    // tokenCount optional: the progress keeps no token counts; no token character is offered.
+    // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
+    // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
+    // drawAreaIconRow, areaPanelHook optional: no area icon row or panel hook is built; counters only.
+    RY_HOOKS(gHubHudSources, goldBrickTotal, widescreen, characterIconScale, goldBricksHeld, episodeBestTime,
+             episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawShopHud, drawBar,
+             drawCharacterIcon, frameTime),
+    // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
+    // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
+    // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
+    // freePlayList optional: areas carry no free-play list; the default characters are used.
+    RY_HOOKS(gAreaCharacterServices, isAvailable, slotCharacter),
+    // builderRefuses, leaveBlocked optional: the builder's refusal and leave-block queries are not built; both no.
+    // builderPlay, builderTakeBack, builderText optional: the builder's actions and texts are not built; none run.
+    // dropOutBlocked optional: no Part sets a drop-out block flag; the drop-out line shows with two players.
+    // specialArea optional: the game lists no special areas; the leave line falls to the later rules.
+    RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, levelRedirect,
+             playerControlled, resume, dropOutPausingPlayer, levelFlags, levelFlags2, areaFlags, freePlay,
+             presetCharacter, doorWebArea, areaTypeText),
+    // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
+    // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
+    // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
+    RY_HOOKS(gHubMenuServices, playSound, menuBelow, pop, push, transitionCovers, areaFlags, storyCompleted, levelDone,
+             setNextLevel, freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition,
+             tutorialLevel, selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory,
+             switchMapOff),
+    // quickLoad optional: the game has no quick-load switch; loads take the full path.
+    // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
+    // loadHubExtras optional: no hub extras are built; nothing extra loads.
+    // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
+    RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
+             startMapMusic, stopMapMusic, destroySounds, pushContext, prepareAreaData, loadScene, addScene, loadSets,
+             broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel,
+             areaName, printText),
+    // setRestrictedEntry, menuRestricted optional: the system menu has no restricted entry; all stay available.
+    // restoreSavedTables, applyGameRules optional: no saved tables or rule re-apply are built; nothing runs.
+    // closeMenuFlow optional: the system menu flow closes itself; nothing more to close.
+    RY_HOOKS(gFrontEndEventServices, menuFlow, currentLevelIndex, updateSkinCamera, displaySetting, setDisplayFlag,
+             inSpecialLevel, returnToSpecialLevel, gameMode),
+    // fallOff, sampleOverride, groupOverride optional: level records keep no sound settings; the lines are dropped.
+    // sampleUngroup, sampleDisable optional: level records keep no sound settings; the lines are dropped.
+    RY_HOOKS(gLevelSoundReaders),
+    // listedGroup optional: areas list no group byte; the level keeps its own group.
+    // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
+    RY_HOOKS(gWorldMapServices, levels),
+    // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
+    // builderHandles optional: the builder's piece-character query is not built; the name is always shown.
+    // wheelAngle, drawSlot optional: no Part gives the wheel slots' glyphs or angle; no slots are drawn.
+    RY_HOOKS(gPlayerHudServices, wideLayout, project, clock, studMultiplier, wheelOpen, drawSpell),
+    // drawAwardIcon optional: no award icon object is built; no icon is drawn.
+    // quitOption optional: the game offers no quit to the desktop.
+    // levelLoaded optional: no Part names the level-loaded query here; mode 1 waits for the transition only.
+    // nextLevel optional: the game rules give no next level; the state's next level index is used.
+    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, clock, playSound,
+             fadeMusic, returnToFirstSpecial, closeWindow, transitionRunning, loadLevel),
+    // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
+    RY_HOOKS(gStatusPieceServices),
+    // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
+    // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
+    RY_HOOKS(gLessonServices),
+    // builtInSettingsPages optional: no Part sets it on the desktop; the options page lists the settings pages.
+    // confirmQuestion optional: no page sets a confirmed action; accepting plays the sound only.
+    // runDoor optional: the door follow-up's door operation is not built; the page only closes.
+    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, pageBelow, push, pop,
+             saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy, destinationLevel, setNextLevel,
+             coverWithTransition, selectLanguage, playNamed, markCompleted, currentPage, readInput),
+    // pushStatusScreen optional: no status screen menu push is built; the unlock is still recorded.
+    // zorezirObject, characterIcon optional: no zorezir kinds or crest icons are built; the flying icons draw nothing.
+    RY_HOOKS(gCrests),
+    // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
+    // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
+    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags),
+    // releasePlayers optional: the board holds no players; nothing to release.
+    // showYearButton optional: the board has no year buttons.
+    // drawPrompts optional: the board's button prompts are not built; none are drawn.
+    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, freePlay, gameMode,
+             hasShop, areaUnlocked, pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow,
+             playerCharacter, playerControlled, drawIcon),
+    // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
+    // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
+    RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
+             resetMusic, destroySounds, playSound, changeLevel),
+    // applyBoughtSpells, refreshSpellWheel optional: no Part gives these routines; the code only marks the spell.
+    RY_HOOKS(gEnteredCodes, text),
+    // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
+    RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
+             partMaskOf, placeTexture, drawMask),
+    // titleHook is optional.
+    // languageName optional: the title shows no language name.
+    // creditsRedirect optional: no area redirects to the credits.
+    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, bankPendingStuds, drawFaded,
+             transition, clearSceneSlotBits, stopMusic),
+    // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
+    RY_HOOKS(gHubLabelSources, have),
+    // iconRowMode optional: no Part gives the icon row's per-level mode value; the icons rest at the raised row.
+    // ridingForbidden optional: no level flag forbids riders' hearts; a rider's hearts are drawn.
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, iconValid, drawSlotIcon, prepareSlot, drawSpecial,
+             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, specialLevel, heartsOf),
+    // currentView, facing optional: world texts draw in the single engine view; no per-view facing test.
+    RY_HOOKS(gWorldTextServices, viewCount, viewData, project, cameraRight, viewPlayer, paused, print, drawObject,
+             playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
+    // showHubMessage optional: no hub message page is built; a purchase shows no message.
+    // spellsChanged optional: no Part gives the spell recompute or wheel rebuild; nothing runs.
+    RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, characterUnlocked, characterBought,
+             markCharacterBought),
+    // playModeFlags optional: no game-wide play-mode flags are set.
+    // pathPoint optional: shop paths are not built; the shop camera stays put.
+    RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
+             rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
+    // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
+    RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
+             startLevel, startFreePlay, playerCharacter, playerPresent),
+    // resetStatusCounters optional: the credits leave the status counters as they are.
+    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
+             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
+             requestNextLevel, completion, currentLevelIsStatus),
+    // clearStateWord optional: customised characters keep their state word.
+    RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
+             setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
+             create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter,
+             attachedToKind16, setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, registryAdd,
+             registryRemove, setCollisionLayer, removeBody, addBody, cameraFocus, viewOf, carriesItem, equipBestItem,
+             itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
+             bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
+             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
+             cameraPosition, cameraRotation, worldText, marker),
+    // drawNotice optional: no Part gives the notice hook's drawing; the page draws nothing but keeps its timing.
+    RY_HOOKS(gNoticePageServices, requestSave, resume, setStickLook),
+    // clearSpotTable optional: the shop keeps no spot table.
+    RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
+             hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
+    // drawRings optional: no ring objects are built; the panel draws without rings.
+    RY_HOOKS(gHubPanelDraw, print, drawIcon, clock),
+    // requiredCount optional: no Part gives the required count; it reads 0.
+    RY_HOOKS(gStatusCounterSources),
+    // extraPages optional: the game adds no extra status pages.
+    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
+    // resetSelection optional: the level table's selection reset is not built; the selection stays.
+    RY_HOOKS(gStatusScreen, open, update, draw),
+    // drawDigit optional: no digit objects are built; the counter prints its digits as text.
+    RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay),
+    // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
+    RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
+    // gPickServices
+    // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
+    // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
+    RY_HOOKS(gPickServices, characters, characterQualifies, projectPoints, abilities, viewClass, lessonTarget),
+    // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
+    // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
+    // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
+    // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
+    // animates the first layer only.
+    // pendingForm, mayLeaveForm, leaveForm, inCameraZone, cameraFollow optional: a potion form's pending swap is not
+    // given; a transformed character takes off in the hover animation.
+    // findInteractionSlot, startInteraction, refreshSpellWheel optional: the interaction slots and the spell-wheel
+    // refresh are not given; the enchanted book shows its prompt and nothing starts.
+    // busy, mayPickUpPlant, hasRide, rideControllerKind optional: the plant's pickup bit, the pad lock and the ride
+    // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
+    // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
+    // are not given; the release timer ends the recovery, the glow only keeps time.
+    RY_HOOKS(gCharacterRules, detach, animation, setAnimation, animLength, centreHeight, transformKind, attributeP,
+             isPlayer, attributeW, attributeWByteBit7, holdsItem, player, actionPressed, addText, selectSpell),
+    // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
+    // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
+    // nothing.
+    RY_HOOKS(gCloakLayer, update, evaluate),
+    // specialType, specialSwimmer, react, stompTimer optional: the game's special and special-swimmer types, the
+    // flattened character's reaction and the stomp timer are not given (no code reads a stomp timer); a flattened
+    // character falls flat without a reaction.
+    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, animFlag17, path, footprint, flattenBlocked, hit,
+             rumbleSeconds, markHint, drawZipRope),
+    // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
+    // a ride keeps the animation it has, a scared character only hears the scare.
+    RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
+             mayEmote),
+    // steer, refreshSlots, padLimitMode optional: the AI system's steering over the avoidance list and the cameras'
+    // pad-limit mode are not given, and no level holds a character slot table (its slot groups are not given); each
+    // brain steers itself, pads stay unmasked, no slots are refreshed.
+    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, followDistance, followMode),
+    // mayOperate optional: the built-in rule decides (a panel that needs the ability refuses a character without it).
+    RY_HOOKS(gCharSlotHooks, groundHeight),
+    // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
+    // special is then an obstacle to every brain.
+    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
+             bodyOwner, avoidCharacter),
+    // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
+    // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
+    // put, and trigger-area spawners run as always-on.
+    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, random16, setSpawnerMode,
+             reactivateAtSpawner, runScript, aboveFlood, floodHeight),
+    // crateDrop optional: the level's crate model is not given; a spawned creature arrives without a crate.
+    RY_HOOKS(gAIGameSpawning),
+    // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
+    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
+             eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
+    // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
+    // ground (4).
+    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, charDefOfType, startModeAction, startMoveTo,
+             projectToPlayerView, itemName, spawnerName, registerNavigation),
+    // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
+    // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
+             setCoOpState, tagTo, spawnerPlace, moveRiddenVehicle, sockPoint, specialPosition, behindCamera,
+             cameraPlace, startMoveTo),
+    // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
+    // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
+    // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
+    // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
+    // numbered ones without a label.
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, applyRiderMatrix, testVisible, modelInstance,
+             drawInstance, modelBounds, hasLocator, drawGrappleLine, specialMoveFlags, drawingPainting,
+             drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove, effectRelease, playSound,
+             surfaceTakesNoShadow, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
+    // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
+    // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
+    // listed, kills leave the difficulty meter alone.
+    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
+             boltHurtAnimation, beginAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
+             rollHeart, spawnValue, releaseTakeOver),
+    // blockerEntity, hasCarryLocator optional: platform bodies are not bound to their carriers, so no character has a
+    // blocker body and neither is reached.
+    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock),
+    // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
+    // their carriers but give no blocker body.
+    RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, clockElapsed),
+    // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
+    // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
+    // count.
+    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, statusBits2, waterSurface, hasAnim,
+             technoOperator, typeMinY, airGravity),
+    // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
+    // customisable character keeps the look of its definition.
+    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
+             releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
+    // moveHoldFlag, startUse optional: the use start of a held target and the groundskeeper's item hold flag are not
+    // given; a long hold on a target starts no use.
+    RY_HOOKS(gHoldServices),
+    // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
+    // hook record is not given; the special button starts no item air attack.
+    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow, breakoutState,
+             value, playSound, playJumpSfx, playMoveSfx, waterSplash, rumble, rumbleFrames, rumbleAllPlayers,
+             cameraJolt, cameraBlend, builderPlay, builderJumpCeiling, inSwimZone, inNoFallAnimZone,
+             contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag, levelFlags, groundHeight,
+             dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState, cancelFlaggedAction, releaseTechno,
+             findAttackTarget, meleeContact, startAttackHit, startHold, startShot, emitDust, updateSafeGround,
+             altAbilityMask, backpackTest),
+    // startHook and endHook are optional.
+    // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
+    // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
+    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound, moveSpeed),
+    // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
+    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
+             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
+    // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
+    // release.
+    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
+             endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
+    // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
+    // bindings.
+    RY_HOOKS(gLevelScriptServices, findScript, assign, update, clearPathControllers, areaCount, area, occupants),
+    // magneticGround optional: no routine says which ground is magnetic; footsteps take the ground's own sound.
+    RY_HOOKS(gCharacterSoundHooks, animationFlags),
+    // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
+    RY_HOOKS(characterKindSettings),
+    // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters
+    // play the sounds already loaded.
+    RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
+             services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
+    // greetable optional: the interaction byte, the greet-block bit and the greet-exclusion flag it reads are not
+    // given; every live, reachable character may be greeted.
+    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
+             random),
+    // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
+    // closed.
+    RY_HOOKS(gAIPathSourceReaders, find, state, magicPassable),
+    // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
+    // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
+    // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
+    // rides no mover.
+    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint,
+             letGo),
+    // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
+    // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
+    // by one.
+    RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
+    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
+    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: the builder's fall-out test, the slide test,
+    // the carry rate and the magnet walk's test are not given; a player then dies by the death test alone, a slide
+    // ends at a type change, carrying plays at rate 1, a climb keeps its pace.
+    // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
+    // panel alone.
+    // ignoresSurface, lastHitLooseObject optional: no routine is given for the surfaces a character ignores or the
+    // cast's loose object; awkward shapes then react to every hit.
+    // emitWaterFx, playContactSound optional: the water effect emitter is not given; surface particles then show and
+    // sound nothing.
+    // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
+    // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
+    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts where it is
+    // placed and animates by its own speed.
+    // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
+    // stay in the world.
+    // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
+    // type change then ends at the reset, the zone value stays 0.
+    // drawItems optional: the draw pass draws a character's held items itself.
+    // actionFrameUpdate optional: the skipped frame's bookkeeping routines are not given (the whole action update
+    // would count the skipped time twice); a throttled character coasts between its updates.
+    // bodyBusy optional: the physics library exposes neither the body's busy bit nor its active-contact state; a body
+    // then never holds off throttling.
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
+             extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
+             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
+             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
+             setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
+             spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,
+             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, actionUpdate,
+             cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay, padTimers,
+             canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
+             vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
+             gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+             release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
+             release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
+    // Tables with no required routine entry.
+    // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
+    // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
+    // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
+    // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
+    // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
+};
+
+
+template <size_t N> NullList Walk(const HookTable (&tables)[N], std::vector<std::string>* out)
+{
+    NullList list{out};
+    for (const HookTable& t : tables)
+        t.check(list);
+    return list;
+}
+
+} // namespace
+
+std::vector<std::string> HookTables_NullEntries()
+{
+    std::vector<std::string> nulls;
+    Walk(kHookTables, &nulls);
+    return nulls;
+}
+
+int HookTables_EntryCount() { return Walk(kHookTables, nullptr).checked; }
+
+HookTablesKept::HookTablesKept()
+{
+    for (const HookTable& t : kHookTables)
+        t.keep(restores_);
+}
+
+HookTablesKept::~HookTablesKept()
+{
+    for (auto it = restores_.rbegin(); it != restores_.rend(); ++it)
+        (*it)();
+}
+
+void HookTables_LogNullEntries()
+{
+#ifndef NDEBUG
+    for (const std::string& name : HookTables_NullEntries())
+        CDebugLog::GetInstance()->Log("HookTables", kLogError, "%s is empty after the start-up", name.c_str());
+#endif
+}

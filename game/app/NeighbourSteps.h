@@ -1,0 +1,175 @@
+#pragma once
+
+// The gameplay units' and the game core's other steps the frame runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+#include "game/app/EngineSteps.h"
+
+struct RYCAMERA;
+
+
+void Support_FrameStep();
+void Support_WorldStep();
+void Support_Step();
+void Support_FourSteps();
+void Support_TimeStep();
+void Utility_Step();
+void Utility_StepZero();
+void GameLogic_Step();
+void GameLogic_Reset();
+void GameLogic_AreaStep();
+void GameLogic_LevelStarts();
+void Rails_Step();
+void Ripples_Update();
+void Ripples_Init();
+void ControlMode_Step();
+void Lightning_Step();
+void LevelSound_Step();
+void Specials_Step();
+void Specials_ReleaseWorld();
+void Characters_InteractionStep();
+void CharActions_RoutinesStep();
+void LevelResources_Step();
+void LevelParticles_Reload();
+void Streaks_Init();
+void Completion_Recount();
+void GameFlags_Publish();
+// The level start reset with the pending restart as its restart argument.
+void Level_StartReset();
+void Level_StartReset(int32_t restart);
+void World_CheckHazardZones();
+void Game_SetupSplitScreen();
+void WorldInfo_UpdateAnimVisibility();
+void Game_InstallHooks();
+void ControlsOverlay_Configure();
+void GamePads_UpdatePlayers();
+void GamePads_RefreshActivePlayers();
+void Game_HooksStep();
+void GameSound_LevelStep();
+void GameMusic_Update();
+void GameMusic_TitlesVolume();
+void GameMusic_StartIntro();
+void Level_PlayAmbientSfx();
+void LevelMusic_End();
+void Extras_ResetPending();
+void Game_LevelStartHook();
+void GameOptions_SetLowBits();
+void StickCam_Step();
+void Hint_Dismiss();
+void Mixer_InitFont3D();
+void Effects_LoadGeneralPar();
+void Effects_Step();
+void Effects_PlacedUpdate();
+// The main pass's draws of neighbours without a draw of their own yet.
+void Framework_SetMainView();
+void Level_WorldDraw();
+void Camera_MarkSpecialView();
+void Sky_Step();
+void Backdrop_Step();
+// The main pass's clear: one colour (mode 0x1F00) at depth 1.0.
+constexpr uint32_t kPlayClearSingleColour = 0x1F00;
+void Render_ClearScreen();
+// The main view's last two view matrices: each swap flips the current slot and copies the view's
+// matrix into it; the first swap after a reset fills both.
+struct CameraMatrixPair {
+    float matrices[2][16] = {};
+    int32_t current = 0;
+    uint8_t reset = 1;
+};
+extern CameraMatrixPair gCameraMatrixPair;
+void Render_SwapCameraMatrix();
+void Render_ResetCameraMatrices();
+void Camera_SetSceneCamera();
+void Framework_ShadowPass();
+void Characters_ShadowStep();
+void Specials_Draw();
+void Characters_GroupDraw();
+void Level_SceneDraw();
+void Hud_StageDraw();
+void Sky_Draw();
+void Doors_Draw();
+void Area_Draw();
+void Level_Draw();
+void Bolts_Draw();
+void Characters_Draw();
+void Pickups_Draw();
+void Effects_Draw();
+void Builder_Draw();
+void Camera_DrawView();
+void Vehicles_Draw();
+void Lightning_Draw();
+void Cutscene_Draw();
+void Characters_DamageDraw();
+void PostEffects_Draw();
+void Particles_Draw();
+// A full-screen fade of the given amount (0 to 1) over the pass.
+void Screen_DrawFade(float amount);
+void Engine_EndOfPass();
+void Framework_GlobalSceneDraw();
+void Ripples_Draw();
+void Camera_EndStep();
+void Debug_Draw();
+void Framework_EndOfPass();
+// The player views' pass and one player view's camera.
+void PlayerViews_BeginPass();
+void PlayerViews_DrawCamera(const RYCAMERA* camera);
+
+void GamePads_Init();
+void Level_ExitRoutine(int32_t mode);
+// The pads' join step for a join request; the handled word is set on success.
+struct FrameworkEventData;
+void GamePads_JoinStep(FrameworkEventData* event);
+struct WorldInfo;
+// 1 when a second player may drop in now (null: the current world).
+int32_t GamePads_CanPlayerJoin(const WorldInfo* world);
+// The save-slot progress query: the game data and the completion percentage.
+void GameData_FillSaveProgress(FrameworkEventData* event, float percent);
+void GameSound_Play(int32_t id);
+void Specials_OnObjectCreated(FrameworkEventData* event);
+void Specials_OnObjectDestroyed(FrameworkEventData* event);
+void GamePads_OnInputEvent(FrameworkEventData* event);
+void Framework_TellTrailer();
+void Music_StopTrailerKinds();
+void Render_TellMenuResult();
+void Flocks_SetDefinitionTable();
+void Creatures_SetGameTable();
+void Creatures_SetDefaultList();
+void IconTemplate_LoadMask();
+void GameRules_ApplyCharacterDefaults();
+void GameFlags_InitQueries();
+void AbilityPrompts_ResetTables();
+void DoorAbilities_Lookup();
+void DefaultAbilities_Lookup();
+void MessageSystem_Create();
+// The extras table of a game id.
+void Extras_LoadTableForGame(int32_t gameId);
+void Mixer_InitPotionTable();
+
+// Start-up installation's neighbours: the level and area tables' set-up, the collection file and
+// set-up, the default ladder, the techno gizmo tables, the special-thing registry, the take-over
+// hooks, the language texts and the sound-effect table.
+void LevelTable_SetupArrays();
+void AreaTable_SetupFromCursor(uint8_t** cursor, uint8_t* end);
+void Ladder_InitDefault();
+void TechnoGizmo_InitTables();
+void SpecialThing_Register(const char* name, float radius, void (*callback)());
+void TakeOver_InstallHooks(float delay);
+void LanguageText_InitTables();
+// The save-data start-up's neighbours: the sound layer's two option routines, the GUI's "DontDraw"
+// scene group and the level builder's editor.
+void GameSfx_ApplyOptions(const uint8_t* options);
+void GuiSceneGroup_LookUpDontDraw();
+void Builder_CreateEditor(uint8_t** cursor, uint8_t* end);
+
+// Per-level resets the level start runs.
+void GameProgress_Reset(struct WorldInfo* world);
+void SmallModules_Reset();
+void ThingData_Reset(struct WorldInfo* world);
+void CharActionRoutines_Reset();
+void CharInteraction_Reset();
+void LevelResources_Reset(struct WorldInfo* world);
+void RedLetter_Lookup(struct WorldInfo* world);
+void StartCamera_Begin(struct WorldInfo* world);
+void GameInterface_LevelStartHook(int32_t value);
+void Pickups_LevelReset(struct WorldInfo* world);

@@ -1,0 +1,374 @@
+#include "game/app/GameCoreTestSupport_test.h"
+
+#include "game/app/EngineSteps.h"
+#include "game/aiscript/AIGameConditions.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "sample/writers/RySceneWriter.h"
+#include "gameapi/lights/DynamicLights.h"
+#include "ry2api/ry3d/ryframestate.h"
+
+#include "game/characters/Players.h"
+#include "game/app/GameIdentity.h"
+#include "game/app/GameRules.h"
+#include "game/basics/PermBuffer.h"
+#include "game/app/PermResources.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using game_test::GameCoreTest;
+
+void (*gPostedJob)(RyBgProcMessage*) = nullptr;
+
+class PermDataTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        FrameworkFrameState& f = gKuboGameFramework.frame;
+        saved_[0] = f.memoryStart;
+        saved_[1] = f.memoryCurrent;
+        saved_[2] = f.memoryEnd;
+        arena_.assign(1 << 16, 0);
+        f.memoryStart = f.memoryCurrent = arena_.data();
+        f.memoryEnd = arena_.data() + arena_.size();
+        gPostedJob = nullptr;
+        gGameServices.bgProcPost = [](void (*job)(RyBgProcMessage*)) { gPostedJob = job; };
+        rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
+        root_.Write("stuff\\game.txt", "die_air auto\n");
+        GameRules_ResetDefaults();
+    }
+    void TearDown() override
+    {
+        FrameworkFrameState& f = gKuboGameFramework.frame;
+        f.memoryStart = saved_[0];
+        f.memoryCurrent = saved_[1];
+        f.memoryEnd = saved_[2];
+        GameRules_ResetDefaults();
+        // The load leaves these pointing into the arena or at its hooks.
+        gStillRenderer = StillRenderer{};
+        Framework_SetButtonNameHook(nullptr);
+        RySetLoadingFinished(0);
+        GameCoreTest::TearDown();
+    }
+    bool InArena(const void* p) const
+    {
+        auto* b = static_cast<const uint8_t*>(p);
+        return b >= arena_.data() && b < arena_.data() + arena_.size();
+    }
+
+    ry::test::FileLayerRoot root_;
+    std::vector<uint8_t> arena_;
+    uint8_t* saved_[3] = {};
+};
+
+TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
+{
+    WorldInfo world;
+    gCurrentWorld = &world;
+    KuboGameThing* thing = KuboGameThing_Instance();
+    LoadPermData();
+    EXPECT_EQ(thing->mode, kModeLegal);
+    EXPECT_FALSE(PermData_IsLoaded());
+    EXPECT_EQ(gCurrentWorld, nullptr);
+    EXPECT_TRUE(rec_.Saw("RequestResidentSamples"));
+    ASSERT_NE(gPostedJob, nullptr);
+
+    bool loadedAtLastStep = true;
+    rec_.onStep = [&](const std::string& name) {
+        if (name == "ControlsOverlay_Configure")
+            loadedAtLastStep = PermData_IsLoaded();
+    };
+    std::thread worker([] { gPostedJob(nullptr); });
+    worker.join();
+    EXPECT_FALSE(loadedAtLastStep);
+    EXPECT_TRUE(PermData_IsLoaded());
+    EXPECT_TRUE(rec_.InOrder({"KuboGameText.LoadFont", "LoadThingsScene", "LevelHackData", "ConfigureCharacterList",
+                              "Levels_ConfigureList", "Areas_ConfigureList", "Game_InstallHooks",
+                              "theInteractiveDisplayManager.InitializePerm", "Perm:LoadCharacters",
+                              "SpecialMoves_Configure", "Game_Configure", "ControlsOverlay_Configure"}));
+    EXPECT_EQ(gGameConfig.dieAirMode, 2); // the file overrides the installed values
+    EXPECT_TRUE(InArena(gPermBlocks.levelHackData));
+    EXPECT_TRUE(InArena(gPermBlocks.oldLevelHackData));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(*PermBuffer_Cursor()) % 16, 0u);
+    EXPECT_EQ(ryEngineWords2.loadingFinished, 1);
+    EXPECT_EQ(gLegalScreenState, 0); // the legal screen's own machine moves it
+}
+
+TEST_F(PermDataTest, WithTheVetoTheLoadCompletesInside)
+{
+    WorldInfo world;
+    gCurrentWorld = &world;
+    gPermBackgroundVeto = 1;
+    LoadPermData();
+    EXPECT_EQ(gPostedJob, nullptr);
+    EXPECT_TRUE(PermData_IsLoaded());
+    EXPECT_EQ(gLegalScreenState, 5);
+    EXPECT_EQ(KuboGameThing_Instance()->mode, kModeStartGame);
+    EXPECT_EQ(gCurrentWorld, &world);
+    EXPECT_EQ(gGameConfig.dieAirMode, 2);
+}
+
+TEST_F(PermDataTest, TheEngineStepsOfTheLoadTakeTheirPartOfTheBuffer)
+{
+    uint8_t* const before = *PermBuffer_Cursor();
+    DynamicLights_Init();
+    EXPECT_EQ(dynamicLights.capacity, 64);
+    EXPECT_GT(*PermBuffer_Cursor(), before);
+    EXPECT_LE(*PermBuffer_Cursor(), *PermBuffer_End());
+    dynamicLights = DynamicLightPool{};
+
+    // No save-icon scene file: nothing taken, nothing added.
+    uint8_t* const at = *PermBuffer_Cursor();
+    SaveIcon_LoadScene();
+    EXPECT_EQ(gSaveIconScene, nullptr);
+    EXPECT_EQ(*PermBuffer_Cursor(), at);
+
+    const RYCAMERA saved = ryFrameState.currentCamera;
+    Camera_SetDefaultPerm();
+    EXPECT_EQ(ryFrameState.currentCamera.nearDist, 0.15f);
+    EXPECT_EQ(ryFrameState.currentCamera.farDist, 10000.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[0], 1.0f);
+    ryFrameState.currentCamera = saved;
+}
+
+TEST_F(PermDataTest, TheBuilderDefaultSceneStaysInTheSceneTableUnderThePathBuilderLevelsAskFor)
+{
+    Builder_LoadDefaultScene(); // no file: nothing kept
+    EXPECT_EQ(gBuilderDefaultScene, nullptr);
+    EXPECT_EQ(gBuilderDefaultSceneSlot, -1);
+
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial special;
+    special.name = names.Add("Floor");
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({special});
+    root_.Write("levels\\builder\\builderdefault\\builderdefault_ruv.gsc", f.Bytes()); // the platform name
+    Builder_LoadDefaultScene();
+    ASSERT_NE(gBuilderDefaultScene, nullptr);
+    EXPECT_TRUE(InArena(gBuilderDefaultScene));
+    SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, gBuilderDefaultSceneSlot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_STREQ(slot->path, "levels\\builder\\builderdefault\\builderdefault.gsc");
+    EXPECT_EQ(reinterpret_cast<RyGScene*>(slot->scene), gBuilderDefaultScene);
+    SceneTable_RemoveScene(&gLevelEditor, gBuilderDefaultSceneSlot, nullptr);
+    // The permanent memory goes with the fixture: nothing may draw from it.
+    RySceneDestroy(gBuilderDefaultScene);
+    gBuilderDefaultScene = nullptr;
+    gBuilderDefaultSceneSlot = -1;
+}
+
+TEST_F(PermDataTest, TheLineOfSightTableIsClearedAndTheScriptsReadIt)
+{
+    uint8_t* const at = *PermBuffer_Cursor();
+    std::memset(at, 0xAB, kBlowupLineOfSightBytes + 32);
+    GizBlowup_InitLOS();
+    ASSERT_NE(gBlowupLineOfSight, nullptr);
+    auto* table = reinterpret_cast<uint8_t*>(gBlowupLineOfSight);
+    EXPECT_GE(table, at);
+    EXPECT_GE(*PermBuffer_Cursor(), table + kBlowupLineOfSightBytes);
+    for (size_t i = 0; i < kBlowupLineOfSightBytes; ++i)
+        ASSERT_EQ(table[i], 0) << i;
+    EXPECT_EQ(gAIGameWorld.lineOfSight, gBlowupLineOfSight);
+
+    // Out of room: no table, and the scripts see none.
+    uint8_t* const end = *PermBuffer_End();
+    *PermBuffer_End() = *PermBuffer_Cursor() + 64;
+    GizBlowup_InitLOS();
+    EXPECT_EQ(gBlowupLineOfSight, nullptr);
+    EXPECT_EQ(gAIGameWorld.lineOfSight, nullptr);
+    *PermBuffer_End() = end;
+}
+
+int gDummyPak = 0;
+uint8_t* gPakAt = nullptr;
+int gPakReleases = 0;
+int64_t gPakSize = 0;
+
+TEST_F(PermDataTest, TheLevelsPakBorrowsTheTopAndGivesItBack)
+{
+    gEngineDiscLayout = 1;
+    gPakAt = nullptr;
+    gPakReleases = 0;
+    gGameServices.fileSize = [](const char* path) -> int64_t {
+        return std::strcmp(path, "levels\\LEVELSTXT.pak") == 0 ? gPakSize : 0;
+    };
+    gGameServices.pakLoadStatic = [](const char*, uint8_t** cursor, uint8_t*) -> RYPAKFILE* {
+        gPakAt = *cursor;
+        return reinterpret_cast<RYPAKFILE*>(&gDummyPak);
+    };
+    gGameServices.pakRelease = [](RYPAKFILE** pak) {
+        ++gPakReleases;
+        *pak = nullptr;
+    };
+    uint8_t* const endBefore = gKuboGameFramework.frame.memoryEnd;
+    uint8_t* endDuring = nullptr;
+    rec_.onStep = [&](const std::string& name) {
+        if (name == "Areas_ConfigurePlayersAndResidents")
+            endDuring = gKuboGameFramework.frame.memoryEnd;
+    };
+    gPakSize = 1000;
+    LoadPermData_Part2();
+    EXPECT_EQ(gKuboGameFramework.frame.memoryEnd, endBefore);
+    ASSERT_NE(gPakAt, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(gPakAt) % 16, 0u);
+    EXPECT_GE(gPakAt + gPakSize, endBefore - 16);
+    EXPECT_LE(gPakAt + gPakSize, endBefore);
+    EXPECT_EQ(endDuring, gPakAt);
+    EXPECT_EQ(gPakReleases, 1);
+
+    // A pak that does not fit above the cursor is read as loose files.
+    gPakAt = nullptr;
+    gPakSize = 1 << 20;
+    LoadPermData_Part2();
+    EXPECT_EQ(gPakAt, nullptr);
+    EXPECT_EQ(gPakReleases, 1);
+    EXPECT_EQ(gKuboGameFramework.frame.memoryEnd, endBefore);
+}
+
+} // namespace
+
+namespace {
+
+class PermStepsTest : public PermDataTest {
+protected:
+    void SetUp() override
+    {
+        PermDataTest::SetUp();
+        savedId_ = GameId_Index;
+        savedPlayers_ = gPlayerCount;
+    }
+    void TearDown() override
+    {
+        GameId_Index = savedId_;
+        gPlayerCount = savedPlayers_;
+        gGameSplitScreenFlag = 0;
+        PermDataTest::TearDown();
+    }
+    int32_t savedId_ = 1;
+    int32_t savedPlayers_ = 0;
+};
+
+TEST_F(PermStepsTest, OtherGamesSkipTheDoorNetworksMixerPotionsAndShopAndTheStagesStayInOrder)
+{
+    for (int32_t id : {1, 2}) {
+        GameId_Index = id;
+        rec_.steps.clear();
+        LoadPermData_Main(0);
+        for (const char* name : {"theDoorSystem.InitializePerm", "GizmoInterfaceMixer::InitFont3D",
+                                 "GizmoInterfaceMixer::InitPotionTable", "SpellShop_Load"})
+            EXPECT_EQ(rec_.Saw(name), id == 1) << name << " for game " << id;
+        EXPECT_TRUE(rec_.InOrder({"Levels_ConfigureList", "LevelHandlers", "Areas_ConfigureList", "AreaHandlers",
+                                  "CharPivot_Init", "MessagesAndPickups", "PickupsAndVehicles", "Version_Load",
+                                  "LoadPermData_Part1", "rtlInitDynamic", "NoiseTable", "AnimatedTextures",
+                                  "SecurityDoorSys_Init", "CreaturesAndSplitScreen", "GizBlowup_InitLOS",
+                                  "theInteractiveDisplayManager.InitializePerm", "IconTemplate_LoadMask",
+                                  "CharConfig_ConfigureAll", "CharacterHooks", "CharSys_RegisterGameClasses",
+                                  "ProjectArchive", "ExtraModelList_CreateMaster", "PermResourceContext",
+                                  "CharacterProjects", "FinishProjects", "Perm:LoadCharacters",
+                                  "Collection_Create***", "Areas_ConfigurePlayersAndResidents",
+                                  "SpecialMoves_Configure", "AbilityLookups", "LevelCompleteMusic",
+                                  "Game_Configure", "ControlsOverlay_Configure"}))
+            << "game " << id;
+    }
+}
+
+TEST_F(PermStepsTest, TheSplitScreenFlagNeedsThisGameAndMoreThanFivePlayers)
+{
+    rec_.real = {"CreaturesAndSplitScreen"};
+    struct Case {
+        int32_t id, players;
+        uint8_t flag;
+    } cases[] = {{1, 6, 1}, {1, 5, 0}, {2, 8, 0}};
+    for (const Case& c : cases) {
+        GameId_Index = c.id;
+        gPlayerCount = c.players;
+        gGameSplitScreenFlag = 9;
+        LoadPermData_Main(0);
+        EXPECT_EQ(gGameSplitScreenFlag, c.flag) << c.id << " " << c.players;
+    }
+}
+
+TEST(PermProjects, EightSuffixesForThisGameAndOneForOthersAndNoPathIsCut)
+{
+    char paths[kPermProjectsMax][kPermProjectPathBytes];
+    ASSERT_EQ(PermData_ProjectPaths(1, "chars\\", paths), 8);
+    const char* expected[] = {"vehicles", "creatures", "faces", "misc", "small", "skirt", "generic", "builder"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(std::string(paths[i]), std::string("chars\\dovan_") + expected[i] + ".apj");
+    ASSERT_EQ(PermData_ProjectPaths(3, "c\\", paths), 1);
+    EXPECT_STREQ(paths[0], "c\\dovan_all.apj");
+    EXPECT_EQ(PermData_ProjectPaths(1, std::string(250, 'f').c_str(), paths), 0);
+    ASSERT_EQ(PermData_ProjectPaths(2, nullptr, paths), 1);
+    EXPECT_STREQ(paths[0], "dovan_all.apj");
+}
+
+std::vector<std::pair<uint32_t, std::string>> gMusicAsked;
+
+TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
+{
+    rec_.real = {"LevelCompleteMusic"};
+    LevelRecord levels[3];
+    levels[0].flags = 0x400;
+    levels[1].flags = 0x3FF;
+    levels[2].flags = 0x401;
+    gLevels = levels;
+    gLevelCount = 3;
+    gMusicAsked.clear();
+    gGameServices.musicFindTrack = [](uint32_t kind, const char* name) -> int32_t {
+        gMusicAsked.emplace_back(kind, name);
+        return static_cast<int32_t>(kind * 10);
+    };
+    LoadPermData_Part2();
+    for (int i : {0, 2})
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(levels[i].completeMusic[k].current, int32_t(k == 0 ? 10 : k == 1 ? 20 : 320)) << i;
+            EXPECT_EQ(levels[i].completeMusic[k].copy, levels[i].completeMusic[k].current);
+        }
+    EXPECT_EQ(levels[1].completeMusic[0].current, -1);
+    ASSERT_EQ(gMusicAsked.size(), 6u);
+    EXPECT_EQ(gMusicAsked[0], (std::pair<uint32_t, std::string>{1, "Level_Complete"}));
+    EXPECT_EQ(gMusicAsked[2].first, 32u);
+    gLevels = nullptr;
+    gLevelCount = 0;
+}
+
+TEST_F(PermStepsTest, TheThingsSceneIsHandedToTheFrameworkAndThePoolsResetBeforeTheMarkers)
+{
+    rec_.real = {"LoadThingsScene", "AnimatedTextures"};
+    gGameServices.fileSize = [](const char*) -> int64_t { return 0; };
+    *PermBuffer_Cursor() += 1;
+    RyResetPoolA();
+    RyPoolATake();
+    LoadPermData_Main(0);
+    EXPECT_EQ(gThingsScene, nullptr); // no "stuff\things.gsc" here
+    EXPECT_EQ(Framework_GetThingsScene(), nullptr);
+    EXPECT_STREQ(Framework_GetThingsSceneName(), "stuff\\things");
+    EXPECT_EQ(ryPoolA.used, 0);
+    EXPECT_FLOAT_EQ(gTargetMarkers.markers[0].secondsPerTurn, 9.973f);
+    EXPECT_FLOAT_EQ(gTargetMarkers.markers[1].secondsPerTurn, 24.11f);
+    EXPECT_FLOAT_EQ(gTargetMarkers.pulsePeriod, 0.75f);
+    EXPECT_EQ(ryEngineWords2.loadMode, 0u);
+    gTargetMarkers = TargetMarkers{};
+    Framework_SetThingsSceneRef(nullptr, nullptr);
+
+    gGameLayerMask = 0x5;
+    Game_ApplyLayerMask();
+    EXPECT_EQ(ryEngineWords2.layerMaskSet, 0x5u);
+    gGameLayerMask = 0;
+    Game_ApplyLayerMask();
+    EXPECT_EQ(ryEngineWords2.layerMaskCleared, 0x5u);
+}
+
+} // namespace

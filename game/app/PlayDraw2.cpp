@@ -1,0 +1,108 @@
+// The rest of the main pass's draw steps. Most of the world draws itself: the
+// level's specials are objects of the level scene, characters draw in the
+// near pass, the placed effects are a framework thing with their own render
+// passes, pickups draw with the gizmo manager. What is left here draws what
+// no other pass reaches, and the steps whose objects the world does not hold
+// (no sky, no backdrop, no draw hook in the area or level records) keep their
+// place in the order and draw nothing.
+#include "game/app/NeighbourSteps.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/pickups/PickupSpecials.h"
+#include "game/transitions/FrameFx.h"
+#include "game/vehicles/VehicleSteps.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rycamera.h"
+
+#include <cstring>
+
+// The framework keeps no per-view drawn byte, so no view is marked.
+void Camera_MarkSpecialView() {}
+void Sky_Step() {}
+void Backdrop_Step() {}
+
+// One clear colour: the two clear words are the current view's one colour,
+// so the single-colour mode applies, at depth 1.0.
+void Render_ClearScreen()
+{
+    const int32_t index = RyViewGetMain();
+    const RYVIEW& view = ryViewTable[index >= 0 && index < RY_VIEW_COUNT ? index : 0];
+    RyViewSetVector(kPlayClearSingleColour, view.clearColour, 1.0f);
+}
+
+CameraMatrixPair gCameraMatrixPair;
+
+void Render_SwapCameraMatrix()
+{
+    const int32_t index = RyViewGetMain();
+    const float* view = ryViewTable[index >= 0 && index < RY_VIEW_COUNT ? index : 0].view;
+    CameraMatrixPair& pair = gCameraMatrixPair;
+    if (pair.reset) {
+        std::memcpy(pair.matrices[0], view, sizeof pair.matrices[0]);
+        std::memcpy(pair.matrices[1], view, sizeof pair.matrices[1]);
+        pair.reset = 0;
+    }
+    pair.current ^= 1;
+    std::memcpy(pair.matrices[pair.current], view, sizeof pair.matrices[0]);
+}
+
+void Render_ResetCameraMatrices() { gCameraMatrixPair.reset = 1; }
+
+// Blob shadows are the character shadow step's; there is no shadow-map pass.
+void Framework_ShadowPass() {}
+void Specials_Draw() {}
+void Characters_GroupDraw() {}
+// The HUD panel is a framework thing drawn in its own pass, and the world
+// texts are the later stage's HUD draw: the main pass adds none.
+void Hud_StageDraw() {}
+void Sky_Draw() {}
+// A door is an invisible rectangle.
+void Doors_Draw() {}
+// The scripts' EarlyUpdate hooks, area then level, in the gameplay draw.
+void Area_Draw() { Area_CallHook6(gCurrentWorld); }
+void Level_Draw() { Level_CallHook6(gCurrentWorld); }
+
+// The specials a pickup marks (spinning, tilted) are drawn once a frame here.
+void Pickups_Draw() { Pickups_DrawSpecialDoravavu(gCurrentWorld); }
+void Effects_Draw() {}
+void Vehicles_Draw() { Vehicles_MainDraw(); }
+// A cutscene's fades and subtitles are drawn by the transitions and the game
+// panel; its actors are characters.
+void Cutscene_Draw() {}
+void Characters_DamageDraw() {}
+// The world's post-effect set is handed to the view by its own objects.
+void PostEffects_Draw() {}
+
+// The world layers: 1 then 0, then the small blocks when any are live. The
+// particle store's own pause switch holds them still. The frame's particle
+// render first keeps the layers' draw lists in order, a step a frame.
+void Particles_Draw()
+{
+    Particles_RefreshSortKeys();
+    Particles_SortStep();
+    Particles_RenderLayer(0, 1);
+    Particles_RenderLayer(0, 0);
+    Particles_RenderLayer2();
+}
+
+void Engine_EndOfPass() {}
+void Debug_Draw() {}
+// The world of the frame is drawn: a requested still takes it.
+void Framework_EndOfPass() { StillScreen_Capture(); }
+
+// The player views' pass draws in the framework's main view.
+void PlayerViews_BeginPass() { Framework_SetMainView(); }
+
+// A player view draws through a copy of its camera, as the scene camera does.
+void PlayerViews_DrawCamera(const RYCAMERA* camera)
+{
+    if (!camera)
+        return;
+    RYCAMERA copy = *camera;
+    RyCameraSet(&ryFrameState, &copy, 0);
+}

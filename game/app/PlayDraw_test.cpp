@@ -1,0 +1,150 @@
+// The main pass's level draw steps: the framework's view and camera, the
+// world's level scene through the framework's level draw.
+#include "game/app/NeighbourSteps.h"
+
+#include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenegeometry.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rycamera.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// A bound scene whose block has one level entry and no instance to draw.
+struct BoundScene {
+    RyGScene scene{};
+    RySceneRecord record;
+    RySceneGeometry block{};
+    RySceneLevel level{};
+    float threshold = 0.0f;
+    float box[1][8] = {};
+    uint8_t flags = 0;
+    BoundScene()
+    {
+        RySceneRecordInit(&record);
+        block.levels = &level;
+        block.levelCount = 1;
+        block.thresholds = &threshold;
+        block.boxes = box;
+        block.instanceFlags = &flags;
+        block.scene = &record;
+        record.geometry = &block;
+        RySceneRecordBind(&scene, &record);
+    }
+    ~BoundScene() { RySceneRecordBind(&scene, nullptr); }
+};
+
+class PlayDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedWorld_ = gCurrentWorld;
+        savedScene_ = Framework_GetLevelScene();
+        savedCamera_ = ryFrameState.currentCamera;
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        Framework_SetLevelScene(savedScene_);
+        ryFrameState.currentCamera = savedCamera_;
+    }
+    WorldInfo* savedWorld_ = nullptr;
+    void* savedScene_ = nullptr;
+    RYCAMERA savedCamera_{};
+};
+
+TEST_F(PlayDraw, TheWorldDrawFollowsTheCurrentWorldsSceneAndTheSceneDrawDrawsItsBlockOncePerFrame)
+{
+    BoundScene bound;
+    WorldInfo world{};
+    world.levelScene = &bound.scene;
+    gCurrentWorld = &world;
+    Level_WorldDraw();
+    EXPECT_EQ(Framework_GetLevelScene(), &bound.record);
+    RyRenderState copy{};
+    bound.block.stateCopy = &copy;
+    Level_SceneDraw();
+    EXPECT_TRUE(bound.block.flags & RY_BLOCK_DRAWN);
+    EXPECT_EQ(bound.record.frame, ryFrameNumber);
+    // Once a frame: a second draw in the same frame takes no state copy, the
+    // next frame's draw does.
+    copy.serial = 0xFEEDu;
+    Level_SceneDraw();
+    EXPECT_EQ(copy.serial, 0xFEEDu);
+    const uint32_t savedFrame = ryFrameNumber;
+    ++ryFrameNumber;
+    ryRenderState.serial = 7;
+    Level_SceneDraw();
+    EXPECT_EQ(copy.serial, 7u);
+    ryFrameNumber = savedFrame;
+
+    // A world with no drawable scene, and no world, give the level draw nothing.
+    world.levelScene = nullptr;
+    Level_WorldDraw();
+    EXPECT_EQ(Framework_GetLevelScene(), nullptr);
+    Level_SceneDraw(); // nothing to draw
+    Framework_SetLevelScene(&bound.record);
+    gCurrentWorld = nullptr;
+    Level_WorldDraw();
+    EXPECT_EQ(Framework_GetLevelScene(), nullptr);
+}
+
+TEST_F(PlayDraw, TheGlobalSceneDrawDrawsTheThingsScenesRecord)
+{
+    RyGScene* saved = Framework_GetThingsScene();
+    Framework_SetThingsScene(nullptr);
+    Framework_GlobalSceneDraw(); // no things scene: nothing
+    BoundScene bound;
+    Framework_SetThingsScene(&bound.scene);
+    Framework_GlobalSceneDraw();
+    EXPECT_TRUE(bound.block.flags & RY_BLOCK_DRAWN);
+    EXPECT_EQ(bound.record.frame, ryFrameNumber);
+    Framework_SetThingsScene(saved);
+}
+
+TEST_F(PlayDraw, TheMainPassDrawsViewZeroWithTheFrameworksCameraOfThatView)
+{
+    GameFramework* framework = gGameFramework;
+    ASSERT_NE(framework, nullptr);
+    const int32_t savedView = framework->currentView;
+    RYCAMERA* savedViewCamera = GameFramework_GetViewCamera(framework, 0);
+    RYCAMERA camera{};
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+    std::memcpy(camera.world, world, sizeof world);
+    camera.fov = 1.0f;
+    camera.aspect = 1.0f;
+    camera.nearDist = 0.5f;
+    camera.farDist = 100.0f;
+    GameFramework_SetViewCamera(framework, &camera, 0, 0);
+    framework->currentView = 3;
+    Framework_SetMainView();
+    EXPECT_EQ(framework->currentView, 0);
+    Camera_SetSceneCamera();
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], 2.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[13], 3.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[14], 4.0f);
+    EXPECT_EQ(camera.world[12], 2.0f) << "the framework's record is not changed";
+    GameFramework_SetViewCamera(framework, savedViewCamera, 0, 0);
+    framework->currentView = savedView;
+}
+
+TEST_F(PlayDraw, AFadeOfNothingDrawsNothing)
+{
+    // Covers of 0 and below (and NaN) draw no rectangle; a full cover is one.
+    Screen_DrawFade(0.0f);
+    Screen_DrawFade(-1.0f);
+    Screen_DrawFade(__builtin_nanf(""));
+}
+
+} // namespace

@@ -1,0 +1,786 @@
+// The gameplay units' service tables pointed at the game's own routines at
+// start-up: the character records' animations, the player slots, the pads,
+// the game sounds and the character pool. Entries already set stay.
+
+#include "game/app/ServiceTablesInstall.h"
+
+#include "game/actions/ActionAsks.h"
+#include "game/actions/CharFacing.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/hud/GameTimers.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
+#include "game/items/ItemWorld.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/hud/WorldText.h"
+#include "game/characters/ActionRules.h"
+#include "game/actions/Barrel.h"
+#include "game/app/GameFlow.h"
+#include "game/builder/BuilderWalls.h"
+#include "game/characters/CharacterRuleHooks.h"
+#include "game/actions/Cloak.h"
+#include "game/levels/EffectSlots.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
+#include "game/actions/Hanging.h"
+#include "game/actions/Jumping.h"
+#include "game/actions/Minecarts.h"
+#include "game/actions/Phobias.h"
+#include "game/actions/RideSeats.h"
+#include "game/actions/SocialActions.h"
+#include "game/levels/Sparks.h"
+#include "game/spells/SpellSelect.h"
+#include "game/actions/SuperCarry.h"
+#include "game/spells/SpellChoice.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/TargetHolds.h"
+#include "game/spells/TargetRules.h"
+#include "game/camera/GameCamera.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/levels/GameWorld.h"
+#include "game/app/GameDrawing.h"
+#include "game/items/ItemEffects.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/levels/EffectSlots.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "game/characters/AreaPush.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharText.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/Terrain.h"
+#include "game/levels/GamePart.h"
+#include "game/levels/GroundProbe.h"
+#include "game/hud/Hints.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/rystringbank.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryservices.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <cstring>
+
+#include <cstring>
+
+namespace {
+
+bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
+constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
+constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C: "furniture", "not_using_item_sys"
+constexpr uint32_t kCharKindNoItemSystem = 0x2000; // of the type's class flags
+bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
+void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
+
+} // namespace
+
+void BarrelServices_Install()
+{
+    BarrelServices& s = gBarrelServices;
+    // The barrel is an item: taken while it is free and available, held in a slot, dropped to climb out.
+    if (!s.takeable)
+        s.takeable = [](GizItem* item) { return GizItem_IsAvailable(item, 0.0f, 0) != 0; };
+    if (!s.pickupSfx)
+        s.pickupSfx = Character_PlayItemPickupSound;
+    if (!s.addItem)
+        s.addItem = [](CharacterInstance* c, GizItem* item, float lifetime) {
+            return Character_AddItem(c, item, 1, 1, 0, lifetime, 1);
+        };
+    if (!s.dropSlotItem)
+        s.dropSlotItem = [](CharacterInstance* c, ItemSlot* slot) { return Character_DropItem(c, slot, 0, nullptr) != nullptr; };
+    // The type's game data speeds and the stick's world yaw.
+    if (!s.walkSpeed)
+        s.walkSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f; };
+    if (!s.stopSpeed)
+        s.stopSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->stopSpeed : 0.0f; };
+    if (!s.controlYaw)
+        s.controlYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
+    if (!s.animSpeeds)
+        s.animSpeeds = [](const CharacterInstance* c, int32_t anim, float* x, float* z) {
+            return c && c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z) != 0;
+        };
+}
+
+// The emote, the ghost's scare and the recovery from a fatal fall on the
+// character's own animations, body and sounds.
+void ActionRules_Install()
+{
+    ActionRuleServices& s = gActionRules;
+    // The ghost scares the visible non-players in play; a ghost spares its own kind.
+    if (!s.mayBeScared)
+        s.mayBeScared = [](const CharacterInstance* ghost, const CharacterInstance* other) -> int32_t {
+            if ((other->stateFlags & 3u) != 3u || !other->visible || other->playerIndex >= 0 ||
+                (other->stateFlags & kCharPlayerControlled))
+                return 0;
+            const auto ghostly = [](const CharacterInstance* c) {
+                return c->entry && c->entry->params && (c->entry->params->traits & kTypeGhost);
+            };
+            return ghostly(ghost) && ghostly(other) ? 0 : 1;
+        };
+    // An active player that may act now and uses no gizmo.
+    if (!s.mayEmote)
+        s.mayEmote = [](const CharacterInstance* c) -> int32_t {
+            CharacterInstance* m = const_cast<CharacterInstance*>(c);
+            return (c->stateFlags & kCharActive) && Character_IsPlayerControlled(c) && Character_ActionAllowsUse(c) &&
+                           Character_NotUsingGizmo(m)
+                       ? 1
+                       : 0;
+        };
+    if (!s.hasAnim)
+        s.hasAnim = ActionAsk_HasAnim;
+    if (!s.animLength)
+        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
+    if (!s.setAnimation)
+        s.setAnimation = ActionAsk_PlayAnim;
+    if (!s.playSound)
+        s.playSound = PlayGameSound;
+    if (!s.resetBody)
+        s.resetBody = [](CharacterInstance* c) { Character_ResetPhysicsBody(c, 1); };
+    if (!s.startMoveTo)
+        s.startMoveTo = [](CharacterInstance* c, const float point[3], float speed, float factor) {
+            float to[3] = {point[0], point[1], point[2]};
+            Character_StartMoveTo(c, to, 0, speed, factor, 0, 0);
+        };
+}
+
+void CharacterRules_Install()
+{
+    CharacterRuleServices& s = gCharacterRules;
+    if (!s.animation)
+        s.animation = ActionAsk_CurrentAnim;
+    if (!s.setAnimation)
+        s.setAnimation = ActionAsk_PlayAnim;
+    if (!s.animLength)
+        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
+    if (!s.isPlayer)
+        s.isPlayer = Character_IsPlayerControlled;
+    if (!s.detach)
+        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.addText)
+        s.addText = WorldText_Add;
+    if (!s.transformKind)
+        s.transformKind = Character_GetTransformKind;
+    // The action button pressed this frame.
+    if (!s.actionPressed)
+        s.actionPressed = [](const CharacterInstance* c) {
+            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+            return pad && (pad->requested & gPadMasks[3]) ? 1 : 0;
+        };
+    // The player's sector of the game's spell wheel.
+    if (!s.selectSpell)
+        s.selectSpell = [](CharacterInstance* c, int32_t entry) {
+            if (gSpellSelect && c->playerIndex >= 0 && c->playerIndex < 2)
+                SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
+        };
+    // Its centre's height above its feet.
+    if (!s.centreHeight)
+        s.centreHeight = [](const CharacterInstance* c) { return c->centre[1] - c->position[1]; };
+    if (!s.player)
+        s.player = ActionAsk_PlayerSlot;
+    if (!s.holdsItem)
+        s.holdsItem = [](const CharacterInstance* c) {
+            return c && Character_GetHeldItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
+        };
+    // The attribute bytes of the type's game data.
+    if (!s.attributeP)
+        s.attributeP = [](const CharacterInstance* c) -> uint8_t {
+            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+            return p ? p->attributeP : 0;
+        };
+    if (!s.attributeW)
+        s.attributeW = [](const CharacterInstance* c) -> int32_t {
+            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+            return p && p->noSpellRules ? 1 : 0;
+        };
+    if (!s.attributeWByteBit7)
+        s.attributeWByteBit7 = [](const CharacterInstance* c) -> int32_t {
+            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+            return p && (p->noSpellRules & 0x80) ? 1 : 0;
+        };
+}
+
+void CloakServices_Install()
+{
+    CloakServices& s = gCloakServices;
+    // The cloak is item-ability bit 21 (the hero's cloak, granted by the ability rules).
+    if (!s.hasCloakItem)
+        s.hasCloakItem = [](CharacterInstance* c) { return ((Character_GetAbilityMask(c) >> kCloakAbilityBit) & 1u) != 0; };
+    if (!s.hasAnim)
+        s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
+    if (!s.animZSpeed)
+        s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
+    if (!s.animCurrent)
+        s.animCurrent = [](CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); };
+    if (!s.setAnimNow)
+        s.setAnimNow = ActionAsk_PlayAnim;
+    if (!s.animTime)
+        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
+        };
+    if (!s.inFlaggedZone)
+        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
+    // A character detached from everything it uses loses its cloak bits.
+    if (!gCharacterServices.release.endCloak)
+        gCharacterServices.release.endCloak = Character_DropCloakBits;
+}
+
+void MinecartServices_Install()
+{
+    MinecartServices& s = gMinecartServices;
+    if (!s.rumble)
+        s.rumble = ActionAsk_Rumble;
+    if (!s.playSample)
+        s.playSample = Sfx_PlayNamed;
+    if (!s.ridesCarts)
+        s.ridesCarts = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "move_on_rails"); };
+    // The rail segment's linked locator animation: its time is its current frame.
+    if (!s.segmentFrame)
+        s.segmentFrame = [](const RyHSpecial* segment, float* frame) {
+            const auto* locator = static_cast<const RyAnimLocator*>(RySpecialGetLink(segment));
+            if (!locator)
+                return false;
+            *frame = locator->time;
+            return true;
+        };
+    if (!s.segmentLength)
+        s.segmentLength = RySpecialGetLinkLength;
+    if (!s.segmentMatrix)
+        s.segmentMatrix = [](const RyHSpecial* segment, float frame, float* out) {
+            RySpecialEvalAnimMatrix(segment, frame, out, 1);
+        };
+    if (!s.segmentVisible)
+        s.segmentVisible = [](const RyHSpecial* segment) { return RySpecialIsVisible(segment) != 0; };
+    // The locator's cached world matrix, or the model's while the locators are not cached.
+    if (!s.locatorMatrix)
+        s.locatorMatrix = [](CharacterInstance* c, int32_t locator, float* out) {
+            const float* point = nullptr;
+            if (!Character_GetLocatorPoint(c, locator, &point))
+                return false;
+            const bool cached = (c->typeBlock.flags3804 & kCharLocatorsCached) != 0;
+            std::memcpy(out, cached ? c->typeBlock.locators[locator] : c->model, sizeof(float) * 16);
+            return true;
+        };
+    if (!s.emitSparks)
+        s.emitSparks = [](const float* matrix, int32_t count) {
+            const int32_t slot = EffectSlot_FindByKey("RailSpark");
+            const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
+            if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+                Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
+        };
+    if (!s.timerValue)
+        s.timerValue = [] { return gGameTimers.play.time; };
+}
+
+void PhobiaServices_Install()
+{
+    PhobiaServices& s = gPhobiaServices;
+    if (!s.playSound)
+        s.playSound = [](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); };
+    if (!s.detach)
+        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.builderPlay)
+        s.builderPlay = [] { return gBuilderMode == 1; };
+    if (!s.abilities)
+        s.abilities = [](const CharacterInstance* c) {
+            CharacterInstance* m = const_cast<CharacterInstance*>(c);
+            return uint32_t(Character_GetAbilityMask(m) | Character_GetAltAbilityMask(m));
+        };
+    // The animation's own forward speed, else the type's walk speed for the walks and its tiptoe speed otherwise.
+    if (!s.moveSpeed)
+        s.moveSpeed = [](CharacterInstance* c, int32_t anim) {
+            if (ActionAsk_HasAnim(c, anim))
+                return ActionAsk_AnimZSpeed(c, anim);
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            if (!p)
+                return 0.0f;
+            const char* name = AnimationNames_Name(anim);
+            const bool walk = name && (std::strcmp(name, "phobia_walk") == 0 || std::strcmp(name, "phobia_walk2") == 0);
+            return walk ? p->walkSpeed : p->tiptoeSpeed;
+        };
+}
+
+void RideSeatServices_Install()
+{
+    RideSeatServices& s = gRideSeatServices;
+    if (!s.playSound)
+        s.playSound = PlayGameSound;
+    if (!s.rumble)
+        s.rumble = ActionAsk_Rumble;
+    // The machine is an obstacle: its first output, its play state and its drive.
+    if (!s.firstOutput)
+        s.firstOutput = [](GizmoObstacle* o) { return o->GetOutput(0, 0) != 0; };
+    if (!s.animState)
+        s.animState = [](GizmoObstacle* o) { return o->PlayState(); };
+    if (!s.setDrive)
+        s.setDrive = GizmoObstacle_Drive;
+    if (!s.seatMatrix)
+        s.seatMatrix = [](const RyHSpecial* special, float* out) {
+            const float* m = special && special->special ? RySpecialGetMatrix(special) : nullptr;
+            if (!m)
+                return false;
+            std::memcpy(out, m, 16 * sizeof(float));
+            return true;
+        };
+    if (!s.markHint)
+        s.markHint = Hint_MarkSeen;
+    if (!s.bodyHeight)
+        s.bodyHeight = [](const CharacterInstance* c) { return c->bodyHeight; };
+}
+
+void SocialServices_Install()
+{
+    SocialServices& s = gSocialServices;
+    if (!s.hasAnim)
+        s.hasAnim = HasAnim;
+    if (!s.animCurrent)
+        s.animCurrent = AnimCurrent;
+    if (!s.breakoutState)
+        s.breakoutState = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
+    if (!s.random)
+        s.random = [] { return int32_t(Game_Random() & 0x7FFFFFFFu); };
+    if (!s.stickMoved)
+        s.stickMoved = [](const CharacterInstance* c) {
+            return c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f;
+        };
+    if (!s.cameraPoint)
+        s.cameraPoint = Character_CameraEye;
+    if (!s.notUsingGizmo)
+        s.notUsingGizmo = [](const CharacterInstance* c) {
+            return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
+        };
+    // A player's idle, empty-handed character of a greeter type may greet.
+    if (!s.mayGreet)
+        s.mayGreet = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return p && (p->flagWords[kFlagWordF] & kGreeterFlag) && c->playerIndex >= 0 &&
+                   Character_IsPlayerControlled(c) && c->typeBlock.action.id == -1 &&
+                   !Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+        };
+}
+
+void SparkServices_Install()
+{
+    SparkServices& s = gSparkServices;
+    // A sphere cast against the game's collision; the surface type of what it hit.
+    if (!s.cast)
+        s.cast = [](const float* from, const float* to, float radius, float hit[3], int32_t* surface) {
+            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            if (!Collision_CastRay(from, d, radius, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+                return false;
+            for (int i = 0; i < 3; ++i)
+                hit[i] = from[i] + d[i];
+            *surface = Collision_GetLastHitSurface();
+            return true;
+        };
+    if (!s.emit)
+        s.emit = [](int32_t slot, const float* at, int32_t count) {
+            Particles_EmitAngled(slot, at, count, Game_FrameTime, 0, 0, nullptr);
+        };
+    if (!s.random)
+        s.random = RyRandFloat;
+    if (!s.rumble)
+        s.rumble = ActionAsk_Rumble;
+    if (!s.player)
+        s.player = ActionAsk_PlayerSlot;
+    // Metal surfaces are the special surfaces: the hang rules' hook decides who may use them.
+    if (!s.specialSurfaces)
+        s.specialSurfaces = [](CharacterInstance* c) {
+            return (gHangServices.specialGrab ? gHangServices.specialGrab(c) : Surface_SpecialGrabDefault(c)) != 0;
+        };
+    // Sparks at each of the sixteen body locators the character's model has, once they are placed.
+    if (!s.bodySparks)
+        s.bodySparks = [](CharacterInstance* c, int32_t slot, int32_t count) {
+            if (!(c->typeBlock.flags3804 & kCharLocatorsCached))
+                return;
+            for (int32_t l = 0; l < 16; ++l)
+                if (Character_HasLocator(c, l))
+                    Particles_EmitAngled(slot, &c->typeBlock.locators[l][12], count, Game_FrameTime, 0, 0, nullptr);
+        };
+}
+
+void ChooseServices_Install()
+{
+    ChooseServices& s = gChooseServices;
+    if (!s.text)
+        s.text = [](const char* key) { return RyStringBankFind(key); };
+    // The Choose action waits until its animation has a frame.
+    if (!s.animPlaying)
+        s.animPlaying = [](CharacterInstance* c) {
+            return CharAnim_GetFramePtr(&c->animation, c->typeBlock.action.animation, 1, 1) != nullptr;
+        };
+    if (!s.hasAnim)
+        s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
+    if (!s.setAnim)
+        s.setAnim = ActionAsk_PlayAnim;
+    if (!s.playSound)
+        s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
+    if (!s.rumble)
+        s.rumble = [](GamePadState* pad, int32_t frames) {
+            if (pad && pad->engineRecord)
+                GamePad_RumbleFrames(pad->engineRecord, frames);
+        };
+    if (!s.player)
+        s.player = ActionAsk_PlayerSlot;
+    if (!s.inFlaggedZone)
+        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
+    if (!s.detach)
+        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+}
+
+void SuperCarryServices_Install()
+{
+    SuperCarryServices& s = gSuperCarryServices;
+    if (!s.hasAnim)
+        s.hasAnim = HasAnim;
+    // A barrel is climbed into instead of being carried.
+    if (!s.barrelTakes)
+        s.barrelTakes = [](CharacterInstance* c, void* item) { return Barrel_Enter(c, static_cast<GizItem*>(item)); };
+    // Waiting in NetWait for the action, the wait state in the word after it.
+    if (!s.waitingFor)
+        s.waitingFor = [](const CharacterInstance* c, int16_t action, int32_t* state) {
+            if (!Character_IsUsingObject(c, action))
+                return false;
+            *state = static_cast<int32_t>(c->typeBlock.action.word1);
+            return true;
+        };
+    if (!s.animZSpeed)
+        s.animZSpeed = ActionAsk_AnimZSpeed;
+    if (!s.animTime)
+        s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
+        };
+    if (!s.characterCount)
+        s.characterCount = [] { return gCharacterInstances ? gCharacterCount : 0; };
+    if (!s.characterAt)
+        s.characterAt = [](int32_t i) {
+            return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
+        };
+    if (!s.playerCharacter)
+        s.playerCharacter = ActionAsk_PlayerSlot;
+    // The carrier's type data.
+    if (!s.handLocators)
+        s.handLocators = [](const CharacterInstance* c, int8_t out[2]) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            out[0] = p ? p->handLocators[0] : -1;
+            out[1] = p ? p->handLocators[1] : -1;
+        };
+    if (!s.hasLocator)
+        s.hasLocator = [](const CharacterInstance* c, int32_t locator) {
+            return Character_HasLocator(c, locator) != 0;
+        };
+    if (!s.noItemSystem)
+        s.noItemSystem = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return (p && (p->flagWords[kFlagWordC] & kNotUsingItemSystem)) ||
+                   (c->entry && (c->entry->kindFlags & kCharKindNoItemSystem));
+        };
+    if (!s.turnRate)
+        s.turnRate = [](const CharacterInstance* c) {
+            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+            return p && CharText_HasFlag(c->entry, "turning_circle") ? p->turnRate : -1.0f;
+        };
+    if (!s.keyFrame)
+        s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
+            return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
+        };
+    if (!s.keyFrameTime)
+        s.keyFrameTime = [](const CharacterInstance* c, int32_t anim, int32_t which) {
+            const float frame = c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
+            return ActionAsk_AnimTime(c, anim, 0.0f, frame, 0);
+        };
+    if (!s.frameCounter)
+        s.frameCounter = [](const CharacterInstance* c) {
+            auto* controller = const_cast<CharAnimController*>(&c->animation);
+            const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
+            return frame ? *frame : -1.0f;
+        };
+    if (!s.resetAnim)
+        s.resetAnim = [](CharacterInstance* c) { CharAnim_SetNow(&c->animation, -1); };
+    if (!s.runSpeed)
+        s.runSpeed = [](const CharacterInstance* c) {
+            return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
+        };
+    if (!s.airGravity)
+        s.airGravity = [](const CharacterInstance* c) {
+            return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
+        };
+    if (!s.typeFlags)
+        s.typeFlags = [](const CharacterInstance* c) {
+            if (!c->entry)
+                return 0u;
+            return (CharText_HasFlag(c->entry, "no_jump") ? 1u : 0u) |
+                   (CharText_HasFlag(c->entry, "super_strength") ? 2u : 0u) |
+                   (CharText_HasFlag(c->entry, "beast") ? 4u : 0u);
+        };
+    if (!s.inSwimZone)
+        s.inSwimZone = Character_InFlaggedZone;
+    // The world.
+    if (!s.castRay)
+        s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
+                       uint32_t* surfaceFlags) {
+            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            const bool hit = Collision_CastRay(from, d, 0.0f, 0.0f, 0, mask, 0xFFFFu) != 0;
+            *hitObject = hit ? Collision_GetLastHitObject() : -1;
+            const int32_t surface = hit ? Collision_GetLastHitSurface() : -1;
+            *surfaceFlags = surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
+            return hit;
+        };
+    if (!s.groundHeight)
+        s.groundHeight = [](const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) {
+            const float g = Character_GetGroundHeight(nullptr, at, range, 0);
+            if (g == kNoGroundHeight)
+                return false;
+            *height = g;
+            *surface = Collision_GetGroundSurface();
+            *terrain = Collision_GetGroundSurface3();
+            return true;
+        };
+    if (!s.surfaceFlags)
+        s.surfaceFlags = [](int32_t surface) {
+            return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
+        };
+    if (!s.terrainFlags)
+        s.terrainFlags = [](int32_t terrain) {
+            return terrain >= 0 && terrain < kLayerCount ? gLayers[terrain].flags : 0u;
+        };
+    if (!s.areaPush)
+        s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
+                        CharacterInstance* const* exclude, int32_t excludeCount, float strength, int32_t option) {
+            Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, source, exclude, excludeCount, strength,
+                                       static_cast<uint32_t>(option));
+        };
+    // Combat, sounds and the camera.
+    if (!s.takeHit)
+        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind) {
+            Character_TakeHit(attacker, victim, strength, kind, 0);
+        };
+    if (!s.detachFromGizmos)
+        s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+    if (!s.hintSeen)
+        s.hintSeen = Hint_MarkSeen;
+    if (!s.rumble)
+        s.rumble = [](CharacterInstance* c, float strength, int32_t frames) {
+            // A full-strength rumble lasts its frames; a weaker one is the strength's pattern.
+            if (strength < 1.0f)
+                ActionAsk_Rumble(c, strength);
+            else if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+                GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+        };
+    if (!s.playSfx)
+        s.playSfx = PlayGameSound;
+    if (!s.characterSfx)
+        s.characterSfx = [](CharacterInstance* c, int32_t kind) {
+            if (kind == 0)
+                Character_PlayActionSfx(c);
+            else if (kind == 1)
+                Character_PlayLandingSfx(c, 0);
+            else
+                Character_PlayJumpSfx(c, 0);
+        };
+    if (!s.jolt)
+        s.jolt = [](float amplitude, int32_t type, const float at[3]) {
+            GameCam_Jolt(gGameCamDefault, amplitude, type, at);
+        };
+    if (!s.random)
+        s.random = [] { return static_cast<int32_t>(Game_Random() & 0xFFFF); };
+    if (!s.clock)
+        s.clock = [] { return gGameTimers.play.time; };
+    if (!s.spawnEffect)
+        s.spawnEffect = [](int32_t type, const float at[3]) { Effect_Spawn(type, at, 1); };
+    if (!s.actionAllowsUse)
+        s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
+    if (!s.findTarget)
+        s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
+            return Character_FindAttackTarget(c, range, gap, mode, 0, 0);
+        };
+    if (!s.inReach)
+        s.inReach = [](CharacterInstance* c, CharacterInstance* target, float range) {
+            return Character_CanReachTarget(c, target, range) != 0;
+        };
+    if (!s.setControlMode)
+        s.setControlMode = [](CharacterInstance* c, int32_t mode, float value) {
+            Character_SetControlMode(c, nullptr, static_cast<uint8_t>(mode), 0, value);
+        };
+    // The level's items.
+    if (!s.itemCount)
+        s.itemCount = [](void* world) {
+            int32_t n = 0;
+            if (GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world)))
+                for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                    ++n;
+            return n;
+        };
+    if (!s.itemAt)
+        s.itemAt = [](void* world, int32_t index) -> void* {
+            GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world));
+            GizmoBase* g = m ? m->gizmos.First() : nullptr;
+            for (int32_t i = 0; g && i < index; ++i)
+                g = CSListHeader<GizmoBase>::Next(g);
+            return dynamic_cast<GizItem*>(g);
+        };
+    if (!s.returnHome)
+        s.returnHome = [](void* item) { GizItem::ReturnHome(static_cast<GizItem*>(item)); };
+    if (!s.playTypeEffects)
+        s.playTypeEffects = [](void* item, const float at[3]) {
+            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
+            GizItem_PlayTypeEffects(static_cast<GizItem*>(item), nullptr, m);
+        };
+    if (!s.setActive)
+        s.setActive = [](void* item, int32_t on) { static_cast<GizItem*>(item)->SetActive(on); };
+    if (!s.setSpecialMatrix)
+        s.setSpecialMatrix = [](void* item, const float m[16]) {
+            if (KuboSpecial* special = static_cast<GizItem*>(item)->special)
+                special->SetMatrix(m);
+        };
+    if (!s.drawScene)
+        s.drawScene = [](void* item, const float m[16]) {
+            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+            if (!special || !special->object)
+                return false;
+            SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
+            return true;
+        };
+    if (!s.freeHands)
+        s.freeHands = [](CharacterInstance* c, void* item) {
+            const GizItem* g = static_cast<GizItem*>(item);
+            return Character_PutAwayConflictingItems(c, g->type, nullptr, 0) != 0;
+        };
+    // The held object in the hands: by the hand locators' translations with the
+    // offset in world axes, or at the first hand locator with it in the locator's axes.
+    if (!s.drawMirrored)
+        s.drawMirrored = [](CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                            const float offset[3], bool inLocatorAxes, bool byPosition) {
+            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+            if (!special || !special->object)
+                return;
+            const RyHSpecial* object = &special->object->drawn.special;
+            const float* joints = &c->typeBlock.locators[0][0];
+            float extra[16];
+            std::memcpy(extra, m, sizeof extra);
+            if (inLocatorAxes || !byPosition) {
+                extra[12] = offset[0], extra[13] = offset[1], extra[14] = offset[2];
+                Game_DrawObjectMirrored(gCurrentWorld, c, -1, object, loc1, joints, c->mirrorValid, extra, 1.0f);
+                return;
+            }
+            const float* a = c->typeBlock.locators[loc1] + 12;
+            float at[3] = {a[0], a[1], a[2]};
+            if (loc2 >= 0) {
+                const float* b = c->typeBlock.locators[loc2] + 12;
+                for (int k = 0; k < 3; ++k)
+                    at[k] = (at[k] + b[k]) * 0.5f;
+            }
+            for (int k = 0; k < 3; ++k)
+                extra[12 + k] = at[k] + offset[k];
+            Game_DrawSpecialMirrored(c, object, extra);
+        };
+    // Sockets are the level's plugs.
+    if (!s.findSocket)
+        s.findSocket = [](const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]) -> void* {
+            GizmoManager* plugs = gCurrentWorld && gCurrentWorld->gizmoSys && gGizmoPlugType >= 0
+                                      ? GizmoSys_GetManager(gCurrentWorld->gizmoSys, gGizmoPlugType)
+                                      : nullptr;
+            GizmoPlug* p = GizmoPlug_FindNearest(plugs, point, distance2, true, true, flags, true, false, nullptr);
+            if (!p)
+                return nullptr;
+            *reach = p->reach;
+            std::memcpy(at, p->position, 3 * sizeof(float));
+            return static_cast<GizmoBase*>(p);
+        };
+    if (!s.socketPoint)
+        s.socketPoint = [](void* socket, float at[3], float* reach) {
+            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+            if (!p)
+                return false;
+            *reach = p->reach;
+            std::memcpy(at, p->position, 3 * sizeof(float));
+            return true;
+        };
+    if (!s.offerToSocket)
+        s.offerToSocket = [](void* socket, void* item, uint16_t, int32_t) {
+            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+            GizItem* g = static_cast<GizItem*>(item);
+            if (!p || !(p->acceptMask & GizItem::GetItemFlags(g)) || p->pluggedBits)
+                return false;
+            if (!GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type))
+                return false;
+            return true;
+        };
+    // A placed item used up: recorded as taken and no longer active.
+    if (!s.markUsed)
+        s.markUsed = [](void* item) {
+            GizItem* g = static_cast<GizItem*>(item);
+            if (g->type)
+                GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
+            g->SetActive(0);
+        };
+    if (!s.selectBestItem)
+        s.selectBestItem = [](CharacterInstance* c, uint32_t ability) {
+            Character_SelectBestItem(c, ability, 0, 0, 0, 0, 1);
+        };
+    // The flight part.
+    if (!s.createPart)
+        s.createPart = [](const PartDesc* d) { return Part_Create(d, -1); };
+    if (!s.killPart)
+        s.killPart = [](EffectPart* p) { Part_Kill(p, 6); };
+    if (!s.partShown)
+        s.partShown = [](EffectPart* p) { return Part_IsShown(p) != 0; };
+}
+
+void BoltTargets_Install()
+{
+    if (!gBoltTargets.currentAnimation)
+        gBoltTargets.currentAnimation = ActionAsk_CurrentAnim;
+    // A rider of a vehicle that uses its rider's items casts as on foot.
+    if (!gBoltTargets.ridingSearchVehicle)
+        gBoltTargets.ridingSearchVehicle = [](const CharacterInstance* c) {
+            const CharacterInstance* v = (c->riding & 1u) ? c->typeBlock.controller : nullptr;
+            const CharacterParams* p = v && v->entry ? v->entry->params : nullptr;
+            return int32_t(p && (p->riderFlags & kRiderUseRidersItems));
+        };
+    if (!gBoltTargets.findBlastTarget)
+        gBoltTargets.findBlastTarget = [](CharacterInstance* c, float range, TargetRecord* out) {
+            return Target_FindGizmoTarget(c, gSpellBolts.blasting, range, out, nullptr);
+        };
+}
+
+void ServiceTables_Install()
+{
+    BarrelServices_Install();
+    ActionRules_Install();
+    CharacterRules_Install();
+    CloakServices_Install();
+    MinecartServices_Install();
+    PhobiaServices_Install();
+    RideSeatServices_Install();
+    SocialServices_Install();
+    SparkServices_Install();
+    ChooseServices_Install();
+    SuperCarryServices_Install();
+    BoltTargets_Install();
+}

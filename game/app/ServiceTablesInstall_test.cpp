@@ -1,0 +1,125 @@
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/YearThreeScripts.h"
+#include "game/levels/YearTwoScripts.h"
+#include "game/controls/GamePads.h"
+#include "game/app/ServiceTablesInstall.h"
+#include "game/app/ServiceTablesKept_test.h"
+#include "game/actions/Barrel.h"
+#include "game/builder/BuilderWalls.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/characters/CharacterRuleHooks.h"
+#include "game/actions/Cloak.h"
+#include "game/actions/Minecarts.h"
+#include "game/actions/Phobias.h"
+#include "game/actions/RideSeats.h"
+#include "game/actions/SocialActions.h"
+#include "game/levels/Sparks.h"
+#include "game/spells/SpellSelect.h"
+#include "game/actions/SuperCarry.h"
+#include "game/spells/TargetHolds.h"
+#include "tools/testmain/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// After the start-up install the gameplay units' tables answer from the real pool,
+// player slots and player flags; a character without a record has no animation.
+TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
+{
+    ry::test::KeptGlobals kept;
+    KeepServiceTables(kept);
+    kept(gChaseServices, ChaseServices{});
+    kept(gMapCorridorServices, MapCorridorServices{});
+    ServiceTables_Install();
+    ChaseServices_Install();
+    MapCorridorServices_Install();
+
+    auto pool = std::make_unique<CharacterInstance[]>(3);
+    pool[1].stateFlags = kCharInUse | kCharPlayerControlled;
+    kept(gCharacterInstances, pool.get());
+    kept(gCharacterCount, 3);
+    kept(PlayerSlots);
+    PlayerSlots[0] = &pool[1];
+    PlayerSlots[1] = nullptr;
+
+    EXPECT_EQ(gSuperCarryServices.characterCount(), 3);
+    EXPECT_EQ(gSuperCarryServices.characterAt(2), &pool[2]);
+    EXPECT_EQ(gSuperCarryServices.characterAt(3), nullptr);
+    EXPECT_EQ(gSuperCarryServices.playerCharacter(0), &pool[1]);
+    EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
+    EXPECT_EQ(gSparkServices.player(1), nullptr);
+    EXPECT_EQ(gChooseServices.player(-1), nullptr);
+    EXPECT_EQ(gCharacterRules.isPlayer(&pool[1]), 1);
+    EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);
+    EXPECT_TRUE(gChaseServices.human(&pool[1]));
+    EXPECT_FALSE(gChaseServices.human(&pool[2]));
+    GamePadState pad;
+    pad.words[1] = 0x48;
+    pad.stickMagnitude = 0.75f;
+    pool[1].typeBlock.control = &pad;
+    EXPECT_EQ(gChaseServices.held(&pool[1]), 0x48u);
+    EXPECT_EQ(gChaseServices.held(&pool[2]), 0u) << "no pad";
+    // The chase: state bit 20 or the run action takes part; the boost is an action of its own.
+    kept(gChaseRunAction, int16_t(30));
+    kept(gChaseBoostAction, int16_t(31));
+    pool[2].typeBlock.action.id = 30;
+    EXPECT_TRUE(gChaseServices.running(&pool[2]));
+    EXPECT_TRUE(gChaseServices.chasing(&pool[2]));
+    pool[2].typeBlock.action.id = -1;
+    EXPECT_FALSE(gChaseServices.chasing(&pool[2]));
+    pool[2].flags4548 |= 1u << 20;
+    EXPECT_TRUE(gChaseServices.chasing(&pool[2]));
+    EXPECT_FALSE(gChaseServices.running(&pool[2]));
+    pool[2].flags4548 = 0;
+    gChaseServices.startBoost(&pool[2]);
+    EXPECT_TRUE(gChaseServices.inBoost(&pool[2]));
+    gChaseServices.endAction(&pool[2]);
+    EXPECT_FALSE(gChaseServices.inBoost(&pool[2]));
+    EXPECT_FALSE(gChaseServices.riding(&pool[2]));
+    EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[1]), 0.75f);
+    EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[2]), 0.0f);
+    EXPECT_NE(gMapCorridorServices.drawMarker, nullptr) << "the scroll and icon on the level's drawing";
+    EXPECT_EQ(gCharacterRules.holdsItem(&pool[1]), 0) << "nothing in hand";
+    // A player in the wall-push action is seen through the real player slots.
+    kept(gFixedActions);
+    gFixedActions.builderPushWall = 12;
+    EXPECT_EQ(Builder_AnyPlayerPushingWall(), 0);
+    pool[1].typeBlock.action.id = 12;
+    EXPECT_EQ(Builder_AnyPlayerPushingWall(), 1);
+    PlayerSlots[0] = nullptr;
+    EXPECT_EQ(Builder_AnyPlayerPushingWall(), 0);
+    PlayerSlots[0] = &pool[1];
+
+    EXPECT_FALSE(gSocialServices.hasAnim(&pool[0], 4));
+    EXPECT_FALSE(gCloakServices.hasAnim(&pool[0], 4));
+    EXPECT_FALSE(gSuperCarryServices.hasAnim(&pool[0], 4));
+    EXPECT_EQ(gSuperCarryServices.animZSpeed(&pool[0], 4), 0.0f);
+    EXPECT_EQ(gSuperCarryServices.animTime(&pool[0], 4, true), 0.0f);
+    EXPECT_EQ(gCharacterRules.animLength(&pool[0], 4), 0.0f);
+    float x = 1.0f, z = 1.0f;
+    EXPECT_FALSE(gBarrelServices.animSpeeds(&pool[0], 4, &x, &z));
+    EXPECT_FALSE(gSocialServices.animCurrent(&pool[0], -1)) << "no animation is never current";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_GE(gSocialServices.random(), 0);
+    // A character without a pad is not rumbled; the install's rumble leaves it alone.
+    gSparkServices.rumble(&pool[0], 0.5f);
+    gChooseServices.rumble(nullptr, 3);
+    pool[1].typeBlock.control = nullptr;
+
+    // The greeting reads the character's stick.
+    GamePadState stick;
+    pool[1].typeBlock.control = &stick;
+    EXPECT_FALSE(gSocialServices.stickMoved(&pool[1]));
+    stick.stickMagnitude = 0.5f;
+    EXPECT_TRUE(gSocialServices.stickMoved(&pool[1]));
+    EXPECT_FALSE(gSocialServices.stickMoved(&pool[0])) << "no pad";
+    pool[1].typeBlock.control = nullptr;
+    EXPECT_FALSE(gChooseServices.inFlaggedZone(&pool[0])) << "not a player's character";
+}
+
+} // namespace

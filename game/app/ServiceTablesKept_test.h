@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game/actions/Barrel.h"
+#include "game/builder/BuilderWalls.h"
+#include "game/characters/CharacterRuleHooks.h"
+#include "game/actions/Cloak.h"
+#include "game/actions/Minecarts.h"
+#include "game/actions/Phobias.h"
+#include "game/actions/RideSeats.h"
+#include "game/actions/SocialActions.h"
+#include "game/levels/Sparks.h"
+#include "game/spells/SpellSelect.h"
+#include "game/actions/SuperCarry.h"
+#include "game/spells/TargetHolds.h"
+#include "tools/testmain/TestSupport.h"
+
+// Empties every gameplay unit's service table for one test and restores it after.
+inline void KeepServiceTables(ry::test::KeptGlobals& kept)
+{
+    kept(gBarrelServices, BarrelServices{});
+    kept(gBuilderWallServices, BuilderWallServices{});
+    kept(gCharacterRules, CharacterRuleServices{});
+    kept(gCloakServices, CloakServices{});
+    kept(gMinecartServices, MinecartServices{});
+    kept(gPhobiaServices, PhobiaServices{});
+    kept(gRideSeatServices, RideSeatServices{});
+    kept(gSocialServices, SocialServices{});
+    kept(gSparkServices, SparkServices{});
+    kept(gChooseServices, ChooseServices{});
+    kept(gSuperCarryServices, SuperCarryServices{});
+    kept(gBoltTargets, BoltTargetServices{});
+}

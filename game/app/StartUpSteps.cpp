@@ -1,0 +1,91 @@
+#include "game/actions/PotionEffects.h"
+
+#include "game/actions/ControlSwap.h"
+#include "game/actions/PlayerLabel.h"
+#include "game/actions/Transformations.h"
+#include "game/app/StartUpSteps.h"
+
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoPotionTable.h"
+#include "game/characters/AbilityRules.h"
+#include "game/extras/Extras.h"
+#include "game/app/GameIdentity.h"
+#include "game/app/GameServices.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/basics/PermBuffer.h"
+#include "game/levels/LevelStart.h"
+#include "game/progress/StoryYears.h"
+#include "game/app/NeighbourSteps.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rystring.h"
+
+GameOptionSwitches gGameOptionSwitches;
+SpecialThingRegistry gSpecialThings;
+
+void GameOptions_SetLowBits()
+{
+    uint8_t& byte = gKuboGameFramework.gameOptionByte;
+    byte = static_cast<uint8_t>(byte | 7);
+    gGameOptionSwitches.engine = (byte >> 1) & 1;
+    gGameOptionSwitches.framework = (byte >> 2) & 1;
+}
+
+// The message system is made on first use; the load makes it before any level.
+void MessageSystem_Create() { (void)KUBOMessageSys::Get(); }
+
+// Only this game's identity has a list; the others' lists are no part of it.
+void Extras_LoadTableForGame(int32_t gameId) { Extras_Init(gameId == 1 ? Extras_GameList() : nullptr); }
+
+// The game flags published as GUI variables ask the story for the year and
+// the menu stack for its depth.
+void GameFlags_InitQueries()
+{
+    gLevelStartServices.yearUnlocked = Story_IsYearUnlocked;
+    gLevelStartServices.menuDepth = Menu_Depth;
+}
+
+// The game-wide timed effects (slot 0) load under the engine's load mode 15;
+// a missing or empty file is skipped. The effect system's ready switch is the
+// particle system's, which its set-up in the "Debris" step raised already.
+void Effects_LoadGeneralPar()
+{
+    RySetLoadMode(15);
+    if (gGameServices.fileSize("stuff\\general.par") > 0)
+        TimedFx_LoadFile("stuff\\general.par", 0, nullptr, 0);
+    RySetLoadMode(0);
+}
+
+// A registration past the table's end is dropped: the game registers four.
+void SpecialThing_Register(const char* name, float radius, void (*callback)())
+{
+    SpecialThingRegistry& r = gSpecialThings;
+    if (r.count < kSpecialThingMax)
+        r.records[r.count++] = SpecialThingRecord{name, radius, callback};
+}
+
+const SpecialThingRecord* SpecialThing_Find(const char* name)
+{
+    for (int32_t i = 0; name && i < gSpecialThings.count; ++i)
+        if (gSpecialThings.records[i].name && RyStrICmp(gSpecialThings.records[i].name, name) == 0)
+            return &gSpecialThings.records[i];
+    return nullptr;
+}
+
+// The take-over code's own hooks are written with it; the start-up hands on
+// the swap cooldown.
+void TakeOver_InstallHooks(float delay)
+{
+    gControlSwap.swapCooldown = delay;
+    gPlayerLabels.scale = 0.7f;
+    TransformRecords_Reset();
+}
+
+// This game's door-type lookups are its ability rules' door pass.
+void DoorAbilities_Lookup() { CharDefs_ApplyDoorAbilities(); }
+
+void Mixer_InitPotionTable()
+{
+    GizmoInterfaceMixer_InitPotionTable("stuff\\potions.txt", Potion_ClassifyType, PermBuffer_Cursor(), PermBuffer_End());
+}

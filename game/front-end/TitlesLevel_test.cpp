@@ -1,0 +1,261 @@
+#include "game/front-end/TitlesLevel.h"
+
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "game/levels/LevelRuleHooks.h"
+#include "game/levels/LevelSelection.h"
+#include "game/pickups/CrestIcons.h"
+#include "game/app/GameModes.h"
+#include "game/app/PlayModes.h"
+#include "game/transitions/ScreenFade.h"
+#include "game/app/RulesTestSupport_test.h"
+#include "game/actions/WandLight.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TitlesObject gObject;
+int gFades = 0;
+int gMode = 11;
+
+class TitlesLevel : public RulesWorld {
+protected:
+    void SetUp() override
+    {
+        RulesWorld::SetUp();
+        saved_ = gTitles;
+        savedRules_ = gLevelRules;
+        gTitles = TitlesState{};
+        gObject = TitlesObject{};
+        gFades = 0;
+        gMode = 11;
+        gTitles.findObject = [](WorldInfo*, const char* name) -> TitlesObject* {
+            return std::string(name) == "Titles" ? &gObject : nullptr;
+        };
+        gTitles.gameMode = [] { return gMode; };
+        gTitles.fade = [](int32_t type, int32_t direction, float level) {
+            EXPECT_EQ(type, 6);
+            EXPECT_EQ(direction, 2);
+            EXPECT_FLOAT_EQ(level, 1.0f);
+            ++gFades;
+        };
+        gTitles.titlesSpeed = 0.8f;
+    }
+    void TearDown() override
+    {
+        gTitles = saved_;
+        gLevelRules = savedRules_;
+        RulesWorld::TearDown();
+    }
+    TitlesState saved_;
+    LevelRuleServices savedRules_;
+};
+
+TEST_F(TitlesLevel, WithoutTheTrackTheObjectStillGetsItsCallback)
+{
+    MakeLevels({{"Titles", ""}});
+    gTitlesLevel = &levels_[0];
+    world_.level = &levels_[0];
+    gLevelRules = LevelRuleServices{};
+    Level_OnStarted(&world_); // no music player: no track
+    EXPECT_EQ(gTitles.musicStep, &Titles_MusicStep);
+    EXPECT_EQ(gObject.step, &Titles_ObjectStep);
+    EXPECT_EQ(gObject.flags & kTitlesCallbackActive, kTitlesCallbackActive);
+    EXPECT_FLOAT_EQ(gObject.speed, 0.8f);
+}
+
+TEST_F(TitlesLevel, TheObjectStepEndsTheTitlesInPlayOnly)
+{
+    Titles_Start(&world_);
+    gMode = 4;
+    Titles_ObjectStep();
+    EXPECT_EQ(gFades, 0);
+    gMode = 12;
+    gTitles.skip = 1; // skipped, counter -1: the cutscene slows, no fade
+    static float cutsceneSpeed = 0.0f;
+    gTitles.setCutsceneSpeed = [](const char*, float speed) { cutsceneSpeed = speed; };
+    Titles_ObjectStep();
+    EXPECT_FLOAT_EQ(cutsceneSpeed, 0.3f);
+    EXPECT_EQ(gFades, 0);
+    gTitles.skip = 0;
+    Titles_ObjectStep();
+    EXPECT_EQ(gFades, 1);
+    EXPECT_EQ(gTitles.finished, 1);
+    EXPECT_EQ(gTitles.counter, 0);
+    EXPECT_EQ(gTitles.leaveTitles, 1);
+}
+
+TEST_F(TitlesLevel, ASkippedTitlesSlowsTheLevelsTitlesCutscene)
+{
+    // The loaded level's own cutscene set, as the game's speed setter finds it.
+    gTitles.setCutsceneSpeed = saved_.setCutsceneSpeed;
+    char name[] = "Titles";
+    char other[] = "Intro";
+    CutsceneDef defs[2];
+    defs[0].name = other;
+    defs[1].name = name;
+    CutScenePlayer players[2] = {};
+    players[0].speed = players[1].speed = 1.0f;
+    LevelCutscene cutscenes[2];
+    LevelCutscene* list[2] = {&cutscenes[0], &cutscenes[1]};
+    for (int i = 0; i < 2; ++i) {
+        cutscenes[i].def = &defs[i];
+        cutscenes[i].instance = &players[i];
+    }
+    LevelCutsceneSet set;
+    set.objects = list;
+    set.count = 2;
+    world_.cutscenes = &set;
+    gCurrentWorld = &world_;
+    Titles_Start(&world_);
+    gMode = 11;
+    gTitles.skip = 1;
+    Titles_ObjectStep();
+    EXPECT_FLOAT_EQ(players[1].speed, 0.3f);
+    EXPECT_FLOAT_EQ(players[0].speed, 1.0f);
+    world_.cutscenes = nullptr;
+    Titles_ObjectStep(); // no cutscenes: nothing to slow
+    set.objects = nullptr;
+}
+
+TEST_F(TitlesLevel, MusicStepSpeeds)
+{
+    Titles_Start(&world_);
+    static int cleared = 0;
+    cleared = 0;
+    gTitles.clearMusicRequest = [] { ++cleared; };
+    gTitles.musicRemaining = [] { return 5.0f; };
+    gObject.animLength = 10.0f;
+    gObject.animTime = 4.0f; // 6 left: the music keeps going
+    Titles_MusicStep(&world_);
+    EXPECT_FLOAT_EQ(gObject.speed, 1.0f);
+    EXPECT_EQ(cleared, 0);
+    gObject.animTime = 6.0f; // 4 left, less than the music's 5
+    Titles_MusicStep(&world_);
+    EXPECT_EQ(cleared, 1);
+    gTitles.skip = 1;
+    Titles_MusicStep(&world_);
+    EXPECT_FLOAT_EQ(gObject.speed, 0.2f);
+}
+
+} // namespace
+
+namespace {
+
+// The level-loaded hook finds the wand light's muzzle effect among the placed
+// effects the level loaded; without it the wand light has none.
+TEST(LevelRuleHooks, TheMuzzleEffectIsLookedUpWhenEffectsLoad)
+{
+    const LevelStartHooks savedHooks = gLevelStartHooks;
+    const int32_t savedMuzzle = gWandLight.muzzleEffect;
+    LevelRuleHooks_Install();
+    EXPECT_EQ(gLevelStartHooks.effectsLoaded, &Level_OnEffectsLoaded);
+    EffectScript_Init(false);
+    std::string text = "Begin Other\nEnd\n";
+    EffectScriptTest_LoadText(text);
+    gWandLight.muzzleEffect = 4;
+    gLevelStartHooks.effectsLoaded();
+    EXPECT_EQ(gWandLight.muzzleEffect, -1) << "no muzzle effect loaded";
+    EffectScript_Release();
+    EffectScript_Init(false);
+    text = "Begin Other\nEnd\nBegin MUZ_wandlight\nEnd\n";
+    EffectScriptTest_LoadText(text);
+    gLevelStartHooks.effectsLoaded();
+    EXPECT_EQ(gWandLight.muzzleEffect, 1);
+    EffectScript_Release();
+    gWandLight.muzzleEffect = savedMuzzle;
+    gLevelStartHooks = savedHooks;
+}
+
+TEST(LevelRuleHooks, TheStatusScreenOpensOnThePendingPage)
+{
+    const StatusScreenServices saved = gStatusScreen;
+    const CrestServices savedCrests = gCrests;
+    static std::vector<int32_t> calls;
+    calls.clear();
+    gStatusScreen = StatusScreenServices{};
+    gStatusScreen.resetSelection = [](int32_t argument) { calls.push_back(100 + argument); };
+    gStatusScreen.open = [](int32_t page) { calls.push_back(page); };
+    gStatusScreen.draw = [](const void* text) { calls.push_back(text ? 1 : 0); };
+    static const int textRecord = 0;
+    gStatusScreen.textRecord = &textRecord;
+    gCrests.pendingStatusPage = -1;
+    StatusScreen_Enter();
+    EXPECT_TRUE(calls.empty());
+    gCrests.pendingStatusPage = 37;
+    StatusScreen_Enter();
+    StatusScreen_Update(); // no update step installed: nothing
+    StatusScreen_Draw();
+    EXPECT_EQ(calls, (std::vector<int32_t>{100, 37, 1}));
+    gStatusScreen = saved;
+    gCrests = savedCrests;
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelRuleHooks, TheTitlesFadeIsTheScreenTransition)
+{
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
+    ASSERT_NE(gTitles.fade, nullptr);
+    gTitles.fade(5, 2, 0.25f);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 5);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
+    EXPECT_FLOAT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 0.25f);
+    ScreenFade_ClearCurrent();
+    gScreenFadeTable = ScreenFadeTable{};
+}
+
+} // namespace
+
+namespace {
+
+// The game's own mode query and pending flags: the titles end only in play,
+// and their end raises the level-exit request and its companion.
+TEST(LevelRuleHooks, TheTitlesEndOnTheGameThingsModeAndRaiseTheExitRequest)
+{
+    ASSERT_EQ(gTitles.gameMode, &Game_CurrentMode);
+    ASSERT_NE(gTitles.setPendingFlags, nullptr);
+    const bool built = KuboGameThing_Instance() == nullptr;
+    if (built)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const TitlesState saved = gTitles;
+    const PlayState savedPlay = gPlayState;
+    const int32_t savedMode = thing->mode;
+    TitlesObject object;
+    gTitles.object = &object;
+    gTitles.fade = nullptr;
+    gTitles.skip = 0;
+    gPlayState.exitRequest = gPlayState.exitCompanion = 0;
+    struct Case {
+        int32_t mode;
+        int32_t ends;
+    } cases[] = {{4, 0}, {10, 0}, {11, 1}, {12, 1}, {13, 0}};
+    for (const Case& c : cases) {
+        thing->mode = c.mode;
+        gTitles.leaveTitles = 0;
+        gPlayState.exitRequest = gPlayState.exitCompanion = 0;
+        Titles_ObjectStep();
+        EXPECT_EQ(gTitles.leaveTitles, c.ends) << c.mode;
+        EXPECT_EQ(gPlayState.exitRequest, c.ends) << c.mode;
+        EXPECT_EQ(gPlayState.exitCompanion, c.ends) << c.mode;
+    }
+    thing->mode = savedMode;
+    gPlayState = savedPlay;
+    gTitles = saved;
+    if (built)
+        GameThingGlobals_Destroy();
+}
+
+} // namespace

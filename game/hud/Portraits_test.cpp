@@ -1,0 +1,353 @@
+#include "game/hud/Portraits.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/app/NeighbourSteps.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/rydyntarget.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rylighting.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+int gModel = 0, gTexture = 0;
+
+// The portraits over recording models and textures, with the shader level
+// and the players given back afterwards.
+class Portraits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gPortraitServices;
+        savedLevel_ = ryShaderLevel;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            savedSlots_[i] = PlayerSlots[i];
+        savedCount_ = gPlayerCount;
+        gLog = &log_;
+        PortraitServices& s = gPortraitServices;
+        s.createModel = [](int32_t id) -> void* {
+            gLog->push_back("model " + std::to_string(id));
+            return id == 99 ? nullptr : &gModel;
+        };
+        s.releaseModel = [](void*) { gLog->push_back("release"); };
+        s.advanceModel = [](void*, float) { gLog->push_back("advance"); };
+        s.createTexture = [](PortraitSlot*) -> void* { return &gTexture; };
+        s.releaseTexture = [](void*) { gLog->push_back("texture off"); };
+        gPortraits = PortraitState{};
+    }
+    void TearDown() override
+    {
+        gPortraits = PortraitState{};
+        gPortraitServices = savedServices_;
+        ryShaderLevel = savedLevel_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        gPlayerCount = savedCount_;
+        gLog = nullptr;
+    }
+    void SwitchOn(int32_t level)
+    {
+        ryShaderLevel = level;
+        Portraits_Init();
+    }
+    std::vector<std::string> log_;
+    PortraitServices savedServices_;
+    int32_t savedLevel_ = 0;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    int32_t savedCount_ = 0;
+};
+
+TEST_F(Portraits, AtShaderLevelFiveOrBelowNoSlotGetsAModel)
+{
+    SwitchOn(5);
+    Portrait_SetCharacterInSlot(3, 0);
+    EXPECT_EQ(gPortraits.slots[0].model, nullptr);
+    EXPECT_TRUE(log_.empty());
+}
+
+uint32_t gPartMask = 0;
+float gPlaced[4] = {};
+
+TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheBits)
+{
+    gPortraitServices.partMaskOf = [](void*) { return &gPartMask; };
+    gPortraitServices.placeTexture = [](void* texture, const float* m, float time) {
+        gLog->push_back(texture == &gTexture ? "placed" : "placed elsewhere");
+        gPlaced[0] = m[0], gPlaced[1] = m[5], gPlaced[2] = m[12], gPlaced[3] = time;
+    };
+    EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "portraits off";
+    EXPECT_EQ(Portrait_SetPartMask(3, 1, 1), 0);
+    SwitchOn(6);
+    EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "no slot shows it";
+    Portrait_SetCharacterInSlot(3, 2);
+    log_.clear();
+    EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"placed"}));
+    EXPECT_FLOAT_EQ(gPlaced[0], 0.3f) << "the unit quad: half the size each side";
+    EXPECT_FLOAT_EQ(gPlaced[1], 0.3f);
+    EXPECT_FLOAT_EQ(gPlaced[2], 0.1f);
+    EXPECT_FLOAT_EQ(gPlaced[3], 0.25f);
+    gPartMask = 0x1;
+    EXPECT_EQ(Portrait_SetPartMask(3, 4, 1), 1);
+    EXPECT_EQ(gPartMask, 0x11u);
+    EXPECT_EQ(Portrait_SetPartMask(3, 0, 0), 1);
+    EXPECT_EQ(gPartMask, 0x10u);
+    EXPECT_EQ(Portrait_SetPartMask(3, 32, 1), 1) << "a bit above 31 is ignored";
+    EXPECT_EQ(gPartMask, 0x10u);
+    EXPECT_EQ(Portrait_SetPartMask(4, 0, 1), 0);
+}
+
+TEST_F(Portraits, TheRenderDrawsTheMaskOnceOrTwiceForAMirroredRecordUnderThePortraitLights)
+{
+    gPortraitServices.drawModel = [](void*) { gLog->push_back("model drawn"); };
+    gPortraitServices.drawMask = [](bool mirrored) { gLog->push_back(mirrored ? "mask mirrored" : "mask"); };
+    gPortraitServices.settingsOf = [](int32_t id, PortraitSettings* out) {
+        out->mirror = id == 8 ? 1 : 0;
+        return true;
+    };
+    SwitchOn(6);
+    Portrait_SetCharacterInSlot(3, 0);
+    Portrait_SetCharacterInSlot(8, 1);
+    log_.clear();
+    Portrait_Render(&gPortraits.slots[0]);
+    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn", "mask"}));
+    EXPECT_NEAR(ryLightSetCopy.colours[0][0], 0.4f, 1e-6f) << "the rig's colours are halved";
+    EXPECT_NEAR(ryLightSetCopy.ambient[1], 0.5f, 1e-6f);
+    log_.clear();
+    Portrait_Render(&gPortraits.slots[1]);
+    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn", "mask", "mask mirrored"}));
+}
+
+TEST_F(Portraits, TheSameCharacterKeepsItsModelAndAnotherReplacesIt)
+{
+    SwitchOn(6);
+    Portrait_SetCharacterInSlot(3, 1);
+    Portrait_SetCharacterInSlot(3, 1);
+    EXPECT_EQ(gPortraits.slots[1].characterId, 3);
+    EXPECT_EQ(gPortraits.slots[1].texture, &gTexture);
+    Portrait_SetCharacterInSlot(4, 1);
+    Portrait_SetCharacterInSlot(7, 4); // no such slot
+    EXPECT_EQ((std::vector<std::string>{"model 3", "release", "model 4"}), log_);
+
+    // A character that gets no model leaves the slot without a texture.
+    log_.clear();
+    Portrait_SetCharacterInSlot(99, 1);
+    EXPECT_EQ(gPortraits.slots[1].model, nullptr);
+    EXPECT_EQ(gPortraits.slots[1].texture, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"release", "model 99", "texture off"}), log_);
+}
+
+TEST_F(Portraits, InPlayTheFirstTwoSlotsFollowThePlayersAndTheirMounts)
+{
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const int32_t savedMode = thing->mode;
+    SwitchOn(6);
+    auto hero = std::make_unique<CharacterInstance>();
+    auto rider = std::make_unique<CharacterInstance>();
+    auto mount = std::make_unique<CharacterInstance>();
+    hero->typeId = 5;
+    rider->typeId = 6;
+    mount->typeId = 40;
+    rider->riding = 1;
+    rider->typeBlock.controller = mount.get();
+    PlayerSlots[0] = hero.get();
+    PlayerSlots[1] = rider.get();
+    gPlayerCount = 2;
+
+    thing->mode = 7; // the front end: nothing
+    Support_FrameStep();
+    EXPECT_TRUE(log_.empty());
+    thing->mode = 12;
+    Support_FrameStep();
+    EXPECT_EQ(gPortraits.slots[0].characterId, 5);
+    EXPECT_EQ(gPortraits.slots[1].characterId, 40);
+    EXPECT_EQ((std::vector<std::string>{"model 5", "model 40", "advance", "advance"}), log_);
+
+    Portraits_Clear();
+    EXPECT_EQ(gPortraits.slots[0].model, nullptr);
+    EXPECT_EQ(gPortraits.slots[1].characterId, -1);
+    thing->mode = savedMode;
+}
+
+// The default textures: real render targets over the dynamic target pool and the texture table
+// (no device: the textures have no device objects), the models still recording.
+class PortraitTextures : public Portraits {
+protected:
+    void SetUp() override
+    {
+        Portraits::SetUp();
+        ry::test::EnsureMainThread();
+        const PortraitServices defaults = PortraitServices_Defaults();
+        gPortraitServices.createTexture = defaults.createTexture;
+        gPortraitServices.releaseTexture = defaults.releaseTexture;
+        gPortraitServices.drawModel = [](void*) {
+            const float* eye = ryFrameState.currentCamera.world + 12;
+            gLog->push_back("draw " + std::to_string(eye[1]) + " " + std::to_string(eye[2]) + " near " +
+                            std::to_string(ryFrameState.currentCamera.nearDist));
+        };
+        savedDevice_ = ryDevice;
+        savedRecord_ = ryDeviceRecord;
+        ryDevice = nullptr;
+        ryDeviceRecord = RYDEVICE{};
+        uint32_t free = 0;
+        for (RyTexture* t = ryTexSystem.freeRecords; t; t = t->next)
+            ++free;
+        ownTable_ = !ryTexSystem.handles || free < kPortraitSlots + 1;
+        if (ownTable_) {
+            RyTexInit(kSlots);
+            RyTexSetLevelMark(0);
+        }
+        savedPool_ = ryDynTargets;
+        std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
+        savedCamera_ = ryFrameState.currentCamera;
+        savedRender_ = std::make_unique<RyRenderState>(ryRenderState);
+        savedLighting_ = std::make_unique<RyLightingState>(ryLightingState);
+    }
+    void TearDown() override
+    {
+        Portraits_Clear();
+        if (ownTable_)
+            for (uint32_t i = 0; i < kSlots; ++i)
+                if (ryTexSystem.handles[i])
+                    RyTexDestroy(ryTexSystem.handles[i]);
+        RyTexReducePass();
+        ryDynTargets = savedPool_;
+        ryDevice = savedDevice_;
+        ryDeviceRecord = savedRecord_;
+        ryFrameState.currentCamera = savedCamera_;
+        ryRenderState = *savedRender_;
+        ryLightingState = *savedLighting_;
+        Portraits::TearDown();
+    }
+    static constexpr uint32_t kSlots = 16;
+    bool ownTable_ = false;
+    RyDynTargetPool savedPool_{};
+    Tevra::IDirect3DDevice9* savedDevice_ = nullptr;
+    RYDEVICE savedRecord_{};
+    RYCAMERA savedCamera_{};
+    std::unique_ptr<RyRenderState> savedRender_;
+    std::unique_ptr<RyLightingState> savedLighting_;
+};
+
+TEST_F(PortraitTextures, AModelGetsA128TargetThatDrawsItUnderThePortraitCameraAndEmptyingFreesIt)
+{
+    SwitchOn(6);
+    Portrait_SetCharacterInSlot(3, 2);
+    PortraitSlot& slot = gPortraits.slots[2];
+    auto* target = static_cast<RyRenderTarget*>(slot.texture);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->width, 128);
+    EXPECT_EQ(target->height, 128);
+    ASSERT_NE(target->texture, nullptr);
+    EXPECT_EQ(target->texture->width, 128);
+    EXPECT_EQ(target->callback, Portrait_Render);
+    EXPECT_EQ(target->owner, &slot);
+    EXPECT_EQ(ryDynTargets.count, 1);
+
+    // The view loop's call: the model is drawn from the head-and-shoulders eye, then the frame's
+    // own camera is current again.
+    ryFrameState.currentCamera.world[13] = 7.0f;
+    log_.clear();
+    target->callback(target->owner);
+    EXPECT_EQ((std::vector<std::string>{"draw 0.360000 -0.350000 near 0.001000"}), log_);
+    EXPECT_EQ(ryFrameState.currentCamera.world[13], 7.0f);
+
+    // The same character keeps its target; an empty slot gives it back.
+    Portrait_SetCharacterInSlot(3, 2);
+    EXPECT_EQ(slot.texture, target);
+    Portrait_SetCharacterInSlot(-1, 2);
+    EXPECT_EQ(slot.texture, nullptr);
+    EXPECT_EQ(ryDynTargets.count, 0);
+    log_.clear();
+    Portrait_Render(&slot); // nothing to draw now
+    EXPECT_TRUE(log_.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The portrait camera's eye by the model's head height and the character's portrait record.
+TEST(PortraitCamera, TheEyeFollowsTheHeadHeightAndThePortraitRecord)
+{
+    const PortraitServices saved = gPortraitServices;
+    static float height;
+    static PortraitSettings settings;
+    static bool hasSettings;
+    gPortraitServices = PortraitServices{};
+    gPortraitServices.headOf = [](void*, float* h, float* depth) {
+        *h = height;
+        *depth = 0.1f;
+        return true;
+    };
+    gPortraitServices.settingsOf = [](int32_t, PortraitSettings* out) {
+        *out = settings;
+        return hasSettings;
+    };
+    int model = 0;
+    PortraitSlot slot;
+    slot.model = &model;
+    slot.characterId = 5;
+    struct Case {
+        float height;
+        int8_t selector;
+        float x, y, z;
+    };
+    const float step = 0.06284207f;
+    const Case cases[] = {
+        {0.56667024f, 0, 0.0f, 0.36f, -0.35f},                      // the base head height
+        {0.56667024f + 2.0f * step, 0, 0.0f, 0.48f, -0.47f},        // taller: up and back
+        {0.56667024f - 2.0f * step, 0, 0.0f, 0.36f, -0.40f},        // shorter: further back
+        {2.0f, -1, 0.0f, 1.4f, -1.0f / std::tan(0.375f) - 0.1f},   // the whole model framed
+    };
+    hasSettings = true;
+    for (const Case& c : cases) {
+        height = c.height;
+        settings = PortraitSettings{};
+        settings.headHeightSelector = c.selector;
+        float eye[3];
+        Portrait_GetCamera(&slot, 1.0f, eye);
+        EXPECT_NEAR(eye[0], c.x, 1e-4f) << c.height;
+        EXPECT_NEAR(eye[1], c.y, 1e-4f) << c.height;
+        EXPECT_NEAR(eye[2], c.z, 1e-4f) << c.height;
+    }
+    // A head record turns the eye a quarter turn about y and moves it by the offset.
+    height = 0.56667024f;
+    settings = PortraitSettings{};
+    settings.angle = 90.0f;
+    settings.headOffset[1] = 0.5f;
+    float eye[3];
+    Portrait_GetCamera(&slot, 1.0f, eye);
+    EXPECT_NEAR(eye[0], -0.35f, 1e-3f);
+    EXPECT_NEAR(eye[1], 0.86f, 1e-4f);
+    EXPECT_NEAR(eye[2], 0.0f, 1e-3f);
+    // Without a model's head or a record: the base offset.
+    hasSettings = false;
+    slot.model = nullptr;
+    Portrait_GetCamera(&slot, 1.0f, eye);
+    EXPECT_FLOAT_EQ(eye[1], 0.36f);
+    EXPECT_FLOAT_EQ(eye[2], -0.35f);
+    gPortraitServices = saved;
+}
+
+} // namespace

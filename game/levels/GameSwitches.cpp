@@ -1,0 +1,3 @@
+#include "game/levels/GameSwitches.h"
+
+GameSwitches gGameSwitches;

@@ -1,0 +1,66 @@
+#include "game/levels/HazardZones.h"
+
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterAIQueries.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/app/NeighbourSteps.h"
+#include "gameapi/kine/KillZones.h"
+
+namespace {
+
+// One hazard word per character of the pool, by its pool index.
+uint32_t gHazardFlags[256];
+
+constexpr uint32_t kControlImmune = 0x40;
+
+} // namespace
+
+HazardZoneServices HazardZoneServices_Defaults()
+{
+    HazardZoneServices s;
+    s.setupQuery = Framework_ZoneQuerySetup;
+    s.inKillZone = Collision_InKillZone;
+    return s;
+}
+HazardZoneServices gHazardZoneServices = HazardZoneServices_Defaults();
+
+int32_t Hazard_MayBeKilled(const CharacterInstance* c)
+{
+    constexpr uint32_t kSpared = kTypeCanFlatten | kTypeFlyingVehicle;
+    if (!c || !(c->stateFlags & kCharActive) || (c->stateFlags >> 24) != 0)
+        return 0;
+    return c->typeBlock.protectionTime > 0.0f || (c->riding & 1) || (CharAI_Traits(*c) & kSpared) ? 0 : 1;
+}
+
+uint32_t Character_HazardFlags(const CharacterInstance* character)
+{
+    return character ? gHazardFlags[character->index] : 0;
+}
+
+void World_CheckHazardZones()
+{
+    const HazardZoneServices& s = gHazardZoneServices;
+    if (s.setupQuery)
+        s.setupQuery(kHazardQueryRange);
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        uint32_t& hazard = gHazardFlags[c->index];
+        hazard &= ~kHazardInKillZone;
+        const bool forced = s.forced && s.forced(c);
+        if (c->playerIndex < 0 && !forced)
+            continue;
+        if (!forced && (c->controlFlags & kControlImmune))
+            continue;
+        if (!Hazard_MayBeKilled(c) || !s.inKillZone)
+            continue;
+        bool inZone = false;
+        for (int32_t list = 0; list < kHazardZoneLists && !inZone; ++list)
+            inZone = s.inKillZone(list, c->position) != 0;
+        if (!inZone)
+            continue;
+        Character_TakeHit(nullptr, c, c->hitPoints > 0 ? c->hitPoints : 1, kHitKillZone, 0);
+        hazard |= kHazardInKillZone;
+    }
+}

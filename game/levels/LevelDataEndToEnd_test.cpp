@@ -1,0 +1,315 @@
+// A level folder written to a temporary data root and loaded by the real load
+// order: its set list pulls in a set whose scene holds a special, the set's
+// sound triggers bind to that special's object, play frames of the world
+// update sound the trigger through the sound system at its key frame, and
+// the unload gives back the sound slot, the set's scene slot and the buffer.
+#include "ry2api/ry3d/ryscenerender.h"
+#include "game/front-end/LegalScreen.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "game/levels/PlayFrame.h"
+#include "game/levels/WorldLoad.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/app/GameSteps.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/levels/LevelPaths.h"
+#include "game/levels/LevelSets.h"
+#include "game/basics/LittleEndianBytes_test.h"
+#include "game/sound/SpecialSfx.h"
+#include "gameapi/framework/FrameworkListOps.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "sample/writers/RySceneWriter.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using support_test::Put32;
+using support_test::PutF;
+using ry::test::StreamBytes;
+
+// A scene in the engine's file format whose display holds one special.
+std::string SceneWithSpecial(const std::string& special)
+{
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial s;
+    s.name = names.Add(special);
+    s.halfExtent[0] = s.halfExtent[1] = s.halfExtent[2] = 0.0f;
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({s});
+    return f.Bytes();
+}
+
+void PutText16(std::string& out, const std::string& s)
+{
+    out.push_back(char(s.size()));
+    out.push_back(char(s.size() >> 8));
+    out += s;
+}
+
+// A version-5 sound-trigger file: one group of one forward entry.
+std::string OneTrigger(const std::string& special, const std::string& sample, float frame)
+{
+    std::string out;
+    Put32(out, 5);
+    Put32(out, 1);
+    Put32(out, 0);
+    PutText16(out, special);
+    out.push_back(1);
+    out.push_back(0);
+    PutText16(out, sample);
+    out.push_back(char(kSfxEntryForwards));
+    PutF(out, frame);
+    PutF(out, 0.0f);
+    return out;
+}
+
+// A version-3 spline file of one path.
+std::string OnePath(const std::string& name)
+{
+    std::string out = "EDSPLINE v. ";
+    Put32(out, 3);
+    Put32(out, 1);
+    Put32(out, 0);
+    Put32(out, 0);
+    out.push_back(0);
+    Put32(out, uint32_t(name.size() + 1));
+    Put32(out, 2);
+    out += name;
+    out.push_back(0);
+    out.push_back(0); // no attached object
+    out.push_back(0);
+    for (float v : {0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f})
+        PutF(out, v);
+    out.push_back(0); // kind 0
+    return out;
+}
+
+
+class LevelDataEndToEnd : public ry::test::SoundPlayerTest {
+protected:
+    void SetUp() override
+    {
+        SoundPlayerTest::SetUp();
+        current_ = this;
+        savedSound_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+        savedFramework_ = gGameFramework;
+        gGameFramework = &gKuboGameFramework;
+        savedServices_ = gLevelSetServices;
+        savedHooks_ = gLevelStartHooks;
+        savedSpecialHooks_ = gSpecialHooks;
+        savedObserver_ = gGameStepObserver;
+        savedWorldLoad_ = gWorldLoad;
+        // The framework's object creation for a scene's specials is not
+        // built: the scene-table add of a set stands in for it.
+        realAdd_ = gLevelSetServices.addSceneSlot;
+        gLevelSetServices.addSceneSlot = [](const char* name, const char* base, RyGScene* scene,
+                                            LevelContainer* owner, SpecialSystem* specials) {
+            const int32_t slot = current_->realAdd_(name, base, scene, owner, specials);
+            current_->MakeObjects(scene, specials);
+            return slot;
+        };
+        gLevelStartHooks = LevelStartHooks{};
+
+        const char* names[] = {"Tower", "Crate"};
+        const char* folders[] = {"town", "sets"};
+        for (int i = 0; i < 2; ++i) {
+            levels_[i] = LevelRecord{};
+            levels_[i].index = int16_t(i);
+            std::strcpy(levels_[i].name, names[i]);
+            std::strcpy(folders_[i], folders[i]);
+            levels_[i].folder = folders_[i];
+            levels_[i].areaIndex = 255;
+        }
+        gLevels = levels_;
+        gLevelCount = 2;
+        gCurrentAreaIndex = gPreviousAreaIndex = -1;
+
+        uint8_t* cursor = arena_;
+        WorldInfo_InitOnceIn(&cursor, arena_ + sizeof arena_);
+        for (int w = 0; w < 2; ++w) {
+            WorldInfo* world = w == 0 ? WorldInfo_A() : WorldInfo_B();
+            buffers_[w].assign(1 << 20, 0);
+            world->bufferStart = world->bufferCursor = buffers_[w].data();
+            world->bufferEnd = buffers_[w].data() + buffers_[w].size();
+        }
+
+        // The scene reader opens the platform's file of a scene name.
+        root_.Write("levels\\sets\\Crate_ruv.gsc", SceneWithSpecial("Crane"));
+        root_.Write("levels\\sets\\Crate.sfx", OneTrigger("Crane", "hit", 10.0f));
+        root_.Write("levels\\town\\Tower.spl", OnePath("patrol"));
+    }
+    void TearDown() override
+    {
+        if (WorldInfo_A())
+            WorldInfo_UnloadAll(1);
+        for (SceneObject* o : objects_)
+            delete o; // with its animation
+        objects_.clear();
+        gWorldBlock = nullptr;
+        gActiveWorld = gLoadingWorld = gCurrentWorld = nullptr;
+        gRequestedLevel = -1;
+        gLoadingLevel = -1;
+        gLastLoadedLevel = -1;
+        gWorldLoad = savedWorldLoad_;
+        gGameStepObserver = savedObserver_;
+        gSpecialHooks = savedSpecialHooks_;
+        gLevelStartHooks = savedHooks_;
+        gLevelSetServices = savedServices_;
+        gGameFramework = savedFramework_;
+        gSoundSystem = savedSound_;
+        LevelSets_SetList(nullptr);
+        LevelsTest_ClearCatalogues();
+        SoundPlayerTest::TearDown();
+    }
+
+    // A visible, animated object for the scene's special, in the set's system.
+    void MakeObjects(RyGScene* scene, SpecialSystem* specials)
+    {
+        RyHSpecial handle{};
+        if (!RySpecialFind(scene, &handle, "Crane"))
+            return;
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->drawn.special = handle;
+        object->SetVisible(1);
+        object->anim = new SceneObjectAnim;
+        object->anim->frameCount = 30;
+        object->anim->speed = 1.0f;
+        object->anim->flags |= kAnimPlaying;
+        objects_.push_back(object);
+        auto* special = new KuboSpecial(object);
+        special->system = specials;
+        specials->specials.Append(special);
+    }
+
+    void Load(int32_t level)
+    {
+        gRequestedLevel = level;
+        Level_LoadJob();
+    }
+    // World update frames with only the sound triggers' step let through.
+    void Frame(float time)
+    {
+        objects_.front()->anim->time = time;
+        World_Update(gCurrentWorld, nullptr);
+    }
+
+    static LevelDataEndToEnd* current_;
+    int32_t (*realAdd_)(const char*, const char*, RyGScene*, LevelContainer*, SpecialSystem*) = nullptr;
+    SoundInterface* savedSound_ = nullptr;
+    GameFramework* savedFramework_ = nullptr;
+    LevelSetServices savedServices_;
+    LevelStartHooks savedHooks_;
+    SpecialHooks savedSpecialHooks_;
+    bool (*savedObserver_)(const char*) = nullptr;
+    WorldLoadServices savedWorldLoad_{};
+    LevelRecord levels_[2];
+    char folders_[2][8] = {};
+    alignas(16) uint8_t arena_[2 * sizeof(WorldInfo) + 64];
+    std::vector<uint8_t> buffers_[2];
+    std::vector<SceneObject*> objects_;
+};
+LevelDataEndToEnd* LevelDataEndToEnd::current_ = nullptr;
+
+TEST_F(LevelDataEndToEnd, ASetsTriggerSoundsAtItsKeyFrameAndTheUnloadGivesEverythingBack)
+{
+    root_.Write("levels\\town\\KuboSets.txt", "level Crate\n");
+    const uint32_t displaysBefore = rySceneDisplayCount;
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->loaded, 1);
+    ASSERT_NE(world->setList, nullptr);
+    ASSERT_EQ(world->setList->count, 1);
+    EXPECT_GT(rySceneDisplayCount, displaysBefore) << "the level's and the set's scenes draw";
+    LevelSet* set = world->setList->head->set;
+    ASSERT_NE(set->scene, nullptr);
+    ASSERT_NE(set->sfx, nullptr);
+    const int32_t sceneSlot = set->sceneSlot;
+    ASSERT_GE(sceneSlot, 0);
+    EXPECT_EQ(gLevelEditor.slots[sceneSlot].state, kSceneSlotScene);
+    EXPECT_EQ(std::string(gLevelEditor.slots[sceneSlot].name).rfind("Crate_kuboset_", 0), 0u);
+    EXPECT_EQ(world->pathCount, 1);
+    EXPECT_NE(Level_FindNamedObject(world, "patrol"), nullptr);
+    // Bound at the end of the load: one binding for the set's group.
+    ASSERT_EQ(world->sfxBindingCount, 1);
+    EXPECT_EQ(world->sfxFirst->group, &set->sfx->groups[0]);
+    const int32_t slotIndex = set->sfx->slotIndex;
+    EXPECT_EQ(gSpecialSfxUsed[slotIndex], 1u);
+
+    Level_PostLevelStarted();
+    ASSERT_EQ(gCurrentWorld, world);
+    EXPECT_EQ(LevelSets_FindByName("Crate", 1), &set->link);
+    gGameStepObserver = [](const char* name) { return std::strcmp(name, "SpecialSfx_Update") == 0; };
+    // Frame 10's entry sounds once the animation passes 11, and only then.
+    for (float t : {2.0f, 6.0f, 10.5f}) {
+        Frame(t);
+        EXPECT_EQ(Busy(), 0) << t;
+    }
+    Frame(11.5f);
+    EXPECT_EQ(Busy(), 1);
+    Frame(14.0f);
+    EXPECT_EQ(Busy(), 1) << "a one-shot entry sounds once per pass";
+    gGameStepObserver = savedObserver_;
+
+    Level_PostLevelEnding();
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(world->setList, nullptr);
+    EXPECT_EQ(gSpecialSfxUsed[slotIndex], 0u);
+    EXPECT_EQ(gLevelEditor.slots[sceneSlot].state, kSceneSlotFree);
+    EXPECT_EQ(world->sfxBindingCount, 0);
+    EXPECT_EQ(world->bufferCursor, world->bufferStart);
+    EXPECT_EQ(LevelSets_FindByName("Crate", 1), nullptr);
+    // Nothing may still draw from the buffer the next level reuses.
+    EXPECT_EQ(rySceneDisplayCount, displaysBefore);
+}
+
+TEST_F(LevelDataEndToEnd, TheSetListComesFromTheHeldTextPak)
+{
+    // No list file on disk: the pak holds it under its name without "levels\".
+    root_.Write("levels\\LEVELSTXT.pak", LevelsTest_OneFilePak("town\\KuboSets.txt", "level Crate\n"));
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->loaded, 1);
+    ASSERT_NE(world->setList, nullptr);
+    EXPECT_EQ(world->setList->count, 1);
+    EXPECT_EQ(gHeldLevelTextPak, nullptr) << "released once the texts are read";
+}
+
+// The framework's active-level slot holds the started level's container
+// until that level ends.
+TEST_F(LevelDataEndToEnd, TheStartedLevelsContainerIsTheActiveLevelObjectUntilItEnds)
+{
+    root_.Write("levels\\town\\KuboSets.txt", "level Crate\n");
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->loaded, 1);
+    ASSERT_NE(world->container, nullptr);
+    gActiveLevelObject = nullptr;
+    Level_PostLevelStarted();
+    EXPECT_EQ(gActiveLevelObject, world->container);
+    Level_PostLevelEnding();
+    EXPECT_EQ(gActiveLevelObject, nullptr);
+    WorldInfo_UnloadAll(1);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "game/levels/LevelExit.h"
+
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/app/GameServices.h"
+#include "game/app/PlayModes.h"
+#include "gameapi/levels/ResourceRefAccessors.h"
+#include "game/hud/HudSteps.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/PortalDoors.h"
+
+LevelExitState gLevelExit;
+
+namespace {
+constexpr int32_t kChallengeEndSound = 64;
+constexpr uint32_t kStoryDone = 0x1000000;
+constexpr uint32_t kOtherDone = 0x2000000;
+constexpr uint32_t kAreaNoOffer = 0x146;
+constexpr uint32_t kLevelSpecialKinds = 0xE0;
+
+// The current level's best-time record carries its progress flags.
+void MarkLevelProgress(uint32_t flag)
+{
+    const WorldInfo* w = gCurrentWorld;
+    const int32_t index = w ? (w->level ? w->level->index : w->levelIndex) : -1;
+    if (gLevelBestTimes && index >= 0 && index < gLevelBestTimeCount)
+        gLevelBestTimes[index].flags |= flag;
+}
+const LevelRecord* SelectedLevel() { return LevelTable_GetRecord(gCurrentLevelIndex); }
+const LevelRecord* AreaLevel(const AreaRecord* area, int32_t index)
+{
+    if (!area || index < 0 || index >= area->levelCount)
+        return nullptr;
+    return Level_FindByIndex(area->levels[index]);
+}
+void SelectAreaLevel()
+{
+    LevelHandle_SetFromRecord(&gCurrentLevelIndex, AreaLevel(gCurrentWorld ? gCurrentWorld->area : nullptr, 0));
+}
+void ReleaseScene(void* scene) { SceneData_Release(static_cast<RyGScene*>(scene)); }
+int32_t CutsceneBusy() { return Cutscene_IsBusy() ? 1 : 0; }
+} // namespace
+
+LevelExitServices LevelExitServices_Defaults()
+{
+    return LevelExitServices{MarkLevelProgress, DoorGuide_TakeDoorWebEntry, SelectedLevel,      SelectAreaLevel,
+                             AreaLevel,         CutsceneBusy,               PortalDoors_End,     Area_Cleanup,
+                             ReleaseScene,      ScreenDraw_Reset};
+}
+LevelExitServices gLevelExitServices = LevelExitServices_Defaults();
+
+LevelRecord* LevelExit_DefaultLevel(const LevelRecord*) { return gTitlesLevel ? gTitlesLevel : gNewGameLevel; }
+LevelRecord* (*gLevelExitHook)(const LevelRecord* level) = LevelExit_DefaultLevel;
+
+void Challenge_EndUpdate(const float* timer)
+{
+    if (!timer)
+        return;
+    if (*timer < 5.0f) {
+        if (*timer > 1.5f && !gPlayState.challengeEndSound) {
+            gGameServices.playGameSound(kChallengeEndSound);
+            gPlayState.challengeEndSound = 1;
+        }
+        return;
+    }
+    gLevelExit.endWord = 1;
+    Level_MarkFinishedAndChooseNext();
+}
+
+void Level_MarkFinished()
+{
+    LevelExitServices& s = gLevelExitServices;
+    if (Game_IsPlainPlay()) {
+        s.markLevelProgress(kStoryDone);
+        if (s.handDoorWebToGuide)
+            s.handDoorWebToGuide();
+    } else {
+        s.markLevelProgress(kOtherDone);
+    }
+}
+
+void Level_MarkFinishedAndChooseNext()
+{
+    LevelExitServices& s = gLevelExitServices;
+    Level_MarkFinished();
+    const LevelRecord* selected = s.selectedLevel();
+    if (!selected || (gPlayState.freePlay && (selected->flags & kLevelSpecialKinds)))
+        s.selectAreaLevel();
+}
+
+const LevelRecord* HubMap_GetLevelChoice(WorldInfo* world)
+{
+    LevelExitState& st = gLevelExit;
+    if (st.playKind == 1 || st.playKind == 2)
+        return st.storedLevel;
+    LevelExitServices& s = gLevelExitServices;
+    const AreaRecord* area = world ? world->area : nullptr;
+    const int32_t areaIndex = world ? world->areaIndex : -1;
+    bool offer = gPlayState.freePlay || st.offerWords[0];
+    if (!offer)
+        offer = !gPlayState.frontEndSequence && !gPlayState.hubMode && !st.offerWords[1] && area &&
+                !(area->flags & kAreaNoOffer) && !gPlayState.challengeMode && !s.cutsceneBusy() &&
+                AreaSave_IsOpened(areaIndex);
+    if (!offer || !area)
+        return nullptr;
+    if (st.statusCount > 0 || st.statusFlags[0] || st.statusFlags[1])
+        return s.areaLevel(area, 0);
+    return nullptr;
+}
+
+int32_t Level_LeaveCleanup(int32_t restart)
+{
+    LevelExitState& st = gLevelExit;
+    if (!st.loaded)
+        return 0;
+    LevelExitServices& s = gLevelExitServices;
+    s.portalDoorsEnd(1);
+    s.areaCleanup(1, restart);
+    for (void*& scene : st.scenes) {
+        if (scene)
+            s.releaseScene(scene);
+        scene = nullptr;
+    }
+    s.screenDrawingReset();
+    return restart;
+}

@@ -1,0 +1,85 @@
+#include "game/levels/LevelRuleHooks.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/characters/AbilityRules.h"
+#include "game/pickups/CrestIcons.h"
+#include "game/shop/ShopRules.h"
+#include "game/actions/Targets.h"
+#include "game/actions/WandLight.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+LevelRuleServices gLevelRules;
+
+namespace {
+void OnEnding(WorldInfo* world) { Level_OnEnding(nullptr, world); }
+} // namespace
+
+void Level_OnAreaEntered(WorldInfo* world)
+{
+    const int32_t area = gCurrentAreaIndex;
+    if (area < 0 || area == gLastArea || !gAreas || area >= gAreaCount)
+        return;
+    if (gAreas[area].flags & kAreaHub)
+        Abilities_ApplyYearRules(world);
+}
+
+void Level_OnStarted(WorldInfo* world)
+{
+    LevelRuleServices& s = gLevelRules;
+    TargetLists_Create(kTargetListCount, kTargetListCapacity);
+    gShopRules.lesson = -1;
+    Abilities_ApplyYearRules(world);
+    if (s.applyShopSpells)
+        s.applyShopSpells();
+    if (world && world->level && gTitlesLevel && world->level == gTitlesLevel)
+        Titles_Start(world);
+    s.spellWheelOpen = 0;
+    if (!s.spellWheel && s.createSpellWheel)
+        s.spellWheel = s.createSpellWheel();
+}
+
+void Level_OnEnding(void*, WorldInfo*)
+{
+    LevelRuleServices& s = gLevelRules;
+    TargetLists_Free();
+    if (s.spellWheel) {
+        RyMemFree(0, s.spellWheel);
+        s.spellWheel = nullptr;
+    }
+}
+
+void LevelRuleHooks_Install()
+{
+    gLevelStartHooks.loadBegin = Level_OnAreaEntered;
+    gLevelStartHooks.started = Level_OnStarted;
+    gLevelStartHooks.ending = OnEnding;
+    gLevelStartHooks.effectsLoaded = Level_OnEffectsLoaded;
+}
+
+void Level_OnEffectsLoaded() { WandLight_FindMuzzleEffect(); }
+
+StatusScreenServices gStatusScreen;
+
+void StatusScreen_Enter()
+{
+    const int32_t page = gCrests.pendingStatusPage;
+    if (page == -1)
+        return;
+    if (gStatusScreen.resetSelection)
+        gStatusScreen.resetSelection(0);
+    if (gStatusScreen.open)
+        gStatusScreen.open(page);
+}
+
+void StatusScreen_Update()
+{
+    if (gStatusScreen.update)
+        gStatusScreen.update();
+}
+
+void StatusScreen_Draw()
+{
+    if (gStatusScreen.draw)
+        gStatusScreen.draw(gStatusScreen.textRecord);
+}

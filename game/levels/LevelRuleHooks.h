@@ -1,0 +1,49 @@
+#pragma once
+
+// The game's hooks of the level-callback record: the ability rules rerun on
+// a hub-area change and at level start, the target-list pool and the
+// spell-wheel state made at level start and freed at level end, and the
+// titles level's music and sequence.
+
+#include "game/front-end/TitlesLevel.h"
+
+#include <cstdint>
+
+struct WorldInfo;
+
+// The shop's spells and the spell-wheel state the level start and end keep.
+struct LevelRuleServices {
+    // Gives the bought shop spells to the characters that take their spells from the shop.
+    void (*applyShopSpells)() = nullptr;
+    // The spell-wheel state (a heap-0 block), its open byte and the state-creation hook
+    // (optional: without it no state is made).
+    void* spellWheel = nullptr;
+    uint8_t spellWheelOpen = 0;
+    void* (*createSpellWheel)() = nullptr;
+};
+extern LevelRuleServices gLevelRules;
+
+constexpr int32_t kTargetListCount = 8;
+constexpr int32_t kTargetListCapacity = 8;
+
+void Level_OnAreaEntered(WorldInfo* world);
+void Level_OnStarted(WorldInfo* world);
+void Level_OnEffectsLoaded();
+void Level_OnEnding(void* unused, WorldInfo* world);
+
+// Stores the hooks into the level module's level-callback record.
+void LevelRuleHooks_Install();
+
+// Screen-table entry 33, the status screen: its page is the pending status page.
+constexpr int32_t kStatusScreenEntry = 33;
+struct StatusScreenServices {
+    void (*resetSelection)(int32_t argument) = nullptr; // the level table's selection
+    void (*open)(int32_t page) = nullptr;
+    void (*update)() = nullptr;
+    void (*draw)(const void* textRecord) = nullptr;
+    const void* textRecord = nullptr; // the game's text record
+};
+extern StatusScreenServices gStatusScreen;
+void StatusScreen_Enter();
+void StatusScreen_Update();
+void StatusScreen_Draw();

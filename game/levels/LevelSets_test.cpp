@@ -1,0 +1,507 @@
+#include "game/levels/LevelSets.h"
+
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/sound/SpecialSfx.h"
+#include "game/transitions/Fade.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Recording doubles of the subsystems a set load reaches.
+struct Recorder {
+    std::vector<std::string> scenes, slots, editorData, removed;
+    std::vector<RyGScene*> released;
+    int32_t nextSlot = 10;
+    std::vector<std::unique_ptr<RyGScene>> owned;
+};
+Recorder* gRec = nullptr;
+
+class LevelSetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gLevelSetServices;
+        savedLevels_ = gLevels;
+        savedCount_ = gLevelCount;
+        savedBuilder_ = gBuilderSetList;
+        savedCounter_ = gLevelSetCounter;
+        savedWorld_ = gCurrentWorld;
+        gRec = &rec_;
+        const char* names[] = {"Crypt", "Tower", "Bridge", "BuilderDefault"};
+        levels_.resize(4);
+        for (int i = 0; i < 4; ++i) {
+            std::strcpy(levels_[i].name, names[i]);
+            levels_[i].folder = folder_;
+        }
+        gLevels = levels_.data();
+        gLevelCount = 4;
+        gBuilderSetList = nullptr;
+        gLevelSetCounter = 1;
+        gLevelSetServices = LevelSetServices{};
+        gLevelSetServices.loadScene = [](const char* path, uint8_t**, uint8_t**) {
+            gRec->scenes.push_back(path);
+            gRec->owned.push_back(std::make_unique<RyGScene>());
+            return gRec->owned.back().get();
+        };
+        gLevelSetServices.releaseScene = [](RyGScene* s) { gRec->released.push_back(s); };
+        gLevelSetServices.addSceneSlot = [](const char* name, const char*, RyGScene*, LevelContainer*,
+                                            SpecialSystem*) {
+            gRec->slots.push_back(name);
+            return gRec->nextSlot++;
+        };
+        gLevelSetServices.removeSceneSlot = [](int32_t slot) { gRec->removed.push_back(std::to_string(slot)); };
+        gLevelSetServices.loadEditorData = [](const char* path, const char* name) -> void* {
+            gRec->editorData.push_back(std::string(path) + "|" + name);
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        gLevelSetServices = savedServices_;
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gBuilderSetList = savedBuilder_;
+        gLevelSetCounter = savedCounter_;
+        gCurrentWorld = savedWorld_;
+        LevelSets_SetList(nullptr);
+        gRec = nullptr;
+    }
+    LevelSetList* LoadList(const std::string& text, WorldInfo* world = nullptr)
+    {
+        root_.Write("levels\\Main\\KuboSets.txt", text);
+        return LevelSets_Load(world, "levels\\Main\\KuboSets.txt", nullptr, nullptr, nullptr);
+    }
+    void FreeList(LevelSetList* list)
+    {
+        LevelSets_Free(list);
+        delete list;
+    }
+
+    ry::test::FileLayerRoot root_;
+    Recorder rec_;
+    char folder_[8] = "Sets";
+    std::vector<LevelRecord> levels_;
+    LevelSetServices savedServices_;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedCount_ = 0;
+    LevelSetList* savedBuilder_ = nullptr;
+    int32_t savedCounter_ = 0;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(LevelSetsTest, OptionsDecideWhichLevelLinesLoad)
+{
+    LevelSetList* list = LoadList("level Crypt Wii_only\n"
+                                  "level Tower Wii_only RUV_only update_tex_anims\n"
+                                  "level Bridge RUV_only Wii_only\n"
+                                  "level NotInTable\n"
+                                  "banana Crypt\n");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1);
+    LevelSet* tower = list->head->set;
+    EXPECT_STREQ(tower->name, "Tower");
+    EXPECT_STREQ(tower->basePath, "levels\\Sets\\Tower");
+    EXPECT_TRUE(tower->flags & kLevelSetTexAnims);
+    EXPECT_FALSE(tower->flags & kLevelSetKept);
+    ASSERT_EQ(rec_.scenes.size(), 1u);
+    EXPECT_EQ(rec_.scenes[0], "levels\\Sets\\Tower.gsc");
+    FreeList(list);
+    // A list that yields no set gives no list; a missing file the same.
+    EXPECT_EQ(LoadList("level Crypt Wii_only\n"), nullptr);
+    EXPECT_EQ(LevelSets_Load(nullptr, "levels\\Main\\none.txt", nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(LevelSetsTest, ASetListedTwiceOrHeldByTheBuilderLoadsOnce)
+{
+    LevelSetList builder;
+    LevelSets_InitList(&builder, nullptr);
+    gBuilderSetList = &builder;
+    ASSERT_NE(LevelSet_Load(&builder, "BuilderDefault", nullptr, nullptr, nullptr, 1), nullptr);
+    root_.Write("levels\\Main\\more.txt", "level Tower\nCollection levels\\Main\\KuboSets.txt\n");
+    LevelSetList* list = LoadList("level Tower\nlevel Crypt\nlevel Tower\nlevel BuilderDefault\n"
+                                  "Collection levels\\Main\\more.txt\n");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(rec_.scenes.size(), 3u);
+    // Different slot and editor-data names: the counter moves twice per set.
+    ASSERT_EQ(rec_.slots.size(), 3u);
+    EXPECT_EQ(rec_.slots[0], "BuilderDefault_kuboset_1");
+    EXPECT_EQ(rec_.slots[1], "Tower_kuboset_3");
+    EXPECT_EQ(rec_.slots[2], "Crypt_kuboset_5");
+    EXPECT_EQ(rec_.editorData[1], "levels\\Sets\\Tower.led|Tower_kuboset_4");
+    FreeList(list);
+    LevelSets_Free(&builder);
+}
+
+// A set's ".led" file loads as a resource into a scene slot of its own and
+// the set's unload takes the slot out again; a set without the file has none.
+TEST_F(LevelSetsTest, ASetsLedFileLoadsIntoItsOwnSceneSlotUntilTheSetGoes)
+{
+    gLevelSetServices.loadEditorData = savedServices_.loadEditorData;
+    gLevelSetServices.releaseEditorData = savedServices_.releaseEditorData;
+    ASSERT_NE(ResLoader_Create(0, 0, 16), nullptr);
+    root_.Write("levels\\Sets\\Crypt.txt", "");
+    const uint32_t file = RyFileOpen("levels\\Sets\\Tower.led", 1);
+    ASSERT_NE(file, 0u);
+    {
+        EdFileOutputStream out(file);
+        out.BeginChunk("FileInfo");
+        const uint32_t info = 0x51;
+        out.Write(&info, 4, 1);
+        out.EndChunk();
+        out.BeginChunk("Editors");
+        const int32_t editors = 0;
+        out.Write(&editors, 4, 1);
+        out.EndChunk();
+    }
+    RyFileClose(file);
+    auto slotOf = [](const char* path) {
+        for (int32_t i = 0; i < kSceneSlotCount; ++i)
+            if (gLevelEditor.slots[i].state != kSceneSlotFree && RyStrICmp(gLevelEditor.slots[i].path, path) == 0)
+                return i;
+        return -1;
+    };
+
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    LevelSet* tower = LevelSet_Load(&list, "Tower", nullptr, nullptr, nullptr, 0);
+    LevelSet* crypt = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(crypt, nullptr);
+    EXPECT_NE(tower->editorData, nullptr);
+    EXPECT_EQ(crypt->editorData, nullptr) << "no file, no editor data";
+    const int32_t slot = slotOf("levels\\Sets\\Tower.led");
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(gLevelEditor.slots[slot].fileInfo, 0x51u);
+    LevelSets_Free(&list);
+    EXPECT_EQ(slotOf("levels\\Sets\\Tower.led"), -1) << "the set's unload took the slot out";
+    ResLoader_Destroy();
+}
+
+TEST_F(LevelSetsTest, UnloadTemporaryKeepsTheKeptSetAndUnloadReleasesEverything)
+{
+    LevelSetList builder;
+    LevelSets_InitList(&builder, nullptr);
+    gBuilderSetList = &builder;
+    LevelSet* base = LevelSet_Load(&builder, "BuilderDefault", nullptr, nullptr, nullptr, 1);
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(LevelSet_Load(&builder, "Tower", nullptr, nullptr, nullptr, 0), nullptr);
+    LevelSets_UnloadTemporary(&builder);
+    ASSERT_EQ(builder.count, 1);
+    EXPECT_EQ(builder.head->set, base);
+    EXPECT_EQ(builder.head, builder.tail);
+    EXPECT_EQ(base->link.next, nullptr);
+    ASSERT_EQ(rec_.removed.size(), 1u);
+    EXPECT_EQ(rec_.removed[0], "11");
+    EXPECT_EQ(rec_.released.size(), 1u);
+    LevelSets_Free(&builder);
+    EXPECT_EQ(builder.count, 0);
+    EXPECT_EQ(rec_.released.size(), 2u);
+}
+
+TEST_F(LevelSetsTest, TheWorldsListIsTheFrameworksSetList)
+{
+    WorldInfo world;
+    gCurrentWorld = &world;
+    root_.Write("levels\\Main\\KuboSets.txt", "level Crypt\nlevel Tower\n");
+    world.setList = nullptr;
+    // The loader stores the list in the world before the sets are published.
+    LevelSetList* list = new LevelSetList;
+    LevelSets_InitList(list, nullptr);
+    world.setList = list;
+    LevelSets_ReadListFile(list, "levels\\Main\\KuboSets.txt", nullptr, nullptr, nullptr);
+    ASSERT_EQ(list->count, 2);
+    LevelSetRecord* found = LevelSets_FindByName("tower", 1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(reinterpret_cast<LevelSet*>(found), list->tail->set);
+    FreeList(list);
+    EXPECT_EQ(LevelSets_FindByName("tower", 1), nullptr);
+    world.setList = nullptr;
+}
+
+TEST_F(LevelSetsTest, SpecialsOfTheLevelNeedThePrefixUnlessPlainNamesAreOn)
+{
+    WorldInfo world;
+    LevelRecord level;
+    world.level = &level;
+    SpecialSystem levelSpecials;
+    SpecialSystem_Init(&levelSpecials);
+    world.specialSystem = &levelSpecials;
+    // Names stand in for the special systems' lookups.
+    static std::vector<std::pair<SpecialSystem*, std::string>> held;
+    static KuboSpecial* const kHit = reinterpret_cast<KuboSpecial*>(0x10);
+    held.clear();
+    gLevelSetServices.findSpecial = [](SpecialSystem* s, const char* name) -> KuboSpecial* {
+        for (auto& h : held)
+            if (h.first == s && RyStrICmp(h.second.c_str(), name) == 0)
+                return kHit + (&h - held.data());
+        return nullptr;
+    };
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    LevelSet* set = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(set, nullptr);
+    world.setList = &list;
+    held.push_back({&levelSpecials, "Door"});
+    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), nullptr);
+    held.push_back({&levelSpecials, "boo_Door"});
+    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), kHit + 1);
+    held.push_back({set->specials, "Gate"});
+    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Gate"), kHit + 2);
+    level.flags2 = 1; // plain names
+    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), kHit + 0);
+    world.setList = nullptr;
+    LevelSets_Free(&list);
+}
+
+TEST_F(LevelSetsTest, NamedPositionsAndTheLongNameCut)
+{
+    WorldInfo world;
+    LevelRecord level;
+    world.level = &level;
+    RySceneDisplay display{};
+    std::vector<RySpecial> specials(2);
+    std::string longName = "boo_" + std::string(123, 'x');
+    specials[0].namePtr = "boo_Lamp";
+    specials[1].namePtr = longName.c_str();
+    display.specials = specials.data();
+    display.specialCount = 2;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    world.levelScene = &scene;
+    RyHSpecial out{};
+    EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &out, "Lamp", 0), 1);
+    EXPECT_EQ(out.special, &specials[0]);
+    EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &out, "boo_Lamp", 0), 0);
+    EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &out, (std::string(130, 'x')).c_str(), 0), 1);
+    EXPECT_EQ(out.special, &specials[1]);
+    scene.displayRecord = nullptr;
+}
+
+TEST_F(LevelSetsTest, IteratorsYieldTheListsInTheirOrders)
+{
+    LevelSetList fallback, own;
+    WorldInfo world;
+    LevelSetList* out = nullptr;
+    int32_t state = 0;
+    EXPECT_EQ(SetLists_Next(&fallback, nullptr, &out, &state), 1);
+    EXPECT_EQ(out, &fallback);
+    EXPECT_EQ(SetLists_Next(&fallback, nullptr, &out, &state), 0);
+    world.setList = &own;
+    state = 0;
+    EXPECT_EQ(SetLists_Next(&fallback, &world, &out, &state), 1);
+    EXPECT_EQ(out, &own);
+    EXPECT_EQ(SetLists_Next(&fallback, &world, &out, &state), 1);
+    EXPECT_EQ(out, &fallback);
+    EXPECT_EQ(SetLists_Next(&fallback, &world, &out, &state), 0);
+    state = 0;
+    EXPECT_EQ(SetLists_NextFallbackFirst(&fallback, nullptr, &out, &state), 1);
+    EXPECT_EQ(out, &fallback);
+    EXPECT_EQ(SetLists_NextFallbackFirst(&fallback, nullptr, &out, &state), 0);
+    state = 0;
+    SetLists_NextFallbackFirst(&fallback, &world, &out, &state);
+    EXPECT_EQ(SetLists_NextFallbackFirst(&fallback, &world, &out, &state), 1);
+    EXPECT_EQ(out, &own);
+    EXPECT_EQ(SetLists_Next(&fallback, &world, nullptr, &state), 0);
+}
+
+TEST_F(LevelSetsTest, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
+{
+    // The flag is the top bit of the byte after the three angles: a gizmo
+    // other levels may refer to.
+    GizmoBase unflagged, flagged;
+    unflagged.flags &= ~kGizmoReferenceable;
+    flagged.flags |= kGizmoReferenceable;
+    static GizmoBase* found[2];
+    found[0] = &unflagged;
+    found[1] = &flagged;
+    gLevelSetServices.findGizmo = [](GizmoSys* sys, int32_t, const char*) -> GizmoBase* {
+        return found[reinterpret_cast<uintptr_t>(sys) == 1 ? 0 : 1];
+    };
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    LevelSet* first = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    LevelSet* last = LevelSet_Load(&list, "Tower", nullptr, nullptr, nullptr, 0);
+    ASSERT_TRUE(first && last);
+    first->gizmoSys = reinterpret_cast<GizmoSys*>(uintptr_t(2));
+    last->gizmoSys = reinterpret_cast<GizmoSys*>(uintptr_t(1)); // searched first: tail to head
+    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 0), &unflagged);
+    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 1), &flagged);
+    first->gizmoSys = last->gizmoSys = nullptr;
+    LevelSets_Free(&list);
+}
+
+} // namespace
+
+namespace {
+
+// The game's answers: the loading flag, and a special of a set found by name
+// among its specials.
+TEST_F(LevelSetsTest, TheGameAnswersTheLoadingFlagAndFindsTheSetsSpecials)
+{
+    const LevelSetServices& game = savedServices_;
+    const uint8_t keptLoading = gGameLoading;
+    gGameLoading = 1;
+    EXPECT_EQ(game.gameLoading(), 1);
+    gGameLoading = 0;
+    EXPECT_EQ(game.gameLoading(), 0);
+    gGameLoading = keptLoading;
+
+    SpecialHooks keptHooks = gSpecialHooks;
+    const int32_t keptClass = gSpecialSceneClass;
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    gSpecialSceneClass = 3;
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+    object->SetName("Gate");
+    SpecialSystem_CreateSpecial(&specials, object, 3);
+    KuboSpecial* gate = game.findSpecial(&specials, "gate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->object, object);
+    EXPECT_EQ(game.findSpecial(&specials, "Door"), nullptr);
+    EXPECT_NE(game.findGizmo, nullptr);
+    SpecialSystem_DeleteAll(&specials);
+    gSpecialHooks = keptHooks;
+    gSpecialSceneClass = keptClass;
+}
+
+} // namespace
+
+namespace {
+
+// A set with a ".par" file gets a timed-effect group over its scene holding
+// the file's effects; a set without one has none; the level end lets it go.
+TEST_F(LevelSetsTest, ASetsParFileBecomesItsTimedEffectGroup)
+{
+    gLevelSetServices.loadEffects = savedServices_.loadEffects;
+    gLevelSetServices.suspendEffects = savedServices_.suspendEffects;
+    gLevelSetServices.releaseEffects = savedServices_.releaseEffects;
+    const partest::ParBytes par = partest::ParFile(20, {partest::ParDef{}});
+    root_.Write("levels\\Sets\\Tower.par", std::string(par.b.begin(), par.b.end()));
+    LevelSetList* list = LoadList("level Tower\nlevel Bridge\n");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 2);
+    LevelSet* tower = list->head->set;
+    LevelSet* bridge = list->head->next->set;
+    ASSERT_STREQ(tower->name, "Tower");
+    ASSERT_GE(tower->effectGroup, 0);
+    EXPECT_GE(TimedFx_FindDefinition("Sparks", tower->effectGroup), 0) << "the file's effect, in the set's group";
+    EXPECT_EQ(bridge->effectGroup, -1);
+    LevelSets_OnLevelEnding(list);
+    EXPECT_EQ(tower->effectGroup, -1);
+    FreeList(list);
+    TimedFx_Reset();
+}
+
+} // namespace
+
+namespace {
+
+// A set load on the game's own gizmo system: the set's ".giz" file becomes
+// the set's gizmos, found by name through the sets, and its flow is read;
+// the unload lets them go. The list of a world gets a container with its
+// class managers, the physics manager among them.
+struct SetGizmosFixture : gizmo_test::GizmoFixture {
+    void SetUp() override
+    {
+        gizmo_test::GizmoFixture::SetUp();
+        savedServices_ = gLevelSetServices;
+        savedLevels_ = gLevels;
+        savedCount_ = gLevelCount;
+        savedCounter_ = gLevelSetCounter;
+        std::strcpy(level_.name, "Tower");
+        level_.folder = folder_;
+        gLevels = &level_;
+        gLevelCount = 1;
+        // The scene file and the framework's scene table are not the point here.
+        gLevelSetServices.loadScene = [](const char*, uint8_t**, uint8_t**) { return &gScene; };
+        gLevelSetServices.releaseScene = [](RyGScene*) {};
+        gLevelSetServices.addSceneSlot = [](const char*, const char*, RyGScene*, LevelContainer*, SpecialSystem*) {
+            return int32_t(-1);
+        };
+        // As in the game: a manager reaches its world's system and container
+        // through the world it was made for, up to its destruction.
+        gGizmoWorld.gizmoSys = [](WorldInfo* w) { return w->gizmoSys; };
+        gGizmoWorld.container = [](WorldInfo* w) { return w->container; };
+        world.gizmoSys = sys;
+    }
+    void TearDown() override
+    {
+        gLevelSetServices = savedServices_;
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gLevelSetCounter = savedCounter_;
+        gizmo_test::GizmoFixture::TearDown();
+    }
+    static inline RyGScene gScene;
+    ry::test::FileLayerRoot root_;
+    LevelRecord level_;
+    char folder_[8] = "Sets";
+    LevelSetServices savedServices_;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedCount_ = 0;
+    int32_t savedCounter_ = 0;
+};
+
+TEST_F(SetGizmosFixture, ASetsGizmoFileAndFlowLoadIntoItsOwnGizmoSystem)
+{
+    gizmo_test::TestGizmo* lever = Place(gizmo_test::kTypeA, "Lever", 7);
+    lever->flags |= kGizmoReferenceable;
+    root_.Write("levels\\Sets\\Tower.git", "");
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\Sets\\Tower.giz", nullptr));
+
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    LevelSet* set = LevelSet_Load(&list, "Tower", nullptr, &cursor, &end, 0);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->gizmoSys, nullptr);
+    EXPECT_NE(set->gizmoSys, sys);
+    EXPECT_NE(set->flow, nullptr);
+    GizmoBase* found = Gizmo_FindByName(&list, nullptr, "Lever", gizmo_test::kTypeA, 1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, lever) << "the set's own copy, not the level's";
+    EXPECT_EQ(static_cast<gizmo_test::TestGizmo*>(found)->value, 7);
+    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Gate", gizmo_test::kTypeA, 0), nullptr);
+    LevelSets_Free(&list);
+}
+
+TEST_F(SetGizmosFixture, AWorldsSetListHasAContainerWithItsClassManagers)
+{
+    WorldInfo owner;
+    LevelRecord record;
+    std::strcpy(record.name, "Main");
+    owner.level = &record;
+    LevelSetList list;
+    LevelSets_InitList(&list, &owner);
+    ASSERT_NE(list.container, nullptr);
+    EXPECT_STREQ(list.container->name, "Main_LSC_TM");
+    EXPECT_EQ(list.container->owner, &owner);
+    EXPECT_NE(LevelContainer_GetManager(list.container, kManagerKine), nullptr);
+    EXPECT_NE(LevelContainer_GetManager(list.container, kManagerSceneObject), nullptr);
+    LevelSets_Free(&list);
+    EXPECT_EQ(list.container, nullptr);
+}
+
+} // namespace

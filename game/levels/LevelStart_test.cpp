@@ -1,0 +1,1011 @@
+#include "game/app/GameCoreTestSupport_test.h"
+#include "game/levels/Lightning.h"
+#include "game/spells/SpellPoints.h"
+
+#include "game/actions/Bolts.h"
+#include "game/builder/BuilderHud.h"
+#include "game/aiscript/AIPathSources.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterSteps.h"
+#include "game/characters/CharacterTempChange.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/LevelLights.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/WorldLoad.h"
+#include "gameapi/charsys/AnimCache.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/lights/RTLLights.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
+#include "ry2api/ry3d/rylightset.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelStart.h"
+#include "game/app/PlayModes.h"
+#include "game/hud/Hints.h"
+#include "game/chartypes/CharList.h"
+#include "game/items/ItemTypes.h"
+#include "game/characters/PushSpheres.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AIScriptActions.h"
+#include "gameapi/ai/Brain.h"
+#include "ry2api/rycore/rylist.h"
+#include "game/levels/Ripples.h"
+#include "game/app/NeighbourSteps.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
+#include "game/actions/Minecarts.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using game_test::GameCoreTest;
+
+std::vector<std::string>* gSteps = nullptr;
+std::set<std::string> gGroups;
+std::vector<std::string> gAttached;
+std::map<std::string, GuiVariable> gVars;
+CharacterInstance* gPlayer = nullptr;
+PartyCharacter gDescription;
+
+template <int I> void RecordStep(WorldInfo*, int32_t value)
+{
+    std::string s = kLevelResetStepNames[I];
+    if (value)
+        s += " " + std::to_string(value);
+    gSteps->push_back(s);
+}
+template <size_t... I> void PointStepsAtRecorders(LevelStartServices& s, std::index_sequence<I...>)
+{
+    ((s.steps[I] = RecordStep<int(I)>), ...);
+}
+
+class LevelStartTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        saved_ = gLevelStartServices;
+        gSteps = &steps_;
+        LevelStartServices& s = gLevelStartServices;
+        PointStepsAtRecorders(s, std::make_index_sequence<kLevelResetStepCount>());
+        s.playerCharacter = [](int32_t slot) { return slot == 0 ? gPlayer : nullptr; };
+        s.describe = [](CharacterInstance*, PartyCharacter* out) {
+            *out = gDescription;
+            return 1;
+        };
+        s.scriptHasGroup = [](WorldInfo*, const char* g) { return gGroups.count(g) ? 1 : 0; };
+        s.scriptAttach = [](WorldInfo*, CharacterInstance*, const char* g, int32_t inactive) {
+            gAttached.push_back(std::string(g) + (inactive ? " inactive" : ""));
+        };
+        s.gotoInactive = [](WorldInfo*, CharacterInstance*) { return 0; };
+        s.guiVariable = [](const char* name) { return &gVars[name]; };
+        s.yearUnlocked = [](int32_t year) { return year + 1; };
+        s.menuDepth = [] { return 0; };
+        gGroups.clear();
+        gAttached.clear();
+        gVars.clear();
+        gDescription = PartyCharacter{};
+        gLevelStart = LevelStartState{};
+        world_.level = &level_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world_;
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gLevelStartServices = saved_;
+        gLevelStart = LevelStartState{};
+        gPlayState = PlayState{};
+        gPlayer = nullptr;
+        gSteps = nullptr;
+        GameCoreTest::TearDown();
+    }
+    bool Ran(const std::string& step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
+    size_t At(const std::string& step) const { return size_t(std::find(steps_.begin(), steps_.end(), step) - steps_.begin()); }
+
+    LevelStartServices saved_;
+    std::vector<std::string> steps_;
+    LevelRecord level_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(LevelStartTest, AFirstStartRunsTheResetsInOrderAndConsumesTheRestartFlags)
+{
+    gLevelStart.restartFlags = kRestartProgress;
+    Level_StartReset(0);
+    const std::vector<std::string> head(steps_.begin(), steps_.begin() + 13);
+    EXPECT_EQ(head, (std::vector<std::string>{"hubLogicReset", "builderHudReset", "extrasLevelReset",
+                                              "gameProgressReset", "gameProgressReset", "guiMessageUpdate",
+                                              "specialProgress", "padLayers", "cutsceneReset", "playersRespawn",
+                                              "doorTransitionReset", "hatStyles", "aiPathReset"}));
+    // The players' reset runs before the per-module resets, the take-over reset with 0 without flag 1.
+    EXPECT_LT(At("playersRespawn"), At("railsReset"));
+    EXPECT_LT(At("railsReset"), At("aiBrainsReset"));
+    EXPECT_LT(At("charDamageReset"), At("lightingEffectReset"));
+    EXPECT_LT(At("gizmoProgressLoad"), At("takeOverReset"));
+    EXPECT_TRUE(Ran("takeOverReset"));
+    EXPECT_FALSE(Ran("takeOverReset 1"));
+    EXPECT_FALSE(Ran("collectionDisplayReset"));
+    EXPECT_LT(At("areaLevelStart"), At("audioUpdateOptions"));
+    EXPECT_EQ(steps_.back(), "levelStartHook");
+    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+    EXPECT_EQ(gLevelStart.worldStarted, 1);
+}
+
+// The framework's start-up makes the animation cache; each level start gives
+// it a fresh arena of the level's size, in which a compressed animation
+// unpacks (before it, every compressed request answered null).
+TEST_F(LevelStartTest, ALevelStartGivesTheAnimationCacheTheLevelsArena)
+{
+    CharSys_CreateGlobals();
+    ASSERT_NE(gAnimCache, nullptr);
+    std::string prepared;
+    ry::test::PutU32(prepared, 4 + 64);
+    prepared.push_back('\x03');
+    prepared += "INA";
+    prepared.append(64, 'k');
+    const std::string block = ry::test::DeflateBlock(prepared);
+    Level_StartReset(0);
+    EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
+    const uint8_t* unpacked =
+        AnimCache_Get(gAnimCache, ANIMCACHE_DEFLATE, block.data(), int32_t(block.size()), 0);
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_EQ(std::memcmp(unpacked, prepared.data(), 4), 0) << "its size word";
+    EXPECT_EQ(gAnimCache->entryCount, 1);
+    // The next level start empties it into a fresh arena.
+    Level_StartReset(0);
+    EXPECT_EQ(gAnimCache->entryCount, 0);
+    EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
+}
+
+TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
+{
+    gLevelStart.restartFlags = kRestartKeepPlayers;
+    Level_StartReset(1);
+    EXPECT_FALSE(Ran("playersRespawn"));
+    EXPECT_FALSE(Ran("doorTransitionReset"));
+    EXPECT_FALSE(Ran("cutsceneReset"));
+    EXPECT_TRUE(Ran("builderReset 1"));
+    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+}
+
+TEST_F(LevelStartTest, AFullRestartResetsEachPlayerAndItsScriptGroup)
+{
+    CharacterInstance player;
+    gPlayer = &player;
+    uint32_t control = 1u << 21;
+    gDescription.hasPlayer = 1;
+    gDescription.playable = 1;
+    gDescription.controlWord = &control;
+    gGroups = {"PlayerControl"};
+    gLevelStart.restartFlags = kRestartPlayers | kRestartStateBytes | kRestartTimers | kRestartRespawn;
+    Level_StartReset(1);
+    EXPECT_TRUE(Ran("collectionDisplayReset"));
+    EXPECT_TRUE(Ran("takeOverReset 1"));
+    EXPECT_LT(At("aiBrainWorldReset"), At("characterLogicReset"));
+    EXPECT_TRUE(Ran("playerStateBytes 4"));
+    EXPECT_TRUE(Ran("playerTimers"));
+    EXPECT_TRUE(Ran("respawnPlayers"));
+    // First without player control, then with it.
+    EXPECT_EQ(gAttached, (std::vector<std::string>{"GeneralParty inactive", "PlayerControl inactive"}));
+    EXPECT_NE(control & (1u << 21), 0u);
+    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+}
+
+TEST(PartyGroups, TheGroupFollowsControlFreePlayTheDefinitionAndTheClass)
+{
+    static std::set<std::string> groups;
+    const auto has = [](const char* g) { return groups.count(g) ? 1 : 0; };
+    struct Case {
+        std::set<std::string> groups;
+        int32_t allow, freePlay, builder;
+        uint32_t listFlags;
+        const char* expected;
+    } cases[] = {
+        {{"PlayerControl", "Freeplay"}, 1, 1, 0, 0, "PlayerControl"},
+        {{"Freeplay", "party"}, 0, 1, 0, 0, "Freeplay"},
+        {{"party"}, 0, 1, 0, 0, "party"},
+        {{"Magic", "Blaster"}, 0, 1, 0, 8, "GeneralParty"}, // free play: none of its groups
+        {{"Hero", "Magic"}, 0, 0, 0, 8, "Hero"},
+        {{"Magic"}, 0, 0, 0, 8, "Magic"},
+        {{"Blaster"}, 0, 0, 0, 0x80, "Blaster"},
+        {{"NoWeapon", "party"}, 0, 0, 0, 0, "NoWeapon"},
+        {{"party"}, 0, 0, 1, 0, "party"},
+        {{}, 0, 0, 1, 0, "BldrGenParty"},
+        {{}, 1, 0, 0, 0, "GeneralParty"},
+    };
+    for (const Case& c : cases) {
+        groups = c.groups;
+        PartyCharacter pc;
+        pc.playable = 1;
+        pc.definitionName = "Hero";
+        pc.listFlags = c.listFlags;
+        bool control = false;
+        EXPECT_STREQ(Party_ChooseGroup(pc, c.allow, c.freePlay, c.builder, has, &control), c.expected) << c.expected;
+        EXPECT_EQ(control, std::string(c.expected) == "PlayerControl");
+    }
+}
+
+TEST_F(LevelStartTest, ACharacterThatDrivesOrHasNoPlayerKeepsItsGroup)
+{
+    CharacterInstance c;
+    gDescription.hasPlayer = 0;
+    Party_UpdateCharacterFlags(&c, 1);
+    gDescription.hasPlayer = 1;
+    gDescription.drivesAnother = 1;
+    Party_UpdateCharacterFlags(&c, 1);
+    Party_UpdateCharacterFlags(nullptr, 1);
+    EXPECT_TRUE(gAttached.empty());
+    gDescription.drivesAnother = 0;
+    gDescription.active = 1;
+    gPlayState.freePlay = 1;
+    Party_UpdateCharacterFlags(&c, 0);
+    EXPECT_EQ(gAttached, (std::vector<std::string>{"GeneralParty"}));
+}
+
+TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
+{
+    gLevelStart.secondPlayer = 1;
+    gLevelStart.currentYear = 2;
+    gVars["ChallengeMode"].value = 0.5f;
+    GameFlags_Publish();
+    EXPECT_EQ(gVars["Player2Active"].value, 1.0f);
+    EXPECT_EQ(gVars["ChallengeMode"].value, 0.5f); // no challenge: left as it was
+    EXPECT_EQ(gVars["FreePlay"].value, 0.0f);
+    EXPECT_EQ(gVars["YearUnlocked"].value, 3.0f);
+    EXPECT_EQ(gVars["YearUnlocked"].allowedCount, 4);
+    EXPECT_EQ(gVars["YearUnlocked"].allowed[3], 4);
+    EXPECT_EQ(gVars["MenuActive"].value, 0.0f);
+    for (const char* name : {"FreePlay", "Player2Active", "ChallengeMode", "MenuActive"}) {
+        EXPECT_EQ(gVars[name].allowedCount, 2) << name;
+        EXPECT_EQ(gVars[name].allowed[0], 1) << name;
+        EXPECT_EQ(gVars[name].allowed[1], 0) << name;
+        EXPECT_EQ(gVars[name].flags, 0x30000u) << name;
+    }
+    EXPECT_EQ(gLevelStart.kept[0], &gVars["Player2Active"]);
+    gPlayState.challengeMode = 2;
+    gLevelStartServices.menuDepth = [] { return 1; };
+    GameFlags_Publish();
+    EXPECT_EQ(gVars["ChallengeMode"].value, 1.0f);
+    EXPECT_EQ(gVars["MenuActive"].value, 1.0f);
+    // Without a GUI variable list nothing is published.
+    gLevelStartServices.guiVariable = [](const char*) -> GuiVariable* { return nullptr; };
+    GameFlags_Publish();
+    EXPECT_EQ(gLevelStart.kept[0], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+void NoStep(WorldInfo*, int32_t) {}
+
+// The level start with its own steps over real records: the steps whose subsystems are built run
+// their resets; the rest are left out.
+class LevelStartRecordsTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        saved_ = gLevelStartServices;
+        LevelStartServices& s = gLevelStartServices;
+        s = LevelStartServices_Defaults();
+        const std::set<int32_t> built = {kReset_padLayers,        kReset_spellBoltsReset,   kReset_gameCamReset,
+                                         kReset_worldTextClear,   kReset_hintsDismiss,      kReset_rippleReset,
+                                         kReset_menuStateReset,   kReset_playersRespawn,    kReset_respawnPlayers,
+                                         kReset_doorTransitionReset, kReset_aiPathReset,   kReset_gizmoProgressLoad,
+                                         kReset_audioUpdateOptions, kReset_cutsceneQueueReset, kReset_aiBrainWorldReset};
+        for (int32_t i = 0; i < kLevelResetStepCount; ++i)
+            if (!built.count(i))
+                s.steps[i] = NoStep;
+        s.describe = [](CharacterInstance*, PartyCharacter*) { return 0; };
+        world_.level = &level_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world_;
+        gLevelStart = LevelStartState{};
+
+        savedBolts_ = gBolts;
+        gBolts = bolts_;
+        savedRipples_ = gRipplePool;
+        ripplePool_ = RipplePool{4, 3, ripples_, nullptr, nullptr, nullptr};
+        gRipplePool = &ripplePool_;
+        savedHint_ = gHints.current;
+        hint_ = HintRecord{};
+        gHints.current = &hint_;
+        player_ = std::make_unique<CharacterInstance>();
+        PlayerSlots[0] = player_.get();
+    }
+    void TearDown() override
+    {
+        PlayerSlots[0] = nullptr;
+        gCutscenes.queueCount = 0;
+        gCurrentLevelIndex = -1;
+        gHints.current = savedHint_;
+        gRipplePool = savedRipples_;
+        gBolts = savedBolts_;
+        gBoltCursor = 0;
+        gDoorTravellerCount = 0;
+        gAIPathTimer.current = 0.0f;
+        gCurrentWorld = savedWorld_;
+        gLevelStartServices = saved_;
+        gLevelStart = LevelStartState{};
+        GameCoreTest::TearDown();
+    }
+
+public:
+    LevelStartServices saved_;
+    LevelRecord level_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+    Bolt bolts_[kBoltSlots] = {};
+    Bolt* savedBolts_ = nullptr;
+    Ripple ripples_[4] = {};
+    RipplePool ripplePool_{};
+    RipplePool* savedRipples_ = nullptr;
+    HintRecord hint_{};
+    HintRecord* savedHint_ = nullptr;
+    std::unique_ptr<CharacterInstance> player_;
+};
+
+TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetState)
+{
+    struct Case {
+        const char* what;
+        void (*dirty)(LevelStartRecordsTest*);
+        bool (*reset)(const LevelStartRecordsTest*);
+        bool playersReset = false; // part of the players' reset, which restart flag 64 skips
+    } cases[] = {
+        {"spell bolts",
+         [](LevelStartRecordsTest* t) {
+             std::memset(static_cast<void*>(&t->bolts_[7]), 0x5A, sizeof(Bolt));
+             gBoltCursor = 9;
+         },
+         [](const LevelStartRecordsTest* t) {
+             const auto* b = reinterpret_cast<const uint8_t*>(t->bolts_);
+             return gBoltCursor == 0 && std::all_of(b, b + sizeof(t->bolts_), [](uint8_t v) { return v == 0; });
+         }},
+        {"ripples", [](LevelStartRecordsTest*) {},
+         [](const LevelStartRecordsTest* t) { return t->ripplePool_.activeCount == 0; }},
+        {"the shown hint",
+         [](LevelStartRecordsTest* t) {
+             t->hint_.cooldown = 4.0f;
+             gHints.current = &t->hint_;
+         },
+         [](const LevelStartRecordsTest* t) { return t->hint_.cooldown == 0.0f && !gHints.current; }},
+        {"door travellers", [](LevelStartRecordsTest*) { gDoorTravellerCount = 2; },
+         [](const LevelStartRecordsTest*) { return gDoorTravellerCount == 0; }, true},
+        {"AI path control", [](LevelStartRecordsTest*) { gAIPathTimer.current = 3.5f; },
+         [](const LevelStartRecordsTest*) { return gAIPathTimer.current == 0.0f; }, true},
+        {"cutscene queue", [](LevelStartRecordsTest*) { gCutscenes.queueCount = 2; },
+         [](const LevelStartRecordsTest*) { return gCutscenes.queueCount == 0; }},
+        {"no level chosen", [](LevelStartRecordsTest*) { gCurrentLevelIndex = 4; },
+         [](const LevelStartRecordsTest*) { return gCurrentLevelIndex == -1; }, true},
+        {"player respawned", [](LevelStartRecordsTest* t) { t->player_->lifeScale = 0.25f; },
+         [](const LevelStartRecordsTest* t) { return t->player_->lifeScale == 1.0f; }},
+    };
+    for (uint32_t flags : {0u, kRestartPlayers | kRestartRespawn, kRestartKeepPlayers | kRestartRespawn}) {
+        SCOPED_TRACE(testing::Message() << "restart flags " << flags);
+        for (const Case& c : cases)
+            c.dirty(this);
+        ripplePool_.activeCount = 3;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(0);
+        for (const Case& c : cases)
+            EXPECT_EQ(c.reset(this), !(c.playersReset && (flags & kRestartKeepPlayers))) << c.what;
+        EXPECT_EQ(gLevelStart.restartFlags, 0u);
+        EXPECT_EQ(gLevelStart.worldStarted, 1);
+    }
+}
+
+// Each step of the table at its subsystem's reset: what the reset leaves behind.
+TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
+{
+    static MinecartRecord carts[2];
+    static MinecartTable cartTable;
+    struct Case {
+        LevelResetStep step;
+        void (*dirty)(LevelStartRecordsTest*);
+        bool (*reset)(const LevelStartRecordsTest*);
+    } cases[] = {
+        {kReset_hubLogicReset,
+         [](LevelStartRecordsTest*) {
+             gHub.focus[kHubFocusArea].index = 3;
+             gHub.focus[kHubFocusArea].fade = 0.5f;
+         },
+         [](const LevelStartRecordsTest*) {
+             return std::all_of(std::begin(gHub.focus), std::end(gHub.focus),
+                                [](const HubFocus& f) { return f.index == -1 && f.fade == 0.0f; });
+         }},
+        {kReset_cutsceneReset,
+         [](LevelStartRecordsTest*) {
+             gCutscenes.queueCount = 3;
+             gCutscenes.endedCount = 2;
+             gCutscenes.barsLevel = 0.5f;
+             CutsceneEventBits = 0x41;
+             gCutscenes.skipText = "skip";
+             gCutscenes.requestMask = 0x10;
+             gCutscenes.allowCutSkip = 1;
+         },
+         // The play state goes; the skip rules the start-up configured stay.
+         [](const LevelStartRecordsTest*) {
+             const bool reset = gCutscenes.queueCount == 0 && gCutscenes.endedCount == 0 &&
+                                gCutscenes.barsLevel == 0.0f && CutsceneEventBits == 0;
+             const bool kept = gCutscenes.skipText && std::strcmp(gCutscenes.skipText, "skip") == 0 &&
+                               gCutscenes.requestMask == 0x10 && gCutscenes.allowCutSkip == 1;
+             gCutscenes = CutsceneState{};
+             return reset && kept;
+         }},
+        // The cart forgets its rider and lean but keeps its rail and its in-use mark.
+        {kReset_railsReset,
+         [](LevelStartRecordsTest* t) {
+             cartTable = MinecartTable{carts, 2, 1, 7};
+             carts[0] = MinecartRecord{};
+             carts[0].rail = reinterpret_cast<RySceneSpline*>(&cartTable);
+             carts[0].character = 2;
+             carts[0].lean = 0.7f;
+             carts[0].flags = kMinecartUsed | 0x10;
+             t->world_.cartTable = &cartTable;
+         },
+         [](const LevelStartRecordsTest*) {
+             return carts[0].rail == reinterpret_cast<RySceneSpline*>(&cartTable) && carts[0].character == 2 &&
+                    carts[0].lean == 0.0f && carts[0].flags == kMinecartUsed;
+         }},
+        // The last play's timed effects end and its flying parts go.
+        {kReset_effectRoutinesReset,
+         [](LevelStartRecordsTest*) {
+             timedEffects.records[0].state = 5;
+             timedEffects.anyActive = 1;
+             alignas(16) static uint8_t pool[sizeof(EffectPart) * 2 + 16];
+             uint8_t* bump = pool;
+             Parts_Init(2, &bump, pool + sizeof pool, 0);
+             static const float at[3] = {0.0f, 1.0f, 0.0f};
+             static const float still[3] = {};
+             PartDesc desc = partModule.defaults;
+             desc.position = at;
+             desc.velocity = still;
+             Part_Create(&desc, 0);
+         },
+         [](const LevelStartRecordsTest*) {
+             bool partLive = false;
+             for (int32_t i = 0; i < effectParts.count; ++i)
+                 partLive |= (effectParts.parts[i].flags & PART_STATE_LIVE) != 0;
+             return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0 && !partLive;
+         }},
+        // No piece marker of the builder HUD still points at a gizmo of the last play.
+        {kReset_builderHudReset,
+         [](LevelStartRecordsTest* t) {
+             gBuilderPieceMarkers[1].gizmo = reinterpret_cast<GizmoBase*>(&t->world_);
+             gBuilderPieceMarkers[1].alpha = 0.5f;
+             gBuilderPieceMarkers[1].fading = 1;
+         },
+         [](const LevelStartRecordsTest*) {
+             return std::all_of(std::begin(gBuilderPieceMarkers), std::end(gBuilderPieceMarkers),
+                                [](const BuilderPieceMarker& m) {
+                                    return !m.gizmo && m.alpha == 0.0f && m.fading == 0 && m.phase == 0;
+                                });
+         }},
+        // The level's storm stops striking and the spell points are given back.
+        {kReset_lightingEffectReset,
+         [](LevelStartRecordsTest* t) {
+             static LightningStorm storm{};
+             storm.strikesLeft = 3;
+             storm.strikeDelay = 1.5f;
+             t->world_.lightning = &storm;
+             gSpellPoints.points[0].active = 1;
+             gSpellPoints.points[0].word = 7;
+         },
+         [](const LevelStartRecordsTest* t) {
+             const LightningStorm* storm = t->world_.lightning;
+             return storm->strikesLeft == 0 && storm->strikeDelay == 0.0f && gSpellPoints.points[0].active == 0 &&
+                    gSpellPoints.points[0].word == 7;
+         }},
+        // Play starts with no hint shown: the display's timer, alpha and current hint cleared.
+        {kReset_hintsDismiss,
+         [](LevelStartRecordsTest* t) {
+             static HintRecord records[1];
+             gHints.records = records;
+             gHints.count = 1;
+             gHints.current = &t->hint_;
+             gHints.timer = 2.0f;
+             gHints.alpha = 1.0f;
+         },
+         [](const LevelStartRecordsTest*) {
+             const bool cleared = !gHints.current && gHints.timer == 0.0f && gHints.alpha == 0.0f;
+             gHints.records = nullptr;
+             gHints.count = 0;
+             return cleared;
+         }},
+    };
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (int32_t i = 0; i < kLevelResetStepCount; ++i)
+        EXPECT_NE(defaults.steps[i], nullptr) << kLevelResetStepNames[i] << " has no routine";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kLevelResetStepNames[c.step]);
+        c.dirty(this);
+        defaults.steps[c.step](&world_, 0);
+        EXPECT_TRUE(c.reset(this));
+    }
+    world_.cartTable = nullptr;
+    // The engine's own hook at this point leaves everything as it was.
+    defaults.steps[kReset_engineStubHook](nullptr, 0);
+    // A world without a cart table has no rails to reset.
+    defaults.steps[kReset_railsReset](&world_, 0);
+    defaults.steps[kReset_railsReset](nullptr, 0);
+    gHub.focus[kHubFocusArea] = HubFocus{};
+}
+
+// The start runs the hub, cutscene and rail resets with the others; the effects only on a full restart.
+TEST_F(LevelStartRecordsTest, TheStartRunsTheRailAndCutsceneResetsAndTheEffectsOnAFullRestart)
+{
+    LevelStartServices& s = gLevelStartServices;
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (LevelResetStep k : {kReset_hubLogicReset, kReset_cutsceneReset, kReset_railsReset, kReset_effectRoutinesReset})
+        s.steps[k] = defaults.steps[k];
+    MinecartRecord carts[1];
+    MinecartTable table{carts, 1, 1, 0};
+    world_.cartTable = &table;
+    for (uint32_t flags : {0u, kRestartPlayers}) {
+        SCOPED_TRACE(testing::Message() << "restart flags " << flags);
+        carts[0].lean = 0.4f;
+        timedEffects.records[0].state = 5;
+        gCutscenes.endedCount = 1;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(0);
+        EXPECT_EQ(carts[0].lean, 0.0f);
+        EXPECT_EQ(gCutscenes.endedCount, 0);
+        EXPECT_EQ(timedEffects.records[0].state, (flags & kRestartPlayers) ? -1 : 5);
+    }
+    // A restart of the same level keeps the cutscene state.
+    gCutscenes.endedCount = 1;
+    Level_StartReset(1);
+    EXPECT_EQ(gCutscenes.endedCount, 1);
+    gCutscenes.endedCount = 0;
+    timedEffects.records[0].state = -1;
+    world_.cartTable = nullptr;
+}
+
+TEST_F(LevelStartRecordsTest, AFullRestartResetsTheBrainsOfTheWorldsAIManager)
+{
+    AIManager manager;
+    AILevelData data;
+    data.world = &manager;
+    world_.aiData = &data;
+    AICreatureAI ai{};
+    AICreature creature{};
+    AIScriptInstance instance{};
+    creature.ai = &ai;
+    creature.scriptInstance = &instance;
+    instance.character = &creature;
+    ASSERT_NE(Brain_Create(&creature), nullptr);
+    Brain_Register(creature.brain, &manager);
+    for (uint32_t flags : {0u, kRestartPlayers}) {
+        creature.brain->flags = 0;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(1);
+        EXPECT_EQ(creature.brain->flags, flags ? kBrainDefaultFlags : 0u) << "restart flags " << flags;
+    }
+    world_.aiData = nullptr;
+    delete creature.brain;
+}
+
+TEST_F(LevelStartRecordsTest, TheFlagsAskTheStoryForTheYearAndTheMenuStackForItsDepth)
+{
+    static std::map<std::string, GuiVariable> vars;
+    vars.clear();
+    gLevelStartServices.guiVariable = [](const char* name) { return &vars[name]; };
+    gLevelStartServices.menuDepth = [] { return 0; }; // no menu open, whatever an earlier test left
+    for (int32_t year : {1, 5}) {
+        gLevelStart.currentYear = year;
+        GameFlags_Publish();
+        EXPECT_EQ(vars["YearUnlocked"].value, year == 1 ? 1.0f : 0.0f) << "year " << year; // the first year is always open
+        EXPECT_EQ(vars["MenuActive"].value, 0.0f); // no menu open
+    }
+}
+
+TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereTheyAre)
+{
+    player_->lifeScale = 0.25f;
+    gLevelStart.restartFlags = kRestartKeepPlayers;
+    Level_StartReset(1);
+    EXPECT_EQ(player_->lifeScale, 0.25f);
+    EXPECT_EQ(gLevelStartServices.playerCharacter(0), player_.get());
+    EXPECT_EQ(gLevelStartServices.playerCharacter(8), nullptr);
+    EXPECT_EQ(gLevelStartServices.playerCharacter(-1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The script groups of a real AI record: the character joins the chosen script at its start state
+// or, when inactive, at "InActive".
+class PartyScriptsTest : public LevelStartRecordsTest {
+protected:
+    void SetUp() override
+    {
+        LevelStartRecordsTest::SetUp();
+        for (const char* name : {"party", "PlayerControl"}) {
+            AIScript& script = scripts_.emplace_back();
+            script = AIScript{};
+            script.name = Text(name);
+            for (const char* stateName : {"Base", "InActive"}) {
+                AIScriptState& st = states_.emplace_back();
+                st = AIScriptState{};
+                st.name = Text(stateName);
+                RyLinkAppend(script.body.states.first, script.body.states.last, &st);
+            }
+            script.baseState = script.startState = script.body.states.first;
+            RyLinkAppend(data_.scripts.first, data_.scripts.last, &script);
+        }
+        world_.aiData = &data_;
+        instance_ = AIScriptInstance{};
+        player_->ai.creature.scriptInstance = &instance_;
+        gDescribed = PartyCharacter{};
+        gDescribed.hasPlayer = 1;
+        gDescribed.playable = 1;
+        gDescribed.controlWord = &control_;
+        gLevelStartServices.describe = [](CharacterInstance*, PartyCharacter* out) {
+            *out = gDescribed;
+            return 1;
+        };
+    }
+    void TearDown() override
+    {
+        world_.aiData = nullptr;
+        player_->ai.creature.scriptInstance = nullptr;
+        gPlayState = PlayState{};
+        LevelStartRecordsTest::TearDown();
+    }
+    char* Text(const char* s) { return texts_.emplace_back(s).data(); }
+    const char* ScriptName() const { return instance_.script ? instance_.script->name : ""; }
+    const char* StateName() const { return instance_.state ? instance_.state->name : ""; }
+
+    static inline PartyCharacter gDescribed;
+    std::deque<std::string> texts_;
+    std::deque<AIScript> scripts_;
+    std::deque<AIScriptState> states_;
+    AILevelData data_;
+    AIScriptInstance instance_{};
+    uint32_t control_ = 0;
+};
+
+TEST_F(PartyScriptsTest, TheCharacterJoinsTheChosenScriptOfTheWorld)
+{
+    struct Case {
+        int32_t allow;
+        int32_t active;
+        int32_t freePlay;
+        const char* script;
+        const char* state;
+        bool control;
+    } cases[] = {
+        {1, 1, 0, "PlayerControl", "Base", true},
+        {0, 1, 0, "party", "Base", false},
+        {0, 0, 0, "party", "InActive", false},
+        {0, 0, 1, "party", "InActive", false}, // free play without "Freeplay" takes "party"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "allow " << c.allow << " active " << c.active << " free " << c.freePlay);
+        instance_ = AIScriptInstance{};
+        control_ = 1u << 21;
+        gDescribed.active = c.active;
+        gPlayState.freePlay = c.freePlay;
+        Party_UpdateCharacterFlags(player_.get(), c.allow);
+        EXPECT_STREQ(ScriptName(), c.script);
+        EXPECT_STREQ(StateName(), c.state);
+        EXPECT_EQ((control_ & (1u << 21)) != 0, c.control);
+    }
+    EXPECT_EQ(gLevelStartServices.scriptHasGroup(&world_, "Magic"), 0);
+    EXPECT_EQ(gLevelStartServices.scriptHasGroup(nullptr, "party"), 0);
+}
+
+
+// The default description reads the character itself: its player index, what it drives, its
+// active bit and its list entry's class flags and name.
+TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
+{
+    gLevelStartServices.describe = LevelStartServices_Defaults().describe;
+    CharListEntry entries[1] = {};
+    std::snprintf(entries[0].name, sizeof entries[0].name, "Guard");
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = entries;
+    gCharListCount = 1;
+    CharacterInstance& c = *player_;
+    CharacterInstance other;
+    struct Case {
+        const char* what;
+        int8_t playerIndex;
+        uint32_t state;
+        uint32_t kind;
+        bool drives;
+        int32_t allow;
+        const char* script; // "" nothing attached
+        const char* stateName;
+        bool control;
+    } cases[] = {
+        {"player, active, allowed", 0, kCharActive, 0, false, 1, "PlayerControl", "Base", true},
+        {"player, inactive", 0, 0, 0, false, 0, "party", "InActive", false},
+        {"not a character kind", 0, kCharActive, 0x40000000, false, 1, "party", "Base", false},
+        {"no player", -1, kCharActive, 0, false, 1, "", "", true},
+        {"drives another", 0, kCharActive, 0, true, 1, "", "", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        instance_ = AIScriptInstance{};
+        c.playerIndex = k.playerIndex;
+        c.typeId = 0;
+        c.stateFlags = k.state;
+        c.controlling = k.drives ? &other : nullptr;
+        c.controlWord = 1u << 21;
+        entries[0].kindFlags = k.kind;
+        Party_UpdateCharacterFlags(&c, k.allow);
+        EXPECT_STREQ(ScriptName(), k.script);
+        EXPECT_STREQ(StateName(), k.stateName);
+        EXPECT_EQ((c.controlWord & (1u << 21)) != 0, k.control);
+    }
+    PartyCharacter d;
+    c.typeId = 5; // outside the list: no name, no class
+    ASSERT_EQ(gLevelStartServices.describe(&c, &d), 1);
+    EXPECT_EQ(d.definitionName, nullptr);
+    EXPECT_EQ(d.playable, 0);
+    EXPECT_EQ(gLevelStartServices.describe(nullptr, &d), 0);
+    c.controlling = nullptr;
+    c.controlWord = 0;
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+int32_t gHookCalls = 0;
+int32_t gHookValue = -1;
+
+// The start's own small steps at their routines: the push spheres of the last play go, the story
+// variant looks its red letter up among the level's item types, and the game interface's hook
+// runs last with 0.
+TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHook)
+{
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (LevelResetStep k : {kReset_charInteractionReset, kReset_redLetterLookup, kReset_levelStartHook})
+        gLevelStartServices.steps[k] = defaults.steps[k];
+    ItemType types[2] = {};
+    std::snprintf(types[0].name, sizeof types[0].name, "Key");
+    std::snprintf(types[1].name, sizeof types[1].name, "redletter");
+    ItemTypeTable table{types, 2};
+    ItemTypes_AddContainer(&world_, &table);
+    gGameInterfaceLevelStartHook = [](int32_t v) {
+        ++gHookCalls;
+        gHookValue = v;
+    };
+    gHookCalls = 0;
+    gPushSpheres.count = 3;
+    gRedLetterItemType = nullptr;
+
+    Level_StartReset(0); // no story variant: no lookup
+    EXPECT_EQ(gPushSpheres.count, 0);
+    EXPECT_EQ(gRedLetterItemType, nullptr);
+    EXPECT_EQ(gHookCalls, 1);
+    EXPECT_EQ(gHookValue, 0);
+
+    gLevelStart.storyVariant = 1;
+    Level_StartReset(1);
+    EXPECT_EQ(gRedLetterItemType, &types[1]);
+    EXPECT_EQ(gHookCalls, 2);
+    std::snprintf(types[1].name, sizeof types[1].name, "Letter");
+    Level_StartReset(1);
+    EXPECT_EQ(gRedLetterItemType, nullptr);
+
+    gGameInterfaceLevelStartHook = nullptr;
+    Level_StartReset(1); // no hook: nothing to call
+    EXPECT_EQ(gHookCalls, 3);
+    ItemTypes_RemoveLevel(&world_);
+}
+
+} // namespace
+
+namespace {
+
+// What the per-level resets of the characters, the lights and the cutscenes keep, before and after
+// a real level start over the real reset table.
+struct ResetScene {
+    CharacterInstance second;
+    CharListEntry entries[2] = {};
+    std::unique_ptr<RTLBlock> lights = std::make_unique<RTLBlock>();
+    LightBackupRecord backup{};
+    char cutsceneName[8] = "Gate";
+    CutsceneDef def{};
+    LevelCutscene cutscene{};
+    LevelCutscene* objects[1] = {&cutscene};
+    LevelCutsceneSet set{};
+};
+ResetScene* gScene = nullptr;
+
+} // namespace
+
+TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsFlagAsks)
+{
+    ResetScene scene;
+    gScene = &scene;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    WorldInfo* savedActive = gActiveWorld;
+    // The first player is of a playable kind, the second of the non-character kind.
+    gCharList = scene.entries;
+    gCharListCount = 2;
+    scene.entries[1].kindFlags = kCharKindNotCharacter;
+    player_->typeId = 0;
+    scene.second.typeId = 1;
+    PlayerSlots[1] = &scene.second;
+    // A script turned light 3 red and off; its first values are saved.
+    RTLRecord& entry = scene.lights->records[0];
+    entry.type = 2;
+    entry.userId = 3;
+    world_.lightSet = scene.lights.get();
+    world_.lightBackup = &scene.backup;
+    gActiveWorld = &world_;
+    // The level's one cutscene.
+    scene.def.name = scene.cutsceneName;
+    scene.cutscene.def = &scene.def;
+    scene.set.objects = scene.objects;
+    scene.set.count = 1;
+    world_.cutscenes = &scene.set;
+
+    LevelStartServices& s = gLevelStartServices;
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (LevelResetStep k : {kReset_charDamageReset, kReset_charLogicDamageReset, kReset_characterLogicReset,
+                             kReset_playerStateBytes, kReset_playerTimers, kReset_lightingEffectReset,
+                             kReset_pendingCutscene})
+        s.steps[k] = defaults.steps[k];
+
+    struct Case {
+        const char* what;
+        uint32_t flag; // 0: every start
+        void (*dirty)();
+        bool (*reset)();
+        bool (*kept)();
+    } cases[] = {
+        {"the fight timer", 0, [] { gFightTimer = 3.0f; }, [] { return gFightTimer == 0.0f; },
+         [] { return gFightTimer == 3.0f; }},
+        {"the temporary changes", kRestartPlayers,
+         [] {
+             gTempChangeSlots[2].active = 1;
+             gTempChangeSlots[2].timeLeft = 4.0f;
+             gTempChangeSlots[2].formerType = 6;
+         },
+         [] { return gTempChangeSlots[2].active == 0 && gTempChangeSlots[2].timeLeft == 0.0f &&
+                     gTempChangeSlots[2].formerType == -1; },
+         [] { return gTempChangeSlots[2].active == 1 && gTempChangeSlots[2].timeLeft == 4.0f; }},
+        {"the first player's action state", kRestartPlayers,
+         [] {
+             PlayerSlots[0]->typeBlock.shield = 0.5f;
+             PlayerSlots[0]->typeBlock.toolScale = 0.75f;
+         },
+         [] { return PlayerSlots[0]->typeBlock.shield == 0.0f && PlayerSlots[0]->typeBlock.toolScale == 0.0f; },
+         [] { return PlayerSlots[0]->typeBlock.shield == 0.5f; }},
+        // The death state byte becomes 4; the low state bits stay.
+        {"the players' state bytes", kRestartStateBytes,
+         [] {
+             PlayerSlots[0]->stateFlags = 0x01000003u;
+             gScene->second.stateFlags = 0x2u;
+         },
+         [] { return PlayerSlots[0]->stateFlags == 0x04000003u && gScene->second.stateFlags == 0x04000002u; },
+         [] { return PlayerSlots[0]->stateFlags == 0x01000003u && gScene->second.stateFlags == 0x2u; }},
+        {"the players' protection timers", kRestartTimers,
+         [] {
+             PlayerSlots[0]->protectionTimer = 0.5f;
+             gScene->second.protectionTimer = 0.5f;
+         },
+         [] { return PlayerSlots[0]->protectionTimer == 2.5f && gScene->second.protectionTimer == 0.0f; },
+         [] { return PlayerSlots[0]->protectionTimer == 0.5f && gScene->second.protectionTimer == 0.5f; }},
+        {"the script-changed light", 0,
+         [] {
+             RTLRecord& l = gScene->lights->records[0];
+             for (float& c : l.hiCol)
+                 c = 0.25f;
+             std::memcpy(l.loCol, l.hiCol, sizeof l.loCol);
+             LevelLight_SaveBackup(gActiveWorld, &l, 3);
+             const float red[3] = {1.0f, 0.0f, 0.0f};
+             LevelLight_SetColour(&l, red);
+             LevelLight_SetOff(&l, 1);
+         },
+         [] {
+             const RTLRecord& l = gScene->lights->records[0];
+             return l.hiCol[0] == 0.25f && l.loCol[1] == 0.25f && !(l.flags & kRTLFlagMarked) &&
+                    gScene->backup.count == 0;
+         },
+         nullptr},
+        // Asked for, it outlives the start's queue reset and plays once the frame finds nothing playing.
+        {"the pending cutscene", 0,
+         [] {
+             std::snprintf(gPendingCutsceneName, kPendingCutsceneChars, "gate");
+             gCutscenes.requested = nullptr;
+         },
+         [] { return gPendingCutsceneName[0] == 0 && gCutscenes.requested == &gScene->def && gCutscenes.queueCount == 0; },
+         nullptr},
+        {"a pending cutscene the level lacks", 0,
+         [] {
+             std::snprintf(gPendingCutsceneName, kPendingCutsceneChars, "Tower");
+             gCutscenes.requested = nullptr;
+         },
+         [] { return gPendingCutsceneName[0] == 0 && gCutscenes.requested == nullptr; }, nullptr},
+    };
+    // The players stay where they are (flag 64): their respawn would reset them too.
+    for (const Case& c : cases)
+        for (uint32_t flags : {0u, c.flag}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", restart flags " << flags);
+            c.dirty();
+            gLevelStart.restartFlags = flags | kRestartKeepPlayers;
+            Level_StartReset(1);
+            if (flags == c.flag)
+                EXPECT_TRUE(c.reset());
+            else
+                EXPECT_TRUE(c.kept());
+        }
+
+    gCutscenes.requested = nullptr;
+    gFightTimer = 0.0f;
+    TempChange_ClearAll();
+    world_.cutscenes = nullptr;
+    world_.lightSet = nullptr;
+    world_.lightBackup = nullptr;
+    gActiveWorld = savedActive;
+    PlayerSlots[1] = nullptr;
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    gScene = nullptr;
+}
+
+namespace {
+
+// A hub area's start lists its characters for the hub: the area's own list
+// follows the players' slots; any other area leaves the list alone.
+TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
+{
+    HubCharacterEntry keptList[kHubAreaCharacters + 1];
+    std::copy(std::begin(gHubAreaCharacters), std::end(gHubAreaCharacters), keptList);
+    const HubCharacterServices keptServices = gHubCharacterServices;
+    gHubCharacterServices = HubCharacterServices{};
+    gHubCharacterServices.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 1 : 2); };
+    CharIdEntry list[] = {{7, 1, 0}, {9, 1, 0}, {kCharIdEnd, 0, 0}};
+    AreaRecord area{};
+    area.charList = list;
+    world_.area = &area;
+    for (HubCharacterEntry& e : gHubAreaCharacters)
+        e = HubCharacterEntry{};
+
+    const auto step = LevelStartServices_Defaults().steps[kReset_hubLogicReset];
+    step(&world_, 0);
+    EXPECT_EQ(gHubAreaCharacters[0].id, 0xFFFF) << "not a hub area";
+    area.flags = kAreaHub;
+    step(&world_, 0);
+    std::vector<uint16_t> ids;
+    for (const HubCharacterEntry& e : gHubAreaCharacters)
+        if (e.id != 0xFFFF)
+            ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 7, 9}));
+
+    world_.area = nullptr;
+    gHubCharacterServices = keptServices;
+    std::copy(std::begin(keptList), std::end(keptList), gHubAreaCharacters);
+}
+
+} // namespace

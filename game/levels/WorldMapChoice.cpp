@@ -1,0 +1,96 @@
+#include "game/levels/WorldMapChoice.h"
+
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/rycore/rystring.h"
+
+const char* const kBuilderMapThemeWords[kBuilderMapThemes] = {"castle", "forest", "village", "cave", "lake", "tower"};
+
+namespace {
+
+constexpr int32_t kThemeIds = 14;
+constexpr int32_t kPlainAreaGroups = 6;
+
+const AreaRecord* AreaOf(const LevelRecord* level)
+{
+    return level && gAreas && level->areaIndex < gAreaCount ? &gAreas[level->areaIndex] : nullptr;
+}
+
+int32_t Group(const LevelRecord* level)
+{
+    if (!level)
+        return -1;
+    int32_t group = level->areaIndex == 255 ? -1 : level->areaIndex;
+    const AreaRecord* area = AreaOf(level);
+    int32_t listed = -1;
+    if (group > kPlainAreaGroups && area && (area->flags & kAreaListedGroup) && gWorldMapServices.listedGroup &&
+        gWorldMapServices.listedGroup(level->index, &listed))
+        group = listed;
+    return group;
+}
+
+bool Blocks(const LevelRecord* level)
+{
+    if (!level)
+        return false;
+    const AreaRecord* area = AreaOf(level);
+    return (level->flags & kLevelNoWorldMap) || (area && (area->flags & kAreaNoWorldMap));
+}
+
+const LevelRecord* LevelAt(int32_t i) { return gLevels && i >= 0 && i < gLevelCount ? &gLevels[i] : nullptr; }
+
+void DefaultLevels(WorldMapLevels* out)
+{
+    out->current = LevelAt(gCurrentLevelIndex);
+    out->second = LevelAt(gLevelFlow.lastLevel);
+    out->excluded = gTitlesLevel;
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    out->gameMode = thing ? thing->mode : 0;
+}
+
+} // namespace
+
+WorldMapServices WorldMapServices_Defaults()
+{
+    WorldMapServices s;
+    s.levels = DefaultLevels;
+    return s;
+}
+WorldMapServices gWorldMapServices = WorldMapServices_Defaults();
+
+int32_t WorldMap_IsWanted(void*, uint8_t anyMode)
+{
+    WorldMapLevels in;
+    if (gWorldMapServices.levels)
+        gWorldMapServices.levels(&in);
+    const LevelRecord* a = in.current;
+    const LevelRecord* b = in.second;
+    int32_t r = anyMode ? 1 : (in.gameMode == 1 ? 1 : 0);
+    if (!b || b == in.excluded || a == in.excluded)
+        r = 0;
+    if (Blocks(b) || Blocks(a))
+        r = 0;
+    const int32_t groupA = Group(a), groupB = Group(b);
+    if (in.areaWords[0] == 0 && groupA == groupB && groupA != -1 && in.areaWords[1] != 0)
+        return 0;
+    return r;
+}
+
+int32_t Level_GetBuilderTheme(const LevelRecord* level)
+{
+    const WorldMapServices& s = gWorldMapServices;
+    const AreaRecord* area = AreaOf(level);
+    const int32_t set = area && s.builderSetOf ? s.builderSetOf(level) : -1;
+    if (!area || !(area->flags & kAreaBuilderArea) || set < 0 || !s.builderSetsLoaded || !s.builderSetsLoaded() ||
+        !s.builderSetTheme || !s.themeName)
+        return -1;
+    const int32_t theme = s.builderSetTheme(set);
+    const char* name = theme >= 0 && theme < kThemeIds ? s.themeName(theme) : nullptr;
+    for (int32_t i = 0; name && i < kBuilderMapThemes; ++i)
+        if (RyStrIStr(name, kBuilderMapThemeWords[i]))
+            return i;
+    return -1;
+}

@@ -1,0 +1,56 @@
+#include "game/progress/GameData.h"
+
+GameData gGameData;
+uint16_t gGameStoryTotal = 0;
+
+float Completion_Percent(uint32_t counter, uint32_t total)
+{
+    if (total == 0)
+        return 0.0f;
+    return static_cast<float>(counter) * 100.0f / static_cast<float>(total);
+}
+
+#include "game/extras/Extras.h"
+#include "game/sound/GameSfx.h"
+#include "game/app/GameTimer.h"
+#include "game/progress/SaveData.h"
+#include "game/app/NeighbourSteps.h"
+
+#include <cstring>
+
+GameDataTimes gGameDataTimes;
+uint8_t gFrameworkColourTable[18];
+uint8_t gHudColourBytes[11];
+
+namespace {
+constexpr int32_t kAdaptiveDifficultyExtra = 65;
+GameTimer gSetupTimers[2];
+const uint8_t kColourTable[18] = {251, 90, 0, 63, 191, 255, 0, 127, 255, 255, 0, 31, 255, 255, 255, 31, 223, 255};
+const uint8_t kHudColours[11] = {95, 255, 95, 255, 0, 0, 128, 255, 0, 0, 80};
+} // namespace
+
+bool GameData_Setup(int32_t regionWord, uint8_t** cursor, uint8_t* end)
+{
+    GameDataTimes& t = gGameDataTimes;
+    t.frameTime = regionWord == 1 ? 0.02f : 0.0166667f;
+    t.inverse = 1.0f / t.frameTime;
+    t.nominal = 0.0166667f;
+    t.step = 0.1f;
+    const bool allocated = SaveData_Allocate(cursor, end);
+    GameSfx_InitTable();
+    if (allocated) {
+        SaveData_InitOptions(0);
+        GameSfx_ApplyOptions(gSaveData.options);
+    }
+    for (GameTimer& timer : gSetupTimers)
+        GameTimer_Set(&timer, 0.0f);
+    GuiSceneGroup_LookUpDontDraw();
+    if (gExtras.list && kAdaptiveDifficultyExtra < gExtras.count) {
+        gExtras.list[kAdaptiveDifficultyExtra].on = 0;
+        Extras_RecomputeMask();
+    }
+    Builder_CreateEditor(cursor, end);
+    std::memcpy(gFrameworkColourTable, kColourTable, sizeof kColourTable);
+    std::memcpy(gHudColourBytes, kHudColours, sizeof kHudColours);
+    return allocated;
+}

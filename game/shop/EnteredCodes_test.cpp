@@ -1,0 +1,109 @@
+#include "game/shop/EnteredCodes.h"
+
+#include "game/shop/ShopRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class EnteredCodes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCodes_ = gEnteredCodes;
+        savedShop_ = gShopRules;
+        gEnteredCodes = EnteredCodeState{};
+        gShopRules = ShopRules{};
+        gEnteredCodes.characterCodes = kCharacterCodes;
+        gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
+        gEnteredCodes.usedCodeBits = used_;
+        gShopRules.boughtSpells = bought_;
+        gEnteredCodes.text = [](int32_t id) -> const char* {
+            static std::string text;
+            text = "text" + std::to_string(id);
+            return text.c_str();
+        };
+        gEnteredCodes.applyBoughtSpells = [] { ++applied; };
+        // Spell code rows: entry 5 (bit 5) and entry 6 (bit 6), the second with the first's code too.
+        gEnteredCodes.spellCodes[0] = {5, 5, "SPELL5", 300};
+        gEnteredCodes.spellCodes[1] = {6, 6, "SPELL6", 301};
+        gEnteredCodes.spellCodes[2] = {7, 7, "SPELL5", 302};
+        applied = 0;
+    }
+    void TearDown() override
+    {
+        gEnteredCodes = savedCodes_;
+        gShopRules = savedShop_;
+    }
+    static int applied;
+    uint8_t used_[4] = {};
+    uint8_t bought_[8] = {};
+    EnteredCodeState savedCodes_;
+    ShopRules savedShop_;
+};
+int EnteredCodes::applied = 0;
+
+TEST_F(EnteredCodes, CharacterCodeOnceThenSpellCodes)
+{
+    const char* message = nullptr;
+    std::string lower = kCharacterCodes[3];
+    for (char& ch : lower)
+        ch = static_cast<char>(tolower(ch));
+    EXPECT_EQ(ExtrasCode_Check(lower.c_str(), &message), 1);
+    EXPECT_STREQ(message, "text215");
+    EXPECT_EQ(used_[0], 1u << 3);
+    message = nullptr;
+    EXPECT_EQ(ExtrasCode_Check(kCharacterCodes[3], &message), 0); // used: falls through, no spell code
+    EXPECT_EQ(message, nullptr);
+    // A character code past the active count is not accepted.
+    gEnteredCodes.characterCodeCount = 2;
+    EXPECT_EQ(ExtrasCode_Check(kCharacterCodes[5], &message), 0);
+}
+
+TEST_F(EnteredCodes, SpellCodesWaitForTheLevitationLesson)
+{
+    const char* message = nullptr;
+    EXPECT_EQ(ExtrasCode_Check("spell6", &message), 2);
+    EXPECT_STREQ(message, "text218");
+    EXPECT_EQ(BoughtSpells_Get(), 0u);
+    EXPECT_EQ(applied, 0);
+
+    BoughtSpells_Set(uint64_t{1} << 23);
+    EXPECT_EQ(ExtrasCode_Check("Spell5", &message), 1);
+    EXPECT_STREQ(message, "text300");
+    EXPECT_EQ(BoughtSpells_Get(), (uint64_t{1} << 23) | (uint64_t{1} << 5));
+    EXPECT_EQ(bought_[0], 1u << 5); // little-endian in the save record
+    EXPECT_EQ(bought_[2], 0x80u);
+    EXPECT_EQ(applied, 1);
+    // Entry 5 is bought now: its code matches the next row with the same text.
+    EXPECT_EQ(ExtrasCode_Check("SPELL5", &message), 1);
+    EXPECT_STREQ(message, "text302");
+    EXPECT_EQ(ExtrasCode_Check("SPELL5", &message), 0);
+}
+
+TEST_F(EnteredCodes, OtherLengthsMatchNothing)
+{
+    BoughtSpells_Set(uint64_t{1} << 23);
+    const char* message = nullptr;
+    for (const char* code : {"SPELL", "SPELL55", "", "QW7RT", "QW7RT2X"})
+        EXPECT_EQ(ExtrasCode_Check(code, &message), 0) << code;
+    EXPECT_EQ(ExtrasCode_Check(nullptr, &message), 0);
+    EXPECT_EQ(used_[0], 0u);
+}
+
+TEST(ShopRulesTest, EntriesOutsideTheTableAreNotBought)
+{
+    ShopRules saved = gShopRules;
+    uint8_t mask[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    gShopRules.boughtSpells = mask;
+    EXPECT_EQ(SpellShop_IsBought(43), 1);
+    EXPECT_EQ(SpellShop_IsBought(44), 0);
+    EXPECT_EQ(SpellShop_IsBought(-1), 0);
+    gShopRules.boughtSpells = nullptr;
+    EXPECT_EQ(SpellShop_IsBought(3), 0);
+    gShopRules = saved;
+}
+
+} // namespace

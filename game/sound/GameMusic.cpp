@@ -1,0 +1,225 @@
+#include "game/sound/GameMusic.h"
+
+#include "game/cutscenes/CutscenePlay.h"
+
+#include "game/app/GameServices.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/sound/AudioOptions.h"
+#include "game/basics/GameMaths.h"
+#include "game/app/GameRules.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/sound/SoundInterface.h"
+
+#include "ry2api/rycore/rymusic.h"
+#include "ry2api/rysound3/rymusicplayer.h"
+#include "ry2api/rysound3/rysoundsystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+int32_t GameMusic_FindTrack(uint32_t kind, const char* name)
+{
+    // The framework's sound system makes its music player the current one.
+    return RyMusicCurrent && name ? RyMusicFindTrack(RyMusicCurrent, kind, name) : -1;
+}
+
+void GameMusic_FindKinds(const char* name, MusicSlot* slots)
+{
+    constexpr uint32_t kKinds[3] = {1, 2, 32};
+    for (int i = 0; i < 3; ++i) {
+        const int32_t track = gGameServices.musicFindTrack(kKinds[i], name);
+        slots[i].current = track;
+        slots[i].copy = track;
+    }
+}
+
+GameMusicState gGameMusic;
+GameMusicHooks gGameMusicHooks;
+
+namespace {
+
+constexpr uint32_t kKinds[3] = {1, 2, 32};
+constexpr uint32_t kLevelHasMusic = 0x2;
+constexpr uint32_t kLevelNoMusicBits = 0xE0;
+constexpr uint32_t kLevelAlwaysMusic = 0x400;
+
+RyMusicPlayer* Player() { return gSoundSystem ? &gSoundSystem->music : nullptr; }
+bool MusicOff() { return rySoundOff || !gSoundSystem || !Player(); }
+
+bool HasMusic(const LevelRecord* level)
+{
+    const uint32_t f = level->flags;
+    return ((f & kLevelHasMusic) && !(f & kLevelNoMusicBits)) || (f & kLevelAlwaysMusic) || level == gTitlesLevel;
+}
+
+bool AnyTrack(const int32_t lists[3][2])
+{
+    for (int k = 0; k < 3; ++k)
+        for (int s = 0; s < 2; ++s)
+            if (lists[k][s] != -1)
+                return true;
+    return false;
+}
+
+int32_t Set() { return gGameMusic.musicSet ? 1 : 0; }
+
+bool Engaged(const CharacterInstance* c)
+{
+    // Read as: in a fight, or with an AI target nearer than 3.0.
+    return c && (c->fightOpponent || (c->ai.target && c->ai.targetDistance < 3.0f));
+}
+
+int32_t WantedState(const LevelRecord* level)
+{
+    if (gGameMusicHooks.actionMusic)
+        return gGameMusicHooks.actionMusic(level) ? 1 : 0;
+    if (level && gGameMusicHooks.calmStart && gGameMusicHooks.calmStart(level) && gGameMusic.startClock < 1.0f)
+        return 0;
+    if (gGameMusic.forcedAction)
+        return 1;
+    return Engaged(PlayerSlots[0]) || Engaged(PlayerSlots[1]) ? 1 : 0;
+}
+
+} // namespace
+
+void GameMusic_GetTrackLists(const LevelRecord* level, int32_t lists[3][2])
+{
+    if (level && gGameMusic.musicSource != 1 && gGameMusicHooks.builderLists &&
+        gGameMusicHooks.builderLists(level, gGameMusic.musicSource, lists))
+        return;
+    if (level && HasMusic(level) && AnyTrack(level->music)) {
+        std::memcpy(lists, level->music, sizeof(level->music));
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        lists[k][0] = gGameConfig.defaultMusic[k].current;
+        lists[k][1] = gGameConfig.defaultMusic[k].copy;
+    }
+}
+
+uint32_t GameMusic_SelectTracks(const LevelRecord* level, const AudioOptions* options)
+{
+    int32_t lists[3][2];
+    GameMusic_GetTrackLists(level, lists);
+    const int32_t s = Set();
+    if (level && gGameMusicHooks.seasonal && gGameMusicHooks.seasonal(level->areaIndex == 255 ? -1 : level->areaIndex)) {
+        RyMusicPlayer* player = Player();
+        const int32_t xmas = player ? RyMusicFindTrack(player, 1, "Xmas") : -1;
+        lists[0][s] = xmas;
+        lists[1][s] = xmas;
+    }
+    if (RyMusicPlayer* player = Player())
+        for (int k = 0; k < 3; ++k)
+            RyMusicSetKindTrack(player, kKinds[k], lists[k][s]);
+    if (!options || !options->levelMusic)
+        return 32;
+    const bool calm = lists[0][s] != -1, action = lists[1][s] != -1;
+    if (gGameMusic.actionApplied)
+        return action ? 2 : calm ? 1 : 32;
+    return calm ? 1 : action ? 2 : 32;
+}
+
+void GameMusic_Start(const LevelRecord* level, int32_t restart, const AudioOptions* options)
+{
+    if (MusicOff())
+        return;
+    const int32_t set = gGameMusicHooks.musicSet ? (gGameMusicHooks.musicSet() ? 1 : 0) : 0;
+    if (!restart) {
+        gGameMusic.actionApplied = gGameMusic.actionWanted;
+        gGameMusic.holdTimer = 0.0f;
+    } else if (set == gGameMusic.musicSet) {
+        return;
+    }
+    gGameMusic.musicSet = set;
+    GameMusic_SelectTracks(level, options);
+    int32_t lists[3][2];
+    GameMusic_GetTrackLists(level, lists);
+    RyMusicPlayer* player = Player();
+    if (options && options->levelMusic) {
+        if (lists[0][set] != -1)
+            RyMusicPlayKind(player, 1);
+        if (lists[1][set] != -1)
+            RyMusicPlayKind(player, 2);
+    } else if (lists[2][set] != -1) {
+        RyMusicPlayKind(player, 32);
+    }
+}
+
+int32_t GameMusic_GetTrack(const LevelRecord* level, uint32_t kind)
+{
+    if (!level)
+        return 0;
+    for (int k = 0; k < 3; ++k)
+        if (kKinds[k] == kind)
+            return level->music[k][Set()];
+    return 0;
+}
+
+void GameMusic_Refresh(const LevelRecord* level, const AudioOptions* options)
+{
+    if (MusicOff())
+        return;
+    const uint32_t kind = GameMusic_SelectTracks(level, options);
+    RyMusicPlayer* player = Player();
+    const int32_t state = RyMusicGetTrackState(player, kind, -1);
+    if (state == 0) {
+        RyMusicPlayKind(player, kind);
+    } else if (state != 1 && state != 4) {
+        // While a cutscene runs the track restarts without the stream flag.
+        const bool cutscene = gCutscenePlaying || Cutscene_IsActive();
+        RyStreamPlayTrack(player, kind, cutscene ? 0 : 1);
+    }
+}
+
+void GameMusic_Update(const LevelRecord* level, const AudioOptions* options, int32_t refresh)
+{
+    GameMusicState& m = gGameMusic;
+    m.actionWanted = WantedState(level);
+    m.musicSet = gGameMusicHooks.musicSet ? (gGameMusicHooks.musicSet() ? 1 : 0) : 0;
+    const bool clockPaused = gGameFramework && gGameFramework->frame.paused;
+    if (!clockPaused && m.holdTimer > 0.0f)
+        m.holdTimer -= Game_FrameTime;
+    if (m.actionWanted != m.actionApplied && !(m.holdTimer > 0.0f)) {
+        m.actionApplied = m.actionWanted;
+        m.holdTimer = m.actionApplied ? 6.0f : 1.0f;
+    }
+    if (refresh && m.startClock > m.startDelay) {
+        if (!gCutscenePlaying) {
+            GameMusic_Refresh(level, options);
+        } else {
+            const LevelRecord* cutsceneLevel = nullptr;
+            int32_t restart = 0;
+            if (gGameMusicHooks.cutsceneMusic && gGameMusicHooks.cutsceneMusic(&cutsceneLevel, &restart)) {
+                const uint32_t kind = GameMusic_SelectTracks(cutsceneLevel, options);
+                if (Player() && RyMusicGetTrackState(Player(), kind, -1) == 0)
+                    GameMusic_Start(cutsceneLevel, restart, options);
+            }
+        }
+    } else {
+        m.startClock += Game_FrameTime;
+    }
+}
+
+void GameMusic_SetStartDelay(float seconds)
+{
+    gGameMusic.startDelay = seconds;
+    gGameMusic.startClock = 0.0f;
+}
+
+void GameMusic_Reset()
+{
+    gGameMusic.holdTimer = 0.0f;
+    gGameMusic.actionWanted = 0;
+    gGameMusic.cutsceneMusic = -1;
+    gGameMusic.cutsceneMusicEnabled = 1;
+}
+
+void GameMusic_SetVolume(float volume)
+{
+    if (RyMusicPlayer* player = Player())
+        RyMusicSetKindVolume(player, 1 | 2 | 32, std::clamp(volume, 0.0f, 1.0f));
+}

@@ -1,4 +1,0 @@
-#include "game/support/GameIds.h"
-
-int16_t gSoundVariantCharacter = -1;
-int32_t gSoundVariantExtra = -1;

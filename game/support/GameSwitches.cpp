@@ -1,3 +1,0 @@
-#include "game/support/GameSwitches.h"
-
-GameSwitches gGameSwitches;
