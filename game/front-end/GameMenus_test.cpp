@@ -15,6 +15,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
 #include "game/app/EngineSteps.h"
 #include "game/app/GameIdTables.h"
 #include "game/app/PlayFrameSteps.h"
@@ -400,6 +401,8 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     gLevelCount = savedLevelCount;
     gCurrentLevelIndex = savedLevelIndex;
     gLevelChangePending = savedPending;
+    // The change asked any running load to stop; the level flow lifts that once the change runs.
+    Game_SetLoading(0);
 }
 
 // A transition the test steers by hand.

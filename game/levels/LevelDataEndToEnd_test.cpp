@@ -108,6 +108,8 @@ protected:
     {
         SoundPlayerTest::SetUp();
         current_ = this;
+        // No load is being stopped: a level change an earlier test asked for has run.
+        Game_SetLoading(0);
         savedSound_ = gSoundSystem;
         gSoundSystem = sound_.get();
         savedFramework_ = gGameFramework;
