@@ -567,7 +567,7 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
                 // change, a few hundredths of the picture at most.
                 return walking.FloorShare() > 0.2 && walking.Differs(still) > std::max(0.005, 3.0 * drift);
             },
-            20.0))
+            kBound))
             << XKeysymToString(walk) << " held changed nothing in the picture\n"
             << game.Output();
     }
@@ -602,7 +602,7 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
         game.Read(0);
         size_t mark = game.Mark();
         ASSERT_TRUE(Press(game, XK_Escape,
-                          [&] { return game.Output().find("Pause I: paused", mark) != std::string::npos; }, 20.0))
+                          [&] { return game.Output().find("Pause I: paused", mark) != std::string::npos; }, kBound))
             << "Escape in play did not pause\n" << game.Output();
         Shot paused;
         double change = 0;
@@ -623,7 +623,7 @@ TEST_F(KeyboardDesktopPlay, ReturnLeadsFromTheOptionsDialogIntoPlayAndWWalks)
             << "the pause page closed by itself\n" << game.Output();
         mark = game.Mark();
         ASSERT_TRUE(Press(game, resume,
-                          [&] { return game.Output().find("Pause I: resumed", mark) != std::string::npos; }, 20.0))
+                          [&] { return game.Output().find("Pause I: resumed", mark) != std::string::npos; }, kBound))
             << XKeysymToString(resume) << " on the pause page did not resume\n" << game.Output();
         Shot again;
         EXPECT_TRUE(WaitFor(
