@@ -488,6 +488,27 @@ FrontEndOutcome DecodeOutcome(const std::string& reply, std::vector<uint32_t>* w
     return outcome;
 }
 
+// One compile's encoded outcome, as a child hands it back.
+std::string CompileReply(const std::string& source, Stage stage, const char* entry)
+{
+    std::vector<uint32_t> module;
+    return EncodeOutcome(RunFrontEnd(source, stage, entry, &module), module);
+}
+
+// Why a child gave no reply: it ran past the deadline, was stopped by a
+// signal, or failed otherwise.
+FrontEndOutcome LostChildOutcome(bool late, int status)
+{
+    FrontEndOutcome outcome;
+    if (late)
+        outcome.error = "the front end did not finish on this source";
+    else if (WIFSIGNALED(status))
+        outcome.error = "the front end stopped on this source (signal " + std::to_string(WTERMSIG(status)) + ")";
+    else
+        outcome.error = "the front end failed on this source";
+    return outcome;
+}
+
 // The front end in a child of its own, forked from the caller's process when
 // there is no helper.
 FrontEndOutcome RunFrontEndInChild(const std::string& source, Stage stage, const char* entry,
@@ -509,8 +530,7 @@ FrontEndOutcome RunFrontEndInChild(const std::string& source, Stage stage, const
         // A stop of the child is reported by the parent, not by handlers here.
         signal(SIGSEGV, SIG_DFL);
         signal(SIGBUS, SIG_DFL);
-        std::vector<uint32_t> module;
-        const std::string reply = EncodeOutcome(RunFrontEnd(source, stage, entry, &module), module);
+        const std::string reply = CompileReply(source, stage, entry);
         _exit(WriteAll(fds[1], reply.data(), reply.size()) ? 0 : 1);
     }
     close(fds[1]);
@@ -523,19 +543,8 @@ FrontEndOutcome RunFrontEndInChild(const std::string& source, Stage stage, const
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    FrontEndOutcome outcome;
-    if (!complete) {
-        outcome.error = "the front end did not finish on this source";
-        return outcome;
-    }
-    if (WIFSIGNALED(status)) {
-        outcome.error = "the front end stopped on this source (signal " + std::to_string(WTERMSIG(status)) + ")";
-        return outcome;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        outcome.error = "the front end failed on this source";
-        return outcome;
-    }
+    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return LostChildOutcome(!complete, status);
     return DecodeOutcome(reply, words);
 }
 
@@ -594,8 +603,7 @@ public:
             Stage stage;
             if (!DecodeRequest(request, &source, &stage, &entry))
                 return RefusedReply();
-            std::vector<uint32_t> module;
-            return EncodeOutcome(RunFrontEnd(source, stage, entry.c_str(), &module), module);
+            return CompileReply(source, stage, entry.c_str());
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFrontEndSeconds);
         std::string reply;
@@ -606,14 +614,7 @@ public:
         }
         const bool late = std::chrono::steady_clock::now() >= deadline;
         const int status = Stop(true);
-        FrontEndOutcome outcome;
-        if (late)
-            outcome.error = "the front end did not finish on this source";
-        else if (WIFSIGNALED(status))
-            outcome.error = "the front end stopped on this source (signal " + std::to_string(WTERMSIG(status)) + ")";
-        else
-            outcome.error = "the front end failed on this source";
-        return EncodeOutcome(outcome, {});
+        return EncodeOutcome(LostChildOutcome(late, status), {});
     }
 
 private:
@@ -639,11 +640,9 @@ private:
             for (std::string request; HelperProcess_Receive(ends[1], &request, never);) {
                 std::string source, entry;
                 Stage stage;
-                std::vector<uint32_t> module;
-                const std::string reply =
-                    DecodeRequest(request, &source, &stage, &entry)
-                        ? EncodeOutcome(RunFrontEnd(source, stage, entry.c_str(), &module), module)
-                        : RefusedReply();
+                const std::string reply = DecodeRequest(request, &source, &stage, &entry)
+                                              ? CompileReply(source, stage, entry.c_str())
+                                              : RefusedReply();
                 if (!HelperProcess_Send(ends[1], reply))
                     _exit(1);
             }
