@@ -4,6 +4,8 @@
 // the run when an outcome never comes; frames shown while a background job
 // (a save, a load) runs do not count against it, so a loaded machine, where
 // the job takes more frames, runs the same walk.
+#include "sample/testdata/probe/Probe.h"
+
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/DirectInput/CGamePadController.h"
 #include "host/hid/HIDManager.h"
@@ -104,10 +106,20 @@
 
 namespace {
 
-constexpr uint32_t kFrameBudget = 6000;
+using namespace probe;
+
+// Frames the sample level's walk may take, and each later level's.
+constexpr uint32_t kSampleBudget = 6000, kLevelBudget = 4000;
+uint32_t FrameBudget()
+{
+    uint32_t levels = 0;
+    while (kLevelWalks[levels].level)
+        ++levels;
+    return kSampleBudget + kLevelBudget * levels;
+}
+const uint32_t kFrameBudget = FrameBudget();
 
 void (*gRealProfileFrame)() = nullptr;
-uint32_t gFrames = 0;
 uint32_t gBudgetFrames = 0;
 uint32_t gStartedFrame = 0;
 uint32_t gStoodAt = 0;
@@ -126,11 +138,6 @@ bool gPictureAsked = false;
 bool gDone = false;
 std::vector<int32_t> gModes;
 
-void Saw(const char* what, const std::string& detail = {})
-{
-    std::printf("saw: %s%s%s\n", what, detail.empty() ? "" : " ", detail.c_str());
-    std::fflush(stdout);
-}
 
 // The floor of the sample level: y = 0, x and z within +-10.
 constexpr float kFloorHalf = 10.0f;
@@ -165,58 +172,6 @@ bool PixelOnFloor(const float* inverse, float ndcX, float ndcY)
 // The middle of the walker's model (a box 1.8 high standing on its
 // position), taken on the main thread when the frame is asked for.
 float gWalkerMiddle[3] = {};
-
-// The pixel a world point lands on through the view-projection (row
-// vectors); false behind the eye or outside the picture.
-bool PixelOf(const float* viewProjection, const float* point, UINT width, UINT height, UINT* x, UINT* y)
-{
-    float out[4] = {};
-    const float v[4] = {point[0], point[1], point[2], 1.0f};
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            out[j] += v[i] * viewProjection[i * 4 + j];
-    if (!(out[3] > 1e-6f))
-        return false;
-    const float px = (out[0] / out[3] + 1.0f) * 0.5f * float(width), py = (1.0f - out[1] / out[3]) * 0.5f * float(height);
-    if (!(px >= 0.0f && py >= 0.0f && px < float(width) && py < float(height)))
-        return false;
-    *x = UINT(px);
-    *y = UINT(py);
-    return true;
-}
-
-// The device's back buffer before its present (render thread), as 0xRRGGBB
-// words row by row; false when it cannot be read.
-bool ReadBackBuffer(std::vector<uint32_t>* pixels, UINT* width, UINT* height)
-{
-    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
-    Tevra::IDirect3DSurface9* back = nullptr;
-    if (!device || device->GetBackBuffer(0, 0, 0, &back) != D3D_OK || !back)
-        return false;
-    D3DSURFACE_DESC desc{};
-    back->GetDesc(&desc);
-    Tevra::IDirect3DSurface9* memory = nullptr;
-    D3DLOCKED_RECT locked{};
-    bool read = false;
-    if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
-                                            nullptr) == D3D_OK &&
-        device->GetRenderTargetData(back, memory) == D3D_OK && memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
-        const auto* rows = static_cast<const uint8_t*>(locked.pBits);
-        pixels->resize(size_t(desc.Width) * desc.Height);
-        for (UINT y = 0; y < desc.Height; ++y)
-            for (UINT x = 0; x < desc.Width; ++x)
-                (*pixels)[size_t(y) * desc.Width + x] =
-                    reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(locked.Pitch))[x] & 0xFFFFFFu;
-        *width = desc.Width;
-        *height = desc.Height;
-        memory->UnlockRect();
-        read = true;
-    }
-    if (memory)
-        memory->Release();
-    back->Release();
-    return read;
-}
 
 // The drawn frame: how many pixels of the floor's projected area differ from
 // the colour the drawing view was cleared to, and the colour the walker's
@@ -281,35 +236,6 @@ void ReadFrame()
     Saw("floor by the feet", shadow);
 }
 
-// A frame read back for the main thread to look at.
-std::vector<uint32_t> gShot;
-UINT gShotWidth = 0, gShotHeight = 0;
-std::atomic<bool> gShotTaken{false};
-void TakeShot()
-{
-    ryFrameEndCallback = nullptr;
-    ReadBackBuffer(&gShot, &gShotWidth, &gShotHeight);
-    gShotTaken.store(true, std::memory_order_release);
-}
-
-// The pixels of the shot the test names: their count and the box around them.
-std::string ShotPixels(bool (*is)(uint32_t rgb))
-{
-    int count = 0;
-    UINT box[4] = {gShotWidth, gShotHeight, 0, 0};
-    for (UINT y = 0; y < gShotHeight; ++y)
-        for (UINT x = 0; x < gShotWidth; ++x)
-            if (is(gShot[size_t(y) * gShotWidth + x])) {
-                ++count;
-                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
-                box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
-            }
-    char text[160];
-    std::snprintf(text, sizeof text, "%d pixels from %u %u to %u %u of %u %u", count, box[0], box[1], box[2], box[3],
-                  gShotWidth, gShotHeight);
-    return text;
-}
-
 // The stud counter's amber (255, 191, 0) as the HUD blends it over the level:
 // red well lit, green three quarters of it, next to no blue (the lit orange
 // of the level's scenery, some 250, 173, 14, is not it).
@@ -336,122 +262,20 @@ void Finish()
     gKuboGameFramework.quit = 1;
 }
 
-std::string PositionText(const float* p)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", p[0], p[1], p[2]);
-    return text;
-}
-
 // The walk: the player's pad, an SDL virtual game controller that the
 // bundle's standard pad description covers; each phase waits for the
 // outcome it looks for.
-enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Coin, Fade, Pause, Detonate, Controls, Arena, Done };
+enum class Walk { Attach, Join, Joined, Forward, Released, ToDoor, Jump, Ride, Hud, Coin, Fade, Pause, Detonate, Controls, Levels, Done };
 Walk gWalk = Walk::Attach;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
 int gWalkFrames = 0;
 std::string gHeld;
 
-SDL_Joystick* gPad = nullptr;
-
-// Hands what SDL's pad holds now to the pad controller's thread and waits
-// until it has taken it: the frame's pad read that follows sees it.
-void PadDeliver()
-{
-    Tevra::CGamePadController& controller = Tevra::CGamePadController::GetInstance();
-    SDL_JoystickUpdate();
-    std::promise<void> done;
-    host::hid::HIDRunLoopPerform(
-        controller.GetRunLoop(), [](void* p) { static_cast<std::promise<void>*>(p)->set_value(); }, &done);
-    done.get_future().wait();
-}
-
-// The pad as the player holds it: the left stick (-1 to 1, +1 forward) and
-// the A button.
-void Pad(float stickX, float stickForward, bool a)
-{
-    if (!gPad)
-        return;
-    const auto axis = [](float v) { return Sint16(std::clamp(v, -1.0f, 1.0f) * 32767.0f); };
-    SDL_JoystickSetVirtualAxis(gPad, SDL_CONTROLLER_AXIS_LEFTX, axis(stickX));
-    SDL_JoystickSetVirtualAxis(gPad, SDL_CONTROLLER_AXIS_LEFTY, axis(-stickForward));
-    SDL_JoystickSetVirtualButton(gPad, SDL_CONTROLLER_BUTTON_A, a ? 1 : 0);
-    PadDeliver();
-}
-
-// The B button (the game's action button) held or let go.
-void PadB(bool down)
-{
-    if (!gPad)
-        return;
-    SDL_JoystickSetVirtualButton(gPad, SDL_CONTROLLER_BUTTON_B, down ? 1 : 0);
-    PadDeliver();
-}
-
-// Plugs the pad in; true once the controller has it in its first slot.
-bool PadAttach()
-{
-    if (!gPad) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = 15;
-        desc.vendor_id = 0x0707;
-        desc.product_id = 0x0808;
-        desc.name = "Sample Pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        gPad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-        if (!gPad) {
-            Saw("pad", std::string("not attached: ") + SDL_GetError());
-            return false;
-        }
-    }
-    PadDeliver();
-    return Tevra::CGamePadController::GetInstance().IsConnected(0);
-}
-
 void Next(Walk phase)
 {
     gWalk = phase;
     gPhaseFrame = gFrames;
-}
-
-// The walker's requested speed and velocity, and what it plays.
-std::string StateText(const CharacterInstance* c)
-{
-    char text[200];
-    const GamePadState* pad = c->typeBlock.control;
-    std::snprintf(text, sizeof text, "stick %.2f velocity %.3f %.3f %.3f animation %d at %s next %d action %d moves %d %d %d ground %d",
-                  pad ? pad->stickMagnitude : 0.0f, c->velocity[0], c->velocity[1], c->velocity[2],
-                  int(c->animation.current), PositionText(c->position).c_str(), int(c->animation.next),
-                  int(c->typeBlock.action.id), c->defaultActions[0], c->defaultActions[1], c->defaultActions[2], int(c->onGround));
-    return text;
-}
-
-// Each player slot's character: whether a player drives it, the pad slot it
-// reads, and the engine record that slot reads (-1: none).
-std::string PadsText()
-{
-    std::string text;
-    for (int slot = 0; slot < 2; ++slot) {
-        const CharacterInstance* p = PlayerSlots[slot];
-        if (!text.empty())
-            text += " / ";
-        if (!p) {
-            text += "none";
-            continue;
-        }
-        const GamePadState* pad = p->typeBlock.control;
-        const int padSlot = pad && gGamePads ? int(pad - gGamePads) : -1;
-        const RyPadRecord* record = padSlot >= 0 ? GamePad_EngineRecord(padSlot) : nullptr;
-        char one[120];
-        std::snprintf(one, sizeof one, "player %d pad %d record %d", Character_IsPlayerControlled(p) ? 1 : 0, padSlot,
-                      record ? int(record - RyPadRecords) : -1);
-        text += one;
-    }
-    return text;
 }
 
 // The platform's height, where its property puts the top, how many of its
@@ -682,19 +506,6 @@ bool FadeFrame(uint32_t in)
         return false;
     Next(Walk::Pause);
     return false;
-}
-
-// A key as the game window gets it from the desktop: through the event loop
-// and the Win32 layer's keyboard hook into the keyboard's device state.
-void Key(SDL_Scancode code, SDL_Keycode symbol, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = RyMainWindow ? SDL_GetWindowID(Pellum_SDLWindow(Pellum_GetMacWindow(RyMainWindow))) : 0;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = symbol;
-    SDL_PushEvent(&e);
 }
 
 bool PausePageOpen()
@@ -977,215 +788,27 @@ bool ControlsFrame(uint32_t in)
     return true;
 }
 
-// The arena: the level list's second level, asked for with the game's own
-// level change as the front end's pages ask for a level. Once it plays, the
-// prowler its spawner made walks its patrol; the walker steps towards the
-// wall until the prowler sees it, and the prowler's chase takes it round the
-// wall over the cells of the level's graph towards the walker; within reach
-// its script turns to attacking the walker.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack };
-ArenaStep gArenaStep = ArenaStep::Request;
-uint32_t gArenaFrom = 0;
-int32_t gArenaLevel = -1;
-float gPatrolMin = 1e9f, gPatrolMax = -1e9f;
-std::vector<int> gChaseCells;
-float gChaseClosest = 1e9f;
-std::string gChaseStates;
-// Where the prowler stood when the level first had it, and the walker's hit
-// points when the prowler reached it.
-float gProwlerMade[3] = {};
-bool gProwlerSeen = false;
-int gHeartsBefore = -1;
-std::string gAttackStates;
-bool gAttackPressed = false;
-
-// The level's prowler: the character its spawner made, computer-driven and in use.
-CharacterInstance* Prowler()
+// The walks of the levels after the sample level, one after another.
+const LevelWalk* gLevelWalk = kLevelWalks;
+uint32_t gLevelWalkFrom = 0;
+bool LevelsFrame(uint32_t in)
 {
-    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
-        CharacterInstance* c = &gCharacterInstances[i];
-        if ((c->stateFlags & kCharInUse) && (c->sideFlags & kCharAIControlled) && c->typeName &&
-            std::strcmp(c->typeName, "prowler") == 0)
-            return c;
+    if (!gLevelWalk->level)
+        return true;
+    if (gLevelWalk->frame(in - gLevelWalkFrom)) {
+        ++gLevelWalk;
+        gLevelWalkFrom = in + 1;
     }
-    return nullptr;
-}
-
-const char* ScriptState(const CharacterInstance* c)
-{
-    const AIScriptInstance* i = c ? c->ai.creature.scriptInstance : nullptr;
-    return i && i->state && i->state->name ? i->state->name : "none";
-}
-
-// The cell of the level's graph a brain stands in (its place in the graph's list), -1 none.
-int CellIndex(const WorldInfo* world, const ConvexNode* node)
-{
-    AIManager* ai = world && world->container ? world->container->aiManager : nullptr;
-    int i = 0;
-    for (ConvexGraph* g = ai ? ai->graphs.First() : nullptr; g; g = CSListHeader<ConvexGraph>::Next(g))
-        for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n), ++i)
-            if (n == node)
-                return i;
-    return -1;
-}
-
-bool ArenaFrame(uint32_t in)
-{
-    const uint32_t at = in - gArenaFrom;
-    const auto step = [&](ArenaStep next) {
-        gArenaStep = next;
-        gArenaFrom = in;
-    };
-    WorldInfo* world = gCurrentWorld;
-    switch (gArenaStep) {
-    case ArenaStep::Request:
-        Pad(0.0f, 0.0f, false);
-        for (int32_t i = 0; i < gLevelCount; ++i)
-            if (RyStrICmp(gLevels[i].name, "arena") == 0)
-                gArenaLevel = i;
-        if (gArenaLevel < 0) {
-            Saw("arena", "not in the level list");
-            return true;
-        }
-        Level_RequestChange(&gLevels[gArenaLevel], -1, -1);
-        step(ArenaStep::Loading);
-        return false;
-    case ArenaStep::Loading: {
-        if (const CharacterInstance* p = Prowler(); p && !gProwlerSeen && world && world->level &&
-                                                    world->level->index == gArenaLevel) {
-            std::copy(p->position, p->position + 3, gProwlerMade);
-            gProwlerSeen = true;
-        }
-        KuboGameThing* thing = KuboGameThing_Instance();
-        if (world && world->level && world->level->index == gArenaLevel && world->loaded == 1 &&
-            gLevelStart.worldStarted && thing && thing->mode == kModePlay && PlayerSlots[0] && PlayerSlots[0]->onGround) {
-            const AIManager* ai = world->container ? world->container->aiManager : nullptr;
-            const ConvexGraph* graph = ai ? ai->graphs.First() : nullptr;
-            char text[160];
-            std::snprintf(text, sizeof text, "level %d cells %d spawners %d player %s", int(world->levelIndex),
-                          graph ? int(graph->nodes.count) : -1, ai ? int(ai->spawners.count) : -1,
-                          PositionText(PlayerSlots[0]->position).c_str());
-            Saw("arena", text);
-            const CharacterInstance* p = Prowler();
-            if (!p) {
-                Saw("prowler", "none");
-                return true;
-            }
-            const AIScriptInstance* script = p->ai.creature.scriptInstance;
-            std::snprintf(text, sizeof text, "at %s script %s state %s brain %s", PositionText(gProwlerMade).c_str(),
-                          script && script->script ? script->script->name : "none", ScriptState(p),
-                          p->ai.creature.brain ? "yes" : "none");
-            Saw("prowler", text);
-            step(ArenaStep::Patrol);
-        } else if (at > 1500) {
-            Saw("arena", "never played, level " + std::to_string(world ? int(world->levelIndex) : -1));
-            return true;
-        }
-        return false;
-    }
-    case ArenaStep::Patrol: {
-        const CharacterInstance* p = Prowler();
-        if (!p) {
-            Saw("patrol", "the prowler is gone");
-            return true;
-        }
-        gPatrolMin = std::min(gPatrolMin, p->position[0]);
-        gPatrolMax = std::max(gPatrolMax, p->position[0]);
-        if (at < 360)
-            return false;
-        char text[160];
-        std::snprintf(text, sizeof text, "x %.2f to %.2f state %s at %s", gPatrolMin, gPatrolMax, ScriptState(p),
-                      PositionText(p->position).c_str());
-        Saw("patrol", text);
-        Pad(0.0f, 1.0f, false);
-        step(ArenaStep::Approach);
-        return false;
-    }
-    case ArenaStep::Approach: {
-        const CharacterInstance* c = PlayerSlots[0];
-        if (c && c->position[2] > -2.0f) {
-            Pad(0.0f, 0.0f, false);
-            Saw("approach", PositionText(c->position));
-            step(ArenaStep::Chase);
-        } else if (at > 600) {
-            Pad(0.0f, 0.0f, false);
-            Saw("approach", std::string("never near the wall, ") + (c ? StateText(c) : "none") + " / " + PadsText());
-            return true;
-        }
-        return false;
-    }
-    case ArenaStep::Chase: {
-        const CharacterInstance* p = Prowler();
-        const CharacterInstance* c = PlayerSlots[0];
-        if (!p || !c) {
-            Saw("chase", "the prowler or the player is gone");
-            return true;
-        }
-        const Brain* brain = p->ai.creature.brain;
-        const int cell = CellIndex(world, brain ? brain->currentNode : nullptr);
-        if (cell >= 0 && (gChaseCells.empty() || gChaseCells.back() != cell))
-            gChaseCells.push_back(cell);
-        static std::string last;
-        if (const std::string state = ScriptState(p); state != last) {
-            gChaseStates += (gChaseStates.empty() ? "" : " ") + state;
-            last = state;
-        }
-        const float d = std::hypot(p->position[0] - c->position[0], p->position[2] - c->position[2]);
-        gChaseClosest = std::min(gChaseClosest, d);
-        if (d < 2.0f || at > 600) {
-            std::string cells;
-            for (int k : gChaseCells)
-                cells += (cells.empty() ? "" : " ") + std::to_string(k);
-            char text[200];
-            std::snprintf(text, sizeof text, "closest %.3f at %s route %d to cell %d", gChaseClosest,
-                          PositionText(p->position).c_str(), brain && brain->route ? int(brain->route->count) : -1,
-                          CellIndex(world, brain ? brain->targetNode : nullptr));
-            Saw("chase", text);
-            Saw("chase cells", cells);
-            Saw("chase states", gChaseStates);
-            if (d >= 2.0f)
-                return true;
-            gHeartsBefore = c->hitPoints;
-            step(ArenaStep::Attack);
-        }
-        return false;
-    }
-    case ArenaStep::Attack: {
-        // The walker stands; the prowler, within reach, attacks it until a hit lands.
-        const CharacterInstance* p = Prowler();
-        const CharacterInstance* c = PlayerSlots[0];
-        if (!p || !c) {
-            Saw("attack", "the prowler or the player is gone");
-            return true;
-        }
-        static std::string last;
-        if (const std::string state = ScriptState(p); state != last) {
-            gAttackStates += (gAttackStates.empty() ? "" : " ") + state;
-            last = state;
-        }
-        // Its script presses the attack button as a player's pad would.
-        if (p->typeBlock.control && (p->typeBlock.control->requested & gCharButtons.attack))
-            gAttackPressed = true;
-        if (c->hitPoints < gHeartsBefore || at > 600) {
-            char text[200];
-            std::snprintf(text, sizeof text, "hearts %d to %d pressed %s states %s", gHeartsBefore, int(c->hitPoints),
-                          gAttackPressed ? "yes" : "no", gAttackStates.c_str());
-            Saw("attack", text);
-            return true;
-        }
-        return false;
-    }
-    }
-    return true;
+    return false;
 }
 
 // One frame of the walk; true once it is over.
 bool WalkFrame()
 {
     const uint32_t in = gFrames - gPhaseFrame;
-    // The level change takes the players away until the arena starts.
-    if (gWalk == Walk::Arena)
-        return ArenaFrame(in);
+    // A level change takes the players away until the next level starts.
+    if (gWalk == Walk::Levels)
+        return LevelsFrame(in);
     CharacterInstance* c = PlayerSlots[0];
     if (!c)
         return true;
@@ -1310,10 +933,10 @@ bool WalkFrame()
         return false;
     case Walk::Controls:
         if (ControlsFrame(in))
-            Next(Walk::Arena);
+            Next(Walk::Levels);
         return false;
-    case Walk::Arena:
-        return ArenaFrame(in);
+    case Walk::Levels:
+        return LevelsFrame(in);
     case Walk::Done:
         return true;
     }

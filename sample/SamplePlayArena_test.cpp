@@ -1,0 +1,90 @@
+// The arena played after the sample level: its graph and spawner, the
+// prowler's patrol, chase and attack, as the play probe saw them.
+#include "sample/SamplePlayRun_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ry::test::PlayRun;
+using ry::test::SamplePlayRun;
+
+} // namespace
+
+// After the sample level, the level list's second level, the arena, is asked
+// for with the game's level change: it loads and plays with its editor data's
+// navigation graph and spawner, and the player's pad drives the walker there
+// as in the first level (its pad slot is the first again).
+TEST(SamplePlay, TheArenaPlaysAfterTheSampleLevelWithItsGraphAndSpawnerAndThePadDrivesTheWalker)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    int level = -1, cells = -1, spawners = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("arena").c_str(), "level %d cells %d spawners %d player %f %f %f", &level, &cells,
+                          &spawners, &x, &y, &z),
+              6)
+        << run.output;
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(cells, 6) << "the graph's cells round the wall and on the step";
+    EXPECT_EQ(spawners, 1);
+    EXPECT_NEAR(x, 0.0f, 0.25f) << "at the arena's start";
+    EXPECT_NEAR(z, -6.0f, 0.25f);
+    // Held forward, the stick walks the walker from its start to the wall.
+    ASSERT_EQ(std::sscanf(run.Saw("approach").c_str(), "%f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_GT(z, -2.0f);
+    EXPECT_LT(z, -0.3f) << "short of the wall";
+}
+
+// The spawner makes the prowler of its type at its post on the level's
+// start, with a brain standing in its cell of the level's graph and the
+// prowler's script running in the character's own script instance; with the
+// walker at the level's start, beyond its sight, the script keeps it in its
+// first state.
+TEST(SamplePlay, TheArenasSpawnerMakesTheProwlerAtItsPostWithItsScriptAndItsBrainOnTheGraph)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    char script[32] = {}, state[32] = {}, brain[8] = {};
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("prowler").c_str(), "at %f %f %f script %31s state %31s brain %7s", &x, &y, &z, script,
+                          state, brain),
+              6)
+        << run.output;
+    EXPECT_STREQ(script, "prowler");
+    EXPECT_STREQ(state, "Base") << "the walker is out of its sight";
+    EXPECT_STREQ(brain, "yes");
+    EXPECT_NEAR(x, -3.0f, 0.25f) << "at its spawner's post";
+    EXPECT_NEAR(z, 5.0f, 0.25f);
+    EXPECT_EQ(run.Saw("chase cells").substr(0, 1), "3") << "its brain stands in the cell of its side of the wall";
+}
+
+// The prowler walks its patrol path along its side of the wall until the
+// walker, come up to the wall, is within its sight; then it chases the walker
+// over the level's graph: from its own cell round one end of the wall (the
+// cell at the west or the east end) into the walker's cell, and within reach
+// its script turns to attacking it and presses its attack button.
+TEST(SamplePlay, TheProwlerPatrolsThenChasesTheWalkerRoundTheWallOverTheGraphAndTurnsToAttack)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float from = 0, to = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("patrol").c_str(), "x %f to %f", &from, &to), 2) << run.output;
+    EXPECT_GT(to - from, 3.0f) << "along the patrol path between its two points";
+    EXPECT_NE(run.Saw("patrol").find("state Base"), std::string::npos) << run.output;
+
+    const std::string cells = run.Saw("chase cells");
+    EXPECT_TRUE(cells == "3 1 0" || cells == "3 2 0") << "its cell, one end of the wall, the walker's: " << cells;
+    EXPECT_NE((" " + run.Saw("chase states") + " ").find(" Chase "), std::string::npos) << run.output;
+    float closest = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("chase").c_str(), "closest %f", &closest), 1) << run.output;
+    EXPECT_LT(closest, 2.0f) << "it reached the walker";
+    // Within reach it presses the attack button, as a player's pad would.
+    const std::string attack = run.Saw("attack");
+    EXPECT_NE(attack.find("pressed yes"), std::string::npos) << attack;
+    EXPECT_NE((" " + attack + " ").find(" Attack"), std::string::npos) << attack;
+}

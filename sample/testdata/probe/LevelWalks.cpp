@@ -1,0 +1,42 @@
+// The levels the probe plays after the sample level, in order.
+#include "sample/testdata/probe/Probe.h"
+
+#include "game/app/GameModes.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelStart.h"
+#include "game/levels/LevelTable.h"
+#include "ry2api/rycore/rystring.h"
+
+namespace probe {
+
+const LevelWalk kLevelWalks[] = {
+    {"arena", ArenaWalk},
+    {nullptr, nullptr},
+};
+
+int32_t LevelIndex(const char* name)
+{
+    for (int32_t i = 0; i < gLevelCount; ++i)
+        if (RyStrICmp(gLevels[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+void RequestLevel(int32_t index)
+{
+    Pad(0.0f, 0.0f, false);
+    Level_RequestChange(&gLevels[index], -1, -1);
+}
+
+bool LevelPlaying(int32_t index)
+{
+    const WorldInfo* world = gCurrentWorld;
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return world && world->level && world->level->index == index && world->loaded == 1 && gLevelStart.worldStarted &&
+           thing && thing->mode == kModePlay && PlayerSlots[0] && PlayerSlots[0]->onGround;
+}
+
+} // namespace probe

@@ -1,0 +1,75 @@
+// What every walk of the play probe shares. The probe is linked into the
+// application beside the game and plays from inside its frame; each walk
+// prints one "saw:" line per outcome, which the play tests read.
+#pragma once
+
+#include "Pellum/WinTypes.h"
+#include "game/characters/CharacterInstance.h"
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+// Frames of play the probe has seen.
+extern uint32_t gFrames;
+
+// Prints "saw: <what> <detail>".
+void Saw(const char* what, const std::string& detail = {});
+
+std::string PositionText(const float* p);
+// A character's requested speed, velocity, animation, action and ground contact.
+std::string StateText(const CharacterInstance* c);
+// Each player slot's character, the pad slot it reads and that slot's engine record.
+std::string PadsText();
+
+// The pad as the player holds it: the left stick (-1 to 1, +1 forward) and
+// the A button; the B button (the game's action button); plugging it in
+// (true once the controller has it in its first slot).
+void Pad(float stickX, float stickForward, bool a);
+void PadB(bool down);
+bool PadAttach();
+
+// A key as the game window gets it from the desktop.
+void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
+
+// The pixel a world point lands on through a view-projection (row vectors);
+// false behind the eye or outside the picture.
+bool PixelOf(const float* viewProjection, const float* point, UINT width, UINT height, UINT* x, UINT* y);
+// The device's back buffer before its present (render thread), as 0xRRGGBB
+// words row by row; false when it cannot be read.
+bool ReadBackBuffer(std::vector<uint32_t>* pixels, UINT* width, UINT* height);
+
+// A frame read back for the main thread: set ryFrameEndCallback = TakeShot and
+// wait for gShotTaken.
+extern std::vector<uint32_t> gShot;
+extern UINT gShotWidth, gShotHeight;
+extern std::atomic<bool> gShotTaken;
+void TakeShot();
+// The shot's pixels that match: their count and the box around them.
+std::string ShotPixels(bool (*is)(uint32_t rgb));
+
+// The level list's index of the named level, -1 when it has none.
+int32_t LevelIndex(const char* name);
+// Asks for the level with the game's own level change, as the front end's pages do.
+void RequestLevel(int32_t index);
+// True once the level plays: loaded and started, in play mode, the first player standing.
+bool LevelPlaying(int32_t index);
+
+// A walk of one level after the sample level's: each frame of it until it
+// returns true, when it is over (done, or stopped with a "saw:" line that says
+// why); the next walk then asks for its own level.
+struct LevelWalk {
+    const char* level;
+    bool (*frame)(uint32_t in); // in: frames since the walk began
+};
+// The walks, in the order they run (LevelWalks.cpp), ended by a null level.
+extern const LevelWalk kLevelWalks[];
+
+bool ArenaWalk(uint32_t in);
+
+} // namespace probe
