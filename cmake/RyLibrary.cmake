@@ -73,8 +73,9 @@ endfunction()
 # the suite's tests run in one process and GoogleTest's report names each
 # failing test; a test that hangs fails with its suite's name after
 # RY_TEST_TIMEOUT seconds, also when CTest is run without test.sh.
-# The suites in ONE_RUN_SUITES share one long run (the game booted once on a
-# sample level): they are started first, so that they do not end the run alone.
+# The suites in ONE_RUN_SUITES share one long run (the game booted once and
+# played through the sample levels): they are started first, so that they do
+# not end the run alone, and may take three times as long.
 # Its files get GoogleTest and the common standard headers precompiled, made
 # once for all test programs (tools/testmain/CMakeLists.txt).
 set(RY_TEST_TIMEOUT 300 CACHE STRING "Seconds one test may take before it fails as hung")
@@ -92,6 +93,7 @@ cmake_policy(VERSION 3.25)
 set(program [==[$<TARGET_FILE:${program}>]==])
 set(label [==[${label}]==])
 set(timeout ${RY_TEST_TIMEOUT})
+math(EXPR long_timeout ${RY_TEST_TIMEOUT}*3)
 set(long_suites [==[${ARG_ONE_RUN_SUITES}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/RyTestSuites.cmake]==])
 cmake_policy(POP)
