@@ -7,6 +7,8 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/ObjectEffects.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <cstdio>
@@ -62,6 +64,44 @@ void LevelParticles_Load(WorldInfo* world)
 {
     LevelParticles_LoadPtl(world, gParticleNames, kLevelParticleCapacity, gParticleNameCount);
     LevelParticles_LoadPar(world);
+    LevelParticles_LoadLinks(world);
+}
+
+namespace {
+// The world whose links the table holds: a level streamed into the other
+// world replaces them, and only their own world's release clears them.
+const WorldInfo* gLinksWorld = nullptr;
+} // namespace
+
+void LevelParticles_LoadLinks(WorldInfo* world)
+{
+    if (!world)
+        return;
+    char path[300];
+    if (!LevelFile(world, "fxl", path))
+        return;
+    ObjectEffectsLevelData level;
+    level.path = path;
+    level.scenes[0][0] = world->levelScene;
+    level.scenes[1][0] = world->commonScene;
+    const int32_t read = ObjectEffects_Load(&level);
+    if (read < 0 || objectEffects.refusedRecords > 0 || objectEffects.trailingBytes > 0) {
+        CDebugLog::GetInstance()->Log("LevelParticles", kLogError,
+                                      "%s refused (%d records out of range, %u bytes of a record cut short)", path,
+                                      int(objectEffects.refusedRecords), unsigned(objectEffects.trailingBytes));
+        ObjectEffects_Reset();
+        gLinksWorld = nullptr;
+        return;
+    }
+    gLinksWorld = world;
+}
+
+void LevelParticles_ReleaseLinks(const WorldInfo* world)
+{
+    if (!world || world != gLinksWorld)
+        return;
+    ObjectEffects_Reset();
+    gLinksWorld = nullptr;
 }
 
 int32_t LevelEffects_NameCount() { return gEffectNameCount; }

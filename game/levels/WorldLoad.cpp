@@ -274,6 +274,7 @@ void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
 
 void ReleaseLevelEffects(WorldInfo* world)
 {
+    LevelParticles_ReleaseLinks(world);
     // Slot 0 is the permanent file; a level's file never lands there.
     if (world->particleGroup > 0) {
         if (Particles_TimedGroup() == world->particleGroup)
