@@ -1,6 +1,7 @@
 // The courtyard loaded by the game's own level load job from the set as the
-// writer leaves it: its torch swings with the scene's clock, and the level's
-// particle type, timed effect and effect link come with it.
+// writer leaves it: its scene bound to the registry entry of its name, its
+// torch swinging with the scene's clock, and the level's particle type,
+// timed effect and effect link with it.
 
 #include "sample/SampleCourtyard.h"
 #include "tools/fuzz/FuzzSampleSet.h"
@@ -8,6 +9,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/SceneBinding.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "ry2api/ry3d/ryanimlocator.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -31,12 +34,18 @@ float SwingAt(float frame)
     return keys[k] + (keys[k + 1] - keys[k]) * (p - float(k));
 }
 
-TEST(SampleCourtyardLoad, TheLevelLoadJobLoadsTheCourtyardWhoseTorchSwingsWithTheScenesClock)
+TEST(SampleCourtyardLoad, TheLevelLoadJobLoadsTheCourtyardBindsItsSceneByNameAndItsTorchSwingsWithTheScenesClock)
 {
     ry::test::ExpectInFreshProcess([] {
         ASSERT_GE(FuzzSampleSet_Level(), 0);
         const int32_t courtyard = FuzzSampleSet_LevelNamed("courtyard");
         ASSERT_GE(courtyard, 0) << "the courtyard is in the level list";
+        // A class-registry entry named as the level's scene, behind one of another name.
+        SceneBindingEntry other{}, named{};
+        std::strcpy(other.name, "arena_scene");
+        std::strcpy(named.name, "Courtyard_Scene");
+        other.next = &named;
+        gSceneBindings.first = &other;
         gRequestedLevel = courtyard;
         Level_LoadJob();
         WorldInfo* world = gLoadingWorld;
@@ -44,6 +53,10 @@ TEST(SampleCourtyardLoad, TheLevelLoadJobLoadsTheCourtyardWhoseTorchSwingsWithTh
         EXPECT_TRUE(world->loaded);
         RyGScene* scene = world->levelScene;
         ASSERT_NE(scene, nullptr);
+        // The load binds the entry of its scene's name (regardless of case) to the scene.
+        EXPECT_EQ(named.scene, scene);
+        EXPECT_EQ(other.scene, nullptr);
+        gSceneBindings.first = nullptr;
         RyHSpecial torch{};
         ASSERT_TRUE(RySpecialFind(scene, &torch, sample::kCourtyardTorchName));
         const auto* locator = static_cast<const RyAnimLocator*>(RySpecialGetLink(&torch));
