@@ -1,7 +1,6 @@
 #include "sample/SampleCourtyard.h"
 
 #include "sample/writers/KineFileWriter.h"
-#include "sample/writers/ParticleFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
 
 #include <array>
@@ -95,15 +94,7 @@ std::string Physics()
         {ry::test::KineBox{"floor", {0.0f, -0.5f, 0.0f}, {kCourtyardFloorHalf, 0.5f, kCourtyardFloorHalf}, 0}});
 }
 
-std::string ParticleTypes()
-{
-    ry::test::ParticleTypeDesc flame;
-    flame.name = kCourtyardFlameType;
-    flame.lifetime = 0.25f;
-    std::copy(kCourtyardFlame, kCourtyardFlame + 3, flame.colour);
-    flame.size = 500.0f;
-    return ry::test::ParticleTypeFile({flame});
-}
+std::string ParticleTypes() { return ry::test::ParticleTypeFile({SampleCourtyard_FlameType()}); }
 
 std::string TimedEffects()
 {
@@ -116,13 +107,12 @@ std::string TimedEffects()
     return ry::test::TimedEffectFile({sparks}, {post});
 }
 
-// The torch (special 0 of the level scene) emits its flame at 120 a second
-// where it is.
+// The torch (special 0 of the level scene) emits its flame where it is.
 std::string Links()
 {
     ry::test::EffectLinkDesc torch;
     torch.special = 0;
-    torch.particles.push_back({kCourtyardFlameType, 120, {0.0f, 0.0f, 0.0f}});
+    torch.particles.push_back({kCourtyardFlameType, kCourtyardFlameRate, {0.0f, 0.0f, 0.0f}});
     return ry::test::EffectLinkFile({torch});
 }
 

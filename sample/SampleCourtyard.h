@@ -7,6 +7,7 @@
 // throws sparks from the bracket's post.
 
 #include "sample/SampleData.h"
+#include "sample/writers/ParticleFileWriter.h"
 
 #include <vector>
 
@@ -32,6 +33,20 @@ inline constexpr const char* kCourtyardFlameType = "TorchFlame";
 inline constexpr const char* kCourtyardSparksName = "TorchSparks";
 // The flame's colour, bright on the dark floor.
 inline constexpr uint8_t kCourtyardFlame[3] = {255, 150, 40};
+
+// The flame: short-lived quads of its colour where they were emitted.
+inline ry::test::ParticleTypeDesc SampleCourtyard_FlameType()
+{
+    ry::test::ParticleTypeDesc flame;
+    flame.name = kCourtyardFlameType;
+    flame.lifetime = 0.25f;
+    for (int i = 0; i < 3; ++i)
+        flame.colour[i] = kCourtyardFlame[i];
+    flame.size = 500.0f;
+    return flame;
+}
+// The torch emits it at this rate, particles a second.
+inline constexpr int32_t kCourtyardFlameRate = 120;
 
 // The level's text tables and its files (scene, physics, particle types,
 // timed effects and effect links), appended in writing order.
