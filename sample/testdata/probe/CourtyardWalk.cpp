@@ -24,7 +24,8 @@ enum class CourtyardStep { Request, Loading, Right, Left };
 CourtyardStep gCourtyardStep = CourtyardStep::Request;
 uint32_t gCourtyardFrom = 0;
 int32_t gCourtyardLevel = -1;
-float gTorchAsked[3] = {};
+int gTorchShots = 0;       // frames read back for the current shot
+float gTorchBefore = 0.0f; // the torch's x a frame before
 
 bool Torch(RyHSpecial* h)
 {
@@ -73,8 +74,11 @@ std::string FlameAbout(const float* torch)
     return text;
 }
 
-// One shot with the torch past `side` of its rest place (sign: which side):
-// false while it waits.
+// One shot with the torch past `side` of its rest place (sign: which side)
+// and still moving out that way: false while it waits. The torch is held still there (its locator is not
+// stepped while its special is frozen) so that the frame read back shows it
+// where it is now; the first frames read back may have been made before it
+// stopped, so the third is the one looked at. It swings on afterwards.
 bool ShotAtSide(const char* what, float side, uint32_t at)
 {
     RyHSpecial h{};
@@ -83,22 +87,30 @@ bool ShotAtSide(const char* what, float side, uint32_t at)
         return true;
     }
     const float* p = RySpecialGetPos(&h);
-    if (!gShotTaken.load(std::memory_order_acquire)) {
-        if (!ryFrameEndCallback && p[0] * side > 1.2f) {
-            std::copy(p, p + 3, gTorchAsked);
+    if (gTorchShots == 0 && !ryFrameEndCallback) {
+        const bool outwards = (p[0] - gTorchBefore) * side > 0.0f;
+        gTorchBefore = p[0];
+        if (outwards && p[0] * side > 1.2f) {
+            RySpecialSetFrozen(&h, 1);
+            gTorchShots = 1;
             ryFrameEndCallback = TakeShot;
-        }
-        if (at > 1500) {
+        } else if (at > 1500) {
             Saw(what, "never there, at " + PositionText(p));
             return true;
         }
         return false;
     }
+    if (!gShotTaken.load(std::memory_order_acquire))
+        return false;
     gShotTaken.store(false, std::memory_order_relaxed);
-    // Where it stood between the ask and now: the frame read back lies between.
-    const float middle[3] = {0.5f * (gTorchAsked[0] + p[0]), 0.5f * (gTorchAsked[1] + p[1]),
-                             0.5f * (gTorchAsked[2] + p[2])};
-    Saw(what, "at " + PositionText(middle) + " in the picture " + FlameAbout(middle));
+    if (gTorchShots < 3) {
+        ++gTorchShots;
+        ryFrameEndCallback = TakeShot;
+        return false;
+    }
+    gTorchShots = 0;
+    RySpecialSetFrozen(&h, 0);
+    Saw(what, "at " + PositionText(p) + " in the picture " + FlameAbout(p));
     return true;
 }
 
