@@ -112,8 +112,11 @@ void LevelParticles_LoadPtl(WorldInfo* world, const char* const* names, int32_t 
         return;
     world->particleGroup = -1;
     char path[300];
-    if (LevelFile(world, "ptl", path))
+    if (LevelFile(world, "ptl", path)) {
         world->particleGroup = Particles_LoadPtlFile(path, 1, world->levelScene);
+        if (world->particleGroup < 0)
+            CDebugLog::GetInstance()->Log("LevelParticles", kLogError, "%s refused: the level has no particle types of its own", path);
+    }
     world->particleTable = ParticleNameTable_Build(&world->bufferCursor, world->bufferEnd, capacity, nameCount, names);
 }
 
@@ -130,6 +133,8 @@ void LevelParticles_LoadPar(WorldInfo* world)
     if (LevelFile(world, "par", path)) {
         RyGScene* scenes[2] = {world->levelScene, world->commonScene};
         world->effectGroup = Particles_LoadParFile(path, 1, scenes, world->commonScene ? 2 : 1);
+        if (world->effectGroup < 0)
+            CDebugLog::GetInstance()->Log("LevelParticles", kLogError, "%s refused: the level has no timed effects of its own", path);
     }
     world->effectTable = LevelEffects_Build(&world->bufferCursor, world->bufferEnd, kLevelEffectCapacity,
                                             world->effectGroup);

@@ -5,6 +5,7 @@
 #include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "platform/foundation/system/CDebugLog.h"
@@ -280,4 +281,30 @@ TEST_F(LevelParticlesTest, TheLevelsEffectLinksLoadAndAMalformedFileIsDroppedWit
         EXPECT_EQ(objectEffects.loaded[0], 0);
     }
     world_.levelScene = nullptr;
+}
+
+// A particle-type or timed-effect file its reader refuses (here of a version
+// it does not know) is refused with one log line; the level goes on without
+// its types or effects, its particle and effect tables still made.
+TEST_F(LevelParticlesTest, ARefusedParticleOrTimedEffectFileIsLoggedOnceAndTheLevelGoesOn)
+{
+    ParticleSystemScope scope;
+    ptltest::TypeFields spark;
+    spark.name = "Spark";
+    const ptltest::PtlBytes types = ptltest::File(52, {spark});
+    const partest::ParBytes effects = partest::ParFile(21, {partest::ParDef{}});
+    root_.Write("levels\\test\\test.ptl", std::string(types.b.begin(), types.b.end()));
+    root_.Write("levels\\test\\test.par", std::string(effects.b.begin(), effects.b.end()));
+    const char* names[] = {"spark"};
+    LinkLog log;
+    LevelParticles_LoadPtl(&world_, names, 8, 1);
+    LevelParticles_LoadPar(&world_);
+    const std::string text = log.Take();
+    EXPECT_EQ(LogLines(text, "test.ptl refused"), 1) << text;
+    EXPECT_EQ(LogLines(text, "test.par refused"), 1) << text;
+    EXPECT_EQ(world_.particleGroup, -1);
+    EXPECT_EQ(world_.effectGroup, -1);
+    EXPECT_NE(world_.particleTable, nullptr);
+    EXPECT_NE(world_.effectTable, nullptr);
+    EXPECT_LT(Particles_FindType("Spark"), 1);
 }
