@@ -29,6 +29,7 @@
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/levels/LevelLights.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneLookups.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/MenuInputStep.h"
@@ -332,6 +333,8 @@ GameStep gStage800World[] = {
     {"Doors_Draw", Doors_Draw},
     {"Area_Draw", Area_Draw, StepWhen::NoCutscene},
     {"Level_Draw", Level_Draw, StepWhen::NoCutscene},
+    // While a cutscene plays its gizmos are updated in their place.
+    {"Cutscene_UpdateGizmos", [] { Cutscene_UpdateGizmos(gCurrentWorld); }, StepWhen::Cutscene},
     {"DoorWeb_Draw", DoorWeb_Draw, StepWhen::NoCutscene},
     {"Bolts_Draw", Bolts_Draw},
     {"Characters_Draw", Characters_Draw},

@@ -263,6 +263,8 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
         // The scripts' EarlyUpdate and the guide only while no cutscene plays.
         for (const char* row : {"Area_Draw", "Level_Draw", "DoorWeb_Draw"})
             EXPECT_EQ(rec_.Saw(row), c.world && !c.cutscene) << row;
+        // While a cutscene plays, its gizmos are updated in their place.
+        EXPECT_EQ(rec_.Saw("Cutscene_UpdateGizmos"), c.world && c.cutscene);
         EXPECT_TRUE(rec_.Saw("Cutscene_Draw"));
         EXPECT_TRUE(rec_.Saw("Level_SceneDraw"));
         EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
