@@ -29,6 +29,7 @@
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/levels/LevelLights.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/StartUpCutscene.h"
 #include "game/cutscenes/CutsceneLookups.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
@@ -356,6 +357,8 @@ GameStep gStage800World[] = {
 GameStep gStage800Always[] = {
     {"Lightning_Draw", Lightning_Draw},
     {"Cutscene_Draw", Cutscene_Draw},
+    // The start-up cutscene's fade in and out over its first and last frames.
+    {"StartUpCutscene_DrawOverlay", [] { StartUpCutscene_DrawOverlay(gStartUpCutscene); }},
     {"Characters_DamageDraw", Characters_DamageDraw},
     {"PostEffects_Draw", PostEffects_Draw},
     {"Particles_Draw", Particles_Draw},
