@@ -1,12 +1,14 @@
 // The particle frame step and layer drawing with the store full from 256
 // running emitters (16 of them replaced every frame), beside a copy of the
-// store's particle slots; and ".ptl" reading of 400 version-51 types beside a
-// plain read and copy of the same file.
+// store's particle slots; the courtyard torch's flame with 2,000 particles
+// live; and ".ptl" reading of 400 version-51 types beside a plain read and
+// copy of the same file.
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
 #include "bench/BenchFileCopy.h"
+#include "sample/SampleCourtyard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +73,47 @@ void BM_ParticleFrameFullStore(benchmark::State& state)
     state.counters["chains/frame"] = benchmark::Counter(double(gChains), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ParticleFrameFullStore);
+
+// The torch's flame as the courtyard's effect link emits it, at a moving
+// point each frame, at the rate that keeps 2,000 of its particles live (its
+// lifetime times the rate): the frame step and the layers' drawing.
+void BM_TorchFlame2000Live(benchmark::State& state)
+{
+    ParticleSystemScope scope;
+    particleSystem.drawBlocks = CountDraw;
+    std::string bytes = ry::test::ParticleTypeFile({sample::SampleCourtyard_FlameType()});
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(reinterpret_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+    BufferedDataFile_Open("ptl", 0);
+    Particles_ReadTypeStream(2, nullptr);
+    BufferedDataFile_Close();
+    const int32_t type = Particles_FindType(sample::kCourtyardFlameType);
+    const ParticleType* record = Particles_TypeAt(type);
+    if (!record) {
+        state.SkipWithError("the flame type did not load");
+        return;
+    }
+    constexpr float kStep = 1.0f / 60.0f;
+    const int32_t rate = int32_t(2000.0f / sample::SampleCourtyard_FlameType().lifetime);
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint32_t frame = 0;
+    auto step = [&] {
+        const float at[3] = {2.0f * float((frame++ % 120) - 60) / 60.0f, 1.2f, -2.0f};
+        Particles_Emit(type, at, zero, nullptr, rate, kStep, identity, identity, Particles_EmitDrawOrder(record), 0);
+        Particles_Update(0);
+    };
+    for (int i = 0; i < 120; ++i)
+        step();
+    for (auto _ : state) {
+        step();
+        for (int layer = 0; layer < PARTICLE_LAYERS; ++layer)
+            Particles_RenderLayer(0, layer);
+    }
+    state.counters["slots"] = double(particleModule.normal.used) * RY_PART_BLOCK_PARTICLES;
+    state.counters["chains/frame"] = benchmark::Counter(double(gChains), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TorchFlame2000Live);
 
 // The memory floor: one copy of every particle slot of the store.
 void BM_ParticleStoreCopy(benchmark::State& state)

@@ -362,7 +362,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             ASSERT_EQ(gLevelCount, 2);
+             ASSERT_EQ(gLevelCount, 3);
              EXPECT_STREQ(gLevels[0].folder, "sample");
              EXPECT_STREQ(gLevels[0].name, "sample");
              // The arena: an ordinary level that plays with AI, not the new game's.
@@ -371,6 +371,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_TRUE(gLevels[1].flags & kLevelScene);
              EXPECT_TRUE(gLevels[1].flags & (1u << 1)) << "its AI is loaded";
              EXPECT_FALSE(gLevels[1].flags & kLevelStatus);
+             EXPECT_STREQ(gLevels[2].folder, "courtyard");
+             EXPECT_STREQ(gLevels[2].name, "courtyard");
+             EXPECT_TRUE(gLevels[2].flags & kLevelScene);
              // An ordinary level with its scene, not a status screen's
              // level (which would show no HUD and draw its white fade over play).
              EXPECT_TRUE(gLevels[0].flags & kLevelScene);
@@ -380,21 +383,25 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\areas.txt",
          [] {
              Areas_ConfigureList();
-             ASSERT_EQ(gAreaCount, 2);
+             ASSERT_EQ(gAreaCount, 3);
              EXPECT_STREQ(gAreas[0].folder, "sample");
              EXPECT_EQ(gAreas[0].levelCount, 1);
              EXPECT_EQ(gAreas[0].levels[0], 0);
              EXPECT_STREQ(gAreas[1].folder, "arena");
              EXPECT_EQ(gAreas[1].levelCount, 1);
              EXPECT_EQ(gAreas[1].levels[0], 1);
+             EXPECT_STREQ(gAreas[2].folder, "courtyard");
+             EXPECT_EQ(gAreas[2].levelCount, 1);
+             EXPECT_EQ(gAreas[2].levels[0], 2);
          }},
         {"levels\\episodes.txt",
          [] {
              Episodes_ConfigureList();
              ASSERT_EQ(gEpisodeCount, 1);
-             EXPECT_EQ(gEpisodes[0].areaCount, 2);
+             EXPECT_EQ(gEpisodes[0].areaCount, 3);
              EXPECT_EQ(gEpisodes[0].areas[0], 0);
              EXPECT_EQ(gEpisodes[0].areas[1], 1);
+             EXPECT_EQ(gEpisodes[0].areas[2], 2);
          }},
         {"chars\\chars.txt",
          [&] {

@@ -7,6 +7,8 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/ObjectEffects.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <cstdio>
@@ -62,6 +64,44 @@ void LevelParticles_Load(WorldInfo* world)
 {
     LevelParticles_LoadPtl(world, gParticleNames, kLevelParticleCapacity, gParticleNameCount);
     LevelParticles_LoadPar(world);
+    LevelParticles_LoadLinks(world);
+}
+
+namespace {
+// The world whose links the table holds: a level streamed into the other
+// world replaces them, and only their own world's release clears them.
+const WorldInfo* gLinksWorld = nullptr;
+} // namespace
+
+void LevelParticles_LoadLinks(WorldInfo* world)
+{
+    if (!world)
+        return;
+    char path[300];
+    if (!LevelFile(world, "fxl", path))
+        return;
+    ObjectEffectsLevelData level;
+    level.path = path;
+    level.scenes[0][0] = world->levelScene;
+    level.scenes[1][0] = world->commonScene;
+    const int32_t read = ObjectEffects_Load(&level);
+    if (read < 0 || objectEffects.refusedRecords > 0 || objectEffects.trailingBytes > 0) {
+        CDebugLog::GetInstance()->Log("LevelParticles", kLogError,
+                                      "%s refused (%d records out of range, %u bytes of a record cut short)", path,
+                                      int(objectEffects.refusedRecords), unsigned(objectEffects.trailingBytes));
+        ObjectEffects_Reset();
+        gLinksWorld = nullptr;
+        return;
+    }
+    gLinksWorld = world;
+}
+
+void LevelParticles_ReleaseLinks(const WorldInfo* world)
+{
+    if (!world || world != gLinksWorld)
+        return;
+    ObjectEffects_Reset();
+    gLinksWorld = nullptr;
 }
 
 int32_t LevelEffects_NameCount() { return gEffectNameCount; }
@@ -72,8 +112,11 @@ void LevelParticles_LoadPtl(WorldInfo* world, const char* const* names, int32_t 
         return;
     world->particleGroup = -1;
     char path[300];
-    if (LevelFile(world, "ptl", path))
+    if (LevelFile(world, "ptl", path)) {
         world->particleGroup = Particles_LoadPtlFile(path, 1, world->levelScene);
+        if (world->particleGroup < 0)
+            CDebugLog::GetInstance()->Log("LevelParticles", kLogError, "%s refused: the level has no particle types of its own", path);
+    }
     world->particleTable = ParticleNameTable_Build(&world->bufferCursor, world->bufferEnd, capacity, nameCount, names);
 }
 
@@ -90,6 +133,8 @@ void LevelParticles_LoadPar(WorldInfo* world)
     if (LevelFile(world, "par", path)) {
         RyGScene* scenes[2] = {world->levelScene, world->commonScene};
         world->effectGroup = Particles_LoadParFile(path, 1, scenes, world->commonScene ? 2 : 1);
+        if (world->effectGroup < 0)
+            CDebugLog::GetInstance()->Log("LevelParticles", kLogError, "%s refused: the level has no timed effects of its own", path);
     }
     world->effectTable = LevelEffects_Build(&world->bufferCursor, world->bufferEnd, kLevelEffectCapacity,
                                             world->effectGroup);

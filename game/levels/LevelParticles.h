@@ -56,3 +56,9 @@ void LevelEffects_Resume(WorldInfo* world);
 // Switches the emitter at the named particle type's index on (state 2) or
 // off (0); an unknown name does nothing.
 void Particles_SetEmitterStateByTypeName(const char* typeName, int32_t on);
+// The level's effect links ("%s.fxl"): particle types bound to the specials
+// of its scene (slot 0: the level scene, the common one in the second table).
+// A file with a refused record or a record cut short is dropped with one log
+// line. The links stay the loaded world's until that world's effects go.
+void LevelParticles_LoadLinks(WorldInfo* world);
+void LevelParticles_ReleaseLinks(const WorldInfo* world);

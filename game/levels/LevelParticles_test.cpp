@@ -5,11 +5,16 @@
 #include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "gameapi/effects/objects/ObjectEffects.h"
+#include "platform/foundation/system/CDebugLog.h"
+#include "sample/writers/ParticleFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -181,3 +186,125 @@ TEST_F(LevelParticlesTest, ParticlesStopWithTheLevelAndStartAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The debug log as its console output writes it (standard error), for the refusal's one line.
+class LinkLog {
+public:
+    LinkLog()
+    {
+        CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+        testing::internal::CaptureStderr();
+    }
+    ~LinkLog()
+    {
+        if (!taken_)
+            testing::internal::GetCapturedStderr();
+        CDebugLog::GetInstance()->SetOutputs(0);
+    }
+    std::string Take()
+    {
+        taken_ = true;
+        CDebugLog::GetInstance()->SetOutputs(0);
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool taken_ = false;
+};
+
+int LogLines(const std::string& text, const char* word)
+{
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The level's effect links come from its ".fxl" file with the level scene in
+// slot 0 of the first table; a file with a record out of range or a record
+// cut short is dropped whole with one log line, and the level goes on
+// without links. The links are the loading world's: another world's release
+// leaves them, their own world's clears them.
+TEST_F(LevelParticlesTest, TheLevelsEffectLinksLoadAndAMalformedFileIsDroppedWithOneLogLine)
+{
+    ObjectEffects_Reset();
+    RyGScene* scene = reinterpret_cast<RyGScene*>(&level_); // only its identity is kept
+    world_.levelScene = scene;
+    ry::test::EffectLinkDesc torch;
+    torch.special = 3;
+    torch.particles.push_back({"Flame", 30, {0.0f, 0.5f, 0.0f}});
+    const std::string whole = ry::test::EffectLinkFile({torch, torch});
+    ASSERT_EQ(whole.size(), 2u * OBJECT_EFFECT_LINK_BYTES);
+
+    root_.Write("levels\\test\\test.fxl", whole);
+    LevelParticles_LoadLinks(&world_);
+    EXPECT_EQ(objectEffects.links[0].objectIndex, 3);
+    EXPECT_EQ(objectEffects.links[1].objectIndex, 3);
+    EXPECT_EQ(objectEffects.links[0].particleRates[0], 30);
+    EXPECT_EQ(objectEffects.links[0].offsets[0][1], 0.5f);
+    EXPECT_EQ(objectEffects.scenes[0][0], scene);
+    EXPECT_EQ(objectEffects.loaded[0], 1);
+    WorldInfo other;
+    LevelParticles_ReleaseLinks(&other);
+    EXPECT_EQ(objectEffects.links[0].objectIndex, 3) << "another world's release leaves them";
+    LevelParticles_ReleaseLinks(&world_);
+    EXPECT_EQ(objectEffects.links[0].objectIndex, -1);
+    EXPECT_EQ(objectEffects.loaded[0], 0);
+
+    ry::test::EffectLinkDesc tooMany = torch;
+    tooMany.particles.assign(8, torch.particles[0]);
+    std::string nine = ry::test::EffectLinkFile({tooMany});
+    nine[8] = 9; // the particle count's low byte
+    ry::test::EffectLinkDesc badSlot = torch;
+    badSlot.sceneSlot = 8;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"the second record cut short", whole.substr(0, whole.size() - 1)},
+        {"nine particle entries", nine},
+        {"a scene slot past the table", ry::test::EffectLinkFile({torch, badSlot})},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.what);
+        root_.Write("levels\\test\\test.fxl", b.bytes);
+        LinkLog log;
+        LevelParticles_LoadLinks(&world_);
+        const std::string text = log.Take();
+        EXPECT_EQ(LogLines(text, "test.fxl refused"), 1) << text;
+        for (const ObjectEffectLink& l : objectEffects.links)
+            EXPECT_EQ(l.objectIndex, -1);
+        EXPECT_EQ(objectEffects.loaded[0], 0);
+    }
+    world_.levelScene = nullptr;
+}
+
+// A particle-type or timed-effect file its reader refuses (here of a version
+// it does not know) is refused with one log line; the level goes on without
+// its types or effects, its particle and effect tables still made.
+TEST_F(LevelParticlesTest, ARefusedParticleOrTimedEffectFileIsLoggedOnceAndTheLevelGoesOn)
+{
+    ParticleSystemScope scope;
+    ptltest::TypeFields spark;
+    spark.name = "Spark";
+    const ptltest::PtlBytes types = ptltest::File(52, {spark});
+    const partest::ParBytes effects = partest::ParFile(21, {partest::ParDef{}});
+    root_.Write("levels\\test\\test.ptl", std::string(types.b.begin(), types.b.end()));
+    root_.Write("levels\\test\\test.par", std::string(effects.b.begin(), effects.b.end()));
+    const char* names[] = {"spark"};
+    LinkLog log;
+    LevelParticles_LoadPtl(&world_, names, 8, 1);
+    LevelParticles_LoadPar(&world_);
+    const std::string text = log.Take();
+    EXPECT_EQ(LogLines(text, "test.ptl refused"), 1) << text;
+    EXPECT_EQ(LogLines(text, "test.par refused"), 1) << text;
+    EXPECT_EQ(world_.particleGroup, -1);
+    EXPECT_EQ(world_.effectGroup, -1);
+    EXPECT_NE(world_.particleTable, nullptr);
+    EXPECT_NE(world_.effectTable, nullptr);
+    EXPECT_LT(Particles_FindType("Spark"), 1);
+}

@@ -29,6 +29,8 @@
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/levels/LevelLights.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/StartUpCutscene.h"
+#include "game/cutscenes/CutsceneLookups.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/MenuInputStep.h"
@@ -332,6 +334,8 @@ GameStep gStage800World[] = {
     {"Doors_Draw", Doors_Draw},
     {"Area_Draw", Area_Draw, StepWhen::NoCutscene},
     {"Level_Draw", Level_Draw, StepWhen::NoCutscene},
+    // While a cutscene plays its gizmos are updated in their place.
+    {"Cutscene_UpdateGizmos", [] { Cutscene_UpdateGizmos(gCurrentWorld); }, StepWhen::Cutscene},
     {"DoorWeb_Draw", DoorWeb_Draw, StepWhen::NoCutscene},
     {"Bolts_Draw", Bolts_Draw},
     {"Characters_Draw", Characters_Draw},
@@ -353,6 +357,8 @@ GameStep gStage800World[] = {
 GameStep gStage800Always[] = {
     {"Lightning_Draw", Lightning_Draw},
     {"Cutscene_Draw", Cutscene_Draw},
+    // The start-up cutscene's fade in and out over its first and last frames.
+    {"StartUpCutscene_DrawOverlay", [] { StartUpCutscene_DrawOverlay(gStartUpCutscene); }},
     {"Characters_DamageDraw", Characters_DamageDraw},
     {"PostEffects_Draw", PostEffects_Draw},
     {"Particles_Draw", Particles_Draw},

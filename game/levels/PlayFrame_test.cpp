@@ -235,7 +235,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
                               "Specials_Draw", "Characters_GroupDraw", "Level_SceneDraw", "Hud_StageDraw", "Sky_Draw",
                               "Gizmos_Draw", "Doors_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "ZipLines_Draw", "Detonators_Draw", "Effects_Draw", "Game_SetWandLight",
                               "Gizmos_DrawPass0", "Specials_Draw", "Builder_Draw", "Camera_DrawView", "Vehicles_Draw",
-                              "Lightning_Draw", "Cutscene_Draw", "PostEffects_Draw", "Particles_Draw",
+                              "Lightning_Draw", "Cutscene_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "Particles_Draw",
                               "Game_MainPassFades", "Engine_EndOfPass", "Framework_GlobalSceneDraw", "Ripples_Draw",
                               "Camera_EndStep", "Framework_EndOfPass"}));
     EXPECT_FALSE(rec_.Saw("Debug_Draw"));
@@ -263,7 +263,10 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
         // The scripts' EarlyUpdate and the guide only while no cutscene plays.
         for (const char* row : {"Area_Draw", "Level_Draw", "DoorWeb_Draw"})
             EXPECT_EQ(rec_.Saw(row), c.world && !c.cutscene) << row;
+        // While a cutscene plays, its gizmos are updated in their place.
+        EXPECT_EQ(rec_.Saw("Cutscene_UpdateGizmos"), c.world && c.cutscene);
         EXPECT_TRUE(rec_.Saw("Cutscene_Draw"));
+        EXPECT_TRUE(rec_.Saw("StartUpCutscene_DrawOverlay"));
         EXPECT_TRUE(rec_.Saw("Level_SceneDraw"));
         EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
         EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");

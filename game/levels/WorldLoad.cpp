@@ -76,6 +76,7 @@
 #include "game/levels/Terrain.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/levels/LevelParticles.h"
+#include "gameapi/effects/objects/SceneBinding.h"
 #include "game/levels/Lightning.h"
 #include "game/actions/Freezing.h"
 #include "game/levels/LevelLightPool.h"
@@ -274,6 +275,7 @@ void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
 
 void ReleaseLevelEffects(WorldInfo* world)
 {
+    LevelParticles_ReleaseLinks(world);
     // Slot 0 is the permanent file; a level's file never lands there.
     if (world->particleGroup > 0) {
         if (Particles_TimedGroup() == world->particleGroup)
@@ -899,12 +901,15 @@ void WorldInfo_Load(WorldInfo* world)
     // A scene that should have loaded and did not is registered as a placeholder.
     const bool placeholder = !world->levelScene && (flags & kLevelScene) && !world->usesNullScene;
     world->sceneSlots[0] = AddScene(world, name, placeholder ? "temp_scene" : path, world->levelScene);
+    // The class registry's entry of the scene's name refers to it from now on.
+    SceneBinding_SetByName(0, name, world->levelScene);
     if (world->commonPath[0]) {
         std::snprintf(path, sizeof path, "%s.gsc", world->commonPath);
         world->commonScene = LoadScene(world, path);
         if (world->commonScene) {
             std::snprintf(name, sizeof name, "%s_scene", level->commonFile);
             world->sceneSlots[3] = AddScene(world, name, path, world->commonScene);
+            SceneBinding_SetByName(0, name, world->commonScene);
         }
     }
     if (world->cameraScene) {

@@ -323,6 +323,8 @@ float RyUpdateSystem()
     RyPadReadPrimary();
     RyCaptureFrame();
     ++RySystem.frameCounter;
+    // The once-a-frame steps (the particle update among them) key on this one.
+    RyFrameCounter.fetch_add(1);
     --RyInFrameCount;
     if (!RySystem.enginePaused)
         RySystem.gameTime += RySystem.frameTime;

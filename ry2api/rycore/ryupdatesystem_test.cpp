@@ -54,6 +54,7 @@ protected:
 
 TEST_F(SystemUpdate, FrameTimeIsClampedFixedOrMeasured)
 {
+    const uint32_t counted = RyFrameCounter.load();
     gNow += 5000000; // a 5-second hitch
     EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.1f);
     RySkipFrameTimeClamp(1);
@@ -69,6 +70,8 @@ TEST_F(SystemUpdate, FrameTimeIsClampedFixedOrMeasured)
         EXPECT_FLOAT_EQ(ry::test::StartupDouble().padFrameTime, 1.0f / 30.0f);
     }
     EXPECT_EQ(RySystem.frameCounter, 6u);
+    // The engine's frame counter that once-a-frame steps key on moves with it.
+    EXPECT_EQ(RyFrameCounter.load() - counted, 6u);
 }
 
 TEST_F(SystemUpdate, ARequestedTimerResetKeepsTheTimeBeforeItOutAndTheLevelStepFollows)

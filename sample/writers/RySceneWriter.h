@@ -138,6 +138,7 @@ struct SceneSpecial {
     float halfExtent[3] = {0.5f, 0.5f, 0.5f};
     uint32_t flags = 0;
     uint32_t firstLevel = 0;
+    uint32_t link = 0; // the animated locator it follows, when the scene has them (an index past them: none)
 };
 
 // One special record of the newest display layout: the placement matrix
@@ -159,7 +160,7 @@ inline void WriteSpecial(StreamBytes& b, const SceneSpecial& s)
     b.f32(std::sqrt(r2)); // the sphere holds the box
     b.u32(s.firstLevel).u32(s.flags);  // first level, flags
     b.null();                          // level distances
-    b.u32(0).u32(0).u16(0).u16(0);     // instance, link
+    b.u32(0).u32(s.link).u16(0).u16(0); // instance, link
 }
 
 struct SceneFile;

@@ -276,7 +276,7 @@ void ObjectEffects_Update(float dt)
         }
         if (!present) {
             DetachAll(link);
-        } else if (!RunEntries(link, &h.special->matrix.m[0][0], s, dt)) {
+        } else if (!RunEntries(link, RySpecialGetMatrix(&h), s, dt)) {
             DetachAll(link);
         }
         if (s)

@@ -62,6 +62,10 @@ struct ObjectEffectsState {
     const float* referencePoint = nullptr; // distances of actions 4 to 6
     int32_t resetLink = -1;                // the link of the reset request
     int32_t resetRequest[2] = {};
+    // What the last read of a link file refused: records out of range, and
+    // the bytes of a last record cut short.
+    int32_t refusedRecords = 0;
+    uint32_t trailingBytes = 0;
 };
 extern ObjectEffectsState objectEffects;
 
@@ -163,8 +167,9 @@ struct ObjectEffectsLevelData {
 
 // Reads the links from the open buffered data file into the table (it is
 // reset first); records with counts above 8, a scene slot outside 0 to 7 or
-// an index below -1 stay free. A record cut short ends the read. Returns the
-// links read, -1 when no file is open.
+// an index below -1 stay free (counted in refusedRecords). A record cut short
+// ends the read (its bytes in trailingBytes). Returns the links read, -1 when
+// no file is open.
 int32_t ObjectEffects_ReadLinks(SoundInterface* sound);
 // Registers the level's effect scenes and reads its file; the links read, or -1.
 int32_t ObjectEffects_Load(const ObjectEffectsLevelData* level);

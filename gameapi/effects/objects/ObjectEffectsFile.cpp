@@ -83,16 +83,20 @@ int32_t ObjectEffects_ReadLinks(SoundInterface* sound)
         return -1;
     for (ObjectEffectLink& l : objectEffects.links)
         l = ObjectEffectLink{};
+    objectEffects.refusedRecords = 0;
     int32_t read = 0;
     for (int32_t r = 0; r < OBJECT_EFFECT_LINKS && BufferedDataFile_BytesLeft() >= OBJECT_EFFECT_LINK_BYTES; ++r) {
         ObjectEffectLink& l = objectEffects.links[r];
         if (!ReadLink(l, sound)) {
             l = ObjectEffectLink{};
+            ++objectEffects.refusedRecords;
             continue;
         }
         if (l.objectIndex != -1)
             ++read;
     }
+    const int64_t left = BufferedDataFile_BytesLeft();
+    objectEffects.trailingBytes = left > 0 && left < OBJECT_EFFECT_LINK_BYTES ? uint32_t(left) : 0;
     return read;
 }
 

@@ -2,6 +2,10 @@
 // actions, entry removal and the per-frame update over a scene's special.
 #include "gameapi/effects/objects/ObjectEffects.h"
 
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -178,6 +182,62 @@ TEST(ObjectEffectLinks, TheUpdateDrivesALoadedScenesSpecialAndDropsUnknownTypes)
     RySpecial other{};
     EXPECT_EQ(ObjectEffects_UpdateForObject(2, &other, identity, &state, 0.1f), -1);
     EXPECT_EQ(ObjectEffects_UpdateForObject(64, &special, identity, &state, 0.1f), -1);
+    ObjectEffects_Reset();
+}
+
+// A special that follows an animated locator is where the locator has put
+// it, not at its own placement: the link's running emitter is placed at the
+// locator's world matrix, and follows it as it moves.
+TEST(ObjectEffectLinks, ALinksEmitterFollowsItsSpecialsAnimatedLocator)
+{
+    ParticleSystemScope scope;
+    ptltest::TypeFields glow;
+    glow.name = "Glow";
+    std::vector<uint8_t> bytes = ptltest::File(51, {glow}, -1, 0).b;
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_TRUE(BufferedDataFile_Open("ptl", 0));
+    Particles_ReadTypeStream(2, nullptr);
+    BufferedDataFile_Close();
+    BufferedDataFile_SetSource(BDF_SOURCE_FILE);
+    ASSERT_GE(Particles_FindType("Glow"), 1);
+
+    ObjectEffects_Reset();
+    RySpecial special{};
+    for (int r = 0; r < 4; ++r)
+        special.matrix.m[r][r] = 1.0f;
+    special.matrix.m[3][0] = 1.0f; // placed at (1, 0, 0)
+    special.instance = -1;
+    special.flags = RY_SPECIAL_VISIBLE;
+    RyAnimLocator locator{};
+    for (int r = 0; r < 4; ++r)
+        locator.world.m[r][r] = 1.0f;
+    special.linkPtr = &locator;
+    RySceneDisplay display{};
+    display.specialCount = 1;
+    display.specials = &special;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    objectEffects.scenes[0][0] = &scene;
+    objectEffects.loaded[0] = 1;
+    ObjectEffectLink& link = objectEffects.links[0];
+    link.objectIndex = 0;
+    link.sceneKind = 1;
+    link.particleCount = 1;
+    std::strcpy(link.particleNames[0], "Glow");
+    link.offsets[0][1] = 0.5f; // above the special
+
+    ObjectEffects_Update(0.1f); // the type is found; the entry runs from the next frame
+    for (const float x : {4.0f, -3.0f}) {
+        locator.world.m[3][0] = x;
+        locator.world.m[3][2] = 2.0f;
+        ObjectEffects_Update(0.1f);
+        ASSERT_NE(link.emitters[0], -1);
+        const ParticleEmitter& e = particleModule.emitters[link.emitters[0]];
+        EXPECT_FLOAT_EQ(e.position[0], x);
+        EXPECT_FLOAT_EQ(e.position[1], 0.5f);
+        EXPECT_FLOAT_EQ(e.position[2], 2.0f);
+    }
     ObjectEffects_Reset();
 }
 
