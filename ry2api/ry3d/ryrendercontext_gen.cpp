@@ -109,6 +109,19 @@ void DrawSlot(int context, int slot)
         RyLayerEntryExecute(entry);
 }
 
+// Hands the view's post effects that apply to the pass over to the post
+// filters; 1 when any does. The filters read the scene colour texture, so a
+// view drawn into the back buffer is captured into it first.
+int32_t CollectScreen(const RyRenderContext& c, int32_t passKind)
+{
+    const int32_t view = c.viewNumber >= 0 && c.viewNumber < RY_RENDER_VIEWS ? c.viewNumber : 0;
+    if (!RyViewCollectScreen(&ryRenderFrame.views[view], view, passKind, 1, 1))
+        return 0;
+    if (ryPassMode == 4 && ryDeviceRecord.targetTextures[0])
+        RyCopyBackBuffer(&ryDeviceRecord, ryDeviceRecord.targetTextures[0], 1);
+    return 1;
+}
+
 void DrawContext(int number)
 {
     RyRenderContext& c = ryRenderContexts[number];
@@ -155,7 +168,11 @@ void DrawContext(int number)
         RyRenderEventPop();
     }
     Capture(c.captureTextures[0]);
+    // The screen-space passes: the view's post effects that apply now run
+    // over what the view has drawn.
     RyRenderEventPush(7);
+    if (const int32_t work = CollectScreen(c, 6))
+        ryPostPassWork = RyViewPostPasses(&c, work, 6, ryPassMode == 4 ? 1 : 0) ? 1 : ryPostPassWork;
     RyRenderEventPop();
     DrawSlot(number, 7);
     Capture(c.captureTextures[1]);
@@ -578,7 +595,7 @@ void RyStencilShadowPass(RyRenderContext* context)
     ryShadowVolumes.vertexCount = ryShadowVolumes.capCount = 0;
 }
 
-int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKind, int32_t)
+int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKind, int32_t backBufferTarget)
 {
     if (!context)
         return 0;
@@ -594,7 +611,11 @@ int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKin
     }
     if (work == 0 || (passKind != 1 && passKind != 4 && passKind != 6))
         return 0;
-    // The post filters draw here once they exist; the samplers go back to linear filtering.
+    // What the filters bind leaves the packed-sampler cache unknown; on the
+    // back buffer the last filter's picture is the view's.
+    for (uint32_t stage = 0; stage < 16; ++stage)
+        RyPackedSamplerInvalidate(stage);
+    RyPostFilterPass(backBufferTarget != 0);
     for (uint32_t stage = 0; stage < 8; ++stage) {
         RySetSamplerState(stage, 5 /* MAGFILTER */, 2);
         RySetSamplerState(stage, 6 /* MINFILTER */, 2);
