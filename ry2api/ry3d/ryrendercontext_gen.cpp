@@ -904,6 +904,12 @@ void RyDynamicLightPass(RyRenderContext* context)
     const bool buffered = quality == 1 && count > 0;
     const float a = ryAmbientLevel;
     if (buffered) {
+        // The light buffer and, with multisampling, the scene copy are screen
+        // targets made on first use; a device reset remakes them with the others.
+        if (!ryLightBufferTexture || !RyCaptureTexture(ryLightBufferTexture))
+            ryLightBufferTexture = uint32_t(RyTexCreateScreenTarget());
+        if (fsaa && (!ryLightSceneCopyTexture || !RyCaptureTexture(ryLightSceneCopyTexture)))
+            ryLightSceneCopyTexture = uint32_t(RyTexCreateScreenTarget());
         if (fsaa) {
             if (RyTexture* copy = RyCaptureTexture(ryLightSceneCopyTexture))
                 RyTextureCopyBackBuffer(&ryDeviceRecord, copy, 0);
