@@ -7,6 +7,7 @@
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/rymtl_dlist.h"
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
 #include "ry2api/ry3d/PC/rypostfxselect_pc.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
@@ -126,11 +127,16 @@ void DrawContext(int number)
 {
     RyRenderContext& c = ryRenderContexts[number];
     RyRenderEventPush(1);
+    // The view's forward-lit shadow receivers take the shadow of its main
+    // directional light: the sun that lights it directly rather than through
+    // its light list.
+    const int32_t view = c.viewNumber >= 0 && c.viewNumber < RY_RENDER_VIEWS ? c.viewNumber : 0;
+    ryForwardShadowLight = ryRenderFrame.views[view].mainDirectionalLight;
+    RyForwardShadowForget();
     // With no target selected yet, the view's first phase draws into the
     // target its pass plan names: a camera applied without one would size
     // its viewport by a 0 x 0 target.
     if (ryPassMode < 1 || ryPassMode > 5) {
-        const int32_t view = c.viewNumber >= 0 && c.viewNumber < RY_RENDER_VIEWS ? c.viewNumber : 0;
         uint32_t plan[9];
         RyPostEffectsPlan(&ryRenderFrame.views[view], view, plan);
         RySetRenderTargetKind(int32_t(plan[0]));
@@ -202,6 +208,8 @@ void DrawContext(int number)
         Capture(c.captureTextures[2], 1);
     }
     Capture(c.captureTextures[3]);
+    ryForwardShadowLight = nullptr;
+    RyForwardShadowForget();
     RyRenderEventPop();
 }
 
