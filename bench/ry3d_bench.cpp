@@ -1049,6 +1049,7 @@ BENCHMARK(BM_RyOccluderTestBox64);
 #include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -1312,6 +1313,64 @@ void BM_PostFullScreenCopyFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PostFullScreenCopyFloor)->Unit(benchmark::kMillisecond);
+
+// The 1280 x 720 frame with the stencil-shadow pass on beside the same frame
+// without it: one caster whose volume (a box extruded down through the
+// middle of the view) is counted by depth fail and shaded, against a frame
+// whose context has no casters; compare the two as a ratio.
+void ShadowBoxVolume(int32_t, RyShadowVolumes* v)
+{
+    // A box in clip space from z 0.2 to 0.8, each face two triangles.
+    const float lo[3] = {-0.5f, -0.5f, 0.2f}, hi[3] = {0.5f, 0.5f, 0.8f};
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    auto corner = [&](int i, float* out) {
+        out[0] = i & 1 ? hi[0] : lo[0];
+        out[1] = i & 2 ? hi[1] : lo[1];
+        out[2] = i & 4 ? hi[2] : lo[2];
+    };
+    uint32_t n = 0;
+    for (const auto& f : faces)
+        for (int t : {0, 1, 2, 0, 2, 3})
+            corner(f[t], &v->vertices[3 * n++]);
+    v->vertexCount = n;
+}
+
+void BM_RyFrameStencilShadow(benchmark::State& state)
+{
+    FrameBench& bench = Bench();
+    if (!bench.Ready()) {
+        state.SkipWithError("no device or no built-in font");
+        return;
+    }
+    const bool shadowed = state.range(0) != 0;
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.useHires = 0;
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 1;
+    RyEngineSettings.dynamicLightQuality = 0;
+    if (!ryDisplayDevice.shadowVolumeBuffer) {
+        RyGLContextSection section;
+        bench.device->CreateVertexBuffer(RY_SHADOW_VOLUME_VB_BYTES, 0x208 /* DYNAMIC | WRITEONLY */, 0, 0,
+                                         &ryDisplayDevice.shadowVolumeBuffer, nullptr);
+    }
+    ryShadowVolumeBuilder = ShadowBoxVolume;
+    RyRenderContext& context = ryRenderContexts[0];
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(context.viewProjection, identity, sizeof identity);
+    context.postPassStencilShadows = 1;
+    context.casterCount = shadowed ? 1 : 0;
+    ryThreadedRender = 0;
+    for (auto _ : state) {
+        bench.Frame();
+        RyGLContextSection section;
+        GLCalls().Finish();
+    }
+    context.casterCount = 0;
+    context.postPassStencilShadows = 0;
+    ryShadowVolumeBuilder = nullptr;
+    RyEngineSettings = saved;
+}
+BENCHMARK(BM_RyFrameStencilShadow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The dynamic-light view pass of one frame: 32 listed lights (4 cascaded
 // directional, 8 spot, 20 point), then 200 caster boxes sorted into each point

@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "sample/SampleArena.h"
 #include "sample/SampleCourtyard.h"
+#include "sample/SampleCellar.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
@@ -477,11 +478,14 @@ const SampleFile kTextFiles[] = {
                            "; the arena: the walker and the prowler, with the level's AI scripts\n"
                            "level_start\ndir arena\nfile arena\nlevel_end\n"
                            "; the courtyard: a torch that swings with its flame\n"
-                           "level_start\ndir courtyard\nfile courtyard\nlevel_end\n"},
+                           "level_start\ndir courtyard\nfile courtyard\nlevel_end\n"
+                           "; the cellar: the walker under the lamp, and a region whose post effect takes the colour out\n"
+                           "level_start\ndir cellar\nfile cellar\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
                           "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
-                          "area_start\ndir courtyard\nfile courtyard_area\nlevel courtyard\narea_end\n"},
-    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\nepisode_end\n"},
+                          "area_start\ndir courtyard\nfile courtyard_area\nlevel courtyard\narea_end\n"
+                          "area_start\ndir cellar\nfile cellar_area\nlevel cellar\narea_end\n"},
+    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\narea cellar_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
     {"levels\\sample\\KuboSets.txt", kNone},
@@ -668,6 +672,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     // The second level's tables, scene, physics and scripts.
     SampleArena_MemoryFiles(&files);
     SampleCourtyard_MemoryFiles(&files);
+    SampleCellar_MemoryFiles(&files);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
@@ -685,6 +690,7 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kArenaLightingPath);
     paths.push_back(kArenaFlowPath);
     paths.push_back(kArenaGizmoPath);
+    SampleCellar_WrittenPaths(&paths);
     return paths;
 }
 
@@ -766,6 +772,9 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     // The gizmo writer leaves its temporary file beside the real one.
     for (const char* path : {kGizmoPath, kArenaGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
+
+    if (!SampleCellar_Write(folder, error))
+        return false;
 
     std::string text = "written by ry_sampledata\n";
     for (const std::string& p : SampleData_Paths()) text += p + "\n";

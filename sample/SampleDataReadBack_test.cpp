@@ -3,6 +3,7 @@
 // each result checked; then every binary file cut short is refused.
 #include "sample/SampleData.h"
 #include "sample/SampleArena.h"
+#include "sample/SampleCellar.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
@@ -362,7 +363,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             ASSERT_EQ(gLevelCount, 3);
+             ASSERT_EQ(gLevelCount, 4);
              EXPECT_STREQ(gLevels[0].folder, "sample");
              EXPECT_STREQ(gLevels[0].name, "sample");
              // The arena: an ordinary level that plays with AI, not the new game's.
@@ -374,6 +375,11 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_STREQ(gLevels[2].folder, "courtyard");
              EXPECT_STREQ(gLevels[2].name, "courtyard");
              EXPECT_TRUE(gLevels[2].flags & kLevelScene);
+             // The cellar: an ordinary level with its scene, whose camera sock the level scene holds.
+             EXPECT_STREQ(gLevels[3].folder, "cellar");
+             EXPECT_STREQ(gLevels[3].name, "cellar");
+             EXPECT_TRUE(gLevels[3].flags & kLevelScene);
+             EXPECT_TRUE(gLevels[3].flags & (1u << 1));
              // An ordinary level with its scene, not a status screen's
              // level (which would show no HUD and draw its white fade over play).
              EXPECT_TRUE(gLevels[0].flags & kLevelScene);
@@ -383,7 +389,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\areas.txt",
          [] {
              Areas_ConfigureList();
-             ASSERT_EQ(gAreaCount, 3);
+             ASSERT_EQ(gAreaCount, 4);
              EXPECT_STREQ(gAreas[0].folder, "sample");
              EXPECT_EQ(gAreas[0].levelCount, 1);
              EXPECT_EQ(gAreas[0].levels[0], 0);
@@ -393,15 +399,17 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_STREQ(gAreas[2].folder, "courtyard");
              EXPECT_EQ(gAreas[2].levelCount, 1);
              EXPECT_EQ(gAreas[2].levels[0], 2);
+             EXPECT_STREQ(gAreas[3].folder, "cellar");
+             EXPECT_EQ(gAreas[3].levelCount, 1);
+             EXPECT_EQ(gAreas[3].levels[0], 3);
          }},
         {"levels\\episodes.txt",
          [] {
              Episodes_ConfigureList();
              ASSERT_EQ(gEpisodeCount, 1);
-             EXPECT_EQ(gEpisodes[0].areaCount, 3);
-             EXPECT_EQ(gEpisodes[0].areas[0], 0);
-             EXPECT_EQ(gEpisodes[0].areas[1], 1);
-             EXPECT_EQ(gEpisodes[0].areas[2], 2);
+             ASSERT_EQ(gEpisodes[0].areaCount, 4);
+             for (int32_t i = 0; i < 4; ++i)
+                 EXPECT_EQ(gEpisodes[0].areas[i], i);
          }},
         {"chars\\chars.txt",
          [&] {
@@ -835,6 +843,70 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              RyFileClose(handle);
              LevelEditorFiles_Free(&source);
          }},
+        {"levels\\cellar\\cellar.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\cellar\\cellar.gsc");
+             ASSERT_NE(s, nullptr);
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kCellarStart[2]);
+             // The floor and the crate, and the camera sock's centre and sides.
+             ExpectDrawable(s, 2);
+             for (const char* track : {"sock_cam_00", "sock_a_00", "sock_b_00"}) {
+                 const RySceneSpline* spline = RySceneFindSpline(s, track);
+                 ASSERT_NE(spline, nullptr) << track;
+                 EXPECT_EQ(spline->pointCount, 3) << track;
+             }
+         }},
+        {sample::kCellarPhysicsPath,
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\cellar\\cellar.gsc");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 2);
+             const char* const names[] = {"floor", "crate"};
+             for (int i = 0; i < 2; ++i) {
+                 const KineEntityDesc& e = f->entities.items[i];
+                 ASSERT_TRUE(f->names.InRange(e.nameIndex));
+                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
+                 EXPECT_EQ(e.motion, 0) << names[i];
+             }
+             KineSceneFileDestroy(f);
+         }},
+        {sample::kCellarLightingPath,
+         [] {
+             LevelEditorDataSource source;
+             LevelEditorFiles_LoadPerClass(sample::kCellarLightingPath, &source);
+             ASSERT_FALSE(source.layers.empty());
+             ASSERT_NE(source.layers[0].address, nullptr);
+             const uint32_t handle =
+                 RyFileMemOpen(const_cast<void*>(source.layers[0].address), source.layers[0].size, 0);
+             ASSERT_NE(handle, 0u);
+             {
+                 EdFileInputStream stream(handle);
+                 EXPECT_EQ(stream.version, ED_STREAM_VERSION);
+                 LevelEditorData_ReadSections(&gLevelEditor, &stream, nullptr, nullptr, 256, 0);
+                 EXPECT_FALSE(stream.Failed());
+             }
+             RyFileClose(handle);
+             LevelEditorFiles_Free(&source);
+         }},
+        {sample::kCellarGizmoPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\cellar\\cellar"));
+             EXPECT_EQ(gizmos.Doors()->gizmos.count, 0u);
+         }},
+        {sample::kCellarFlowPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kCellarFlowPath, 0, 0, nullptr, 0);
+             ASSERT_NE(flow, nullptr);
+             delete flow;
+         }},
         {sample::kArenaGizmoPath,
          [] {
              sample::SampleGizmos gizmos;
@@ -917,6 +989,15 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
         {"levels\\arena\\arena.kne", "levels\\arena\\cut.kne",
          [] {
              KineSceneFile* f = KineSceneFileLoad("levels\\arena\\cut");
+             if (f)
+                 KineSceneFileDestroy(f);
+             return f != nullptr;
+         }},
+        {"levels\\cellar\\cellar_ruv.gsc", "levels\\cellar\\cut_ruv.gsc",
+         [&] { return LoadScene("levels\\cellar\\cut.gsc") != nullptr; }},
+        {"levels\\cellar\\cellar.kne", "levels\\cellar\\cut.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\cellar\\cut");
              if (f)
                  KineSceneFileDestroy(f);
              return f != nullptr;

@@ -80,6 +80,15 @@ SampleLightClasses::SampleLightClasses(bool ai)
     }
 }
 
+bool SampleLightClasses::Define(EdClassInterface* helper, void (*define)(EdClassRegistry*))
+{
+    if (!ok_ || !helper || !define)
+        return false;
+    saved_.push_back({helper, helper->classRecord, helper->placeableNumber});
+    define(&registry_);
+    return true;
+}
+
 SampleLightClasses::~SampleLightClasses()
 {
     if (!ok_)

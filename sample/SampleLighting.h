@@ -26,6 +26,9 @@ public:
     EdClassRegistry* Registry() { return &registry_; }
     EdClassRecord* Light() { return light_; }
     EdClassRecord* Find(const char* name) { return ok_ ? EdClassRegistry_FindClass(&registry_, name) : nullptr; }
+    // Defines one more class through its helper, which is given back as it
+    // was with the others; false when the registry was not made.
+    bool Define(EdClassInterface* helper, void (*define)(EdClassRegistry*));
 
 private:
     struct SavedHelper {

@@ -7,6 +7,7 @@
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/rymtl_dlist.h"
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
 #include "ry2api/ry3d/PC/rypostfxselect_pc.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
@@ -109,15 +110,33 @@ void DrawSlot(int context, int slot)
         RyLayerEntryExecute(entry);
 }
 
+// Hands the view's post effects that apply to the pass over to the post
+// filters; 1 when any does. The filters read the scene colour texture, so a
+// view drawn into the back buffer is captured into it first.
+int32_t CollectScreen(const RyRenderContext& c, int32_t passKind)
+{
+    const int32_t view = c.viewNumber >= 0 && c.viewNumber < RY_RENDER_VIEWS ? c.viewNumber : 0;
+    if (!RyViewCollectScreen(&ryRenderFrame.views[view], view, passKind, 1, 1))
+        return 0;
+    if (ryPassMode == 4 && ryDeviceRecord.targetTextures[0])
+        RyCopyBackBuffer(&ryDeviceRecord, ryDeviceRecord.targetTextures[0], 1);
+    return 1;
+}
+
 void DrawContext(int number)
 {
     RyRenderContext& c = ryRenderContexts[number];
     RyRenderEventPush(1);
+    // The view's forward-lit shadow receivers take the shadow of its main
+    // directional light: the sun that lights it directly rather than through
+    // its light list.
+    const int32_t view = c.viewNumber >= 0 && c.viewNumber < RY_RENDER_VIEWS ? c.viewNumber : 0;
+    ryForwardShadowLight = ryRenderFrame.views[view].mainDirectionalLight;
+    RyForwardShadowForget();
     // With no target selected yet, the view's first phase draws into the
     // target its pass plan names: a camera applied without one would size
     // its viewport by a 0 x 0 target.
     if (ryPassMode < 1 || ryPassMode > 5) {
-        const int32_t view = c.viewNumber >= 0 && c.viewNumber < RY_RENDER_VIEWS ? c.viewNumber : 0;
         uint32_t plan[9];
         RyPostEffectsPlan(&ryRenderFrame.views[view], view, plan);
         RySetRenderTargetKind(int32_t(plan[0]));
@@ -155,7 +174,11 @@ void DrawContext(int number)
         RyRenderEventPop();
     }
     Capture(c.captureTextures[0]);
+    // The screen-space passes: the view's post effects that apply now run
+    // over what the view has drawn.
     RyRenderEventPush(7);
+    if (const int32_t work = CollectScreen(c, 6))
+        ryPostPassWork = RyViewPostPasses(&c, work, 6, ryPassMode == 4 ? 1 : 0) ? 1 : ryPostPassWork;
     RyRenderEventPop();
     DrawSlot(number, 7);
     Capture(c.captureTextures[1]);
@@ -185,6 +208,8 @@ void DrawContext(int number)
         Capture(c.captureTextures[2], 1);
     }
     Capture(c.captureTextures[3]);
+    ryForwardShadowLight = nullptr;
+    RyForwardShadowForget();
     RyRenderEventPop();
 }
 
@@ -578,7 +603,7 @@ void RyStencilShadowPass(RyRenderContext* context)
     ryShadowVolumes.vertexCount = ryShadowVolumes.capCount = 0;
 }
 
-int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKind, int32_t)
+int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKind, int32_t backBufferTarget)
 {
     if (!context)
         return 0;
@@ -594,7 +619,11 @@ int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKin
     }
     if (work == 0 || (passKind != 1 && passKind != 4 && passKind != 6))
         return 0;
-    // The post filters draw here once they exist; the samplers go back to linear filtering.
+    // What the filters bind leaves the packed-sampler cache unknown; on the
+    // back buffer the last filter's picture is the view's.
+    for (uint32_t stage = 0; stage < 16; ++stage)
+        RyPackedSamplerInvalidate(stage);
+    RyPostFilterPass(backBufferTarget != 0);
     for (uint32_t stage = 0; stage < 8; ++stage) {
         RySetSamplerState(stage, 5 /* MAGFILTER */, 2);
         RySetSamplerState(stage, 6 /* MINFILTER */, 2);
@@ -883,6 +912,12 @@ void RyDynamicLightPass(RyRenderContext* context)
     const bool buffered = quality == 1 && count > 0;
     const float a = ryAmbientLevel;
     if (buffered) {
+        // The light buffer and, with multisampling, the scene copy are screen
+        // targets made on first use; a device reset remakes them with the others.
+        if (!ryLightBufferTexture || !RyCaptureTexture(ryLightBufferTexture))
+            ryLightBufferTexture = uint32_t(RyTexCreateScreenTarget());
+        if (fsaa && (!ryLightSceneCopyTexture || !RyCaptureTexture(ryLightSceneCopyTexture)))
+            ryLightSceneCopyTexture = uint32_t(RyTexCreateScreenTarget());
         if (fsaa) {
             if (RyTexture* copy = RyCaptureTexture(ryLightSceneCopyTexture))
                 RyTextureCopyBackBuffer(&ryDeviceRecord, copy, 0);

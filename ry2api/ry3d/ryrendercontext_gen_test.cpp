@@ -5,9 +5,14 @@
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
+#include "ry2api/ry3d/PC/rymtl_dlist.h"
+#include "ry2api/ry3d/PC/rypostfilter_pc.h"
+#include "ry2api/ry3d/PC/rypostfxselect_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/rylightrender.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -633,6 +638,84 @@ TEST(RenderContextFromView, TakesTheViewsSwitchRectangleClearAndCamera)
         EXPECT_EQ(context.viewProjection[5], c.updated ? 6.0f : 0.0f);
     }
     RyRenderContextFromView(nullptr, RyViewSnapshot{});
+}
+
+} // namespace
+
+namespace {
+
+// A post filter that notes each time it draws and the forward shadow light
+// the view had then.
+struct NotingFilter : RyPostFilter {
+    int renders = 0;
+    const RyLightRenderRecord* forwardLight = nullptr;
+    void Render() override
+    {
+        ++renders;
+        forwardLight = ryForwardShadowLight;
+    }
+};
+
+// A view whose post effect applies has it drawn by the post filters at the
+// frame's screen-space step, inside the view, which draws with its main
+// directional light as the forward shadow light; a view whose effect does
+// not apply runs no filter, and after the frame no view's light is left.
+TEST_F(DrawFrameTest, TheScreenSpaceStepRunsTheFiltersOfTheViewsPostEffectsWithinTheViewsForwardLight)
+{
+    ryDevice = &device_;
+    RyStateCacheReset();
+    // The filters select targets of the recording device: the mode and the
+    // viewport it fitted are given back.
+    const int32_t savedMode = ryPassMode;
+    float savedFractions[4];
+    std::memcpy(savedFractions, ryViewportFractions, sizeof savedFractions);
+    const D3DVIEWPORT9 savedViewport = ryDeviceViewport;
+    NotingFilter filter;
+    RyPostFilter* const savedFilter = ryPostFilters[RY_POSTFILTER_SPEED_BLUR];
+    const RyPostFilterInputs savedInputs = ryPostFilterInputs;
+    const RyFramePostEffects savedEffects = ryRenderFrame.postEffects;
+    ryPostFilters[RY_POSTFILTER_SPEED_BLUR] = &filter;
+    ryPostFilterInputs.createdMask = RY_FILTERSET_SPEED_BLUR;
+    ryRenderFrame.postEffects.master = 1;
+    ryRenderFrame.postEffects.switches.speedBlurEnabled = 1;
+    RyViewSnapshot& view = ryRenderFrame.views[1];
+    RyLightRenderRecord sun{};
+    view.mainDirectionalLight = &sun;
+    RyRenderContext& c = ryRenderContexts[0];
+    c.active = 1;
+    c.viewNumber = 1;
+
+    struct Case {
+        uint8_t effect, master;
+        int renders;
+    } cases[] = {{1, 1, 1}, {0, 1, 0}, {1, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.effect) * 10 + k.master);
+        filter.renders = 0;
+        filter.forwardLight = nullptr;
+        view.settings.speedBlur.head.enabled = k.effect;
+        ryRenderFrame.postEffects.master = k.master;
+        const uint32_t runs = ryPostFilterFrameCount;
+        RyDrawFrame();
+        EXPECT_EQ(filter.renders, k.renders);
+        EXPECT_EQ(ryPostFilterFrameCount - runs, uint32_t(k.renders)) << "the post pass ran only with work";
+        if (k.renders) {
+            EXPECT_EQ(filter.forwardLight, &sun);
+        }
+        EXPECT_EQ(ryForwardShadowLight, nullptr);
+    }
+
+    view.mainDirectionalLight = nullptr;
+    view.settings.speedBlur.head.enabled = 0;
+    ryRenderFrame.postEffects = savedEffects;
+    ryPostFilterInputs = savedInputs;
+    ryPostFilters[RY_POSTFILTER_SPEED_BLUR] = savedFilter;
+    ryDevice = nullptr;
+    // What the frame set went to the recording device only.
+    RyStateCacheReset();
+    ryPassMode = savedMode;
+    std::memcpy(ryViewportFractions, savedFractions, sizeof savedFractions);
+    ryDeviceViewport = savedViewport;
 }
 
 } // namespace

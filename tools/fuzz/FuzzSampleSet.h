@@ -119,6 +119,7 @@ inline void FuzzSampleSet_DefineEditorClasses()
             return false;
         Placeable_DefineClass(registry);
         RTLLight_DefineClass(registry);
+        PostEffect_DefineClass(registry);
         AI_DefineClasses();
         ClassEditor_StartEditors(nullptr);
         return true;

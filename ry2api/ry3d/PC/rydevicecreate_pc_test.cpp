@@ -886,10 +886,10 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
         MakeQuadMesh(&spotBuffer, &spotVolume, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.7f, ~0u);
         // The scene is drawn where the frame's main layer draws it here: the back buffer.
         RyRenderTargetModeSet(4);
-        ryLightBufferTexture = uint32_t(RyTexCreateScreenTarget());
     }
     ASSERT_NE(ryDeviceRecord.targetTextures[0], nullptr);
-    ASSERT_NE(ryLightBufferTexture, 0u);
+    // The pass makes its light buffer when it first needs one.
+    ryLightBufferTexture = 0;
     ryLightVolumeMeshes[0] = &pointVolume;
     ryLightVolumeMeshes[1] = &spotVolume;
     RYMTL* material = UnculledMaterial();
@@ -943,6 +943,7 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
             for (int shift : {0, 8, 16})
                 EXPECT_NEAR(channel(shown(p), shift), kScene, 2) << p.x << "," << p.y << " " << std::hex << shown(p);
         if (quality == 0) {
+            EXPECT_EQ(ryLightBufferTexture, 0u) << "quality 0 lights the scene without a buffer";
             // 2 x (colour x strength / 2) x scene, per channel.
             auto modulated = [&](const RyDynamicLight& l, int c) { return 2 * byte(l.colour[c] * 0.5f) * kScene / 255; };
             for (At2 p : {pointLit[0], pointLit[1]})
@@ -955,10 +956,11 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
                         << p.x << "," << p.y << " " << std::hex << shown(p);
             continue;
         }
-        // The light buffer: the grey of the clear where no light reached, more
-        // where one did. A pixel takes a light once, from the narrowest of the
-        // spot's cones that holds it: the middle from the first (full
-        // strength), the rim from the last (a fifth).
+        // The light buffer, made by the pass: the grey of the clear where no
+        // light reached, more where one did. A pixel takes a light once, from
+        // the narrowest of the spot's cones that holds it: the middle from the
+        // first (full strength), the rim from the last (a fifth).
+        ASSERT_NE(ryLightBufferTexture, 0u);
         ASSERT_EQ(g_lightBuffer.size(), 64u * 64u);
         auto light = [&](At2 p) { return g_lightBuffer[size_t(p.y) * 64 + size_t(p.x)]; };
         for (At2 p : unlit)

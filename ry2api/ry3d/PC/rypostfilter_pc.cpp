@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -145,6 +146,11 @@ void RyPostFiltersCreate(uint32_t mask)
             ryPostFilters[kind] = maker.construct(block);
     }
     ryMainFilter = static_cast<RyMainFilter*>(ryPostFilters[RY_POSTFILTER_MAIN]);
+    // The views' post effects can be drawn once a filter exists to draw them.
+    ryFrameState.postEffectsAvailable = 0;
+    for (const RyPostFilter* f : ryPostFilters)
+        if (f)
+            ryFrameState.postEffectsAvailable = 1;
 
     RyPostTexturesCreate(width, height);
     for (int kind = 0; kind < RY_POSTFILTER_KINDS; ++kind) {
@@ -248,6 +254,7 @@ void RyPostFiltersDestroy()
         f = nullptr;
     }
     ryMainFilter = nullptr;
+    ryFrameState.postEffectsAvailable = 0;
     for (RyTexture** t : {&ryPostTextures.smallTarget, &ryPostTextures.smallWork, &ryPostTextures.fullCopy}) {
         if (*t)
             RyTexDestroy(*t);

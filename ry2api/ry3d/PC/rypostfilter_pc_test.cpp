@@ -3,6 +3,7 @@
 // result, on the emulated device where textures are made.
 
 #include "ry2api/ry3d/PC/rypostfilter_pc.h"
+#include "ry2api/ry3d/ryframestate.h"
 
 #include "ry2api/ry3d/PC/RyPostTestSupport_test.h"
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
@@ -390,6 +391,18 @@ TEST_F(PostFrameworkDevice, AMaskOfZeroCreatesNothingAndTheRunOnlyAppliesThePres
     const uint32_t alphaBlend = ryDeviceCache.renderStates[RyRenderStateSlot(D3DRS_ALPHABLENDENABLE)];
     EXPECT_EQ(alphaBlend, 1u);
     EXPECT_EQ(ryPostFilterFrameCount > 0, true);
+}
+
+// The views' post effects are available exactly while a filter exists to draw them.
+TEST_F(PostFrameworkDevice, PostEffectsAreAvailableWhileAFilterExists)
+{
+    for (const uint32_t mask : {uint32_t(RY_POSTMASK_WATER), 0u}) {
+        SCOPED_TRACE(mask);
+        RyPostFiltersCreate(mask);
+        EXPECT_EQ(ryFrameState.postEffectsAvailable, mask ? 1 : 0);
+        RyPostFiltersDestroy();
+        EXPECT_EQ(ryFrameState.postEffectsAvailable, 0);
+    }
 }
 
 TEST_F(PostFrameworkDevice, WaterAloneStillCreatesTheWholeMainFilter)

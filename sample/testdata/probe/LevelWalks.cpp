@@ -15,6 +15,7 @@ namespace probe {
 const LevelWalk kLevelWalks[] = {
     {"arena", ArenaWalk},
     {"courtyard", CourtyardWalk},
+    {"cellar", CellarWalk},
     {nullptr, nullptr},
 };
 

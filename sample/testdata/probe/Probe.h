@@ -72,5 +72,6 @@ extern const LevelWalk kLevelWalks[];
 
 bool ArenaWalk(uint32_t in);
 bool CourtyardWalk(uint32_t in);
+bool CellarWalk(uint32_t in);
 
 } // namespace probe

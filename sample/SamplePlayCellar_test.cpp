@@ -1,0 +1,75 @@
+// The cellar played after the arena: its post effect region, as the play
+// probe saw it in the frames read back from the device.
+#include "sample/SamplePlayRun_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ry::test::PlayRun;
+using ry::test::SamplePlayRun;
+
+// What the probe read of the frame at one stand.
+struct Stand {
+    int coloured = -1, pixels = -1;
+    float chroma = -1, bright = -1, weight = -1;
+    unsigned postRuns = 0;
+    float x = 0, y = 0, z = 0;
+};
+
+bool Read(const std::string& line, Stand* s)
+{
+    return std::sscanf(line.c_str(), "coloured %d of %d chroma %f bright %f post runs %u weight %f at %f %f %f",
+                       &s->coloured, &s->pixels, &s->chroma, &s->bright, &s->postRuns, &s->weight, &s->x, &s->y,
+                       &s->z) == 9;
+}
+
+} // namespace
+
+// The cellar's editor data gives its level container the post effect region:
+// the level loads and plays with it, the walker at the start.
+TEST(SamplePlay, TheCellarPlaysWithItsPostEffectRegion)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int regions = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("cellar").c_str(), "regions %d player %f %f %f", &regions, &x, &y, &z), 4)
+        << run.output;
+    EXPECT_EQ(regions, 1);
+    EXPECT_NEAR(z, -6.0f, 0.25f) << "at the cellar's start";
+}
+
+// The walker walks from the start into the region and back out; the camera
+// follows it. Outside the region the floor in the frame read back is the
+// lamp-lit orange and the post filters never run; with the camera inside
+// it, the region's colour processing runs in the frame's post pass and takes
+// every bit of colour out of the same part of the picture, which stays lit;
+// back outside, the colour returns and the post filters stop again.
+TEST(SamplePlay, TheCellarsPostEffectChangesThePictureOnlyWhileTheCameraIsInsideTheRegion)
+{
+    const PlayRun& run = SamplePlayRun();
+    Stand out, in, back;
+    ASSERT_TRUE(Read(run.Saw("cellar outside"), &out)) << run.output;
+    ASSERT_TRUE(Read(run.Saw("cellar inside"), &in)) << run.output;
+    ASSERT_TRUE(Read(run.Saw("cellar outside again"), &back)) << run.output;
+
+    EXPECT_EQ(out.weight, 0.0f);
+    EXPECT_EQ(in.weight, 1.0f) << "the camera within the region's inner radius";
+    EXPECT_EQ(back.weight, 0.0f);
+    EXPECT_GT(in.z, 10.0f) << "the walker stands at the far end";
+    EXPECT_LT(back.z, out.z + 3.0f) << "and came back near the start";
+
+    for (const Stand* s : {&out, &back}) {
+        EXPECT_GT(s->coloured, s->pixels * 8 / 10) << "the orange floor fills the lower picture";
+        EXPECT_GT(s->chroma, 100.0f);
+        EXPECT_EQ(s->postRuns, 0u) << "no post effect applies outside the region";
+    }
+    EXPECT_EQ(in.coloured, 0) << "no colour is left inside";
+    EXPECT_LT(in.chroma, 2.0f);
+    EXPECT_GT(in.bright, 150.0f) << "the picture is still drawn, and lit";
+    EXPECT_GT(in.postRuns, 0u) << "the post filters ran in the frame's passes";
+}

@@ -1,0 +1,180 @@
+// The cellar walk: the walker walks from the level's start into the region
+// whose post effect takes the colour out of the picture, stands there, and
+// walks back out; the frames read back at each stand show the effect only
+// while the camera following the walker is inside the region.
+#include "sample/testdata/probe/Probe.h"
+
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/lights/EffectsManagerT.h"
+#include "gameapi/lights/PostEffectObjects.h"
+#include "ry2api/ry3d/PC/rypostfilter_pc.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace probe {
+namespace {
+
+// Where the walker stops: well inside the region (the camera following it
+// then is within the region's inner radius too), and back near the start.
+constexpr float kInsideZ = 13.0f;
+constexpr float kOutsideZ = -4.0f;
+// Probe frames a stand's state must have held before its frame is read, so
+// that the frame read was recorded with that state.
+constexpr uint32_t kSteadyFrames = 3;
+
+enum class CellarStep { Request, Loading, Stand, Shot, WalkIn, WalkOut };
+CellarStep gCellarStep = CellarStep::Request;
+uint32_t gCellarFrom = 0;
+int32_t gCellarLevel = -1;
+uint32_t gSteady = 0;
+int gStand = 0; // 0 outside, 1 inside, 2 outside again
+uint32_t gPostRunsFrom = 0;
+bool gWantInside = false;
+
+const char* const kStandNames[3] = {"cellar outside", "cellar inside", "cellar outside again"};
+
+// The level's post effect manager and its first region.
+const PostEffectManager* Regions()
+{
+    const WorldInfo* world = gCurrentWorld;
+    return dynamic_cast<const PostEffectManager*>(
+        world && world->container ? LevelContainer_GetManager(world->container, kManagerPostEffect) : nullptr);
+}
+
+// The weight of the level's region at the camera (0 outside, 1 within its inner radius).
+float RegionWeightAtCamera()
+{
+    const PostEffectManager* m = Regions();
+    const PostEffectObject* o = m ? m->objects.First() : nullptr;
+    const float* camera = ryFrameState.currentCamera.world + 12;
+    const float at[3] = {camera[0], camera[1], camera[2]};
+    return o ? PostEffect_RecordWeight(o->record, at) : -1.0f;
+}
+
+// How coloured the lower part of the frame (the floor before the walker) is:
+// its pixels whose largest and smallest channel differ by more than 40, the
+// mean difference, and the mean brightness (red + green + blue).
+std::string Colourfulness()
+{
+    int coloured = 0, pixels = 0;
+    double sum = 0, bright = 0;
+    for (UINT y = gShotHeight * 55 / 100; y < gShotHeight * 95 / 100; ++y)
+        for (UINT x = 0; x < gShotWidth; ++x) {
+            const uint32_t rgb = gShot[size_t(y) * gShotWidth + x];
+            const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+            const int chroma = std::max({r, g, b}) - std::min({r, g, b});
+            coloured += chroma > 40;
+            sum += chroma;
+            bright += r + g + b;
+            ++pixels;
+        }
+    char text[120];
+    std::snprintf(text, sizeof text, "coloured %d of %d chroma %.1f bright %.1f", coloured, pixels,
+                  pixels ? sum / pixels : 0.0, pixels ? bright / pixels : 0.0);
+    return text;
+}
+
+} // namespace
+
+bool CellarWalk(uint32_t in)
+{
+    const uint32_t at = in - gCellarFrom;
+    const auto step = [&](CellarStep next) {
+        gCellarStep = next;
+        gCellarFrom = in;
+        gSteady = 0;
+    };
+    const CharacterInstance* c = PlayerSlots[0];
+    switch (gCellarStep) {
+    case CellarStep::Request:
+        gCellarLevel = LevelIndex("cellar");
+        if (gCellarLevel < 0) {
+            Saw("cellar", "not in the level list");
+            return true;
+        }
+        RequestLevel(gCellarLevel);
+        step(CellarStep::Loading);
+        return false;
+    case CellarStep::Loading:
+        if (LevelPlaying(gCellarLevel)) {
+            const PostEffectManager* m = Regions();
+            char text[128];
+            std::snprintf(text, sizeof text, "regions %d player %s", m ? m->GetObjectCount() : -1,
+                          PositionText(PlayerSlots[0]->position).c_str());
+            Saw("cellar", text);
+            gWantInside = false;
+            gPostRunsFrom = ryPostFilterFrameCount;
+            step(CellarStep::Stand);
+        } else if (at > 1500) {
+            Saw("cellar", "never played");
+            return true;
+        }
+        return false;
+    case CellarStep::Stand: {
+        // The walker stands where it stopped; once the region's reach at the
+        // camera has been what the stand wants for a few frames, a frame is read.
+        if (!c) {
+            Saw(kStandNames[gStand], "the player is gone");
+            return true;
+        }
+        const float w = RegionWeightAtCamera();
+        const bool reached = (gFrameworkPostEffects.regionKinds & PostEffectBit(kPostEffectColour)) != 0;
+        const bool still = std::hypot(c->velocity[0], c->velocity[2]) < 0.05f;
+        const bool wanted = gWantInside ? (w == 1.0f && reached) : (w == 0.0f && !reached);
+        gSteady = wanted && still ? gSteady + 1 : 0;
+        if (gSteady >= kSteadyFrames) {
+            gShotTaken.store(false);
+            ryFrameEndCallback = TakeShot;
+            step(CellarStep::Shot);
+        } else if (at > 900) {
+            char text[160];
+            std::snprintf(text, sizeof text, "never settled: weight %.2f reached %d at %s camera %s", w,
+                          reached ? 1 : 0, PositionText(c->position).c_str(),
+                          PositionText(ryFrameState.currentCamera.world + 12).c_str());
+            Saw(kStandNames[gStand], text);
+            return true;
+        }
+        return false;
+    }
+    case CellarStep::Shot: {
+        if (!gShotTaken.load(std::memory_order_acquire))
+            return false;
+        char text[200];
+        std::snprintf(text, sizeof text, "%s post runs %u weight %.2f at %s", Colourfulness().c_str(),
+                      ryPostFilterFrameCount - gPostRunsFrom, RegionWeightAtCamera(),
+                      c ? PositionText(c->position).c_str() : "none");
+        Saw(kStandNames[gStand], text);
+        if (++gStand == 3)
+            return true;
+        // In, then out again.
+        Pad(0.0f, gStand == 1 ? 1.0f : -1.0f, false);
+        step(gStand == 1 ? CellarStep::WalkIn : CellarStep::WalkOut);
+        return false;
+    }
+    case CellarStep::WalkIn:
+    case CellarStep::WalkOut: {
+        const bool inward = gCellarStep == CellarStep::WalkIn;
+        if (c && (inward ? c->position[2] >= kInsideZ : c->position[2] <= kOutsideZ)) {
+            Pad(0.0f, 0.0f, false);
+            gWantInside = inward;
+            gPostRunsFrom = ryPostFilterFrameCount;
+            step(CellarStep::Stand);
+        } else if (at > 900) {
+            Pad(0.0f, 0.0f, false);
+            Saw(kStandNames[gStand], std::string("never got there: ") + (c ? StateText(c) : "none"));
+            return true;
+        }
+        return false;
+    }
+    }
+    return true;
+}
+
+} // namespace probe
