@@ -13,6 +13,7 @@
 #include "sample/SampleArena.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
+#include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
@@ -474,9 +475,12 @@ const SampleFile kTextFiles[] = {
     {"levels\\levels.txt", "; the sample level: an ordinary level (its camera scene may be missing), no AI\n"
                            "level_start\ndir sample\nfile sample\nnewgame_level\nlevel_end\n"
                            "; the arena: the walker and the prowler, with the level's AI scripts\n"
-                           "level_start\ndir arena\nfile arena\nlevel_end\n"},
+                           "level_start\ndir arena\nfile arena\nlevel_end\n"
+                           "; the hub: a door per level\n"
+                           "level_start\ndir hub\nfile hub\nhub_level\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
-                          "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"},
+                          "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
+                          "area_start\ndir hub\nfile hub_area\nlevel hub\narea_end\n"},
     {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
@@ -663,6 +667,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     files.push_back({"stuff\\rope_RUV.tex", RopeTexture()});
     // The second level's tables, scene, physics and scripts.
     SampleArena_MemoryFiles(&files);
+    SampleHub_MemoryFiles(&files);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
@@ -680,6 +685,7 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kArenaLightingPath);
     paths.push_back(kArenaFlowPath);
     paths.push_back(kArenaGizmoPath);
+    SampleHub_WrittenPaths(&paths);
     return paths;
 }
 
@@ -751,12 +757,13 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
         return false;
     }
     if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error) ||
-        !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error))
+        !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error) ||
+        !WriteDiskFile(SampleData_DiskPath(folder, kHubFlowPath), flow, error))
         return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
     for (const char* path : {kGizmoPath, kArenaGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
-    if (!WriteGizmos(error) || !WriteArenaGizmos(error))
+    if (!WriteGizmos(error) || !WriteArenaGizmos(error) || !SampleHub_Write(folder, error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
     for (const char* path : {kGizmoPath, kArenaGizmoPath})

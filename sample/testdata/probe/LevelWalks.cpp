@@ -14,6 +14,7 @@ namespace probe {
 
 const LevelWalk kLevelWalks[] = {
     {"arena", ArenaWalk},
+    {"hub", HubWalk},
     {nullptr, nullptr},
 };
 
