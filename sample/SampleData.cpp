@@ -367,6 +367,10 @@ std::string TextTable()
         // The tag prompts: the level's second character can be played.
         {"PROMPT_01", "Tag to play the other character"},
         {"PROMPT_02", "Tag again to swap back"},
+        // The hub's title and its leave lines.
+        {"HUB", "The Yard"},
+        {"EXIT_HUB", "Leave the yard"},
+        {"EXIT_TO_HUB", "Back to the yard"},
     };
     // The game's own texts the pause page shows, of the game text's type.
     static const char* const kGameTexts[][2] = {
@@ -376,6 +380,7 @@ std::string TextTable()
         {"DROP_OUT", "Drop out"},
         {"QUIT_STORY", "Quit story"},
         {"QUIT_TO_HUB", "Quit"},
+        {"LOADING_GAME", "Leave"},
         {"EXIT_LEVEL", "Exit level"},
     };
     std::vector<StringTableRow> rows;
@@ -480,7 +485,7 @@ const SampleFile kTextFiles[] = {
                            "level_start\ndir hub\nfile hub\nhub_level\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
                           "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
-                          "area_start\ndir hub\nfile hub_area\nlevel hub\narea_end\n"},
+                          "area_start\ndir hub\nfile hub_area\nlevel hub\nhub_area\narea_end\n"},
     {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},

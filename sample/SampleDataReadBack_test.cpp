@@ -5,6 +5,7 @@
 #include "sample/SampleArena.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
+#include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
 
 #include "game/pickups/GizmoPickup.h"
@@ -101,6 +102,9 @@
 #include <vector>
 
 namespace {
+
+// The set's levels in the order of its level table.
+constexpr const char* kSetLevels[] = {"sample", "arena", "hub"};
 
 std::vector<std::string> gReports;
 void Record(int, const char* text) { gReports.push_back(text ? text : ""); }
@@ -362,7 +366,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             ASSERT_EQ(gLevelCount, 2);
+             ASSERT_EQ(gLevelCount, 3);
              EXPECT_STREQ(gLevels[0].folder, "sample");
              EXPECT_STREQ(gLevels[0].name, "sample");
              // The arena: an ordinary level that plays with AI, not the new game's.
@@ -376,17 +380,28 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_TRUE(gLevels[0].flags & kLevelScene);
              EXPECT_FALSE(gLevels[0].flags & kLevelStatus);
              EXPECT_EQ(gNewGameLevel, &gLevels[0]);
+             // The hub: a hub level, so that it gets the hub's hooks.
+             EXPECT_STREQ(gLevels[2].name, "hub");
+             EXPECT_TRUE(gLevels[2].flags & kLevelHub);
+             EXPECT_FALSE(gLevels[0].flags & kLevelHub);
+             EXPECT_FALSE(gLevels[1].flags & kLevelHub);
          }},
         {"levels\\areas.txt",
          [] {
              Areas_ConfigureList();
-             ASSERT_EQ(gAreaCount, 2);
+             ASSERT_EQ(gAreaCount, 3);
              EXPECT_STREQ(gAreas[0].folder, "sample");
              EXPECT_EQ(gAreas[0].levelCount, 1);
              EXPECT_EQ(gAreas[0].levels[0], 0);
              EXPECT_STREQ(gAreas[1].folder, "arena");
              EXPECT_EQ(gAreas[1].levelCount, 1);
              EXPECT_EQ(gAreas[1].levels[0], 1);
+             // The hub's area is a hub area: leaving a level for it sets the way back.
+             EXPECT_STREQ(gAreas[2].folder, "hub");
+             EXPECT_EQ(gAreas[2].levelCount, 1);
+             EXPECT_EQ(gAreas[2].levels[0], 2);
+             EXPECT_TRUE(gAreas[2].flags & kAreaHub);
+             EXPECT_FALSE(gAreas[0].flags & kAreaHub);
          }},
         {"levels\\episodes.txt",
          [] {
@@ -834,6 +849,50 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\arena\\arena"));
              EXPECT_EQ(gizmos.Doors()->gizmos.count, 0u);
          }},
+        {"levels\\hub\\hub.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\hub\\hub.gsc");
+             ASSERT_NE(s, nullptr);
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kHubStart[2]);
+             // The yard and a lintel over each door.
+             ExpectDrawable(s, int(1 + std::size(sample::kHubDoors)));
+         }},
+        {sample::kHubPhysicsPath,
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\hub\\hub.gsc");
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->entities.count, int(1 + std::size(sample::kHubDoors)));
+             KineSceneFileDestroy(f);
+         }},
+        {sample::kHubGizmoPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             // The doors name their levels, found in the set's level table.
+             gGizmoDoor.findLevel = [](const char* name) {
+                 for (int32_t i = 0; i < int32_t(std::size(kSetLevels)); ++i)
+                     if (std::strcmp(kSetLevels[i], name) == 0)
+                         return i;
+                 return -1;
+             };
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hub\\hub"));
+             ASSERT_EQ(gizmos.Doors()->gizmos.count, uint32_t(std::size(sample::kHubDoors)));
+             size_t i = 0;
+             for (GizmoBase* g = gizmos.Doors()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g), ++i) {
+                 auto* door = dynamic_cast<GizmoDoor*>(g);
+                 ASSERT_NE(door, nullptr);
+                 const sample::HubDoor& d = sample::kHubDoors[i];
+                 EXPECT_STREQ(door->name, d.name);
+                 EXPECT_STREQ(kSetLevels[door->level], d.level);
+                 EXPECT_EQ(door->position[0], d.position[0]);
+                 EXPECT_EQ(door->entryCount, 0);
+             }
+         }},
         {sample::kArenaFlowPath,
          [] {
              sample::SampleGizmos gizmos;
@@ -913,6 +972,19 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
              if (f)
                  KineSceneFileDestroy(f);
              return f != nullptr;
+         }},
+        {"levels\\hub\\hub_ruv.gsc", "levels\\hub\\cut_ruv.gsc", [&] { return LoadScene("levels\\hub\\cut.gsc") != nullptr; }},
+        {"levels\\hub\\hub.kne", "levels\\hub\\cut.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\hub\\cut");
+             if (f)
+                 KineSceneFileDestroy(f);
+             return f != nullptr;
+         }},
+        {"levels\\hub\\hub.giz", "levels\\hub\\cut.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hub\\cut");
          }},
         {"chars\\prowler\\prowler.cd", "chars\\prowler\\cut.cd",
          [] { return LoadEditorFile("chars\\prowler\\cut.cd"); }},

@@ -82,3 +82,32 @@ TEST(SamplePlay, TheHubsLevelDoorTakesTheWalkerIntoItsLevel)
     EXPECT_EQ(level, 1) << "the arena";
     EXPECT_NEAR(z, -6.0f, 0.25f) << "at the arena's start";
 }
+
+// The pause page in the hub offers resume, options, extras and the leave
+// line (in a hub, the plain leave); its options line, chosen with the arrow
+// keys and Return, opens the options page over it, and the pad's back button
+// there comes back to the pause page; its resume line resumes play (the
+// clocks run again, above).
+TEST(SamplePlay, ThePausePageOffersResumeOptionsAndLeaveAndItsOptionsLineOpensTheOptionsPage)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("hub paused"), "Resume / Options / Extras / Leave") << run.output;
+    EXPECT_EQ(run.Saw("pause options"), "page 4 menus 2") << run.output;
+    EXPECT_EQ(run.Saw("options back"), "page 2 menus 1") << run.output;
+}
+
+// In the level the hub's door led to, the pause page's leave line and the
+// leave question's yes take the player back to the hub, where play goes on.
+TEST(SamplePlay, LeavingALevelEnteredFromTheHubThroughThePausePageTakesThePlayerBackToTheHub)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("level paused"), "Resume / Options / Extras / Quit story") << run.output;
+    EXPECT_EQ(run.Saw("leave question"), "row 1") << "the question starts on its no";
+    int level = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("quit to").c_str(), "hub level %d at %f %f %f", &level, &x, &y, &z), 4)
+        << run.output;
+    EXPECT_EQ(level, 2);
+}

@@ -8,6 +8,7 @@
 #include "game/front-end/PausePage.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/GameFramework.h"
@@ -19,10 +20,11 @@
 namespace probe {
 namespace {
 
-enum class HubStep { Request, Loading, Playing, Pause, Paused, Resume, Resumed, ToDoor, ThroughDoor };
+enum class HubStep { Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed, ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back };
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
 int32_t gHubLevel = -1, gDoorLevel = -1;
+bool gLeaveAsked = false;
 
 // The clocks as they stood when a span began.
 GameTimerSet gClocksFrom;
@@ -42,6 +44,41 @@ std::string ClocksMoved()
 bool PauseOpen()
 {
     return gGameFramework && gGameFramework->frame.paused && Menu_GetCurrentWord() == uint32_t(kPagePause);
+}
+
+// The pause page's lines as it shows them.
+std::string PauseLines()
+{
+    PauseItem items[5];
+    const int32_t n = PausePage_Items(items);
+    std::string lines;
+    for (int32_t i = 0; i < n; ++i) {
+        const char* text = PausePage_ItemText(items[i]);
+        lines += std::string(lines.empty() ? "" : " / ") + (text && text[0] ? text : "(none)");
+    }
+    return lines;
+}
+
+// Moves the top menu's cursor a row at a time with the arrow keys, each
+// press let go before the next; true once it stands on the row.
+bool CursorTo(int32_t row, uint32_t at)
+{
+    const MenuState* top = Menu_Top();
+    if (!top)
+        return false;
+    const int32_t now = top->items[1];
+    const SDL_Scancode code = row < now ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN;
+    const SDL_Keycode symbol = row < now ? SDLK_UP : SDLK_DOWN;
+    if (at % 10 == 4) {
+        Key(SDL_SCANCODE_UP, SDLK_UP, false);
+        Key(SDL_SCANCODE_DOWN, SDLK_DOWN, false);
+    }
+    if (at % 10 != 0)
+        return false;
+    if (now == row)
+        return true;
+    Key(code, symbol, true);
+    return false;
 }
 
 // A span of a second of frames (the probe runs at a fixed sixtieth of a second).
@@ -106,12 +143,56 @@ bool HubWalk(uint32_t in)
         if (at < kSpan)
             return false;
         Saw("clocks paused", ClocksMoved());
-        Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
-        step(HubStep::Resume);
+        Saw("hub paused", PauseLines());
+        step(HubStep::ToOptions);
+        return false;
+    case HubStep::ToOptions:
+        // The pause page's second line opens the options page; Escape there comes back.
+        if (CursorTo(1, at)) {
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+            step(HubStep::Options);
+        } else if (at > 300) {
+            Saw("pause options", "the cursor never reached the options line");
+            return true;
+        }
+        return false;
+    case HubStep::Options:
+        if (at == 4)
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (at > 4 && Menu_GetCurrentWord() == uint32_t(kPageOptions)) {
+            Saw("pause options", "page " + std::to_string(Menu_GetCurrentWord()) + " menus " + std::to_string(Menu_Depth()));
+            // Back with the pad's B: Escape is the pad's Start too, and Start resumes play from any page.
+            PadB(true);
+            step(HubStep::OptionsBack);
+        } else if (at > 300) {
+            Saw("pause options", "never opened, menu " + std::to_string(Menu_GetCurrentWord()));
+            return true;
+        }
+        return false;
+    case HubStep::OptionsBack:
+        if (at == 4)
+            PadB(false);
+        if (at > 4 && PauseOpen()) {
+            Saw("options back", "page " + std::to_string(Menu_GetCurrentWord()) + " menus " + std::to_string(Menu_Depth()));
+            step(HubStep::ToResume);
+        } else if (at > 300) {
+            Saw("options back", "never, menu " + std::to_string(Menu_GetCurrentWord()));
+            return true;
+        }
+        return false;
+    case HubStep::ToResume:
+        // The first line resumes play.
+        if (CursorTo(0, at)) {
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+            step(HubStep::Resume);
+        } else if (at > 300) {
+            Saw("clocks resumed", "the cursor never reached the resume line");
+            return true;
+        }
         return false;
     case HubStep::Resume:
-        if (at == 3)
-            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+        if (at == 4)
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
         if (at > 3 && gGameFramework && !gGameFramework->frame.paused) {
             gClocksFrom = gGameTimers;
             step(HubStep::Resumed);
@@ -155,9 +236,79 @@ bool HubWalk(uint32_t in)
         if (LevelPlaying(gDoorLevel)) {
             Saw("hub door", "into level " + std::to_string(world->levelIndex) + " at " +
                                 PositionText(PlayerSlots[0]->position));
-            return true;
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+            step(HubStep::LevelPause);
+            return false;
         } else if (at > 1500) {
             Saw("hub door", "the level never played, level " + std::to_string(world ? int(world->levelIndex) : -1));
+            return true;
+        }
+        return false;
+    case HubStep::LevelPause:
+        // Paused in the level, the cursor goes down to the pause page's last line, the leave line.
+        if (at == 3)
+            Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+        if (at > 3 && PauseOpen()) {
+            Saw("level paused", PauseLines());
+            step(HubStep::ToLeave);
+        } else if (at > 300) {
+            Saw("level paused", "never");
+            return true;
+        }
+        return false;
+    case HubStep::ToLeave: {
+        PauseItem items[5];
+        const int32_t n = PausePage_Items(items);
+        if (Menu_GetCurrentWord() != uint32_t(kPagePause)) {
+            Saw("leave", "the pause page went");
+            return true;
+        }
+        if (CursorTo(n - 1, at)) {
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+            step(HubStep::Leave);
+        } else if (at > 300) {
+            Saw("leave", "the cursor never reached the leave line");
+            return true;
+        }
+        return false;
+    }
+    case HubStep::Leave: {
+        // On the leave question the cursor goes up to its first line, the yes to leaving.
+        if (at == 4)
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        const MenuState* top = Menu_Top();
+        if (at <= 4 || Menu_GetCurrentWord() != uint32_t(kPageLeaveQuestion) || !top) {
+            if (at > 300) {
+                Saw("leave question", "never, menu " + std::to_string(Menu_GetCurrentWord()));
+                return true;
+            }
+            return false;
+        }
+        if (!gLeaveAsked) {
+            gLeaveAsked = true;
+            Saw("leave question", "row " + std::to_string(top->items[1]));
+        }
+        if (CursorTo(0, at)) {
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+            step(HubStep::Back);
+        }
+        if (at > 600) {
+            Saw("leave question", "the cursor never reached yes");
+            return true;
+        }
+        return false;
+    }
+    case HubStep::Back:
+        if (at == 4)
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (at > 4 && world && world->level && world->level->index != gDoorLevel && world->loaded == 1 &&
+            LevelPlaying(world->level->index)) {
+            Saw("quit to", std::string(world->level->name) + " level " + std::to_string(world->level->index) + " at " +
+                               PositionText(PlayerSlots[0]->position));
+            return true;
+        } else if (at > 2000) {
+            Saw("quit to", "never left, menu " + std::to_string(Menu_GetCurrentWord()) + " level " +
+                               std::to_string(world ? int(world->levelIndex) : -1));
             return true;
         }
         return false;
