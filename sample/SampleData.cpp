@@ -202,7 +202,7 @@ std::string FixedMenu(const char* name, const std::vector<std::string>& entries,
 {
     // Each entry's label: its name in words.
     static const std::map<std::string, std::string> kWords = {
-        {"NewGame", "New Game"}, {"QuitGame", "Quit Game"}, {"RowOK", "OK"},   {"RowYes", "Yes"},
+        {"NewGame", "New Game"}, {"LoadGame", "Load Game"}, {"QuitGame", "Quit Game"}, {"RowOK", "OK"},   {"RowYes", "Yes"},
         {"RowNo", "No"},         {"RowOne", "One"},         {"RowTwo", "Two"}, {"RowThree", "Three"}};
     std::string list;
     for (const std::string& e : entries) {
@@ -243,7 +243,7 @@ std::string SlotMenu()
 std::string MenuRowsPage()
 {
     std::string rows;
-    for (const char* row : {"RowOK", "RowYes", "RowNo", "RowOne", "RowTwo", "RowThree", "NewGame", "QuitGame"})
+    for (const char* row : {"RowOK", "RowYes", "RowNo", "RowOne", "RowTwo", "RowThree", "NewGame", "LoadGame", "QuitGame"})
         rows += MenuRow(row);
     rows += MenuRow("RowSlot", {"SlotTitleText", "SlotDateText", "SlotProgressText"});
     return GUIBlock("page", {{"Name", "\"MenuRows\""}, {"Layer", "15"}}, "begin\nobjects\n" + rows + "end\n");
@@ -270,7 +270,7 @@ std::string SystemMenuPages()
            PressStartPage() +
            GUIBlock("page", {{"Name", "\"MainMenuScreen\""}, {"Layer", "1"}, {"InputFocus", "\"MainMenu\""}},
                     "begin\nobjects\n" + Label("MainMenuTitle", "Main Menu", "0 0.15 0", "255 255 255 0", "3 3 1") +
-                        FixedMenu("MainMenu", {"NewGame", "QuitGame"}, {{"Position", "0 0.02 0"}}) + "end\n");
+                        FixedMenu("MainMenu", {"NewGame", "LoadGame", "QuitGame"}, {{"Position", "0 0.02 0"}}) + "end\n");
 }
 
 // The GUI's start-up files: the framework's own project with its font and
