@@ -482,10 +482,13 @@ const SampleFile kTextFiles[] = {
                            "; the arena: the walker and the prowler, with the level's AI scripts\n"
                            "level_start\ndir arena\nfile arena\nlevel_end\n"
                            "; the hub: a door per level\n"
-                           "level_start\ndir hub\nfile hub\nhub_level\nlevel_end\n"},
+                           "level_start\ndir hub\nfile hub\nhub_level\nlevel_end\n"
+                           "; the hall: its goal coin completes it\n"
+                           "level_start\ndir hall\nfile hall\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
                           "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
-                          "area_start\ndir hub\nfile hub_area\nlevel hub\nhub_area\narea_end\n"},
+                          "area_start\ndir hub\nfile hub_area\nlevel hub\nhub_area\narea_end\n"
+                          "area_start\ndir hall\nfile hall_area\nlevel hall\narea_end\n"},
     {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},

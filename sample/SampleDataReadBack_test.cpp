@@ -104,7 +104,7 @@
 namespace {
 
 // The set's levels in the order of its level table.
-constexpr const char* kSetLevels[] = {"sample", "arena", "hub"};
+constexpr const char* kSetLevels[] = {"sample", "arena", "hub", "hall"};
 
 std::vector<std::string> gReports;
 void Record(int, const char* text) { gReports.push_back(text ? text : ""); }
@@ -366,7 +366,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             ASSERT_EQ(gLevelCount, 3);
+             ASSERT_EQ(gLevelCount, 4);
              EXPECT_STREQ(gLevels[0].folder, "sample");
              EXPECT_STREQ(gLevels[0].name, "sample");
              // The arena: an ordinary level that plays with AI, not the new game's.
@@ -385,11 +385,13 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_TRUE(gLevels[2].flags & kLevelHub);
              EXPECT_FALSE(gLevels[0].flags & kLevelHub);
              EXPECT_FALSE(gLevels[1].flags & kLevelHub);
+             EXPECT_STREQ(gLevels[3].name, "hall");
+             EXPECT_FALSE(gLevels[3].flags & kLevelHub);
          }},
         {"levels\\areas.txt",
          [] {
              Areas_ConfigureList();
-             ASSERT_EQ(gAreaCount, 3);
+             ASSERT_EQ(gAreaCount, 4);
              EXPECT_STREQ(gAreas[0].folder, "sample");
              EXPECT_EQ(gAreas[0].levelCount, 1);
              EXPECT_EQ(gAreas[0].levels[0], 0);
@@ -402,6 +404,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_EQ(gAreas[2].levels[0], 2);
              EXPECT_TRUE(gAreas[2].flags & kAreaHub);
              EXPECT_FALSE(gAreas[0].flags & kAreaHub);
+             EXPECT_STREQ(gAreas[3].folder, "hall");
+             EXPECT_EQ(gAreas[3].levels[0], 3);
+             EXPECT_FALSE(gAreas[3].flags & kAreaHub);
          }},
         {"levels\\episodes.txt",
          [] {
@@ -893,6 +898,50 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_EQ(door->entryCount, 0);
              }
          }},
+        {sample::kHallGizmoPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             gGizmoDoor.findLevel = [](const char* name) {
+                 for (int32_t i = 0; i < int32_t(std::size(kSetLevels)); ++i)
+                     if (std::strcmp(kSetLevels[i], name) == 0)
+                         return i;
+                 return -1;
+             };
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hall\\hall"));
+             ASSERT_EQ(gizmos.Doors()->gizmos.count, 1u);
+             auto* exit = dynamic_cast<GizmoDoor*>(gizmos.Doors()->gizmos.First());
+             ASSERT_NE(exit, nullptr);
+             EXPECT_STREQ(exit->name, sample::kHallExit.name);
+             EXPECT_STREQ(kSetLevels[exit->level], "hub");
+             ASSERT_EQ(gizmos.Pickups()->gizmos.count, 1u);
+             auto* goal = dynamic_cast<GizmoPickup*>(gizmos.Pickups()->gizmos.First());
+             ASSERT_NE(goal, nullptr);
+             EXPECT_STREQ(goal->name, sample::kHallGoal);
+             EXPECT_EQ(goal->kindCode, 's');
+         }},
+        {sample::kHallFlowPath,
+         [] {
+             // The goal's box, then the box that completes the level through the exit door.
+             sample::SampleGizmos gizmos;
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hall\\hall"));
+             AIGame_RegisterTables();
+             GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kHallFlowPath, 0, 0, nullptr, 0);
+             ASSERT_NE(flow, nullptr);
+             ASSERT_EQ(flow->boxes.count, 2u);
+             FLOWBOX* goal = flow->boxes.First();
+             FLOWBOX* done = CSListHeader<FLOWBOX>::Next(goal);
+             EXPECT_EQ(goal->kind, kFlowBoxGizmo);
+             EXPECT_EQ(goal->children.count, 1u);
+             EXPECT_EQ(done->kind, kFlowBoxAction);
+             ASSERT_EQ(done->parents.count, 1u);
+             auto* action = dynamic_cast<GIZACTION*>(done->payload);
+             ASSERT_NE(action, nullptr);
+             ASSERT_NE(action->action, nullptr);
+             EXPECT_STREQ(action->action->name, "CompleteLevel");
+             ASSERT_EQ(action->argc, 1);
+             EXPECT_STREQ(action->argv[0], "door=hall_exit");
+             delete flow;
+         }},
         {sample::kArenaFlowPath,
          [] {
              sample::SampleGizmos gizmos;
@@ -985,6 +1034,11 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
          [] {
              sample::SampleGizmos gizmos;
              return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hub\\cut");
+         }},
+        {"levels\\hall\\hall.giz", "levels\\hall\\cut.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hall\\cut");
          }},
         {"chars\\prowler\\prowler.cd", "chars\\prowler\\cut.cd",
          [] { return LoadEditorFile("chars\\prowler\\cut.cd"); }},

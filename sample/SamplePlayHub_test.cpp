@@ -30,16 +30,16 @@ TEST(SamplePlay, TheHubLevelPlaysWithADoorForEachLevel)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    int level = -1, doors = -1;
-    char hub[8] = {};
+    int doors = -1;
+    char level[16] = {}, hub[8] = {};
     float x = 0, y = 0, z = 0;
-    ASSERT_EQ(std::sscanf(run.Saw("hub").c_str(), "level %d hub %7s doors %d player %f %f %f", &level, hub, &doors, &x,
-                          &y, &z),
+    ASSERT_EQ(std::sscanf(run.Saw("hub").c_str(), "level %15s hub %7s doors %d player %f %f %f", level, hub, &doors,
+                          &x, &y, &z),
               6)
         << run.output;
-    EXPECT_EQ(level, 2);
+    EXPECT_STREQ(level, "hub");
     EXPECT_STREQ(hub, "yes");
-    EXPECT_EQ(doors, 2);
+    EXPECT_EQ(doors, 3) << "the sample level's, the arena's and the hall's";
     EXPECT_NEAR(x, 0.0f, 0.25f) << "at the hub's start";
     EXPECT_NEAR(z, -5.0f, 0.25f);
 }
@@ -75,11 +75,10 @@ TEST(SamplePlay, TheHubsLevelDoorTakesTheWalkerIntoItsLevel)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    int level = -1;
+    char level[16] = {};
     float x = 0, y = 0, z = 0;
-    ASSERT_EQ(std::sscanf(run.Saw("hub door").c_str(), "into level %d at %f %f %f", &level, &x, &y, &z), 4)
-        << run.output;
-    EXPECT_EQ(level, 1) << "the arena";
+    ASSERT_EQ(std::sscanf(run.Saw("hub door").c_str(), "into %15s at %f %f %f", level, &x, &y, &z), 4) << run.output;
+    EXPECT_STREQ(level, "arena");
     EXPECT_NEAR(z, -6.0f, 0.25f) << "at the arena's start";
 }
 
@@ -105,9 +104,20 @@ TEST(SamplePlay, LeavingALevelEnteredFromTheHubThroughThePausePageTakesThePlayer
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("level paused"), "Resume / Options / Extras / Quit story") << run.output;
     EXPECT_EQ(run.Saw("leave question"), "row 1") << "the question starts on its no";
-    int level = -1;
     float x = 0, y = 0, z = 0;
-    ASSERT_EQ(std::sscanf(run.Saw("quit to").c_str(), "hub level %d at %f %f %f", &level, &x, &y, &z), 4)
-        << run.output;
-    EXPECT_EQ(level, 2);
+    ASSERT_EQ(std::sscanf(run.Saw("quit to").c_str(), "hub at %f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_NEAR(z, -5.0f, 0.25f) << "at the hub's start";
+}
+
+// Through the hub's door to the hall, the walker takes the hall's goal coin:
+// the hall's flow completes the level, which is marked done, and its exit
+// door takes the walker back to the hub.
+TEST(SamplePlay, TheHallsEndTakesThePlayerBackToTheHubWithTheLevelMarkedDone)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("hall"), "goal there done no") << run.output;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("hall done").c_str(), "back in hub done yes at %f %f %f", &x, &y, &z), 3)
+        << run.Saw("hall done") << "\n" << run.output;
 }

@@ -7,9 +7,12 @@
 #include "game/characters/Players.h"
 #include "game/front-end/PausePage.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelChangeRequest.h"
+#include "game/pickups/GizmoPickup.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
@@ -20,11 +23,13 @@
 namespace probe {
 namespace {
 
-enum class HubStep { Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed, ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back };
+enum class HubStep { Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed, ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone };
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
 int32_t gHubLevel = -1, gDoorLevel = -1;
 bool gLeaveAsked = false;
+int32_t gHallLevel = -1;
+bool gGoalPlaced = false;
 
 // The clocks as they stood when a span began.
 GameTimerSet gClocksFrom;
@@ -107,10 +112,10 @@ bool HubWalk(uint32_t in)
     case HubStep::Loading:
         if (LevelPlaying(gHubLevel)) {
             int doors = 0;
-            for (const char* name : {"door_to_sample", "door_to_arena"})
+            for (const char* name : {"door_to_sample", "door_to_arena", "door_to_hall"})
                 doors += GizmoDoor_FindByName(0, world, name) != nullptr;
             char text[160];
-            std::snprintf(text, sizeof text, "level %d hub %s doors %d player %s", int(world->levelIndex),
+            std::snprintf(text, sizeof text, "level %s hub %s doors %d player %s", world->level->name,
                           world->level->flags & kLevelHub ? "yes" : "no", doors,
                           PositionText(PlayerSlots[0]->position).c_str());
             Saw("hub", text);
@@ -234,7 +239,7 @@ bool HubWalk(uint32_t in)
     }
     case HubStep::ThroughDoor:
         if (LevelPlaying(gDoorLevel)) {
-            Saw("hub door", "into level " + std::to_string(world->levelIndex) + " at " +
+            Saw("hub door", std::string("into ") + world->level->name + " at " +
                                 PositionText(PlayerSlots[0]->position));
             Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
             step(HubStep::LevelPause);
@@ -303,12 +308,68 @@ bool HubWalk(uint32_t in)
             Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
         if (at > 4 && world && world->level && world->level->index != gDoorLevel && world->loaded == 1 &&
             LevelPlaying(world->level->index)) {
-            Saw("quit to", std::string(world->level->name) + " level " + std::to_string(world->level->index) + " at " +
-                               PositionText(PlayerSlots[0]->position));
-            return true;
+            Saw("quit to", std::string(world->level->name) + " at " + PositionText(PlayerSlots[0]->position));
+            step(HubStep::ToHall);
+            return false;
         } else if (at > 2000) {
             Saw("quit to", "never left, menu " + std::to_string(Menu_GetCurrentWord()) + " level " +
                                std::to_string(world ? int(world->levelIndex) : -1));
+            return true;
+        }
+        return false;
+    case HubStep::ToHall: {
+        // Back in the hub, the walker walks in through the hall's door.
+        const GizmoDoor* door = GizmoDoor_FindByName(0, world, "door_to_hall");
+        CharacterInstance* c = PlayerSlots[0];
+        if (!door || !c) {
+            Saw("hall", door ? "no player" : "no door to the hall");
+            return true;
+        }
+        if (at == 1) {
+            const float before[3] = {door->position[0], 0.0f, door->position[2] - 3.0f};
+            Character_PlaceAt(c, before, 0, 1);
+        }
+        if (at == 10)
+            Pad(0.0f, 1.0f, false);
+        if (door->wasUsed) {
+            Pad(0.0f, 0.0f, false);
+            gHallLevel = LevelIndex("hall");
+            step(HubStep::InHall);
+        } else if (at > 600) {
+            Pad(0.0f, 0.0f, false);
+            Saw("hall", "its door was never used, at " + PositionText(c->position));
+            return true;
+        }
+        return false;
+    }
+    case HubStep::InHall:
+        // In the hall, the walker is put down on its goal coin: taking it completes the level.
+        if (LevelPlaying(gHallLevel) && !gGoalPlaced) {
+            GizmoPickup* goal = Pickups_FindByName(world, "goal");
+            const LevelRecord* hall = LevelTable_GetRecord(gHallLevel);
+            Saw("hall", std::string("goal ") + (goal ? "there" : "missing") + " done " +
+                            (Level_IsCompleted(hall) ? "yes" : "no"));
+            if (!goal)
+                return true;
+            const float on[3] = {goal->position[0], 0.0f, goal->position[2]};
+            Character_PlaceAt(PlayerSlots[0], on, 0, 1);
+            gGoalPlaced = true;
+            step(HubStep::HallDone);
+        } else if (at > 1500) {
+            Saw("hall", "never played");
+            return true;
+        }
+        return false;
+    case HubStep::HallDone:
+        // The level's end takes the walker back to the hub with the hall marked done.
+        if (world && world->level && world->level->index == gHubLevel && LevelPlaying(gHubLevel)) {
+            const LevelRecord* hall = LevelTable_GetRecord(gHallLevel);
+            Saw("hall done", std::string("back in ") + world->level->name + " done " +
+                                 (Level_IsCompleted(hall) ? "yes" : "no") + " at " +
+                                 PositionText(PlayerSlots[0]->position));
+            return true;
+        } else if (at > 2000) {
+            Saw("hall done", "never back, level " + std::to_string(world ? int(world->levelIndex) : -1));
             return true;
         }
         return false;
