@@ -1,6 +1,8 @@
-// The hub walk: the game's clocks in play, stopped by the pause page and
-// going again after it; then the hub's level door takes the walker into its
-// level.
+// The hub walk: the game's clocks in play, stopped under the pause page and
+// going again after it, the pause page's options and resume lines; the hub's
+// door into the arena and the pause page's way back; the hall, whose end
+// brings the walker back with the level done; and a second player joining
+// with a second pad.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -8,13 +10,11 @@
 #include "game/characters/Players.h"
 #include "game/front-end/PausePage.h"
 #include "game/gizmos/GizmoDoor.h"
-#include "game/gizmos/GizmoFlow.h"
 #include "game/hud/GameTimers.h"
-#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelChangeRequest.h"
-#include "game/pickups/GizmoPickup.h"
 #include "game/levels/LevelTable.h"
+#include "game/pickups/GizmoPickup.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
 
@@ -26,7 +26,10 @@
 namespace probe {
 namespace {
 
-enum class HubStep { Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed, ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, SecondJoin, TwoPlay };
+enum class HubStep {
+    Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
+    ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, SecondJoin, TwoPlay
+};
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
 int32_t gHubLevel = -1, gDoorLevel = -1;
