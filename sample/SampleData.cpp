@@ -15,6 +15,7 @@
 #include "sample/SampleCellar.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
+#include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
@@ -203,7 +204,7 @@ std::string FixedMenu(const char* name, const std::vector<std::string>& entries,
 {
     // Each entry's label: its name in words.
     static const std::map<std::string, std::string> kWords = {
-        {"NewGame", "New Game"}, {"QuitGame", "Quit Game"}, {"RowOK", "OK"},   {"RowYes", "Yes"},
+        {"NewGame", "New Game"}, {"LoadGame", "Load Game"}, {"QuitGame", "Quit Game"}, {"RowOK", "OK"},   {"RowYes", "Yes"},
         {"RowNo", "No"},         {"RowOne", "One"},         {"RowTwo", "Two"}, {"RowThree", "Three"}};
     std::string list;
     for (const std::string& e : entries) {
@@ -244,7 +245,7 @@ std::string SlotMenu()
 std::string MenuRowsPage()
 {
     std::string rows;
-    for (const char* row : {"RowOK", "RowYes", "RowNo", "RowOne", "RowTwo", "RowThree", "NewGame", "QuitGame"})
+    for (const char* row : {"RowOK", "RowYes", "RowNo", "RowOne", "RowTwo", "RowThree", "NewGame", "LoadGame", "QuitGame"})
         rows += MenuRow(row);
     rows += MenuRow("RowSlot", {"SlotTitleText", "SlotDateText", "SlotProgressText"});
     return GUIBlock("page", {{"Name", "\"MenuRows\""}, {"Layer", "15"}}, "begin\nobjects\n" + rows + "end\n");
@@ -271,7 +272,7 @@ std::string SystemMenuPages()
            PressStartPage() +
            GUIBlock("page", {{"Name", "\"MainMenuScreen\""}, {"Layer", "1"}, {"InputFocus", "\"MainMenu\""}},
                     "begin\nobjects\n" + Label("MainMenuTitle", "Main Menu", "0 0.15 0", "255 255 255 0", "3 3 1") +
-                        FixedMenu("MainMenu", {"NewGame", "QuitGame"}, {{"Position", "0 0.02 0"}}) + "end\n");
+                        FixedMenu("MainMenu", {"NewGame", "LoadGame", "QuitGame"}, {{"Position", "0 0.02 0"}}) + "end\n");
 }
 
 // The GUI's start-up files: the framework's own project with its font and
@@ -368,6 +369,10 @@ std::string TextTable()
         // The tag prompts: the level's second character can be played.
         {"PROMPT_01", "Tag to play the other character"},
         {"PROMPT_02", "Tag again to swap back"},
+        // The hub's title and its leave lines.
+        {"HUB", "The Yard"},
+        {"EXIT_HUB", "Leave the yard"},
+        {"EXIT_TO_HUB", "Back to the yard"},
     };
     // The game's own texts the pause page shows, of the game text's type.
     static const char* const kGameTexts[][2] = {
@@ -377,6 +382,7 @@ std::string TextTable()
         {"DROP_OUT", "Drop out"},
         {"QUIT_STORY", "Quit story"},
         {"QUIT_TO_HUB", "Quit"},
+        {"LOADING_GAME", "Leave"},
         {"EXIT_LEVEL", "Exit level"},
     };
     std::vector<StringTableRow> rows;
@@ -480,11 +486,17 @@ const SampleFile kTextFiles[] = {
                            "; the courtyard: a torch that swings with its flame\n"
                            "level_start\ndir courtyard\nfile courtyard\nlevel_end\n"
                            "; the cellar: the walker under the lamp, and a region whose post effect takes the colour out\n"
-                           "level_start\ndir cellar\nfile cellar\nlevel_end\n"},
+                           "level_start\ndir cellar\nfile cellar\nlevel_end\n"
+                           "; the hub: a door per level\n"
+                           "level_start\ndir hub\nfile hub\nhub_level\nlevel_end\n"
+                           "; the hall: its goal coin completes it\n"
+                           "level_start\ndir hall\nfile hall\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
                           "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
                           "area_start\ndir courtyard\nfile courtyard_area\nlevel courtyard\narea_end\n"
-                          "area_start\ndir cellar\nfile cellar_area\nlevel cellar\narea_end\n"},
+                          "area_start\ndir cellar\nfile cellar_area\nlevel cellar\narea_end\n"
+                          "area_start\ndir hub\nfile hub_area\nlevel hub\nhub_area\narea_end\n"
+                          "area_start\ndir hall\nfile hall_area\nlevel hall\narea_end\n"},
     {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\narea cellar_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
@@ -648,6 +660,14 @@ bool FolderIsWritable(const std::filesystem::path& folder, std::string* error)
 
 } // namespace
 
+int32_t SampleData_LevelIndex(const char* folder)
+{
+    for (int32_t i = 0; folder && i < int32_t(std::size(kSampleLevels)); ++i)
+        if (std::strcmp(kSampleLevels[i], folder) == 0)
+            return i;
+    return -1;
+}
+
 std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
 {
     std::vector<SampleFile> files(std::begin(kTextFiles), std::end(kTextFiles));
@@ -673,6 +693,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     SampleArena_MemoryFiles(&files);
     SampleCourtyard_MemoryFiles(&files);
     SampleCellar_MemoryFiles(&files);
+    SampleHub_MemoryFiles(&files);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
@@ -691,6 +712,7 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kArenaFlowPath);
     paths.push_back(kArenaGizmoPath);
     SampleCellar_WrittenPaths(&paths);
+    SampleHub_WrittenPaths(&paths);
     return paths;
 }
 
@@ -762,12 +784,13 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
         return false;
     }
     if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error) ||
-        !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error))
+        !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error) ||
+        !WriteDiskFile(SampleData_DiskPath(folder, kHubFlowPath), flow, error))
         return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
     for (const char* path : {kGizmoPath, kArenaGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
-    if (!WriteGizmos(error) || !WriteArenaGizmos(error))
+    if (!WriteGizmos(error) || !WriteArenaGizmos(error) || !SampleHub_Write(folder, error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
     for (const char* path : {kGizmoPath, kArenaGizmoPath})

@@ -4,6 +4,7 @@
 // floor, a door, a platform and one player character) written by the
 // project's own writers, so that the game boots and plays without user data.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ struct SampleFile {
     std::string path;
     std::string bytes;
 };
+
+// The set's levels by folder, in the order of its level table (and of its
+// area table: one area a level); a door or a test names a level by it.
+inline constexpr const char* kSampleLevels[] = {"sample", "arena", "courtyard", "cellar", "hub", "hall"};
+// The level table's index of the level in that folder, -1 for none.
+int32_t SampleData_LevelIndex(const char* folder);
 
 // The marker the writer leaves last in a folder it wrote; a folder holding
 // it is the writer's to write again.

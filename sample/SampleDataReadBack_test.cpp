@@ -6,6 +6,7 @@
 #include "sample/SampleCellar.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
+#include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
 
 #include "game/pickups/GizmoPickup.h"
@@ -102,6 +103,8 @@
 #include <vector>
 
 namespace {
+
+using sample::kSampleLevels;
 
 std::vector<std::string> gReports;
 void Record(int, const char* text) { gReports.push_back(text ? text : ""); }
@@ -363,45 +366,43 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             ASSERT_EQ(gLevelCount, 4);
-             EXPECT_STREQ(gLevels[0].folder, "sample");
-             EXPECT_STREQ(gLevels[0].name, "sample");
-             // The arena: an ordinary level that plays with AI, not the new game's.
-             EXPECT_STREQ(gLevels[1].folder, "arena");
-             EXPECT_STREQ(gLevels[1].name, "arena");
-             EXPECT_TRUE(gLevels[1].flags & kLevelScene);
-             EXPECT_TRUE(gLevels[1].flags & (1u << 1)) << "its AI is loaded";
-             EXPECT_FALSE(gLevels[1].flags & kLevelStatus);
-             EXPECT_STREQ(gLevels[2].folder, "courtyard");
-             EXPECT_STREQ(gLevels[2].name, "courtyard");
-             EXPECT_TRUE(gLevels[2].flags & kLevelScene);
-             // The cellar: an ordinary level with its scene, whose camera sock the level scene holds.
-             EXPECT_STREQ(gLevels[3].folder, "cellar");
-             EXPECT_STREQ(gLevels[3].name, "cellar");
-             EXPECT_TRUE(gLevels[3].flags & kLevelScene);
-             EXPECT_TRUE(gLevels[3].flags & (1u << 1));
+             // One row a level of the set, in its order.
+             ASSERT_EQ(gLevelCount, int32_t(std::size(kSampleLevels)));
+             for (int32_t i = 0; i < gLevelCount; ++i) {
+                 EXPECT_STREQ(gLevels[i].folder, kSampleLevels[i]);
+                 EXPECT_STREQ(gLevels[i].name, kSampleLevels[i]);
+             }
+             const auto level = [](const char* folder) { return gLevels[sample::SampleData_LevelIndex(folder)]; };
              // An ordinary level with its scene, not a status screen's
              // level (which would show no HUD and draw its white fade over play).
-             EXPECT_TRUE(gLevels[0].flags & kLevelScene);
-             EXPECT_FALSE(gLevels[0].flags & kLevelStatus);
+             EXPECT_TRUE(level("sample").flags & kLevelScene);
+             EXPECT_FALSE(level("sample").flags & kLevelStatus);
              EXPECT_EQ(gNewGameLevel, &gLevels[0]);
+             // The arena: an ordinary level that plays with AI, not the new game's.
+             EXPECT_TRUE(level("arena").flags & kLevelScene);
+             EXPECT_TRUE(level("arena").flags & (1u << 1)) << "its AI is loaded";
+             EXPECT_FALSE(level("arena").flags & kLevelStatus);
+             EXPECT_TRUE(level("courtyard").flags & kLevelScene);
+             // The cellar: an ordinary level with its scene, whose camera sock the level scene holds.
+             EXPECT_TRUE(level("cellar").flags & kLevelScene);
+             EXPECT_TRUE(level("cellar").flags & (1u << 1));
+             // The hub: a hub level, so that it gets the hub's hooks; no other is.
+             for (const char* folder : kSampleLevels)
+                 EXPECT_EQ(bool(level(folder).flags & kLevelHub), std::strcmp(folder, "hub") == 0) << folder;
          }},
         {"levels\\areas.txt",
          [] {
              Areas_ConfigureList();
-             ASSERT_EQ(gAreaCount, 4);
-             EXPECT_STREQ(gAreas[0].folder, "sample");
-             EXPECT_EQ(gAreas[0].levelCount, 1);
-             EXPECT_EQ(gAreas[0].levels[0], 0);
-             EXPECT_STREQ(gAreas[1].folder, "arena");
-             EXPECT_EQ(gAreas[1].levelCount, 1);
-             EXPECT_EQ(gAreas[1].levels[0], 1);
-             EXPECT_STREQ(gAreas[2].folder, "courtyard");
-             EXPECT_EQ(gAreas[2].levelCount, 1);
-             EXPECT_EQ(gAreas[2].levels[0], 2);
-             EXPECT_STREQ(gAreas[3].folder, "cellar");
-             EXPECT_EQ(gAreas[3].levelCount, 1);
-             EXPECT_EQ(gAreas[3].levels[0], 3);
+             // One area a level.
+             ASSERT_EQ(gAreaCount, int32_t(std::size(kSampleLevels)));
+             for (int32_t i = 0; i < gAreaCount; ++i) {
+                 EXPECT_STREQ(gAreas[i].folder, kSampleLevels[i]);
+                 EXPECT_EQ(gAreas[i].levelCount, 1);
+                 EXPECT_EQ(gAreas[i].levels[0], i);
+             }
+             // The hub's area is a hub area: leaving a level for it sets the way back; no other is.
+             for (int32_t i = 0; i < gAreaCount; ++i)
+                 EXPECT_EQ(bool(gAreas[i].flags & kAreaHub), std::strcmp(kSampleLevels[i], "hub") == 0) << kSampleLevels[i];
          }},
         {"levels\\episodes.txt",
          [] {
@@ -913,6 +914,88 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\arena\\arena"));
              EXPECT_EQ(gizmos.Doors()->gizmos.count, 0u);
          }},
+        {"levels\\hub\\hub.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\hub\\hub.gsc");
+             ASSERT_NE(s, nullptr);
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kHubStart[2]);
+             // The yard and a lintel over each door.
+             ExpectDrawable(s, int(1 + std::size(sample::kHubDoors)));
+         }},
+        {sample::kHubPhysicsPath,
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\hub\\hub.gsc");
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->entities.count, int(1 + std::size(sample::kHubDoors)));
+             KineSceneFileDestroy(f);
+         }},
+        {sample::kHubGizmoPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             // The doors name their levels, found in the set's level table.
+             gGizmoDoor.findLevel = [](const char* name) {
+                 return sample::SampleData_LevelIndex(name);
+             };
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hub\\hub"));
+             ASSERT_EQ(gizmos.Doors()->gizmos.count, uint32_t(std::size(sample::kHubDoors)));
+             size_t i = 0;
+             for (GizmoBase* g = gizmos.Doors()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g), ++i) {
+                 auto* door = dynamic_cast<GizmoDoor*>(g);
+                 ASSERT_NE(door, nullptr);
+                 const sample::HubDoor& d = sample::kHubDoors[i];
+                 EXPECT_STREQ(door->name, d.name);
+                 EXPECT_STREQ(kSampleLevels[door->level], d.level);
+                 EXPECT_EQ(door->position[0], d.position[0]);
+                 EXPECT_EQ(door->entryCount, 0);
+             }
+         }},
+        {sample::kHallGizmoPath,
+         [] {
+             sample::SampleGizmos gizmos;
+             gGizmoDoor.findLevel = [](const char* name) {
+                 return sample::SampleData_LevelIndex(name);
+             };
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hall\\hall"));
+             ASSERT_EQ(gizmos.Doors()->gizmos.count, 1u);
+             auto* exit = dynamic_cast<GizmoDoor*>(gizmos.Doors()->gizmos.First());
+             ASSERT_NE(exit, nullptr);
+             EXPECT_STREQ(exit->name, sample::kHallExit.name);
+             EXPECT_STREQ(kSampleLevels[exit->level], "hub");
+             ASSERT_EQ(gizmos.Pickups()->gizmos.count, 1u);
+             auto* goal = dynamic_cast<GizmoPickup*>(gizmos.Pickups()->gizmos.First());
+             ASSERT_NE(goal, nullptr);
+             EXPECT_STREQ(goal->name, sample::kHallGoal);
+             EXPECT_EQ(goal->kindCode, 's');
+         }},
+        {sample::kHallFlowPath,
+         [] {
+             // The goal's box, then the box that completes the level through the exit door.
+             sample::SampleGizmos gizmos;
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hall\\hall"));
+             AIGame_RegisterTables();
+             GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kHallFlowPath, 0, 0, nullptr, 0);
+             ASSERT_NE(flow, nullptr);
+             ASSERT_EQ(flow->boxes.count, 2u);
+             FLOWBOX* goal = flow->boxes.First();
+             FLOWBOX* done = CSListHeader<FLOWBOX>::Next(goal);
+             EXPECT_EQ(goal->kind, kFlowBoxGizmo);
+             EXPECT_EQ(goal->children.count, 1u);
+             EXPECT_EQ(done->kind, kFlowBoxAction);
+             ASSERT_EQ(done->parents.count, 1u);
+             auto* action = dynamic_cast<GIZACTION*>(done->payload);
+             ASSERT_NE(action, nullptr);
+             ASSERT_NE(action->action, nullptr);
+             EXPECT_STREQ(action->action->name, "CompleteLevel");
+             ASSERT_EQ(action->argc, 1);
+             EXPECT_STREQ(action->argv[0], "door=hall_exit");
+             delete flow;
+         }},
         {sample::kArenaFlowPath,
          [] {
              sample::SampleGizmos gizmos;
@@ -1001,6 +1084,24 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
              if (f)
                  KineSceneFileDestroy(f);
              return f != nullptr;
+         }},
+        {"levels\\hub\\hub_ruv.gsc", "levels\\hub\\cut_ruv.gsc", [&] { return LoadScene("levels\\hub\\cut.gsc") != nullptr; }},
+        {"levels\\hub\\hub.kne", "levels\\hub\\cut.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\hub\\cut");
+             if (f)
+                 KineSceneFileDestroy(f);
+             return f != nullptr;
+         }},
+        {"levels\\hub\\hub.giz", "levels\\hub\\cut.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hub\\cut");
+         }},
+        {"levels\\hall\\hall.giz", "levels\\hall\\cut.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hall\\cut");
          }},
         {"chars\\prowler\\prowler.cd", "chars\\prowler\\cut.cd",
          [] { return LoadEditorFile("chars\\prowler\\cut.cd"); }},

@@ -24,11 +24,12 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     // Everything the set exercises is built: no call on the way waits for a subsystem.
     EXPECT_EQ(run.output.find("pending: "), std::string::npos) << run.output;
     // The front end: the press-start page (4); the pad's A there joins it and
-    // the start-up save check (14-16) opens the main menu (5), with its two
-    // items; its first, "NewGame", goes through the save check again to the
+    // the start-up save check (14-16) opens the main menu (5), with its three
+    // items (a new game, loading a saved one, quitting); its first, "NewGame",
+    // goes through the save check again to the
     // slot list (23), the slot's confirmation (24), the save (26, 27) and its
     // notice (28), and the flow leaves the system menu (0) for the level.
-    EXPECT_EQ(run.Saw("main menu"), "entries 2 new game shown port 0") << run.output;
+    EXPECT_EQ(run.Saw("main menu"), "entries 3 new game shown load game shown port 0") << run.output;
     EXPECT_EQ(run.Saw("front end"), "-1 3 0 4 14 15 16 5 14 15 16 23 24 26 27 28 0") << run.output;
     // The world holds the sample level, loaded and started, in play mode.
     EXPECT_EQ(run.Saw("level"), "0") << run.output;

@@ -14,6 +14,7 @@ float Completion_Percent(uint32_t counter, uint32_t total)
 #include "game/sound/GameSfx.h"
 #include "game/app/GameTimer.h"
 #include "game/progress/SaveData.h"
+#include "game/levels/LevelSelection.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <cstring>
@@ -21,6 +22,10 @@ float Completion_Percent(uint32_t counter, uint32_t total)
 GameDataTimes gGameDataTimes;
 uint8_t gFrameworkColourTable[18];
 uint8_t gHudColourBytes[11];
+
+static_assert(sizeof(LevelBestTime) == SaveLayout::kLevelEntryBytes && alignof(LevelBestTime) <= 4 &&
+                  SaveLayout::kLevels % 4 == 0,
+              "a level entry of the save data is a completion table record");
 
 namespace {
 constexpr int32_t kAdaptiveDifficultyExtra = 65;
@@ -41,6 +46,9 @@ bool GameData_Setup(int32_t regionWord, uint8_t** cursor, uint8_t* end)
     if (allocated) {
         SaveData_InitOptions(0);
         GameSfx_ApplyOptions(gSaveData.options);
+        // The level completion table is the save data's level entries: completions are saved with the game.
+        gLevelBestTimes = reinterpret_cast<LevelBestTime*>(gSaveData.levels);
+        gLevelBestTimeCount = int32_t(SaveLayout::kLevelCapacity);
     }
     for (GameTimer& timer : gSetupTimers)
         GameTimer_Set(&timer, 0.0f);

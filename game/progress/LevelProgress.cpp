@@ -387,10 +387,9 @@ void LevelProgress_ApplyObjectFlags(WorldInfo* world)
 void LevelProgress_ApplyStored(WorldInfo* world)
 {
     const LevelProgress* record = LevelProgress_Get(world, 0);
-    const GizmoProgress* flow = record ? record->flow : nullptr;
-    // A flow record holds saved state once its first word is set; a fresh one leaves the flow as loaded.
-    if (flow && flow->count >= 1 && flow->items[0] && flow->items[0]->GetInt(0) != 0)
-        LevelProgress_ApplyFlowBoxes(world);
+    // The flow takes its saved state from the record, or its start state from a fresh one (the boxes
+    // without inputs waiting to fire): a flow left as loaded has no box waiting and never runs.
+    LevelProgress_ApplyFlowBoxes(world);
     // A fresh record's flags are all clear: the socks keep what the level's text set.
     if (record && record->holdsState)
         LevelProgress_ApplyObjectFlags(world);

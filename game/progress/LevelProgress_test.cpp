@@ -537,8 +537,26 @@ TEST_F(LevelProgressRecords, ResetPutsTheRecordBackToTheLevelAsLoaded)
     StartLevel();
     EXPECT_TRUE(lamp->object->IsVisible());
     EXPECT_EQ(doorSet->state, kGameAnimAtStart);
-    EXPECT_TRUE(Box(1)->flags & kFlowOutput); // a reset flow record leaves the flow alone
+    // The flow is back at its start: the box without inputs waits to fire, the other has not fired.
+    EXPECT_TRUE(Box(0)->flags & kFlowPending);
+    EXPECT_FALSE(Box(1)->flags & kFlowOutput);
     LevelProgress_Reset(nullptr, 0);
+}
+
+// A level entered for the first time: its flow, as the loader left it (no
+// box waiting), takes its start state from the fresh record at the level
+// start, so that the box without inputs fires and hands on to the next.
+TEST_F(LevelProgressRecords, AFreshLevelsFlowStartsWithItsFirstBoxWaitingAndRuns)
+{
+    for (int32_t i = 0; i < 2; ++i)
+        Box(i)->flags &= ~(kFlowPending | kFlowOutput | kFlowHasFired);
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    EXPECT_TRUE(Box(0)->flags & kFlowPending);
+    EXPECT_FALSE(Box(1)->flags & kFlowPending);
+    GIZFLOW_Update(flow);
+    EXPECT_TRUE(Box(0)->flags & kFlowOutput) << "the first box fired";
+    EXPECT_TRUE(Box(1)->flags & (kFlowPending | kFlowOutput)) << "and handed on to the second";
 }
 
 TEST_F(LevelProgressRecords, ForgettingEmptiesTheRegionAndTheOtherWorldsBlock)

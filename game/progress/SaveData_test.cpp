@@ -5,6 +5,7 @@
 #include "game/app/GameRules.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
+#include "game/levels/LevelSelection.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,8 @@ namespace {
 TEST(GameDataSetup, TheRegionsTimeWordsTheBlockAndTheColourTables)
 {
     const SaveData saved = gSaveData;
+    LevelBestTime* const savedTimes = gLevelBestTimes;
+    const int32_t savedTimeCount = gLevelBestTimeCount;
     std::vector<uint8_t> region(kSaveDataBytes + 64, 0xAB);
     uint8_t* cursor = region.data() + 1;
     ASSERT_TRUE(GameData_Setup(1, &cursor, region.data() + region.size()));
@@ -266,6 +269,15 @@ TEST(GameDataSetup, TheRegionsTimeWordsTheBlockAndTheColourTables)
     EXPECT_EQ(gFrameworkColourTable[0], 251);
     EXPECT_EQ(gFrameworkColourTable[17], 255);
     EXPECT_EQ(gHudColourBytes[10], 80);
+    // The level completion table is the block's level entries: a level marked completed is in the save.
+    ASSERT_EQ(static_cast<void*>(gLevelBestTimes), static_cast<void*>(gSaveData.levels));
+    EXPECT_EQ(gLevelBestTimeCount, int32_t(SaveLayout::kLevelCapacity));
+    gLevelBestTimes[3].flags |= 1u << 24;
+    gLevelBestTimes[3].bestTime = 61.5f;
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kLevels + 3 * SaveLayout::kLevelEntryBytes), 1u << 24);
+    EXPECT_FLOAT_EQ(gSaveData.block.F32(SaveLayout::kLevels + 3 * SaveLayout::kLevelEntryBytes + 4), 61.5f);
+    gLevelBestTimes = savedTimes;
+    gLevelBestTimeCount = savedTimeCount;
 
     // A region without room: the words still follow the region, no block is taken.
     gSaveData = saved;
@@ -274,6 +286,7 @@ TEST(GameDataSetup, TheRegionsTimeWordsTheBlockAndTheColourTables)
     EXPECT_FALSE(GameData_Setup(0, &at, small + sizeof small));
     EXPECT_EQ(at, small);
     EXPECT_FLOAT_EQ(gGameDataTimes.frameTime, 0.0166667f);
+    EXPECT_EQ(gLevelBestTimes, savedTimes) << "no block, no table";
     gSaveData = saved;
     gGameDataTimes = GameDataTimes{};
 }

@@ -16,6 +16,7 @@ const LevelWalk kLevelWalks[] = {
     {"arena", ArenaWalk},
     {"courtyard", CourtyardWalk},
     {"cellar", CellarWalk},
+    {"hub", HubWalk},
     {nullptr, nullptr},
 };
 

@@ -122,8 +122,23 @@ std::string PositionText(const float* p)
 
 namespace {
 // The player's pad: an SDL virtual game controller that the bundle's
-// standard pad description covers.
+// standard pad description covers; and a second player's, of the same kind.
 SDL_Joystick* gPad = nullptr;
+SDL_Joystick* gSecondPad = nullptr;
+
+SDL_Joystick* AttachVirtualPad(const char* name)
+{
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = 15;
+    desc.vendor_id = 0x0707;
+    desc.product_id = 0x0808;
+    desc.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    return index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+}
 } // namespace
 
 // Hands what SDL's pad holds now to the pad controller's thread and waits
@@ -164,16 +179,7 @@ void PadB(bool down)
 bool PadAttach()
 {
     if (!gPad) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = 15;
-        desc.vendor_id = 0x0707;
-        desc.product_id = 0x0808;
-        desc.name = "Sample Pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        gPad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+        gPad = AttachVirtualPad("Sample Pad");
         if (!gPad) {
             Saw("pad", std::string("not attached: ") + SDL_GetError());
             return false;
@@ -181,6 +187,30 @@ bool PadAttach()
     }
     PadDeliver();
     return Tevra::CGamePadController::GetInstance().IsConnected(0);
+}
+
+bool SecondPadAttach()
+{
+    if (!gSecondPad) {
+        gSecondPad = AttachVirtualPad("Sample Pad Two");
+        if (!gSecondPad) {
+            Saw("second pad", std::string("not attached: ") + SDL_GetError());
+            return false;
+        }
+    }
+    PadDeliver();
+    return Tevra::CGamePadController::GetInstance().IsConnected(1);
+}
+
+void SecondPad(float stickX, float stickForward, bool start)
+{
+    if (!gSecondPad)
+        return;
+    const auto axis = [](float v) { return Sint16(std::clamp(v, -1.0f, 1.0f) * 32767.0f); };
+    SDL_JoystickSetVirtualAxis(gSecondPad, SDL_CONTROLLER_AXIS_LEFTX, axis(stickX));
+    SDL_JoystickSetVirtualAxis(gSecondPad, SDL_CONTROLLER_AXIS_LEFTY, axis(-stickForward));
+    SDL_JoystickSetVirtualButton(gSecondPad, SDL_CONTROLLER_BUTTON_START, start ? 1 : 0);
+    PadDeliver();
 }
 
 // The walker's requested speed and velocity, and what it plays.

@@ -34,6 +34,11 @@ void Pad(float stickX, float stickForward, bool a);
 void PadB(bool down);
 bool PadAttach();
 
+// A second player's pad of the same kind: plugging it in (true once the
+// controller has it in its second slot), and its left stick and Start button.
+bool SecondPadAttach();
+void SecondPad(float stickX, float stickForward, bool start);
+
 // A key as the game window gets it from the desktop.
 void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
 
@@ -73,5 +78,6 @@ extern const LevelWalk kLevelWalks[];
 bool ArenaWalk(uint32_t in);
 bool CourtyardWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
+bool HubWalk(uint32_t in);
 
 } // namespace probe

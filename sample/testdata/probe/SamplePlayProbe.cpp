@@ -974,8 +974,10 @@ void FrontEndFrame()
         if (in > 4 && flow->currentPage == 5) {
             const GUIMenu* menu = flow->mainMenuScreen.menu;
             const GUIMenuEntry* newGame = flow->mainMenuScreen.entries[FrameworkAPIMenu::APIPage_MainMenuScreen::kNewGame];
+            const GUIMenuEntry* loadGame = flow->mainMenuScreen.entries[FrameworkAPIMenu::APIPage_MainMenuScreen::kLoadGame];
             Saw("main menu", std::string("entries ") + std::to_string(menu ? menu->VisibleCount() : -1) + " new game " +
-                                 (newGame && newGame->visibleEntry ? "shown" : "missing") + " port " +
+                                 (newGame && newGame->visibleEntry ? "shown" : "missing") + " load game " +
+                                 (loadGame && loadGame->visibleEntry ? "shown" : "missing") + " port " +
                                  std::to_string(RyPadPorts[0].active ? RyPadPorts[0].pad : -1));
             gFront = Front::MainMenu;
             gFrontFrame = gFrames;

@@ -1,0 +1,50 @@
+#pragma once
+
+// The sample's hub, "hub": a square yard the player starts in, with a door
+// per level along its north side; walking into a door takes the player into
+// that door's level. And the hall, "hall", a small level the hub's last door
+// leads to: taking its goal coin completes it, and its exit door takes the
+// player back to the hub.
+
+#include "sample/SampleData.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+inline constexpr const char* kHubGizmoPath = "levels\\hub\\hub.giz";
+inline constexpr const char* kHubPhysicsPath = "levels\\hub\\hub.kne";
+inline constexpr const char* kHubFlowPath = "levels\\hub\\hub.git";
+inline constexpr const char* kHallGizmoPath = "levels\\hall\\hall.giz";
+inline constexpr const char* kHallFlowPath = "levels\\hall\\hall.git";
+
+inline constexpr float kHubStart[3] = {0.0f, 0.0f, -5.0f};
+
+// A door of a yard: its gizmo's name, the level it leads to and where it
+// stands (its rectangle is 2 wide and 2 high).
+struct HubDoor {
+    const char* name;
+    const char* level;
+    float position[3];
+};
+inline constexpr HubDoor kHubDoors[] = {
+    {"door_to_sample", "sample", {-5.0f, 0.0f, 4.0f}},
+    {"door_to_arena", "arena", {0.0f, 0.0f, 4.0f}},
+    {"door_to_hall", "hall", {5.0f, 0.0f, 4.0f}},
+};
+inline constexpr HubDoor kHallExit = {"hall_exit", "hub", {0.0f, 0.0f, 5.0f}};
+// The hall's goal: a silver coin whose taking completes the level.
+inline constexpr const char* kHallGoal = "goal";
+inline constexpr float kHallGoalAt[3] = {0.0f, 0.5f, 1.0f};
+
+// Both levels' text tables, scenes and physics and the hall's flow, appended in writing order.
+void SampleHub_MemoryFiles(std::vector<SampleFile>* files);
+// The game paths the game's own writers write (lighting, gizmos, the hub's flow).
+void SampleHub_WrittenPaths(std::vector<std::string>* paths);
+// Writes the lighting and gizmo files into the folder (the file layer's data
+// root); false with a message in error.
+bool SampleHub_Write(const std::filesystem::path& folder, std::string* error);
+
+} // namespace sample
