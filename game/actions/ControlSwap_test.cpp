@@ -183,18 +183,27 @@ TEST_F(ControlSwapTest, DisabledSwappingRefusesAnUnforcedTagSwapOnly)
     EXPECT_FLOAT_EQ(b->indicatorTimer, kPlayerIndicatorTime);
 }
 
-TEST_F(ControlSwapTest, OnlyTheModesMaskOfTheControlFlagsIsExchanged)
+// The side and control flags: the AI bit goes with the controller (a
+// computer-driven mount taken over leaves its rider to the AI pass), the
+// body's own bits (centre from a locator, body out of the scene) stay.
+TEST_F(ControlSwapTest, OnlyTheModesMaskOfTheSideAndControlFlagsIsExchanged)
 {
     for (int32_t mode : {0, 1}) {
         SCOPED_TRACE(mode);
         CharacterInstance* a = Make(0, true);
         CharacterInstance* b = Make(-1, false);
-        a->controlFlags = 0xFFFFFFFFu;
-        b->controlFlags = 0;
+        a->sideFlags = 0xFFFFFFFFu;
+        b->sideFlags = 0;
+        a->controlFlags = 0x5u;
+        b->controlFlags = 0x2u;
         ASSERT_EQ(Character_SwapControl(a, b, mode, 0, 1), 1);
         const uint32_t mask = mode ? kSwapMaskTakeOver : kSwapMaskTag;
-        EXPECT_EQ(a->controlFlags, ~mask);
-        EXPECT_EQ(b->controlFlags, mask);
+        EXPECT_EQ(a->sideFlags, ~mask);
+        EXPECT_EQ(b->sideFlags, mask);
+        EXPECT_NE(b->sideFlags & kCharAIControlled, 0u);
+        EXPECT_EQ(b->sideFlags & (kCharCentreFromLocator | kCharBodyOutOfScene), 0u);
+        EXPECT_EQ(a->controlFlags, 0x5u) << "the word of the body's own control state stays";
+        EXPECT_EQ(b->controlFlags, 0x2u);
         PlayerSlots[0] = nullptr;
     }
 }
