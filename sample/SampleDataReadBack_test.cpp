@@ -44,6 +44,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/levels/EffectSlots.h"
 #include "game/vehicles/VehicleSetup.h"
+#include "sample/SampleYard.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -362,7 +363,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             ASSERT_EQ(gLevelCount, 2);
+             ASSERT_EQ(gLevelCount, 3);
              EXPECT_STREQ(gLevels[0].folder, "sample");
              EXPECT_STREQ(gLevels[0].name, "sample");
              // The arena: an ordinary level that plays with AI, not the new game's.
@@ -371,6 +372,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_TRUE(gLevels[1].flags & kLevelScene);
              EXPECT_TRUE(gLevels[1].flags & (1u << 1)) << "its AI is loaded";
              EXPECT_FALSE(gLevels[1].flags & kLevelStatus);
+             // The yard: an ordinary level too.
+             EXPECT_STREQ(gLevels[2].folder, "yard");
+             EXPECT_TRUE(gLevels[2].flags & kLevelScene);
              // An ordinary level with its scene, not a status screen's
              // level (which would show no HUD and draw its white fade over play).
              EXPECT_TRUE(gLevels[0].flags & kLevelScene);
@@ -380,21 +384,24 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\areas.txt",
          [] {
              Areas_ConfigureList();
-             ASSERT_EQ(gAreaCount, 2);
+             ASSERT_EQ(gAreaCount, 3);
              EXPECT_STREQ(gAreas[0].folder, "sample");
              EXPECT_EQ(gAreas[0].levelCount, 1);
              EXPECT_EQ(gAreas[0].levels[0], 0);
              EXPECT_STREQ(gAreas[1].folder, "arena");
              EXPECT_EQ(gAreas[1].levelCount, 1);
              EXPECT_EQ(gAreas[1].levels[0], 1);
+             EXPECT_STREQ(gAreas[2].folder, "yard");
+             EXPECT_EQ(gAreas[2].levels[0], 2);
          }},
         {"levels\\episodes.txt",
          [] {
              Episodes_ConfigureList();
              ASSERT_EQ(gEpisodeCount, 1);
-             EXPECT_EQ(gEpisodes[0].areaCount, 2);
+             EXPECT_EQ(gEpisodes[0].areaCount, 3);
              EXPECT_EQ(gEpisodes[0].areas[0], 0);
              EXPECT_EQ(gEpisodes[0].areas[1], 1);
+             EXPECT_EQ(gEpisodes[0].areas[2], 2);
          }},
         {"chars\\chars.txt",
          [&] {
@@ -403,9 +410,10 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 2);
+             ASSERT_EQ(count, 3);
              EXPECT_STREQ(list[0].name, "walker");
              EXPECT_STREQ(list[1].name, "prowler");
+             EXPECT_STREQ(list[2].name, "cart");
          }},
         {"chars\\pivots.txt",
          [&] {
@@ -481,7 +489,40 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"stuff\\gradient_RUV.tex", [] { ExpectTexture("stuff\\gradient", 16, 16); }},
         {"stuff\\rope_RUV.tex", [] { ExpectTexture("stuff\\rope", 4, 16); }},
         {"stuff\\Vehicles\\DamageClasses.txt",
-         [] { EXPECT_EQ(DamageClasses_LoadFile("Stuff\\Vehicles\\DamageClasses.txt"), 1u) << "read, not missing"; }},
+         [] {
+             const DamageClass saved = gDamageClasses[sample::kYardCartDamageClass];
+             EXPECT_EQ(DamageClasses_LoadFile("Stuff\\Vehicles\\DamageClasses.txt"), 1u) << "read, not missing";
+             const DamageClass& cart = gDamageClasses[sample::kYardCartDamageClass];
+             EXPECT_TRUE(cart.flags & DAMAGECLASS_IMPACT_TERRAIN);
+             EXPECT_FLOAT_EQ(cart.minImpactTerrain, 1.0f);
+             EXPECT_EQ(cart.hitPointDamage, 1);
+             gDamageClasses[sample::kYardCartDamageClass] = saved;
+         }},
+        {"stuff\\Vehicles\\Setups\\cart.txt",
+         [] {
+             VehicleSetupTable table{};
+             VehicleSetupTable_Clear(&table);
+             const VehicleSetup* s = VehicleSetup_Load(&table, sample::kYardCartType, 1);
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->type, uint32_t(VEHICLE_CAR));
+             EXPECT_STREQ(s->kineObject, sample::kYardCartBody);
+             EXPECT_EQ(s->handling.wheelCount, 4u);
+             EXPECT_FLOAT_EQ(s->handling.maxVelocity, sample::kYardCartTopSpeed);
+             EXPECT_EQ(s->damageClass, uint32_t(sample::kYardCartDamageClass));
+             EXPECT_STREQ(s->wheelModels[0].name, sample::kYardCartWheel);
+             VehicleSetupTable_FreeAll(&table);
+         }},
+        {"stuff\\Vehicles\\KineVehicles.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("Stuff\\Vehicles\\KineVehicles");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 1);
+             const KineEntityDesc& e = f->entities.items[0];
+             ASSERT_TRUE(f->names.InRange(e.nameIndex));
+             EXPECT_STREQ(f->names.items[e.nameIndex], sample::kYardCartBody);
+             EXPECT_EQ(e.motion, 1) << "a dynamic body";
+             KineSceneFileDestroy(f);
+         }},
         {"stuff\\game.txt", [] { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }},
         {"stuff\\BoltTypes.txt",
          [] {
@@ -618,8 +659,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 2u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 2u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 3u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 3u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);

@@ -32,6 +32,8 @@ std::string PadsText();
 // (true once the controller has it in its first slot).
 void Pad(float stickX, float stickForward, bool a);
 void PadB(bool down);
+// Any other button of the pad (an SDL game-controller button) held or let go.
+void PadButton(int button, bool down);
 bool PadAttach();
 
 // A key as the game window gets it from the desktop.
@@ -71,5 +73,6 @@ struct LevelWalk {
 extern const LevelWalk kLevelWalks[];
 
 bool ArenaWalk(uint32_t in);
+bool YardWalk(uint32_t in);
 
 } // namespace probe
