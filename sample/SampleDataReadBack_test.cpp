@@ -782,6 +782,48 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_NE(patrol, nullptr);
              EXPECT_EQ(patrol->pointCount, int16_t(std::size(sample::kArenaPatrol)));
          }},
+        {"levels\\yard\\yard.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\yard\\yard.gsc");
+             ASSERT_NE(s, nullptr);
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kYardStart[2]);
+             // The floor and the wall.
+             ExpectDrawable(s, 2);
+             // The camera's track: its line and its two edges, of one count.
+             for (const char* name : {"sock_cam_00", "sock_a_00", "sock_b_00"}) {
+                 const RySceneSpline* track = RySceneFindSpline(s, name);
+                 ASSERT_NE(track, nullptr) << name;
+                 EXPECT_EQ(track->pointCount, int16_t(std::size(sample::kYardSockStations))) << name;
+             }
+         }},
+        {"stuff\\Vehicles\\Vehicles2.gsc",
+         [&] {
+             RyGScene* s = LoadScene("stuff\\Vehicles\\Vehicles2.gsc");
+             ASSERT_NE(s, nullptr);
+             RyHSpecial wheel{};
+             EXPECT_NE(RySpecialFind(s, &wheel, sample::kYardCartWheel), 0) << "the setup's wheel part";
+             ExpectDrawable(s, 1);
+         }},
+        {sample::kYardPhysicsPath,
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\yard\\yard.gsc");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 2);
+             const char* const names[] = {"floor", "wall"};
+             for (int i = 0; i < 2; ++i) {
+                 const KineEntityDesc& e = f->entities.items[i];
+                 ASSERT_TRUE(f->names.InRange(e.nameIndex));
+                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
+                 EXPECT_EQ(e.motion, 0) << names[i];
+             }
+             KineSceneFileDestroy(f);
+         }},
         {sample::kArenaPhysicsPath,
          [] {
              KineSceneFile* f = KineSceneFileLoad("levels\\arena\\arena.gsc");
