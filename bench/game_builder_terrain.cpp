@@ -1,7 +1,8 @@
 // The builder terrain's rebuilds: all 74 rows (five passes) with normals and a
 // settle step over a 3 x 3 edit, beside a memcpy of the vertex bytes a full
 // rebuild writes; the collision update over the whole grid with 500 resting
-// bodies, beside the physics library's own broad-phase refresh of them.
+// bodies, beside the physics library's own broad-phase refresh of them; and
+// the whole grid raised and flattened as one edit.
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/basics/GameRandom.h"
 #include "physics/Agent.h"
@@ -109,6 +110,29 @@ void BM_TerrainSettleStepOverAThreeByThreeEdit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TerrainSettleStepOverAThreeByThreeEdit)->Unit(benchmark::kMicrosecond);
+
+// An edit of the whole 74 x 74 grid as the player's tool makes one: the
+// full area raised a step, settled and its rows rebuilt, then flattened
+// back the same way.
+void BM_TerrainRaiseAndFlattenTheFullGrid(benchmark::State& state)
+{
+    BuilderTerrain* t = Rig().t.get();
+    const int32_t n = kTerrainStore;
+    const auto settleAndRebuild = [t] {
+        const int32_t* r = t->dirtyRect;
+        t->dirty = uint8_t(BuilderTerrain_Settle(t, 60, r[0], r[2], r[1] + 1 - r[0], r[3] + 1 - r[2]));
+        BuilderTerrain_SmoothNormals(t, 0, 0, kTerrainStore - 1, kTerrainStore - 1);
+        BuilderTerrain_BuildRowMeshes(t, 0, 0, kTerrainStore, kTerrainStore);
+    };
+    for (auto _ : state) {
+        BuilderTerrain_RaiseLowerArea(t, 0, 0, n, n, 1, 6, -18, 60);
+        settleAndRebuild();
+        BuilderTerrain_SetArea(t, 0, 0, n, n, 0, 6, 1);
+        settleAndRebuild();
+    }
+    state.counters["cells"] = double(n * n);
+}
+BENCHMARK(BM_TerrainRaiseAndFlattenTheFullGrid)->Unit(benchmark::kMicrosecond);
 
 // 500 small boxes resting on the terrain's tile map in a physics scene.
 struct BodiesRig {

@@ -1,5 +1,6 @@
 #include "sample/SampleArena.h"
 
+#include "sample/SampleAISlot.h"
 #include "sample/SampleLighting.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
@@ -119,41 +120,6 @@ std::string Physics()
                                   box("step", kArenaStep, kArenaStepHalf)});
 }
 
-// A scene slot of the editor's table with a level container of its own
-// while the level's AI objects are made and written: the AI classes' helpers
-// keep their objects in the slot's AI manager. The slot is given back as it was.
-class AISlot {
-public:
-    AISlot()
-    {
-        for (int32_t i = kSceneSlotCount - 1; i >= 0 && slot_ < 0; --i)
-            if (gLevelEditor.slots[i].state == kSceneSlotFree && !gLevelEditor.slots[i].container)
-                slot_ = i;
-        container_ = slot_ >= 0 ? LevelContainer_Create("arena", nullptr) : nullptr;
-        if (!container_)
-            return;
-        gLevelEditor.slots[slot_].container = container_;
-        manager_ = AIManager_Attach(container_);
-    }
-    ~AISlot()
-    {
-        if (!container_)
-            return;
-        AIManager_Detach(container_);
-        gLevelEditor.slots[slot_].container = nullptr;
-        delete container_;
-    }
-    AISlot(const AISlot&) = delete;
-    AISlot& operator=(const AISlot&) = delete;
-    AIManager* Manager() const { return manager_; }
-    EdCreationContext Context() const { return EdCreationContext{1, slot_, 0}; }
-
-private:
-    int32_t slot_ = -1;
-    LevelContainer* container_ = nullptr;
-    AIManager* manager_ = nullptr;
-};
-
 // The cell's corners, anticlockwise seen from above, at its height.
 void CellCorners(const float (&c)[5], float* out)
 {
@@ -225,18 +191,11 @@ ConvexGraph* MakeGraph(AISlot& slot)
     return graph;
 }
 
-// Sets a property of the class by name; false when it has none or refuses the value.
-bool Set(EdClassRecord* record, void* object, const char* property, int32_t type, const void* value, int32_t size)
-{
-    EdRef* ref = record ? EdClass_FindPropertyByName(record, property, 0) : nullptr;
-    return ref && ref->SetValue(object, type, value, size) != 0;
-}
-
 } // namespace
 
 bool SampleArena_EditorData(std::string* out)
 {
-    AISlot slot;
+    AISlot slot("arena");
     SampleLightClasses classes(true);
     EdClassRecord* graphClass = classes.Find("ConvexGraph");
     EdClassRecord* spawnerClass = classes.Find("CreatureAI");
@@ -261,13 +220,13 @@ bool SampleArena_EditorData(std::string* out)
     creature->hearingDistance = kArenaProwlerSight;
     creature->maxViewHeight = 2.0f;
     creature->minViewHeight = 2.0f; // how far below its middle it sees
-    bool set = Set(spawnerClass, spawner, "Name", ED_TYPE_STRING, kArenaSpawnerName, 256) &&
-               Set(spawnerClass, spawner, "Script Name", ED_TYPE_STRING, kArenaProwlerScript, 16) &&
-               Set(spawnerClass, spawner, "Position", ED_TYPE_VEC3, kArenaProwler, 12) &&
-               Set(spawnerClass, spawner, "Angle", ED_TYPE_FLOAT, &angle, 4);
+    bool set = SetProperty(spawnerClass, spawner, "Name", ED_TYPE_STRING, kArenaSpawnerName, 256) &&
+               SetProperty(spawnerClass, spawner, "Script Name", ED_TYPE_STRING, kArenaProwlerScript, 16) &&
+               SetProperty(spawnerClass, spawner, "Position", ED_TYPE_VEC3, kArenaProwler, 12) &&
+               SetProperty(spawnerClass, spawner, "Angle", ED_TYPE_FLOAT, &angle, 4);
 
     // The patrol: a wander path through the patrol's points.
-    set = set && Set(pathClass, path, "Name", ED_TYPE_STRING, kArenaPatrolName, 64);
+    set = set && SetProperty(pathClass, path, "Name", ED_TYPE_STRING, kArenaPatrolName, 64);
     AISpline* spline = AISpline_FromObject(path);
     for (const auto& p : kArenaPatrol) {
         auto* point = new AISplinePoint;

@@ -116,15 +116,21 @@ constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f}}
 // The prowler's attack lunges forward, its hit rocks back, its death sinks.
 constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.3f, 0.0f}, {-0.2f, 0.0f}, {0.0f, -0.4f}};
 constexpr uint32_t kPaletteViolet = 0xFF8C3CB4u;
+constexpr uint32_t kPaletteRed = 0xFFC83228u;
+// The cart stands still or rolls: its look does not move.
+constexpr float kCartOffsets[][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
 
 const CharacterFiles kCharacters[] = {
     {"walker", kWalkerDefinition, kWalkerAnimSet, kWalkerAnimPack, kWalkerModel, kWalkerAnimations,
      std::size(kWalkerAnimations), kWalkerOffsets, kPaletteGreen, {0.3f, 0.9f, 0.3f}},
     {"prowler", kProwlerDefinition, kProwlerAnimSet, kProwlerAnimPack, kProwlerModel, kProwlerAnimations,
      std::size(kProwlerAnimations), kProwlerOffsets, kPaletteViolet, {0.4f, 0.5f, 0.4f}},
+    {"cart", kCartDefinition, kCartAnimSet, kCartAnimPack, kCartModel, kCartAnimations, std::size(kCartAnimations),
+     kCartOffsets, kPaletteRed, {0.6f, 0.3f, 1.0f}},
 };
 static_assert(std::size(kWalkerOffsets) == std::size(kWalkerAnimations));
 static_assert(std::size(kProwlerOffsets) == std::size(kProwlerAnimations));
+static_assert(std::size(kCartOffsets) == std::size(kCartAnimations));
 
 // A character's definition (its model and its one animation-set reference)
 // and its set (one uncompressed entry per animation, each its whole length),

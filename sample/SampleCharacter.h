@@ -43,6 +43,14 @@ inline constexpr const char* kProwlerModel = "prowler\\prowler";
 inline constexpr SampleAnimation kProwlerAnimations[] = {
     {"idle", "idle"}, {"walk", "walk"}, {"punch1_1", "attack"}, {"pushed", "hit"}, {"splat", "death"}};
 
+// The yard's cart, listed in the walker's project too: a vehicle character,
+// its body a box the length of the vehicle's.
+inline constexpr const char* kCartDefinition = "chars\\cart\\cart.cd";
+inline constexpr const char* kCartAnimSet = "chars\\cart\\cart.as";
+inline constexpr const char* kCartAnimPack = "chars\\cart\\cart.pak";
+inline constexpr const char* kCartModel = "cart\\cart";
+inline constexpr SampleAnimation kCartAnimations[] = {{"idle", "idle"}, {"walk", "walk"}};
+
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.
 bool SampleCharacter_Files(std::vector<SampleFile>* files, std::string* error);

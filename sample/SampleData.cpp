@@ -13,6 +13,7 @@
 #include "sample/SampleArena.h"
 #include "sample/SampleCourtyard.h"
 #include "sample/SampleCellar.h"
+#include "sample/SampleYard.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
@@ -490,20 +491,24 @@ const SampleFile kTextFiles[] = {
                            "; the hub: a door per level\n"
                            "level_start\ndir hub\nfile hub\nhub_level\nlevel_end\n"
                            "; the hall: its goal coin completes it\n"
-                           "level_start\ndir hall\nfile hall\nlevel_end\n"},
+                           "level_start\ndir hall\nfile hall\nlevel_end\n"
+                           "; the yard: a cart to drive\n"
+                           "level_start\ndir yard\nfile yard\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
                           "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
                           "area_start\ndir courtyard\nfile courtyard_area\nlevel courtyard\narea_end\n"
                           "area_start\ndir cellar\nfile cellar_area\nlevel cellar\narea_end\n"
                           "area_start\ndir hub\nfile hub_area\nlevel hub\nhub_area\narea_end\n"
-                          "area_start\ndir hall\nfile hall_area\nlevel hall\narea_end\n"},
-    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\narea cellar_area\nepisode_end\n"},
+                          "area_start\ndir hall\nfile hall_area\nlevel hall\narea_end\n"
+                          "area_start\ndir yard\nfile yard_area\nlevel yard\narea_end\n"},
+    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\narea cellar_area\narea yard_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
     {"levels\\sample\\KuboSets.txt", kNone},
     {"levels\\door_networks.txt", kNone},
     // The character list and the character's own text file.
-    {"chars\\chars.txt", "char_start dir walker file walker char_end\nchar_start dir prowler file prowler char_end\n"},
+    {"chars\\chars.txt", "char_start dir walker file walker char_end\nchar_start dir prowler file prowler char_end\n"
+                         "char_start dir cart file cart char_end\n"},
     // The walker's speeds (a character without them never moves) and its
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
@@ -517,6 +522,11 @@ const SampleFile kTextFiles[] = {
     // the players are its opponents.
     {"chars\\prowler\\prowler.txt", "tiptoe_speed 0.5\nwalk_speed 1.5\nrun_speed 3\njump_speed 3\nradius 0.4\nminy 0\n"
                                      "maxy 0.6\nblobshadow_size 0.8\nhit_points 3\ndrop_all_items_when_killed\nbaddie\n"},
+    // The cart: a physics vehicle (the "vehicle" kind with the two bits that
+    // make it a driven car rather than a ridden one) that a player may take
+    // over, a little wider than its body so that the rider's reach finds it.
+    {"chars\\cart\\cart.txt", "vehicle\nzipup\ncannotbigjump\ncan_take_over\ntiptoe_speed 1\nwalk_speed 3\n"
+                               "run_speed 8\nradius 0.6\nminy 0\nmaxy 0.6\nhit_points 6\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},
@@ -543,8 +553,6 @@ const SampleFile kTextFiles[] = {
     {"stuff\\BoltTypes.txt", kNone},
     {"stuff\\SecurityDoorTypes.txt", kNone},
     {"stuff\\SpellShop.txt", kNone},
-    // The vehicle manager's damage classes: the sample has no vehicles, so every class keeps its default.
-    {"stuff\\Vehicles\\DamageClasses.txt", kNone},
 };
 
 // The level's lighting data: the class editor's section with the level's
@@ -615,14 +623,14 @@ bool WriteGizmos(std::string* error)
     return true;
 }
 
-// The arena's gizmos: none yet, through the same writer, so that its level
-// loads a gizmo file of its own.
-bool WriteArenaGizmos(std::string* error)
+// A later level's gizmos: none yet, through the same writer, so that the
+// level loads a gizmo file of its own.
+bool WriteEmptyGizmos(const char* path, std::string* error)
 {
     SampleGizmos gizmos;
-    if (!SaveGizmoSys(gizmos.System(), gizmos.World(), kArenaGizmoPath, nullptr)) {
+    if (!SaveGizmoSys(gizmos.System(), gizmos.World(), path, nullptr)) {
         if (error)
-            *error = std::string("cannot write ") + kArenaGizmoPath;
+            *error = std::string("cannot write ") + path;
         return false;
     }
     return true;
@@ -694,6 +702,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     SampleCourtyard_MemoryFiles(&files);
     SampleCellar_MemoryFiles(&files);
     SampleHub_MemoryFiles(&files);
+    SampleYard_MemoryFiles(&files);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
@@ -713,6 +722,9 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kArenaGizmoPath);
     SampleCellar_WrittenPaths(&paths);
     SampleHub_WrittenPaths(&paths);
+    paths.push_back(kYardLightingPath);
+    paths.push_back(kYardFlowPath);
+    paths.push_back(kYardGizmoPath);
     return paths;
 }
 
@@ -777,6 +789,14 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     }
     if (!WriteDiskFile(SampleData_DiskPath(folder, kArenaLightingPath), arena, error))
         return false;
+    std::string yard;
+    if (!SampleYard_EditorData(&yard)) {
+        if (error)
+            *error = std::string("cannot make ") + kYardLightingPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kYardLightingPath), yard, error))
+        return false;
     std::string flow;
     if (!FlowText(&flow)) {
         if (error)
@@ -785,15 +805,17 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     }
     if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error) ||
         !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error) ||
-        !WriteDiskFile(SampleData_DiskPath(folder, kHubFlowPath), flow, error))
+        !WriteDiskFile(SampleData_DiskPath(folder, kHubFlowPath), flow, error) ||
+        !WriteDiskFile(SampleData_DiskPath(folder, kYardFlowPath), flow, error))
         return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
-    if (!WriteGizmos(error) || !WriteArenaGizmos(error) || !SampleHub_Write(folder, error))
+    if (!WriteGizmos(error) || !WriteEmptyGizmos(kArenaGizmoPath, error) || !WriteEmptyGizmos(kYardGizmoPath, error) ||
+        !SampleHub_Write(folder, error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
 
     if (!SampleCellar_Write(folder, error))

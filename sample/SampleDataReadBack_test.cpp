@@ -46,6 +46,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/levels/EffectSlots.h"
 #include "game/vehicles/VehicleSetup.h"
+#include "sample/SampleYard.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -373,6 +374,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_STREQ(gLevels[i].name, kSampleLevels[i]);
              }
              const auto level = [](const char* folder) { return gLevels[sample::SampleData_LevelIndex(folder)]; };
+             // The yard: an ordinary level too.
+             EXPECT_TRUE(level("yard").flags & kLevelScene);
              // An ordinary level with its scene, not a status screen's
              // level (which would show no HUD and draw its white fade over play).
              EXPECT_TRUE(level("sample").flags & kLevelScene);
@@ -408,9 +411,11 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [] {
              Episodes_ConfigureList();
              ASSERT_EQ(gEpisodeCount, 1);
-             ASSERT_EQ(gEpisodes[0].areaCount, 4);
-             for (int32_t i = 0; i < 4; ++i)
-                 EXPECT_EQ(gEpisodes[0].areas[i], i);
+             // The hub and the hall are no episode's.
+             const int32_t areas[] = {0, 1, 2, 3, sample::SampleData_LevelIndex("yard")};
+             ASSERT_EQ(gEpisodes[0].areaCount, int32_t(std::size(areas)));
+             for (int32_t i = 0; i < int32_t(std::size(areas)); ++i)
+                 EXPECT_EQ(gEpisodes[0].areas[i], areas[i]);
          }},
         {"chars\\chars.txt",
          [&] {
@@ -419,9 +424,10 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 2);
+             ASSERT_EQ(count, 3);
              EXPECT_STREQ(list[0].name, "walker");
              EXPECT_STREQ(list[1].name, "prowler");
+             EXPECT_STREQ(list[2].name, "cart");
          }},
         {"chars\\pivots.txt",
          [&] {
@@ -497,7 +503,40 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"stuff\\gradient_RUV.tex", [] { ExpectTexture("stuff\\gradient", 16, 16); }},
         {"stuff\\rope_RUV.tex", [] { ExpectTexture("stuff\\rope", 4, 16); }},
         {"stuff\\Vehicles\\DamageClasses.txt",
-         [] { EXPECT_EQ(DamageClasses_LoadFile("Stuff\\Vehicles\\DamageClasses.txt"), 1u) << "read, not missing"; }},
+         [] {
+             const DamageClass saved = gDamageClasses[sample::kYardCartDamageClass];
+             EXPECT_EQ(DamageClasses_LoadFile("Stuff\\Vehicles\\DamageClasses.txt"), 1u) << "read, not missing";
+             const DamageClass& cart = gDamageClasses[sample::kYardCartDamageClass];
+             EXPECT_TRUE(cart.flags & DAMAGECLASS_IMPACT_TERRAIN);
+             EXPECT_FLOAT_EQ(cart.minImpactTerrain, 1.0f);
+             EXPECT_EQ(cart.hitPointDamage, 1);
+             gDamageClasses[sample::kYardCartDamageClass] = saved;
+         }},
+        {"stuff\\Vehicles\\Setups\\cart.txt",
+         [] {
+             VehicleSetupTable table{};
+             VehicleSetupTable_Clear(&table);
+             const VehicleSetup* s = VehicleSetup_Load(&table, sample::kYardCartType, 1);
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->type, uint32_t(VEHICLE_CAR));
+             EXPECT_STREQ(s->kineObject, sample::kYardCartBody);
+             EXPECT_EQ(s->handling.wheelCount, 4u);
+             EXPECT_FLOAT_EQ(s->handling.maxVelocity, sample::kYardCartTopSpeed);
+             EXPECT_EQ(s->damageClass, uint32_t(sample::kYardCartDamageClass));
+             EXPECT_STREQ(s->wheelModels[0].name, sample::kYardCartWheel);
+             VehicleSetupTable_FreeAll(&table);
+         }},
+        {"stuff\\Vehicles\\KineVehicles.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("Stuff\\Vehicles\\KineVehicles");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 1);
+             const KineEntityDesc& e = f->entities.items[0];
+             ASSERT_TRUE(f->names.InRange(e.nameIndex));
+             EXPECT_STREQ(f->names.items[e.nameIndex], sample::kYardCartBody);
+             EXPECT_EQ(e.motion, 1) << "a dynamic body";
+             KineSceneFileDestroy(f);
+         }},
         {"stuff\\game.txt", [] { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }},
         {"stuff\\BoltTypes.txt",
          [] {
@@ -634,8 +673,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 2u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 2u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 3u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 3u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
@@ -756,6 +795,48 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              const RySceneSpline* patrol = RySceneFindSpline(s, sample::kArenaPatrolName);
              ASSERT_NE(patrol, nullptr);
              EXPECT_EQ(patrol->pointCount, int16_t(std::size(sample::kArenaPatrol)));
+         }},
+        {"levels\\yard\\yard.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\yard\\yard.gsc");
+             ASSERT_NE(s, nullptr);
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kYardStart[2]);
+             // The floor and the wall.
+             ExpectDrawable(s, 2);
+             // The camera's track: its line and its two edges, of one count.
+             for (const char* name : {"sock_cam_00", "sock_a_00", "sock_b_00"}) {
+                 const RySceneSpline* track = RySceneFindSpline(s, name);
+                 ASSERT_NE(track, nullptr) << name;
+                 EXPECT_EQ(track->pointCount, int16_t(std::size(sample::kYardSockStations))) << name;
+             }
+         }},
+        {"stuff\\Vehicles\\Vehicles2.gsc",
+         [&] {
+             RyGScene* s = LoadScene("stuff\\Vehicles\\Vehicles2.gsc");
+             ASSERT_NE(s, nullptr);
+             RyHSpecial wheel{};
+             EXPECT_NE(RySpecialFind(s, &wheel, sample::kYardCartWheel), 0) << "the setup's wheel part";
+             ExpectDrawable(s, 1);
+         }},
+        {sample::kYardPhysicsPath,
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\yard\\yard.gsc");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 2);
+             const char* const names[] = {"floor", "wall"};
+             for (int i = 0; i < 2; ++i) {
+                 const KineEntityDesc& e = f->entities.items[i];
+                 ASSERT_TRUE(f->names.InRange(e.nameIndex));
+                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
+                 EXPECT_EQ(e.motion, 0) << names[i];
+             }
+             KineSceneFileDestroy(f);
          }},
         {sample::kArenaPhysicsPath,
          [] {

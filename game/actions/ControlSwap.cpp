@@ -224,9 +224,11 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         if (u)
             *u = ItemUseBlock{};
     const uint32_t mask = takeOver ? kSwapMaskTakeOver : kSwapMaskTag;
-    const uint32_t flagsA = a->controlFlags;
-    a->controlFlags = (flagsA & ~mask) | (b->controlFlags & mask);
-    b->controlFlags = (b->controlFlags & ~mask) | (flagsA & mask);
+    // The side and control flags: who drives (the AI bit among them) goes
+    // with the controller; what belongs to the body stays.
+    const uint32_t flagsA = a->sideFlags;
+    a->sideFlags = (flagsA & ~mask) | (b->sideFlags & mask);
+    b->sideFlags = (b->sideFlags & ~mask) | (flagsA & mask);
     std::swap(a->controllerLinks, b->controllerLinks);
     const bool playerA = PlayerFlag(a);
     const bool playerB = PlayerFlag(b);

@@ -8,7 +8,7 @@
 
 struct CharacterInstance;
 
-// What the swap exchanges of the control flag word in each mode.
+// What the swap exchanges of the side and control flag word in each mode.
 constexpr uint32_t kSwapMaskTag = 0x000046F8u;
 constexpr uint32_t kSwapMaskTakeOver = 0x000146FDu;
 // The take-over link flag of the state flags word.

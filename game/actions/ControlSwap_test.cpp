@@ -183,18 +183,27 @@ TEST_F(ControlSwapTest, DisabledSwappingRefusesAnUnforcedTagSwapOnly)
     EXPECT_FLOAT_EQ(b->indicatorTimer, kPlayerIndicatorTime);
 }
 
-TEST_F(ControlSwapTest, OnlyTheModesMaskOfTheControlFlagsIsExchanged)
+// The side and control flags: the AI bit goes with the controller (a
+// computer-driven mount taken over leaves its rider to the AI pass), the
+// body's own bits (centre from a locator, body out of the scene) stay.
+TEST_F(ControlSwapTest, OnlyTheModesMaskOfTheSideAndControlFlagsIsExchanged)
 {
     for (int32_t mode : {0, 1}) {
         SCOPED_TRACE(mode);
         CharacterInstance* a = Make(0, true);
         CharacterInstance* b = Make(-1, false);
-        a->controlFlags = 0xFFFFFFFFu;
-        b->controlFlags = 0;
+        a->sideFlags = 0xFFFFFFFFu;
+        b->sideFlags = 0;
+        a->controlFlags = 0x5u;
+        b->controlFlags = 0x2u;
         ASSERT_EQ(Character_SwapControl(a, b, mode, 0, 1), 1);
         const uint32_t mask = mode ? kSwapMaskTakeOver : kSwapMaskTag;
-        EXPECT_EQ(a->controlFlags, ~mask);
-        EXPECT_EQ(b->controlFlags, mask);
+        EXPECT_EQ(a->sideFlags, ~mask);
+        EXPECT_EQ(b->sideFlags, mask);
+        EXPECT_NE(b->sideFlags & kCharAIControlled, 0u);
+        EXPECT_EQ(b->sideFlags & (kCharCentreFromLocator | kCharBodyOutOfScene), 0u);
+        EXPECT_EQ(a->controlFlags, 0x5u) << "the word of the body's own control state stays";
+        EXPECT_EQ(b->controlFlags, 0x2u);
         PlayerSlots[0] = nullptr;
     }
 }
@@ -712,7 +721,8 @@ TEST_F(ControlSwapTest, WithJumpToExitABuckingMountNeverBucks)
 
 TEST_F(ControlSwapTest, ReleasingAMountOnAHostReleasesTheHostFirstAndRelinks)
 {
-    entries[1].kindFlags |= 1u << 13; // a flying vehicle
+    entries[1].kindFlags |= 1u << 13; // "flying_vehicle": a vehicle with the flying trait
+    params[1].traits |= kTypeFlyingVehicle;
     CharacterInstance* x = Make(0, true);
     CharacterInstance* host = Make(-1, false, 0.0f, 1.0f, 1);
     CharacterInstance* r = Make(1, true, 5.0f, 0.0f);
@@ -730,6 +740,28 @@ TEST_F(ControlSwapTest, ReleasingAMountOnAHostReleasesTheHostFirstAndRelinks)
     EXPECT_EQ(TakeOver_Partner(mount), x);
     EXPECT_EQ(PlayerSlots[0], mount);
     EXPECT_EQ(PlayerSlots[1], r);
+}
+
+// Getting out of a vehicle: only a flying one marks its rider as flying;
+// out of a plain car the rider lands with its state byte untouched.
+TEST_F(ControlSwapTest, AnExitMarksTheRiderFlyingOnlyOutOfAFlyingVehicle)
+{
+    constexpr uint32_t kFlying = 1u << 25;
+    for (const bool flying : {false, true}) {
+        SCOPED_TRACE(flying);
+        entries[1].kindFlags |= 1u << 13; // every vehicle's kind bit
+        params[1].traits = flying ? (params[1].traits | kTypeFlyingVehicle) : (params[1].traits & ~kTypeFlyingVehicle);
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        TakeOver_Link(r, m, 0);
+        r->takeOverDelay = 0.0f;
+        Pad(m)->requested = kTagButton;
+        TakeOver_Update(r, 0);
+        ASSERT_EQ(TakeOver_Partner(r), nullptr);
+        EXPECT_EQ((r->stateFlags & kFlying) != 0, flying);
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+    }
 }
 
 // A rider off a vehicle it drove is no longer carried by it, and the

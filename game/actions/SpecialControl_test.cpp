@@ -780,15 +780,16 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncFollowsTheDrivenPhysicsVehicle)
     gVehicleRoutineServices.setPosition = [](CharacterInstance*, const float* p) { std::copy(p, p + 3, gMoved); };
     Vehicle_SyncPhysicsPose(c.get());
     EXPECT_EQ(c->model[5], 5.0f) << "the body's matrix";
-    EXPECT_EQ(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_EQ(c->stateFlags & kVehicleDrivenByPhysics, 0u);
     gHasPose = 1;
     Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_NE(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_NE(c->stateFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_EQ(c->vehicleFlags & 0x80u, 0u) << "the vehicle flag word's kinematic-driving bit is not the follow bit";
     EXPECT_EQ(gMoved[0], 112.0f) << "moved to the pose's translation";
     c->typeBlock.action.id = 47; // SpecialMoveVictim: untouched
     gHasPose = 0;
     Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_NE(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_NE(c->stateFlags & kVehicleDrivenByPhysics, 0u);
     gVehicleRoutineServices = saved;
 }
 
@@ -817,7 +818,7 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncOnTheVehicleManagersVehicleMovesTheCharac
     c->body = body.get();
 
     Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_NE(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_NE(c->stateFlags & kVehicleDrivenByPhysics, 0u);
     EXPECT_FLOAT_EQ(c->position[0], 1.0f);
     EXPECT_FLOAT_EQ(c->position[2], 3.0f);
     EXPECT_FLOAT_EQ(body->matrix.row[0].x, -1.0f) << "the body takes the vehicle's pose, turned to face its way";
@@ -825,12 +826,12 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncOnTheVehicleManagersVehicleMovesTheCharac
 
     m->activeCount = 0;
     Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_EQ(c->vehicleFlags & kVehicleDrivenByPhysics, 0u);
+    EXPECT_EQ(c->stateFlags & kVehicleDrivenByPhysics, 0u);
     EXPECT_FLOAT_EQ(c->model[0], body->matrix.row[0].x);
     entry.definitionFlags &= ~(1u << 14);
-    c->vehicleFlags |= kVehicleDrivenByPhysics;
+    c->stateFlags |= kVehicleDrivenByPhysics;
     Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_EQ(c->vehicleFlags & kVehicleDrivenByPhysics, 0u) << "not a physics vehicle";
+    EXPECT_EQ(c->stateFlags & kVehicleDrivenByPhysics, 0u) << "not a physics vehicle";
 
     // Turning, or floating at the second sub-mode, asks for the run speed.
     params.runSpeed = 4.0f;

@@ -276,7 +276,12 @@ bool CanBeTakenOver(const CharacterInstance* c)
 }
 bool BuckRider(const CharacterInstance* c) { return TypeWord(c, kFlagWordB) & (1u << 29); }
 bool CannotTakeOver(const CharacterInstance* c) { return TypeWord(c, kFlagWordE) & (1u << 12); }
-bool FlyingVehicle(const CharacterInstance* c) { return c->entry && (c->entry->kindFlags & (1u << 13)); }
+// "flying_vehicle": the kind's vehicle bit alone is every vehicle's.
+bool FlyingVehicle(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && (p->traits & kTypeFlyingVehicle);
+}
 uint32_t ActionFlags(const CharacterInstance* c)
 {
     const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;

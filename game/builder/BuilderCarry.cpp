@@ -140,7 +140,7 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
                          c->position[2] + std::cos(angle) * ahead + side};
     float ghost[3];
     BuilderSnap snap{};
-    Builder_SnapToGrid(b, nullptr, G, in, ghost, &snap);
+    Builder_SnapToGrid(b, c, G, in, ghost, &snap);
     const uint16_t yaw = Builder_CarryYaw(piece, c->yaw);
     if (carried) {
         carried->SetAngleY(yaw);

@@ -1,6 +1,7 @@
 #include "game/builder/BuilderGrid.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoBase.h"
@@ -56,13 +57,26 @@ BuilderPiece* Builder_FindPiece(BuilderEditor* builder, GizmoBase* gizmo, WorldI
     return found;
 }
 
-void Builder_SnapToGrid(BuilderEditor* builder, GizmoBase* carrier, GizmoBase* gizmo, const float* in, float* out,
-                        BuilderSnap* snap)
+void Builder_SnapToGrid(BuilderEditor* builder, const CharacterInstance* carrier, GizmoBase* gizmo, const float* in,
+                        float* out, BuilderSnap* snap)
 {
-    (void)carrier; // carrying matters only to base plates, which need the gizmo's class word
     const float S = Builder_StudSize();
     const float H = Builder_PlateHeight();
     const float B = Builder_BasePlateSize();
+    const bool basePlate = gizmo && (gizmo->builderClass & gBuilderClassMasks.basePlates);
+    if (basePlate && carrier) {
+        const float* at = carrier->position;
+        out[0] = Builder_FloorTo(at[0] + B / 100.0f, B) + B / 2.0f;
+        out[1] = Builder_FloorTo(at[1] + H / 100.0f, H);
+        out[2] = Builder_FloorTo(at[2] + B / 100.0f, B) + B / 2.0f;
+        if (snap) {
+            snap->flags = static_cast<uint8_t>(snap->flags | 1u);
+            snap->plateX = static_cast<int8_t>(Builder_GridCell(at[0], B) + kBuilderPlateOrigin);
+            snap->plateZ = static_cast<int8_t>(Builder_GridCell(at[2], B) + kBuilderPlateOrigin);
+            snap->studX = snap->level = snap->studZ = 0;
+        }
+        return;
+    }
     int32_t m = 1, dx = 0, dz = 0;
     if (BuilderPiece* piece = Builder_FindPiece(builder, gizmo)) {
         m = piece->studSnap ? piece->studSnap : 1;
@@ -78,7 +92,7 @@ void Builder_SnapToGrid(BuilderEditor* builder, GizmoBase* carrier, GizmoBase* g
         snap->studX = static_cast<int16_t>(kBuilderStudOrigin - dx + m * Builder_GridCell(p[0] + ox, c));
         snap->studZ = static_cast<int16_t>(kBuilderStudOrigin - dz + m * Builder_GridCell(p[2] + oz, c));
         snap->level = static_cast<int16_t>(Builder_GridCell(p[1], H));
-        snap->flags = static_cast<uint8_t>(snap->flags & ~1u);
+        snap->flags = static_cast<uint8_t>(basePlate ? (snap->flags | 1u) : (snap->flags & ~1u));
     }
     out[0] = Builder_FloorTo(p[0] + ox + c / 100.0f, c) - ox;
     out[1] = Builder_FloorTo(p[1] + H / 100.0f, H);

@@ -17,6 +17,8 @@ constexpr int32_t kBuilderStudOrigin = 160;
 constexpr int32_t kBuilderPlateOrigin = 5;
 constexpr int32_t kBuilderPlateCells = 16;
 
+struct CharacterInstance;
+
 struct BuilderSnap {
     uint8_t flags; // bit 0: a base plate
     int8_t plateX;
@@ -45,8 +47,10 @@ BuilderPiece* Builder_FindPiece(BuilderEditor* builder, GizmoBase* gizmo, WorldI
 // theirs, in the level and in every loaded set.
 void Builder_BindPieces(BuilderEditor* builder, WorldInfo* world);
 
-void Builder_SnapToGrid(BuilderEditor* builder, GizmoBase* carrier, GizmoBase* gizmo, const float* in, float* out,
-                        BuilderSnap* snap);
+// A base plate a character carries snaps to the plate cell under the
+// carrier instead (centred on it, at the plate level under its feet).
+void Builder_SnapToGrid(BuilderEditor* builder, const CharacterInstance* carrier, GizmoBase* gizmo, const float* in,
+                        float* out, BuilderSnap* snap);
 void Builder_StudCellAt(const float* position, int32_t* studX, int32_t* studZ);
 void Builder_GetPivot(BuilderEditor* builder, GizmoBase* gizmo, float* pivot);
 void Builder_SetPivot(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot);

@@ -2,6 +2,7 @@
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
 
@@ -77,6 +78,46 @@ TEST_F(GridFixture, SnapUsesThePieceSnapAndMapOffset)
     EXPECT_EQ(snap.studX, 163);
     EXPECT_NEAR(out[0], 3.0f * S, 1e-5f);
     EXPECT_EQ(snap.studZ, 159);
+}
+
+// A base plate carried by a character lands centred on the plate cell under
+// the carrier, at the plate level under its feet, wherever the ghost point
+// was; set down (no carrier) it keeps the stud rule but is marked a plate.
+TEST_F(GridFixture, ACarriedBasePlateSnapsToThePlateCellUnderItsCarrier)
+{
+    const float B = Builder_BasePlateSize();
+    const BuilderClassMasks saved = gBuilderClassMasks;
+    gBuilderClassMasks = BuilderClassMasks{0x1, 0x2, 0x10, 0x400, 0x20, 0x1200}; // as the builder's start-up sets them
+    gizmo.builderClass = gBuilderClassMasks.basePlates;
+    CharacterInstance carrier;
+    carrier.position[0] = 1.3f * B;
+    carrier.position[1] = 2.6f * H;
+    carrier.position[2] = -0.2f * B;
+    const float ghost[3] = {5.0f * B, 0.0f, 5.0f * B};
+    float out[3];
+    BuilderSnap snap{};
+    Builder_SnapToGrid(builder.get(), &carrier, &gizmo, ghost, out, &snap);
+    EXPECT_NEAR(out[0], 1.5f * B, 1e-4f);
+    EXPECT_NEAR(out[1], 2.0f * H, 1e-5f);
+    EXPECT_NEAR(out[2], -0.5f * B, 1e-4f);
+    EXPECT_EQ(snap.flags & 1, 1);
+    EXPECT_EQ(snap.plateX, 6);
+    EXPECT_EQ(snap.plateZ, 4);
+    EXPECT_EQ(snap.studX, 0);
+    EXPECT_EQ(snap.studZ, 0);
+
+    // Not carried: the stud rule at the point, still marked a plate.
+    snap = BuilderSnap{};
+    Builder_SnapToGrid(builder.get(), nullptr, &gizmo, ghost, out, &snap);
+    EXPECT_EQ(snap.flags & 1, 1);
+    EXPECT_NEAR(out[0], 5.0f * B, 1e-3f);
+    // Any other piece carried keeps the stud rule.
+    gizmo.builderClass = gBuilderClassMasks.propsAndMechanical;
+    snap = BuilderSnap{};
+    Builder_SnapToGrid(builder.get(), &carrier, &gizmo, ghost, out, &snap);
+    EXPECT_EQ(snap.flags & 1, 0);
+    EXPECT_NEAR(out[0], 5.0f * B, 1e-3f);
+    gBuilderClassMasks = saved;
 }
 
 TEST_F(GridFixture, LookUpWalksTheChainByRootTemplateOrName)

@@ -127,6 +127,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include "game/levels/AreaText.h"
+#include "game/vehicles/VehicleManager.h"
+
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -843,6 +846,16 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.configPass(world, 0, text.get());
     if (Aborted())
         return abort();
+
+    // The setups of the level's vehicle characters, so that each vehicle is
+    // made with its tuning the first time its character asks for it.
+    {
+        std::vector<uint32_t> ids;
+        for (int32_t l = 0; l < 3; ++l)
+            for (const CharIdEntry* e = level->charLists[l]; e && e->character != kCharIdEnd; ++e)
+                ids.push_back(e->character);
+        Vehicles_PreloadLevelSetups(ids.data(), int32_t(ids.size()), nullptr);
+    }
 
     // The scenes: the common textures, the level's own (the null scene for a
     // built level without one) and the camera scene.

@@ -224,7 +224,7 @@ int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* ch, float* out)
         if (Vehicle_Create(vi, m, ch, 0)) {
             const uint32_t def = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(ch) : 0;
             const bool player = (ch->stateFlags & kCharPlayerControlled) != 0;
-            if (player && ((def & 0x4000u) || (def & 0x1000u)))
+            if (player && Vehicle_PlayerMayDrive(ch, def))
                 vi->flags |= VEHICLE_PLAYER_CHARACTER;
         } else if ((vi->flags & VEHICLE_PLACEHOLDER) != VEHICLE_PLACEHOLDER) {
             // A failed creation gives the instance back.

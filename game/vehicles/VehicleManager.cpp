@@ -245,6 +245,14 @@ uint32_t CharListEntry_IsVehicle(const CharListEntry* e)
     return (e->kindFlags & need) == need ? 1u : 0u;
 }
 
+bool Vehicle_PlayerMayDrive(const CharacterInstance* c, uint32_t definition)
+{
+    constexpr uint32_t kDrivenCar = (1u << 13) | (1u << 21) | (1u << 20);
+    if (definition & (0x4000u | 0x1000u))
+        return true;
+    return c && c->entry && (c->entry->kindFlags & kDrivenCar) == kDrivenCar;
+}
+
 namespace {
 
 const CharListEntry* ListEntry(uint32_t id)

@@ -102,6 +102,10 @@ uint32_t CharListEntry_IsVehicle(const CharListEntry* entry);
 // Asks for the setups of a level's vehicle characters: the ids of the level's
 // character list (low 16 bits), then those of two further lists of
 // {id, value} pairs ended by an id of 65535 or more (either may be null).
+// Whether a player may drive the character's vehicle: the definition's
+// vehicle flags mark a flying or a water vehicle, or its kind flags a
+// driven car (the vehicle bit with both car bits).
+bool Vehicle_PlayerMayDrive(const CharacterInstance* character, uint32_t definitionVehicleFlags);
 void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint16_t* const* extraLists);
 // A released character model's setups go: every cached setup of its
 // list entry's name, when that entry is a vehicle.

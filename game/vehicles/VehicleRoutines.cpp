@@ -8,6 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterPredicates.h"
+#include "game/vehicles/VehicleCreate.h"
 #include "game/vehicles/VehicleManager.h"
 #include "physics/Entity.h"
 
@@ -33,8 +34,12 @@ VehicleRoutineServices VehicleRoutineServices_Defaults()
         }
         return true;
     };
+    // The first ask makes the character's vehicle.
     s.driverPose = [](const CharacterInstance* c, float* out16) {
-        return Vehicle_FollowMatrix(const_cast<CharacterInstance*>(c), out16) != 0;
+        auto* character = const_cast<CharacterInstance*>(c);
+        if (!Vehicles_FindByCharacter(gVehicleManager, character))
+            Vehicle_GetMatrixForCharacter(character, nullptr);
+        return Vehicle_FollowMatrix(character, out16) != 0;
     };
     s.setBodyMatrix = [](CharacterInstance* c, const float* m) {
         if (!c->body)
@@ -162,7 +167,7 @@ void Vehicle_SyncPhysicsPose(CharacterInstance* c)
         if (s.bodyMatrix && s.bodyMatrix(c, m))
             std::memcpy(c->model, m, sizeof m);
         if (s.driverPose && s.driverPose(c, m)) {
-            c->vehicleFlags |= kVehicleDrivenByPhysics;
+            c->stateFlags |= kVehicleDrivenByPhysics;
             if (s.setBodyMatrix)
                 s.setBodyMatrix(c, m);
             if (s.setPosition)
@@ -170,5 +175,5 @@ void Vehicle_SyncPhysicsPose(CharacterInstance* c)
             return;
         }
     }
-    c->vehicleFlags &= ~kVehicleDrivenByPhysics;
+    c->stateFlags &= ~kVehicleDrivenByPhysics;
 }

@@ -31,7 +31,8 @@ struct VehicleRoutineServices {
 extern VehicleRoutineServices gVehicleRoutineServices;
 VehicleRoutineServices VehicleRoutineServices_Defaults();
 
-// Bit of CharacterInstance::vehicleFlags: the character follows its physics vehicle.
+// Bit of CharacterInstance::stateFlags: the character follows its physics
+// vehicle (the vehicle flag word's bit 7 is kinematic driving, another thing).
 constexpr uint32_t kVehicleDrivenByPhysics = 0x80;
 
 // The pilot skill of a "use_pilot_skill" vehicle's rider (0 speed, 1 turn,

@@ -69,7 +69,7 @@ bool PlayerTest(VehicleInstance* vi, const CharacterInstance* c)
     }
     const uint32_t f =
         gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(c) : 0u;
-    return (f & (0x4000u | 0x1000u)) != 0 || ((f & 0x2000u) && (f & (3u << 20)) == (3u << 20));
+    return Vehicle_PlayerMayDrive(c, f);
 }
 
 void UpdateUpsideDown(VehicleInstance* vi, const KineMatrix& m)

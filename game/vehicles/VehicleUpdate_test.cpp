@@ -117,13 +117,19 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
     EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
     EXPECT_EQ(c->typeBlock.flags3800 & (1u << 27), 0u);
 
-    // 0x2000 counts only with both further bits.
-    sDefinitionFlags = 0x2000;
-    Vehicle_Update(vi);
-    EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
-    sDefinitionFlags = 0x2000 | (3u << 20);
-    Vehicle_Update(vi);
-    EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
+    // A driven car: the kind's vehicle bit counts only with both car bits,
+    // and only in the kind flags, not among the definition's vehicle flags.
+    struct Case {
+        uint32_t definition, kind;
+        bool driven;
+    };
+    for (const Case& k : {Case{0x2000, 0, false}, Case{0x2000 | (3u << 20), 0, false},
+                          Case{0, 0x2000 | (1u << 20), false}, Case{0, 0x2000 | (3u << 20), true}}) {
+        sDefinitionFlags = k.definition;
+        entry.kindFlags = k.kind;
+        Vehicle_Update(vi);
+        EXPECT_EQ((vi->flags & VEHICLE_PLAYER_DRIVEN) != 0, k.driven) << std::hex << k.definition << " " << k.kind;
+    }
 }
 
 TEST_F(VehicleFrame, APlayerHoldingTheSecondaryButtonMarksTheVehicleHintSeen)

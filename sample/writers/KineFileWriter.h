@@ -22,6 +22,7 @@ struct KineBox {
     float half[3] = {0.5f, 0.5f, 0.5f};
     uint8_t motion = 0;
     float offset[3] = {};
+    float mass = 1.0f; // a dynamic body's, as given
 
     bool HasOffset() const { return offset[0] != 0.0f || offset[1] != 0.0f || offset[2] != 0.0f; }
 };
@@ -100,7 +101,7 @@ inline std::string KineBoxFile(const std::vector<KineBox>& boxes)
     w.Align();
     for (size_t i = 0; i < n; ++i) {
         const KineBox& b = boxes[i];
-        w.F32(1.0f); // mass
+        w.F32(b.mass);
         w.F32(0.0f);
         w.F32(0.0f);
         w.U16(uint16_t(i)); // name

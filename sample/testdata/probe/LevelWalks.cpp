@@ -17,6 +17,7 @@ const LevelWalk kLevelWalks[] = {
     {"courtyard", CourtyardWalk},
     {"cellar", CellarWalk},
     {"hub", HubWalk},
+    {"yard", YardWalk},
     {nullptr, nullptr},
 };
 

@@ -175,6 +175,14 @@ void PadB(bool down)
     PadDeliver();
 }
 
+void PadButton(int button, bool down)
+{
+    if (!gPad)
+        return;
+    SDL_JoystickSetVirtualButton(gPad, button, down ? 1 : 0);
+    PadDeliver();
+}
+
 // Plugs the pad in; true once the controller has it in its first slot.
 bool PadAttach()
 {

@@ -32,6 +32,8 @@ std::string PadsText();
 // (true once the controller has it in its first slot).
 void Pad(float stickX, float stickForward, bool a);
 void PadB(bool down);
+// Any other button of the pad (an SDL game-controller button) held or let go.
+void PadButton(int button, bool down);
 bool PadAttach();
 
 // A second player's pad of the same kind: plugging it in (true once the
@@ -79,5 +81,6 @@ bool ArenaWalk(uint32_t in);
 bool CourtyardWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
+bool YardWalk(uint32_t in);
 
 } // namespace probe

@@ -1,0 +1,151 @@
+// The yard played after the arena: the walker gets into the parked cart and
+// drives it, as the play probe saw it.
+#include "sample/SamplePlayRun_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ry::test::PlayRun;
+using ry::test::SamplePlayRun;
+
+// What the probe prints of the cart's vehicle after a step.
+struct Driving {
+    float speed = 0, limit = 0, top = 0, steer = 0, heading = 0, x = 0, y = 0, z = 0;
+};
+bool Read(const std::string& text, Driving* d, float* turned = nullptr)
+{
+    const char* format = "speed %f limit %f top %f steer %f heading %f at %f %f %f";
+    if (turned)
+        return std::sscanf(text.c_str(), "turned %f speed %f limit %f top %f steer %f heading %f at %f %f %f", turned,
+                           &d->speed, &d->limit, &d->top, &d->steer, &d->heading, &d->x, &d->y, &d->z) == 9;
+    return std::sscanf(text.c_str(), format, &d->speed, &d->limit, &d->top, &d->steer, &d->heading, &d->x, &d->y,
+                       &d->z) == 8;
+}
+
+} // namespace
+
+// The yard loads with the cart its spawner made: the level loader read the
+// cart's setup, so the first time the cart's character asks for its vehicle
+// the vehicle is made on the setup's four wheels and damage class, standing
+// on its wheels where the spawner put it.
+TEST(SamplePlay, TheYardsCartIsAVehicleMadeFromItsSetupStandingOnItsWheels)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int level = -1, wheels = -1, damageClass = -1, hits = -1;
+    float x = 0, y = 0, z = 0, px = 0, py = 0, pz = 0;
+    char ready[8] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("yard").c_str(),
+                          "level %d cart %f %f %f vehicle ready %7s wheels %d class %d hits %d player %f %f %f", &level,
+                          &x, &y, &z, ready, &wheels, &damageClass, &hits, &px, &py, &pz),
+              11)
+        << run.output;
+    EXPECT_EQ(level, 2);
+    EXPECT_STREQ(ready, "yes");
+    EXPECT_EQ(wheels, 4);
+    EXPECT_EQ(damageClass, 1) << "the setup's damage class";
+    EXPECT_EQ(hits, 6);
+    EXPECT_NEAR(x, 0.0f, 0.1f) << "at its spawner's post";
+    EXPECT_NEAR(z, -11.0f, 0.1f);
+    EXPECT_GT(y, 0.05f) << "held above the floor on its suspension";
+    EXPECT_LT(y, 0.6f);
+    EXPECT_NEAR(pz, -14.0f, 0.25f) << "the walker at the yard's start";
+}
+
+// Walked up to the cart, the switch button takes it over: the pad now
+// drives the cart. At half stick the speed the vehicle may reach is a
+// quarter of its top speed (the stick's share squared), and the cart
+// settles near it; to the right the cart turns towards +x, to the left back;
+// at full stick it speeds up towards its top speed until the wall stops it.
+TEST(SamplePlay, TheWalkerTakesOverTheCartWhoseSpeedAndSteeringAnswerTheStick)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("cart approach").c_str(), "%f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_LT(z, -11.0f) << "behind the cart";
+
+    Driving entered;
+    const std::string enter = run.Saw("cart enter");
+    ASSERT_EQ(enter.rfind("rider ", 0), 0u) << run.output;
+    ASSERT_TRUE(Read(enter.substr(enter.find(' ', 6) + 1), &entered)) << enter;
+    EXPECT_FLOAT_EQ(entered.top, 8.0f) << "the setup's top speed";
+
+    Driving half;
+    ASSERT_TRUE(Read(run.Saw("cart half stick"), &half)) << run.output;
+    EXPECT_NEAR(half.limit, 0.25f * half.top, 0.2f) << "half stick: a quarter of the top speed";
+    EXPECT_GT(half.speed, 0.6f * half.limit);
+    EXPECT_LT(half.speed, 1.1f * half.limit);
+    EXPECT_GT(half.z, entered.z + 0.5f) << "driven forward";
+
+    Driving right, left;
+    float turnedRight = 0, turnedLeft = 0;
+    ASSERT_TRUE(Read(run.Saw("cart steer right"), &right, &turnedRight)) << run.output;
+    EXPECT_GT(turnedRight, 40.0f) << "the stick to the right turns it towards +x";
+    EXPECT_GT(right.steer, 0.0f);
+    ASSERT_TRUE(Read(run.Saw("cart steer left"), &left, &turnedLeft)) << run.output;
+    EXPECT_LT(turnedLeft, -30.0f) << "and to the left back";
+    EXPECT_LT(left.steer, 0.0f);
+    EXPECT_LT(std::fabs(left.heading), 5.0f);
+}
+
+// Full stick into the wall: the cart nears its top speed and comes to rest
+// against the wall's face, its body's contact with the wall recorded.
+TEST(SamplePlay, TheCartDrivenIntoTheWallStopsAgainstIt)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float top = 0, z = 0;
+    int hitsBefore = -1, hitsAfter = -1, contact = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("cart crash").c_str(), "top %f z %f hits %d to %d contact %d", &top, &z, &hitsBefore,
+                          &hitsAfter, &contact),
+              5)
+        << run.output;
+    EXPECT_GT(top, 0.75f * 8.0f) << "near its top speed";
+    EXPECT_LT(top, 8.5f) << "but not beyond it";
+    EXPECT_NEAR(z, 12.0f - 0.5f - 1.0f, 0.3f) << "its front at the wall's face";
+    EXPECT_GT(contact, 0) << "the wall's contact";
+}
+
+// The switch button again: the walker gets out and hops off onto its own
+// feet by the cart, the player's slot and pad its own again and the cart
+// no longer driven by the player.
+TEST(SamplePlay, TheWalkerGetsOutOfTheCartAndThePadIsItsAgain)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float x = 0, y = 0, z = 0, from = -1;
+    char slot[16] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("cart leave").c_str(), "walker %f %f %f from cart %f slot %15s", &x, &y, &z, &from, slot), 5)
+        << run.output;
+    EXPECT_STREQ(slot, "walker");
+    EXPECT_GE(from, 0.0f);
+    EXPECT_LT(from, 2.0f) << "by the cart it left";
+}
+
+// While the player drives, the game camera follows along the yard's camera
+// track: its eye stays within reach of the cart all the way to the wall and
+// ends far from where it started, its target by the cart.
+TEST(SamplePlay, TheGameCameraFollowsTheDrivenCartAlongTheYardsTrack)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float from[3] = {}, to[3] = {}, target[3] = {}, farthestEye = 0, farthestTarget = 0;
+    int mode = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("cart camera").c_str(),
+                          "eye from %f %f %f to %f %f %f target %f %f %f farthest eye %f target %f mode %d", &from[0],
+                          &from[1], &from[2], &to[0], &to[1], &to[2], &target[0], &target[1], &target[2], &farthestEye,
+                          &farthestTarget, &mode),
+              12)
+        << run.output;
+    EXPECT_EQ(mode, 1) << "the track (sock) camera";
+    EXPECT_GT(to[2] - from[2], 10.0f) << "the eye went along with the cart";
+    EXPECT_LT(farthestEye, 16.0f) << "never left behind";
+    EXPECT_LT(farthestTarget, 8.0f);
+    EXPECT_GT(to[1], 1.0f) << "above the floor";
+}

@@ -1,0 +1,284 @@
+// The yard walk: the walker gets into the parked cart, drives it at half
+// and full stick, steers it right and left, crashes it into the wall and
+// gets out, while the game camera follows the cart.
+#include "sample/testdata/probe/Probe.h"
+
+#include "game/actions/ControlSwap.h"
+#include "game/actions/TakeOver.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/controls/GamePads.h"
+#include "game/levels/GameWorld.h"
+#include "game/vehicles/VehicleInstance.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/poVehicle.h"
+#include "physics/Entity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace probe {
+namespace {
+
+enum class YardStep { Request, Loading, Approach, Enter, HalfStick, SteerRight, SteerLeft, Crash, Leave };
+YardStep gYardStep = YardStep::Request;
+uint32_t gYardFrom = 0;
+int32_t gYardLevel = -1;
+// The pad's button that takes over and leaves a mount (the game's switch button).
+constexpr int kSwitchButton = SDL_CONTROLLER_BUTTON_Y;
+float gLastSpeed = 0.0f;
+uint32_t gSteady = 0;
+float gYawStart = 0.0f, gYawMost = 0.0f;
+float gCrashTop = 0.0f;
+int gHitsBefore = -1;
+float gCameraStart[3] = {};
+float gCameraFarthest = 0.0f, gTargetFarthest = 0.0f;
+// The player's own character: once it rides the cart, the player's slot holds the cart.
+CharacterInstance* gWalker = nullptr;
+
+CharacterInstance* Cart()
+{
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if ((c->stateFlags & kCharInUse) && c->typeName && std::strcmp(c->typeName, "cart") == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+VehicleInstance* Vehicle(const CharacterInstance* cart)
+{
+    return cart ? Vehicles_FindByCharacter(gVehicleManager, cart) : nullptr;
+}
+
+poVehicle* Body(const VehicleInstance* v) { return v && v->controller && v->controller->body ? v->controller : nullptr; }
+
+// The cart's heading in degrees from +z towards +x, from its body's forward axis.
+float Heading(const poVehicle* pv)
+{
+    const KineVec4& f = pv->body->matrix.row[2];
+    return std::atan2(f.x, f.z) * 57.2957795f;
+}
+
+std::string VehicleText(const VehicleInstance* v)
+{
+    const poVehicle* pv = Body(v);
+    if (!pv)
+        return "none";
+    char text[200];
+    std::snprintf(text, sizeof text, "speed %.3f limit %.3f top %.3f steer %.3f heading %.2f at %s", pv->forwardSpeed,
+                  pv->speedLimit, v->topSpeed, v->steeringAngle, Heading(pv),
+                  PositionText(&pv->body->matrix.row[3].x).c_str());
+    return text;
+}
+
+// The camera's eye and target; follows: how far each is from the cart.
+void WatchCamera(const poVehicle* pv)
+{
+    const GameCamera* cam = gGameCamDefault;
+    if (!cam || !pv)
+        return;
+    const float* at = &pv->body->matrix.row[3].x;
+    gCameraFarthest = std::max(gCameraFarthest, std::hypot(cam->eye[0] - at[0], cam->eye[2] - at[2]));
+    gTargetFarthest = std::max(gTargetFarthest, std::hypot(cam->target[0] - at[0], cam->target[2] - at[2]));
+}
+
+// Speed that has stopped changing: the same to a hundredth over 15 frames in a row.
+bool Steady(float speed)
+{
+    gSteady = std::fabs(speed - gLastSpeed) < 0.01f ? gSteady + 1 : 0;
+    gLastSpeed = speed;
+    return gSteady >= 15;
+}
+
+} // namespace
+
+bool YardWalk(uint32_t in)
+{
+    const uint32_t at = in - gYardFrom;
+    const auto step = [&](YardStep next) {
+        gYardStep = next;
+        gYardFrom = in;
+        gSteady = 0;
+    };
+    if (gYardStep <= YardStep::Loading)
+        gWalker = PlayerSlots[0];
+    CharacterInstance* walker = gWalker;
+    CharacterInstance* cart = Cart();
+    VehicleInstance* vehicle = Vehicle(cart);
+    poVehicle* pv = Body(vehicle);
+    switch (gYardStep) {
+    case YardStep::Request:
+        gYardLevel = LevelIndex("yard");
+        if (gYardLevel < 0) {
+            Saw("yard", "not in the level list");
+            return true;
+        }
+        RequestLevel(gYardLevel);
+        step(YardStep::Loading);
+        return false;
+    case YardStep::Loading: {
+        // Playing, with the cart's vehicle made on its first frame.
+        if (LevelPlaying(gYardLevel) && pv) {
+            char text[240];
+            std::snprintf(text, sizeof text, "level %d cart %s vehicle ready %s wheels %d class %d hits %d player %s",
+                          int(gCurrentWorld->levelIndex), PositionText(cart->position).c_str(),
+                          (vehicle->flags & VEHICLE_READY) ? "yes" : "no", int(pv->wheelCount),
+                          int(vehicle->damageClass), int(cart->hitPoints), PositionText(walker->position).c_str());
+            Saw("yard", text);
+            Pad(0.0f, 1.0f, false);
+            step(YardStep::Approach);
+        } else if (at > 1500) {
+            char text[200];
+            std::snprintf(text, sizeof text, "never played, level %d cart %s vehicle %s",
+                          gCurrentWorld ? int(gCurrentWorld->levelIndex) : -1, cart ? "yes" : "none",
+                          vehicle ? (pv ? "ready" : "placeholder") : "none");
+            Saw("yard", text);
+            return true;
+        }
+        return false;
+    }
+    case YardStep::Approach:
+        // The walker walks up to the cart until it is the mount within reach.
+        if (walker && cart && TakeOver_FindCandidate(walker) == cart) {
+            Pad(0.0f, 0.0f, false);
+            PadButton(kSwitchButton, true);
+            Saw("cart approach", PositionText(walker->position));
+            step(YardStep::Enter);
+        } else if (at > 600) {
+            Pad(0.0f, 0.0f, false);
+            Saw("cart approach", std::string("never in reach, ") + (walker ? StateText(walker) : "none"));
+            return true;
+        }
+        return false;
+    case YardStep::Enter:
+        if (at == 2)
+            PadButton(kSwitchButton, false);
+        // The pad now drives the cart: the vehicle is the player's.
+        if (vehicle && (vehicle->flags & VEHICLE_PLAYER_DRIVEN) && at > 2) {
+            Saw("cart enter", std::string("rider ") + (TakeOver_Partner(cart) == walker ? "walker" : "other") + " " +
+                             VehicleText(vehicle));
+            const GameCamera* cam = gGameCamDefault;
+            if (cam)
+                std::copy(cam->eye, cam->eye + 3, gCameraStart);
+            Pad(0.0f, 0.5f, false);
+            step(YardStep::HalfStick);
+        } else if (at > 300) {
+            Saw("cart enter", std::string("never drove, ") + (vehicle ? VehicleText(vehicle) : "no vehicle") +
+                             " walker " + (walker ? StateText(walker) : "none"));
+            return true;
+        }
+        return false;
+    case YardStep::HalfStick:
+        // Half stick: the speed settles where the stick's share of the top speed puts it.
+        WatchCamera(pv);
+        if (pv && at > 30 && Steady(pv->forwardSpeed)) {
+            Saw("cart half stick", VehicleText(vehicle));
+            gYawStart = gYawMost = Heading(pv);
+            Pad(1.0f, 0.5f, false);
+            step(YardStep::SteerRight);
+        } else if (!pv || at > 600) {
+            Saw("cart half stick", "never steady, " + VehicleText(vehicle));
+            return true;
+        }
+        return false;
+    case YardStep::SteerRight: {
+        // Stick to the right: the cart turns towards +x until it heads 40 degrees off.
+        WatchCamera(pv);
+        if (!pv) {
+            Saw("cart steer right", "the cart is gone");
+            return true;
+        }
+        const float turned = Heading(pv) - gYawStart;
+        if (std::fabs(turned) > 40.0f || at > 600) {
+            char text[240];
+            std::snprintf(text, sizeof text, "turned %.2f %s", turned, VehicleText(vehicle).c_str());
+            Saw("cart steer right", text);
+            if (std::fabs(turned) <= 40.0f)
+                return true;
+            gYawMost = Heading(pv);
+            Pad(-1.0f, 0.5f, false);
+            step(YardStep::SteerLeft);
+        }
+        return false;
+    }
+    case YardStep::SteerLeft: {
+        // Stick to the left: it turns back until it heads for the wall again.
+        WatchCamera(pv);
+        if (!pv) {
+            Saw("cart steer left", "the cart is gone");
+            return true;
+        }
+        const float heading = Heading(pv);
+        if (std::fabs(heading) < 5.0f || at > 600) {
+            char text[240];
+            std::snprintf(text, sizeof text, "turned %.2f %s", heading - gYawMost, VehicleText(vehicle).c_str());
+            Saw("cart steer left", text);
+            if (std::fabs(heading) >= 5.0f)
+                return true;
+            gHitsBefore = cart->hitPoints;
+            Pad(0.0f, 1.0f, false);
+            step(YardStep::Crash);
+        }
+        return false;
+    }
+    case YardStep::Crash: {
+        // Full stick into the wall: at speed, then stopped against it with a hit taken.
+        WatchCamera(pv);
+        if (!pv) {
+            Saw("cart crash", "the cart is gone");
+            return true;
+        }
+        gCrashTop = std::max(gCrashTop, pv->forwardSpeed);
+        const float z = pv->body->matrix.row[3].z;
+        const bool stopped = gCrashTop > 4.0f && pv->forwardSpeed < 1.0f;
+        if (stopped || at > 900) {
+            char text[300];
+            std::snprintf(text, sizeof text, "top %.3f z %.3f hits %d to %d contact %d %s", gCrashTop, z, gHitsBefore,
+                          int(cart->hitPoints), int(vehicle->strongestContact), VehicleText(vehicle).c_str());
+            Saw("cart crash", text);
+            const GameCamera* cam = gGameCamDefault;
+            if (cam) {
+                std::snprintf(text, sizeof text, "eye from %s to %s target %s farthest eye %.3f target %.3f mode %d",
+                              PositionText(gCameraStart).c_str(), PositionText(cam->eye).c_str(),
+                              PositionText(cam->target).c_str(), gCameraFarthest, gTargetFarthest, int(cam->mode));
+                Saw("cart camera", text);
+            }
+            Pad(0.0f, 0.0f, false);
+            if (!stopped)
+                return true;
+            PadButton(kSwitchButton, true);
+            step(YardStep::Leave);
+        }
+        return false;
+    }
+    case YardStep::Leave:
+        if (at == 2)
+            PadButton(kSwitchButton, false);
+        // Out of the cart: the walker hops off onto its own feet, the pad is its
+        // again and the cart no longer the player's.
+        if (at > 2 && walker && !TakeOver_Partner(walker) && vehicle && !(vehicle->flags & VEHICLE_PLAYER_DRIVEN) &&
+            walker->onGround) {
+            const float d = pv ? std::hypot(walker->position[0] - pv->body->matrix.row[3].x,
+                                            walker->position[2] - pv->body->matrix.row[3].z)
+                               : -1.0f;
+            char text[200];
+            std::snprintf(text, sizeof text, "walker %s from cart %.3f slot %s", PositionText(walker->position).c_str(), d,
+                          PlayerSlots[0] == walker ? "walker" : "other");
+            Saw("cart leave", text);
+            return true;
+        } else if (at > 600) {
+            Saw("cart leave", std::string("never out, ") + (walker ? StateText(walker) : "none"));
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace probe
