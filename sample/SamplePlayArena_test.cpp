@@ -1,5 +1,6 @@
 // The arena played after the sample level: its graph and spawner, the
 // prowler's patrol, chase and attack, as the play probe saw them.
+#include "sample/SampleData.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(SamplePlay, TheArenaPlaysAfterTheSampleLevelWithItsGraphAndSpawnerAndThePad
                           &spawners, &x, &y, &z),
               6)
         << run.output;
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(level, sample::SampleData_LevelIndex("arena"));
     EXPECT_EQ(cells, 6) << "the graph's cells round the wall and on the step";
     EXPECT_EQ(spawners, 1);
     EXPECT_NEAR(x, 0.0f, 0.25f) << "at the arena's start";

@@ -1,6 +1,7 @@
 // The courtyard played after the arena: its torch swings on its bracket and
 // its flame, a particle type bound to it by the level's effect links, burns
 // where it is, as frames read back from the device show.
+#include "sample/SampleData.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(SamplePlay, TheCourtyardsTorchSwingsAndItsFlameIsDrawnWhereTheTorchIs)
                           &y, &z, &links, &type),
               6)
         << run.output;
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(level, sample::SampleData_LevelIndex("courtyard"));
     EXPECT_EQ(links, 1) << "the torch's link";
     EXPECT_GE(type, 1) << "the level's flame type";
     EXPECT_NEAR(y, 1.2f, 1e-3f);

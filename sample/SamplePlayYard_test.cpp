@@ -1,5 +1,6 @@
 // The yard played after the arena: the walker gets into the parked cart and
 // drives it, as the play probe saw it.
+#include "sample/SampleData.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(SamplePlay, TheYardsCartIsAVehicleMadeFromItsSetupStandingOnItsWheels)
                           &x, &y, &z, ready, &wheels, &damageClass, &hits, &px, &py, &pz),
               11)
         << run.output;
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(level, sample::SampleData_LevelIndex("yard"));
     EXPECT_STREQ(ready, "yes");
     EXPECT_EQ(wheels, 4);
     EXPECT_EQ(damageClass, 1) << "the setup's damage class";
@@ -109,7 +110,7 @@ TEST(SamplePlay, TheCartDrivenIntoTheWallStopsAgainstIt)
     EXPECT_GT(top, 0.75f * 8.0f) << "near its top speed";
     EXPECT_LT(top, 8.5f) << "but not beyond it";
     EXPECT_NEAR(z, 12.0f - 0.5f - 1.0f, 0.3f) << "its front at the wall's face";
-    EXPECT_GT(contact, 0) << "the wall's contact";
+    EXPECT_GT(contact, 0) << "its contacts with the wall";
 }
 
 // The switch button again: the walker gets out and hops off onto its own

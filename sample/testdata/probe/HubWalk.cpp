@@ -391,9 +391,11 @@ bool HubWalk(uint32_t in)
             }
             return false;
         }
-        if (at == 30)
+        // Start pressed again every 20 frames until the player is in: the game takes a
+        // join only once the level has settled into play, which a loaded machine reaches later.
+        if ((at - 30) % 20 == 0)
             SecondPad(0.0f, 0.0f, true);
-        if (at == 34)
+        if ((at - 30) % 20 == 4)
             SecondPad(0.0f, 0.0f, false);
         const CharacterInstance* second = PlayerSlots[1];
         if (at > 34 && second && Character_IsPlayerControlled(second)) {

@@ -35,6 +35,8 @@ float gLastSpeed = 0.0f;
 uint32_t gSteady = 0;
 float gYawStart = 0.0f, gYawMost = 0.0f;
 float gCrashTop = 0.0f;
+// The most contacts the cart's body recorded in one frame on the way into the wall.
+int gCrashContact = 0;
 int gHitsBefore = -1;
 float gCameraStart[3] = {};
 float gCameraFarthest = 0.0f, gTargetFarthest = 0.0f;
@@ -235,12 +237,13 @@ bool YardWalk(uint32_t in)
             return true;
         }
         gCrashTop = std::max(gCrashTop, pv->forwardSpeed);
+        gCrashContact = std::max(gCrashContact, int(vehicle->contactCount));
         const float z = pv->body->matrix.row[3].z;
         const bool stopped = gCrashTop > 4.0f && pv->forwardSpeed < 1.0f;
         if (stopped || at > 900) {
             char text[300];
             std::snprintf(text, sizeof text, "top %.3f z %.3f hits %d to %d contact %d %s", gCrashTop, z, gHitsBefore,
-                          int(cart->hitPoints), int(vehicle->strongestContact), VehicleText(vehicle).c_str());
+                          int(cart->hitPoints), gCrashContact, VehicleText(vehicle).c_str());
             Saw("cart crash", text);
             const GameCamera* cam = gGameCamDefault;
             if (cam) {
