@@ -384,12 +384,27 @@ void LevelProgress_ApplyObjectFlags(WorldInfo* world)
         socks[i].flags = flags & (1u << i) ? socks[i].flags | SOCK_TURNED_OFF : socks[i].flags & ~SOCK_TURNED_OFF;
 }
 
-void LevelProgress_ApplyStored(WorldInfo* world)
+namespace {
+// A flow record holds saved state once its first word is set.
+bool FlowSaved(WorldInfo* world)
 {
     const LevelProgress* record = LevelProgress_Get(world, 0);
     const GizmoProgress* flow = record ? record->flow : nullptr;
-    // A flow record holds saved state once its first word is set; a fresh one leaves the flow as loaded.
-    if (flow && flow->count >= 1 && flow->items[0] && flow->items[0]->GetInt(0) != 0)
+    return flow && flow->count >= 1 && flow->items[0] && flow->items[0]->GetInt(0) != 0;
+}
+} // namespace
+
+void LevelProgress_ApplyFlowStart(WorldInfo* world)
+{
+    if (world && !FlowSaved(world))
+        LevelProgress_ApplyFlowBoxes(world);
+}
+
+void LevelProgress_ApplyStored(WorldInfo* world)
+{
+    const LevelProgress* record = LevelProgress_Get(world, 0);
+    // A fresh flow record leaves the flow as loaded until the gizmos have their start state.
+    if (FlowSaved(world))
         LevelProgress_ApplyFlowBoxes(world);
     // A fresh record's flags are all clear: the socks keep what the level's text set.
     if (record && record->holdsState)
