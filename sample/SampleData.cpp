@@ -14,6 +14,7 @@
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleWorkshop.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
@@ -474,10 +475,13 @@ const SampleFile kTextFiles[] = {
     {"levels\\levels.txt", "; the sample level: an ordinary level (its camera scene may be missing), no AI\n"
                            "level_start\ndir sample\nfile sample\nnewgame_level\nlevel_end\n"
                            "; the arena: the walker and the prowler, with the level's AI scripts\n"
-                           "level_start\ndir arena\nfile arena\nlevel_end\n"},
+                           "level_start\ndir arena\nfile arena\nlevel_end\n"
+                           "; the workshop: a switch, its gate and the level's flow\n"
+                           "level_start\ndir workshop\nfile workshop\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
-                          "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"},
-    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\nepisode_end\n"},
+                          "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
+                          "area_start\ndir workshop\nfile workshop_area\nlevel workshop\narea_end\n"},
+    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea workshop_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
     {"levels\\sample\\KuboSets.txt", kNone},
@@ -663,6 +667,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     files.push_back({"stuff\\rope_RUV.tex", RopeTexture()});
     // The second level's tables, scene, physics and scripts.
     SampleArena_MemoryFiles(&files);
+    SampleWorkshop_MemoryFiles(&files);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
@@ -680,6 +685,9 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kArenaLightingPath);
     paths.push_back(kArenaFlowPath);
     paths.push_back(kArenaGizmoPath);
+    paths.push_back(kWorkshopLightingPath);
+    paths.push_back(kWorkshopFlowPath);
+    paths.push_back(kWorkshopGizmoPath);
     return paths;
 }
 
@@ -744,6 +752,14 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     }
     if (!WriteDiskFile(SampleData_DiskPath(folder, kArenaLightingPath), arena, error))
         return false;
+    std::string workshopLighting;
+    if (!SampleWorkshop_Lighting(&workshopLighting)) {
+        if (error)
+            *error = std::string("cannot make ") + kWorkshopLightingPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kWorkshopLightingPath), workshopLighting, error))
+        return false;
     std::string flow;
     if (!FlowText(&flow)) {
         if (error)
@@ -753,13 +769,21 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error) ||
         !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error))
         return false;
+    std::string workshopFlow;
+    if (!SampleWorkshop_FlowText(&workshopFlow)) {
+        if (error)
+            *error = std::string("cannot make ") + kWorkshopFlowPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kWorkshopFlowPath), workshopFlow, error))
+        return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kWorkshopGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
-    if (!WriteGizmos(error) || !WriteArenaGizmos(error))
+    if (!WriteGizmos(error) || !WriteArenaGizmos(error) || !SampleWorkshop_WriteGizmos(error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kWorkshopGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
 
     std::string text = "written by ry_sampledata\n";

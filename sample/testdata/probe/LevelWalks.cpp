@@ -14,6 +14,7 @@ namespace probe {
 
 const LevelWalk kLevelWalks[] = {
     {"arena", ArenaWalk},
+    {"workshop", WorkshopWalk},
     {nullptr, nullptr},
 };
 

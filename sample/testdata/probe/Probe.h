@@ -71,5 +71,6 @@ struct LevelWalk {
 extern const LevelWalk kLevelWalks[];
 
 bool ArenaWalk(uint32_t in);
+bool WorkshopWalk(uint32_t in);
 
 } // namespace probe
