@@ -208,6 +208,8 @@ bool MakeGizmos(SampleGizmos& gizmos, WorkshopGizmos* out)
 
 } // namespace
 
+const GizmoTypeTableRow* SampleWorkshop_GizmoTypes() { return kWorkshopTypes; }
+
 void SampleWorkshop_MemoryFiles(std::vector<SampleFile>* files)
 {
     files->push_back({"levels\\workshop\\workshop_area.txt", "character walker player\n"});

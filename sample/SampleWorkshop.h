@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct GizmoTypeTableRow;
+
 namespace sample {
 
 inline constexpr const char* kWorkshopFolder = "levels\\workshop\\";
@@ -45,6 +47,9 @@ inline constexpr float kWorkshopThroughZ = -1.0f;
 
 // The gate panel's colour (0xAARRGGBB), found in frames read back.
 inline constexpr uint32_t kWorkshopGateColour = 0xFFE07818u;
+
+// The gizmo types the level's files hold (switch and lift), null-ended.
+const GizmoTypeTableRow* SampleWorkshop_GizmoTypes();
 
 // The level's text tables and the files made in memory (its scene and
 // physics), appended in writing order.
