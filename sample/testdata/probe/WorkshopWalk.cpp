@@ -28,6 +28,10 @@ WorkshopStep gStep = WorkshopStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
 std::string gSwitchStates;
+// The view-projection of the frame read back, taken on the render thread
+// with the frame itself.
+float gShotViewProjection[16] = {};
+bool gShotHasView = false;
 
 GizSwitch* Lever()
 {
@@ -67,7 +71,7 @@ const float* ViewProjection()
 // projects to at rest and at the top of its travel.
 std::string GateEdgeText()
 {
-    const float* vp = ViewProjection();
+    const float* vp = gShotHasView ? gShotViewProjection : nullptr;
     const float x = -0.6f * sample::kWorkshopGapHalf, z = sample::kWorkshopWallZ - sample::kWorkshopGatePanelHalfThickness;
     const float restY = sample::kWorkshopGate[1] + kLiftPartTable[0].verticalOffset;
     const float rest[3] = {x, restY, z};
@@ -87,6 +91,15 @@ std::string GateEdgeText()
     return text;
 }
 
+void TakeWorkshopShot()
+{
+    const float* vp = ViewProjection();
+    gShotHasView = vp != nullptr;
+    if (vp)
+        std::copy(vp, vp + 16, gShotViewProjection);
+    TakeShot();
+}
+
 // Asks for a frame read back; true once it has come.
 bool Shot()
 {
@@ -95,7 +108,7 @@ bool Shot()
         return true;
     }
     if (!ryFrameEndCallback)
-        ryFrameEndCallback = TakeShot;
+        ryFrameEndCallback = TakeWorkshopShot;
     return false;
 }
 
