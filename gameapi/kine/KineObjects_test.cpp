@@ -2,6 +2,7 @@
 // slot's physics file, stepping, pausing and removing a slot; rigid objects
 // driving and following their bodies; the helpers creating objects by name;
 // controllers moving their rigs.
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/kine/LevelKindObjects.h"
@@ -515,12 +516,24 @@ TEST_F(KineObjects, TheManagerDrawsItsRigidsInItsScheduledPassAndTheHelpersCopie
     LevelContainerManager scheduler;
     const int32_t stage = 0, pass = 1200, other = 1300;
     ASSERT_TRUE(scheduler.AddRenderThing(manager.get(), &stage, &pass, 0));
+    // Its layer on and its slot shown, whatever earlier tests left.
+    const auto layer = gLevelEditor.layers[counted.GetLayer()];
+    const auto slotFlags = gLevelEditor.slots[2].flags;
+    gLevelEditor.layers[counted.GetLayer()].enabled = 1;
+    gLevelEditor.slots[2].flags |= kSceneSlotVisible;
+    EXPECT_TRUE(SceneObjectManager::IsDrawn(&counted));
+    // No framework: the stage takes the pause from the record alone.
+    GameFramework* const framework = gGameFramework;
+    gGameFramework = nullptr;
     ThingRenderData data;
     LevelContainerManager_RenderStage(&scheduler, stage, &data);
+    gGameFramework = framework;
     EXPECT_EQ(counted.draws, 1);
     manager->Render(&data, &other, 1200);
     EXPECT_EQ(counted.draws, 1) << "not under another priority";
     manager->rigids.Unlink(&counted);
+    gLevelEditor.layers[counted.GetLayer()] = layer;
+    gLevelEditor.slots[2].flags = slotFlags;
 
     auto* copy = static_cast<RigidObject*>(static_cast<Placeable*>(
         RigidObjectHelper_Get()->CreateObject(static_cast<Placeable*>(crate), 0, kKineCopyMode, 0, &context)));

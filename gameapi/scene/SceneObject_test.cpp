@@ -7,6 +7,7 @@
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/scene/PlaceableClass.h"
 #include "ry2api/ry3d/ryanimlocator.h"
@@ -425,8 +426,16 @@ TEST_F(SceneObjects, TheManagerDrawsItsObjectsInThePassItWasScheduledUnder)
     LevelContainerManager scheduler;
     const int32_t stage = 0, pass = 1500, other = 1400;
     ASSERT_TRUE(scheduler.AddRenderThing(manager.get(), &stage, &pass, 0));
+    // Its layer on, whatever earlier tests left.
+    const auto layer = gLevelEditor.layers[object.GetLayer()];
+    gLevelEditor.layers[object.GetLayer()].enabled = 1;
+    EXPECT_TRUE(SceneObjectManager::IsDrawn(&object));
+    // No framework: the stage takes the pause from the record alone.
+    GameFramework* const framework = gGameFramework;
+    gGameFramework = nullptr;
     ThingRenderData data;
     LevelContainerManager_RenderStage(&scheduler, stage, &data);
+    gGameFramework = framework;
     EXPECT_EQ(object.draws, 1);
     // Paused, nothing is drawn.
     data.paused = 1;
@@ -437,6 +446,7 @@ TEST_F(SceneObjects, TheManagerDrawsItsObjectsInThePassItWasScheduledUnder)
     manager->Render(&data, &other, 1500);
     EXPECT_EQ(object.draws, 1);
     manager->Unlink(&object);
+    gLevelEditor.layers[object.GetLayer()] = layer;
 }
 
 TEST_F(SceneObjects, TheQueryTestTakesLevelFileClassAndObjectAndSkipsHiddenOnes)
