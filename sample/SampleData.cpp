@@ -18,6 +18,7 @@
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleWorkshop.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
@@ -493,15 +494,18 @@ const SampleFile kTextFiles[] = {
                            "; the hall: its goal coin completes it\n"
                            "level_start\ndir hall\nfile hall\nlevel_end\n"
                            "; the yard: a cart to drive\n"
-                           "level_start\ndir yard\nfile yard\nlevel_end\n"},
+                           "level_start\ndir yard\nfile yard\nlevel_end\n"
+                           "; the workshop: a switch, its gate and the level's flow\n"
+                           "level_start\ndir workshop\nfile workshop\nlevel_end\n"},
     {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
                           "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
                           "area_start\ndir courtyard\nfile courtyard_area\nlevel courtyard\narea_end\n"
                           "area_start\ndir cellar\nfile cellar_area\nlevel cellar\narea_end\n"
                           "area_start\ndir hub\nfile hub_area\nlevel hub\nhub_area\narea_end\n"
                           "area_start\ndir hall\nfile hall_area\nlevel hall\narea_end\n"
-                          "area_start\ndir yard\nfile yard_area\nlevel yard\narea_end\n"},
-    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\narea cellar_area\narea yard_area\nepisode_end\n"},
+                          "area_start\ndir yard\nfile yard_area\nlevel yard\narea_end\n"
+                          "area_start\ndir workshop\nfile workshop_area\nlevel workshop\narea_end\n"},
+    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\narea cellar_area\narea yard_area\narea workshop_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
     {"levels\\sample\\KuboSets.txt", kNone},
@@ -703,6 +707,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     SampleCellar_MemoryFiles(&files);
     SampleHub_MemoryFiles(&files);
     SampleYard_MemoryFiles(&files);
+    SampleWorkshop_MemoryFiles(&files);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
@@ -725,6 +730,9 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kYardLightingPath);
     paths.push_back(kYardFlowPath);
     paths.push_back(kYardGizmoPath);
+    paths.push_back(kWorkshopLightingPath);
+    paths.push_back(kWorkshopFlowPath);
+    paths.push_back(kWorkshopGizmoPath);
     return paths;
 }
 
@@ -797,6 +805,14 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     }
     if (!WriteDiskFile(SampleData_DiskPath(folder, kYardLightingPath), yard, error))
         return false;
+    std::string workshopLighting;
+    if (!SampleWorkshop_Lighting(&workshopLighting)) {
+        if (error)
+            *error = std::string("cannot make ") + kWorkshopLightingPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kWorkshopLightingPath), workshopLighting, error))
+        return false;
     std::string flow;
     if (!FlowText(&flow)) {
         if (error)
@@ -808,14 +824,22 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
         !WriteDiskFile(SampleData_DiskPath(folder, kHubFlowPath), flow, error) ||
         !WriteDiskFile(SampleData_DiskPath(folder, kYardFlowPath), flow, error))
         return false;
+    std::string workshopFlow;
+    if (!SampleWorkshop_FlowText(&workshopFlow)) {
+        if (error)
+            *error = std::string("cannot make ") + kWorkshopFlowPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kWorkshopFlowPath), workshopFlow, error))
+        return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
     if (!WriteGizmos(error) || !WriteEmptyGizmos(kArenaGizmoPath, error) || !WriteEmptyGizmos(kYardGizmoPath, error) ||
-        !SampleHub_Write(folder, error))
+        !SampleHub_Write(folder, error) || !SampleWorkshop_WriteGizmos(error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
 
     if (!SampleCellar_Write(folder, error))

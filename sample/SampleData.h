@@ -20,7 +20,7 @@ struct SampleFile {
 
 // The set's levels by folder, in the order of its level table (and of its
 // area table: one area a level); a door or a test names a level by it.
-inline constexpr const char* kSampleLevels[] = {"sample", "arena", "courtyard", "cellar", "hub", "hall", "yard"};
+inline constexpr const char* kSampleLevels[] = {"sample", "arena", "courtyard", "cellar", "hub", "hall", "yard", "workshop"};
 // The level table's index of the level in that folder, -1 for none.
 int32_t SampleData_LevelIndex(const char* folder);
 

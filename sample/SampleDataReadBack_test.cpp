@@ -4,6 +4,9 @@
 #include "sample/SampleData.h"
 #include "sample/SampleArena.h"
 #include "sample/SampleCellar.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "sample/SampleWorkshop.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
@@ -376,6 +379,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              const auto level = [](const char* folder) { return gLevels[sample::SampleData_LevelIndex(folder)]; };
              // The yard: an ordinary level too.
              EXPECT_TRUE(level("yard").flags & kLevelScene);
+             // The workshop: an ordinary level with its scene.
+             EXPECT_TRUE(level("workshop").flags & kLevelScene);
              // An ordinary level with its scene, not a status screen's
              // level (which would show no HUD and draw its white fade over play).
              EXPECT_TRUE(level("sample").flags & kLevelScene);
@@ -412,7 +417,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              Episodes_ConfigureList();
              ASSERT_EQ(gEpisodeCount, 1);
              // The hub and the hall are no episode's.
-             const int32_t areas[] = {0, 1, 2, 3, sample::SampleData_LevelIndex("yard")};
+             const int32_t areas[] = {0, 1, 2, 3, sample::SampleData_LevelIndex("yard"),
+                                     sample::SampleData_LevelIndex("workshop")};
              ASSERT_EQ(gEpisodes[0].areaCount, int32_t(std::size(areas)));
              for (int32_t i = 0; i < int32_t(std::size(areas)); ++i)
                  EXPECT_EQ(gEpisodes[0].areas[i], areas[i]);
@@ -1082,6 +1088,67 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              sample::SampleGizmos gizmos;
              GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kArenaFlowPath, 0, 0, nullptr, 0);
              ASSERT_NE(flow, nullptr);
+             delete flow;
+         }},
+        {"levels\\workshop\\workshop.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\workshop\\workshop.gsc");
+             ASSERT_NE(s, nullptr);
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{}, gate{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kWorkshopStart[2]);
+             // The lift's platform model the gate's copies are made from.
+             EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &gate, kLiftPartTable[0].sceneName, 0), 1);
+         }},
+        {sample::kWorkshopPhysicsPath,
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\workshop\\workshop.gsc");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 4);
+             const char* const names[] = {"floor", "wall_west", "wall_east", "boo_lift"};
+             for (int i = 0; i < 4; ++i) {
+                 const KineEntityDesc& e = f->entities.items[i];
+                 ASSERT_TRUE(f->names.InRange(e.nameIndex));
+                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
+                 EXPECT_EQ(e.motion, i == 3 ? 2 : 0) << names[i];
+             }
+             KineSceneFileDestroy(f);
+         }},
+        {sample::kWorkshopGizmoPath,
+         [] {
+             sample::SampleGizmos gizmos(sample::SampleWorkshop_GizmoTypes());
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\workshop\\workshop"));
+             auto* lever = dynamic_cast<GizSwitch*>(GizmoManager::FindGizmo(gizmos.Switches(), sample::kWorkshopSwitchName));
+             auto* gate = dynamic_cast<GizmoLift*>(GizmoManager::FindGizmo(gizmos.Lifts(), sample::kWorkshopGateName));
+             ASSERT_NE(lever, nullptr);
+             ASSERT_NE(gate, nullptr);
+             EXPECT_FALSE(lever->switchFlags & kSwitchReturns) << "it stays down once pulled";
+             EXPECT_FLOAT_EQ(lever->useDistance, sample::kWorkshopSwitchUseDistance);
+             EXPECT_EQ(gate->height, sample::kWorkshopGateSteps);
+             EXPECT_FLOAT_EQ(gate->position[2], sample::kWorkshopGate[2]);
+         }},
+        {sample::kWorkshopFlowPath,
+         [] {
+             sample::SampleGizmos gizmos(sample::SampleWorkshop_GizmoTypes());
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\workshop\\workshop"));
+             GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kWorkshopFlowPath, 0, 0, nullptr, 0);
+             ASSERT_NE(flow, nullptr);
+             ASSERT_EQ(flow->boxes.count, 2u);
+             FLOWBOX* lever = flow->boxes.First();
+             FLOWBOX* gate = CSListHeader<FLOWBOX>::Next(lever);
+             // The gate's box waits on the switch's "Down" output; each names its gizmo.
+             ASSERT_EQ(gate->parents.count, 1u);
+             EXPECT_EQ(gate->parents.First()->box, lever);
+             EXPECT_EQ(gate->parents.First()->port, 0);
+             for (FLOWBOX* box : {lever, gate}) {
+                 auto* set = dynamic_cast<FLOWGIZMOSET*>(box->payload);
+                 ASSERT_TRUE(set && set->gizmos.count == 1u);
+                 EXPECT_NE(set->gizmos.First()->gizmo, nullptr);
+             }
              delete flow;
          }},
         {"levels\\sample\\sample.git",

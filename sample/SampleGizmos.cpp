@@ -10,7 +10,14 @@
 
 namespace sample {
 
-SampleGizmos::SampleGizmos()
+namespace {
+const GizmoTypeTableRow kSampleTypes[] = {
+    {Door_Register, nullptr}, {Platform_Register, nullptr}, {GizmoPickup_Register, nullptr}, {nullptr, nullptr}};
+} // namespace
+
+SampleGizmos::SampleGizmos() : SampleGizmos(kSampleTypes) {}
+
+SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
 {
     savedTypes_ = gGizmoTypes;
     savedWorld_ = gGizmoWorld;
@@ -19,7 +26,14 @@ SampleGizmos::SampleGizmos()
     savedDoorId_ = GizmoDoor_TypeId;
     savedPlatformId_ = GizmoPlatform_TypeId;
     savedPickupId_ = gGizmoPickupType;
+    savedSwitch_ = gGizSwitch;
+    savedLift_ = gGizmoLift;
+    savedSwitchId_ = gGizSwitchType;
+    savedLiftId_ = GizmoLift_TypeId;
     gGizmoTypes = nullptr;
+    // The writer's gizmos are records only: nothing of a level is looked up or made for them.
+    gGizSwitch = GizSwitchHooks{};
+    gGizmoLift = GizmoLiftHooks{};
     gGizmoWorld = GizmoWorldHooks{};
     gGizmoDoor = GizmoDoorHooks{};
     gGizmoPlatform = GizmoPlatformHooks{};
@@ -32,9 +46,7 @@ SampleGizmos::SampleGizmos()
     arena_.assign(1 << 20, 0);
     cursor_ = arena_.data() + ((16 - (reinterpret_cast<uintptr_t>(arena_.data()) & 15)) & 15);
     end_ = arena_.data() + arena_.size();
-    static const GizmoTypeTableRow kTypes[] = {
-        {Door_Register, nullptr}, {Platform_Register, nullptr}, {GizmoPickup_Register, nullptr}, {nullptr, nullptr}};
-    RegisterGizmoTypes(&cursor_, &end_, kTypes, 512);
+    RegisterGizmoTypes(&cursor_, &end_, types, 512);
     levelArena_.assign(1 << 16, 0);
     world_.level = &levelRecord_;
     world_.levelIndex = 0;
@@ -54,11 +66,17 @@ SampleGizmos::~SampleGizmos()
     GizmoDoor_TypeId = savedDoorId_;
     GizmoPlatform_TypeId = savedPlatformId_;
     gGizmoPickupType = savedPickupId_;
+    gGizSwitch = savedSwitch_;
+    gGizmoLift = savedLift_;
+    gGizSwitchType = savedSwitchId_;
+    GizmoLift_TypeId = savedLiftId_;
     current_ = nullptr;
 }
 
 GizmoManager* SampleGizmos::Doors() { return GizmoSys_GetManager(sys_, GizmoDoor_TypeId); }
 GizmoManager* SampleGizmos::Platforms() { return GizmoSys_GetManager(sys_, GizmoPlatform_TypeId); }
 GizmoManager* SampleGizmos::Pickups() { return GizmoSys_GetManager(sys_, gGizmoPickupType); }
+GizmoManager* SampleGizmos::Switches() { return GizmoSys_GetManager(sys_, gGizSwitchType); }
+GizmoManager* SampleGizmos::Lifts() { return GizmoSys_GetManager(sys_, GizmoLift_TypeId); }
 
 } // namespace sample

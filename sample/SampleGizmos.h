@@ -1,12 +1,15 @@
 #pragma once
 
-// The sample level's gizmo system: the door, platform and pickup types registered
-// over an arena of its own, a level record and the hooks the two types need
-// to name the sample level. The writer saves through it and the read-back
-// loads through it; the gizmo framework's globals are given back afterwards.
+// A sample level's gizmo system: the door, platform and pickup types (or the
+// types a level asks for) registered over an arena of its own, a level record
+// and the hooks the door needs to name the sample level. The writer saves
+// through it and the read-back loads through it; the gizmo framework's
+// globals are given back afterwards.
 
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -23,6 +26,8 @@ namespace sample {
 class SampleGizmos {
 public:
     SampleGizmos();
+    // The types of the null-ended table instead of the sample level's three.
+    explicit SampleGizmos(const GizmoTypeTableRow* types);
     ~SampleGizmos();
     SampleGizmos(const SampleGizmos&) = delete;
     SampleGizmos& operator=(const SampleGizmos&) = delete;
@@ -32,6 +37,8 @@ public:
     GizmoManager* Doors();
     GizmoManager* Platforms();
     GizmoManager* Pickups();
+    GizmoManager* Switches();
+    GizmoManager* Lifts();
 
 private:
     static inline SampleGizmos* current_ = nullptr;
@@ -45,7 +52,9 @@ private:
     GizmoWorldHooks savedWorld_{};
     GizmoDoorHooks savedDoor_{};
     GizmoPlatformHooks savedPlatform_{};
-    int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1;
+    GizSwitchHooks savedSwitch_{};
+    GizmoLiftHooks savedLift_{};
+    int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
 };
 
 } // namespace sample

@@ -108,13 +108,32 @@ bool SampleLighting_Stream(std::string* out)
     return SampleLighting_StreamWith(&classes, {}, out);
 }
 
+namespace {
+bool StreamWith(SampleLightClasses* classes, const std::vector<EdFoundObject>& objects, const float* above,
+                std::string* out);
+} // namespace
+
 bool SampleLighting_StreamWith(SampleLightClasses* classes, const std::vector<EdFoundObject>& objects, std::string* out)
+{
+    // A white point light high above the floor's middle whose inner range
+    // holds the whole floor and the camera.
+    const float above[3] = {0.0f, 8.0f, 0.0f};
+    return StreamWith(classes, objects, above, out);
+}
+
+bool SampleLighting_StreamWithLampAt(const float* lamp, std::string* out)
+{
+    SampleLightClasses classes;
+    return lamp && StreamWith(&classes, {}, lamp, out);
+}
+
+namespace {
+// The lamp at the point given and a soft fill over the level, then the objects.
+bool StreamWith(SampleLightClasses* classes, const std::vector<EdFoundObject>& objects, const float* above,
+                std::string* out)
 {
     if (!out || !classes || !classes->Light())
         return false;
-    // A white point light high above the floor's middle whose inner range
-    // holds the whole floor and the camera, and a soft fill over the level.
-    const float above[3] = {0.0f, 8.0f, 0.0f};
     const float middle[3] = {0.0f, 0.0f, 0.0f};
     RTLRecord lamp = SteadyLight(2, above, 40.0f, 60.0f, 0.9f);
     RTLRecord fill = SteadyLight(1, middle, 40.0f, 60.0f, 0.3f);
@@ -160,5 +179,6 @@ bool SampleLighting_StreamWith(SampleLightClasses* classes, const std::vector<Ed
     out->assign(reinterpret_cast<const char*>(memory.data()), static_cast<size_t>(size));
     return true;
 }
+} // namespace
 
 } // namespace sample

@@ -47,5 +47,7 @@ private:
 // the classes' registry.
 bool SampleLighting_Stream(std::string* out);
 bool SampleLighting_StreamWith(SampleLightClasses* classes, const std::vector<EdFoundObject>& objects, std::string* out);
+// The same lights with the white lamp at the point given instead of over the floor's middle.
+bool SampleLighting_StreamWithLampAt(const float* lamp, std::string* out);
 
 } // namespace sample

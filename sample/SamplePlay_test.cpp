@@ -163,9 +163,9 @@ TEST(SamplePlay, TheHeldStickWalksTheWalkerAlongTheFloorAndReleasedItStandsIdle)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
     // The level's physics scene holds the physics file's bodies (the floor, the two boxes and the top the
-    // platform clones its own from), the walker's body and the collision queries.
+    // platform clones its own from), the platform's own top, the walker's body and the collision queries.
     EXPECT_EQ(run.Saw("physics").rfind("scene yes", 0), 0u) << run.output;
-    EXPECT_NE(run.Saw("physics").find("bodies 4 walker in collision level"), std::string::npos) << run.output;
+    EXPECT_NE(run.Saw("physics").find("bodies 5 walker in collision level"), std::string::npos) << run.output;
     float from[3] = {}, to[3] = {};
     int walkFrames = -1;
     ASSERT_EQ(std::sscanf(run.Saw("walk").c_str(), "from %f %f %f to %f %f %f walk-frames %d", &from[0], &from[1],

@@ -298,6 +298,9 @@ GizmoBase* FindTemplate(GizmoSys* gizmoSys, WorldInfo* level, int32_t type, cons
 void ReadSection(GizmoSys* gizmoSys, WorldInfo* level, int32_t version, const char* name, int32_t size)
 {
     const int32_t type = GizmoTypes_FindByName(name);
+    // A type the game does not know: its section is passed over, the rest of the file still read.
+    if (type < 0)
+        CDebugLog::GetInstance()->Log("GizmoFile", kLogWarning, "gizmo section of unknown type \"%s\" skipped", name);
     const GizmoFileWindow outer = GizmoFile_BeginWindow(size);
     if (type >= 0 && size >= 1 && gizmoSys->slots) {
         GizmoSysSlot& slot = gizmoSys->slots[type];

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoFlow.h"
+#include "platform/foundation/system/CDebugLog.h"
 
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -180,6 +181,12 @@ bool GIZFLOW_WireGizmos(WorldInfo* level, GizmoBase* source, GizmoBase* target)
     GIZFLOW* flow = GizmoWorld_LevelFlow(level);
     if (!flow || !source || !target || !source->managed || !target->managed)
         return false;
+    // A gizmo wired to itself would wait on its own output for ever.
+    if (source == target) {
+        CDebugLog::GetInstance()->Log("GizmoFlow", kLogWarning, "gizmo \"%s\" wired to itself: the wire is refused",
+                                      source->name);
+        return false;
+    }
     Gizmo_AssertGameThread();
     FLOWBOX* a = GIZFLOW_FindBoxForGizmo(flow, Gizmo_Handle(source));
     FLOWBOX* b = GIZFLOW_FindBoxForGizmo(flow, Gizmo_Handle(target));

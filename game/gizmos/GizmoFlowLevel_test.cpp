@@ -7,10 +7,13 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/KuboGameFramework.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -235,5 +238,150 @@ FlowBox {
     EXPECT_EQ(ComplexGizmos_Manager(sys)->gizmos.count, 0u);
     EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "DoorA.handle"), nullptr);
     EXPECT_NE(Find("handle"), nullptr);
+}
+// The lines the debug log writes while it lives; the log's outputs and
+// hooks are given back afterwards.
+class LogLines {
+public:
+    LogLines()
+    {
+        lines_.clear();
+        outputs_ = CDebugLog::GetInstance()->GetOutputs();
+        CDebugLog::GetInstance()->SetHooks([](const char*, const char*) { return std::tmpfile(); }, Print,
+                                           [](FILE*) { return 0; }, [](FILE* f) { return f ? std::fclose(f) : 0; });
+        CDebugLog::GetInstance()->SetOutputs(kLogFile);
+    }
+    ~LogLines()
+    {
+        CDebugLog::GetInstance()->SetOutputs(0);
+        CDebugLog::GetInstance()->SetHooks(&std::fopen, &std::fprintf, &std::fflush, &std::fclose);
+        CDebugLog::GetInstance()->SetOutputs(outputs_);
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    // The lines that hold the text.
+    std::vector<std::string> With(const std::string& text) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& l : lines_)
+            if (l.find(text) != std::string::npos)
+                found.push_back(l);
+        return found;
+    }
+
+private:
+    static int Print(FILE*, const char* format, ...)
+    {
+        char line[CDebugLog::kLineBufferSize];
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        lines_.push_back(line);
+        return n;
+    }
+    static inline std::vector<std::string> lines_;
+    UInt32 outputs_ = 0;
+};
+
+// A gizmo file with a section of a type the game does not know, a flow box
+// naming a gizmo the level lacks and a switch box wired to itself: each is
+// refused with one line of the log; the level's other gizmos load, and its
+// flow plays: the lever still opens the door, the self-wired box fires as a
+// box without wires does, and the box of the missing gizmo never fires.
+TEST_F(FlowLevelTest, BadGizmoAndFlowInputIsRefusedWithOneLogLineEachAndTheRestOfTheLevelPlays)
+{
+    ry::test::FileLayerRoot root;
+    Giz a;
+    a.i32(0).i32(3).gizmo(1, "lever").gizmo(2, "door").gizmo(3, "switch");
+    Giz unknown;
+    unknown.i32(0).i32(1).u16(9).str("stray");
+    Giz file;
+    file.i32(11).section("NoSuchGizmoType", unknown).section("TestA", a).i32(0).u8(0);
+    root.Write("levels\\flow\\lvl.giz", file.bytes);
+    root.Write("levels\\flow\\lvl.git", R"(FlowBox {
+	Child 1
+	Gizmo {
+		Type "TestA"
+		Name "lever"
+	}
+}
+FlowBox {
+	Parent 0 0
+	Child 2
+	Gizmo {
+		Type "TestA"
+		Name "door"
+	}
+}
+FlowBox {
+	Parent 1 0
+	Action {
+		Say "opened"
+	}
+}
+FlowBox {
+	Name "ghost box"
+	Child 4
+	Gizmo {
+		Type "TestA"
+		Name "ghost"
+	}
+}
+FlowBox {
+	Parent 3 0
+	Action {
+		Say "ghost"
+	}
+}
+FlowBox {
+	Name "self wired"
+	Parent 5 0
+	Child 5
+	Child 6
+	Gizmo {
+		Type "TestA"
+		Name "switch"
+	}
+}
+FlowBox {
+	Parent 5 0
+	Action {
+		Say "switched"
+	}
+}
+)");
+    LogLines log;
+    LoadLevel();
+    EXPECT_EQ(log.With("NoSuchGizmoType").size(), 1u);
+    EXPECT_EQ(log.With("\"ghost\"").size(), 1u);
+    EXPECT_EQ(log.With("\"self wired\" wired to itself").size(), 1u);
+    EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "stray"), nullptr);
+    TestGizmo* lever = Find("lever");
+    TestGizmo* door = Find("door");
+    TestGizmo* sw = Find("switch");
+    ASSERT_TRUE(lever && door && sw);
+    ASSERT_EQ(flow->boxes.count, 7u);
+    FLOWBOX* self = GIZFLOW_FindBoxByName(flow, "self wired");
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->parents.count, 0u);
+    EXPECT_EQ(self->children.count, 1u);
+
+    GIZFLOW_Reset(flow, nullptr, 0);
+    Frame();
+    EXPECT_TRUE(sw->flags & kGizmoActive) << "a box without wires is switched on";
+    EXPECT_TRUE(gSaid.empty());
+    sw->outputs = 1;
+    lever->outputs = 1;
+    Frame();
+    Frame();
+    EXPECT_TRUE(door->flags & kGizmoActive);
+    door->outputs = 1;
+    Frame();
+    EXPECT_EQ(gSaid, (std::vector<std::string>{"switched", "opened"}));
+    // The self-wired gizmo refused as a wire of the running game too.
+    EXPECT_FALSE(GIZFLOW_WireGizmos(&world, sw, sw));
+    EXPECT_EQ(log.With("\"switch\" wired to itself").size(), 1u);
+    EXPECT_EQ(self->children.count, 1u);
 }
 } // namespace

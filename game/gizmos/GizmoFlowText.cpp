@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryfilevalues.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -184,6 +185,9 @@ void BindReference(FLOWGIZMO* ref, int32_t type, const char* name, float timerSe
         ref->gizmo = GizmoSys_FindGizmo(sys, type, name);
         if (!ref->gizmo)
             ref->gizmo = GizmoSys_FindGizmo(sys, -1, name);
+        // The box keeps the name without a gizmo: it never fires, and the rest of the flow runs.
+        if (!ref->gizmo)
+            CDebugLog::GetInstance()->Log("GizmoFlow", kLogWarning, "flow names a missing gizmo \"%s\"", name);
         ref->name = Copy(name);
         return;
     }
@@ -239,6 +243,8 @@ void ReadGizmo(FLOWBOX* box)
         }
     });
     FLOWGIZMOSET* set = EnsureSet(box);
+    if (type < 0 && name[0])
+        CDebugLog::GetInstance()->Log("GizmoFlow", kLogWarning, "flow gizmo \"%s\" of an unknown type left out", name);
     if (type < 0 || !name[0] || !set)
         return;
     auto* ref = new (std::nothrow) FLOWGIZMO();
@@ -518,6 +524,34 @@ void GIZFLOW_ResolveLinks(GIZFLOW* flow)
     delete[] byIndex;
 }
 
+namespace {
+// A box of gizmos wired to itself waits on its own gizmos' output and never
+// fires: the wire is refused, the box keeps its other wires. (A condition's
+// wire to itself is a loop's and stays.)
+void DropLinksToSelf(GIZFLOW* flow)
+{
+    for (FLOWBOX* b = flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b)) {
+        auto* set = b->kind == kFlowBoxGizmo ? dynamic_cast<FLOWGIZMOSET*>(b->payload) : nullptr;
+        if (!set || !set->gizmos.count)
+            continue;
+        bool dropped = false;
+        for (CSListHeader<FLOWLINK>* links : {&b->parents, &b->children})
+            for (FLOWLINK* l = links->First(); l;) {
+                FLOWLINK* next = CSListHeader<FLOWLINK>::Next(l);
+                if (l->box == b) {
+                    links->Unlink(l);
+                    delete l;
+                    dropped = true;
+                }
+                l = next;
+            }
+        if (dropped)
+            CDebugLog::GetInstance()->Log("GizmoFlow", kLogWarning, "flow box \"%s\" wired to itself: the wire is refused",
+                                          b->name ? b->name : "");
+    }
+}
+} // namespace
+
 void GIZFLOW_SetActionTable(const GizmoActionRow* table) { gActionTable = table; }
 
 const GizmoActionRow* GIZFLOW_FindAction(const char* name)
@@ -570,6 +604,7 @@ GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, in
     gReading = false;
     flow->loaded = 1;
     GIZFLOW_ResolveLinks(flow);
+    DropLinksToSelf(flow);
     if (world && gGizmoWorld.setLevelFlow)
         gGizmoWorld.setLevelFlow(world, flow);
     return flow;

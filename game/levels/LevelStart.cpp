@@ -139,8 +139,10 @@ LevelStartServices LevelStartServices_Defaults()
     s.steps[kReset_aiPathReset] = [](WorldInfo*, int32_t) { AIPathControl_Reset(); };
     // Every gizmo as the level's record holds it (without a record: its placed state).
     s.steps[kReset_gizmoProgressLoad] = [](WorldInfo* w, int32_t) {
-        if (w)
-            GizmoSys_LoadProgress(w->gizmoSys, w, LevelProgress_GetGizmoProgress(w, 0));
+        if (!w)
+            return;
+        GizmoSys_LoadProgress(w->gizmoSys, w, LevelProgress_GetGizmoProgress(w, 0));
+        LevelProgress_ApplyFlowStart(w);
     };
     s.steps[kReset_audioUpdateOptions] = [](WorldInfo* w, int32_t) { Audio_UpdateOptions(w, gSaveData.options); };
     s.steps[kReset_cutsceneQueueReset] = [](WorldInfo*, int32_t) { Cutscene_ClearQueue(); };

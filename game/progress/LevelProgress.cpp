@@ -384,12 +384,28 @@ void LevelProgress_ApplyObjectFlags(WorldInfo* world)
         socks[i].flags = flags & (1u << i) ? socks[i].flags | SOCK_TURNED_OFF : socks[i].flags & ~SOCK_TURNED_OFF;
 }
 
+namespace {
+// A flow record holds saved state once its first word is set.
+bool FlowSaved(WorldInfo* world)
+{
+    const LevelProgress* record = LevelProgress_Get(world, 0);
+    const GizmoProgress* flow = record ? record->flow : nullptr;
+    return flow && flow->count >= 1 && flow->items[0] && flow->items[0]->GetInt(0) != 0;
+}
+} // namespace
+
+void LevelProgress_ApplyFlowStart(WorldInfo* world)
+{
+    if (world && !FlowSaved(world))
+        LevelProgress_ApplyFlowBoxes(world);
+}
+
 void LevelProgress_ApplyStored(WorldInfo* world)
 {
     const LevelProgress* record = LevelProgress_Get(world, 0);
-    // The flow takes its saved state from the record, or its start state from a fresh one (the boxes
-    // without inputs waiting to fire): a flow left as loaded has no box waiting and never runs.
-    LevelProgress_ApplyFlowBoxes(world);
+    // A fresh flow record leaves the flow as loaded until the gizmos have their start state.
+    if (FlowSaved(world))
+        LevelProgress_ApplyFlowBoxes(world);
     // A fresh record's flags are all clear: the socks keep what the level's text set.
     if (record && record->holdsState)
         LevelProgress_ApplyObjectFlags(world);

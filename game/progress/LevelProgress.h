@@ -96,6 +96,10 @@ void AreaProgress_Free(AreaRecord* area);
 // which holds the area's messages (both names, one routine); the kept
 // switched-off flags to the world's first 32 socks.
 void LevelProgress_ApplyFlowBoxes(WorldInfo* world);
+// A level entered without saved flow state: its flow boxes take their start
+// state, over the gizmos' own start state (the gizmos a box waits to switch
+// on are off until it fires).
+void LevelProgress_ApplyFlowStart(WorldInfo* world);
 void AreaProgress_ApplyAIMessages(WorldInfo* world);
 void AreaProgress_ApplyToMessageSystem(WorldInfo* world);
 void LevelProgress_ApplyObjectFlags(WorldInfo* world);

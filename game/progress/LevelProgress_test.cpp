@@ -191,7 +191,9 @@ protected:
         Socks_TurnOff(socks.data(), 31);
     }
     bool SockOff(int32_t i) const { return (socks[i].flags & SOCK_TURNED_OFF) != 0; }
-    // The level start's steps that hand the records to the world.
+    // The level start's steps that hand the records to the world, then the
+    // flow's first pass of play (which switches on the gizmos of boxes that
+    // wait on nothing).
     void StartLevel()
     {
         LevelStartServices s = LevelStartServices_Defaults();
@@ -199,6 +201,7 @@ protected:
         s.steps[kReset_gameProgressReset](&world, 0);
         s.steps[kReset_animProgressReset](&world, 0);
         s.steps[kReset_gizmoProgressLoad](&world, 0);
+        GIZFLOW_Update(flow);
     }
     bool PlayedStateShows()
     {
@@ -272,12 +275,16 @@ TEST_F(LevelProgressRecords, ALevelEnteredAgainTakesTheStateItWasLeftIn)
     EXPECT_EQ(far, 2000000.0f);
     StartLevel();
     EXPECT_TRUE(LoadedStateShows()) << Describe();
+    // Entered without saved flow state, the level's flow starts over the
+    // gizmos' own start: the lift its box drives stays off until the box fires.
+    EXPECT_FALSE(lift->flags & kGizmoActive);
 
     Play();
     EXPECT_TRUE(PlayedStateShows());
     LeaveAndEnter();
     EXPECT_TRUE(PlayedStateShows());
-    EXPECT_TRUE(lift->flags & kGizmoActive);
+    // The lift's box still waits on the gate's output, as when the level was left.
+    EXPECT_FALSE(lift->flags & kGizmoActive);
     // Entering the level found its block again, after the area's, instead of adding one.
     EXPECT_EQ(LevelProgress_Get(&world, 0)->storedBlock,
               Region0() + 48 + ProgressBlock_DataSize(area.progress->storedBlock));
@@ -537,9 +544,11 @@ TEST_F(LevelProgressRecords, ResetPutsTheRecordBackToTheLevelAsLoaded)
     StartLevel();
     EXPECT_TRUE(lamp->object->IsVisible());
     EXPECT_EQ(doorSet->state, kGameAnimAtStart);
-    // The flow is back at its start: the box without inputs waits to fire, the other has not fired.
+    // A reset flow record gives the flow its start state: the box without inputs waits to fire, the
+    // lift's box has not fired and its lift is off.
     EXPECT_TRUE(Box(0)->flags & kFlowPending);
     EXPECT_FALSE(Box(1)->flags & kFlowOutput);
+    EXPECT_FALSE(lift->flags & kGizmoActive);
     LevelProgress_Reset(nullptr, 0);
 }
 

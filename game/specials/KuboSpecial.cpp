@@ -26,12 +26,24 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
 {
     // A not-owner copy shares the source's scene special: an instance object.
     SceneObject* copy = nullptr;
+    // A physics object is copied through its class's helper into its level's
+    // physics manager, which draws and steps it as it does its source.
+    const EdCreationContext context{1, source->GetSceneSlot(), 0};
     if (auto* water = dynamic_cast<WaterObject*>(source))
-        copy = new (std::nothrow) WaterObject(nullptr, water);
+        copy = static_cast<SceneObject*>(static_cast<Placeable*>(WaterObjectHelper_Get()->CreateObject(
+            static_cast<Placeable*>(water), 0, kKineCopyMode, 0, &context)));
     else if (auto* rigid = dynamic_cast<RigidObject*>(source))
-        copy = new (std::nothrow) RigidObject(nullptr, rigid);
-    else
-        copy = new (std::nothrow) SceneObject(nullptr, source);
+        copy = static_cast<SceneObject*>(static_cast<Placeable*>(RigidObjectHelper_Get()->CreateObject(
+            static_cast<Placeable*>(rigid), 0, kKineCopyMode, 0, &context)));
+    // Without a level's physics manager (or for a plain scene object) the copy stands on its own.
+    if (!copy) {
+        if (auto* water = dynamic_cast<WaterObject*>(source))
+            copy = new (std::nothrow) WaterObject(nullptr, water);
+        else if (auto* rigid = dynamic_cast<RigidObject*>(source))
+            copy = new (std::nothrow) RigidObject(nullptr, rigid);
+        else
+            copy = new (std::nothrow) SceneObject(nullptr, source);
+    }
     if (copy) {
         std::memcpy(copy->matrix, source->matrix, sizeof copy->matrix);
         // The copy lives in its source's level: a rigid copy's body enters

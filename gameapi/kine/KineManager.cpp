@@ -41,7 +41,7 @@ constexpr int32_t kMovedCapacity = 2048;
 constexpr int32_t kPairCapacity = 512;
 // Creation with this mode copies the object given as parameters; every other
 // mode (a level stream's creations among them) makes from parameters.
-constexpr uint32_t kCopyMode = 4;
+constexpr uint32_t kCopyMode = kKineCopyMode;
 
 // The parameter objects the level streams read before creating an object.
 RigidCreateParams gRigidParams;
@@ -210,9 +210,10 @@ void KineManager::Update(ThingProcessData* data, const int32_t*, int32_t)
         Step(data->frameTime, data->paused);
 }
 
-void KineManager::Render(ThingRenderData* data, const int32_t*, int32_t pass)
+void KineManager::Render(ThingRenderData* data, const int32_t* registration, int32_t)
 {
-    if (pass != 1200 || (data && data->paused != 0))
+    // The pass is the draw priority the manager was scheduled under.
+    if (!registration || *registration != 1200 || (data && data->paused != 0))
         return;
     const bool pushed = RyLightingPush();
     for (EntityObject* o = rigids.first; o;) {

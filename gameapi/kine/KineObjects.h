@@ -223,6 +223,9 @@ struct WaterCreateParams {
     char name[32] = {};
 };
 
+// The helpers' creation mode that copies the object given as parameters.
+constexpr uint32_t kKineCopyMode = 4;
+
 class RigidObjectHelper : public EdPlaceableHelper {
 public:
     RigidObjectHelper() : EdPlaceableHelper(kManagerKine) {}

@@ -2,6 +2,8 @@
 // slot's physics file, stepping, pausing and removing a slot; rigid objects
 // driving and following their bodies; the helpers creating objects by name;
 // controllers moving their rigs.
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/kine/LevelKindObjects.h"
 
@@ -487,6 +489,60 @@ TEST_F(KineObjects, RemovingASlotTakesItsObjectsAndPairsAndLeavesTheOthers)
     ThingProcessData data;
     data.frameTime = 0.1f;
     bare.Update(&data, nullptr, 0);
+}
+
+// A rigid object that counts its draws.
+class CountedRigid : public RigidObject {
+public:
+    using RigidObject::RigidObject;
+    void Draw(const float*, uint32_t) override { ++draws; }
+    int draws = 0;
+};
+
+// Scheduled by the level container manager under its draw priority, the
+// manager draws its rigid objects in that pass only; a copy the rigid helper
+// makes of one of them joins the manager's list beside its source.
+TEST_F(KineObjects, TheManagerDrawsItsRigidsInItsScheduledPassAndTheHelpersCopiesJoinThem)
+{
+    NamedScene& scene = Scene({"Crate"});
+    AddScene(2, scene, "levels\\one", KneFile({{"Crate", 5, 0, 1}}));
+    RigidObject* crate = RigidNamed("Crate");
+    ASSERT_NE(crate, nullptr);
+    const EdCreationContext context{1, 2, 0};
+    CountedRigid counted(&context, crate->drawn.special, crate->classId);
+    counted.SetVisible(1);
+    manager->rigids.Append(&counted);
+    manager->thingFlags &= ~kThingNoRender;
+    LevelContainerManager scheduler;
+    const int32_t stage = 0, pass = 1200, other = 1300;
+    ASSERT_TRUE(scheduler.AddRenderThing(manager.get(), &stage, &pass, 0));
+    // Its layer on and its slot shown, whatever earlier tests left.
+    const auto layer = gLevelEditor.layers[counted.GetLayer()];
+    const auto slotFlags = gLevelEditor.slots[2].flags;
+    gLevelEditor.layers[counted.GetLayer()].enabled = 1;
+    gLevelEditor.slots[2].flags |= kSceneSlotVisible;
+    EXPECT_TRUE(SceneObjectManager::IsDrawn(&counted));
+    // No framework: the stage takes the pause from the record alone.
+    GameFramework* const framework = gGameFramework;
+    gGameFramework = nullptr;
+    ThingRenderData data;
+    LevelContainerManager_RenderStage(&scheduler, stage, &data);
+    gGameFramework = framework;
+    EXPECT_EQ(counted.draws, 1);
+    manager->Render(&data, &other, 1200);
+    EXPECT_EQ(counted.draws, 1) << "not under another priority";
+    manager->rigids.Unlink(&counted);
+    gLevelEditor.layers[counted.GetLayer()] = layer;
+    gLevelEditor.slots[2].flags = slotFlags;
+
+    auto* copy = static_cast<RigidObject*>(static_cast<Placeable*>(
+        RigidObjectHelper_Get()->CreateObject(static_cast<Placeable*>(crate), 0, kKineCopyMode, 0, &context)));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(manager->rigids.Holds(copy));
+    EXPECT_TRUE(copy->HasValidSpecial());
+    EXPECT_NE(copy->body, crate->body);
+    copy->DestroySelf();
+    EXPECT_TRUE(manager->rigids.Holds(crate)) << "its source stays";
 }
 
 TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)

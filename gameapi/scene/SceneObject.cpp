@@ -468,10 +468,10 @@ void SceneObjectManager::DrawAll()
         RyLightingPop();
 }
 
-void SceneObjectManager::Render(ThingRenderData* data, const int32_t*, int32_t pass)
+void SceneObjectManager::Render(ThingRenderData* data, const int32_t* registration, int32_t)
 {
-    (void)data;
-    if (pass == 1500)
+    // The pass is the draw priority the manager was scheduled under.
+    if (registration && *registration == 1500 && !(data && data->paused != 0))
         DrawAll();
 }
 

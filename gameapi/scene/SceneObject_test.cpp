@@ -7,6 +7,8 @@
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/scene/PlaceableClass.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -400,6 +402,51 @@ TEST_F(SceneObjects, TheRenderPassSkipsDisabledLayersHiddenObjectsAndHiddenSlots
     EXPECT_TRUE(SceneObjectManager::IsDrawn(o[3]));
     o[0]->SetSceneSlot(120);
     EXPECT_FALSE(SceneObjectManager::IsDrawn(o[0]));
+}
+
+// An object that counts its draws.
+class CountedObject : public SceneObject {
+public:
+    using SceneObject::SceneObject;
+    void Draw(const float*, uint32_t) override { ++draws; }
+    int draws = 0;
+};
+
+// Scheduled by the level container manager under its draw priority, the
+// manager draws its objects in that pass, and in no other nor while paused.
+TEST_F(SceneObjects, TheManagerDrawsItsObjectsInThePassItWasScheduledUnder)
+{
+    SpecialScene& scene = NewScene(1);
+    // The current container's object: no scene slot to test.
+    EdCreationContext context{1, -1, 0};
+    CountedObject object(&context, scene.Handle(0), 0);
+    object.SetVisible(1);
+    manager->Append(&object);
+    manager->thingFlags &= ~kThingNoRender;
+    LevelContainerManager scheduler;
+    const int32_t stage = 0, pass = 1500, other = 1400;
+    ASSERT_TRUE(scheduler.AddRenderThing(manager.get(), &stage, &pass, 0));
+    // Its layer on, whatever earlier tests left.
+    const auto layer = gLevelEditor.layers[object.GetLayer()];
+    gLevelEditor.layers[object.GetLayer()].enabled = 1;
+    EXPECT_TRUE(SceneObjectManager::IsDrawn(&object));
+    // No framework: the stage takes the pause from the record alone.
+    GameFramework* const framework = gGameFramework;
+    gGameFramework = nullptr;
+    ThingRenderData data;
+    LevelContainerManager_RenderStage(&scheduler, stage, &data);
+    gGameFramework = framework;
+    EXPECT_EQ(object.draws, 1);
+    // Paused, nothing is drawn.
+    data.paused = 1;
+    manager->Render(&data, &pass, 0);
+    EXPECT_EQ(object.draws, 1);
+    // Under another priority nothing is drawn.
+    data.paused = 0;
+    manager->Render(&data, &other, 1500);
+    EXPECT_EQ(object.draws, 1);
+    manager->Unlink(&object);
+    gLevelEditor.layers[object.GetLayer()] = layer;
 }
 
 TEST_F(SceneObjects, TheQueryTestTakesLevelFileClassAndObjectAndSkipsHiddenOnes)

@@ -2,7 +2,7 @@
 // own writer, its level and area lists, every gizmo type the game registers
 // (the flock type among them) and the editor classes a level's editor data
 // holds; each input replaces one file of the sample level's folder, the
-// arena's or the cellar's (the first byte picks which, in the set's writing
+// arena's, the cellar's or the workshop's (the first byte picks which, in the set's writing
 // order, the sample's first; the rest are its bytes), the game's level load job reads
 // that file's level into a world with the game's own load services, the
 // unload gives everything back and the file is written back as it was.
@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {FuzzSampleSet_Under("levels\\sample\\"), FuzzSampleSet_Level()},
         {FuzzSampleSet_Under("levels\\arena\\"), FuzzSampleSet_LevelNamed("arena")},
         {FuzzSampleSet_Under("levels\\cellar\\"), FuzzSampleSet_LevelNamed("cellar")},
+        {FuzzSampleSet_Under("levels\\workshop\\"), FuzzSampleSet_LevelNamed("workshop")},
     };
     size_t total = 0;
     for (const Level& l : levels) {

@@ -18,6 +18,7 @@ const LevelWalk kLevelWalks[] = {
     {"cellar", CellarWalk},
     {"hub", HubWalk},
     {"yard", YardWalk},
+    {"workshop", WorkshopWalk},
     {nullptr, nullptr},
 };
 

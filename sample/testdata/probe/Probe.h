@@ -82,5 +82,6 @@ bool CourtyardWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
 bool YardWalk(uint32_t in);
+bool WorkshopWalk(uint32_t in);
 
 } // namespace probe

@@ -1,0 +1,128 @@
+// The workshop played after the arena: its switch, its flow and its gate, as
+// the play probe saw them.
+#include "sample/SamplePlayRun_test.h"
+#include "sample/SampleWorkshop.h"
+
+#include "game/gizmos/GizmoLift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ry::test::PlayRun;
+using ry::test::SamplePlayRun;
+
+// "edge <row> rest <row> top <row> column <x>"
+struct Edge {
+    int edge = -1, rest = -1, top = -1;
+};
+Edge ReadEdge(const std::string& line)
+{
+    Edge e;
+    unsigned column = 0;
+    if (std::sscanf(line.c_str(), "edge %d rest %d top %d column %u", &e.edge, &e.rest, &e.top, &column) != 4)
+        e.edge = -1;
+    return e;
+}
+
+// "state <s> offset <o> active <a> panel <x> <y> <z>"
+struct GateLine {
+    int state = -1, active = -1;
+    float offset = -1, panel[3] = {};
+};
+GateLine ReadGate(const std::string& line)
+{
+    GateLine g;
+    if (std::sscanf(line.c_str(), "state %d offset %f active %d panel %f %f %f", &g.state, &g.offset, &g.active,
+                    &g.panel[0], &g.panel[1], &g.panel[2]) != 6)
+        g.state = -1;
+    return g;
+}
+
+} // namespace
+
+// The workshop, a later level of the list, loads with its flow of two boxes, the switch
+// and the gate its gizmo file holds; the flow keeps the gate off, at the
+// bottom of its travel, until the switch is down.
+TEST(SamplePlay, TheWorkshopLoadsWithItsSwitchItsGateAndTheirFlowAndTheGateStartsClosed)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int level = -1, boxes = -1;
+    char lever[8] = {}, gate[8] = {};
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("workshop").c_str(), "level %d flow boxes %d switch %7s gate %7s player %f %f %f", &level,
+                          &boxes, lever, gate, &x, &y, &z),
+              7)
+        << run.output;
+    EXPECT_GE(level, 2) << "after the sample level and the arena";
+    EXPECT_EQ(boxes, 2);
+    EXPECT_STREQ(lever, "yes");
+    EXPECT_STREQ(gate, "yes");
+    EXPECT_NEAR(z, sample::kWorkshopStart[2], 0.25f) << "at the workshop's start";
+    const GateLine closed = ReadGate(run.Saw("gate at start"));
+    ASSERT_GE(closed.state, 0) << run.output;
+    EXPECT_EQ(closed.state, kLiftBottom);
+    EXPECT_EQ(closed.active, 0) << "the flow keeps the gate off";
+    EXPECT_FLOAT_EQ(closed.offset, 0.0f);
+    EXPECT_NEAR(closed.panel[1], sample::kWorkshopGate[1] + kLiftPartTable[0].verticalOffset, 0.01f);
+}
+
+// The walker, driven up to the switch by the pad's stick, pulls it with the
+// action button: the switch is taken, moves down and stays down; its "Down"
+// output fires the flow's gate box, the gate rises the whole of its travel,
+// and the walker goes through the gap under it.
+TEST(SamplePlay, PullingTheWorkshopSwitchOpensTheGateThroughTheFlowAndTheWalkerGoesThrough)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    ASSERT_EQ(run.Saw("at the switch").find("never"), std::string::npos) << run.output;
+    int down = -1, action = -1;
+    unsigned output = 0;
+    char states[64] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("switch").c_str(), "down %d output %u states %63[0-9 ] action %d", &down, &output,
+                          states, &action),
+              4)
+        << run.output;
+    EXPECT_EQ(down, 1);
+    EXPECT_EQ(output, 1u) << "its \"Down\" output";
+    // Taken, then down for good (with no lever to move, it is down as soon as it moves).
+    const std::string seen = std::string(" ") + states + " ";
+    EXPECT_NE(seen.find(" 1 "), std::string::npos) << states;
+    EXPECT_LT(seen.find(" 1 "), seen.find(" 5 ")) << states;
+
+    const GateLine open = ReadGate(run.Saw("gate open"));
+    ASSERT_GE(open.state, 0) << run.output;
+    EXPECT_EQ(open.state, kLiftTop);
+    EXPECT_EQ(open.active, 1);
+    const float travel = float(sample::kWorkshopGateSteps) * kLiftStep;
+    EXPECT_NEAR(open.offset, travel, 1e-3f);
+    EXPECT_NEAR(open.panel[1], sample::kWorkshopGate[1] + kLiftPartTable[0].verticalOffset + travel, 0.01f);
+
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("through the gate").c_str(), "%f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_GT(z, sample::kWorkshopThroughZ) << "beyond the wall";
+    EXPECT_LT(std::abs(x), sample::kWorkshopGapHalf) << "through the gap";
+}
+
+// Read back from the device before and after the pull, from where the
+// walker stands at the switch: in the column through the panel's left half,
+// the panel closed reaches down to where its lower edge stands at rest; opened,
+// its lower edge has risen off the floor, which shows under it.
+TEST(SamplePlay, TheWorkshopGateIsDrawnAndRisesInThePictureWhenItOpens)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    const Edge closed = ReadEdge(run.Saw("gate closed edge"));
+    const Edge open = ReadEdge(run.Saw("gate open edge"));
+    ASSERT_GE(closed.edge, 0) << run.output;
+    ASSERT_GE(open.edge, 0) << run.output;
+    EXPECT_GT(closed.rest - closed.top, 40) << "the travel spans rows of the picture";
+    EXPECT_NEAR(closed.edge, closed.rest, 4) << run.Saw("gate closed edge");
+    EXPECT_LT(open.edge + 20, closed.edge) << run.Saw("gate closed edge") << " / " << run.Saw("gate open edge");
+    EXPECT_GE(open.edge, open.top - 4) << "not above the raised edge: " << run.Saw("gate open edge");
+}
