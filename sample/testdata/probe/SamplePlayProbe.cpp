@@ -791,13 +791,22 @@ bool ControlsFrame(uint32_t in)
 // The walks of the levels after the sample level, one after another.
 const LevelWalk* gLevelWalk = kLevelWalks;
 uint32_t gLevelWalkFrom = 0;
+bool gBetweenWalks = true;
 bool LevelsFrame(uint32_t in)
 {
     if (!gLevelWalk->level)
         return true;
+    // Each walk starts with no frame read back pending or left over from the one before.
+    if (gBetweenWalks) {
+        if (ryFrameEndCallback)
+            return false;
+        gShotTaken.store(false, std::memory_order_relaxed);
+        gBetweenWalks = false;
+        gLevelWalkFrom = in;
+    }
     if (gLevelWalk->frame(in - gLevelWalkFrom)) {
         ++gLevelWalk;
-        gLevelWalkFrom = in + 1;
+        gBetweenWalks = true;
     }
     return false;
 }

@@ -3,6 +3,8 @@
 // on, the gate rises, and the walker goes through the gap under it.
 #include "sample/testdata/probe/Probe.h"
 
+#include "ry2api/ry3d/ryframestate.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -77,9 +79,11 @@ std::string GateEdgeText()
     const float rest[3] = {x, restY, z};
     const float top[3] = {x, restY + float(sample::kWorkshopGateSteps) * kLiftStep, z};
     UINT col = 0, restRow = 0, topCol = 0, topRow = 0;
-    if (!vp || !PixelOf(vp, rest, gShotWidth, gShotHeight, &col, &restRow) ||
-        !PixelOf(vp, top, gShotWidth, gShotHeight, &topCol, &topRow) || gShot.empty())
-        return "not in the picture";
+    if (!vp || gShot.empty())
+        return std::string("not in the picture: ") + (vp ? "no shot" : "no view");
+    if (!PixelOf(vp, rest, gShotWidth, gShotHeight, &col, &restRow) ||
+        !PixelOf(vp, top, gShotWidth, gShotHeight, &topCol, &topRow))
+        return "not in the picture: its edge is off the view from " + PositionText(ryFrameState.currentCamera.world + 12);
     int edge = -1;
     for (int row = int(restRow) + 2; row >= 0 && edge < 0; --row) {
         const uint32_t rgb = gShot[size_t(row) * gShotWidth + col];
@@ -93,10 +97,13 @@ std::string GateEdgeText()
 
 void TakeWorkshopShot()
 {
+    // A frame drawn without the player's view (a pass of the level change's) is not the
+    // picture asked for: the callback stays for the next frame.
     const float* vp = ViewProjection();
-    gShotHasView = vp != nullptr;
-    if (vp)
-        std::copy(vp, vp + 16, gShotViewProjection);
+    if (!vp)
+        return;
+    gShotHasView = true;
+    std::copy(vp, vp + 16, gShotViewProjection);
     TakeShot();
 }
 
