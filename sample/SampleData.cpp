@@ -496,7 +496,7 @@ const SampleFile kTextFiles[] = {
     // knock down; what it carries falls when it is killed. It is a baddie:
     // the players are its opponents.
     {"chars\\prowler\\prowler.txt", "tiptoe_speed 0.5\nwalk_speed 1.5\nrun_speed 3\njump_speed 3\nradius 0.4\nminy 0\n"
-                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 3\ndrop_all_items_when_killed\nbaddie\n"},
+                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 3\ndrop_all_items_when_killed\nbaddie\ncan_punch\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},

@@ -88,3 +88,14 @@ TEST(SamplePlay, TheProwlerPatrolsThenChasesTheWalkerRoundTheWallOverTheGraphAnd
     EXPECT_NE(attack.find("pressed yes"), std::string::npos) << attack;
     EXPECT_NE((" " + attack + " ").find(" Attack"), std::string::npos) << attack;
 }
+
+// The prowler's punch reaches the walker standing within its reach and lands:
+// the walker loses a heart.
+TEST(SamplePlay, TheProwlersPunchLandsAndTheWalkerLosesAHeart)
+{
+    const PlayRun& run = SamplePlayRun();
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("attack").c_str(), "hearts %d to %d", &before, &after), 2) << run.output;
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before - 1) << "one blow, one heart";
+}
