@@ -99,3 +99,20 @@ TEST(SamplePlay, TheProwlersPunchLandsAndTheWalkerLosesAHeart)
     EXPECT_GT(before, 0);
     EXPECT_EQ(after, before - 1) << "one blow, one heart";
 }
+
+// The walker stands while the prowler's blows take its hearts; killed, it
+// stays in play and comes back at the level's respawn point, its start, with
+// its hearts restored.
+TEST(SamplePlay, TheWalkerKilledByTheProwlerRespawnsAtItsStartWithItsHeartsRestored)
+{
+    const PlayRun& run = SamplePlayRun();
+    int hearts = -1, of = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("respawn").c_str(), "hearts %d of %d at %f %f %f", &hearts, &of, &x, &y, &z), 5)
+        << run.output;
+    EXPECT_GT(of, 0);
+    EXPECT_EQ(hearts, of);
+    EXPECT_NEAR(x, 0.0f, 0.25f) << "at the arena's start";
+    EXPECT_NEAR(z, -6.0f, 0.25f);
+    EXPECT_EQ(run.Saw("killed"), "missing") << "the walker's record stays in play";
+}

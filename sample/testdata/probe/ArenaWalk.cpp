@@ -1,5 +1,6 @@
 // The arena walk: the prowler its spawner made patrols, sees the walker,
-// chases it over the level's graph and attacks it.
+// chases it over the level's graph and attacks it until the walker, killed,
+// respawns.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -29,7 +30,7 @@ namespace {
 // wall until the prowler sees it, and the prowler's chase takes it round the
 // wall over the cells of the level's graph towards the walker; within reach
 // its script turns to attacking the walker.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack };
+enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
 int32_t gArenaLevel = -1;
@@ -44,6 +45,8 @@ bool gProwlerSeen = false;
 int gHeartsBefore = -1;
 std::string gAttackStates;
 bool gAttackPressed = false;
+// The walker's death and respawn.
+bool gWalkerDied = false;
 
 // The level's prowler: the character its spawner made, computer-driven and in use.
 CharacterInstance* Prowler()
@@ -214,6 +217,28 @@ bool ArenaWalk(uint32_t in)
             std::snprintf(text, sizeof text, "hearts %d to %d pressed %s states %s", gHeartsBefore, int(c->hitPoints),
                           gAttackPressed ? "yes" : "no", gAttackStates.c_str());
             Saw("attack", text);
+            step(ArenaStep::Killed);
+        }
+        return false;
+    }
+    case ArenaStep::Killed: {
+        // The walker stands while the prowler's blows take its hearts; killed,
+        // it comes back at the level's respawn point with its hearts restored.
+        const CharacterInstance* c = PlayerSlots[0];
+        if (!c || !(c->stateFlags & kCharInUse)) {
+            Saw("killed", "the walker is gone");
+            return true;
+        }
+        const bool dying = (c->stateFlags >> 24) != 0;
+        gWalkerDied = gWalkerDied || dying;
+        if (gWalkerDied && !dying && c->hitPoints == c->maxHitPoints && c->onGround) {
+            char text[200];
+            std::snprintf(text, sizeof text, "hearts %d of %d at %s", int(c->hitPoints), int(c->maxHitPoints),
+                          PositionText(c->position).c_str());
+            Saw("respawn", text);
+            return true;
+        } else if (at > 3000) {
+            Saw("respawn", std::string("never, ") + (gWalkerDied ? "died " : "alive ") + StateText(c));
             return true;
         }
         return false;
