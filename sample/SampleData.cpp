@@ -489,9 +489,10 @@ const SampleFile kTextFiles[] = {
     // body point) and its top 1.0 above that, so that the capsule's foot is
     // the walker's position and it stands on the floor where it is placed.
     // Its jump clears the platform's top; its blob shadow reaches 0.3 past
-    // its model's sides.
+    // its model's sides. It punches.
     {"chars\\walker\\walker.txt",
-     "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"},
+     "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"
+     "can_punch\n"},
     // The prowler: slower than the walker, lower and wider, three hits to
     // knock down; what it carries falls when it is killed. It is a baddie:
     // the players are its opponents.

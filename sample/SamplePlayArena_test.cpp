@@ -116,3 +116,24 @@ TEST(SamplePlay, TheWalkerKilledByTheProwlerRespawnsAtItsStartWithItsHeartsResto
     EXPECT_NEAR(z, -6.0f, 0.25f);
     EXPECT_EQ(run.Saw("killed"), "missing") << "the walker's record stays in play";
 }
+
+// Back at its start, the walker goes up to the prowler and punches it with
+// the pad's attack button: each blow of its punch chain lands, takes one of the
+// prowler's three hearts and pushes it away from the walker, and the third
+// kills it.
+TEST(SamplePlay, TheWalkersPunchesKnockTheProwlerBackAndKillItInThreeBlows)
+{
+    const PlayRun& run = SamplePlayRun();
+    int hearts = -1, blows = -1;
+    char punched[8] = {}, flashed[8] = {}, died[8] = {};
+    float knocked = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("fight").c_str(), "prowler hearts %d blows %d punched %7s flashed %7s knocked %f died %7s",
+                          &hearts, &blows, punched, flashed, &knocked, died),
+              6)
+        << run.output;
+    EXPECT_STREQ(punched, "yes") << "the walker's punch action ran";
+    EXPECT_EQ(blows, 3);
+    EXPECT_EQ(hearts, 0);
+    EXPECT_GT(knocked, 0.5f) << "pushed away from the walker by a blow";
+    EXPECT_STREQ(died, "yes");
+}

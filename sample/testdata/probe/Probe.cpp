@@ -160,6 +160,14 @@ void PadB(bool down)
     PadDeliver();
 }
 
+void PadButton(SDL_GameControllerButton button, bool down)
+{
+    if (!gPad)
+        return;
+    SDL_JoystickSetVirtualButton(gPad, button, down ? 1 : 0);
+    PadDeliver();
+}
+
 // Plugs the pad in; true once the controller has it in its first slot.
 bool PadAttach()
 {

@@ -32,6 +32,8 @@ std::string PadsText();
 // (true once the controller has it in its first slot).
 void Pad(float stickX, float stickForward, bool a);
 void PadB(bool down);
+// Any other button of the pad held or let go.
+void PadButton(SDL_GameControllerButton button, bool down);
 bool PadAttach();
 
 // A key as the game window gets it from the desktop.
