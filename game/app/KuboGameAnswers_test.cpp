@@ -7,6 +7,7 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/ai/AIGraphLinks.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,25 @@ TEST_F(CharacterAIFlags, ACharacterWithoutRecordsGetsOnlyItsSideBits)
     character_.entry = nullptr;
     EXPECT_EQ(Dovan(), 0x20000200u | 4);
     DovanAI().SetCharacterAIFlags(nullptr); // no character: nothing to write
+}
+
+// Registering the link flags at start-up also gives the link re-check its
+// jump kinds, in either configuration: plain, double and big jumps.
+TEST(GameAILinkFlags, RegisteringTheLinkFlagsSetsTheJumpKindsTheLinkReCheckUses)
+{
+    const uint32_t saved[3] = {gAIJumpBit, gAIDoubleJumpBit, gAIBigJumpBit};
+    DovanAI dovan;
+    DefaultAI fallback;
+    for (IKuboAI* ai : {static_cast<IKuboAI*>(&dovan), static_cast<IKuboAI*>(&fallback)}) {
+        gAIJumpBit = gAIDoubleJumpBit = gAIBigJumpBit = 0;
+        ai->RegisterLinkFlags();
+        EXPECT_EQ(gAIJumpBit, 1u);
+        EXPECT_EQ(gAIDoubleJumpBit, 2u);
+        EXPECT_EQ(gAIBigJumpBit, 4u);
+    }
+    gAIJumpBit = saved[0];
+    gAIDoubleJumpBit = saved[1];
+    gAIBigJumpBit = saved[2];
 }
 
 } // namespace
