@@ -32,7 +32,9 @@ namespace {
 // prowler its spawner made walks its patrol; the walker steps towards the
 // wall until the prowler sees it, and the prowler's chase takes it round the
 // wall over the cells of the level's graph towards the walker; within reach
-// its script turns to attacking the walker.
+// its script turns to attacking the walker, whose hearts fall until it dies
+// and respawns at its start. Then the walker goes back to the prowler and
+// punches it until it dies.
 enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Fight };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
@@ -50,8 +52,9 @@ std::string gAttackStates;
 bool gAttackPressed = false;
 // The walker's death and respawn.
 bool gWalkerDied = false;
-// The fight back: the prowler's hearts, its flash, how hard a blow pushed it
-// away, its death and its death animation.
+// The fight back: the prowler's hearts and the blows that took them, whether
+// the walker's punch ran, the prowler's flash, how hard a blow pushed it away
+// (for a few frames after it), its death and what it plays 30 frames into it.
 const CharacterInstance* gProwlerLast = nullptr;
 int gProwlerHearts = -1;
 bool gProwlerFlashed = false, gProwlerDying = false;
@@ -61,6 +64,7 @@ int gProwlerBlows = 0;
 bool gWalkerPunched = false;
 int gProwlerDeathAnim = -1;
 uint32_t gDyingFrom = 0;
+// The stick's bearing as the camera looks: 0 until found, then 3.
 int gStickCalibration = 0;
 uint16_t gStickForward = 0;
 float gStickRight = 1.0f;
