@@ -27,7 +27,7 @@ struct Ring {
         gMeleeServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t, uint32_t) {};
         attacker->stateFlags = 3;
         attacker->playerIndex = -1;
-        attacker->reachRadius = 1.0f;
+        attacker->scaledRadius = 1.0f;
         for (int32_t i = 0; i < kVictims; ++i) {
             auto v = std::make_unique<CharacterInstance>();
             const float angle = 6.2831853f * i / kVictims, distance = 0.5f + 0.05f * (i % 40);
@@ -35,7 +35,7 @@ struct Ring {
             v->position[2] = std::cos(angle) * distance;
             v->stateFlags = 3 | 0x4; // not pushed, so every run sees the same ring
             v->playerIndex = -1;
-            v->reachRadius = 0.5f;
+            v->scaledRadius = 0.5f;
             v->typeBlock.action.id = -1;
             victims.push_back(std::move(v));
         }
@@ -67,7 +67,7 @@ void BM_PlainDistanceAndDotAgainst64(benchmark::State& state)
         for (auto& v : ring.victims) {
             const float dx = v->position[0] - a->position[0], dy = v->position[1] - a->position[1],
                         dz = v->position[2] - a->position[2];
-            const float reach = a->reachRadius + v->reachRadius;
+            const float reach = a->scaledRadius + v->scaledRadius;
             landed += fx * dx + fz * dz >= 0.0f && reach * reach > dx * dx + dy * dy + dz * dz;
         }
         benchmark::DoNotOptimize(landed);

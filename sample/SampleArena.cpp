@@ -61,7 +61,7 @@ constexpr const char* kProwlerScript =
     "  }\n"
     "  ACTIONS\n"
     "  {\n"
-    "    AttackOpponent goalrange=0.4 attackrange=0.8\n"
+    "    AttackOpponent goalrange=0 attackrange=0.3\n"
     "  }\n"
     "}\n";
 

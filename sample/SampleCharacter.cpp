@@ -112,7 +112,9 @@ struct CharacterFiles {
     float half[3];
 };
 
-constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f}};
+// The walker's punches jab forward, the third the furthest.
+constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f},
+                                       {0.3f, 0.0f}, {0.3f, 0.0f}, {0.4f, 0.0f}};
 // The prowler's attack lunges forward, its hit rocks back, its death sinks.
 constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.3f, 0.0f}, {-0.2f, 0.0f}, {0.0f, -0.4f}};
 constexpr uint32_t kPaletteViolet = 0xFF8C3CB4u;

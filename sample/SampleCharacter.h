@@ -30,8 +30,11 @@ struct SampleAnimation {
     const char* name;
 };
 // The entries name rows of the game's animation-name table; the jump's
-// animation is what a character in the air shows ("fall").
-inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"}, {"walk", "walk"}, {"fall", "jump"}};
+// animation is what a character in the air shows ("fall"); its punches are
+// the three blows of a punch chain.
+inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"},        {"walk", "walk"},
+                                                        {"fall", "jump"},        {"punch1_1", "punch1"},
+                                                        {"punch1_2", "punch2"}, {"punch1_3", "punch3"}};
 
 // The creature, listed in the walker's project. Its attack is the row of a
 // punch's first blow, its hit the row a pushed character plays and its death

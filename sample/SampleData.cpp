@@ -518,14 +518,15 @@ const SampleFile kTextFiles[] = {
     // body point) and its top 1.0 above that, so that the capsule's foot is
     // the walker's position and it stands on the floor where it is placed.
     // Its jump clears the platform's top; its blob shadow reaches 0.3 past
-    // its model's sides.
+    // its model's sides. It punches.
     {"chars\\walker\\walker.txt",
-     "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"},
+     "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"
+     "can_punch\n"},
     // The prowler: slower than the walker, lower and wider, three hits to
     // knock down; what it carries falls when it is killed. It is a baddie:
     // the players are its opponents.
     {"chars\\prowler\\prowler.txt", "tiptoe_speed 0.5\nwalk_speed 1.5\nrun_speed 3\njump_speed 3\nradius 0.4\nminy 0\n"
-                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 3\ndrop_all_items_when_killed\nbaddie\n"},
+                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 3\ndrop_all_items_when_killed\nbaddie\ncan_punch\n"},
     // The cart: a physics vehicle (the "vehicle" kind with the two bits that
     // make it a driven car rather than a ridden one) that a player may take
     // over, a little wider than its body so that the rider's reach finds it.

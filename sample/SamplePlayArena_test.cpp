@@ -89,3 +89,52 @@ TEST(SamplePlay, TheProwlerPatrolsThenChasesTheWalkerRoundTheWallOverTheGraphAnd
     EXPECT_NE(attack.find("pressed yes"), std::string::npos) << attack;
     EXPECT_NE((" " + attack + " ").find(" Attack"), std::string::npos) << attack;
 }
+
+// The prowler's punch reaches the walker standing within its reach and lands:
+// the walker loses a heart.
+TEST(SamplePlay, TheProwlersPunchLandsAndTheWalkerLosesAHeart)
+{
+    const PlayRun& run = SamplePlayRun();
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("attack").c_str(), "hearts %d to %d", &before, &after), 2) << run.output;
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before - 1) << "one blow, one heart";
+}
+
+// The walker stands while the prowler's blows take its hearts; killed, it
+// stays in play and comes back at the level's respawn point, its start, with
+// its hearts restored.
+TEST(SamplePlay, TheWalkerKilledByTheProwlerRespawnsAtItsStartWithItsHeartsRestored)
+{
+    const PlayRun& run = SamplePlayRun();
+    int hearts = -1, of = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("respawn").c_str(), "hearts %d of %d at %f %f %f", &hearts, &of, &x, &y, &z), 5)
+        << run.output;
+    EXPECT_GT(of, 0);
+    EXPECT_EQ(hearts, of);
+    EXPECT_NEAR(x, 0.0f, 0.25f) << "at the arena's start";
+    EXPECT_NEAR(z, -6.0f, 0.25f);
+    EXPECT_EQ(run.Saw("killed"), "missing") << "the walker's record stays in play";
+}
+
+// Back at its start, the walker goes up to the prowler and punches it with
+// the pad's attack button: each blow of its punch chain lands, takes one of the
+// prowler's three hearts and pushes it away from the walker, and the third
+// kills it.
+TEST(SamplePlay, TheWalkersPunchesKnockTheProwlerBackAndKillItInThreeBlows)
+{
+    const PlayRun& run = SamplePlayRun();
+    int hearts = -1, blows = -1;
+    char punched[8] = {}, flashed[8] = {}, died[8] = {};
+    float knocked = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("fight").c_str(), "prowler hearts %d blows %d punched %7s flashed %7s knocked %f died %7s",
+                          &hearts, &blows, punched, flashed, &knocked, died),
+              6)
+        << run.output;
+    EXPECT_STREQ(punched, "yes") << "the walker's punch action ran";
+    EXPECT_EQ(blows, 3);
+    EXPECT_EQ(hearts, 0);
+    EXPECT_GT(knocked, 0.5f) << "pushed away from the walker by a blow";
+    EXPECT_STREQ(died, "yes");
+}

@@ -272,6 +272,11 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
             s.scriptState(b, "JustBeenTakenOver");
         a->ai.creature.scriptInstance = scriptB;
         b->ai.creature.scriptInstance = scriptA;
+        // An instance's orders go to the creature it now runs for.
+        if (scriptB)
+            scriptB->character = &a->ai.creature;
+        if (scriptA)
+            scriptA->character = &b->ai.creature;
         Character_ResetAIScript(a);
         a->stateFlags = (a->stateFlags & ~kCharTakeOverLink) | linkB;
         b->stateFlags = (b->stateFlags & ~kCharTakeOverLink) | linkA;

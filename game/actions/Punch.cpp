@@ -46,7 +46,7 @@ bool StickPushed(const CharacterInstance* c) { return Ask(gComboServices.stickPu
 
 void TurnToStick(CharacterInstance* c)
 {
-    if (bolt::PlayerControlled(c) && !Action(c).target && !c->targetObject && c->attackStyle != 0 &&
+    if (bolt::PlayerControlled(c) && !Action(c).target && !c->targetObject && c->attackOverride != 0 &&
         StickPushed(c) && !Ask(gComboServices.yawLocked, static_cast<const CharacterInstance*>(c)))
         c->targetYaw = Ask(gComboServices.stickYaw, static_cast<const CharacterInstance*>(c));
 }
@@ -137,7 +137,7 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
     }
     if (!(a.flags & kPunchHitDone))
         Strike(c);
-    if (endNow || (a.flags & kPunchNoChain) || c->comboHit > 1 || !c->hitQueued || c->attackStyle == 6) {
+    if (endNow || (a.flags & kPunchNoChain) || c->comboHit > 1 || !c->hitQueued || c->attackOverride == 6) {
         End(c);
         return;
     }
@@ -189,7 +189,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
     const bool player = bolt::PlayerControlled(c) != 0;
     void* object = nullptr;
     CharacterInstance* target = p.findTarget ? p.findTarget(c, 17, &object) : nullptr;
-    if (!player && !target && c->attackStyle == 0 && c->attackMode != 5)
+    if (!player && !target && c->attackOverride == 0 && c->attackMode != 5)
         return;
 
     int16_t anim = -1;
@@ -206,7 +206,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
         anim = kAnimPunchBehind;
         flags |= kPunchNoChain;
     } else {
-        switch (c->attackStyle) {
+        switch (c->attackOverride) {
         case 0: anim = swim ? kAnimSwimPunch : kAnimPunch1_1; break;
         case 1: anim = kAnimPunch1_1; phase2 = true; break;
         case 2: anim = kAnimPunch1_2; break;
@@ -230,7 +230,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
             } else {
                 c->comboSetToggle = 255;
             }
-            if (c->attackStyle == 0 && c->comboSetToggle == 0 && HasAnim(c, kAnimPunch2_1))
+            if (c->attackOverride == 0 && c->comboSetToggle == 0 && HasAnim(c, kAnimPunch2_1))
                 anim = kAnimPunch2_1;
         }
     }
@@ -267,7 +267,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
 void CharAction_PunchUpdate(CharacterInstance* c, int32_t attackPressed, int32_t /*attackHeld*/, int32_t autoFire,
                             int32_t endNow, int32_t /*rapid*/, float repeatGate)
 {
-    if (!c || c->attackStyle == 7)
+    if (!c || c->attackOverride == 7)
         return;
     if (c->punchCooldown > 0.0f)
         c->punchCooldown -= Game_FrameTime;

@@ -94,15 +94,15 @@ TEST_F(PunchTest, WithoutTheSecondPunchTheChainStopsAfterOne)
 TEST_F(PunchTest, AttackStylesSevenAndSix)
 {
     rig.anims = {kAnimPunch1_1, kAnimPunch1_2};
-    c->attackStyle = 7;
+    c->attackOverride = 7;
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "style 7 never punches";
     EXPECT_EQ(rig.holds, 0);
-    c->attackStyle = 6;
+    c->attackOverride = 6;
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "style 6 only holds";
     EXPECT_EQ(rig.holds, 1);
-    c->attackStyle = 0;
+    c->attackOverride = 0;
     Update(0);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no press, no punch";
     Update(1);

@@ -20,6 +20,7 @@
 #include "game/app/PlayModes.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/characters/LinkTraversal.h"
+#include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/shell/CMacGame.h"
@@ -135,9 +136,20 @@ template <typename T, typename Base> void Replace(Base*& field)
 DovanLevelDataServices gDovanLevelDataServices{CreateNamedSwarmManager};
 int16_t gSkarnPowderActions[2] = {-1, -1};
 
+namespace {
+// The link re-check's jump kinds: the plain, double and big jump bits.
+void SetJumpBits()
+{
+    gAIJumpBit = 1;
+    gAIDoubleJumpBit = 2;
+    gAIBigJumpBit = 4;
+}
+} // namespace
+
 void DefaultAI::RegisterLinkFlags()
 {
     RegisterLinkFlagRows(kDefaultLinkFlags);
+    SetJumpBits();
     LinkTraversal_InstallDefaultTables();
 }
 void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
@@ -168,6 +180,7 @@ void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
 void DovanAI::RegisterLinkFlags()
 {
     RegisterLinkFlagRows(kDovanLinkFlags);
+    SetJumpBits();
     LinkTraversal_InstallDovanTables();
 }
 void DovanAI::SetCharacterAIFlags(CharacterInstance* character)

@@ -7,11 +7,15 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "game/characters/LinkTraversal.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AIRegistration.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -256,6 +260,37 @@ TEST_F(CharacterAIFlags, ACharacterWithoutRecordsGetsOnlyItsSideBits)
     character_.entry = nullptr;
     EXPECT_EQ(Dovan(), 0x20000200u | 4);
     DovanAI().SetCharacterAIFlags(nullptr); // no character: nothing to write
+}
+
+// Registering the link flags at start-up also gives the link re-check its
+// jump kinds, in either configuration: plain, double and big jumps.
+TEST(GameAILinkFlags, RegisteringTheLinkFlagsSetsTheJumpKindsTheLinkReCheckUses)
+{
+    // Registration fills game-wide tables: each goes back as it was.
+    const uint32_t saved[3] = {gAIJumpBit, gAIDoubleJumpBit, gAIBigJumpBit};
+    const AILinkFlagRegistry savedFlags = gAILinkFlags;
+    AILinkFlagChoice savedChoices[std::size(gAILinkFlagChoices)];
+    std::copy(std::begin(gAILinkFlagChoices), std::end(gAILinkFlagChoices), savedChoices);
+    const LinkTraversalTables savedTables = gLinkTraversalTables;
+    const LinkTraversalModes savedModes = gLinkTraversalModes;
+    const LinkFlagBits savedBits = gLinkFlagBits;
+    DovanAI dovan;
+    DefaultAI fallback;
+    for (IKuboAI* ai : {static_cast<IKuboAI*>(&dovan), static_cast<IKuboAI*>(&fallback)}) {
+        gAIJumpBit = gAIDoubleJumpBit = gAIBigJumpBit = 0;
+        ai->RegisterLinkFlags();
+        EXPECT_EQ(gAIJumpBit, 1u);
+        EXPECT_EQ(gAIDoubleJumpBit, 2u);
+        EXPECT_EQ(gAIBigJumpBit, 4u);
+    }
+    gAIJumpBit = saved[0];
+    gAIDoubleJumpBit = saved[1];
+    gAIBigJumpBit = saved[2];
+    gAILinkFlags = savedFlags;
+    std::copy(std::begin(savedChoices), std::end(savedChoices), gAILinkFlagChoices);
+    gLinkTraversalTables = savedTables;
+    gLinkTraversalModes = savedModes;
+    gLinkFlagBits = savedBits;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
@@ -66,6 +67,23 @@ TEST_F(CharacterBodyTest, TeleportOfAnInactiveCharacterLeavesTheBodyOutOfTheScen
     // An active one goes back into the scene.
     Character_ResetPhysicsBody(c, 1);
     Character_Teleport(c, p);
+    EXPECT_EQ(InScene(scene, c->body), 1);
+}
+
+// A character respawned in place takes its body along to the respawn point:
+// left where it died, the body's next step would pull the character back there.
+TEST_F(CharacterBodyTest, ARespawnInPlaceMovesTheBodyToTheRespawnPoint)
+{
+    CharacterInstance* c = Walker();
+    Character_ResetPhysicsBody(c, 1);
+    const float diedAt[3] = {-1.5f, 0.0f, -0.6f};
+    Character_Teleport(c, diedAt);
+    c->typeBlock.respawnPoint[0] = 4.0f;
+    c->typeBlock.respawnPoint[2] = -6.0f;
+    Character_RespawnInPlace(c);
+    EXPECT_FLOAT_EQ(c->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(c->body->matrix.row[3].x, 4.0f);
+    EXPECT_FLOAT_EQ(c->body->matrix.row[3].z, -6.0f);
     EXPECT_EQ(InScene(scene, c->body), 1);
 }
 

@@ -95,7 +95,7 @@ int32_t Character_CanReachTarget(const CharacterInstance* a, const CharacterInst
     const bool backwards = (a->typeBlock.action.flags & kActionStateBackwards) != 0;
     if (backwards ? dot > 0.0f : dot < 0.0f)
         return 0;
-    const float reach = a->reachRadius + v->reachRadius + extra;
+    const float reach = a->scaledRadius + v->scaledRadius + extra;
     return reach * reach > dx * dx + dy * dy + dz * dz ? 1 : 0;
 }
 
@@ -292,8 +292,8 @@ int32_t Character_ApproachAttackTarget(CharacterInstance* c)
             return 0;
         for (int32_t i = 0; i < 3; ++i)
             point[i] = a.target->centre[i];
-        nearD = 1.75f * c->reachRadius + a.target->reachRadius;
-        farD = 2.25f * c->reachRadius + a.target->reachRadius;
+        nearD = 1.75f * c->scaledRadius + a.target->scaledRadius;
+        farD = 2.25f * c->scaledRadius + a.target->scaledRadius;
     }
     const float speed = s.animZSpeed ? s.animZSpeed(c, a.animation) : 0.0f;
     if (speed == 0.0f)

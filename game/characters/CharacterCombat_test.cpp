@@ -96,8 +96,8 @@ TEST_F(CombatTest, AReachIsStrictAndFacesTheAttackDirection)
 {
     CharacterInstance& a = *attacker;
     CharacterInstance& v = *victim;
-    a.reachRadius = 1.0f;
-    v.reachRadius = 0.5f;
+    a.scaledRadius = 1.0f;
+    v.scaledRadius = 0.5f;
     a.typeBlock.action.target = &v;
     struct Case {
         float x, z, extra;
@@ -272,8 +272,8 @@ TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
     CharacterInstance& a = *attacker;
     CharacterInstance& v = *victim;
     gA.words = {"ghost"};
-    a.reachRadius = 1.0f;
-    v.reachRadius = 0.5f;
+    a.scaledRadius = 1.0f;
+    v.scaledRadius = 0.5f;
     a.typeBlock.action.id = gFixedActions.combo;
     a.typeBlock.action.target = &v;
     gCharCombatServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 3.0f; };

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterDead.h"
 #include "game/aiscript/AISpawners.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -171,10 +172,15 @@ void Character_RespawnInPlace(CharacterInstance* c)
     std::memcpy(c->position, c->typeBlock.respawnPoint, sizeof c->position);
     std::memcpy(c->previousPosition, c->position, sizeof c->position);
     std::memcpy(c->savedPosition, c->position, sizeof c->position);
+    Character_UpdateCentrePoint(c);
     c->velocity[0] = 0.0f;
     c->velocity[1] = -0.1f;
     c->velocity[2] = 0.0f;
+    Character_UpdateCentrePoint(c);
     LeaveFlood(c);
+    // The body goes with it: left where the character died, its next step
+    // would pull the character back there.
+    Character_Teleport(c, c->position);
     c->stateFlags &= 0x00FFFFFFu;
     c->hitPoints = static_cast<int8_t>(c->maxHitPoints);
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;

@@ -334,7 +334,7 @@ struct CharacterInstance {
     Entity* standingOnBody = nullptr;         // +20
     CharacterInstance* controlling = nullptr; // +24
     const char* typeName = nullptr;           // +32
-    float scaledRadius = 0.0f;     // +36
+    float scaledRadius = 0.0f;     // +36, also how far a blow reaches beyond the body
     float position[3] = {};        // +40
     float boxMin[3] = {};          // +52
     float boxMax[3] = {};          // +64
@@ -548,7 +548,6 @@ struct CharacterInstance {
     struct StudContainer* studContainer = nullptr; // +3072
     void (*deathCallback)(CharacterInstance*) = nullptr; // +4464, called once
     float regenBlockTimer = 0.0f;  // no hit points come back while above 0
-    float reachRadius = 0.0f;      // how far a blow reaches beyond the body
     int16_t hitAnims[6] = {-1, -1, -1, -1, -1, -1}; // the hit reactions, blocks and guards
     int16_t lastHitAnim = -1;      // the last one played
     uint8_t attackRequest = 0;     // the attack request bits
@@ -723,7 +722,9 @@ struct CharacterInstance {
     int16_t recoilOverride = -1;     // -1 none
     CharacterInstance* lastTakeOverObject = nullptr; // the one it took over last
     void* exitLocator = nullptr;     // the locator it leaves its fight group by
-    uint8_t attackOverride = 0;      // the attack a scripted press asks for, 0 none (7 shoot)
+    // The attack style: what a scripted press asks for and the punch chain
+    // plays (0 plain, 1-3 fixed punches, 4 behind, 5 "attack", 6 hold, 7 shoot: never punches).
+    uint8_t attackOverride = 0;
     // Script combat: the aim point before the last clear, the character the last scripted shot was
     // at, its own shot delay, the grace timer (a player is not attacked while it is above 1.5),
     // the spell override (0xFFFF none), the magic target a script holds, and the magic push: its
@@ -804,11 +805,10 @@ struct CharacterInstance {
     void* targetObject = nullptr;
     uint32_t targetWord3 = 0;
     // The punch chain: the step pattern's first animation and step, the attack
-    // style (0 plain, 1-3 fixed punches, 4 behind, 5 "attack", 6 hold, 7 never),
-    // the attack mode (5 forces the press) and the cooldown before a new chain.
+    // mode (5 forces the press) and the cooldown before a new chain; its style
+    // is attackOverride.
     int16_t punchBaseAnim = -1;
     uint8_t punchStep = 0;
-    uint8_t attackStyle = 0;
     uint8_t attackMode = 0;
     float punchCooldown = 0.0f;
     // The strike of this frame: the attack animation's hit locator (-1 none,

@@ -132,6 +132,7 @@ CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
         c.brain = Brain_Create(&c.ai.creature);
         // Its AI scripts run in the record's own instance.
         c.ai.creature.scriptInstance = &c.ai.script;
+        c.ai.script.character = &c.ai.creature;
         CharMoveTuning& t = c.typeBlock.tuning;
         t.scale3964 = t.scale3996 = t.scale4128 = 1.0f;
         for (float& v : t.four4048)

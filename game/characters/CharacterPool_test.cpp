@@ -9,6 +9,7 @@
 #include "game/characters/LevelScripts.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptSplines.h"
 #include "gameapi/ai/Brain.h"
 
@@ -178,6 +179,24 @@ TEST_F(CharacterPoolTest, EveryRecordHasItsOwnScriptInstance)
         EXPECT_EQ(AIGame_CharacterScript(c), &c->ai.script);
         EXPECT_EQ(c->ai.script.script, nullptr) << "no script until one is assigned";
     }
+}
+
+// A script's move orders name only its instance: the order reaches the
+// creature the record's instance runs for, as the goal its brain steers by.
+TEST_F(CharacterPoolTest, AnOrderGivenThroughARecordsScriptInstanceBecomesItsCreaturesGoal)
+{
+    CharacterInstance* a = Take();
+    CharacterInstance* b = Take();
+    ASSERT_EQ(a->ai.script.character, &a->ai.creature);
+    ASSERT_EQ(b->ai.script.character, &b->ai.creature);
+    const float at[3] = {1.0f, 0.0f, 2.0f};
+    AIScriptInstance_SetOrder(&a->ai.script, at, 0.3f, 1, 0.5f, nullptr, 0);
+    EXPECT_FLOAT_EQ(a->ai.creature.goalPoint[0], 1.0f);
+    EXPECT_FLOAT_EQ(a->ai.creature.goalPoint[2], 2.0f);
+    EXPECT_FLOAT_EQ(a->ai.creature.targetRadius, 0.3f);
+    EXPECT_FLOAT_EQ(a->ai.creature.goalRadius, 0.5f);
+    EXPECT_EQ(a->ai.creature.aiFlags & kAIGoalModeMask, 1u);
+    EXPECT_EQ(b->ai.creature.aiFlags & kAIGoalModeMask, 0u) << "the other record keeps no goal";
 }
 
 // Each taken record gets a brain; the AI pass hands it to the level's

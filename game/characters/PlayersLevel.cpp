@@ -191,7 +191,9 @@ void Players_CreateForLevel()
 
     int32_t slot = 0;
     for (int32_t i = 0; i < n; ++i) {
-        CharacterInstance* c = Character_CreateOfType(list[i], 0);
+        // Kept for respawn: a player's character killed in play comes back at
+        // its respawn point instead of leaving the level.
+        CharacterInstance* c = Character_CreateOfType(list[i], 1);
         if (!c)
             continue;
         const PlayerStartPoint& start = gPlayerStartPoints[slot];
@@ -227,8 +229,10 @@ void Players_CreateForLevel()
         c->flags4548 &= ~(0x80u | 0x400u | 0x1000u | 0x1000000u);
         c->flags4564 &= ~0x400u;
         c->sched |= 1u << 14;
+        // The start is also where it respawns until it first stands safe in a
+        // camera zone; a level with none would otherwise bring it back at the origin.
         for (int32_t k = 0; k < 3; ++k)
-            c->safePosition[k] = c->lastPosition[k] = c->position[k];
+            c->safePosition[k] = c->lastPosition[k] = c->typeBlock.respawnPoint[k] = c->position[k];
         ++slot;
         gPlayerCount = slot;
     }

@@ -1,5 +1,8 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/basics/GameMaths.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/levels/AreaTable.h"
@@ -73,6 +76,39 @@ TEST_F(PlayersLevelTest, DefaultListCreatesPlayersAtTheirStartPoints)
     EXPECT_EQ(PlayerSlots[0]->sideFlags & 0x2u, 0x2u);
     // The player count is of the players made: the pads of that many ports are read.
     EXPECT_EQ(gPlayerCount, 2);
+}
+
+// A player's character killed in play stays in its record and, once its
+// death has run its course in the dead pass, comes back at its start with
+// its hearts full.
+TEST_F(PlayersLevelTest, AKilledPlayerComesBackAtItsStartWithItsHeartsFull)
+{
+    const int16_t defaults[] = {2, 1, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    Players_CreateForLevel();
+    CharacterInstance* c = PlayerSlots[1];
+    ASSERT_NE(c, nullptr);
+    const int32_t full = c->hitPoints;
+    ASSERT_GT(full, 0);
+    c->position[0] = 3.0f;
+    c->position[2] = -4.0f;
+    c->hitPoints = 1;
+    Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_NE(c->stateFlags >> 24, 0u) << "dying";
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f / 30.0f;
+    int32_t frames = 0;
+    while ((c->stateFlags >> 24) != 0 && (c->stateFlags & kCharInUse) && frames < 1000) {
+        Characters_UpdateDead();
+        ++frames;
+    }
+    Game_FrameTime = savedFrame;
+    ASSERT_TRUE(c->stateFlags & kCharInUse) << "the player's record is kept";
+    EXPECT_EQ(c->stateFlags >> 24, 0u) << "alive again after " << frames << " frames";
+    EXPECT_EQ(c->hitPoints, full);
+    EXPECT_FLOAT_EQ(c->position[0], 10.0f) << "at its start";
+    EXPECT_FLOAT_EQ(c->position[2], 0.0f);
+    EXPECT_EQ(PlayerSlots[1], c);
 }
 
 TEST_F(PlayersLevelTest, ALevelWithoutPlayersLeavesNoPlayerCount)

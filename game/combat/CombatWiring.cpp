@@ -177,7 +177,7 @@ ComboServices ComboServices_Defaults()
     s.gameSound = [](CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); };
     s.rumble = Rumble;
     s.startHold = Character_StartHold;
-    s.radius = [](const CharacterInstance* c) { return c->reachRadius; };
+    s.radius = [](const CharacterInstance* c) { return c->scaledRadius; };
     s.listComboAnims = [](CharacterInstance* c, int16_t* out, int32_t exclude) {
         int16_t found[kMaxItemComboAnims];
         const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,

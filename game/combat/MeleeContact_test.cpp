@@ -41,8 +41,8 @@ struct MeleeTest : ::testing::Test {
         gAttacker = a.get();
         a->stateFlags = v->stateFlags = 3;
         a->playerIndex = v->playerIndex = -1;
-        a->reachRadius = 1.0f;
-        v->reachRadius = 0.5f;
+        a->scaledRadius = 1.0f;
+        v->scaledRadius = 0.5f;
         a->typeBlock.action.id = gFixedActions.punch;
         a->typeBlock.action.target = v.get();
         v->typeBlock.action.id = -1;

@@ -154,7 +154,7 @@ protected:
         c->visible = 1;
         c->typeBlock.action.id = -1;
         c->baseIdle = 1;
-        c->reachRadius = 0.4f;
+        c->scaledRadius = 0.4f;
         c->hitPoints = 4;
         c->maxHitPoints = 4;
         Character_SetCapsuleFromEntry(c);

@@ -584,7 +584,7 @@ TEST_F(ItemUseFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront
     static int explosions;
     gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
     CharacterInstance* target = Make(-1);
-    target->reachRadius = 0.3f;
+    target->scaledRadius = 0.3f;
     struct Case {
         float z;
         bool used;
@@ -592,7 +592,7 @@ TEST_F(ItemUseFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront
     for (const Case& k : cases) {
         explosions = 0;
         CharacterInstance* c = Make(-1);
-        c->reachRadius = 0.3f;
+        c->scaledRadius = 0.3f;
         target->position[2] = k.z;
         ItemSlot* s = Give(c, 4);
         ASSERT_NE(s, nullptr);

@@ -1327,13 +1327,16 @@ int32_t AIManager::GetClassId(int32_t index) const
 
 namespace {
 
+// Loaded: on one of the manager's lists, active or not.
 bool ContainerLoaded(const LevelContainer* container)
 {
     if (!container || !gLevelContainerManager)
         return false;
-    for (LevelContainer* c = gLevelContainerManager->containers.First(); c; c = CSListHeader<LevelContainer>::Next(c))
-        if (c == container)
-            return true;
+    LevelContainerManager& m = *gLevelContainerManager;
+    for (const CSListHeader<LevelContainer>* list : {&m.containers, &m.active, &m.others})
+        for (LevelContainer* c = list->First(); c; c = CSListHeader<LevelContainer>::Next(c))
+            if (c == container)
+                return true;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIScriptActions.h"
 
 #include "gameapi/ai/AIScriptHeap.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
@@ -200,6 +201,8 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
             continue;
         if (Is(word, "}"))
             break;
+        if (Is(word, "{"))
+            continue; // the block's opening brace
         if (AIScript_SkipsPlatformLine(p, word))
             continue;
         if (Is(word, "DoMacro")) {
@@ -211,7 +214,14 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
             continue;
         }
         const AIScriptCommand* entry = AIScript_FindAction(word);
-        if (!entry || !gAIScriptCurrentActions)
+        if (!entry) {
+            // The line is refused: a creature whose state has nothing else to do stands.
+            const AIScript* script = gAIScriptParser.script;
+            CDebugLog::GetInstance()->Log("AI", kLogWarning, "script %s: unknown command %s refused",
+                                          script && script->name ? script->name : "?", word);
+            continue;
+        }
+        if (!gAIScriptCurrentActions)
             continue;
         AIScriptAction* action = Heap::MakeZeroed<AIScriptAction>();
         if (!action)

@@ -370,6 +370,22 @@ TEST_F(World, ALinkWithoutTheBorderBitClosesOrOpensTheDirectEdges)
     EXPECT_EQ(direct->required & kEdgeFlagPermBlock, 0u);
 }
 
+// The level's container counts as loaded on any of the framework manager's
+// lists: the active one, where a playing level's container is, or the others.
+TEST_F(World, AnEditorDataLoadRelinksTheGraphOfAContainerTheManagerHoldsActiveOrNot)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    LevelContainerManager containers;
+    for (CSListHeader<LevelContainer>* list : {&containers.active, &containers.others}) {
+        ConvexEdge* first = cells[0]->edges.First();
+        first->destination = nullptr;
+        list->Append(container);
+        manager->HandleEvent(kEventEditorDataLoadEnd, nullptr);
+        list->Unlink(container);
+        EXPECT_EQ(first->destination, cells[1]) << (list == &containers.active ? "active" : "other");
+    }
+}
+
 TEST_F(World, AnEditorDataLoadRelinksAndTurnsPlainEdges)
 {
     ry::test::FrameworkGlobalsKept kept;

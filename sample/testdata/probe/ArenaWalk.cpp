@@ -1,5 +1,6 @@
 // The arena walk: the prowler its spawner made patrols, sees the walker,
-// chases it over the level's graph and attacks it.
+// chases it over the level's graph and attacks it until the walker, killed,
+// respawns.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -10,7 +11,10 @@
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
+#include "game/actions/ActionBlock.h"
+#include "game/actions/ActionIds.h"
 #include "game/actions/CharControl.h"
+#include "game/characters/CharacterFacing.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/levels/LevelContainer.h"
 
@@ -28,8 +32,10 @@ namespace {
 // prowler its spawner made walks its patrol; the walker steps towards the
 // wall until the prowler sees it, and the prowler's chase takes it round the
 // wall over the cells of the level's graph towards the walker; within reach
-// its script turns to attacking the walker.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack };
+// its script turns to attacking the walker, whose hearts fall until it dies
+// and respawns at its start. Then the walker goes back to the prowler and
+// punches it until it dies.
+enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Fight };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
 int32_t gArenaLevel = -1;
@@ -44,6 +50,24 @@ bool gProwlerSeen = false;
 int gHeartsBefore = -1;
 std::string gAttackStates;
 bool gAttackPressed = false;
+// The walker's death and respawn.
+bool gWalkerDied = false;
+// The fight back: the prowler's hearts and the blows that took them, whether
+// the walker's punch ran, the prowler's flash, how hard a blow pushed it away
+// (for a few frames after it), its death and what it plays 30 frames into it.
+const CharacterInstance* gProwlerLast = nullptr;
+int gProwlerHearts = -1;
+bool gProwlerFlashed = false, gProwlerDying = false;
+float gProwlerKnock = 0.0f;
+int gKnockFrames = 0;
+int gProwlerBlows = 0;
+bool gWalkerPunched = false;
+int gProwlerDeathAnim = -1;
+uint32_t gDyingFrom = 0;
+// The stick's bearing as the camera looks: 0 until found, then 3.
+int gStickCalibration = 0;
+uint16_t gStickForward = 0;
+float gStickRight = 1.0f;
 
 // The level's prowler: the character its spawner made, computer-driven and in use.
 CharacterInstance* Prowler()
@@ -74,6 +98,9 @@ int CellIndex(const WorldInfo* world, const ConvexNode* node)
                 return i;
     return -1;
 }
+
+// The walker's punch: the pad's attack button.
+void Punch(bool down) { PadButton(SDL_CONTROLLER_BUTTON_X, down); }
 
 } // namespace
 
@@ -214,6 +241,107 @@ bool ArenaWalk(uint32_t in)
             std::snprintf(text, sizeof text, "hearts %d to %d pressed %s states %s", gHeartsBefore, int(c->hitPoints),
                           gAttackPressed ? "yes" : "no", gAttackStates.c_str());
             Saw("attack", text);
+            step(ArenaStep::Killed);
+        }
+        return false;
+    }
+    case ArenaStep::Killed: {
+        // The walker stands while the prowler's blows take its hearts; killed,
+        // it comes back at the level's respawn point with its hearts restored.
+        const CharacterInstance* c = PlayerSlots[0];
+        if (!c || !(c->stateFlags & kCharInUse)) {
+            Saw("killed", "the walker is gone");
+            return true;
+        }
+        const bool dying = (c->stateFlags >> 24) != 0;
+        gWalkerDied = gWalkerDied || dying;
+        if (gWalkerDied && !dying && c->hitPoints == c->maxHitPoints && c->onGround) {
+            char text[200];
+            std::snprintf(text, sizeof text, "hearts %d of %d at %s", int(c->hitPoints), int(c->maxHitPoints),
+                          PositionText(c->position).c_str());
+            Saw("respawn", text);
+            step(ArenaStep::Fight);
+        } else if (at > 3000) {
+            Saw("respawn", std::string("never, ") + (gWalkerDied ? "died " : "alive ") + StateText(c));
+            return true;
+        }
+        return false;
+    }
+    case ArenaStep::Fight: {
+        // The walker goes up to the prowler, faces it and punches (the pad's
+        // action button, pressed and let go) until it falls.
+        const CharacterInstance* p = Prowler();
+        const CharacterInstance* c = PlayerSlots[0];
+        if (!c) {
+            Saw("fight", "the walker is gone");
+            return true;
+        }
+        if (p) {
+            gProwlerLast = p;
+            if (gProwlerHearts < 0)
+                gProwlerHearts = p->hitPoints;
+            gProwlerFlashed = gProwlerFlashed || p->flashTime > 0.0f;
+            const float dx = p->position[0] - c->position[0], dz = p->position[2] - c->position[2];
+            const float d = std::hypot(dx, dz), len = d > 0.0f ? d : 1.0f;
+            if ((p->stateFlags >> 24) != 0 && !gProwlerDying) {
+                gProwlerDying = true;
+                gDyingFrom = at;
+            }
+            // What it plays once its death has begun.
+            if (gProwlerDying && at == gDyingFrom + 30)
+                gProwlerDeathAnim = p->animation.current;
+            gWalkerPunched = gWalkerPunched || c->typeBlock.action.id == kActionPunch;
+            if (p->hitPoints < gProwlerHearts)
+                ++gProwlerBlows;
+            if (p->hitPoints < gProwlerHearts || gKnockFrames > 0) {
+                // Knocked back: pushed away from the walker by the blow.
+                gKnockFrames = p->hitPoints < gProwlerHearts ? 10 : gKnockFrames - 1;
+                gProwlerKnock = std::max(gProwlerKnock, (p->velocity[0] * dx + p->velocity[2] * dz) / len);
+            }
+            gProwlerHearts = std::min<int>(gProwlerHearts, p->hitPoints);
+            // The stick steers as the camera looks: its forward and right are
+            // found once from the yaws the game reads off it, then the stick is
+            // turned so that the walker heads for the prowler.
+            const uint16_t forward = Character_GetControlYaw(c, c->typeBlock.control);
+            if (gStickCalibration == 0) {
+                Pad(0.0f, 0.6f, false);
+                gStickCalibration = 1;
+            } else if (gStickCalibration == 1) {
+                gStickForward = forward;
+                Pad(0.6f, 0.0f, false);
+                gStickCalibration = 2;
+            } else if (gStickCalibration == 2) {
+                gStickRight = int16_t(uint16_t(forward - gStickForward)) > 0 ? 1.0f : -1.0f;
+                gStickCalibration = 3;
+            }
+            const float turn = float(int16_t(uint16_t(Action_YawTowards(dx, dz) - gStickForward))) *
+                               (3.14159265f / 32768.0f);
+            const float sx = gStickRight * std::sin(turn), sy = std::cos(turn);
+            if (gStickCalibration < 3) {
+            } else if (gProwlerDying) {
+                Pad(0.0f, 0.0f, false);
+                Punch(false);
+            } else if (d > 1.0f) {
+                Pad(sx * 0.6f, sy * 0.6f, false);
+                Punch(false);
+            } else if (at % 8 < 2) {
+                Pad(sx * 0.2f, sy * 0.2f, false);
+                Punch(false);
+            } else {
+                Pad(0.0f, 0.0f, false);
+                Punch(at % 2 == 0);
+            }
+        }
+        const bool gone = !p && gProwlerLast;
+        if (gone || (gProwlerDying && at - gDyingFrom > 60) || at > 3000) {
+            Pad(0.0f, 0.0f, false);
+            Punch(false);
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "prowler hearts %d blows %d punched %s flashed %s knocked %.2f died %s death animation %d",
+                          gProwlerHearts, gProwlerBlows, gWalkerPunched ? "yes" : "no", gProwlerFlashed ? "yes" : "no",
+                          gProwlerKnock, gProwlerDying ? "yes" : "no", gProwlerDeathAnim);
+            Saw("fight", text);
             return true;
         }
         return false;

@@ -175,7 +175,7 @@ void PadB(bool down)
     PadDeliver();
 }
 
-void PadButton(int button, bool down)
+void PadButton(SDL_GameControllerButton button, bool down)
 {
     if (!gPad)
         return;

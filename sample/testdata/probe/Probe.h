@@ -32,8 +32,8 @@ std::string PadsText();
 // (true once the controller has it in its first slot).
 void Pad(float stickX, float stickForward, bool a);
 void PadB(bool down);
-// Any other button of the pad (an SDL game-controller button) held or let go.
-void PadButton(int button, bool down);
+// Any other button of the pad held or let go.
+void PadButton(SDL_GameControllerButton button, bool down);
 bool PadAttach();
 
 // A second player's pad of the same kind: plugging it in (true once the

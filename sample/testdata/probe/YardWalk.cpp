@@ -30,7 +30,7 @@ YardStep gYardStep = YardStep::Request;
 uint32_t gYardFrom = 0;
 int32_t gYardLevel = -1;
 // The pad's button that takes over and leaves a mount (the game's switch button).
-constexpr int kSwitchButton = SDL_CONTROLLER_BUTTON_Y;
+constexpr SDL_GameControllerButton kSwitchButton = SDL_CONTROLLER_BUTTON_Y;
 float gLastSpeed = 0.0f;
 uint32_t gSteady = 0;
 float gYawStart = 0.0f, gYawMost = 0.0f;
