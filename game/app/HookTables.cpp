@@ -692,7 +692,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
-    RY_HOOKS(gCorridorServices, creature, paintingHit, takeOverId, restore, playSound),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
