@@ -1124,8 +1124,7 @@ const HookTable kHookTables[] = {
     // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
     // level runs on the game's own menus.
     // alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
-    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx, preScanCharLists,
-             findNamedPosition, findNamedObject),
+    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx),
     // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
     // their own scripts.
     // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters

@@ -32,17 +32,9 @@ struct LevelServices {
     void (*startPickupEffect)(const float position[3], int32_t saveId);
     void (*playGameSfx)(int32_t id, float value);
 
-    // Character system: a character's definition byte for a link group and
-    // the pre-scan of a text's character lists into the arena (pointers
-    // stored in the given words, null words skipped).
+    // Character system: a character's definition byte for a link group.
     int32_t (*charLinkGroupByte)(int32_t character);
-    void (*preScanCharLists)(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
-                             CharIdEntry** outs, int32_t outCount);
 
-    // Gameplay support: the level's named position (a special of its own)
-    // and named object (a path with its point count) in a scene.
-    bool (*findNamedPosition)(WorldInfo* world, const char* name, RyHSpecial* out);
-    void* (*findNamedObject)(WorldInfo* world, RyGScene* scene, const char* name, int32_t* outPoints);
     // Game framework: the id of the framework object bound to a special's
     // matrix (-1 none), when the world has its framework objects.
     int32_t (*objectForMatrix)(WorldInfo* world, const float* matrix);
