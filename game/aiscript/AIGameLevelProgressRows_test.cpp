@@ -370,14 +370,7 @@ TEST_F(LevelProgressRows, ShowAndResetSuperCountersByAPickupName)
 
     static std::vector<std::string> uncounted;
     uncounted.clear();
-    static std::string gizmos[2] = {"gem1", "gem2"};
-    gLevelServices.findGizmo = [](WorldInfo*, const char* name) -> void* {
-        for (std::string& g : gizmos)
-            if (g == name)
-                return &g;
-        return nullptr;
-    };
-    gLevelServices.uncountGizmo = [](void* g) { uncounted.push_back(*static_cast<std::string*>(g)); };
+    gLevelServices.uncountGizmo = [](WorldInfo*, const char* name) { uncounted.push_back(name); };
 
     SuperCounterDisplay& hud = gSuperCounterDisplays[kSuperCounterHudDisplay];
     Row("ShowSuperCounter", {"name=coin"});

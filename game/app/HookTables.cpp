@@ -1114,17 +1114,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
              openPage, collectFilter, collectRange, pickupDrawn, textWidth),
-    // uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
-    // fallbackPosition optional: the game holds no fallback point; without players the nearest counter is measured from
-    // the origin.
-    // startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
-    // charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
-    // objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no
-    // object id.
-    // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
-    // level runs on the game's own menus.
-    // alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
-    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx),
     // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
     // their own scripts.
     // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
@@ -1755,6 +1744,17 @@ const HookTable kHookTables[] = {
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
+    // gLevelServices: every entry is optional.
+    //   uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
+    //   fallbackPosition optional: the game holds no fallback point; without players the nearest counter is
+    //   measured from the origin.
+    //   startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
+    //   charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
+    //   objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no
+    //   object id.
+    //   guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
+    //   level runs on the game's own menus.
+    //   alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
 };
