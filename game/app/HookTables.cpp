@@ -393,8 +393,6 @@ const HookTable kHookTables[] = {
              hitHandlingIndex, collectionRefresh, detonatorThing, padSpecialLevel, clearResult, nameWord,
              buildItSpeed, pause, pickupScale, factor, storeActionValue, refreshParty, levelRecordOf, clipName,
              fadeFactor, pollArea, buildItAllowed, playerAnim, worldMapScene),
-    RY_HOOKS(gLevelExitServices, markLevelProgress, handDoorWebToGuide, selectedLevel, selectAreaLevel, areaLevel,
-             cutsceneBusy, portalDoorsEnd, areaCleanup, releaseScene, screenDrawingReset),
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),
     RY_HOOKS(gCompletion, allPointsHook, allItemsHook),
