@@ -402,7 +402,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gDovanLevelDataServices, createSwarmManager),
     RY_HOOKS(gGameSfx, soundIdHook, secondHook),
     RY_HOOKS(gStreakDraw, drawStrip),
     RY_HOOKS(gHubMenuPageSources, playerPad, frameTime),
