@@ -588,7 +588,6 @@ const HookTable kHookTables[] = {
              drawSpecial, drawIcon),
     RY_HOOKS(gHomingPartServices, emitTrail, rateCount),
     RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
-    RY_HOOKS(gTrainServices, find, place, setVisible, setAlpha, camera),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
