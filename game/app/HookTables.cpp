@@ -1177,7 +1177,7 @@ const HookTable kHookTables[] = {
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
              viewPlayerPosition, playersCentre),
     // ownFade optional: characters carry no marker fade of their own; the stand-still fade applies.
-    RY_HOOKS(gMapCorridorServices, inputMagnitude, drawMarker),
+    RY_HOOKS(gMapCorridorServices, drawMarker),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // clearView optional: no view clear is given for the still screen; the still picture covers the view.

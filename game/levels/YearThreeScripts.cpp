@@ -146,7 +146,7 @@ void MapCorridor_DrawHud(WorldInfo*)
     MapCorridorState& st = gMapCorridor;
     const MapCorridorServices& s = gMapCorridorServices;
     const CharacterInstance* p1 = PlayerSlots[0];
-    if (p1 && s.inputMagnitude && s.inputMagnitude(p1) <= kStillInput)
+    if (p1 && (p1->typeBlock.control ? p1->typeBlock.control->stickMagnitude : 0.0f) <= kStillInput)
         st.standStill += Game_FrameTime;
     else
         st.standStill = 0.0f;
@@ -416,10 +416,6 @@ void SnowFight_PlayUpdate(WorldInfo*)
 void SnowFight_Exit(WorldInfo*) { ThrownItem_SetFlightSpeed(-1.0f); }
 void MapCorridorServices_Install()
 {
-    if (!gMapCorridorServices.inputMagnitude)
-        gMapCorridorServices.inputMagnitude = [](const CharacterInstance* c) {
-            return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
-        };
     // The scroll under the character's icon, at the marker point.
     if (!gMapCorridorServices.drawMarker)
         gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float* at, float alpha) {

@@ -33,14 +33,14 @@ struct MapCorridorState {
     float fades[8] = {};
 };
 extern MapCorridorState gMapCorridor;
-// What the markers read and draw through (null: nothing drawn, no input).
+// What the markers draw through (null: nothing drawn); player 1's stick
+// magnitude says whether the players stand still.
 struct MapCorridorServices {
-    float (*inputMagnitude)(const CharacterInstance* c) = nullptr;
     float (*ownFade)(const CharacterInstance* c) = nullptr;
     void (*drawMarker)(const CharacterInstance* c, const float* at, float alpha) = nullptr;
 };
 extern MapCorridorServices gMapCorridorServices;
-// Puts the pads' stick magnitude into the services still empty.
+// Puts the scroll-and-icon drawing into the services still empty.
 void MapCorridorServices_Install();
 // The character the markers also follow outside the player slots (by name).
 extern const char* const kMarkedCharacter;

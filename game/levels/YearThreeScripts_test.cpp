@@ -168,7 +168,6 @@ TEST_F(TrainWallsTest, TheWallsAreTheContainersSceneObjectsFadedFromTheDefaultCa
 }
 
 std::map<const CharacterInstance*, float>* gDrawn = nullptr;
-float gInput = 0.0f;
 
 class MapCorridorTest : public chartest::CharacterLevelTest {
 protected:
@@ -179,23 +178,24 @@ protected:
         Keep(gMapCorridor);
         gMapCorridor = MapCorridorState{};
         gDrawn = &drawn_;
-        gInput = 0.0f;
-        gMapCorridorServices.inputMagnitude = [](const CharacterInstance*) { return gInput; };
         gMapCorridorServices.ownFade = nullptr;
         gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float*, float a) { (*gDrawn)[c] = a; };
         Game_FrameTime = 0.5f;
         a_ = Take();
         b_ = Take();
         stranger_ = Take();
+        a_->typeBlock.control = &pad_;
         PlayerSlots[0] = a_;
         PlayerSlots[1] = b_;
     }
     void TearDown() override
     {
         gDrawn = nullptr;
+        a_->typeBlock.control = nullptr;
         CharacterLevelTest::TearDown();
     }
     std::map<const CharacterInstance*, float> drawn_;
+    GamePadState pad_; // player 1's pad
     CharacterInstance* a_ = nullptr;
     CharacterInstance* b_ = nullptr;
     CharacterInstance* stranger_ = nullptr;
@@ -214,7 +214,7 @@ TEST_F(MapCorridorTest, AfterFifteenStillSecondsEveryMarkerFadesInAtHalfAPerSeco
         MapCorridor_DrawHud(nullptr);
     EXPECT_FLOAT_EQ(drawn_[b_], 0.99f) << "drawn at most 0.99";
 
-    gInput = 1.0f; // player 1 moves: the markers fade out again
+    pad_.stickMagnitude = 1.0f; // player 1 moves: the markers fade out again
     MapCorridor_DrawHud(nullptr);
     EXPECT_EQ(gMapCorridor.standStill, 0.0f);
     EXPECT_LT(drawn_[a_], 0.99f);
