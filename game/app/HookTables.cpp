@@ -1099,8 +1099,7 @@ const HookTable kHookTables[] = {
     // caller in play.
     // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area
     // scenes' release) have no caller in play.
-    RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, areaBestTime, builderPlayers, builderLevelName, printTitle,
-             playGameSfx, restoreCarryOver),
+    RY_HOOKS(gLevelSelectionHooks, printTitle, playGameSfx),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an

@@ -98,9 +98,12 @@ TEST_F(LevelSelectionTest, StartLevelFollowsTheNewGameAreasSave)
     gLoadGameLevel = &levels_[2];
     Level_SelectStartLevel();
     EXPECT_EQ(gCurrentLevelIndex, 2); // no last-level name: the load-game level
-    gLevelSelectionHooks.saveLastLevelName = [] { return "STORY"; };
+    char kept[sizeof gLevelFlow.lastLevelName];
+    std::memcpy(kept, gLevelFlow.lastLevelName, sizeof kept);
+    std::snprintf(gLevelFlow.lastLevelName, sizeof gLevelFlow.lastLevelName, "STORY"); // left through its exit
     Level_SelectStartLevel();
     EXPECT_EQ(gCurrentLevelIndex, 1);
+    std::memcpy(gLevelFlow.lastLevelName, kept, sizeof kept);
     gNewGameLevel->areaIndex = 255;
     Level_SelectStartLevel();
     EXPECT_EQ(gCurrentLevelIndex, 2);
@@ -183,7 +186,6 @@ TEST_F(LevelSelectionTest, BestTimesRepeatVariantsAndPlayerCharacters)
 // (or the first one) replaces it, and nothing is kept while building.
 TEST_F(LevelSelectionTest, AnAreaKeepsItsFastestTimeInItsSaveEntry)
 {
-    gLevelSelectionHooks.areaBestTime = savedHooks_.areaBestTime;
     gLevelSelection.currentTime = 50.0f;
     EXPECT_EQ(Area_RecordBestTime(&area_), 0.0f) << "no save data";
     ScopedSaveData save;
@@ -228,10 +230,10 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     area_.flags |= 1u << 27; // a user area: its builder level names the title
     levels_[1].flags = 0;
     gLevelSelection.playerSlot = 0;
-    gLevelSelectionHooks.builderLevelName = [](const WorldInfo*, uint8_t* state) {
-        *state = 2;
-        return "My castle";
-    };
+    BuilderLevelRecord builderLevel;
+    std::snprintf(builderLevel.levelName, sizeof builderLevel.levelName, "My castle");
+    builderLevel.state = 2; // validated
+    world.builderRecord = &builderLevel;
     bool builder = false;
     EXPECT_STREQ(LevelTitle_Text(&world, &builder), "My castle");
     EXPECT_TRUE(builder);
@@ -239,6 +241,7 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "My castle ~2()"); // no string bank holds the marks
     gLevelSelection.builderMode = 0;
     area_.flags &= ~(1u << 27);
+    world.builderRecord = nullptr;
     gLevelSelection.playerSlot = 1;
 
     static std::string printed;
