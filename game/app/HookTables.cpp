@@ -1099,7 +1099,7 @@ const HookTable kHookTables[] = {
     // caller in play.
     // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area
     // scenes' release) have no caller in play.
-    RY_HOOKS(gLevelSelectionHooks, printTitle, playGameSfx),
+    RY_HOOKS(gLevelSelectionHooks, printTitle),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an

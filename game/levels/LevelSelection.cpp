@@ -49,7 +49,6 @@ LevelSelectionHooks gLevelSelectionHooks = [] {
         GUIText_PrintBox(text, 0.0f, y, 1.0f, scale, scale, scale, 0, 255, 255, 255, 2.0f * width, 1, nullptr, false,
                          alpha, false);
     };
-    h.playGameSfx = [](int32_t id, float) { GameSfx_Play(id, nullptr, 0); };
     return h;
 }();
 LevelRecord* gCreditsLevel = nullptr;
@@ -60,6 +59,7 @@ const RyParCommand* gLevelConfigTables[2] = {};
 namespace {
 
 constexpr uint32_t kAreaUser = 1u << 27;
+constexpr int32_t kCountdownSound = 74;
 constexpr uint32_t kLevel2FreePlay = 1u << 27;
 constexpr uint32_t kStoryLevelBits = kLevelIntro | kLevelMidtro | kLevelOutro;
 
@@ -370,8 +370,7 @@ void Level_FrameUpdate(WorldInfo* world)
     const auto step = static_cast<int32_t>(left * 2.0f);
     if (step != gLevelSelection.countdownStep) {
         gLevelSelection.countdownStep = step;
-        if (gLevelSelectionHooks.playGameSfx)
-            gLevelSelectionHooks.playGameSfx(74, left);
+        GameSfx_Play(kCountdownSound, nullptr, 0);
     }
 }
 

@@ -82,7 +82,6 @@ struct LevelSelectionHooks {
     bool (*levelPair)(LevelRecord* level);   // optional; yes: the alternative level's record is used
     bool (*gameVetoesBestTime)();
     void (*printTitle)(const char* text, float y, float scale, float width, uint8_t alpha);
-    void (*playGameSfx)(int32_t id, float value);
     // The world's saved progress state.
     void (*restoreProgress)(WorldInfo* world);
     // The players' level-change routine.

@@ -20,6 +20,8 @@
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -256,25 +258,17 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     EXPECT_EQ(alpha, 128);
 }
 
-std::vector<float> gSounds;
 int gPlayUpdates = 0;
 
 TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
 {
-    gSounds.clear();
     gPlayUpdates = 0;
-    gLevelSelectionHooks.playGameSfx = [](int32_t id, float value) {
-        EXPECT_EQ(id, 74);
-        gSounds.push_back(value);
-    };
     levels_[0].callbacks[4] = [](WorldInfo*) { ++gPlayUpdates; };
     WorldInfo world;
     world.level = &levels_[0];
     for (float left : {3.2f, 3.0f, 2.4f, 2.2f, 0.0f, 1.0f})
         gLevelSelection.countdown = left, Level_FrameUpdate(&world);
     EXPECT_EQ(gPlayUpdates, 6);
-    // One sound per half-second step while the countdown runs.
-    EXPECT_EQ(gSounds, (std::vector<float>{3.2f, 2.4f, 1.0f}));
     // The level title runs down with the frames and stops at 0.
     const float savedFrame = Game_FrameTime;
     Game_FrameTime = 0.5f;
@@ -391,3 +385,56 @@ TEST_F(LevelSelectionTest, TheGamesAnswersComeFromTheLastLevelLeftAndTheBuilderR
     EXPECT_EQ(Level_GetPlayerCharacters(&levels_[1], ids, 2), 1) << "a one-player level";
     gLevelFlow = flow;
 }
+
+namespace {
+
+// The countdown's game sound (id 74) on the real sound thing: one per
+// half-second step while the countdown runs.
+class LevelCountdownSound : public ry::test::SoundPlayerTest {
+protected:
+    void SetUp() override
+    {
+        SoundPlayerTest::SetUp();
+        savedSound_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+        savedSample_ = gGameSfx.samples[74];
+        gGameSfx.samples[74] = int16_t(Index("twelve"));
+        savedSelection_ = gLevelSelection;
+    }
+    void TearDown() override
+    {
+        gLevelSelection = savedSelection_;
+        gGameSfx.samples[74] = savedSample_;
+        gSoundSystem = savedSound_;
+        SoundPlayerTest::TearDown();
+    }
+    int32_t Voices() const
+    {
+        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), "twelve");
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+    SoundInterface* savedSound_ = nullptr;
+    int16_t savedSample_ = -1;
+    LevelSelectionState savedSelection_;
+};
+
+TEST_F(LevelCountdownSound, EachHalfSecondStepOfTheCountdownSounds)
+{
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    const struct {
+        float left;
+        int32_t voices;
+    } frames[] = {{3.2f, 1}, {3.0f, 1}, {2.4f, 2}, {2.2f, 2}, {0.0f, 2}, {1.0f, 3}};
+    for (const auto& f : frames) {
+        gLevelSelection.countdown = f.left;
+        Level_FrameUpdate(&world);
+        EXPECT_EQ(Voices(), f.voices) << f.left;
+    }
+}
+
+} // namespace
