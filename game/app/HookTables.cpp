@@ -1188,7 +1188,7 @@ const HookTable kHookTables[] = {
     // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
     RY_HOOKS(gGameRewards),
     // forced optional: characters carry no forced flag; only players are checked against kill zones.
-    RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone),
+    RY_HOOKS(gHazardZoneServices, inKillZone),
     // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
     RY_HOOKS(gLevelRules),
     // instanceReset optional: the player restores an actor's instance from its record itself just before.
