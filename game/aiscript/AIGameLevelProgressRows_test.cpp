@@ -71,7 +71,6 @@ protected:
         gLevelSelectionHooks = LevelSelectionHooks{};
         keptReturnSet_ = gAreaLoad.hubReturnSet;
         keptReturnLevel_ = gAreaLoad.hubReturnLevel;
-        keptExit_ = gLevelExitServices;
         keptGuide_ = gGuideManager;
         keptCutscenes_ = gCutscenes;
         std::memcpy(keptTaskBits_, gAreaTaskDone, sizeof keptTaskBits_);
@@ -79,7 +78,6 @@ protected:
         keptServices_ = gLevelServices;
         gGameSwitches = GameSwitches{};
         gBossHud = BossHudDisplay{};
-        gLevelExitServices = LevelExitServices_Defaults();
         gGuideManager = nullptr;
         gCutscenes = CutsceneState{};
         std::memset(gAreaTaskDone, 0, sizeof gAreaTaskDone);
@@ -125,7 +123,6 @@ protected:
         std::memcpy(gAreaTaskDone, keptTaskBits_, sizeof keptTaskBits_);
         gCutscenes = keptCutscenes_;
         gGuideManager = keptGuide_;
-        gLevelExitServices = keptExit_;
         gAreaLoad.hubReturnSet = keptReturnSet_;
         gAreaLoad.hubReturnLevel = keptReturnLevel_;
         gCurrentLevelIndex = keptHandle_;
@@ -163,7 +160,6 @@ private:
     LevelSelectionHooks keptSelectionHooks_{};
     uint8_t keptReturnSet_ = 0;
     int32_t keptReturnLevel_ = -1;
-    LevelExitServices keptExit_{};
     GuideManager* keptGuide_ = nullptr;
     CutsceneState keptCutscenes_;
     uint16_t keptTaskBits_[kAreaProgressRecords] = {};
@@ -370,14 +366,7 @@ TEST_F(LevelProgressRows, ShowAndResetSuperCountersByAPickupName)
 
     static std::vector<std::string> uncounted;
     uncounted.clear();
-    static std::string gizmos[2] = {"gem1", "gem2"};
-    gLevelServices.findGizmo = [](WorldInfo*, const char* name) -> void* {
-        for (std::string& g : gizmos)
-            if (g == name)
-                return &g;
-        return nullptr;
-    };
-    gLevelServices.uncountGizmo = [](void* g) { uncounted.push_back(*static_cast<std::string*>(g)); };
+    gLevelServices.uncountGizmo = [](WorldInfo*, const char* name) { uncounted.push_back(name); };
 
     SuperCounterDisplay& hud = gSuperCounterDisplays[kSuperCounterHudDisplay];
     Row("ShowSuperCounter", {"name=coin"});

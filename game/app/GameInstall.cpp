@@ -299,5 +299,4 @@ void Game_InstallHooks()
     ChaseServices_Install();
     MapCorridorServices_Install();
     ServiceTables_Install();
-    TrainServices_Install();
 }

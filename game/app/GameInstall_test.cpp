@@ -106,7 +106,6 @@ protected:
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gChaseServices);
         servicesKept_(gMapCorridorServices);
-        servicesKept_(gTrainServices);
         servicesKept_(gBarrelServices);
         servicesKept_(gBuilderWallServices);
         servicesKept_(gCharacterRules);

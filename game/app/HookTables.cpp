@@ -393,8 +393,6 @@ const HookTable kHookTables[] = {
              hitHandlingIndex, collectionRefresh, detonatorThing, padSpecialLevel, clearResult, nameWord,
              buildItSpeed, pause, pickupScale, factor, storeActionValue, refreshParty, levelRecordOf, clipName,
              fadeFactor, pollArea, buildItAllowed, playerAnim, worldMapScene),
-    RY_HOOKS(gLevelExitServices, markLevelProgress, handDoorWebToGuide, selectedLevel, selectAreaLevel, areaLevel,
-             cutsceneBusy, portalDoorsEnd, areaCleanup, releaseScene, screenDrawingReset),
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),
     RY_HOOKS(gCompletion, allPointsHook, allItemsHook),
@@ -404,7 +402,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gDovanLevelDataServices, createSwarmManager),
     RY_HOOKS(gGameSfx, soundIdHook, secondHook),
     RY_HOOKS(gStreakDraw, drawStrip),
     RY_HOOKS(gHubMenuPageSources, playerPad, frameTime),
@@ -540,7 +537,7 @@ const HookTable kHookTables[] = {
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
-    RY_HOOKS(gSpecialSfxHooks, originSlot, hasOrigin, animated, isOn, alive, handle, play),
+    RY_HOOKS(gSpecialSfxHooks, play),
     RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
@@ -591,7 +588,6 @@ const HookTable kHookTables[] = {
              drawSpecial, drawIcon),
     RY_HOOKS(gHomingPartServices, emitTrail, rateCount),
     RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
-    RY_HOOKS(gTrainServices, find, place, setVisible, setAlpha, camera),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
@@ -692,7 +688,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
-    RY_HOOKS(gCorridorServices, creature, paintingHit, takeOverId, restore, playSound),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
@@ -1104,8 +1099,7 @@ const HookTable kHookTables[] = {
     // caller in play.
     // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area
     // scenes' release) have no caller in play.
-    RY_HOOKS(gLevelSelectionHooks, saveLastLevelName, areaBestTime, builderPlayers, builderLevelName, printTitle,
-             playGameSfx, restoreCarryOver),
+    RY_HOOKS(gLevelSelectionHooks, printTitle),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an
@@ -1115,18 +1109,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
              openPage, collectFilter, collectRange, pickupDrawn, textWidth),
-    // uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
-    // fallbackPosition optional: the game holds no fallback point; without players the nearest counter is measured from
-    // the origin.
-    // startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
-    // charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
-    // objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no
-    // object id.
-    // guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
-    // level runs on the game's own menus.
-    // alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
-    RY_HOOKS(gLevelServices, findGizmo, gizmoPosition, playersCentre, showCounter, playGameSfx, preScanCharLists,
-             findNamedPosition, findNamedObject),
     // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
     // their own scripts.
     // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
@@ -1194,7 +1176,7 @@ const HookTable kHookTables[] = {
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
              viewPlayerPosition, playersCentre),
     // ownFade optional: characters carry no marker fade of their own; the stand-still fade applies.
-    RY_HOOKS(gMapCorridorServices, inputMagnitude, drawMarker),
+    RY_HOOKS(gMapCorridorServices, drawMarker),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // clearView optional: no view clear is given for the still screen; the still picture covers the view.
@@ -1206,7 +1188,7 @@ const HookTable kHookTables[] = {
     // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
     RY_HOOKS(gGameRewards),
     // forced optional: characters carry no forced flag; only players are checked against kill zones.
-    RY_HOOKS(gHazardZoneServices, setupQuery, inKillZone),
+    RY_HOOKS(gHazardZoneServices, inKillZone),
     // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
     RY_HOOKS(gLevelRules),
     // instanceReset optional: the player restores an actor's instance from its record itself just before.
@@ -1757,6 +1739,17 @@ const HookTable kHookTables[] = {
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
+    // gLevelServices: every entry is optional.
+    //   uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
+    //   fallbackPosition optional: the game holds no fallback point; without players the nearest counter is
+    //   measured from the origin.
+    //   startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
+    //   charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
+    //   objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no
+    //   object id.
+    //   guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
+    //   level runs on the game's own menus.
+    //   alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
 };

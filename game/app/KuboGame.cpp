@@ -116,7 +116,6 @@ constexpr GizmoTypeEntry kNoGizmoTypes[] = {{nullptr, nullptr}};
 
 // Level things are made while their level's container is the current one.
 void* CreateSwarmManager() { return VadadazManager_Create(gCurrentLevelContainer); }
-void* CreateNamedSwarmManager(WorldInfo*, const char*) { return CreateSwarmManager(); }
 constexpr LevelThingType kDovanLevelThingTypes[] = {{"VadadazManager", CreateSwarmManager}, {nullptr, nullptr}};
 
 // The settings-store keys of this game.
@@ -133,7 +132,6 @@ template <typename T, typename Base> void Replace(Base*& field)
 
 } // namespace
 
-DovanLevelDataServices gDovanLevelDataServices{CreateNamedSwarmManager};
 int16_t gSkarnPowderActions[2] = {-1, -1};
 
 namespace {
@@ -292,9 +290,7 @@ void DovanGame::InitLevelData(WorldInfo* world)
     DovanLevelData* data = world ? world->gameLevelData : nullptr;
     if (!data || !data->swarmDefinition || data->swarmManager)
         return;
-    data->swarmManager = gDovanLevelDataServices.createSwarmManager
-                             ? gDovanLevelDataServices.createSwarmManager(world, data->swarmDefinition)
-                             : nullptr;
+    data->swarmManager = CreateSwarmManager();
 }
 void DovanGame::FreeLevelData(WorldInfo* world)
 {

@@ -187,11 +187,6 @@ struct DovanLevelData {
     int32_t count = 0;
 };
 void DovanLevelData_Append(DovanLevelData* data, DovanLevelNode* node);
-// Where the swarm manager comes from (the creature-swarm code); replaceable.
-struct DovanLevelDataServices {
-    void* (*createSwarmManager)(WorldInfo* world, const char* definition);
-};
-extern DovanLevelDataServices gDovanLevelDataServices;
 // The two actions a character needs (with the "magic" class flag) for the AI's Skarn Powder links;
 // -1 none, so no character has that capability until the game names them.
 extern int16_t gSkarnPowderActions[2];

@@ -81,8 +81,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     gChaseServices.endAction(&pool[2]);
     EXPECT_FALSE(gChaseServices.inBoost(&pool[2]));
     EXPECT_FALSE(gChaseServices.riding(&pool[2]));
-    EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[1]), 0.75f);
-    EXPECT_EQ(gMapCorridorServices.inputMagnitude(&pool[2]), 0.0f);
     EXPECT_NE(gMapCorridorServices.drawMarker, nullptr) << "the scroll and icon on the level's drawing";
     EXPECT_EQ(gCharacterRules.holdsItem(&pool[1]), 0) << "nothing in hand";
     // A player in the wall-push action is seen through the real player slots.

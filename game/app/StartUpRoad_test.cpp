@@ -2,6 +2,7 @@
 // and the music look-up, and the level's ambient loop.
 
 #include "game/actions/PotionEffects.h"
+#include "game/actions/SwarmManager.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharTypeSteps.h"
@@ -14,7 +15,13 @@
 #include "game/app/KuboGame.h"
 #include "game/app/DovanConfig.h"
 #include "game/specials/KuboSpecial.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 
@@ -196,16 +203,26 @@ public:
 
 TEST(DovanLevelData, IsMadeForTheWorldTheSwarmComesOnceAndFreeingTakesEveryNodesSpecial)
 {
-    const DovanLevelDataServices saved = gDovanLevelDataServices;
-    static int made = 0;
-    static const char* asked = nullptr;
-    static int marker = 0;
-    made = 0;
-    gDovanLevelDataServices.createSwarmManager = [](WorldInfo*, const char* definition) -> void* {
-        ++made;
-        asked = definition;
-        return &marker;
-    };
+    // The level's swarm line gives the settings; the swarm manager is made in
+    // the level's container.
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    LevelContainer* level = LevelContainer_Create("Level", nullptr);
+    ASSERT_NE(level, nullptr);
+    LevelContainer* const current = gCurrentLevelContainer;
+    gCurrentLevelContainer = level;
+    const int32_t savedShaderLevel = RyShaderModelLevel;
+    RyShaderModelLevel = 4;
+    std::string line = "VadadazManager Wii 50%\n";
+    RyParser* p = RyParOpenMem("level", line.data(), static_cast<uint32_t>(line.size()));
+    RyParNextLine(p);
+    char word[64];
+    RyParReadWord(p, word, sizeof word);
+    VadadazManager_LevelKeyword(p, nullptr);
+    RyParClose(p);
+    ASSERT_NE(gLevelSwarm.settings, nullptr);
     // The game object's destructor takes the configuration object with it.
     cKuboApiConfig* const savedConfig = gGameConfigObject;
     gGameConfigObject = nullptr;
@@ -216,14 +233,17 @@ TEST(DovanLevelData, IsMadeForTheWorldTheSwarmComesOnceAndFreeingTakesEveryNodes
     game.CreateLevelData(&world);
     ASSERT_NE(world.gameLevelData, nullptr);
     game.InitLevelData(&world); // no swarm named
-    EXPECT_EQ(made, 0);
     EXPECT_EQ(world.gameLevelData->swarmManager, nullptr);
+    EXPECT_EQ(level->things.First(), nullptr);
     world.gameLevelData->swarmDefinition = "Crowd";
     game.InitLevelData(&world);
+    ASSERT_NE(world.gameLevelData->swarmManager, nullptr);
+    EXPECT_EQ(world.gameLevelData->swarmManager, gLevelSwarm.manager);
+    EXPECT_EQ(level->things.First(), world.gameLevelData->swarmManager) << "a thing of the level";
     game.InitLevelData(&world); // kept: not made again
-    EXPECT_EQ(made, 1);
-    EXPECT_STREQ(asked, "Crowd");
-    EXPECT_EQ(world.gameLevelData->swarmManager, &marker);
+    EXPECT_EQ(world.gameLevelData->swarmManager, gLevelSwarm.manager);
+    EXPECT_EQ(level->things.First(), level->things.Last());
+    auto* const swarm = static_cast<cVadadazManager*>(world.gameLevelData->swarmManager);
 
     gSpecialsGone = 0;
     for (int i = 0; i < 3; ++i) {
@@ -244,7 +264,12 @@ TEST(DovanLevelData, IsMadeForTheWorldTheSwarmComesOnceAndFreeingTakesEveryNodes
     game.FreeLevelData(&world);
     game_.reset();
     gGameConfigObject = savedConfig;
-    gDovanLevelDataServices = saved;
+    gCurrentLevelContainer = current;
+    delete swarm;
+    EXPECT_EQ(gLevelSwarm.manager, nullptr);
+    delete level;
+    VadadazSwarm_ClearSettings();
+    RyShaderModelLevel = savedShaderLevel;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/levels/AreaText.h"
 
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -377,11 +378,11 @@ void PreScan(const char* path, RYPAKFILE* pak, uint8_t** cursor, uint8_t* end, C
     uint32_t size = 0;
     const uint32_t room = uint32_t(end - *cursor) > 0x7FFFFFFFu ? 0x7FFFFFFFu : uint32_t(end - *cursor);
     const char* text = LevelWords_FetchText(path, pak, *cursor, end, room, &size);
-    if (!text || !gLevelServices.preScanCharLists)
+    if (!text)
         return;
     // A loaded file sits at the top of the arena: the lists go below it.
     uint8_t* limit = pak ? end : reinterpret_cast<uint8_t*>(const_cast<char*>(text));
-    gLevelServices.preScanCharLists(path, text, size, cursor, limit, outs, n);
+    CharLists_PreScan(path, text, size, cursor, limit, outs, n);
 }
 
 } // namespace

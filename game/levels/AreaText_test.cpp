@@ -204,42 +204,39 @@ TEST_F(AreaTextTest, FiltersSlotsAndBossesFirst)
     EXPECT_EQ(mixed[3].character, 2);
 }
 
-std::vector<std::string> gScanned;
-void RecordingPreScan(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
-                      CharIdEntry** outs, int32_t n)
-{
-    gScanned.push_back(std::string(name) + "=" + std::string(text, size));
-    auto* list = reinterpret_cast<CharIdEntry*>(*cursor);
-    ASSERT_LE(*cursor + sizeof(CharIdEntry), end);
-    *list = CharIdEntry{};
-    *cursor += sizeof(CharIdEntry);
-    outs[n - 1] = list;
-}
-
+// The area's and the level's texts are read into the character system's
+// lists in the arena: the players, the residents and the cutscene list.
 TEST_F(AreaTextTest, PreScansReadEachFileAndGiveTheBlockBack)
 {
     ry::test::FileLayerRoot root;
-    root.Write("levels\\zone\\zone.txt", "character hero player\n");
+    root.Write("levels\\zone\\zone.txt", "character Hero player\ncutscene_character Friend\n");
     root.Write("levels\\d\\lev.txt", std::string(4096, 'x'));
     levels_[0].folder = const_cast<char*>("d");
-    gLevelServices.preScanCharLists = RecordingPreScan;
-    gScanned.clear();
     std::vector<uint8_t> arena(1024);
     uint8_t* cursor = arena.data();
     AreaTable_PreScanTexts(&cursor, arena.data() + arena.size(), nullptr);
-    ASSERT_EQ(gScanned.size(), 1u);
-    EXPECT_EQ(gScanned[0], "levels\\zone\\zone.txt=character hero player\n");
-    EXPECT_EQ(area_.charList, reinterpret_cast<CharIdEntry*>(arena.data()));
-    EXPECT_EQ(cursor, arena.data() + sizeof(CharIdEntry));
+    ASSERT_NE(area_.charLists[0], nullptr);
+    EXPECT_EQ(area_.charLists[0][0].character, 0);
+    EXPECT_EQ(area_.charLists[0][1].character, kCharIdEnd);
+    EXPECT_EQ(area_.charLists[1], nullptr) << "no residents";
+    ASSERT_NE(area_.charList, nullptr);
+    EXPECT_EQ(area_.charList[0].character, 1);
+    for (const CharIdEntry* list : {area_.charLists[0], area_.charList}) {
+        EXPECT_GE(reinterpret_cast<const uint8_t*>(list), arena.data());
+        EXPECT_LT(reinterpret_cast<const uint8_t*>(list), cursor) << "below the cursor, in the arena";
+    }
+    uint8_t* const afterArea = cursor;
     // The level's file is larger than the free arena: skipped.
     LevelTable_PreScanTexts(&cursor, arena.data() + arena.size(), nullptr);
-    EXPECT_EQ(gScanned.size(), 1u);
+    EXPECT_EQ(cursor, afterArea);
     EXPECT_EQ(levels_[0].charList, nullptr);
+    EXPECT_EQ(levels_[0].charLists[0], nullptr);
     // An ending area is cleared and skipped.
     area_.flags |= kAreaEnding;
     AreaTable_PreScanTexts(&cursor, arena.data() + arena.size(), nullptr);
     EXPECT_EQ(area_.charList, nullptr);
-    EXPECT_EQ(gScanned.size(), 1u);
+    EXPECT_EQ(area_.charLists[0], nullptr);
+    EXPECT_EQ(cursor, afterArea);
     levels_[0].folder = nullptr;
 }
 

@@ -20,7 +20,6 @@ constexpr uint32_t kControlImmune = 0x40;
 HazardZoneServices HazardZoneServices_Defaults()
 {
     HazardZoneServices s;
-    s.setupQuery = Framework_ZoneQuerySetup;
     s.inKillZone = Collision_InKillZone;
     return s;
 }
@@ -42,8 +41,7 @@ uint32_t Character_HazardFlags(const CharacterInstance* character)
 void World_CheckHazardZones()
 {
     const HazardZoneServices& s = gHazardZoneServices;
-    if (s.setupQuery)
-        s.setupQuery(kHazardQueryRange);
+    Framework_ZoneQuerySetup(kHazardQueryRange);
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
         uint32_t& hazard = gHazardFlags[c->index];

@@ -14,11 +14,10 @@ constexpr uint32_t kHitKillZone = 0x800000;
 constexpr float kHazardQueryRange = 50.0f;
 constexpr int32_t kHazardZoneLists = 2;
 
-// The framework's zone queries and what the check asks of a character that
-// the character record does not hold yet. Empty entries: no zone, no
-// character that may be killed.
+// The framework's kill-zone query (set up around the default camera first)
+// and what the check asks of a character that the character record does not
+// hold yet. Empty entries: no zone, no character that may be killed.
 struct HazardZoneServices {
-    void (*setupQuery)(float range) = nullptr; // with the default camera
     int32_t (*inKillZone)(int32_t list, const float* position) = nullptr;
     // Forced into the check (the forced flag).
     int32_t (*forced)(const CharacterInstance* character) = nullptr;

@@ -5,6 +5,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/app/NeighbourSteps.h"
+#include "gameapi/kine/KillZones.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 namespace {
 
 std::vector<int32_t>* gAsked = nullptr;
-float gSetupRange = 0.0f;
 
 // Four active characters in play; a kill zone covers x above 10; the test
 // says who is forced by the index byte.
@@ -36,7 +36,6 @@ protected:
         gCharacterCount = 4;
         gAsked = &asked_;
         HazardZoneServices& s = gHazardZoneServices;
-        s.setupQuery = [](float range) { gSetupRange = range; };
         s.inKillZone = [](int32_t list, const float* p) {
             gAsked->push_back(list);
             return int32_t{list == 1 && p[0] > 10.0f};
@@ -52,6 +51,7 @@ protected:
         gCharacterInstances = savedCharacters_;
         gCharacterCount = savedCount_;
         gAsked = nullptr;
+        gKillZoneQuery = KillZoneQuery{};
     }
     bool Hit(int32_t i) const { return (Character_HazardFlags(&characters_[i]) & kHazardInKillZone) != 0; }
 
@@ -69,7 +69,7 @@ TEST_F(HazardZones, PlayersAndForcedCharactersInAKillZoneOfEitherListAreHit)
     characters_[1].typeBlock.protectionTime = 1.5f;
     characters_[3].controlFlags = 0x40;             // immune, but forced
     World_CheckHazardZones();
-    EXPECT_EQ(gSetupRange, 50.0f);
+    EXPECT_EQ(gKillZoneQuery.range, 50.0f) << "the zone query is set up with the hazard range";
     EXPECT_TRUE(Hit(0));
     EXPECT_FALSE(Hit(1));
     EXPECT_TRUE(Hit(2)); // forced, not a player

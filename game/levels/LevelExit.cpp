@@ -30,28 +30,18 @@ void MarkLevelProgress(uint32_t flag)
     if (gLevelBestTimes && index >= 0 && index < gLevelBestTimeCount)
         gLevelBestTimes[index].flags |= flag;
 }
-const LevelRecord* SelectedLevel() { return LevelTable_GetRecord(gCurrentLevelIndex); }
-const LevelRecord* AreaLevel(const AreaRecord* area, int32_t index)
+void SelectAreaLevel()
+{
+    LevelHandle_SetFromRecord(&gCurrentLevelIndex, LevelExit_AreaLevel(gCurrentWorld ? gCurrentWorld->area : nullptr, 0));
+}
+} // namespace
+
+const LevelRecord* LevelExit_AreaLevel(const AreaRecord* area, int32_t index)
 {
     if (!area || index < 0 || index >= area->levelCount)
         return nullptr;
     return Level_FindByIndex(area->levels[index]);
 }
-void SelectAreaLevel()
-{
-    LevelHandle_SetFromRecord(&gCurrentLevelIndex, AreaLevel(gCurrentWorld ? gCurrentWorld->area : nullptr, 0));
-}
-void ReleaseScene(void* scene) { SceneData_Release(static_cast<RyGScene*>(scene)); }
-int32_t CutsceneBusy() { return Cutscene_IsBusy() ? 1 : 0; }
-} // namespace
-
-LevelExitServices LevelExitServices_Defaults()
-{
-    return LevelExitServices{MarkLevelProgress, DoorGuide_TakeDoorWebEntry, SelectedLevel,      SelectAreaLevel,
-                             AreaLevel,         CutsceneBusy,               PortalDoors_End,     Area_Cleanup,
-                             ReleaseScene,      ScreenDraw_Reset};
-}
-LevelExitServices gLevelExitServices = LevelExitServices_Defaults();
 
 LevelRecord* LevelExit_DefaultLevel(const LevelRecord*) { return gTitlesLevel ? gTitlesLevel : gNewGameLevel; }
 LevelRecord* (*gLevelExitHook)(const LevelRecord* level) = LevelExit_DefaultLevel;
@@ -73,23 +63,20 @@ void Challenge_EndUpdate(const float* timer)
 
 void Level_MarkFinished()
 {
-    LevelExitServices& s = gLevelExitServices;
     if (Game_IsPlainPlay()) {
-        s.markLevelProgress(kStoryDone);
-        if (s.handDoorWebToGuide)
-            s.handDoorWebToGuide();
+        MarkLevelProgress(kStoryDone);
+        DoorGuide_TakeDoorWebEntry();
     } else {
-        s.markLevelProgress(kOtherDone);
+        MarkLevelProgress(kOtherDone);
     }
 }
 
 void Level_MarkFinishedAndChooseNext()
 {
-    LevelExitServices& s = gLevelExitServices;
     Level_MarkFinished();
-    const LevelRecord* selected = s.selectedLevel();
+    const LevelRecord* selected = LevelTable_GetRecord(gCurrentLevelIndex);
     if (!selected || (gPlayState.freePlay && (selected->flags & kLevelSpecialKinds)))
-        s.selectAreaLevel();
+        SelectAreaLevel();
 }
 
 const LevelRecord* HubMap_GetLevelChoice(WorldInfo* world)
@@ -97,18 +84,17 @@ const LevelRecord* HubMap_GetLevelChoice(WorldInfo* world)
     LevelExitState& st = gLevelExit;
     if (st.playKind == 1 || st.playKind == 2)
         return st.storedLevel;
-    LevelExitServices& s = gLevelExitServices;
     const AreaRecord* area = world ? world->area : nullptr;
     const int32_t areaIndex = world ? world->areaIndex : -1;
     bool offer = gPlayState.freePlay || st.offerWords[0];
     if (!offer)
         offer = !gPlayState.frontEndSequence && !gPlayState.hubMode && !st.offerWords[1] && area &&
-                !(area->flags & kAreaNoOffer) && !gPlayState.challengeMode && !s.cutsceneBusy() &&
+                !(area->flags & kAreaNoOffer) && !gPlayState.challengeMode && !Cutscene_IsBusy() &&
                 AreaSave_IsOpened(areaIndex);
     if (!offer || !area)
         return nullptr;
     if (st.statusCount > 0 || st.statusFlags[0] || st.statusFlags[1])
-        return s.areaLevel(area, 0);
+        return LevelExit_AreaLevel(area, 0);
     return nullptr;
 }
 
@@ -117,14 +103,12 @@ int32_t Level_LeaveCleanup(int32_t restart)
     LevelExitState& st = gLevelExit;
     if (!st.loaded)
         return 0;
-    LevelExitServices& s = gLevelExitServices;
-    s.portalDoorsEnd(1);
-    s.areaCleanup(1, restart);
+    PortalDoors_End(1);
+    Area_Cleanup(1, restart);
     for (void*& scene : st.scenes) {
-        if (scene)
-            s.releaseScene(scene);
+        SceneData_Release(static_cast<RyGScene*>(scene));
         scene = nullptr;
     }
-    s.screenDrawingReset();
+    ScreenDraw_Reset();
     return restart;
 }

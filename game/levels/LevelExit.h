@@ -9,24 +9,8 @@ struct WorldInfo;
 struct LevelRecord;
 struct AreaRecord;
 
-struct LevelExitServices {
-    // Marks the current level's progress with the flag; hands its door-web entry to the door guide
-    // when both exist.
-    void (*markLevelProgress)(uint32_t flag);
-    void (*handDoorWebToGuide)();
-    // The selected level (null: none selected) and selecting the current area's first level.
-    const LevelRecord* (*selectedLevel)();
-    void (*selectAreaLevel)();
-    const LevelRecord* (*areaLevel)(const AreaRecord* area, int32_t index);
-    int32_t (*cutsceneBusy)();
-    // The level's leaving steps.
-    void (*portalDoorsEnd)(int32_t value);
-    void (*areaCleanup)(int32_t value, int32_t restart);
-    void (*releaseScene)(void* scene);
-    void (*screenDrawingReset)();
-};
-extern LevelExitServices gLevelExitServices;
-LevelExitServices LevelExitServices_Defaults();
+// The area's level of that index (null past its count or without one).
+const LevelRecord* LevelExit_AreaLevel(const AreaRecord* area, int32_t index);
 
 struct LevelExitState {
     int32_t endWord = 0; // set once the end screen has run 5 s

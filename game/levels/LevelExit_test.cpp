@@ -6,6 +6,10 @@
 #include "game/levels/LevelExit.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/transitions/FrameFx.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,55 +19,59 @@
 namespace {
 
 std::vector<std::string> gNotes;
-const LevelRecord* gSelected = nullptr;
-LevelRecord gAreaFirst;
-int32_t gCutsceneBusy = 0;
 
+// The end screen, the hub map's offer and the leaving steps over a real level
+// table, best-time table, area records and the world being left.
 class LevelExitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedServices_ = gGameServices;
-        savedExit_ = gLevelExitServices;
+        savedCutscenes_ = gCutscenes;
+        savedWorld_ = gCurrentWorld;
         ASSERT_TRUE(saveData_.allocated());
+        for (int32_t i = 0; i < 3; ++i)
+            levels_[i].index = i;
+        gLevels = levels_;
+        gLevelCount = 3;
+        gLevelBestTimes = times_;
+        gLevelBestTimeCount = 3;
+        areas_[1].levels[0] = 2;
+        areas_[1].levelCount = 1;
         gAreas = areas_;
         gAreaCount = 2;
         gNotes.clear();
-        gSelected = nullptr;
-        gCutsceneBusy = 0;
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
+        gCutscenes = CutsceneState{};
+        gCurrentLevelIndex = -1;
         gGameServices.playGameSound = [](int32_t id) { gNotes.push_back("sound " + std::to_string(id)); };
-        LevelExitServices& s = gLevelExitServices;
-        s.markLevelProgress = [](uint32_t flag) { gNotes.push_back("mark " + std::to_string(flag)); };
-        s.handDoorWebToGuide = [] { gNotes.push_back("guide"); };
-        s.selectedLevel = [] { return gSelected; };
-        s.selectAreaLevel = [] { gNotes.push_back("select"); };
-        s.areaLevel = [](const AreaRecord*, int32_t index) -> const LevelRecord* {
-            return index == 0 ? &gAreaFirst : nullptr;
-        };
-        s.cutsceneBusy = [] { return gCutsceneBusy; };
-        s.portalDoorsEnd = [](int32_t v) { gNotes.push_back("portals " + std::to_string(v)); };
-        s.areaCleanup = [](int32_t v, int32_t r) {
-            gNotes.push_back("area " + std::to_string(v) + " " + std::to_string(r));
-        };
-        s.releaseScene = [](void*) { gNotes.push_back("release"); };
-        s.screenDrawingReset = [] { gNotes.push_back("screen"); };
         world_.area = &areas_[1];
         world_.areaIndex = 1;
+        world_.level = &levels_[1];
+        gCurrentWorld = &world_;
     }
     void TearDown() override
     {
+        gCurrentWorld = savedWorld_;
+        gCutscenes = savedCutscenes_;
         gGameServices = savedServices_;
-        gLevelExitServices = savedExit_;
+        gLevels = nullptr;
+        gLevelCount = 0;
+        gLevelBestTimes = nullptr;
+        gLevelBestTimeCount = 0;
+        gCurrentLevelIndex = -1;
         gAreas = nullptr;
         gAreaCount = 0;
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
     }
     GameServices savedServices_;
-    LevelExitServices savedExit_;
+    CutsceneState savedCutscenes_;
+    WorldInfo* savedWorld_ = nullptr;
     ScopedSaveData saveData_;
+    LevelRecord levels_[3];
+    LevelBestTime times_[3];
     AreaRecord areas_[2];
     WorldInfo world_;
 };
@@ -78,25 +86,25 @@ TEST_F(LevelExitTest, TheEndScreenPlaysItsSoundOnceThenMarksAndSelects)
     EXPECT_EQ(gNotes, (std::vector<std::string>{"sound 64"}));
     EXPECT_EQ(gPlayState.challengeEndSound, 1);
     EXPECT_EQ(gLevelExit.endWord, 0);
+    EXPECT_EQ(times_[1].flags, 0u);
 
-    gNotes.clear();
     float t = 5.0f;
     Challenge_EndUpdate(&t);
     EXPECT_EQ(gLevelExit.endWord, 1);
-    EXPECT_EQ(gNotes, (std::vector<std::string>{"mark 16777216", "guide", "select"}));
+    EXPECT_EQ(times_[1].flags, 1u << 24) << "story play's mark";
+    EXPECT_EQ(gCurrentLevelIndex, 2) << "nothing was selected: the area's first level";
 
     // Outside story play: the other mark; a plain selected level stays, a special one in free play does not.
-    LevelRecord selected;
-    gSelected = &selected;
+    times_[1] = LevelBestTime{};
+    gCurrentLevelIndex = 0;
     gPlayState.challengeMode = 2;
-    gNotes.clear();
     Challenge_EndUpdate(&t);
-    EXPECT_EQ(gNotes, (std::vector<std::string>{"mark 33554432"}));
-    selected.flags = 0x40;
+    EXPECT_EQ(times_[1].flags, 1u << 25);
+    EXPECT_EQ(gCurrentLevelIndex, 0);
+    levels_[0].flags = 0x40;
     gPlayState.freePlay = 1;
-    gNotes.clear();
     Challenge_EndUpdate(&t);
-    EXPECT_EQ(gNotes, (std::vector<std::string>{"mark 33554432", "select"}));
+    EXPECT_EQ(gCurrentLevelIndex, 2);
     Challenge_EndUpdate(nullptr);
 }
 
@@ -111,32 +119,43 @@ TEST_F(LevelExitTest, TheHubMapOffersTheAreaLevelOnlyWhenPlayAllowsIt)
     gLevelExit.statusCount = 1;
     EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr); // the area is not opened
     AreaSave_SetOpened(1, 1);
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &gAreaFirst);
-    gCutsceneBusy = 1;
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &levels_[2]);
+    CutsceneDef requested;
+    gCutscenes.requested = &requested; // a cutscene on its way
     EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
-    gCutsceneBusy = 0;
+    gCutscenes.requested = nullptr;
     areas_[1].flags = kAreaHub;
     EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
     gPlayState.freePlay = 1; // free play offers regardless
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &gAreaFirst);
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &levels_[2]);
     gLevelExit.statusCount = 0;
     EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
     gLevelExit.statusFlags[1] = 1;
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &gAreaFirst);
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &levels_[2]);
     EXPECT_EQ(HubMap_GetLevelChoice(nullptr), nullptr);
 }
 
 TEST_F(LevelExitTest, LeavingCleansUpOnlyALoadedLevel)
 {
+    PortalDoor* const doors = reinterpret_cast<PortalDoor*>(&world_);
+    world_.portalDoors = doors;
+    world_.portalDoorCount = 2;
+    gLetterboxAmount = 0.5f;
     EXPECT_EQ(Level_LeaveCleanup(1), 0);
-    EXPECT_TRUE(gNotes.empty());
-    int scene = 0;
+    EXPECT_EQ(world_.portalDoors, doors) << "nothing to leave";
+    EXPECT_EQ(gLetterboxAmount, 0.5f);
+
+    auto* scenes = new RyGScene[2];
     gLevelExit.loaded = 1;
-    gLevelExit.scenes[0] = gLevelExit.scenes[3] = &scene;
+    gLevelExit.scenes[0] = &scenes[0];
+    gLevelExit.scenes[3] = &scenes[1];
     EXPECT_EQ(Level_LeaveCleanup(1), 1);
-    EXPECT_EQ(gNotes, (std::vector<std::string>{"portals 1", "area 1 1", "release", "release", "screen"}));
+    EXPECT_EQ(world_.portalDoors, nullptr);
+    EXPECT_EQ(world_.portalDoorCount, 0);
+    EXPECT_EQ(gLetterboxAmount, 0.0f) << "the screen drawing is reset";
     for (void* s : gLevelExit.scenes)
         EXPECT_EQ(s, nullptr);
+    delete[] scenes;
 }
 
 } // namespace
@@ -149,9 +168,6 @@ protected:
     void SetUp() override
     {
         savedServices_ = gGameServices;
-        savedExit_ = gLevelExitServices;
-        gLevelExitServices = LevelExitServices_Defaults();
-        gLevelExitServices.handDoorWebToGuide = [] {};
         gGameServices.playGameSound = [](int32_t) {};
         for (int32_t i = 0; i < 3; ++i)
             levels_[i].index = i;
@@ -178,12 +194,10 @@ protected:
         gLevelBestTimeCount = 0;
         gCurrentLevelIndex = -1;
         gGameServices = savedServices_;
-        gLevelExitServices = savedExit_;
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
     }
     GameServices savedServices_;
-    LevelExitServices savedExit_;
     LevelRecord levels_[3];
     LevelBestTime times_[16];
     AreaRecord area_;
@@ -222,15 +236,15 @@ TEST_F(LevelExitRecordsTest, TheEndMarksTheLevelsRecordAndSelectsTheAreasFirstLe
 
 TEST_F(LevelExitRecordsTest, TheAreaLevelLooksUpOnlyTheAreasOwnEntries)
 {
-    const LevelExitServices& s = gLevelExitServices;
-    EXPECT_EQ(s.areaLevel(&area_, 0), &levels_[2]);
-    EXPECT_EQ(s.areaLevel(&area_, 1), nullptr); // past the area's count
-    EXPECT_EQ(s.areaLevel(&area_, -1), nullptr);
-    EXPECT_EQ(s.areaLevel(nullptr, 0), nullptr);
+    EXPECT_EQ(LevelExit_AreaLevel(&area_, 0), &levels_[2]);
+    EXPECT_EQ(LevelExit_AreaLevel(&area_, 1), nullptr); // past the area's count
+    EXPECT_EQ(LevelExit_AreaLevel(&area_, -1), nullptr);
+    EXPECT_EQ(LevelExit_AreaLevel(nullptr, 0), nullptr);
     area_.levels[0] = 99; // no such level
-    EXPECT_EQ(s.areaLevel(&area_, 0), nullptr);
+    EXPECT_EQ(LevelExit_AreaLevel(&area_, 0), nullptr);
     gLevelBestTimes = nullptr; // no table: marking does nothing
-    s.markLevelProgress(1u << 24);
+    float t = 5.0f;
+    Challenge_EndUpdate(&t);
     EXPECT_EQ(times_[1].flags, 0u);
 }
 

@@ -49,34 +49,6 @@ LevelSelectionHooks gLevelSelectionHooks = [] {
         GUIText_PrintBox(text, 0.0f, y, 1.0f, scale, scale, scale, 0, 255, 255, 255, 2.0f * width, 1, nullptr, false,
                          alpha, false);
     };
-    h.playGameSfx = [](int32_t id, float) { GameSfx_Play(id, nullptr, 0); };
-    // The area save entry's best time (seconds) at byte 16; the entries are
-    // word-aligned in the aligned save block.
-    h.areaBestTime = [](int32_t area) -> float* {
-        uint8_t* entry = AreaSave_Entry(area);
-        return entry ? reinterpret_cast<float*>(entry + 16) : nullptr;
-    };
-    // The name of the level last left through its exit.
-    h.saveLastLevelName = []() -> const char* { return gLevelFlow.lastLevelName; };
-    // A builder save slot's record names the level's one or two players.
-    h.builderPlayers = [](int32_t slot, int16_t out[2]) -> int32_t {
-        // An empty slot (state 0) holds no level.
-        const BuilderLevelRecord* r = LevelProgress_BuilderRecord(slot);
-        if (!r || r->state == 0 || r->player1Character < 0)
-            return 0;
-        out[0] = r->player1Character;
-        out[1] = r->player2Character;
-        return r->player2Character < 0 ? 1 : 2;
-    };
-    h.builderLevelName = [](const WorldInfo* world, uint8_t* state) -> const char* {
-        const BuilderLevelRecord* r = world ? world->builderRecord : nullptr;
-        if (!r)
-            return nullptr;
-        if (state)
-            *state = r->state;
-        return r->levelName;
-    };
-    h.restoreCarryOver = [](WorldInfo* world) { GizItemPersistence::Restore(&gGizItemPersistence, world); };
     return h;
 }();
 LevelRecord* gCreditsLevel = nullptr;
@@ -87,10 +59,23 @@ const RyParCommand* gLevelConfigTables[2] = {};
 namespace {
 
 constexpr uint32_t kAreaUser = 1u << 27;
+constexpr int32_t kCountdownSound = 74;
 constexpr uint32_t kLevel2FreePlay = 1u << 27;
 constexpr uint32_t kStoryLevelBits = kLevelIntro | kLevelMidtro | kLevelOutro;
 
 LocationCaption* gCaptions = nullptr;
+
+// A builder save slot's record names the level's one or two players (0-2);
+// an empty slot (state 0) holds no level.
+int32_t BuilderPlayers(int32_t slot, int16_t out[2])
+{
+    const BuilderLevelRecord* r = LevelProgress_BuilderRecord(slot);
+    if (!r || r->state == 0 || r->player1Character < 0)
+        return 0;
+    out[0] = r->player1Character;
+    out[1] = r->player2Character;
+    return r->player2Character < 0 ? 1 : 2;
+}
 
 LevelBestTime* BestTimeOf(const LevelRecord* level)
 {
@@ -167,8 +152,9 @@ void Level_SelectStartLevel()
     LevelRecord* choice = gLoadGameLevel;
     if (gNewGameLevel && gNewGameLevel->areaIndex != 255) {
         if (AreaSave_IsComplete(gNewGameLevel->areaIndex)) {
-            const char* last = gLevelSelectionHooks.saveLastLevelName ? gLevelSelectionHooks.saveLastLevelName() : nullptr;
-            if (gNextStoryLevel && gNextStoryLevel->areaIndex != 255 && last && RyStrICmp(gNextStoryLevel->name, last) == 0)
+            // The name of the level last left through its exit.
+            const char* last = gLevelFlow.lastLevelName;
+            if (gNextStoryLevel && gNextStoryLevel->areaIndex != 255 && RyStrICmp(gNextStoryLevel->name, last) == 0)
                 choice = gNextStoryLevel;
         } else {
             choice = gNewGameLevel;
@@ -228,9 +214,12 @@ float Level_RecordTime(LevelRecord* level, LevelRecord* alternative) { return Le
 
 float Area_RecordBestTime(AreaRecord* area)
 {
-    if (!area || !gLevelSelectionHooks.areaBestTime || !BestTimeAllowed())
+    if (!area || !BestTimeAllowed())
         return 0.0f;
-    float* stored = gLevelSelectionHooks.areaBestTime(area->index);
+    // The area save entry's best time (seconds) at byte 16; the entries are
+    // word-aligned in the aligned save block.
+    uint8_t* entry = AreaSave_Entry(area->index);
+    float* stored = entry ? reinterpret_cast<float*>(entry + 16) : nullptr;
     return stored ? Improve(stored, area->index) : 0.0f;
 }
 
@@ -243,9 +232,7 @@ int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int
     if (home && (home->flags & kAreaUser)) {
         const int32_t slot = static_cast<int32_t>((level->builderWord >> 16) & 0xFF);
         int16_t ids[2] = {-1, -1};
-        const int32_t k = slot == 255 || !gLevelSelectionHooks.builderPlayers
-                              ? 0
-                              : gLevelSelectionHooks.builderPlayers(slot, ids);
+        const int32_t k = slot == 255 ? 0 : BuilderPlayers(slot, ids);
         const int32_t count = k < n ? k : n;
         for (int32_t i = 0; i < count; ++i)
             outIds[i] = ids[i];
@@ -333,9 +320,10 @@ const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle)
         return nullptr;
     if (const LocationCaption* c = LocationCaptions_Find(level, gLevelSelection.playerSlot))
         return c->text;
-    uint8_t state = 0;
-    const char* builderName =
-        userArea && gLevelSelectionHooks.builderLevelName ? gLevelSelectionHooks.builderLevelName(world, &state) : nullptr;
+    // The name of the world's builder level and its state byte (2: validated).
+    const BuilderLevelRecord* builder = userArea ? world->builderRecord : nullptr;
+    const uint8_t state = builder ? builder->state : 0;
+    const char* builderName = builder ? builder->levelName : nullptr;
     if (builderName && builderName[0]) {
         if (builderTitle)
             *builderTitle = true;
@@ -382,15 +370,14 @@ void Level_FrameUpdate(WorldInfo* world)
     const auto step = static_cast<int32_t>(left * 2.0f);
     if (step != gLevelSelection.countdownStep) {
         gLevelSelection.countdownStep = step;
-        if (gLevelSelectionHooks.playGameSfx)
-            gLevelSelectionHooks.playGameSfx(74, left);
+        GameSfx_Play(kCountdownSound, nullptr, 0);
     }
 }
 
 void Level_RestoreWorldState(WorldInfo* world, int32_t flag)
 {
-    if (flag && gLevelSelection.carryOver && gLevelSelectionHooks.restoreCarryOver)
-        gLevelSelectionHooks.restoreCarryOver(world);
+    if (flag && gLevelSelection.carryOver)
+        GizItemPersistence::Restore(&gGizItemPersistence, world);
     if (gLevelSelectionHooks.restoreProgress)
         gLevelSelectionHooks.restoreProgress(world);
 }

@@ -78,20 +78,11 @@ extern int32_t gLevelBestTimeCount;
 // The neighbours these routines reach through the game's start-up.
 struct LevelSelectionHooks {
     void (*onSelection)(LevelRecord* level); // optional: called when set
-    const char* (*saveLastLevelName)();
     void (*onBestTime)(int32_t index);       // optional: called after a new best when set
     bool (*levelPair)(LevelRecord* level);   // optional; yes: the alternative level's record is used
     bool (*gameVetoesBestTime)();
-    float* (*areaBestTime)(int32_t area); // the area save's best-time field (null: no saves)
-    // The builder level record of a save slot: its player characters (0-2).
-    int32_t (*builderPlayers)(int32_t slot, int16_t out[2]);
-    // The name of the world's builder level (null: none) and its state byte
-    // (2: validated).
-    const char* (*builderLevelName)(const WorldInfo* world, uint8_t* state);
     void (*printTitle)(const char* text, float y, float scale, float width, uint8_t alpha);
-    void (*playGameSfx)(int32_t id, float value);
-    // The item carry-over restore and the world's saved progress state.
-    void (*restoreCarryOver)(WorldInfo* world);
+    // The world's saved progress state.
     void (*restoreProgress)(WorldInfo* world);
     // The players' level-change routine.
     void (*playersLevelChange)(WorldInfo* world, void* a, void* b, void* c, void* d);

@@ -20,6 +20,8 @@
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -98,9 +100,12 @@ TEST_F(LevelSelectionTest, StartLevelFollowsTheNewGameAreasSave)
     gLoadGameLevel = &levels_[2];
     Level_SelectStartLevel();
     EXPECT_EQ(gCurrentLevelIndex, 2); // no last-level name: the load-game level
-    gLevelSelectionHooks.saveLastLevelName = [] { return "STORY"; };
+    char kept[sizeof gLevelFlow.lastLevelName];
+    std::memcpy(kept, gLevelFlow.lastLevelName, sizeof kept);
+    std::snprintf(gLevelFlow.lastLevelName, sizeof gLevelFlow.lastLevelName, "STORY"); // left through its exit
     Level_SelectStartLevel();
     EXPECT_EQ(gCurrentLevelIndex, 1);
+    std::memcpy(gLevelFlow.lastLevelName, kept, sizeof kept);
     gNewGameLevel->areaIndex = 255;
     Level_SelectStartLevel();
     EXPECT_EQ(gCurrentLevelIndex, 2);
@@ -183,7 +188,6 @@ TEST_F(LevelSelectionTest, BestTimesRepeatVariantsAndPlayerCharacters)
 // (or the first one) replaces it, and nothing is kept while building.
 TEST_F(LevelSelectionTest, AnAreaKeepsItsFastestTimeInItsSaveEntry)
 {
-    gLevelSelectionHooks.areaBestTime = savedHooks_.areaBestTime;
     gLevelSelection.currentTime = 50.0f;
     EXPECT_EQ(Area_RecordBestTime(&area_), 0.0f) << "no save data";
     ScopedSaveData save;
@@ -228,10 +232,10 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     area_.flags |= 1u << 27; // a user area: its builder level names the title
     levels_[1].flags = 0;
     gLevelSelection.playerSlot = 0;
-    gLevelSelectionHooks.builderLevelName = [](const WorldInfo*, uint8_t* state) {
-        *state = 2;
-        return "My castle";
-    };
+    BuilderLevelRecord builderLevel;
+    std::snprintf(builderLevel.levelName, sizeof builderLevel.levelName, "My castle");
+    builderLevel.state = 2; // validated
+    world.builderRecord = &builderLevel;
     bool builder = false;
     EXPECT_STREQ(LevelTitle_Text(&world, &builder), "My castle");
     EXPECT_TRUE(builder);
@@ -239,6 +243,7 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "My castle ~2()"); // no string bank holds the marks
     gLevelSelection.builderMode = 0;
     area_.flags &= ~(1u << 27);
+    world.builderRecord = nullptr;
     gLevelSelection.playerSlot = 1;
 
     static std::string printed;
@@ -253,25 +258,17 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     EXPECT_EQ(alpha, 128);
 }
 
-std::vector<float> gSounds;
 int gPlayUpdates = 0;
 
 TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
 {
-    gSounds.clear();
     gPlayUpdates = 0;
-    gLevelSelectionHooks.playGameSfx = [](int32_t id, float value) {
-        EXPECT_EQ(id, 74);
-        gSounds.push_back(value);
-    };
     levels_[0].callbacks[4] = [](WorldInfo*) { ++gPlayUpdates; };
     WorldInfo world;
     world.level = &levels_[0];
     for (float left : {3.2f, 3.0f, 2.4f, 2.2f, 0.0f, 1.0f})
         gLevelSelection.countdown = left, Level_FrameUpdate(&world);
     EXPECT_EQ(gPlayUpdates, 6);
-    // One sound per half-second step while the countdown runs.
-    EXPECT_EQ(gSounds, (std::vector<float>{3.2f, 2.4f, 1.0f}));
     // The level title runs down with the frames and stops at 0.
     const float savedFrame = Game_FrameTime;
     Game_FrameTime = 0.5f;
@@ -388,3 +385,56 @@ TEST_F(LevelSelectionTest, TheGamesAnswersComeFromTheLastLevelLeftAndTheBuilderR
     EXPECT_EQ(Level_GetPlayerCharacters(&levels_[1], ids, 2), 1) << "a one-player level";
     gLevelFlow = flow;
 }
+
+namespace {
+
+// The countdown's game sound (id 74) on the real sound thing: one per
+// half-second step while the countdown runs.
+class LevelCountdownSound : public ry::test::SoundPlayerTest {
+protected:
+    void SetUp() override
+    {
+        SoundPlayerTest::SetUp();
+        savedSound_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+        savedSample_ = gGameSfx.samples[74];
+        gGameSfx.samples[74] = int16_t(Index("twelve"));
+        savedSelection_ = gLevelSelection;
+    }
+    void TearDown() override
+    {
+        gLevelSelection = savedSelection_;
+        gGameSfx.samples[74] = savedSample_;
+        gSoundSystem = savedSound_;
+        SoundPlayerTest::TearDown();
+    }
+    int32_t Voices() const
+    {
+        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), "twelve");
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+    SoundInterface* savedSound_ = nullptr;
+    int16_t savedSample_ = -1;
+    LevelSelectionState savedSelection_;
+};
+
+TEST_F(LevelCountdownSound, EachHalfSecondStepOfTheCountdownSounds)
+{
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    const struct {
+        float left;
+        int32_t voices;
+    } frames[] = {{3.2f, 1}, {3.0f, 1}, {2.4f, 2}, {2.2f, 2}, {0.0f, 2}, {1.0f, 3}};
+    for (const auto& f : frames) {
+        gLevelSelection.countdown = f.left;
+        Level_FrameUpdate(&world);
+        EXPECT_EQ(Voices(), f.voices) << f.left;
+    }
+}
+
+} // namespace

@@ -1,52 +1,26 @@
 #pragma once
 
-// The neighbours the level catalogues call whose subsystems install them at
-// start-up: gizmos and messages, players, world text, game sounds, saves,
-// named level objects and the character system's lists. A null entry is not
-// called and the caller goes on as if the neighbour had nothing to give.
-// Tests point entries at recording doubles and give the table back.
+// What the level catalogues would hand to routines the game does not have:
+// each entry is optional, and a null one is not called (the caller goes on as
+// if the neighbour had nothing to give).
 
 #include <cstdint>
 
-struct RyGScene;
-struct RyParser;
 struct WorldInfo;
-struct CharIdEntry;
-struct RyHSpecial;
 
 struct LevelServices {
-    // Gizmo framework: a gizmo of any type by name in the world (null: none),
-    // and a gizmo's position (false: none).
-    void* (*findGizmo)(WorldInfo* world, const char* name);
-    bool (*gizmoPosition)(void* gizmo, float out[3]);
-    // Clears a counted pickup's counted mark (bit 5 of its flags).
-    void (*uncountGizmo)(void* gizmo);
-
-    // Players: their centre (false: no player) and the game's fallback point.
-    bool (*playersCentre)(float out[3]);
+    // Clears the counted mark (bit 5 of its flags) of the world's counted
+    // pickup of that name.
+    void (*uncountGizmo)(WorldInfo* world, const char* name);
+    // The game's fallback point when there is no player.
     void (*fallbackPosition)(float out[3]);
-    // World text of a counter, the pickup effect of a saved counter, and a
-    // game sound effect with its value.
-    void (*showCounter)(const float position[3], int32_t collected, int32_t total, const uint8_t colour[3],
-                        float scale);
+    // The pickup effect of a saved counter.
     void (*startPickupEffect)(const float position[3], int32_t saveId);
-    void (*playGameSfx)(int32_t id, float value);
-
-    // Character system: a character's definition byte for a link group and
-    // the pre-scan of a text's character lists into the arena (pointers
-    // stored in the given words, null words skipped).
+    // Character system: a character's definition byte for a link group.
     int32_t (*charLinkGroupByte)(int32_t character);
-    void (*preScanCharLists)(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
-                             CharIdEntry** outs, int32_t outCount);
-
-    // Gameplay support: the level's named position (a special of its own)
-    // and named object (a path with its point count) in a scene.
-    bool (*findNamedPosition)(WorldInfo* world, const char* name, RyHSpecial* out);
-    void* (*findNamedObject)(WorldInfo* world, RyGScene* scene, const char* name, int32_t* outPoints);
     // Game framework: the id of the framework object bound to a special's
     // matrix (-1 none), when the world has its framework objects.
     int32_t (*objectForMatrix)(WorldInfo* world, const float* matrix);
-
     // GUI: loads the front-end project before the titles level's mid-load.
     void (*guiLoadFrontEnd)();
     // Whether character alternatives are on (a game setting).

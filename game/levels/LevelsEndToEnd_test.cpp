@@ -31,28 +31,6 @@ std::vector<std::string> gOrder;
 void HubStart(WorldInfo*) { gOrder.push_back("area"); }
 void TowerStart(WorldInfo*) { gOrder.push_back("level"); }
 
-// The character system's pre-scan as far as this test needs it: the names
-// after "character" become one list in the arena.
-void PreScan(const char*, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end, CharIdEntry** outs,
-             int32_t n)
-{
-    std::string t(text, size);
-    std::vector<CharIdEntry> found;
-    for (size_t at = t.find("character "); at != std::string::npos; at = t.find("character ", at + 1)) {
-        const size_t from = at + 10, to = t.find_first_of(" \r\n", from);
-        const int32_t c = CharList_FindByName(t.substr(from, to - from).c_str());
-        if (c >= 0)
-            found.push_back({static_cast<uint16_t>(c), 1, 0x4});
-    }
-    found.push_back(CharIdEntry{});
-    const size_t bytes = found.size() * sizeof(CharIdEntry);
-    ASSERT_LE(*cursor + bytes, end);
-    memcpy(*cursor, found.data(), bytes);
-    outs[0] = reinterpret_cast<CharIdEntry*>(*cursor);
-    *cursor += bytes;
-    (void)n;
-}
-
 TEST(LevelsEndToEnd, StartUpTablesThenALevelsTextAndNames)
 {
     gOrder.clear();
@@ -65,7 +43,7 @@ TEST(LevelsEndToEnd, StartUpTablesThenALevelsTextAndNames)
     root.Write("levels\\episodes.txt", "episode_start\narea town\nepisode_end\n");
     root.Write("levels\\town\\Town.txt", "character Hero player\ncharacter Guard resident boss\n"
                                          "supercounter_start\npickup coin in_level tower\nsupercounter_end\n");
-    root.Write("levels\\town\\Tower.txt", "character Guard\nfarclip 5 ; near the walls\nmetal\n"
+    root.Write("levels\\town\\Tower.txt", "character Guard player\nfarclip 5 ; near the walls\nmetal\n"
                                           "load_icon_scene Hero\nsurface kill turn_off unsafe\n");
 
     CharListEntry chars[2] = {};
@@ -78,8 +56,6 @@ TEST(LevelsEndToEnd, StartUpTablesThenALevelsTextAndNames)
     uint8_t* const savedEnd = *PermBuffer_End();
     *PermBuffer_Cursor() = perm.data();
     *PermBuffer_End() = perm.data() + perm.size();
-    const LevelServices savedServices = gLevelServices;
-    gLevelServices.preScanCharLists = PreScan;
     Terrain_ResetBuiltIns();
 
     Levels_ConfigureList();
@@ -101,8 +77,12 @@ TEST(LevelsEndToEnd, StartUpTablesThenALevelsTextAndNames)
     EXPECT_EQ(gUnnumberedAreas[0], 1);
     Areas_ConfigurePlayersAndResidents();
     Levels_ConfigurePlayersAndResidents();
+    // The character system's lists: the players, then the residents.
     ASSERT_NE(gAreas[0].charLists[0], nullptr);
-    EXPECT_EQ(gAreas[0].charLists[0][1].character, 1);
+    EXPECT_EQ(gAreas[0].charLists[0][0].character, 0);
+    EXPECT_EQ(gAreas[0].charLists[0][1].character, kCharIdEnd);
+    ASSERT_NE(gAreas[0].charLists[1], nullptr);
+    EXPECT_EQ(gAreas[0].charLists[1][0].character, 1);
     ASSERT_NE(gLevels[0].charLists[0], nullptr);
     EXPECT_EQ(gLevels[0].charLists[0][0].character, 1);
     EXPECT_EQ(gLevels[1].charLists[0], nullptr); // no text file
@@ -161,7 +141,6 @@ TEST(LevelsEndToEnd, StartUpTablesThenALevelsTextAndNames)
     EXPECT_EQ(gOrder, (std::vector<std::string>{"area", "level"}));
 
     gLoadingWorld = nullptr;
-    gLevelServices = savedServices;
     SpecialNames_Reset();
     NamedPoints_SetTable(nullptr);
     Terrain_ResetBuiltIns();

@@ -4,7 +4,9 @@
 #include "game/chartypes/CharIcons.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelPaths.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/LevelSteps.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/PermResources.h"
@@ -57,7 +59,7 @@ const NamedPointEntry kBuiltInNamedPoints[kBuiltInNamedPointCount + 1] = {
 
 namespace {
 
-struct NameTable {
+struct SpecialNameTable {
     SpecialNameEntry entries[kSpecialNameCapacity] = {};
     int32_t count = 0;
     int32_t capacity = 0;
@@ -69,7 +71,7 @@ struct NameTable {
     int32_t added = 0;
     bool installed = false;
 };
-NameTable gNames;
+SpecialNameTable gNames;
 
 struct PointTable {
     const NamedPointEntry* entries = nullptr;
@@ -91,7 +93,7 @@ bool Lookup(WorldInfo* world, const SpecialNameEntry& e, RyHSpecial* out)
     const bool override = world->area && (world->area->flags & (1u << 10));
     switch (e.kind) {
     case 1:
-        return gLevelServices.findNamedPosition && gLevelServices.findNamedPosition(world, e.name, out);
+        return Level_FindNamedPosition(nullptr, world, out, e.name, 0) != 0;
     case 2:
         return FindIn(world->levelScene, out, e.name);
     case 3:
@@ -116,12 +118,12 @@ bool Lookup(WorldInfo* world, const SpecialNameEntry& e, RyHSpecial* out)
 
 } // namespace
 
-void SpecialNames_Reset() { gNames = NameTable{}; }
+void SpecialNames_Reset() { gNames = SpecialNameTable{}; }
 
 void SpecialNames_Init(const SpecialNameEntry* builtIn, uint8_t** cursor, uint8_t* end, int32_t capacity,
                        uint32_t poolSize)
 {
-    gNames = NameTable{};
+    gNames = SpecialNameTable{};
     gNames.capacity = capacity < 0 ? 0 : capacity > kSpecialNameCapacity ? kSpecialNameCapacity : capacity;
     for (int32_t i = 0; builtIn && builtIn[i].kind != 0xFF && gNames.count < gNames.capacity; ++i)
         gNames.entries[gNames.count++] = builtIn[i];
@@ -306,13 +308,16 @@ void NamedPoints_ResolveForWorld(WorldInfo* world)
         if ((e.level >= 0 && e.level != world->levelIndex) || (e.area >= 0 && e.area != world->areaIndex))
             continue;
         RyGScene* scene = e.scene ? e.scene : world->levelScene;
-        if (!scene || !gLevelServices.findNamedObject)
+        if (!scene)
             continue;
         lastScene = scene;
-        int32_t count = 0;
-        void* object = gLevelServices.findNamedObject(world, scene, e.name, &count);
+        // The level's own scene names its paths (editor paths, then its
+        // scenes' splines); another scene only its splines.
+        RySceneSpline* object =
+            scene == world->levelScene ? Level_FindNamedObject(world, e.name) : RySceneFindSpline(scene, e.name);
         if (!object)
             continue;
+        const int32_t count = object->pointCount;
         if ((e.minPoints && count < e.minPoints) || (e.maxPoints && e.maxPoints >= e.minPoints && count > e.maxPoints))
             continue;
         points[i] = object;

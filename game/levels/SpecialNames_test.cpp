@@ -86,21 +86,6 @@ TEST_F(SpecialNamesTest, AddStopsAtTheCapacityAndThePool)
     EXPECT_EQ(SpecialNames_Add("c", 4), 0); // no pool
 }
 
-struct PointObject {
-    int32_t points;
-};
-std::vector<PointObject>* gObjects;
-std::vector<std::string>* gAsked;
-void* FindObject(WorldInfo*, RyGScene*, const char* name, int32_t* points)
-{
-    gAsked->push_back(name);
-    const int32_t i = static_cast<int32_t>(gAsked->size()) - 1;
-    if (i >= static_cast<int32_t>(gObjects->size()))
-        return nullptr;
-    *points = (*gObjects)[static_cast<size_t>(i)].points;
-    return &(*gObjects)[static_cast<size_t>(i)];
-}
-
 TEST_F(SpecialNamesTest, NamedPointsAndTheirCounts)
 {
     NamedPoints_SetTable(kBuiltInNamedPoints);
@@ -114,26 +99,33 @@ TEST_F(SpecialNamesTest, NamedPointsAndTheirCounts)
     EXPECT_EQ(NamedPoints_StartIndex(), 1);
     EXPECT_EQ(NamedPoints_StartCamIndex(), -1);
 
-    std::vector<PointObject> objects = {{5}, {1}, {5}, {1024}, {2}};
-    std::vector<std::string> asked;
-    gObjects = &objects;
-    gAsked = &asked;
-    gLevelServices.findNamedObject = FindObject;
+    // The level scene's own splines, with their point counts.
+    RySceneSpline splines[5];
+    const char* names[5] = {"map_cam", "START", "custard", "turn", "only_level_7"};
+    const int16_t points[5] = {5, 1, 5, 1024, 2};
+    for (int i = 0; i < 5; ++i) {
+        splines[i].name = names[i];
+        splines[i].pointCount = points[i];
+    }
     std::vector<uint8_t> buffer(256);
     WorldInfo world;
     world.bufferCursor = buffer.data();
     world.bufferEnd = buffer.data() + buffer.size();
     RyGScene scene;
+    scene.splines.data = splines;
+    scene.splines.count = 5;
     world.levelScene = &scene;
     world.levelIndex = 3;
     NamedPoints_ResolveForWorld(&world);
     ASSERT_NE(world.points, nullptr);
-    EXPECT_EQ(world.points[0], &objects[0]);
+    EXPECT_EQ(world.points[0], &splines[0]);
     EXPECT_EQ(world.points[1], nullptr); // "start" with one point
     EXPECT_EQ(world.points[2], nullptr); // more than the maximum
-    EXPECT_EQ(world.points[3], &objects[3]);
+    EXPECT_EQ(world.points[3], &splines[3]);
     EXPECT_EQ(world.points[4], nullptr); // another level's
-    EXPECT_EQ(asked.size(), 4u);
+    world.levelIndex = 7;
+    NamedPoints_ResolveForWorld(&world);
+    EXPECT_EQ(world.points[4], &splines[4]);
 }
 
 TEST_F(SpecialNamesTest, ResolveAgainstRealScenes)

@@ -5,8 +5,11 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
@@ -14,6 +17,7 @@
 #include "game/levels/LevelWords.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -28,6 +32,12 @@ namespace {
 
 constexpr float kCounterTextScale = 0.75f;
 constexpr int32_t kCounterSound = 127;
+
+// A gizmo of any type by name in the world's gizmo system.
+void* FindGizmo(WorldInfo* world, const char* name)
+{
+    return world ? GizmoSys_FindGizmo(world->gizmoSys, -1, name) : nullptr;
+}
 
 void ReadPickup(SuperCounterRecord* record, RyParser* p)
 {
@@ -114,10 +124,8 @@ struct PickupSearch {
                 SuperCounterEntry& entry = rec.entries[e];
                 if (!entry.pickup || entry.pickup != pickup || !ListsLevel(entry, level))
                     continue;
-                float at[3];
-                const bool placed =
-                    entry.drawAt && gLevelServices.gizmoPosition && gLevelServices.gizmoPosition(entry.drawAt, at);
-                if (!placed) {
+                const float* at = entry.drawAt ? Gizmo_GetPositionPtr(static_cast<GizmoHandle>(entry.drawAt)) : nullptr;
+                if (!at) {
                     Take(rec, entry, 0.0f, global ? c : -1);
                     immediate = true;
                     return true;
@@ -141,10 +149,9 @@ struct PickupSearch {
 
 void ShowAndPlay(const float* position, const SuperCounterRecord& rec)
 {
-    if (gLevelServices.showCounter)
-        gLevelServices.showCounter(position, rec.collected, rec.entryCount, rec.colour, kCounterTextScale);
-    if (gLevelServices.playGameSfx)
-        gLevelServices.playGameSfx(kCounterSound, 0.0f);
+    WorldText_AddCounter(position, rec.collected, rec.entryCount, rec.colour[0], rec.colour[1], rec.colour[2],
+                         kCounterTextScale);
+    GameSfx_Play(kCounterSound, nullptr, 0);
 }
 
 // Counts entry e of counter c: its saved bit, the count, and the complete bit.
@@ -203,9 +210,8 @@ void SuperCounters_BindGizmos(WorldInfo* world)
         for (int32_t c = 0; counters && c < count; ++c)
             for (int32_t e = 0; e < counters[c].entryCount && e < kSuperCounterEntries; ++e) {
                 SuperCounterEntry& entry = counters[c].entries[e];
-                auto find = gLevelServices.findGizmo;
-                entry.pickup = find ? find(world, entry.name) : nullptr;
-                entry.drawAt = find && entry.drawAtName[0] ? find(world, entry.drawAtName) : nullptr;
+                entry.pickup = FindGizmo(world, entry.name);
+                entry.drawAt = entry.drawAtName[0] ? FindGizmo(world, entry.drawAtName) : nullptr;
             }
     };
     if (world && world->area)
@@ -250,7 +256,7 @@ void SuperCounters_OnPickup(WorldInfo* world, void* pickup, SuperCounterGizmo* g
     if (!pickup || !gizmo)
         return;
     float reference[3] = {};
-    if (!(gLevelServices.playersCentre && gLevelServices.playersCentre(reference)) && gLevelServices.fallbackPosition)
+    if (!Players_GetCentre(reference, nullptr) && gLevelServices.fallbackPosition)
         gLevelServices.fallbackPosition(reference);
     PickupSearch search{reference, WorldLevel(world), pickup};
     if (!(world && world->area && search.Walk(world->area->superCounters, world->area->superCounterCount, false)))
@@ -279,14 +285,16 @@ void SuperCounters_OnPickup(WorldInfo* world, void* pickup, SuperCounterGizmo* g
             gizmo->completion(gizmo, 1);
     }
     float at[3] = {gizmo->position[0], gizmo->position[1], gizmo->position[2]};
-    if (search.bestEntry->drawAt && gLevelServices.gizmoPosition)
-        gLevelServices.gizmoPosition(search.bestEntry->drawAt, at);
-    if (gLevelServices.showCounter)
-        gLevelServices.showCounter(at, rec.collected, rec.entryCount, rec.colour, kCounterTextScale);
+    if (const float* drawAt =
+            search.bestEntry->drawAt ? Gizmo_GetPositionPtr(static_cast<GizmoHandle>(search.bestEntry->drawAt))
+                                     : nullptr)
+        for (int32_t k = 0; k < 3; ++k)
+            at[k] = drawAt[k];
+    WorldText_AddCounter(at, rec.collected, rec.entryCount, rec.colour[0], rec.colour[1], rec.colour[2],
+                         kCounterTextScale);
     if (rec.saveId >= 0 && gLevelServices.startPickupEffect)
         gLevelServices.startPickupEffect(at, rec.saveId);
-    if (gLevelServices.playGameSfx)
-        gLevelServices.playGameSfx(kCounterSound, 0.0f);
+    GameSfx_Play(kCounterSound, nullptr, 0);
     if ((rec.flags & kSuperCounterGlobal) && search.bestGlobal >= 0 && search.best == &gSuperCounters[search.bestGlobal] &&
         search.bestGlobal < kGlobalSuperCounters)
         gSuperCounterSaved[search.bestGlobal].words[3] = rec.collected;

@@ -40,11 +40,10 @@ void SuperCounter_ResetCount(SuperCounterRecord* counter, WorldInfo* world)
     if (!counter)
         return;
     counter->collected = 0;
-    if (!gLevelServices.findGizmo || !gLevelServices.uncountGizmo)
+    if (!gLevelServices.uncountGizmo)
         return;
     for (int32_t e = 0; e < counter->entryCount && e < kSuperCounterEntries; ++e)
-        if (void* gizmo = gLevelServices.findGizmo(world, counter->entries[e].name))
-            gLevelServices.uncountGizmo(gizmo);
+        gLevelServices.uncountGizmo(world, counter->entries[e].name);
 }
 
 bool SuperCounter_PlaceInSet(int32_t characterType, const float* position, int32_t level, int32_t area, int32_t set)

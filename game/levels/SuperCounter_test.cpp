@@ -1,5 +1,9 @@
 #include "game/chartypes/CharList.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
@@ -10,6 +14,8 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
@@ -22,40 +28,9 @@
 namespace {
 
 struct Recorded {
-    std::vector<std::string> shown; // "collected/total@scale"
-    std::vector<int32_t> sounds;
     std::vector<int32_t> completions;
 };
 Recorded* gRec = nullptr;
-float gCentre[3] = {};
-struct FakeGizmo {
-    const char* name;
-    float position[3];
-};
-std::vector<FakeGizmo>* gGizmos = nullptr;
-
-void* FindGizmo(WorldInfo*, const char* name)
-{
-    for (FakeGizmo& g : *gGizmos)
-        if (strcmp(g.name, name) == 0)
-            return &g;
-    return nullptr;
-}
-bool GizmoPosition(void* gizmo, float out[3])
-{
-    memcpy(out, static_cast<FakeGizmo*>(gizmo)->position, sizeof(float) * 3);
-    return true;
-}
-bool Centre(float out[3])
-{
-    memcpy(out, gCentre, sizeof gCentre);
-    return true;
-}
-void Show(const float*, int32_t collected, int32_t total, const uint8_t*, float scale)
-{
-    gRec->shown.push_back(std::to_string(collected) + "/" + std::to_string(total) + "@" + std::to_string(scale));
-}
-void Sfx(int32_t id, float) { gRec->sounds.push_back(id); }
 // The global messages named "supercount_...", in list order, with their values.
 std::vector<std::pair<std::string, float>> SuperCountMessages()
 {
@@ -73,19 +48,14 @@ std::vector<std::pair<std::string, float>> SuperCountMessages()
 }
 void Completion(SuperCounterGizmo*, int32_t value) { gRec->completions.push_back(value); }
 
-class SuperCounterTest : public ::testing::Test {
+// The counters over the real gizmo system (the pickups and draw-at gizmos are
+// its gizmos, found by name), the first player's position and the world text.
+class SuperCounterTest : public gizmo_test::GizmoFixture {
 protected:
     void SetUp() override
     {
-        saved_ = gLevelServices;
-        gLevelServices = LevelServices{};
-        gLevelServices.findGizmo = FindGizmo;
-        gLevelServices.gizmoPosition = GizmoPosition;
-        gLevelServices.playersCentre = Centre;
-        gLevelServices.showCounter = Show;
-        gLevelServices.playGameSfx = Sfx;
+        GizmoFixture::SetUp();
         gRec = &rec_;
-        gGizmos = &gizmos_;
         for (int i = 0; i < 3; ++i) {
             levels_[i] = LevelRecord{};
             levels_[i].index = static_cast<int16_t>(i);
@@ -99,14 +69,44 @@ protected:
         gCharListCount = 2;
         world_.level = &levels_[1];
         world_.area = &area_;
+        world_.gizmoSys = sys;
+        savedPlayers_ = gPlayerTable.count;
+        savedSlot_ = PlayerSlots[0];
+        gPlayerTable.count = 1;
+        PlayerSlots[0] = &player_;
+        savedPool_ = gWorldTextPool;
+        savedTextCursor_ = gWorldTextCursor;
+        uint8_t* cursor = textPool_.data();
+        uint8_t* end = textPool_.data() + textPool_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
     }
     void TearDown() override
     {
-        gLevelServices = saved_;
+        gWorldTextPool = savedPool_;
+        gWorldTextCursor = savedTextCursor_;
+        gPlayerTable.count = savedPlayers_;
+        PlayerSlots[0] = savedSlot_;
         LevelsTest_ClearCatalogues();
         gSuperCounters = nullptr;
         gSuperCounterCount = 0;
         gSuperCounterLastGlobal = -1;
+        GizmoFixture::TearDown();
+    }
+    // A gizmo of the level at x along the first axis.
+    void* Gizmo(const char* name, float x = 0.0f)
+    {
+        gizmo_test::TestGizmo* g = Place(gizmo_test::kTypeA, name);
+        g->position[0] = x;
+        return Gizmo_Handle(g);
+    }
+    // The counter texts shown, "collected/total@clamp radius", in the order added.
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                out.push_back(std::string(gWorldTextPool[i].text) + "@" + std::to_string(gWorldTextPool[i].clampRadius));
+        return out;
     }
     // Reads one block; the reader's last answer.
     int32_t ReadBlock(SuperCounterRecord* rec, std::string text)
@@ -122,14 +122,18 @@ protected:
         RyParCloseFile(p);
         return r;
     }
-    LevelServices saved_;
     Recorded rec_;
-    std::vector<FakeGizmo> gizmos_;
     LevelRecord levels_[3];
     CharListEntry chars_[2];
     AreaRecord area_;
     WorldInfo world_;
     std::string text_;
+    CharacterInstance player_;
+    int32_t savedPlayers_ = 0;
+    CharacterInstance* savedSlot_ = nullptr;
+    std::vector<uint8_t> textPool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 16);
+    WorldTextEntry* savedPool_ = nullptr;
+    int32_t savedTextCursor_ = 0;
 };
 
 TEST_F(SuperCounterTest, BlockLines)
@@ -159,30 +163,31 @@ TEST_F(SuperCounterTest, BlockLines)
 
 TEST_F(SuperCounterTest, LastPickupCompletesTheSetAndAFullRecordCountsNothing)
 {
-    gizmos_ = {{"p1", {0, 0, 0}}, {"p2", {0, 0, 0}}};
+    void* const p1 = Gizmo("p1");
+    void* const p2 = Gizmo("p2");
     SuperCounterRecord counters[1];
     ReadBlock(&counters[0], "pickup p1 in_level b\npickup p2 in_level b\nsupercounter_end\n");
     area_.superCounters = counters;
     area_.superCounterCount = 1;
     SuperCounters_BindGizmos(&world_);
-    ASSERT_EQ(counters[0].entries[1].pickup, &gizmos_[1]);
+    ASSERT_EQ(counters[0].entries[1].pickup, p2);
     EXPECT_EQ(SuperCounters_FindEntry("P2", &world_, nullptr), &counters[0]);
 
     SuperCounterGizmo gizmo;
     gizmo.flags = kGizmoSetCompleting;
     gizmo.completion = Completion;
-    SuperCounters_OnPickup(&world_, &gizmos_[0], &gizmo);
+    SuperCounters_OnPickup(&world_, p1, &gizmo);
     EXPECT_EQ(counters[0].collected, 1);
     EXPECT_FALSE(gizmo.flags & kGizmoSetCompleting);
-    SuperCounters_OnPickup(&world_, &gizmos_[1], &gizmo);
+    SuperCounters_OnPickup(&world_, p2, &gizmo);
     EXPECT_EQ(counters[0].collected, 2);
     EXPECT_TRUE(gizmo.flags & kGizmoSetCompleting);
     EXPECT_EQ(rec_.completions, (std::vector<int32_t>{0, 0, 1}));
-    EXPECT_EQ(rec_.shown.back(), "2/2@" + std::to_string(0.75f));
-    EXPECT_EQ(rec_.sounds, (std::vector<int32_t>{127, 127}));
-    SuperCounters_OnPickup(&world_, &gizmos_[1], &gizmo);
+    const std::string scale = "@" + std::to_string(0.75f);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"1/2" + scale, "2/2" + scale}));
+    SuperCounters_OnPickup(&world_, p2, &gizmo);
     EXPECT_EQ(counters[0].collected, 2);
-    EXPECT_EQ(rec_.shown.size(), 2u);
+    EXPECT_EQ(Shown().size(), 2u);
 }
 
 // A counter with a save id counts its pickups in that byte of the current
@@ -195,7 +200,8 @@ TEST_F(SuperCounterTest, ASavedCounterCountsInTheCurrentAreasSaveEntry)
     gAreaCount = 2;
     const int32_t keptArea = gCurrentAreaIndex;
     gCurrentAreaIndex = 1;
-    gizmos_ = {{"p1", {0, 0, 0}}, {"p2", {0, 0, 0}}};
+    void* const p1 = Gizmo("p1");
+    void* const p2 = Gizmo("p2");
     SuperCounterRecord counters[2];
     ReadBlock(&counters[0], "id 3\npickup p1 in_level b\nsupercounter_end\n");
     ReadBlock(&counters[1], "id 200\npickup p2 in_level b\nsupercounter_end\n");
@@ -206,9 +212,9 @@ TEST_F(SuperCounterTest, ASavedCounterCountsInTheCurrentAreasSaveEntry)
     uint8_t* entry = AreaSave_Entry(1);
     ASSERT_NE(entry, nullptr);
     const std::vector<uint8_t> before(gSaveData.areas, gSaveData.areas + 2 * SaveLayout::kAreaEntryBytes);
-    SuperCounters_OnPickup(&world_, &gizmos_[0], &gizmo);
+    SuperCounters_OnPickup(&world_, p1, &gizmo);
     EXPECT_EQ(entry[3], before[SaveLayout::kAreaEntryBytes + 3] + 1);
-    SuperCounters_OnPickup(&world_, &gizmos_[1], &gizmo);
+    SuperCounters_OnPickup(&world_, p2, &gizmo);
     EXPECT_EQ(counters[1].collected, 1);
     std::vector<uint8_t> after(gSaveData.areas, gSaveData.areas + 2 * SaveLayout::kAreaEntryBytes);
     after[SaveLayout::kAreaEntryBytes + 3] = before[SaveLayout::kAreaEntryBytes + 3];
@@ -218,7 +224,9 @@ TEST_F(SuperCounterTest, ASavedCounterCountsInTheCurrentAreasSaveEntry)
 
 TEST_F(SuperCounterTest, DrawAtGizmosPickTheNearestToThePlayers)
 {
-    gizmos_ = {{"p", {0, 0, 0}}, {"far", {100, 0, 0}}, {"near", {10, 0, 0}}};
+    void* const p = Gizmo("p");
+    Gizmo("far", 100.0f);
+    Gizmo("near", 10.0f);
     SuperCounterRecord area[1], global[1];
     ReadBlock(&area[0], "pickup p in_level b draw_at_gizmo far\nsupercounter_end\n");
     ReadBlock(&global[0], "pickup p in_level b draw_at_gizmo near\npickup x in_level b\nsupercounter_end\n");
@@ -228,16 +236,20 @@ TEST_F(SuperCounterTest, DrawAtGizmosPickTheNearestToThePlayers)
     gSuperCounters = global;
     gSuperCounterCount = 1;
     SuperCounters_BindGizmos(&world_);
-    gCentre[0] = 12;
+    player_.position[0] = 12;
     SuperCounterGizmo gizmo;
-    SuperCounters_OnPickup(&world_, &gizmos_[0], &gizmo);
+    SuperCounters_OnPickup(&world_, p, &gizmo);
     EXPECT_EQ(area[0].collected, 0);
     EXPECT_EQ(global[0].collected, 1);
     EXPECT_EQ(gSuperCounterLastGlobal, 0);
     EXPECT_EQ(gSuperCounterSaved[0].words[3], 1);
-    gCentre[0] = 95;
-    SuperCounters_OnPickup(&world_, &gizmos_[0], &gizmo);
+    player_.position[0] = 95;
+    SuperCounters_OnPickup(&world_, p, &gizmo);
     EXPECT_EQ(area[0].collected, 1);
+    // Each count shows at its draw-at gizmo.
+    ASSERT_TRUE(gWorldTextPool[0].inUse && gWorldTextPool[1].inUse);
+    EXPECT_EQ(gWorldTextPool[0].start[0], 10.0f);
+    EXPECT_EQ(gWorldTextPool[1].start[0], 100.0f);
     gSuperCounterSaved[0] = {};
 }
 
@@ -280,6 +292,66 @@ TEST_F(SuperCounterTest, AreaAndCharacterCountsWithSavedBits)
     KUBOMessageSys_Destroy();
     gAreas = nullptr;
     gAreaCount = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Each count plays the counter's game sound (id 127) on the real sound thing.
+class SuperCounterSound : public ry::test::SoundPlayerTest {
+protected:
+    void SetUp() override
+    {
+        SoundPlayerTest::SetUp();
+        savedSound_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+        savedSample_ = gGameSfx.samples[127];
+        gGameSfx.samples[127] = int16_t(Index("hit"));
+    }
+    void TearDown() override
+    {
+        gGameSfx.samples[127] = savedSample_;
+        gSoundSystem = savedSound_;
+        SoundPlayerTest::TearDown();
+    }
+    int32_t Voices(const char* name) const
+    {
+        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+    SoundInterface* savedSound_ = nullptr;
+    int16_t savedSample_ = -1;
+};
+
+TEST_F(SuperCounterSound, EachCountPlaysTheCounterSound)
+{
+    int pickup = 0;
+    LevelRecord level;
+    level.index = 1;
+    WorldInfo world;
+    world.level = &level;
+    SuperCounterRecord counters[1];
+    counters[0].entryCount = 2;
+    counters[0].entries[0].pickup = &pickup;
+    counters[0].entries[0].levels[0] = 1;
+    counters[0].entries[1].levels[0] = 1;
+    gSuperCounters = counters;
+    gSuperCounterCount = 1;
+    SuperCounterGizmo gizmo;
+    EXPECT_EQ(Voices("hit"), 0);
+    SuperCounters_OnPickup(&world, &pickup, &gizmo);
+    EXPECT_EQ(counters[0].collected, 1);
+    EXPECT_EQ(Voices("hit"), 1);
+    int other = 0;
+    SuperCounters_OnPickup(&world, &other, &gizmo);
+    EXPECT_EQ(Voices("hit"), 1) << "a pickup of no counter counts and sounds nothing";
+    gSuperCounters = nullptr;
+    gSuperCounterCount = 0;
+    gSuperCounterLastGlobal = -1;
 }
 
 } // namespace

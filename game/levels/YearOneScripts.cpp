@@ -27,8 +27,6 @@ namespace {
 
 GizmoDoor* gBonusDoor = nullptr;
 
-const CorridorServices& S() { return gCorridorServices; }
-
 KUBOMessage* Global(const char* name)
 {
     return KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, name, 0, nullptr);
@@ -40,7 +38,6 @@ void Set(KUBOMessage* m, float v)
         m->value = v;
 }
 
-int32_t TakeOverId(const CharacterInstance* c) { return S().takeOverId ? S().takeOverId(c) : -1; }
 uint16_t IdOf(const CharacterInstance* c) { return uint16_t(c->typeId); }
 void Mark(CharacterInstance* c, bool on)
 {
@@ -70,7 +67,7 @@ void Watch(int32_t who)
     CharacterInstance* other = who == 0 ? s.friendChar : s.hero;
     if (!c)
         return;
-    const int32_t id = TakeOverId(c);
+    const int32_t id = Corridor_TakeOverId(c);
     if (id != -1) {
         if (id != s.takeOvers[who]) {
             s.takeOvers[who] = id;
@@ -78,7 +75,7 @@ void Watch(int32_t who)
                 // Handed over from the other: the other's time carries on here.
                 Mark(c, false);
                 s.timers[who] = s.timers[1 - who];
-                if (other && TakeOverId(other) == -1) {
+                if (other && Corridor_TakeOverId(other) == -1) {
                     s.timers[1 - who] = 0.0f;
                     Mark(other, false);
                 }
@@ -92,11 +89,9 @@ void Watch(int32_t who)
         s.timers[who] -= Game_FrameTime;
         if (s.timers[who] <= 0.0f) {
             s.takeOvers[who] = -1;
-            if (TakeOverId(c) != -1) {
-                if (S().restore)
-                    S().restore(c);
-                if (S().playSound)
-                    S().playSound("Spell_Transfigure", c->aimPoint);
+            if (Corridor_TakeOverId(c) != -1) {
+                TakeOver_RestoreCharacter(c);
+                Sfx_PlayNamed("Spell_Transfigure", c->aimPoint);
             }
             s.timers[who] = 0.0f;
             Set(s.playerIsGirl, 0.0f);
@@ -126,18 +121,6 @@ int32_t Corridor_TakeOverId(const CharacterInstance* c)
     return c && c->transformRecord >= 0 ? int32_t(c->typeId) : -1;
 }
 
-CorridorServices CorridorServices_Defaults()
-{
-    CorridorServices s;
-    s.creature = Creature;
-    s.paintingHit = Corridor_PaintingHit;
-    s.takeOverId = Corridor_TakeOverId;
-    s.restore = TakeOver_RestoreCharacter;
-    s.playSound = [](const char* name, const float* at) { Sfx_PlayNamed(name, at); };
-    return s;
-}
-CorridorServices gCorridorServices = CorridorServices_Defaults();
-
 void Corridor_BeginPlay(WorldInfo* world)
 {
     LevelCharacterIds_Bind();
@@ -147,8 +130,8 @@ void Corridor_BeginPlay(WorldInfo* world)
     s.girlTimer = Global("GirlTimer");
     s.playerIsGirl = Global("PlayerIsGirl");
     s.playerThatHitMe = Global("PlayerThatHitMe");
-    s.hero = S().creature ? S().creature("Dovan") : nullptr;
-    s.friendChar = S().creature ? S().creature(kCorridorFriend) : nullptr;
+    s.hero = Creature("Dovan");
+    s.friendChar = Creature(kCorridorFriend);
 }
 
 void Corridor_PlayUpdate(WorldInfo*)
@@ -157,7 +140,7 @@ void Corridor_PlayUpdate(WorldInfo*)
     CharacterInstance* p1 = PlayerSlots[0];
     if (!s.hero || (s.hero != p1 && p1 != s.friendChar))
         s.hero = p1 ? p1 : s.hero;
-    if (CharacterInstance* hitter = S().paintingHit ? S().paintingHit() : nullptr) {
+    if (CharacterInstance* hitter = Corridor_PaintingHit()) {
         s.victim = hitter;
         if (hitter == s.hero)
             Zap(0, s.hero, s.friendChar, gHeroGirlForm);
@@ -171,9 +154,8 @@ void Corridor_PlayUpdate(WorldInfo*)
 void Corridor_Exit(WorldInfo*)
 {
     for (CharacterInstance* c : {gCorridor.hero, gCorridor.friendChar})
-        if (c && TakeOverId(c) != -1) {
-            if (S().restore)
-                S().restore(c);
+        if (c && Corridor_TakeOverId(c) != -1) {
+            TakeOver_RestoreCharacter(c);
             Mark(c, false);
         }
 }

@@ -38,21 +38,8 @@ extern const char* const kCorridorPaintings[2];
 CharacterInstance* Corridor_PaintingHit();
 extern CorridorState gCorridor;
 
-// What the corridor reaches: the creature lookup, its two paintings (the
-// character that hit one, cleared when read: "Zap_P" first, then
-// "PaintingZAP"), the characters' take-over forms and their sounds.
-struct CorridorServices {
-    CharacterInstance* (*creature)(const char* name) = nullptr;
-    CharacterInstance* (*paintingHit)() = nullptr;
-    // The take-over id of a character in a take-over form, -1 otherwise.
-    int32_t (*takeOverId)(const CharacterInstance* c) = nullptr;
-    void (*restore)(CharacterInstance* c) = nullptr;
-    void (*playSound)(const char* name, const float* at) = nullptr;
-};
-CorridorServices CorridorServices_Defaults();
 // The type of a character in a potion form (its take-over id), -1 otherwise.
 int32_t Corridor_TakeOverId(const CharacterInstance* c);
-extern CorridorServices gCorridorServices;
 
 void Corridor_BeginPlay(WorldInfo* world);
 void Corridor_PlayUpdate(WorldInfo* world);

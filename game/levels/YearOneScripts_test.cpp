@@ -1,6 +1,6 @@
-// The corridor's transformation over plain character records with the
-// painting and the take-over forms through a recording table, and the bonus
-// duel's stud total from the players' stud records.
+// The corridor's transformation over plain character records, its real
+// paintings, potion forms and sound player, and the bonus duel's stud total
+// from the players' stud records.
 
 #include "game/levels/YearOneScripts.h"
 #include "game/levels/LevelCharacterIds.h"
@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,36 @@
 
 namespace {
 
-CharacterInstance* gHitter = nullptr;
-std::map<const CharacterInstance*, int32_t>* gForms = nullptr;
-std::vector<std::string>* gCalls = nullptr;
+constexpr uint8_t kBeenHit = 0x10;
 
-class CorridorTest : public ::testing::Test {
+// The transfigure sample is the one sound the corridor plays; its voices are
+// watched on the real sound thing.
+class CorridorTest : public ry::test::SoundThingTest {
 protected:
     void SetUp() override
     {
-        savedServices_ = gCorridorServices;
+        SoundThingTest::SetUp();
+        root_.Write("sfx/transfigure.wav", ry::test::Wav(std::string(2048, '\x10')));
+        Load("BasePath sfx\\\nSample name Spell_Transfigure fname transfigure.wav\n");
+        ASSERT_TRUE(MakeResident("Spell_Transfigure"));
+        container_ = LevelContainer_Create("Level", nullptr);
+        ASSERT_NE(container_, nullptr);
+        manager_ = new SoundObjectManager(container_);
+        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
+        savedContainer_ = gCurrentLevelContainer;
+        gCurrentLevelContainer = container_;
+        savedSound_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+
+        // Turning back would change the character's type through the game's
+        // character system, which these plain records do not have.
+        savedTransform_ = gTransformServices;
+        gTransformServices = TransformServices{};
+        for (int32_t i = 0; i < kTransformRecords; ++i)
+            savedRecords_[i] = gTransformRecords[i];
         savedFrame_ = Game_FrameTime;
         savedSlot_ = PlayerSlots[0];
         Game_FrameTime = 0.1f;
-        gForms = &forms_;
-        gCalls = &calls_;
-        gHitter = nullptr;
         // The girl forms are bound by name from the character list as play begins.
         savedCharList_ = gCharList;
         savedCharCount_ = gCharListCount;
@@ -49,25 +65,10 @@ protected:
         hero_.typeId = 1;
         friend_.typeId = 2;
         PlayerSlots[0] = &hero_;
-        CorridorServices s;
-        s.creature = [](const char*) -> CharacterInstance* { return nullptr; };
-        s.paintingHit = [] {
-            CharacterInstance* c = gHitter;
-            gHitter = nullptr;
-            return c;
-        };
-        s.takeOverId = [](const CharacterInstance* c) {
-            auto it = gForms->find(c);
-            return it == gForms->end() ? -1 : it->second;
-        };
-        s.restore = [](CharacterInstance* c) {
-            gForms->erase(c);
-            gCalls->push_back("restore");
-        };
-        s.playSound = [](const char* name, const float*) { gCalls->push_back(name); };
-        gCorridorServices = s;
         gCorridor = CorridorState{};
         Corridor_BeginPlay(nullptr);
+        gCorridor.paintings[0] = &paintings_[0];
+        gCorridor.paintings[1] = &paintings_[1];
         gCorridor.friendChar = &friend_;
         gCorridor.girlTimer->value = 0.0f;
         gCorridor.playerIsGirl->value = 0.0f;
@@ -75,58 +76,95 @@ protected:
     }
     void TearDown() override
     {
-        gCorridorServices = savedServices_;
         Game_FrameTime = savedFrame_;
         PlayerSlots[0] = savedSlot_;
         gCorridor = CorridorState{};
-        gForms = nullptr;
-        gCalls = nullptr;
         gCharList = savedCharList_;
         gCharListCount = savedCharCount_;
+        for (int32_t i = 0; i < kTransformRecords; ++i)
+            gTransformRecords[i] = savedRecords_[i];
+        gTransformServices = savedTransform_;
+        gSoundSystem = savedSound_;
+        gCurrentLevelContainer = savedContainer_;
+        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
+        delete manager_;
+        delete container_;
+        SoundThingTest::TearDown();
     }
     void Frames(int32_t n)
     {
         for (int32_t i = 0; i < n; ++i)
             Corridor_PlayUpdate(nullptr);
     }
+    // One frame in which the character's zap hits the first painting.
+    void HitFrame(CharacterInstance* c)
+    {
+        paintings_[0].stateFlags |= kBeenHit;
+        paintings_[0].pusher = c;
+        Frames(1);
+        paintings_[0].stateFlags &= ~kBeenHit;
+        paintings_[0].pusher = nullptr;
+    }
+    // The character takes the potion form of the given type.
+    void TakeForm(CharacterInstance* c, int32_t record, int16_t type)
+    {
+        gTransformRecords[record] = TransformRecord{};
+        gTransformRecords[record].inUse = 1;
+        gTransformRecords[record].targetType = type;
+        gTransformRecords[record].ownType = c->typeId;
+        c->transformRecord = record;
+        c->typeId = type;
+    }
+    int32_t TransfigureVoices() const
+    {
+        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), "Spell_Transfigure");
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
 
-    CorridorServices savedServices_;
+    LevelContainer* container_ = nullptr;
+    LevelContainer* savedContainer_ = nullptr;
+    SoundObjectManager* manager_ = nullptr;
+    SoundInterface* savedSound_ = nullptr;
+    TransformServices savedTransform_;
+    TransformRecord savedRecords_[kTransformRecords];
     float savedFrame_ = 0.0f;
     CharacterInstance* savedSlot_ = nullptr;
     CharacterInstance hero_, friend_;
+    GizmoObstacle paintings_[2];
     std::vector<CharListEntry> chars_;
     CharListEntry* savedCharList_ = nullptr;
     int32_t savedCharCount_ = 0;
-    std::map<const CharacterInstance*, int32_t> forms_;
-    std::vector<std::string> calls_;
 };
 
 TEST_F(CorridorTest, AZappedHeroIsAGirlForFourSecondsWithAWarningInTheLastOneAndAHalf)
 {
-    gHitter = &hero_;
-    Frames(1);
+    HitFrame(&hero_);
     EXPECT_EQ(gCorridor.hero, &hero_) << "the hero follows player 1";
     EXPECT_EQ(gCorridor.playerThatHitMe->value, 1.0f);
     EXPECT_TRUE(hero_.stateFlags & kCharTransfigured);
     EXPECT_TRUE(friend_.stateFlags & kCharTransfigured);
     // The spell takes hold: the hero shows its girl form.
-    forms_[&hero_] = 7;
-    hero_.typeId = int16_t(gHeroGirlForm);
+    TakeForm(&hero_, 0, int16_t(gHeroGirlForm));
     Frames(19); // 2.0 s left
     EXPECT_EQ(gCorridor.playerIsGirl->value, 1.0f);
     EXPECT_FALSE(hero_.stateFlags & kCharTransfigured);
 
     // A second zap does not extend the time.
-    gHitter = &hero_;
-    Frames(1);
+    HitFrame(&hero_);
     EXPECT_EQ(gCorridor.playerThatHitMe->value, 0.0f);
     EXPECT_NEAR(gCorridor.timers[0], 1.9f, 1e-4f);
     Frames(9); // 1.0 s left
     EXPECT_EQ(gCorridor.playerIsGirl->value, 2.0f);
-    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(hero_.transformRecord, 0);
+    EXPECT_EQ(TransfigureVoices(), 0);
     Frames(11);
     EXPECT_EQ(gCorridor.playerIsGirl->value, 0.0f);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"restore", "Spell_Transfigure"}));
+    EXPECT_EQ(hero_.transformRecord, -1) << "turned back";
+    EXPECT_EQ(gTransformRecords[0].inUse, 0);
+    EXPECT_EQ(TransfigureVoices(), 1) << "with the transfigure sound";
     EXPECT_EQ(gCorridor.timers[0], 0.0f);
     EXPECT_EQ(gCorridor.takeOvers[0], -1);
 }
@@ -134,8 +172,7 @@ TEST_F(CorridorTest, AZappedHeroIsAGirlForFourSecondsWithAWarningInTheLastOneAnd
 TEST_F(CorridorTest, TheGirlTimerLengthensTheFriendsSpell)
 {
     gCorridor.girlTimer->value = 2.0f;
-    gHitter = &friend_;
-    Frames(1);
+    HitFrame(&friend_);
     EXPECT_EQ(gCorridor.playerThatHitMe->value, 2.0f);
     EXPECT_NEAR(gCorridor.timers[1], 5.9f, 1e-4f) << "4.0 + 2.0, less the frame";
     EXPECT_EQ(gCorridor.timers[0], 0.0f);
@@ -145,7 +182,6 @@ TEST_F(CorridorTest, TheGirlTimerLengthensTheFriendsSpell)
 // first one whose been-hit flag is set, "Zap_P" before "PaintingZAP".
 TEST(CorridorPaintings, TheZapIsTheHitterOfTheFirstPaintingHitInOrder)
 {
-    EXPECT_EQ(CorridorServices_Defaults().paintingHit, Corridor_PaintingHit);
     const CorridorState saved = gCorridor;
     gCorridor = CorridorState{};
     GizmoObstacle zap, painting;
@@ -209,18 +245,17 @@ TEST(CorridorDefaults, APotionFormIsATakeOverFormUntilTurnedBack)
     const TransformServices savedTransform = gTransformServices;
     const TransformRecord savedRecord = gTransformRecords[0];
     gTransformServices = TransformServices{};
-    const CorridorServices s = CorridorServices_Defaults();
     CharacterInstance c;
     c.typeId = 41;
-    EXPECT_EQ(s.takeOverId(&c), -1);
+    EXPECT_EQ(Corridor_TakeOverId(&c), -1);
     gTransformRecords[0] = TransformRecord{};
     gTransformRecords[0].inUse = 1;
     gTransformRecords[0].targetType = 41;
     gTransformRecords[0].ownType = 3;
     c.transformRecord = 0;
-    EXPECT_EQ(s.takeOverId(&c), 41);
-    s.restore(&c);
-    EXPECT_EQ(s.takeOverId(&c), -1);
+    EXPECT_EQ(Corridor_TakeOverId(&c), 41);
+    TakeOver_RestoreCharacter(&c);
+    EXPECT_EQ(Corridor_TakeOverId(&c), -1);
     EXPECT_EQ(gTransformRecords[0].inUse, 0);
     gTransformRecords[0] = savedRecord;
     gTransformServices = savedTransform;

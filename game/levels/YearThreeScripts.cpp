@@ -39,7 +39,6 @@ const char* const kTrainWallNames[kTrainWalls] = {"DayTrainFade_1_INST_DIR_0_UNI
                                                  "NightTrainFade2_INST_DIR_0", "NightTrainFade3_INST_DIR_0"};
 const char* const kMarkedCharacter = "Pettle";
 
-TrainServices gTrainServices;
 void* gTrainWalls[kTrainWalls] = {};
 MapCorridorState gMapCorridor;
 MapCorridorServices gMapCorridorServices;
@@ -57,91 +56,89 @@ float Train_WallAlpha(float dz)
     return a >= 1.0f ? 1.0f : a > 0.0f ? a : 0.0f;
 }
 
+namespace {
+
+SceneObject* AsSceneObject(void* wall) { return static_cast<SceneObject*>(wall); }
+
+// A wall is the level container's scene object of that name, in any case.
+SceneObject* FindWall(WorldInfo* world, const char* name)
+{
+    auto* objects = world && world->container && name
+                        ? dynamic_cast<SceneObjectManager*>(LevelContainer_GetManager(world->container,
+                                                                                      kManagerSceneObject))
+                        : nullptr;
+    for (SceneObject* o = objects ? objects->first : nullptr; o; o = o->next) {
+        const char* text = o->GetName();
+        if (text && RyStrICmp(text, name) == 0)
+            return o;
+    }
+    return nullptr;
+}
+
+// The wall's position and the x of its special's bounding box's maximum corner.
+void PlaceOf(SceneObject* o, float* at, float* maxX)
+{
+    float position[4]; // the placeable writes four values
+    o->GetPosition(position);
+    std::memcpy(at, position, 3 * sizeof(float));
+    float lo[3] = {}, hi[3] = {};
+    if (o->HasValidSpecial())
+        PlaceableInstance_GetBoundingBox(o, lo, hi);
+    *maxX = hi[0];
+}
+
+void SetAlpha(SceneObject* o, float alpha)
+{
+    const float a = alpha * 255.0f;
+    o->drawn.opacity = a >= 255.0f ? 255 : a > 0.0f ? uint8_t(a) : 0;
+}
+
+// Player 1's camera; false without one (nothing fades).
+bool CameraPosition(float* at)
+{
+    const GameCamera* cam = GameCam_ForCharacter(PlayerSlots[0]);
+    if (!cam)
+        return false;
+    at[0] = cam->output[12], at[1] = cam->output[13], at[2] = cam->output[14];
+    return true;
+}
+
+} // namespace
+
 void Train_Start(WorldInfo* world)
 {
     for (int32_t i = 0; i < kTrainWalls; ++i)
-        gTrainWalls[i] = gTrainServices.find ? gTrainServices.find(world, kTrainWallNames[i]) : nullptr;
+        gTrainWalls[i] = FindWall(world, kTrainWallNames[i]);
 }
 
 void Train_PlayUpdate(WorldInfo*)
 {
-    const TrainServices& s = gTrainServices;
     float camera[3];
-    if (!s.place || !s.camera || !s.camera(camera))
+    if (!CameraPosition(camera))
         return;
-    void* chosen = nullptr;
+    SceneObject* chosen = nullptr;
     float best = 1e9f, chosenZ = 0.0f;
     for (void* wall : gTrainWalls) {
         if (!wall)
             continue;
-        if (s.setVisible)
-            s.setVisible(wall, true);
-        if (s.setAlpha)
-            s.setAlpha(wall, 1.0f);
+        SceneObject* o = AsSceneObject(wall);
+        o->SetVisible(1);
+        SetAlpha(o, 1.0f);
         float at[3], maxX;
-        s.place(wall, at, &maxX);
+        PlaceOf(o, at, &maxX);
         const float d = std::fabs(camera[0] - (at[0] + 0.5f * maxX));
         if (d < best) {
             best = d;
-            chosen = wall;
+            chosen = o;
             chosenZ = at[2];
         }
     }
     if (!chosen)
         return;
     const float alpha = Train_WallAlpha(chosenZ - camera[2]);
-    if (s.setAlpha)
-        s.setAlpha(chosen, alpha);
-    if (alpha <= 0.0f && s.setVisible)
-        s.setVisible(chosen, false);
-}
-
-namespace {
-SceneObject* AsSceneObject(void* wall) { return static_cast<SceneObject*>(wall); }
-} // namespace
-
-void TrainServices_Install()
-{
-    TrainServices& s = gTrainServices;
-    if (!s.find)
-        s.find = [](WorldInfo* world, const char* name) -> void* {
-            auto* objects = world && world->container && name
-                                ? dynamic_cast<SceneObjectManager*>(
-                                      LevelContainer_GetManager(world->container, kManagerSceneObject))
-                                : nullptr;
-            for (SceneObject* o = objects ? objects->first : nullptr; o; o = o->next) {
-                const char* text = o->GetName();
-                if (text && RyStrICmp(text, name) == 0)
-                    return o;
-            }
-            return nullptr;
-        };
-    if (!s.place)
-        s.place = [](void* wall, float* at, float* maxX) {
-            SceneObject* o = AsSceneObject(wall);
-            float position[4]; // the placeable writes four values
-            o->GetPosition(position);
-            std::memcpy(at, position, 3 * sizeof(float));
-            float lo[3] = {}, hi[3] = {};
-            if (o->HasValidSpecial())
-                PlaceableInstance_GetBoundingBox(o, lo, hi);
-            *maxX = hi[0];
-        };
-    if (!s.setVisible)
-        s.setVisible = [](void* wall, bool on) { AsSceneObject(wall)->SetVisible(on ? 1 : 0); };
-    if (!s.setAlpha)
-        s.setAlpha = [](void* wall, float alpha) {
-            const float a = alpha * 255.0f;
-            AsSceneObject(wall)->drawn.opacity = a >= 255.0f ? 255 : a > 0.0f ? uint8_t(a) : 0;
-        };
-    if (!s.camera)
-        s.camera = [](float* at) {
-            const GameCamera* cam = GameCam_ForCharacter(PlayerSlots[0]);
-            if (!cam)
-                return false;
-            at[0] = cam->output[12], at[1] = cam->output[13], at[2] = cam->output[14];
-            return true;
-        };
+    SetAlpha(chosen, alpha);
+    if (alpha <= 0.0f)
+        chosen->SetVisible(0);
 }
 
 void MapCorridor_DrawHud(WorldInfo*)
@@ -149,7 +146,7 @@ void MapCorridor_DrawHud(WorldInfo*)
     MapCorridorState& st = gMapCorridor;
     const MapCorridorServices& s = gMapCorridorServices;
     const CharacterInstance* p1 = PlayerSlots[0];
-    if (p1 && s.inputMagnitude && s.inputMagnitude(p1) <= kStillInput)
+    if (p1 && (p1->typeBlock.control ? p1->typeBlock.control->stickMagnitude : 0.0f) <= kStillInput)
         st.standStill += Game_FrameTime;
     else
         st.standStill = 0.0f;
@@ -419,10 +416,6 @@ void SnowFight_PlayUpdate(WorldInfo*)
 void SnowFight_Exit(WorldInfo*) { ThrownItem_SetFlightSpeed(-1.0f); }
 void MapCorridorServices_Install()
 {
-    if (!gMapCorridorServices.inputMagnitude)
-        gMapCorridorServices.inputMagnitude = [](const CharacterInstance* c) {
-            return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
-        };
     // The scroll under the character's icon, at the marker point.
     if (!gMapCorridorServices.drawMarker)
         gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float* at, float alpha) {

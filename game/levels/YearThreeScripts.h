@@ -18,21 +18,9 @@ constexpr float kMarkerMaxAlpha = 0.99f;
 
 extern const char* const kTrainWallNames[kTrainWalls];
 
-// The placed wall instances as the train reaches them (null: nothing).
-struct TrainServices {
-    void* (*find)(WorldInfo* world, const char* name) = nullptr;
-    // The instance's position and the x of its bounding box's maximum corner.
-    void (*place)(void* instance, float* position, float* maxX) = nullptr;
-    void (*setVisible)(void* instance, bool on) = nullptr;
-    void (*setAlpha)(void* instance, float alpha) = nullptr;
-    // False without a camera (nothing fades).
-    bool (*camera)(float* position) = nullptr;
-};
-extern TrainServices gTrainServices;
-// The walls are the level container's scene objects of those names: their
-// position, visibility, opacity and special's extents; the camera is the
-// engine's view of player 1's camera. Fills the services still empty.
-void TrainServices_Install();
+// The walls the train fades: the level container's scene objects of those
+// names (null: not in the level), faded by their position, special's extents
+// and player 1's camera.
 extern void* gTrainWalls[kTrainWalls];
 
 // The chosen wall's alpha with the camera dz in front of it; 0 hides it.
@@ -45,14 +33,14 @@ struct MapCorridorState {
     float fades[8] = {};
 };
 extern MapCorridorState gMapCorridor;
-// What the markers read and draw through (null: nothing drawn, no input).
+// What the markers draw through (null: nothing drawn); player 1's stick
+// magnitude says whether the players stand still.
 struct MapCorridorServices {
-    float (*inputMagnitude)(const CharacterInstance* c) = nullptr;
     float (*ownFade)(const CharacterInstance* c) = nullptr;
     void (*drawMarker)(const CharacterInstance* c, const float* at, float alpha) = nullptr;
 };
 extern MapCorridorServices gMapCorridorServices;
-// Puts the pads' stick magnitude into the services still empty.
+// Puts the scroll-and-icon drawing into the services still empty.
 void MapCorridorServices_Install();
 // The character the markers also follow outside the player slots (by name).
 extern const char* const kMarkedCharacter;

@@ -1,5 +1,5 @@
-// The train's wall fade over recorded wall instances and the corridor
-// markers over a real character pool.
+// The train's wall fade over real scene objects and the corridor markers
+// over a real character pool.
 
 #include "game/levels/YearThreeScripts.h"
 
@@ -44,140 +44,130 @@ TEST(TrainWalls, TheChosenWallFadesBetweenOneThreeAndOneUnit)
         EXPECT_NEAR(Train_WallAlpha(c.dz), c.alpha, 1e-5f) << c.dz;
 }
 
-struct Wall {
-    float position[3];
-    float maxX;
-    bool visible = false;
-    float alpha = -1.0f;
-};
-std::vector<Wall>* gWalls = nullptr;
-float gCamera[3] = {};
-
-TEST(TrainWalls, OfTwoWallsAtOneDistanceTheFirstFoundFades)
-{
-    const TrainServices saved = gTrainServices;
-    std::vector<Wall> walls = {{{0, 0, 5}, 2.0f}, {{2, 0, 5}, -2.0f}, {{40, 0, 5}, 2.0f}};
-    gWalls = &walls;
-    gTrainServices.find = [](WorldInfo*, const char* name) -> void* {
-        for (int32_t i = 0; i < 3; ++i)
-            if (std::strcmp(name, kTrainWallNames[i]) == 0)
-                return &(*gWalls)[size_t(i)];
-        return nullptr; // the fourth is missing
-    };
-    gTrainServices.place = [](void* w, float* at, float* maxX) {
-        std::memcpy(at, static_cast<Wall*>(w)->position, sizeof static_cast<Wall*>(w)->position);
-        *maxX = static_cast<Wall*>(w)->maxX;
-    };
-    gTrainServices.setVisible = [](void* w, bool on) { static_cast<Wall*>(w)->visible = on; };
-    gTrainServices.setAlpha = [](void* w, float a) { static_cast<Wall*>(w)->alpha = a; };
-    gTrainServices.camera = [](float* out) {
-        std::memcpy(out, gCamera, sizeof gCamera);
-        return true;
-    };
-    Train_Start(nullptr);
-    EXPECT_EQ(gTrainWalls[3], nullptr);
-
-    gCamera[0] = 1.0f, gCamera[2] = 4.0f; // both near walls centred on x 1
-    Train_PlayUpdate(nullptr);
-    EXPECT_FALSE(walls[0].visible) << "1.0 in front: hidden";
-    EXPECT_EQ(walls[0].alpha, 0.0f);
-    EXPECT_TRUE(walls[1].visible);
-    EXPECT_EQ(walls[1].alpha, 1.0f);
-
-    gCamera[2] = 5.0f - 1.3f;
-    Train_PlayUpdate(nullptr);
-    EXPECT_TRUE(walls[0].visible);
-    EXPECT_NEAR(walls[0].alpha, 1.0f, 1e-5f) << "1.3 in front: fully shown";
-    gTrainServices = saved;
-    gWalls = nullptr;
-    for (void*& w : gTrainWalls)
-        w = nullptr;
-}
-
-// The defaults over the level container's real scene objects: the walls are
-// found by name in any case, the nearest one's opacity and visibility follow
-// the default camera, the others stay shown, and a world without the scene
-// objects or a game without cameras changes nothing.
-TEST(TrainWalls, TheWallsAreTheContainersSceneObjectsFadedFromTheDefaultCamera)
-{
-    const TrainServices saved = gTrainServices;
-    GameCamera* const savedCamera = gGameCamDefault;
-    CharacterInstance* const savedPlayer = PlayerSlots[0];
-    PlayerSlots[0] = nullptr;
-    gTrainServices = TrainServices{};
-    TrainServices_Install();
-
-    // Specials: an unrelated one, then walls 0 (named in lower case), 2 and 1.
-    const char* names[] = {"Seat_01", "daytrainfade_1_inst_dir_0_unique", kTrainWallNames[2], kTrainWallNames[1]};
-    const float xs[] = {0.0f, 0.0f, 20.0f, 40.0f};
-    std::vector<RySpecial> specials(4);
-    RyGScene scene;
-    RySceneDisplay display{};
-    display.specialCount = 4;
-    display.specials = specials.data();
-    scene.displayRecord = &display;
-    LevelContainer container{"Train", nullptr};
-    SceneObjectManager manager(&container);
-    container.managers[kManagerSceneObject] = static_cast<EdClassManager*>(&manager);
-    WorldInfo world;
-    world.container = &container;
-    EdCreationContext context{1, 0, 0};
-    std::vector<std::unique_ptr<SceneObject>> objects;
-    for (int32_t i = 0; i < 4; ++i) {
-        RySpecial& sp = specials[size_t(i)];
-        sp.namePtr = names[i];
+// The walls over the level container's real scene objects, faded from the
+// default camera.
+class TrainWallsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCamera_ = gGameCamDefault;
+        savedPlayer_ = PlayerSlots[0];
+        PlayerSlots[0] = nullptr;
+        container_.managers[kManagerSceneObject] = static_cast<EdClassManager*>(&manager_);
+        world_.container = &container_;
+        display_.specials = specials_;
+        scene_.displayRecord = &display_;
+    }
+    void TearDown() override
+    {
+        for (auto& o : objects_)
+            manager_.Unlink(o.get());
+        gGameCamDefault = savedCamera_;
+        PlayerSlots[0] = savedPlayer_;
+        for (void*& w : gTrainWalls)
+            w = nullptr;
+    }
+    // A scene object of that name at x (z 5) whose special reaches 4 units to
+    // its right.
+    SceneObject* Add(const char* name, float x)
+    {
+        RySpecial& sp = specials_[display_.specialCount++];
+        sp.namePtr = name;
         sp.instance = -1;
         sp.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-        sp.extentB[0] = 4.0f; // centred 2 units right of its position
-        objects.push_back(std::make_unique<SceneObject>(&context, RyHSpecial{&scene, &sp}, uint8_t(0)));
-        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, xs[i], 0, 5, 1};
-        objects.back()->SetMatrix(m);
-        manager.Append(objects.back().get());
+        sp.extentB[0] = 4.0f;
+        objects_.push_back(std::make_unique<SceneObject>(&context_, RyHSpecial{&scene_, &sp}, uint8_t(0)));
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 5, 1};
+        objects_.back()->SetMatrix(m);
+        manager_.Append(objects_.back().get());
+        return objects_.back().get();
     }
-    Train_Start(&world);
-    EXPECT_EQ(gTrainWalls[0], objects[1].get());
-    EXPECT_EQ(gTrainWalls[1], objects[3].get());
-    EXPECT_EQ(gTrainWalls[2], objects[2].get());
+
+    GameCamera* savedCamera_ = nullptr;
+    CharacterInstance* savedPlayer_ = nullptr;
+    RySpecial specials_[8] = {};
+    RySceneDisplay display_{};
+    RyGScene scene_;
+    LevelContainer container_{"Train", nullptr};
+    SceneObjectManager manager_{&container_};
+    WorldInfo world_;
+    EdCreationContext context_{1, 0, 0};
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+};
+
+TEST_F(TrainWallsTest, OfTwoWallsAtOneDistanceTheFirstFoundFades)
+{
+    SceneObject* first = Add(kTrainWallNames[0], 0.0f);
+    SceneObject* second = Add(kTrainWallNames[1], 0.0f);
+    Add(kTrainWallNames[2], 40.0f); // the fourth is missing
+    Train_Start(&world_);
     EXPECT_EQ(gTrainWalls[3], nullptr);
 
-    Train_PlayUpdate(&world);
-    EXPECT_EQ(objects[1]->drawn.opacity, 255) << "no camera: nothing changes";
+    GameCamera camera{};
+    gGameCamDefault = &camera;
+    camera.output[12] = 2.0f; // both near walls centred on x 2
+    camera.output[14] = 4.0f;
+    Train_PlayUpdate(&world_);
+    EXPECT_FALSE(first->IsVisible()) << "1.0 in front: hidden";
+    EXPECT_EQ(first->drawn.opacity, 0);
+    EXPECT_TRUE(second->IsVisible());
+    EXPECT_EQ(second->drawn.opacity, 255);
+
+    camera.output[14] = 5.0f - 1.3f;
+    Train_PlayUpdate(&world_);
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_EQ(first->drawn.opacity, 255) << "1.3 in front: fully shown";
+}
+
+// The walls are found by name in any case, the nearest one's opacity and
+// visibility follow the default camera, the others stay shown, and a world
+// without the scene objects or a game without cameras changes nothing.
+TEST_F(TrainWallsTest, TheWallsAreTheContainersSceneObjectsFadedFromTheDefaultCamera)
+{
+    // An unrelated object, then walls 0 (named in lower case), 2 and 1.
+    SceneObject* seat = Add("Seat_01", 0.0f);
+    SceneObject* wall0 = Add("daytrainfade_1_inst_dir_0_unique", 0.0f);
+    SceneObject* wall2 = Add(kTrainWallNames[2], 20.0f);
+    SceneObject* wall1 = Add(kTrainWallNames[1], 40.0f);
+    (void)seat;
+    Train_Start(&world_);
+    EXPECT_EQ(gTrainWalls[0], wall0);
+    EXPECT_EQ(gTrainWalls[1], wall1);
+    EXPECT_EQ(gTrainWalls[2], wall2);
+    EXPECT_EQ(gTrainWalls[3], nullptr);
+
+    gGameCamDefault = nullptr;
+    Train_PlayUpdate(&world_);
+    EXPECT_EQ(wall0->drawn.opacity, 255) << "no camera: nothing changes";
     GameCamera camera{};
     gGameCamDefault = &camera;
     camera.output[12] = 22.0f; // wall 2's centre
     camera.output[14] = 5.0f - 1.15f;
-    objects[2]->drawn.opacity = 0;
-    Train_PlayUpdate(&world);
-    EXPECT_NEAR(objects[2]->drawn.opacity, 127, 1) << "half-way between 1.0 and 1.3";
-    EXPECT_TRUE(objects[2]->IsVisible());
-    EXPECT_EQ(objects[1]->drawn.opacity, 255);
-    EXPECT_TRUE(objects[1]->IsVisible());
-    EXPECT_EQ(objects[3]->drawn.opacity, 255);
+    wall2->drawn.opacity = 0;
+    Train_PlayUpdate(&world_);
+    EXPECT_NEAR(wall2->drawn.opacity, 127, 1) << "half-way between 1.0 and 1.3";
+    EXPECT_TRUE(wall2->IsVisible());
+    EXPECT_EQ(wall0->drawn.opacity, 255);
+    EXPECT_TRUE(wall0->IsVisible());
+    EXPECT_EQ(wall1->drawn.opacity, 255);
     camera.output[14] = 4.5f;
-    Train_PlayUpdate(&world);
-    EXPECT_EQ(objects[2]->drawn.opacity, 0);
-    EXPECT_FALSE(objects[2]->IsVisible());
-    EXPECT_EQ(RySpecialIsVisible(&objects[2]->drawn.special), 0) << "the special goes too";
+    Train_PlayUpdate(&world_);
+    EXPECT_EQ(wall2->drawn.opacity, 0);
+    EXPECT_FALSE(wall2->IsVisible());
+    EXPECT_EQ(RySpecialIsVisible(&wall2->drawn.special), 0) << "the special goes too";
     camera.output[12] = 2.0f; // now wall 0 is nearest: wall 2 is shown again
-    Train_PlayUpdate(&world);
-    EXPECT_TRUE(objects[2]->IsVisible());
-    EXPECT_EQ(objects[2]->drawn.opacity, 255);
-    EXPECT_FALSE(objects[1]->IsVisible());
+    Train_PlayUpdate(&world_);
+    EXPECT_TRUE(wall2->IsVisible());
+    EXPECT_EQ(wall2->drawn.opacity, 255);
+    EXPECT_FALSE(wall0->IsVisible());
 
     WorldInfo bare;
     Train_Start(&bare);
     for (void* w : gTrainWalls)
         EXPECT_EQ(w, nullptr);
-
-    for (auto& o : objects)
-        manager.Unlink(o.get());
-    gGameCamDefault = savedCamera;
-    PlayerSlots[0] = savedPlayer;
-    gTrainServices = saved;
 }
 
 std::map<const CharacterInstance*, float>* gDrawn = nullptr;
-float gInput = 0.0f;
 
 class MapCorridorTest : public chartest::CharacterLevelTest {
 protected:
@@ -188,23 +178,24 @@ protected:
         Keep(gMapCorridor);
         gMapCorridor = MapCorridorState{};
         gDrawn = &drawn_;
-        gInput = 0.0f;
-        gMapCorridorServices.inputMagnitude = [](const CharacterInstance*) { return gInput; };
         gMapCorridorServices.ownFade = nullptr;
         gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float*, float a) { (*gDrawn)[c] = a; };
         Game_FrameTime = 0.5f;
         a_ = Take();
         b_ = Take();
         stranger_ = Take();
+        a_->typeBlock.control = &pad_;
         PlayerSlots[0] = a_;
         PlayerSlots[1] = b_;
     }
     void TearDown() override
     {
         gDrawn = nullptr;
+        a_->typeBlock.control = nullptr;
         CharacterLevelTest::TearDown();
     }
     std::map<const CharacterInstance*, float> drawn_;
+    GamePadState pad_; // player 1's pad
     CharacterInstance* a_ = nullptr;
     CharacterInstance* b_ = nullptr;
     CharacterInstance* stranger_ = nullptr;
@@ -223,7 +214,7 @@ TEST_F(MapCorridorTest, AfterFifteenStillSecondsEveryMarkerFadesInAtHalfAPerSeco
         MapCorridor_DrawHud(nullptr);
     EXPECT_FLOAT_EQ(drawn_[b_], 0.99f) << "drawn at most 0.99";
 
-    gInput = 1.0f; // player 1 moves: the markers fade out again
+    pad_.stickMagnitude = 1.0f; // player 1 moves: the markers fade out again
     MapCorridor_DrawHud(nullptr);
     EXPECT_EQ(gMapCorridor.standStill, 0.0f);
     EXPECT_LT(drawn_[a_], 0.99f);

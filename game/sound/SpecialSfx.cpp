@@ -24,36 +24,30 @@ namespace {
 
 constexpr int32_t kNameBuffer = 256;
 
-// The game's own answers; the hook table starts with them and a test may put
-// its own in (an empty entry falls back to them too).
-SpecialSfxSlot* OwnOriginSlot(KuboSpecial* object) { return static_cast<SpecialSfxSlot*>(object->GetOwnerSfxTable()); }
-int32_t OwnHasOrigin(KuboSpecial* object) { return object->system && object->system->ownerKind == 1; }
-int32_t OwnAnimated(KuboSpecial* object) { return object->Anim() != nullptr; }
-int32_t OwnIsOn(KuboSpecial* object) { return object->object && object->object->IsVisible(); }
-RyHSpecial OwnHandle(KuboSpecial* object) { return object->object ? object->object->drawn.special : RyHSpecial{}; }
-int32_t OwnAlive(KuboSpecial* object);
-void OwnPlay(uint16_t sample, const float* position, uint32_t* voice)
-{
-    Sfx_Play(gSoundSystem, sample, position, voice, 1.0f, 1.0f, -1, 0, 8);
-}
-
-template <class F> F Hook(F hook, F own) { return hook ? hook : own; }
-
-SpecialSfxSlot* OriginSlot(KuboSpecial* object) { return Hook(gSpecialSfxHooks.originSlot, OwnOriginSlot)(object); }
-bool HasOrigin(KuboSpecial* object) { return Hook(gSpecialSfxHooks.hasOrigin, OwnHasOrigin)(object) != 0; }
-bool Animated(KuboSpecial* object) { return Hook(gSpecialSfxHooks.animated, OwnAnimated)(object) != 0; }
-bool IsOn(KuboSpecial* object) { return Hook(gSpecialSfxHooks.isOn, OwnIsOn)(object) != 0; }
-RyHSpecial HandleOf(KuboSpecial* object) { return Hook(gSpecialSfxHooks.handle, OwnHandle)(object); }
-bool Alive(KuboSpecial* object) { return Hook(gSpecialSfxHooks.alive, OwnAlive)(object) != 0; }
-int32_t OwnAlive(KuboSpecial* object)
+// What the triggers ask of a special: its system's sound-trigger slot, whether
+// it came from a set (its system belongs to a container), its keyframe
+// animation, its scene object's visibility and engine special.
+SpecialSfxSlot* OriginSlot(KuboSpecial* object) { return static_cast<SpecialSfxSlot*>(object->GetOwnerSfxTable()); }
+bool HasOrigin(KuboSpecial* object) { return object->system && object->system->ownerKind == 1; }
+bool Animated(KuboSpecial* object) { return object->Anim() != nullptr; }
+bool IsOn(KuboSpecial* object) { return object->object && object->object->IsVisible(); }
+RyHSpecial HandleOf(KuboSpecial* object) { return object->object ? object->object->drawn.special : RyHSpecial{}; }
+bool Alive(KuboSpecial* object)
 {
     const RyHSpecial h = HandleOf(object);
     return object->object && RySpecialIsValid(&h);
 }
 
+// The game's sound system, volume and pitch 1.0, priority 8; a test may put
+// its own player in the hook.
+void OwnPlay(uint16_t sample, const float* position, uint32_t* voice)
+{
+    Sfx_Play(gSoundSystem, sample, position, voice, 1.0f, 1.0f, -1, 0, 8);
+}
+
 void Play(const SpecialSfxEntry& entry, const float* position, uint32_t* voice)
 {
-    Hook(gSpecialSfxHooks.play, OwnPlay)(entry.sample, position, voice);
+    (gSpecialSfxHooks.play ? gSpecialSfxHooks.play : OwnPlay)(entry.sample, position, voice);
 }
 
 uint16_t FindSample(const char* name)
@@ -258,12 +252,6 @@ void UpdateAnimated(SpecialSfxBinding* b, bool toilet)
 
 SpecialSfxHooks gSpecialSfxHooks = [] {
     SpecialSfxHooks h;
-    h.originSlot = OwnOriginSlot;
-    h.hasOrigin = OwnHasOrigin;
-    h.animated = OwnAnimated;
-    h.isOn = OwnIsOn;
-    h.alive = OwnAlive;
-    h.handle = OwnHandle;
     h.play = OwnPlay;
     return h;
 }();

@@ -72,22 +72,8 @@ struct SpecialSfxBinding {
 extern SpecialSfxSlot gSpecialSfxSlots[kSpecialSfxSlots];
 extern uint32_t gSpecialSfxUsed[kSpecialSfxSlots];
 
-// What the triggers ask of the specials and the sound system; a null hook
-// takes the default named beside it.
+// How the triggers play a sample; a null hook takes the default.
 struct SpecialSfxHooks {
-    // The object's sound-trigger slot from its origin (default: its system's
-    // table); null sends the object to the world's level slot.
-    SpecialSfxSlot* (*originSlot)(KuboSpecial* object) = nullptr;
-    // The object came from a set (default: its system belongs to a container).
-    int32_t (*hasOrigin)(KuboSpecial* object) = nullptr;
-    // The object has an animation (default: its keyframe animation).
-    int32_t (*animated)(KuboSpecial* object) = nullptr;
-    // The engine special reports itself on (default: the object is visible).
-    int32_t (*isOn)(KuboSpecial* object) = nullptr;
-    // The object still has its engine special (default: a valid handle).
-    int32_t (*alive)(KuboSpecial* object) = nullptr;
-    // The object's special handle (default: its scene object's).
-    RyHSpecial (*handle)(KuboSpecial* object) = nullptr;
     // Plays the sample at the position through the voice handle (default:
     // the game's sound system, volume and pitch 1.0, priority 8).
     void (*play)(uint16_t sample, const float* position, uint32_t* voice) = nullptr;
