@@ -74,6 +74,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -128,12 +129,14 @@ void ReleasePuppet(CharInst* inst)
     delete inst;
 }
 
-// The actor's place: its record's matrix, moved by the placement.
-void ActorRoot(const CutScenePlayer* instance, const CutSceneActor& actor, float* root)
+// The actor's tracks at the time, its root moved by the placement.
+SceneObjActorValues SampleActor(const CutScenePlayer* instance, const CutSceneActor& actor, float time)
 {
-    std::memcpy(root, actor.record, 16 * sizeof(float));
+    SceneObjActorValues v;
+    SceneObj_SampleActor(&actor, time, &v);
     if (instance->state & kSceneAnimPlaced)
-        RyMtxMul(root, root, instance->origin);
+        RyMtxMul(v.root, v.root, instance->origin);
+    return v;
 }
 
 void PlaceLive(CharacterInstance* live, const float* root)
@@ -225,7 +228,7 @@ void CutsceneAnim_ResetActors(CutScenePlayer* instance)
     }
 }
 
-void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float)
+void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float time)
 {
     const CutSceneData* data = instance ? instance->base : nullptr;
     auto* states = instance ? static_cast<CutsceneObjectState*>(instance->objectStates) : nullptr;
@@ -234,9 +237,8 @@ void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, floa
     const CutSceneActor& actor = data->actors[object];
     if (!actor.record || (actor.record[88] & CU2_ACTOR_KEEP_STATE) || !states[object].actor)
         return;
-    float root[16];
-    ActorRoot(instance, actor, root);
-    PlaceLive(static_cast<CharacterInstance*>(states[object].actor), root);
+    const SceneObjActorValues v = SampleActor(instance, actor, time);
+    PlaceLive(static_cast<CharacterInstance*>(states[object].actor), v.root);
 }
 
 void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int32_t frozen)
@@ -260,17 +262,18 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     if (!record || !record->definition)
         return;
 
-    float root[16];
-    ActorRoot(instance, actor, root);
+    const SceneObjActorValues v = SampleActor(instance, actor, time);
+    const float* root = v.root;
+    // A hidden actor's live character is still moved.
     if (live)
         PlaceLive(live, root);
     const CutSceneActorInstance* shown = instance->actors ? &instance->actors[object] : nullptr;
-    if (shown && !shown->visible)
+    if ((shown && !shown->visible) || v.show == 0)
         return;
 
     const CutsceneServices& s = gCutsceneServices;
     const float dt = s.frameTime ? s.frameTime() : 0.0f;
-    CutsceneActor_UpdateAction(state, 0, 1.0f, 0.0f, time, frozen ? 0.0f : dt);
+    CutsceneActor_UpdateAction(state, v.action, v.startFrame, v.blendTime, time, frozen ? 0.0f : dt);
 
     const CutsceneCharServices& d = gCutsceneCharServices;
     if (!d.drawModel)
@@ -284,7 +287,7 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     CharInst* inst = live ? live->animation.instance : state->puppet;
     if (d.light)
         d.light(root + 12);
-    const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f);
+    const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f) * v.opacity;
     // The shadow goes with the last pass only.
     if (opacity < kSeeThrough) {
         if (d.renderParams)

@@ -246,6 +246,55 @@ TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHidde
     EXPECT_EQ(gDrawn.size(), 1u);
 }
 
+TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideIt)
+{
+    // The live actor walks to x 10 by frame 11, where it asks for action 2
+    // at half opacity, and is hidden from frame 21 on.
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero", CU2_ACTOR_VISIBLE | CU2_ACTOR_KEEP_STATE}, {"Guard", CU2_ACTOR_VISIBLE}});
+    scene.ActorTracks(1, {{1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0},
+                          {11, 10, 0, 0, 0, 1, 2, 5, 0, 1, 0.5f, 0},
+                          {21, 10, 0, 0, 0, 0, 2, 5, 0, 1, 0.5f, 0}});
+    std::vector<uint8_t> image = scene.bytes;
+    CutSceneData* data = CutScene_FromImage(image.data(), uint32_t(image.size()), nullptr, nullptr, 0);
+    ASSERT_NE(data, nullptr);
+    data->actors[0].character = &puppet_;
+    data->actors[1].character = &live_;
+    instance_.base = instance_.current = data;
+    uint8_t* cursor = region_.data();
+    LevelCutscene_CreateActorStates(&cutscene_, &cursor, region_.data() + region_.size());
+    const CutsceneObjectState& state = cutscene_.actorStates[1];
+
+    CutsceneChar_Draw(1, &instance_, 6.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 2u) << "three quarters opaque: two passes";
+    EXPECT_FLOAT_EQ(gDrawn[1].x, 5.0f);
+    EXPECT_FLOAT_EQ(gDrawn[1].opacity, 0.75f);
+    EXPECT_FLOAT_EQ(live_.position[0], 5.0f);
+    EXPECT_EQ(state.current, 0) << "its own cutscene animation until the track asks";
+
+    gDrawn.clear();
+    CutsceneChar_Draw(1, &instance_, 11.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 2u);
+    EXPECT_FLOAT_EQ(gDrawn[1].x, 10.0f);
+    EXPECT_FLOAT_EQ(gDrawn[1].opacity, 0.5f);
+    EXPECT_EQ(state.requested, 2);
+    EXPECT_EQ(state.current, 2) << "no blend time: at once";
+    EXPECT_FLOAT_EQ(state.currentFrame, 5.0f) << "from the track's start frame";
+
+    gDrawn.clear();
+    live_.position[0] = 0.0f;
+    CutsceneChar_Draw(1, &instance_, 25.0f, 0);
+    EXPECT_TRUE(gDrawn.empty()) << "the show track hides it";
+    EXPECT_FLOAT_EQ(live_.position[0], 10.0f) << "hidden, the character is still moved";
+
+    // The finished animation leaves the character where its track ends.
+    live_.position[0] = 0.0f;
+    CutsceneActor_PlaceCharacter(&instance_, 1, 30.0f);
+    EXPECT_FLOAT_EQ(live_.position[0], 10.0f);
+    instance_.base = instance_.current = data_;
+    CutScene_ReleaseData(data);
+}
+
 TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClearsTheActionState)
 {
     EXPECT_EQ(instance_.objectStates, cutscene_.actorStates) << "the states are the instance's object states";
