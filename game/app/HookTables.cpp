@@ -424,7 +424,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneTableServices, movieRegister, musicFindTrack),
     RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
              musicFind, musicSetTrack, musicPlay, musicVolumeNow, musicState, musicStop, padsPressed, fadeLevel,
-             fadeStart, lightsAnimate, drawOverlay),
+             fadeStart, lightsAnimate, drawOverlay, setCamera),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCutsceneDofServices, splitScreen, specialViewMode, defaultDepthOfField, viewFlag, gameCameraPosition,
              playerViewPosition, playersCentre),

@@ -13,10 +13,6 @@
 
 namespace {
 
-// A 35 mm film back, fitted to its height.
-constexpr float kFilmWidth = 1.417f;
-constexpr float kFilmHeight = 0.945f;
-
 bool gDriving = false;
 float gGameFov = 0.0f;
 
@@ -45,7 +41,7 @@ int32_t Cutscene_CameraView(float* matrix)
     if (view) {
         if (!gDriving)
             gGameFov = view->fov;
-        CameraLens lens{inst->cameraLens.focalLength, kFilmWidth, kFilmHeight, 0};
+        CameraLens lens{inst->cameraLens.focalLength, kCutsceneFilmWidth, kCutsceneFilmHeight, 0};
         if (const float fov = Camera_FovFromLens(&lens, view); fov > 0.0f)
             view->fov = fov;
     }

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// The film back of cutscene cameras: 35 mm, fitted to its height (inches).
+constexpr float kCutsceneFilmWidth = 1.417f;
+constexpr float kCutsceneFilmHeight = 0.945f;
+
 // The view of the playing cutscene's camera for the game camera: 1 with its
 // matrix (moved by the instance's placement) written while the current
 // cutscene camera plays and a camera track has placed it; 0 otherwise, and
