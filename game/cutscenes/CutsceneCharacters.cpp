@@ -129,11 +129,25 @@ void ReleasePuppet(CharInst* inst)
     delete inst;
 }
 
-// The actor's tracks at the time, its root moved by the placement.
-SceneObjActorValues SampleActor(const CutScenePlayer* instance, const CutSceneActor& actor, float time)
+// The actor's tracks at the time, blended with its source object while the
+// instance blends from another, its root moved by the placement.
+SceneObjActorValues SampleActor(const CutScenePlayer* instance, int32_t object, const CutSceneActor& actor, float time)
 {
+    const CutSceneActor* source = nullptr;
+    float sourceTime = 0.0f;
+    const CutScenePlayer* from = instance->blendSource;
+    const CutSceneData* to = instance->current;
+    if (from && instance->blendWeight > 0.0f && from->current && from->current->actors && to &&
+        uint32_t(object) < to->actorCount)
+        if (const uint8_t* map = CutScene_GetBlendMap(instance->blendSlot)) {
+            const uint8_t s = map[to->cameraCount + object];
+            if (s < from->current->actorCount) {
+                source = &from->current->actors[s];
+                sourceTime = from->time;
+            }
+        }
     SceneObjActorValues v;
-    SceneObj_SampleActor(&actor, time, &v);
+    SceneObj_SampleActor(&actor, time, &v, source, sourceTime, source ? instance->blendWeight : 0.0f);
     if (instance->state & kSceneAnimPlaced)
         RyMtxMul(v.root, v.root, instance->origin);
     return v;
@@ -237,7 +251,7 @@ void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, floa
     const CutSceneActor& actor = data->actors[object];
     if (!actor.record || (actor.record[88] & CU2_ACTOR_KEEP_STATE) || !states[object].actor)
         return;
-    const SceneObjActorValues v = SampleActor(instance, actor, time);
+    const SceneObjActorValues v = SampleActor(instance, object, actor, time);
     PlaceLive(static_cast<CharacterInstance*>(states[object].actor), v.root);
 }
 
@@ -262,7 +276,7 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     if (!record || !record->definition)
         return;
 
-    const SceneObjActorValues v = SampleActor(instance, actor, time);
+    const SceneObjActorValues v = SampleActor(instance, object, actor, time);
     const float* root = v.root;
     // A hidden actor's live character is still moved.
     if (live)

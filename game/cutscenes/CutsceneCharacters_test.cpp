@@ -295,6 +295,35 @@ TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideI
     CutScene_ReleaseData(data);
 }
 
+TEST_F(CutsceneCharDrawTest, WhileBlendingFromAnotherSceneTheActorIsDrawnBetweenItsTwoPlaces)
+{
+    // The scene blended from has its Guard at x 20.
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Guard", CU2_ACTOR_VISIBLE}});
+    scene.ActorTracks(0, {{1, 20, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0}});
+    std::vector<uint8_t> image = scene.bytes;
+    CutSceneData* data = CutScene_FromImage(image.data(), uint32_t(image.size()), nullptr, nullptr, 0);
+    ASSERT_NE(data, nullptr);
+    SceneAnimInstance from;
+    std::memset(static_cast<void*>(&from), 0, sizeof from);
+    from.base = from.current = data;
+    from.time = 1.0f;
+    CutScene_ResetBlendPool();
+    instance_.blendSlot = 255;
+    ASSERT_EQ(CutScene_BeginBlend(&from, &instance_, 1.0f, 0), 1);
+    instance_.blendWeight = 0.25f;
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 1u);
+    EXPECT_FLOAT_EQ(gDrawn[0].x, 2.0f + (20.0f - 2.0f) * 0.25f);
+    gDrawn.clear();
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 1u);
+    EXPECT_FLOAT_EQ(gDrawn[0].x, 1.0f) << "the Hero has no source object";
+    instance_.blendSource = nullptr;
+    CutScene_ResetBlendPool();
+    CutScene_ReleaseData(data);
+}
+
 TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClearsTheActionState)
 {
     EXPECT_EQ(instance_.objectStates, cutscene_.actorStates) << "the states are the instance's object states";
