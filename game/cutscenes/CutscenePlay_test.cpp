@@ -739,6 +739,7 @@ TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
 // The start-up cutscene over a file in the data folder and doubles of its
 // scenes, music, pads and transitions.
 #include "game/cutscenes/StartUpCutscene.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 #include "ry2api/rycore/rycamera.h"
 
 #include <cmath>
@@ -1438,7 +1439,7 @@ TEST_F(CutscenePlayTest, TheFrameworkTracksTheCurrentCutsceneOnlyWhileItsJointsD
     Defs(Def("t", "level LevelA\n"));
     LevelCutscene* c = LoadSet()->objects[0];
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-    int joints = 0;
+    SceneObjJointOutput joints{0, nullptr};
     struct Case {
         void* output;
         uint8_t active;
