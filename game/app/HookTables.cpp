@@ -411,7 +411,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
     RY_HOOKS(gGameTimerServices, worldTextUpdate),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
-             releasePuppet),
+             releasePuppet, actionExit),
     RY_HOOKS(gCommonObjectServices, loadScene, releaseScene),
     RY_HOOKS(gClipListServices, movieFind, movieName, clipFilter, gameText, textIsMissing, areaStoryComplete,
              gameComplete, requestLevel, startTransition, clearFlowWords, playMovie, print, leaveMenu),

@@ -61,6 +61,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneReflections.h"
@@ -123,6 +124,12 @@ void AnimatePuppet(CharInst* inst, float frameTime)
     CharInst_Evaluate(inst);
 }
 
+float ActionExit(CharRecord* record, int32_t animation, bool* loops)
+{
+    *loops = CharDef_GetAnimFlag17(record, animation) != 0;
+    return CharDef_GetAnimExitFrame(record, animation);
+}
+
 void ReleasePuppet(CharInst* inst)
 {
     CharInst_Release(inst);
@@ -180,6 +187,7 @@ CutsceneCharServices CutsceneCharServices_Defaults()
     s.makePuppet = MakePuppet;
     s.animatePuppet = AnimatePuppet;
     s.releasePuppet = ReleasePuppet;
+    s.actionExit = ActionExit;
     return s;
 }
 CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
@@ -290,6 +298,13 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     CutsceneActor_UpdateAction(state, v.action, v.startFrame, v.blendTime, time, frozen ? 0.0f : dt);
 
     const CutsceneCharServices& d = gCutsceneCharServices;
+    // A game action runs at the track's speed, unless the cutscene is held for its music.
+    const bool held = gCutscenes.current == c && (c->flags2 & kCutscene2HeldForMusic);
+    if (state->current >= 1 && state->current <= 254 && !held && !frozen && d.actionExit) {
+        bool loops = false;
+        const float exit = d.actionExit(record, state->current - 1, &loops);
+        state->currentFrame = CutsceneActor_StepActionFrame(state->currentFrame, dt, v.speed, exit, loops);
+    }
     if (!d.drawModel)
         return;
     // A puppet is drawn through an instance of its own, made on the main

@@ -80,6 +80,7 @@ std::vector<float> gLitAt;
 std::vector<CharacterInstance*> gExtras;
 int gPuppetStandIn = 0;
 std::vector<std::string> gPuppetCalls;
+bool gActionLoops = false; // the requested actions' animations loop, with exit frame 8
 
 class CutsceneCharDrawTest : public ::testing::Test {
 protected:
@@ -129,6 +130,11 @@ protected:
             gPuppetCalls.push_back("animate " + std::to_string(int(dt * 30.0f + 0.5f)));
         };
         gCutsceneCharServices.releasePuppet = [](CharInst*) { gPuppetCalls.push_back("release"); };
+        gCutsceneCharServices.actionExit = [](CharRecord*, int32_t, bool* loops) {
+            *loops = gActionLoops;
+            return 8.0f;
+        };
+        gActionLoops = false;
         gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
         gCutsceneServices.frameTime = [] { return 1.0f / 30.0f; };
         // No ground under the actors unless a case puts some there.
@@ -279,7 +285,14 @@ TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideI
     EXPECT_FLOAT_EQ(gDrawn[1].opacity, 0.5f);
     EXPECT_EQ(state.requested, 2);
     EXPECT_EQ(state.current, 2) << "no blend time: at once";
-    EXPECT_FLOAT_EQ(state.currentFrame, 5.0f) << "from the track's start frame";
+    EXPECT_FLOAT_EQ(state.currentFrame, 7.0f) << "from the track's start frame 5, stepped 2 frames at speed 1";
+    CutsceneChar_Draw(1, &instance_, 11.0f, 1);
+    EXPECT_FLOAT_EQ(state.currentFrame, 7.0f) << "frozen: the action does not run";
+    CutsceneChar_Draw(1, &instance_, 11.0f, 0);
+    EXPECT_FLOAT_EQ(state.currentFrame, 8.0f) << "held at the exit of an action that does not loop";
+    gActionLoops = true;
+    CutsceneChar_Draw(1, &instance_, 11.0f, 0);
+    EXPECT_FLOAT_EQ(state.currentFrame, 3.0f) << "a looping one wraps past its exit";
 
     gDrawn.clear();
     live_.position[0] = 0.0f;
