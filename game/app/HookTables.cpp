@@ -408,7 +408,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
     RY_HOOKS(gGameTimerServices, worldTextUpdate),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
-             releasePuppet),
+             releasePuppet, actionExit),
     RY_HOOKS(gCommonObjectServices, loadScene, releaseScene),
     RY_HOOKS(gClipListServices, movieFind, movieName, clipFilter, gameText, textIsMissing, areaStoryComplete,
              gameComplete, requestLevel, startTransition, clearFlowWords, playMovie, print, leaveMenu),
@@ -421,7 +421,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneTableServices, movieRegister, musicFindTrack),
     RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
              musicFind, musicSetTrack, musicPlay, musicVolumeNow, musicState, musicStop, padsPressed, fadeLevel,
-             fadeStart, lightsAnimate, drawOverlay),
+             fadeStart, lightsAnimate, drawOverlay, setCamera),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCutsceneDofServices, splitScreen, specialViewMode, defaultDepthOfField, viewFlag, gameCameraPosition,
              playerViewPosition, playersCentre),
@@ -1077,15 +1077,13 @@ const HookTable kHookTables[] = {
     // only turns the axis.
     // builderArena, builderSetCameraOffset, builderShowsCharacter optional: the builder keeps no layout object, camera
     // offset or piece-character query; without them builder levels frame like any level.
-    // cutsceneCamera optional: cutscene instances evaluate no camera matrix; while a cutscene is marked active the
-    // camera keeps its view.
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, firstRespawnPoint, shopCamera,
              topMenuId, screenFadeLevel, frameCounter, gameTime, paused, dismissHint, requestResplit, extraOn,
              randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord, narrowSocksLevel, splitOverride,
-             viewLookWeights),
+             viewLookWeights, cutsceneCamera),
     // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set
     // list.
     // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
@@ -1196,7 +1194,7 @@ const HookTable kHookTables[] = {
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
-    // evaluate optional: the instance keeps no joint output or visibility tracks; its nodes are evaluated.
+    // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks, releaseSlot),
     // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,

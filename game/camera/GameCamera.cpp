@@ -2,6 +2,7 @@
 #include "game/camera/CameraCut.h"
 
 #include "game/camera/CameraNeighbours.h"
+#include "game/cutscenes/CutsceneCameraView.h"
 #include "game/camera/CameraPlayers.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -51,6 +52,7 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.builderPlayMode = GameCam_BuilderPlayMode;
     n.viewLookWeights = GameCam_ViewLookWeights;
     n.requestResplit = GameCam_RequestResplit;
+    n.cutsceneCamera = Cutscene_CameraView;
     // The plain camera's eye: the first player start point (the first of the
     // players' respawn records).
     n.firstRespawnPoint = [](float* out) {

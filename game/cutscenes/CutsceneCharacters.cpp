@@ -61,6 +61,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneReflections.h"
@@ -74,6 +75,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -122,18 +124,40 @@ void AnimatePuppet(CharInst* inst, float frameTime)
     CharInst_Evaluate(inst);
 }
 
+float ActionExit(CharRecord* record, int32_t animation, bool* loops)
+{
+    *loops = CharDef_GetAnimFlag17(record, animation) != 0;
+    return CharDef_GetAnimExitFrame(record, animation);
+}
+
 void ReleasePuppet(CharInst* inst)
 {
     CharInst_Release(inst);
     delete inst;
 }
 
-// The actor's place: its record's matrix, moved by the placement.
-void ActorRoot(const CutScenePlayer* instance, const CutSceneActor& actor, float* root)
+// The actor's tracks at the time, blended with its source object while the
+// instance blends from another, its root moved by the placement.
+SceneObjActorValues SampleActor(const CutScenePlayer* instance, int32_t object, const CutSceneActor& actor, float time)
 {
-    std::memcpy(root, actor.record, 16 * sizeof(float));
+    const CutSceneActor* source = nullptr;
+    float sourceTime = 0.0f;
+    const CutScenePlayer* from = instance->blendSource;
+    const CutSceneData* to = instance->current;
+    if (from && instance->blendWeight > 0.0f && from->current && from->current->actors && to &&
+        uint32_t(object) < to->actorCount)
+        if (const uint8_t* map = CutScene_GetBlendMap(instance->blendSlot)) {
+            const uint8_t s = map[to->cameraCount + object];
+            if (s < from->current->actorCount) {
+                source = &from->current->actors[s];
+                sourceTime = from->time;
+            }
+        }
+    SceneObjActorValues v;
+    SceneObj_SampleActor(&actor, time, &v, source, sourceTime, source ? instance->blendWeight : 0.0f);
     if (instance->state & kSceneAnimPlaced)
-        RyMtxMul(root, root, instance->origin);
+        RyMtxMul(v.root, v.root, instance->origin);
+    return v;
 }
 
 void PlaceLive(CharacterInstance* live, const float* root)
@@ -163,6 +187,7 @@ CutsceneCharServices CutsceneCharServices_Defaults()
     s.makePuppet = MakePuppet;
     s.animatePuppet = AnimatePuppet;
     s.releasePuppet = ReleasePuppet;
+    s.actionExit = ActionExit;
     return s;
 }
 CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
@@ -225,7 +250,7 @@ void CutsceneAnim_ResetActors(CutScenePlayer* instance)
     }
 }
 
-void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float)
+void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float time)
 {
     const CutSceneData* data = instance ? instance->base : nullptr;
     auto* states = instance ? static_cast<CutsceneObjectState*>(instance->objectStates) : nullptr;
@@ -234,9 +259,8 @@ void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, floa
     const CutSceneActor& actor = data->actors[object];
     if (!actor.record || (actor.record[88] & CU2_ACTOR_KEEP_STATE) || !states[object].actor)
         return;
-    float root[16];
-    ActorRoot(instance, actor, root);
-    PlaceLive(static_cast<CharacterInstance*>(states[object].actor), root);
+    const SceneObjActorValues v = SampleActor(instance, object, actor, time);
+    PlaceLive(static_cast<CharacterInstance*>(states[object].actor), v.root);
 }
 
 void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int32_t frozen)
@@ -260,19 +284,27 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     if (!record || !record->definition)
         return;
 
-    float root[16];
-    ActorRoot(instance, actor, root);
+    const SceneObjActorValues v = SampleActor(instance, object, actor, time);
+    const float* root = v.root;
+    // A hidden actor's live character is still moved.
     if (live)
         PlaceLive(live, root);
     const CutSceneActorInstance* shown = instance->actors ? &instance->actors[object] : nullptr;
-    if (shown && !shown->visible)
+    if ((shown && !shown->visible) || v.show == 0)
         return;
 
     const CutsceneServices& s = gCutsceneServices;
     const float dt = s.frameTime ? s.frameTime() : 0.0f;
-    CutsceneActor_UpdateAction(state, 0, 1.0f, 0.0f, time, frozen ? 0.0f : dt);
+    CutsceneActor_UpdateAction(state, v.action, v.startFrame, v.blendTime, time, frozen ? 0.0f : dt);
 
     const CutsceneCharServices& d = gCutsceneCharServices;
+    // A game action runs at the track's speed, unless the cutscene is held for its music.
+    const bool held = gCutscenes.current == c && (c->flags2 & kCutscene2HeldForMusic);
+    if (state->current >= 1 && state->current <= 254 && !held && !frozen && d.actionExit) {
+        bool loops = false;
+        const float exit = d.actionExit(record, state->current - 1, &loops);
+        state->currentFrame = CutsceneActor_StepActionFrame(state->currentFrame, dt, v.speed, exit, loops);
+    }
     if (!d.drawModel)
         return;
     // A puppet is drawn through an instance of its own, made on the main
@@ -284,7 +316,7 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     CharInst* inst = live ? live->animation.instance : state->puppet;
     if (d.light)
         d.light(root + 12);
-    const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f);
+    const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f) * v.opacity;
     // The shadow goes with the last pass only.
     if (opacity < kSeeThrough) {
         if (d.renderParams)

@@ -52,6 +52,8 @@ struct CutsceneCharServices {
     CharInst* (*makePuppet)(CharRecord* record);
     void (*animatePuppet)(CharInst* instance, float frameTime);
     void (*releasePuppet)(CharInst* instance);
+    // A character animation's exit frame, and whether it loops.
+    float (*actionExit)(CharRecord* record, int32_t animation, bool* loops);
 };
 extern CutsceneCharServices gCutsceneCharServices;
 CutsceneCharServices CutsceneCharServices_Defaults();

@@ -80,6 +80,7 @@ std::vector<float> gLitAt;
 std::vector<CharacterInstance*> gExtras;
 int gPuppetStandIn = 0;
 std::vector<std::string> gPuppetCalls;
+bool gActionLoops = false; // the requested actions' animations loop, with exit frame 8
 
 class CutsceneCharDrawTest : public ::testing::Test {
 protected:
@@ -129,6 +130,11 @@ protected:
             gPuppetCalls.push_back("animate " + std::to_string(int(dt * 30.0f + 0.5f)));
         };
         gCutsceneCharServices.releasePuppet = [](CharInst*) { gPuppetCalls.push_back("release"); };
+        gCutsceneCharServices.actionExit = [](CharRecord*, int32_t, bool* loops) {
+            *loops = gActionLoops;
+            return 8.0f;
+        };
+        gActionLoops = false;
         gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
         gCutsceneServices.frameTime = [] { return 1.0f / 30.0f; };
         // No ground under the actors unless a case puts some there.
@@ -244,6 +250,91 @@ TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHidde
     world_.cutscenes = &set_;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
     EXPECT_EQ(gDrawn.size(), 1u);
+}
+
+TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideIt)
+{
+    // The live actor walks to x 10 by frame 11, where it asks for action 2
+    // at half opacity, and is hidden from frame 21 on.
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero", CU2_ACTOR_VISIBLE | CU2_ACTOR_KEEP_STATE}, {"Guard", CU2_ACTOR_VISIBLE}});
+    scene.ActorTracks(1, {{1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0},
+                          {11, 10, 0, 0, 0, 1, 2, 5, 0, 1, 0.5f, 0},
+                          {21, 10, 0, 0, 0, 0, 2, 5, 0, 1, 0.5f, 0}});
+    std::vector<uint8_t> image = scene.bytes;
+    CutSceneData* data = CutScene_FromImage(image.data(), uint32_t(image.size()), nullptr, nullptr, 0);
+    ASSERT_NE(data, nullptr);
+    data->actors[0].character = &puppet_;
+    data->actors[1].character = &live_;
+    instance_.base = instance_.current = data;
+    uint8_t* cursor = region_.data();
+    LevelCutscene_CreateActorStates(&cutscene_, &cursor, region_.data() + region_.size());
+    const CutsceneObjectState& state = cutscene_.actorStates[1];
+
+    CutsceneChar_Draw(1, &instance_, 6.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 2u) << "three quarters opaque: two passes";
+    EXPECT_FLOAT_EQ(gDrawn[1].x, 5.0f);
+    EXPECT_FLOAT_EQ(gDrawn[1].opacity, 0.75f);
+    EXPECT_FLOAT_EQ(live_.position[0], 5.0f);
+    EXPECT_EQ(state.current, 0) << "its own cutscene animation until the track asks";
+
+    gDrawn.clear();
+    CutsceneChar_Draw(1, &instance_, 11.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 2u);
+    EXPECT_FLOAT_EQ(gDrawn[1].x, 10.0f);
+    EXPECT_FLOAT_EQ(gDrawn[1].opacity, 0.5f);
+    EXPECT_EQ(state.requested, 2);
+    EXPECT_EQ(state.current, 2) << "no blend time: at once";
+    EXPECT_FLOAT_EQ(state.currentFrame, 7.0f) << "from the track's start frame 5, stepped 2 frames at speed 1";
+    CutsceneChar_Draw(1, &instance_, 11.0f, 1);
+    EXPECT_FLOAT_EQ(state.currentFrame, 7.0f) << "frozen: the action does not run";
+    CutsceneChar_Draw(1, &instance_, 11.0f, 0);
+    EXPECT_FLOAT_EQ(state.currentFrame, 8.0f) << "held at the exit of an action that does not loop";
+    gActionLoops = true;
+    CutsceneChar_Draw(1, &instance_, 11.0f, 0);
+    EXPECT_FLOAT_EQ(state.currentFrame, 3.0f) << "a looping one wraps past its exit";
+
+    gDrawn.clear();
+    live_.position[0] = 0.0f;
+    CutsceneChar_Draw(1, &instance_, 25.0f, 0);
+    EXPECT_TRUE(gDrawn.empty()) << "the show track hides it";
+    EXPECT_FLOAT_EQ(live_.position[0], 10.0f) << "hidden, the character is still moved";
+
+    // The finished animation leaves the character where its track ends.
+    live_.position[0] = 0.0f;
+    CutsceneActor_PlaceCharacter(&instance_, 1, 30.0f);
+    EXPECT_FLOAT_EQ(live_.position[0], 10.0f);
+    instance_.base = instance_.current = data_;
+    CutScene_ReleaseData(data);
+}
+
+TEST_F(CutsceneCharDrawTest, WhileBlendingFromAnotherSceneTheActorIsDrawnBetweenItsTwoPlaces)
+{
+    // The scene blended from has its Guard at x 20.
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Guard", CU2_ACTOR_VISIBLE}});
+    scene.ActorTracks(0, {{1, 20, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0}});
+    std::vector<uint8_t> image = scene.bytes;
+    CutSceneData* data = CutScene_FromImage(image.data(), uint32_t(image.size()), nullptr, nullptr, 0);
+    ASSERT_NE(data, nullptr);
+    SceneAnimInstance from;
+    std::memset(static_cast<void*>(&from), 0, sizeof from);
+    from.base = from.current = data;
+    from.time = 1.0f;
+    CutScene_ResetBlendPool();
+    instance_.blendSlot = 255;
+    ASSERT_EQ(CutScene_BeginBlend(&from, &instance_, 1.0f, 0), 1);
+    instance_.blendWeight = 0.25f;
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 1u);
+    EXPECT_FLOAT_EQ(gDrawn[0].x, 2.0f + (20.0f - 2.0f) * 0.25f);
+    gDrawn.clear();
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 1u);
+    EXPECT_FLOAT_EQ(gDrawn[0].x, 1.0f) << "the Hero has no source object";
+    instance_.blendSource = nullptr;
+    CutScene_ResetBlendPool();
+    CutScene_ReleaseData(data);
 }
 
 TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClearsTheActionState)

@@ -739,6 +739,10 @@ TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
 // The start-up cutscene over a file in the data folder and doubles of its
 // scenes, music, pads and transitions.
 #include "game/cutscenes/StartUpCutscene.h"
+#include "gameapi/cutscene/SceneObjSample.h"
+#include "ry2api/rycore/rycamera.h"
+
+#include <cmath>
 
 namespace {
 
@@ -837,6 +841,40 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     StartUpCutscene_Update(o); // nothing in use: freed
     EXPECT_EQ(gStartUpCutscene, nullptr);
     EXPECT_EQ(rec_.calls.back(), "release");
+}
+
+TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearAndFarClips)
+{
+    static std::vector<RYCAMERA> set;
+    set.clear();
+    static std::vector<int32_t> fades;
+    fades.clear();
+    gStartUpCutsceneServices.setCamera = [](RYCAMERA* c) { set.push_back(*c); };
+    gStartUpCutsceneServices.drawOverlay = [](int32_t alpha) { fades.push_back(alpha); };
+    SceneAnim_Create(&rec_.instance, 300.0f, 30.0f);
+    StartUpCutscene o;
+    o.flags = kStartUpActive;
+    o.state = 2;
+    o.instance = &rec_.instance;
+    StartUpCutscene_DrawOverlay(&o);
+    EXPECT_TRUE(set.empty()) << "no camera track has placed the camera";
+    EXPECT_EQ(fades, (std::vector<int32_t>{128}));
+
+    SceneAnimCameraLens& lens = rec_.instance.cameraLens;
+    std::memcpy(lens.matrix, RyMtxIdentity, sizeof lens.matrix);
+    lens.matrix[12] = 4.0f;
+    lens.focalLength = 35.0f;
+    lens.tracked = 1;
+    for (int32_t state : {2, 3, 4}) {
+        o.state = state;
+        StartUpCutscene_DrawOverlay(&o);
+    }
+    ASSERT_EQ(set.size(), 2u) << "while playing and fading out only";
+    EXPECT_FLOAT_EQ(set[0].world[12], 4.0f);
+    EXPECT_FLOAT_EQ(set[0].nearDist, 0.01f);
+    EXPECT_FLOAT_EQ(set[0].farDist, 2000.0f);
+    EXPECT_NEAR(set[0].fov, 2.0f * std::atan(12.7f * 0.945f / 35.0f), 1e-5f);
+    o.instance = nullptr;
 }
 
 TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
@@ -1401,7 +1439,7 @@ TEST_F(CutscenePlayTest, TheFrameworkTracksTheCurrentCutsceneOnlyWhileItsJointsD
     Defs(Def("t", "level LevelA\n"));
     LevelCutscene* c = LoadSet()->objects[0];
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-    int joints = 0;
+    SceneObjJointOutput joints{0, nullptr};
     struct Case {
         void* output;
         uint8_t active;

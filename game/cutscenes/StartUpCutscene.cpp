@@ -2,6 +2,13 @@
 
 #include "game/cutscenes/CutsceneInternal.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneCameraView.h"
+#include "game/camera/CameraUtilities.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/levels/KuboIrradianceModifier.h"
 #include "game/basics/PermBuffer.h"
@@ -177,11 +184,14 @@ void StartUpCutscene_Release(StartUpCutscene* o)
     o->levelContainer = nullptr;
 }
 
+static void SetCamera(RYCAMERA* camera) { RyCameraSet(&ryFrameState, camera, 0); }
+
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
     return {StartUpCutscene_LevelContainer, StartUpCutscene_Begin, StartUpCutscene_RemoveContainer, NotInUse, StartUpCutscene_Release, Cutscene_GameReady,
             FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
-            CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_AnimateLights, Cutscene_DrawFadeRect};
+            CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_AnimateLights, Cutscene_DrawFadeRect,
+            SetCamera};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
@@ -375,6 +385,20 @@ void StartUpCutscene_DrawOverlay(StartUpCutscene* o)
 {
     if (!o || !(o->flags & kStartUpActive) || (o->state != 2 && o->state != 3) || !o->instance)
         return;
+    // The view follows the cutscene's camera once a camera track has placed it.
+    const SceneAnimCameraLens& lens = o->instance->cameraLens;
+    if (lens.tracked && gStartUpCutsceneServices.setCamera) {
+        static RYCAMERA camera;
+        camera = RYCAMERA{};
+        std::memcpy(camera.world, lens.matrix, sizeof camera.world);
+        if (o->instance->state & kSceneAnimPlaced)
+            RyMtxMul(camera.world, camera.world, o->instance->origin);
+        CameraLens film{lens.focalLength, kCutsceneFilmWidth, kCutsceneFilmHeight, 0};
+        camera.fov = Camera_FovFromLens(&film, &camera);
+        camera.nearDist = 0.01f;
+        camera.farDist = 2000.0f;
+        gStartUpCutsceneServices.setCamera(&camera);
+    }
     const int32_t a = StartUpCutscene_OverlayAlpha(o->instance->time, o->instance->frames);
     if (a > 0 && gStartUpCutsceneServices.drawOverlay)
         gStartUpCutsceneServices.drawOverlay(a);

@@ -48,6 +48,7 @@ constexpr uint32_t kStartUpWaitingMusic = 1u << 0;
 constexpr uint32_t kStartUpActive = 1u << 1;
 
 // The neighbours of the start-up cutscene. Tests point entries at doubles.
+struct RYCAMERA;
 struct StartUpCutsceneServices {
     // The load once its file is read: the scenes, container, slots and lighting; the
     // instance is made here (null: nothing plays).
@@ -69,6 +70,8 @@ struct StartUpCutsceneServices {
     void (*fadeStart)(int32_t kind, int32_t direction, float level);
     void (*lightsAnimate)(void* lightSet, float dt);
     void (*drawOverlay)(int32_t alpha);
+    // Makes a camera record current for the frame's drawing.
+    void (*setCamera)(RYCAMERA* camera);
 };
 extern StartUpCutsceneServices gStartUpCutsceneServices;
 StartUpCutsceneServices StartUpCutsceneServices_Defaults();

@@ -4,6 +4,7 @@
 #include "game/levels/LevelLights.h"
 #include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -67,7 +68,7 @@ void StartUpCutscene_BindActors(StartUpCutscene* o, CutSceneData* scene)
     }
 }
 
-void StartUpCutscene_DrawChar(int32_t object, CutScenePlayer* instance, float, int32_t)
+void StartUpCutscene_DrawChar(int32_t object, CutScenePlayer* instance, float time, int32_t)
 {
     const CutSceneData* data = instance ? instance->base : nullptr;
     if (!data || !data->actors || object < 0 || uint32_t(object) >= data->actorCount)
@@ -81,15 +82,19 @@ void StartUpCutscene_DrawChar(int32_t object, CutScenePlayer* instance, float, i
         return;
     if (instance->actors && !instance->actors[object].visible)
         return;
+    SceneObjActorValues v;
+    SceneObj_SampleActor(&actor, time, &v);
+    if (v.show == 0)
+        return;
+    const uint32_t mask = v.meshMask ? v.meshMask : entry->layerMask;
     int16_t parts[kMaxParts];
     int32_t count = 0;
     for (int32_t bit = 0; bit < kMaxParts && bit < model->layerCount; ++bit)
-        if (entry->layerMask >> bit & 1u)
+        if (mask >> bit & 1u)
             parts[count++] = static_cast<int16_t>(bit);
     if (!count)
         return;
-    float root[16];
-    std::memcpy(root, actor.record, sizeof root);
+    float* root = v.root;
     if (instance->state & kSceneAnimPlaced)
         RyMtxMul(root, root, instance->origin);
     const StartUpCharDrawServices& s = gStartUpCharDrawServices;

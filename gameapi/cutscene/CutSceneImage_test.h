@@ -64,6 +64,36 @@ struct Cu2 {
         Put32(table, Rel(entries));
         Put16(table + 4, uint16_t(actors.size()));
         Put32(CU2_ACTOR_TABLE, Rel(table));
+        actorEntries = entries;
+    }
+    // One key of an actor's tracks.
+    struct ActorKey {
+        float frame, x, y, z, heading;
+        uint8_t show, action;
+        float startFrame, blendTime, speed, opacity;
+        uint32_t meshMask;
+    };
+    // Gives actor i (after Actors) a track block; count overrides the stored key count.
+    uint32_t ActorTracks(uint32_t i, const std::vector<ActorKey>& keys, int64_t count = -1)
+    {
+        const uint32_t block = Add(8 + keys.size() * 44);
+        Put32(block, count < 0 ? uint32_t(keys.size()) : uint32_t(count));
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const uint32_t at = block + 8 + uint32_t(k) * 44;
+            const ActorKey& key = keys[k];
+            const float f[] = {key.frame, key.x, key.y, key.z, key.heading};
+            for (uint32_t j = 0; j < 5; ++j)
+                PutF(at + 4 * j, f[j]);
+            bytes[at + 20] = key.show;
+            bytes[at + 21] = key.action;
+            PutF(at + 24, key.startFrame);
+            PutF(at + 28, key.blendTime);
+            PutF(at + 32, key.speed);
+            PutF(at + 36, key.opacity);
+            Put32(at + 40, key.meshMask);
+        }
+        Put32(actorEntries + i * CU2_ACTOR_BYTES + 68, Rel(block));
+        return block;
     }
     void Cameras(const std::vector<std::string>& names)
     {
@@ -130,6 +160,7 @@ struct Cu2 {
 
     std::vector<uint8_t> bytes;
     uint32_t base = 0;
+    uint32_t actorEntries = 0;
 };
 
 } // namespace cu2test

@@ -1,4 +1,5 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/scene/SpecialObject.h"
@@ -160,6 +161,15 @@ bool ReadTables(CutSceneData* d, const char* name)
                 Refuse(name, "an actor name has no terminator inside the block");
                 return false;
             }
+            const uint32_t tracks = d->version > 9 ? b.U32(entries + i * CU2_ACTOR_BYTES + kActorTrackField) : 0;
+            if (tracks) {
+                if (!SceneObj_CheckTracks(b.data, b.size, uint64_t(base) + tracks, kActorTrackKeyBytes,
+                                          kActorTrackFloats)) {
+                    Refuse(name, "an actor's tracks are malformed");
+                    return false;
+                }
+                a.tracks = b.data + base + tracks;
+            }
         }
     }
     if (cameras) {
@@ -177,6 +187,15 @@ bool ReadTables(CutSceneData* d, const char* name)
             if (!NameAt(b, base, b.U32(entries + i * CU2_CAMERA_BYTES + 64), &c.name)) {
                 Refuse(name, "a camera name has no terminator inside the block");
                 return false;
+            }
+            const uint32_t tracks = d->version > 9 ? b.U32(entries + i * CU2_CAMERA_BYTES + kCameraTrackField) : 0;
+            if (tracks) {
+                if (!SceneObj_CheckTracks(b.data, b.size, uint64_t(base) + tracks, kCameraTrackKeyBytes,
+                                          kCameraTrackFloats)) {
+                    Refuse(name, "a camera's tracks are malformed");
+                    return false;
+                }
+                c.tracks = b.data + base + tracks;
             }
         }
     }

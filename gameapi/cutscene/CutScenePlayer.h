@@ -91,6 +91,9 @@ constexpr uint8_t CU2_EVENT_EMITTER = 0x20;
 struct CutSceneActor {
     uint8_t* record; // 92 bytes in the image: matrix, name, flag byte 88
     const char* name;
+    // The actor's track block in the image (null: its record's matrix holds;
+    // SceneObjSample.h).
+    const uint8_t* tracks;
     RyHSpecial handle; // resolved by binding
     // The character that plays the actor, bound by the game (null none),
     // and its character-list index (-1 when the name named no type).
@@ -110,6 +113,7 @@ struct CutSceneActor {
 struct CutSceneCamera {
     uint8_t* record;
     const char* name;
+    const uint8_t* tracks; // its track block in the image (null: none; SceneObjSample.h)
 };
 
 struct CutSceneEventType {
@@ -215,6 +219,7 @@ struct SceneAnimCameraLens {
     uint8_t hasTarget;
     float target[3];
     float matrix[16];
+    uint8_t tracked; // set once a camera track has placed it
 };
 
 struct CutScenePlayer {

@@ -2,6 +2,7 @@
 
 #include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -68,9 +69,30 @@ bool Unlink(SceneAnimInstance*& head, SceneAnimInstance* p)
 
 float EvalTime(const SceneAnimInstance* p) { return (p->state & kSceneAnimReverseEval) ? p->frames - p->time : p->time; }
 
+// The actors' joint output, their visibility from their show tracks, and
+// the first camera's place and lens.
+void EvaluateActors(SceneAnimInstance* p, float t)
+{
+    if (p->jointOutput)
+        SceneObj_SampleJoints(p, t);
+    const CutSceneData* d = p->base;
+    if (d && d->cameras && d->cameraCount)
+        SceneObj_SampleCamera(&d->cameras[0], t, &p->cameraLens);
+    if (!d || !d->actors || !p->actors)
+        return;
+    for (uint32_t i = 0; i < d->actorCount; ++i) {
+        if (!d->actors[i].tracks)
+            continue;
+        SceneObjActorValues v;
+        SceneObj_SampleActor(&d->actors[i], t, &v);
+        p->actors[i].flag = v.show ? p->actors[i].flag | 1u : p->actors[i].flag & ~1u;
+    }
+}
+
 void Evaluate(SceneAnimInstance* p, int32_t frozen)
 {
     p->evaluatedTime = p->time;
+    EvaluateActors(p, EvalTime(p));
     SceneAnim_EvalNodes(p, frozen, 0, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, frozen, EvalTime(p));
@@ -123,6 +145,7 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
     p->state = ended ? p->state | kSceneAnimEnded : p->state & ~kSceneAnimEnded;
     p->marker1 = -1.0f;
     p->mode &= ~(kSceneAnimHoldAtEnd | kSceneAnimEndAtMarker);
+    EvaluateActors(p, EvalTime(p));
     SceneAnim_EvalNodes(p, 0, 1, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, 0, EvalTime(p));

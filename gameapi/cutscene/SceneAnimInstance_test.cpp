@@ -148,7 +148,7 @@ TEST_F(SceneAnimTest, AllInstancesStepOnceAFrameAndTheStampSkipsZero)
 
 TEST_F(SceneAnimTest, FreeingBlendSlotZeroMovesTheLaterMapsDown)
 {
-    CutSceneCamera cams[3] = {{nullptr, "a"}, {nullptr, "b"}, {nullptr, "c"}};
+    CutSceneCamera cams[3] = {{nullptr, "a", nullptr}, {nullptr, "b", nullptr}, {nullptr, "c", nullptr}};
     CutSceneData three{}, two{}, one{};
     three.cameras = cams;
     three.cameraCount = 3;

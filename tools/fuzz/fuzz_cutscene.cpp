@@ -1,5 +1,6 @@
 // Cut-scene images: checked at load, then bound, reset, started and blended.
 #include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -70,6 +71,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             p->lights = lights.data();
             p->blendSlot = 255;
         }
+        // The actors' and the cameras' tracks before, on and past their keys.
+        for (float t : {-1.0f, 1.0f, 6.5f, 1e6f}) {
+            for (uint32_t i = 0; i < d->actorCount; ++i) {
+                SceneObjActorValues v;
+                SceneObj_SampleActor(&d->actors[i], t, &v, &d->actors[d->actorCount - 1 - i], t, 0.5f);
+            }
+            for (uint32_t i = 0; i < d->cameraCount; ++i) {
+                SceneAnimCameraLens lens{};
+                SceneObj_SampleCamera(&d->cameras[i], t, &lens);
+            }
+        }
+        std::vector<float[16]> roots(d->actorCount ? d->actorCount : 1);
+        SceneObjJointOutput joints{d->actorCount, roots.data()};
+        a.jointOutput = &joints;
+        SceneObj_SampleJoints(&a, 3.0f);
+        a.jointOutput = nullptr;
         CutScene_Reset(&a);
         CutScene_Start(&a, 1.0f);
         CutScene_ResetBlendPool();
