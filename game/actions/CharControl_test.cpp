@@ -691,40 +691,21 @@ namespace {
 
 // The blade hum on the real sound thing: every frame while the hum is loud,
 // the hero's loop for most types and the villain's for "baddie" types.
-class BladeHumSound : public ry::test::SoundThingTest {
+class BladeHumSound : public ry::test::SoundLevelTest {
 protected:
     void SetUp() override
     {
-        SoundThingTest::SetUp();
+        SoundLevelTest::SetUp();
         for (const char* name : {"hero", "villain"})
             root_.Write(std::string("sfx/") + name + ".wav", ry::test::Wav(std::string(11024, '\x10')));
         Load(std::string("BasePath sfx\\\nSample name ") + kBladeHumHeroSample + " fname hero.wav\nSample name " +
              kBladeHumVillainSample + " fname villain.wav\n");
         ASSERT_TRUE(MakeResident(kBladeHumHeroSample));
         ASSERT_TRUE(MakeResident(kBladeHumVillainSample));
-        container_ = LevelContainer_Create("Level", nullptr);
-        ASSERT_NE(container_, nullptr);
-        manager_ = new SoundObjectManager(container_);
-        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
-        savedContainer_ = gCurrentLevelContainer;
-        gCurrentLevelContainer = container_;
-        gSfxSharedHandle = 0;
-        saved_ = gSoundSystem;
-        gSoundSystem = sound_.get();
         entry_.params = &params_;
         c_->entry = &entry_;
         c_->typeBlock.action.id = -1;
         c_->onGround = 1;
-    }
-    void TearDown() override
-    {
-        gSoundSystem = saved_;
-        gCurrentLevelContainer = savedContainer_;
-        if (container_)
-            LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
-        delete manager_;
-        delete container_;
-        SoundThingTest::TearDown();
     }
     int32_t Index(const char* name) { return Sfx_FindSampleIndex(sound_.get(), name); }
     std::vector<int32_t> Started() const
@@ -735,10 +716,6 @@ protected:
                 out.push_back(slot.object->sampleAsked);
         return out;
     }
-    SoundInterface* saved_ = nullptr;
-    LevelContainer* container_ = nullptr;
-    LevelContainer* savedContainer_ = nullptr;
-    SoundObjectManager* manager_ = nullptr;
     CharacterParams params_;
     CharListEntry entry_;
     std::unique_ptr<CharacterInstance> c_ = std::make_unique<CharacterInstance>();

@@ -11,44 +11,16 @@
 
 namespace {
 
-class PadSwitchSoundTest : public ry::test::SoundThingTest {
+class PadSwitchSoundTest : public ry::test::SoundLevelTest {
 protected:
     void SetUp() override
     {
-        SoundThingTest::SetUp();
+        SoundLevelTest::SetUp();
         root_.Write("sfx/swppad.wav", ry::test::Wav(std::string(4000, '\x10')));
         Load("BasePath sfx\\\nSample name SwPPad fname swppad.wav\n");
         ASSERT_EQ(sound_->sampleCount, 1);
         ASSERT_TRUE(MakeResident("SwPPad"));
-        container_ = LevelContainer_Create("Level", nullptr);
-        ASSERT_NE(container_, nullptr);
-        manager_ = new SoundObjectManager(container_);
-        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
-        savedContainer_ = gCurrentLevelContainer;
-        gCurrentLevelContainer = container_;
-        savedSystem_ = gSoundSystem;
-        gSoundSystem = sound_.get();
     }
-    void TearDown() override
-    {
-        gSoundSystem = savedSystem_;
-        gCurrentLevelContainer = savedContainer_;
-        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
-        delete manager_;
-        delete container_;
-        SoundThingTest::TearDown();
-    }
-    int32_t Busy() const
-    {
-        int32_t n = 0;
-        for (const SfxVoiceSlot& slot : sound_->voices)
-            n += slot.object != nullptr;
-        return n;
-    }
-    LevelContainer* container_ = nullptr;
-    LevelContainer* savedContainer_ = nullptr;
-    SoundObjectManager* manager_ = nullptr;
-    SoundInterface* savedSystem_ = nullptr;
 };
 
 TEST_F(PadSwitchSoundTest, OnlyAPadJustPressedStartsTheSoundAndKeepsItsVoice)

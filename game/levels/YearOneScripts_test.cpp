@@ -28,22 +28,14 @@ constexpr uint8_t kBeenHit = 0x10;
 
 // The transfigure sample is the one sound the corridor plays; its voices are
 // watched on the real sound thing.
-class CorridorTest : public ry::test::SoundThingTest {
+class CorridorTest : public ry::test::SoundLevelTest {
 protected:
     void SetUp() override
     {
-        SoundThingTest::SetUp();
+        SoundLevelTest::SetUp();
         root_.Write("sfx/transfigure.wav", ry::test::Wav(std::string(2048, '\x10')));
         Load("BasePath sfx\\\nSample name Spell_Transfigure fname transfigure.wav\n");
         ASSERT_TRUE(MakeResident("Spell_Transfigure"));
-        container_ = LevelContainer_Create("Level", nullptr);
-        ASSERT_NE(container_, nullptr);
-        manager_ = new SoundObjectManager(container_);
-        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
-        savedContainer_ = gCurrentLevelContainer;
-        gCurrentLevelContainer = container_;
-        savedSound_ = gSoundSystem;
-        gSoundSystem = sound_.get();
 
         // Turning back would change the character's type through the game's
         // character system, which these plain records do not have.
@@ -84,12 +76,7 @@ protected:
         for (int32_t i = 0; i < kTransformRecords; ++i)
             gTransformRecords[i] = savedRecords_[i];
         gTransformServices = savedTransform_;
-        gSoundSystem = savedSound_;
-        gCurrentLevelContainer = savedContainer_;
-        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
-        delete manager_;
-        delete container_;
-        SoundThingTest::TearDown();
+        SoundLevelTest::TearDown();
     }
     void Frames(int32_t n)
     {
@@ -124,10 +111,6 @@ protected:
         return n;
     }
 
-    LevelContainer* container_ = nullptr;
-    LevelContainer* savedContainer_ = nullptr;
-    SoundObjectManager* manager_ = nullptr;
-    SoundInterface* savedSound_ = nullptr;
     TransformServices savedTransform_;
     TransformRecord savedRecords_[kTransformRecords];
     float savedFrame_ = 0.0f;

@@ -126,14 +126,54 @@ protected:
     uint32_t savedSharedHandle_ = 0;
 };
 
-// Samples: "hit" (resident, a quarter second), "loop" (resident, looping,
-// far 10), "far" (resident, far 10), "flat" (resident, force2d), "ghost"
-// (never resident), "wobble" (pitch_rnd 0.2), "twelve" (many voices).
-class SoundPlayerTest : public SoundThingTest {
+// The sound thing as the game's own, with a level container whose sound
+// object manager the players' voices are made in.
+class SoundLevelTest : public SoundThingTest {
 protected:
     void SetUp() override
     {
         SoundThingTest::SetUp();
+        container_ = LevelContainer_Create("Level", nullptr);
+        ASSERT_NE(container_, nullptr);
+        manager_ = new SoundObjectManager(container_);
+        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
+        savedContainer_ = gCurrentLevelContainer;
+        gCurrentLevelContainer = container_;
+        savedSystem_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+    }
+    void TearDown() override
+    {
+        gSoundSystem = savedSystem_;
+        gCurrentLevelContainer = savedContainer_;
+        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
+        delete manager_;
+        delete container_;
+        SoundThingTest::TearDown();
+    }
+    // The voices in use.
+    int32_t Busy() const
+    {
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object != nullptr;
+        return n;
+    }
+
+    LevelContainer* container_ = nullptr;
+    LevelContainer* savedContainer_ = nullptr;
+    SoundObjectManager* manager_ = nullptr;
+    SoundInterface* savedSystem_ = nullptr;
+};
+
+// Samples: "hit" (resident, a quarter second), "loop" (resident, looping,
+// far 10), "far" (resident, far 10), "flat" (resident, force2d), "ghost"
+// (never resident), "wobble" (pitch_rnd 0.2), "twelve" (many voices).
+class SoundPlayerTest : public SoundLevelTest {
+protected:
+    void SetUp() override
+    {
+        SoundLevelTest::SetUp();
         for (const char* name : {"hit", "loop", "far", "flat", "wobble", "twelve"})
             root_.Write(std::string("sfx/") + name + ".wav", Wav(Tone(5512)));
         Load("BasePath sfx\\\n"
@@ -147,22 +187,12 @@ protected:
         ASSERT_EQ(sound_->sampleCount, 7);
         for (const char* name : {"hit", "loop", "far", "flat", "wobble", "twelve"})
             ASSERT_TRUE(MakeResident(name)) << name;
-        container_ = LevelContainer_Create("Level", nullptr);
-        ASSERT_NE(container_, nullptr);
-        manager_ = new SoundObjectManager(container_);
-        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
-        savedContainer_ = gCurrentLevelContainer;
-        gCurrentLevelContainer = container_;
     }
     void TearDown() override
     {
-        gCurrentLevelContainer = savedContainer_;
-        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
-        delete manager_;
-        delete container_;
         for (RySoundListener& l : rySoundListeners)
             l = {nullptr, 0, 0, 1};
-        SoundThingTest::TearDown();
+        SoundLevelTest::TearDown();
     }
     static std::string Tone(size_t frames)
     {
@@ -180,23 +210,12 @@ protected:
     {
         Sfx_Play(sound_.get(), Index(name), position, handle, volume, 1.0f, -1, 0, 8);
     }
-    int32_t Busy() const
-    {
-        int32_t n = 0;
-        for (const SfxVoiceSlot& slot : sound_->voices)
-            n += slot.object != nullptr;
-        return n;
-    }
     // A listener at the origin.
     void Listen()
     {
         static const float at[6] = {0, 0, 1, 0, 0, 0};
         rySoundListeners[0] = {at, 0, 0, 1};
     }
-
-    LevelContainer* container_ = nullptr;
-    LevelContainer* savedContainer_ = nullptr;
-    SoundObjectManager* manager_ = nullptr;
 };
 
 } // namespace ry::test
