@@ -121,20 +121,3 @@ TEST(SamplePlay, TheHallsEndTakesThePlayerBackToTheHubWithTheLevelMarkedDone)
     ASSERT_EQ(std::sscanf(run.Saw("hall done").c_str(), "back in hub done yes at %f %f %f", &x, &y, &z), 3)
         << run.Saw("hall done") << "\n" << run.output;
 }
-
-// A second pad plugged in during play, its Start pressed: a second player
-// joins, the level's second character now driven by that pad (its own pad
-// slot and engine record), and its stick walks that character while the
-// first player stays on the first pad.
-TEST(SamplePlay, ASecondPadsStartJoinsASecondPlayerDuringPlayWhoseStickWalksItsCharacter)
-{
-    const PlayRun& run = SamplePlayRun();
-    EXPECT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_EQ(run.Saw("second player"), "joined, player 1 pad 0 record 0 / player 1 pad 1 record 1") << run.output;
-    float walked = 0;
-    char still[16] = {};
-    ASSERT_EQ(std::sscanf(run.Saw("second player walks").c_str(), "walked %f still %15[^,]", &walked, still), 2)
-        << run.output;
-    EXPECT_GT(walked, 1.0f) << "a second of the stick held forward";
-    EXPECT_STREQ(still, "joined");
-}

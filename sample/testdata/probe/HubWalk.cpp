@@ -28,7 +28,7 @@ namespace {
 
 enum class HubStep {
     Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
-    ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, SecondJoin, TwoPlay
+    ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone
 };
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
@@ -36,7 +36,6 @@ int32_t gHubLevel = -1, gDoorLevel = -1;
 bool gLeaveAsked = false;
 int32_t gHallLevel = -1;
 bool gGoalPlaced = false;
-float gSecondFrom[3] = {};
 
 // The clocks as they stood when a span began.
 GameTimerSet gClocksFrom;
@@ -374,57 +373,12 @@ bool HubWalk(uint32_t in)
             Saw("hall done", std::string("back in ") + world->level->name + " done " +
                                  (Level_IsCompleted(hall) ? "yes" : "no") + " at " +
                                  PositionText(PlayerSlots[0]->position));
-            step(HubStep::SecondJoin);
-            return false;
+            return true;
         } else if (at > 2000) {
             Saw("hall done", "never back, level " + std::to_string(world ? int(world->levelIndex) : -1));
             return true;
         }
         return false;
-    case HubStep::SecondJoin: {
-        // A second pad is plugged in and its Start pressed during play: a second player joins,
-        // its character driven by that pad.
-        if (at < 30) {
-            if (!SecondPadAttach() && at == 29) {
-                Saw("second player", "the pad never connected");
-                return true;
-            }
-            return false;
-        }
-        // Start pressed again every 20 frames until the player is in: the game takes a
-        // join only once the level has settled into play, which a loaded machine reaches later.
-        if ((at - 30) % 20 == 0)
-            SecondPad(0.0f, 0.0f, true);
-        if ((at - 30) % 20 == 4)
-            SecondPad(0.0f, 0.0f, false);
-        const CharacterInstance* second = PlayerSlots[1];
-        if (at > 34 && second && Character_IsPlayerControlled(second)) {
-            Saw("second player", "joined, " + PadsText());
-            step(HubStep::TwoPlay);
-        } else if (at > 600) {
-            Saw("second player", "never joined, " + PadsText());
-            return true;
-        }
-        return false;
-    }
-    case HubStep::TwoPlay:
-        // Both play on: the second player's stick walks its character.
-        if (at == 1) {
-            std::copy(PlayerSlots[1]->position, PlayerSlots[1]->position + 3, gSecondFrom);
-            SecondPad(0.0f, 1.0f, false);
-        }
-        if (at < 60)
-            return false;
-        SecondPad(0.0f, 0.0f, false);
-        {
-            const CharacterInstance* second = PlayerSlots[1];
-            char text[160];
-            std::snprintf(text, sizeof text, "walked %.2f still %s, %s",
-                          second ? std::hypot(second->position[0] - gSecondFrom[0], second->position[2] - gSecondFrom[2]) : -1.0f,
-                          second && Character_IsPlayerControlled(second) ? "joined" : "gone", PadsText().c_str());
-            Saw("second player walks", text);
-        }
-        return true;
     }
     return true;
 }

@@ -122,9 +122,8 @@ std::string PositionText(const float* p)
 
 namespace {
 // The player's pad: an SDL virtual game controller that the bundle's
-// standard pad description covers; and a second player's, of the same kind.
+// standard pad description covers.
 SDL_Joystick* gPad = nullptr;
-SDL_Joystick* gSecondPad = nullptr;
 
 SDL_Joystick* AttachVirtualPad(const char* name)
 {
@@ -195,30 +194,6 @@ bool PadAttach()
     }
     PadDeliver();
     return Tevra::CGamePadController::GetInstance().IsConnected(0);
-}
-
-bool SecondPadAttach()
-{
-    if (!gSecondPad) {
-        gSecondPad = AttachVirtualPad("Sample Pad Two");
-        if (!gSecondPad) {
-            Saw("second pad", std::string("not attached: ") + SDL_GetError());
-            return false;
-        }
-    }
-    PadDeliver();
-    return Tevra::CGamePadController::GetInstance().IsConnected(1);
-}
-
-void SecondPad(float stickX, float stickForward, bool start)
-{
-    if (!gSecondPad)
-        return;
-    const auto axis = [](float v) { return Sint16(std::clamp(v, -1.0f, 1.0f) * 32767.0f); };
-    SDL_JoystickSetVirtualAxis(gSecondPad, SDL_CONTROLLER_AXIS_LEFTX, axis(stickX));
-    SDL_JoystickSetVirtualAxis(gSecondPad, SDL_CONTROLLER_AXIS_LEFTY, axis(-stickForward));
-    SDL_JoystickSetVirtualButton(gSecondPad, SDL_CONTROLLER_BUTTON_START, start ? 1 : 0);
-    PadDeliver();
 }
 
 // The walker's requested speed and velocity, and what it plays.

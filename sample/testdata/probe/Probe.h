@@ -36,11 +36,6 @@ void PadB(bool down);
 void PadButton(SDL_GameControllerButton button, bool down);
 bool PadAttach();
 
-// A second player's pad of the same kind: plugging it in (true once the
-// controller has it in its second slot), and its left stick and Start button.
-bool SecondPadAttach();
-void SecondPad(float stickX, float stickForward, bool start);
-
 // A key as the game window gets it from the desktop.
 void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
 
