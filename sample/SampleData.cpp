@@ -477,35 +477,27 @@ std::string RopeTexture()
 // takes a file of no bytes for a missing one.
 constexpr const char* kNone = "; none in the sample\n";
 
+// The level, area and episode tables, from the set's list of levels.
+std::vector<SampleFile> LevelTables()
+{
+    std::string levels, areas, episode = "episode_start\n";
+    for (const SampleLevel& l : kSampleLevels) {
+        const std::string folder = l.folder;
+        levels += "; the " + folder + ": " + l.about + "\nlevel_start\ndir " + folder + "\nfile " + folder + "\n" +
+                  l.levelWords + "level_end\n";
+        areas += "area_start\ndir " + folder + "\nfile " + folder + "_area\nlevel " + folder + "\n" + l.areaWords +
+                 "area_end\n";
+        if (l.inEpisode)
+            episode += "area " + folder + "_area\n";
+    }
+    return {{"levels\\levels.txt", levels}, {"levels\\areas.txt", areas},
+            {"levels\\episodes.txt", episode + "episode_end\n"}};
+}
+
 // The text files: each in the keyword syntax its reader reads, in the
 // smallest form that reader accepts.
 const SampleFile kTextFiles[] = {
     // The level, area and episode tables, and the per-area and per-level character lists.
-    {"levels\\levels.txt", "; the sample level: an ordinary level (its camera scene may be missing), no AI\n"
-                           "level_start\ndir sample\nfile sample\nnewgame_level\nlevel_end\n"
-                           "; the arena: the walker and the prowler, with the level's AI scripts\n"
-                           "level_start\ndir arena\nfile arena\nlevel_end\n"
-                           "; the courtyard: a torch that swings with its flame\n"
-                           "level_start\ndir courtyard\nfile courtyard\nlevel_end\n"
-                           "; the cellar: the walker under the lamp, and a region whose post effect takes the colour out\n"
-                           "level_start\ndir cellar\nfile cellar\nlevel_end\n"
-                           "; the hub: a door per level\n"
-                           "level_start\ndir hub\nfile hub\nhub_level\nlevel_end\n"
-                           "; the hall: its goal coin completes it\n"
-                           "level_start\ndir hall\nfile hall\nlevel_end\n"
-                           "; the yard: a cart to drive\n"
-                           "level_start\ndir yard\nfile yard\nlevel_end\n"
-                           "; the workshop: a switch, its gate and the level's flow\n"
-                           "level_start\ndir workshop\nfile workshop\nlevel_end\n"},
-    {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"
-                          "area_start\ndir arena\nfile arena_area\nlevel arena\narea_end\n"
-                          "area_start\ndir courtyard\nfile courtyard_area\nlevel courtyard\narea_end\n"
-                          "area_start\ndir cellar\nfile cellar_area\nlevel cellar\narea_end\n"
-                          "area_start\ndir hub\nfile hub_area\nlevel hub\nhub_area\narea_end\n"
-                          "area_start\ndir hall\nfile hall_area\nlevel hall\narea_end\n"
-                          "area_start\ndir yard\nfile yard_area\nlevel yard\narea_end\n"
-                          "area_start\ndir workshop\nfile workshop_area\nlevel workshop\narea_end\n"},
-    {"levels\\episodes.txt", "episode_start\narea sample_area\narea arena_area\narea courtyard_area\narea cellar_area\narea yard_area\narea workshop_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
     {"levels\\sample\\KuboSets.txt", kNone},
@@ -676,14 +668,15 @@ bool FolderIsWritable(const std::filesystem::path& folder, std::string* error)
 int32_t SampleData_LevelIndex(const char* folder)
 {
     for (int32_t i = 0; folder && i < int32_t(std::size(kSampleLevels)); ++i)
-        if (std::strcmp(kSampleLevels[i], folder) == 0)
+        if (std::strcmp(kSampleLevels[i].folder, folder) == 0)
             return i;
     return -1;
 }
 
 std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
 {
-    std::vector<SampleFile> files(std::begin(kTextFiles), std::end(kTextFiles));
+    std::vector<SampleFile> files = LevelTables();
+    files.insert(files.end(), std::begin(kTextFiles), std::end(kTextFiles));
     const std::string empty = SceneFile().Bytes();
     files.push_back({"stuff\\things_ruv.gsc", ThingsScene()});
     files.push_back({"stuff\\save_icon_ruv.gsc", empty});

@@ -18,9 +18,26 @@ struct SampleFile {
     std::string bytes;
 };
 
-// The set's levels by folder, in the order of its level table (and of its
-// area table: one area a level); a door or a test names a level by it.
-inline constexpr const char* kSampleLevels[] = {"sample", "arena", "courtyard", "cellar", "hub", "hall", "yard", "workshop"};
+// The set's levels, in the order of its level table and of its area table
+// (one area a level, named "<folder>_area"); a door or a test names a level
+// by its folder. The level and area tables are written from this list.
+struct SampleLevel {
+    const char* folder;
+    const char* about;      // the comment above its row
+    const char* levelWords; // its level row's further keywords, each with its newline
+    const char* areaWords;  // its area row's further keywords
+    bool inEpisode;         // its area is one of the episode's
+};
+inline constexpr SampleLevel kSampleLevels[] = {
+    {"sample", "an ordinary level (its camera scene may be missing), no AI", "newgame_level\n", "", true},
+    {"arena", "the walker and the prowler, with the level's AI scripts", "", "", true},
+    {"courtyard", "a torch that swings with its flame", "", "", true},
+    {"cellar", "the walker under the lamp, and a region whose post effect takes the colour out", "", "", true},
+    {"hub", "a door per level", "hub_level\n", "hub_area\n", false},
+    {"hall", "its goal coin completes it", "", "", false},
+    {"yard", "a cart to drive", "", "", true},
+    {"workshop", "a switch, its gate and the level's flow", "", "", true},
+};
 // The level table's index of the level in that folder, -1 for none.
 int32_t SampleData_LevelIndex(const char* folder);
 

@@ -373,8 +373,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              // One row a level of the set, in its order.
              ASSERT_EQ(gLevelCount, int32_t(std::size(kSampleLevels)));
              for (int32_t i = 0; i < gLevelCount; ++i) {
-                 EXPECT_STREQ(gLevels[i].folder, kSampleLevels[i]);
-                 EXPECT_STREQ(gLevels[i].name, kSampleLevels[i]);
+                 EXPECT_STREQ(gLevels[i].folder, kSampleLevels[i].folder);
+                 EXPECT_STREQ(gLevels[i].name, kSampleLevels[i].folder);
              }
              const auto level = [](const char* folder) { return gLevels[sample::SampleData_LevelIndex(folder)]; };
              // The yard: an ordinary level too.
@@ -395,8 +395,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_TRUE(level("cellar").flags & kLevelScene);
              EXPECT_TRUE(level("cellar").flags & (1u << 1));
              // The hub: a hub level, so that it gets the hub's hooks; no other is.
-             for (const char* folder : kSampleLevels)
-                 EXPECT_EQ(bool(level(folder).flags & kLevelHub), std::strcmp(folder, "hub") == 0) << folder;
+             for (const sample::SampleLevel& l : kSampleLevels)
+                 EXPECT_EQ(bool(level(l.folder).flags & kLevelHub), std::strcmp(l.folder, "hub") == 0) << l.folder;
          }},
         {"levels\\areas.txt",
          [] {
@@ -404,23 +404,26 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              // One area a level.
              ASSERT_EQ(gAreaCount, int32_t(std::size(kSampleLevels)));
              for (int32_t i = 0; i < gAreaCount; ++i) {
-                 EXPECT_STREQ(gAreas[i].folder, kSampleLevels[i]);
+                 EXPECT_STREQ(gAreas[i].folder, kSampleLevels[i].folder);
                  EXPECT_EQ(gAreas[i].levelCount, 1);
                  EXPECT_EQ(gAreas[i].levels[0], i);
              }
              // The hub's area is a hub area: leaving a level for it sets the way back; no other is.
              for (int32_t i = 0; i < gAreaCount; ++i)
-                 EXPECT_EQ(bool(gAreas[i].flags & kAreaHub), std::strcmp(kSampleLevels[i], "hub") == 0) << kSampleLevels[i];
+                 EXPECT_EQ(bool(gAreas[i].flags & kAreaHub), std::strcmp(kSampleLevels[i].folder, "hub") == 0) << kSampleLevels[i].folder;
          }},
         {"levels\\episodes.txt",
          [] {
              Episodes_ConfigureList();
              ASSERT_EQ(gEpisodeCount, 1);
-             // The hub and the hall are no episode's.
-             const int32_t areas[] = {0, 1, 2, 3, sample::SampleData_LevelIndex("yard"),
-                                     sample::SampleData_LevelIndex("workshop")};
-             ASSERT_EQ(gEpisodes[0].areaCount, int32_t(std::size(areas)));
-             for (int32_t i = 0; i < int32_t(std::size(areas)); ++i)
+             // The areas of the levels the set puts in its episode (not the hub's or the hall's), in order.
+             std::vector<int32_t> areas;
+             for (int32_t i = 0; i < int32_t(std::size(kSampleLevels)); ++i)
+                 if (kSampleLevels[i].inEpisode)
+                     areas.push_back(i);
+             EXPECT_FALSE(kSampleLevels[sample::SampleData_LevelIndex("hub")].inEpisode);
+             ASSERT_EQ(gEpisodes[0].areaCount, int32_t(areas.size()));
+             for (size_t i = 0; i < areas.size(); ++i)
                  EXPECT_EQ(gEpisodes[0].areas[i], areas[i]);
          }},
         {"chars\\chars.txt",
@@ -1037,7 +1040,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  ASSERT_NE(door, nullptr);
                  const sample::HubDoor& d = sample::kHubDoors[i];
                  EXPECT_STREQ(door->name, d.name);
-                 EXPECT_STREQ(kSampleLevels[door->level], d.level);
+                 EXPECT_STREQ(kSampleLevels[door->level].folder, d.level);
                  EXPECT_EQ(door->position[0], d.position[0]);
                  EXPECT_EQ(door->entryCount, 0);
              }
@@ -1053,7 +1056,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              auto* exit = dynamic_cast<GizmoDoor*>(gizmos.Doors()->gizmos.First());
              ASSERT_NE(exit, nullptr);
              EXPECT_STREQ(exit->name, sample::kHallExit.name);
-             EXPECT_STREQ(kSampleLevels[exit->level], "hub");
+             EXPECT_STREQ(kSampleLevels[exit->level].folder, "hub");
              ASSERT_EQ(gizmos.Pickups()->gizmos.count, 1u);
              auto* goal = dynamic_cast<GizmoPickup*>(gizmos.Pickups()->gizmos.First());
              ASSERT_NE(goal, nullptr);

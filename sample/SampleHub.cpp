@@ -134,7 +134,7 @@ bool WriteGizmos(const Yard& yard, std::string* error)
     SampleGizmos gizmos;
     // The writer's level hooks name the set's levels (the gizmo set restores them).
     gGizmoDoor.levelName = [](int32_t i) -> const char* {
-        return i >= 0 && i < int32_t(std::size(kSampleLevels)) ? kSampleLevels[i] : nullptr;
+        return i >= 0 && i < int32_t(std::size(kSampleLevels)) ? kSampleLevels[i].folder : nullptr;
     };
     gGizmoDoor.findLevel = LevelOf;
     GizmoManager* doors = gizmos.Doors();
