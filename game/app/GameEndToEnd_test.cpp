@@ -2,6 +2,7 @@
 // the engine's frame services recorded and the permanent load on a private
 // background-process thread, and on the real engine headless; the front end
 // and level loading are doubled in both.
+#include "game/basics/GameRandom.h"
 #include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/camera/NetWorkGameCamera.h"
@@ -147,6 +148,9 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
     KuboGameThing* thing = KuboGameThing_Instance();
     ASSERT_NE(thing, nullptr);
     int initOnceBefore = gKuboGameFramework.initOnceRuns;
+    // The one-time start-up puts the game's random state back to its start.
+    Game_RandomFloatState = 1u;
+    uint32_t floatStateAtInit = 0;
     cNetWorkGameCameraMgr* netCameraAtInit = nullptr;
     uint32_t initFrame = 0;
     uint32_t loadedFrame = 0;
@@ -172,6 +176,7 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
             initFrame = frame;
             modeZeroWhileLoading = thing->mode == kModeLegal;
             netCameraAtInit = gNetWorkGameCamera;
+            floatStateAtInit = Game_RandomFloatState;
         }
         if (frame == 4) {
             // The loader runs on its own thread; the legal page comes first.
@@ -216,6 +221,7 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
     // The one-time start-up made the network camera manager; the option
     // parsing configured the character system for the game.
     EXPECT_NE(netCameraAtInit, nullptr);
+    EXPECT_EQ(floatStateAtInit, 523948671u);
     ASSERT_NE(gCharSysGlobals, nullptr);
     EXPECT_EQ(gCharSysGlobals->actionCount, 878);
     EXPECT_EQ(loadedFrame, 4u);

@@ -1,3 +1,4 @@
+#include "game/basics/GameRandom.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/controls/ControlDefaults.h"
 
@@ -72,6 +73,8 @@ void RegisterGameThing(KuboGameFramework* f)
 
 // The one-time start-up's steps, in order.
 const InitStep kInitSteps[] = {
+    // Every run of the game draws the same numbers from the same start.
+    {nullptr, [](KuboGameFramework*) { Game_ResetRandom(); }},
     {nullptr, RegisterGameThing},
     {nullptr,
      [](KuboGameFramework* f) {
