@@ -44,10 +44,8 @@ bool Flame(uint32_t rgb)
 // Where the player view's projection puts a point; false when it is not in the shot.
 bool PictureAt(const float* at, UINT* x, UINT* y)
 {
-    for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
-        if (ryRenderContexts[n].active && ryPassSlots[n][0] && ryPassSlots[n][0]->layer != 255)
-            return PixelOf(ryRenderContexts[n].viewProjection, at, gShotWidth, gShotHeight, x, y);
-    return false;
+    const RyRenderContext* view = PlayerViewContext();
+    return view && PixelOf(view->viewProjection, at, gShotWidth, gShotHeight, x, y);
 }
 
 // The shot at the torch: where its middle lands and the pixel there, then the

@@ -51,6 +51,14 @@ bool PixelOf(const float* viewProjection, const float* point, UINT width, UINT h
     return true;
 }
 
+const RyRenderContext* PlayerViewContext()
+{
+    for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
+        if (ryRenderContexts[n].active && ryPassSlots[n][0] && ryPassSlots[n][0]->layer != 255)
+            return &ryRenderContexts[n];
+    return nullptr;
+}
+
 // The device's back buffer before its present (render thread), as 0xRRGGBB
 // words row by row; false when it cannot be read.
 bool ReadBackBuffer(std::vector<uint32_t>* pixels, UINT* width, UINT* height)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct RyRenderContext;
+
 namespace probe {
 
 // Frames of play the probe has seen.
@@ -42,6 +44,10 @@ void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
 // The pixel a world point lands on through a view-projection (row vectors);
 // false behind the eye or outside the picture.
 bool PixelOf(const float* viewProjection, const float* point, UINT width, UINT height, UINT* x, UINT* y);
+// The render context of the player's view (the first whose first pass draws a
+// layer), null before a frame has one.
+const RyRenderContext* PlayerViewContext();
+
 // The device's back buffer before its present (render thread), as 0xRRGGBB
 // words row by row; false when it cannot be read.
 bool ReadBackBuffer(std::vector<uint32_t>* pixels, UINT* width, UINT* height);

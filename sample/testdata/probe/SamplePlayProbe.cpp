@@ -183,14 +183,9 @@ void ReadFrame()
     UINT width = 0, height = 0;
     if (!ReadBackBuffer(&pixels, &width, &height))
         return;
-    // The context whose first pass drew a layer (the player view).
-    int number = 0;
-    for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
-        if (ryRenderContexts[n].active && ryPassSlots[n][0] && ryPassSlots[n][0]->layer != 255) {
-            number = n;
-            break;
-        }
-    const RyRenderContext& context = ryRenderContexts[number];
+    // The player view, or the first context when no frame has one yet.
+    const RyRenderContext* view = PlayerViewContext();
+    const RyRenderContext& context = view ? *view : ryRenderContexts[0];
     const uint32_t clear = context.clearColour & 0xFFFFFFu;
     float inverse[16];
     RyMtxInvert(inverse, context.viewProjection);
@@ -454,14 +449,12 @@ bool CoinFrame(CharacterInstance* c, uint32_t in)
         gShotTaken.store(false, std::memory_order_relaxed);
         Saw("coin pixels", ShotPixels(CoinCyan));
         // Where the coin's middle lands through the player view's projection.
-        for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
-            if (ryRenderContexts[n].active && ryPassSlots[n][0] && ryPassSlots[n][0]->layer != 255) {
-                const float middle[3] = {coin->position[0], coin->position[1] + 0.25f, coin->position[2]};
-                UINT x = 0, y = 0;
-                if (PixelOf(ryRenderContexts[n].viewProjection, middle, gShotWidth, gShotHeight, &x, &y))
-                    Saw("coin at", std::to_string(x) + " " + std::to_string(y));
-                break;
-            }
+        if (const RyRenderContext* view = PlayerViewContext()) {
+            const float middle[3] = {coin->position[0], coin->position[1] + 0.25f, coin->position[2]};
+            UINT x = 0, y = 0;
+            if (PixelOf(view->viewProjection, middle, gShotWidth, gShotHeight, &x, &y))
+                Saw("coin at", std::to_string(x) + " " + std::to_string(y));
+        }
         gStudsBefore = studs->studs;
         const float under[3] = {coin->position[0], 0.0f, coin->position[2]};
         Character_PlaceAt(c, under, 0, 1);

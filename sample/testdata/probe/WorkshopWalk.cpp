@@ -58,15 +58,6 @@ std::string GateText(GizmoLift* gate)
     return text;
 }
 
-// The player view's view-projection, null before a frame has one.
-const float* ViewProjection()
-{
-    for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
-        if (ryRenderContexts[n].active && ryPassSlots[n][0] && ryPassSlots[n][0]->layer != 255)
-            return ryRenderContexts[n].viewProjection;
-    return nullptr;
-}
-
 // The gate's lower edge in the last shot: up the picture's column through a
 // point of the panel's left half, from where its lower edge stands at rest,
 // the first row that is not the lit floor; and the rows its lower edge
@@ -99,7 +90,8 @@ void TakeWorkshopShot()
 {
     // A frame drawn without the player's view (a pass of the level change's) is not the
     // picture asked for: the callback stays for the next frame.
-    const float* vp = ViewProjection();
+    const RyRenderContext* view = PlayerViewContext();
+    const float* vp = view ? view->viewProjection : nullptr;
     if (!vp)
         return;
     gShotHasView = true;
