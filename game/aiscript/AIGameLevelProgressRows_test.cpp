@@ -23,7 +23,6 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelSelection.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/SuperCounter.h"
 #include "game/levels/SuperCounterDisplays.h"
 #include "game/pickups/PickupTestSupport_test.h"
@@ -75,7 +74,6 @@ protected:
         keptCutscenes_ = gCutscenes;
         std::memcpy(keptTaskBits_, gAreaTaskDone, sizeof keptTaskBits_);
         std::memcpy(keptDisplays_, gSuperCounterDisplays, sizeof keptDisplays_);
-        keptServices_ = gLevelServices;
         gGameSwitches = GameSwitches{};
         gBossHud = BossHudDisplay{};
         gGuideManager = nullptr;
@@ -118,7 +116,6 @@ protected:
     void TearDown() override
     {
         world_.cutscenes = nullptr;
-        gLevelServices = keptServices_;
         std::memcpy(gSuperCounterDisplays, keptDisplays_, sizeof keptDisplays_);
         std::memcpy(gAreaTaskDone, keptTaskBits_, sizeof keptTaskBits_);
         gCutscenes = keptCutscenes_;
@@ -164,7 +161,6 @@ private:
     CutsceneState keptCutscenes_;
     uint16_t keptTaskBits_[kAreaProgressRecords] = {};
     SuperCounterDisplay keptDisplays_[kSuperCounterDisplays];
-    LevelServices keptServices_{};
 };
 
 TEST_F(LevelProgressRows, CompleteLevelMarksOnEveryCallAndPicksTheNextLevelOnce)
@@ -364,9 +360,6 @@ TEST_F(LevelProgressRows, ShowAndResetSuperCountersByAPickupName)
     castle_->superCounters = counters;
     castle_->superCounterCount = 2;
 
-    static std::vector<std::string> uncounted;
-    uncounted.clear();
-    gLevelServices.uncountGizmo = [](WorldInfo*, const char* name) { uncounted.push_back(name); };
 
     SuperCounterDisplay& hud = gSuperCounterDisplays[kSuperCounterHudDisplay];
     Row("ShowSuperCounter", {"name=coin"});
@@ -384,7 +377,6 @@ TEST_F(LevelProgressRows, ShowAndResetSuperCountersByAPickupName)
     EXPECT_EQ(counters[1].collected, 1);
     Row("ResetSuperCounter", {"name=gem1"});
     EXPECT_EQ(counters[0].collected, 0);
-    EXPECT_EQ(uncounted, (std::vector<std::string>{"gem1", "gem2"}));
     castle_->superCounters = nullptr;
     castle_->superCounterCount = 0;
 }

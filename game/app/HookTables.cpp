@@ -192,7 +192,6 @@
 #include "game/levels/HeroPortrait.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSelection.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/WorldLoad.h"
 #include "game/levels/YearOneScripts.h"
 #include "game/levels/YearThreeScripts.h"
@@ -1737,17 +1736,6 @@ const HookTable kHookTables[] = {
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
-    // gLevelServices: every entry is optional.
-    //   uncountGizmo optional: a pickup keeps no counted mark; a counter reset clears its count only.
-    //   fallbackPosition optional: the game holds no fallback point; without players the nearest counter is
-    //   measured from the origin.
-    //   startPickupEffect optional: no pickup effect is given for a save id; the counter text and sound show the count.
-    //   charLinkGroupByte optional: characters carry no link group byte; links by list still apply.
-    //   objectForMatrix optional: no framework query finds an object by its special's matrix; named handles keep no
-    //   object id.
-    //   guiLoadFrontEnd optional: the front-end file's load does not yet hand its pages to the menu flow; the titles
-    //   level runs on the game's own menus.
-    //   alternativesEnabled optional: no setting enables character alternatives; cutscenes use their own characters.
     // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
     // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
 };

@@ -5,7 +5,6 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/SuperCounter.h"
@@ -17,6 +16,7 @@
 #include <cstring>
 #include <new>
 
+bool gCharAlternativesOn = false;
 CharIdEntry gPlayerList[kPlayerListCapacity + 1];
 int32_t gPlayerListCount = 0;
 uint16_t gPlayerIds[kPlayerListCapacity + 1] = {kCharIdEnd};
@@ -105,7 +105,7 @@ struct TextReader {
         } else if (RyStrICmp(word, "cutscene") == 0) {
             uint8_t kind = 0;
             bool alternative = false;
-            const bool allowed = gLevelServices.alternativesEnabled && gLevelServices.alternativesEnabled();
+            const bool allowed = gCharAlternativesOn;
             while (Next()) {
                 if (RyStrICmp(word, "load_anims_anyway") == 0) {
                     kind = 2;
@@ -274,9 +274,8 @@ void CharIdList_Add(CharIdEntry* list, int32_t* count, int32_t capacity, int32_t
     for (const CharLinkEntry* l = links; l->matchList || l->matchValue != -1; ++l) {
         if (!l->linked || l->linked[0].character == kCharIdEnd)
             continue;
-        const bool match = l->matchList ? l->matchList[0].character == character
-                                        : gLevelServices.charLinkGroupByte &&
-                                              gLevelServices.charLinkGroupByte(character) == l->matchValue;
+        // Characters carry no link group byte: only a link by list matches.
+        const bool match = l->matchList && l->matchList[0].character == character;
         const int32_t linked = l->linked[0].character;
         if (match && *count < capacity && !Listed(list, *count, linked))
             Append(list, count, capacity, linked, kind, static_cast<uint8_t>(flags | kCharIdLinked));

@@ -44,6 +44,8 @@ constexpr int32_t kPlayerListCapacity = 8;
 constexpr int32_t kCharListCapacity = 150;
 
 // The global lists each read rebuilds (each ends with an 0xFFFF entry).
+// Whether a cutscene character may load an alternative instead (a game setting, off by default).
+extern bool gCharAlternativesOn;
 extern CharIdEntry gPlayerList[kPlayerListCapacity + 1];
 extern int32_t gPlayerListCount;
 extern uint16_t gPlayerIds[kPlayerListCapacity + 1];

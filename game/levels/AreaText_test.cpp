@@ -2,7 +2,6 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"
@@ -25,7 +24,6 @@ class AreaTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gLevelServices;
         const char* names[] = {"Hero", "Friend", "Boss", "Def1", "Def2", "Linked"};
         for (int i = 0; i < 6; ++i) {
             chars_[i] = CharListEntry{};
@@ -55,7 +53,7 @@ protected:
         *PermBuffer_Cursor() = savedCursor_;
         *PermBuffer_End() = savedEnd_;
         LevelsTest_ClearCatalogues();
-        gLevelServices = savedServices_;
+        gCharAlternativesOn = false;
     }
     void Read(std::string text, int32_t area = 0, const CharLinkEntry* links = nullptr)
     {
@@ -77,7 +75,6 @@ protected:
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(sizeof(SuperCounterRecord) * 30 + 256);
     uint8_t* savedCursor_ = nullptr;
     uint8_t* savedEnd_ = nullptr;
-    LevelServices savedServices_;
     std::string text_;
 };
 
@@ -111,7 +108,7 @@ TEST_F(AreaTextTest, LinksAlternativesAndPreScannedLevels)
     const CharIdEntry match[] = {{0, 1, 0}, {}};
     const CharIdEntry linked[] = {{5, 1, 0}, {}};
     const CharLinkEntry links[] = {{match, 0, linked}, {nullptr, -1, nullptr}};
-    gLevelServices.alternativesEnabled = [] { return true; };
+    gCharAlternativesOn = true;
     const CharIdEntry preScanned[] = {{1, 1, 0}, {2, 1, 0}, {}};
     levels_[0].charLists[1] = const_cast<CharIdEntry*>(preScanned);
     Read("character hero player\ncharacter def1 cutscene alternative hero\ncharacter def2 cutscene alternative boss\n",
@@ -165,7 +162,7 @@ TEST_F(AreaTextTest, ListsAndAlternativesStopAtTheirCapacities)
         text += "character c" + std::to_string(160 + (i % 10)) + " cutscene alternative c" + std::to_string(i) + "\n";
     gCharList = many.data();
     gCharListCount = 170;
-    gLevelServices.alternativesEnabled = [] { return true; };
+    gCharAlternativesOn = true;
     Read(text);
     EXPECT_EQ(gPlayerListCount, 8);
     EXPECT_EQ(gPlayerList[8].character, kCharIdEnd);

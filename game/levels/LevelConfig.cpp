@@ -3,7 +3,6 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/Terrain.h"
@@ -327,9 +326,7 @@ void Level_RunBeforeLoadConfig(WorldInfo* world, LevelRecord* level, const char*
 void Level_RunMidLoadConfig(WorldInfo* world, LevelRecord* level, const char* text, const RyParCommand* first,
                             const RyParCommand* second)
 {
-    const LevelRecord* held = world && world->level ? world->level : level;
-    if (held && held == gTitlesLevel && gLevelServices.guiLoadFrontEnd)
-        gLevelServices.guiLoadFrontEnd();
+    // The titles level runs on the game's own menus: the front-end file hands no pages to the menu flow.
     if (RunText("levelmidload", world, level, text, kLevelMidLoadCommands, first, second))
         Close(level);
 }

@@ -8,7 +8,6 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelDescriptors.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"

@@ -5,7 +5,6 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelPaths.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelSets.h"
 #include "game/levels/LevelSteps.h"
 #include "game/basics/PermBuffer.h"
@@ -260,15 +259,9 @@ void SpecialNames_RefreshLevelKind(WorldInfo* world)
 {
     if (!world || !world->specialHandles)
         return;
+    // No framework query finds an object by a special's matrix: named handles keep no object id.
     for (int32_t i = 0; i < gNames.count; ++i)
         world->specialHandles[i].objectId = -1;
-    if (!world->frameworkObjects || !gLevelServices.objectForMatrix)
-        return;
-    for (int32_t i = 0; i < gNames.count; ++i) {
-        SpecialHandle& h = world->specialHandles[i];
-        if (gNames.entries[i].kind == 2 && RySpecialIsValid(&h.special))
-            h.objectId = gLevelServices.objectForMatrix(world, RySpecialGetMatrix(&h.special));
-    }
 }
 
 void NamedPoints_SetTable(const NamedPointEntry* table)

@@ -1,6 +1,5 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/SpecialNames.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -17,9 +16,6 @@ class SpecialNamesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Each case starts from no services and the game's defaults come back after.
-        savedServices_ = gLevelServices;
-        gLevelServices = LevelServices{};
         cursor_ = arena_.data();
         SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
                           kSpecialNamePoolBytes);
@@ -28,11 +24,9 @@ protected:
     {
         SpecialNames_Reset();
         NamedPoints_SetTable(nullptr);
-        gLevelServices = savedServices_;
         gPermanentScenes[0] = gPermanentScenes[1] = nullptr;
         gShopStartSwitch = 0;
     }
-    LevelServices savedServices_;
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
     uint8_t* cursor_ = nullptr;
 };
@@ -162,9 +156,9 @@ TEST_F(SpecialNamesTest, ResolveAgainstRealScenes)
     EXPECT_FALSE(specials[0].flags & RY_SPECIAL_VISIBLE); // hidden until gameplay shows it
 
     world.frameworkObjects = &world;
-    gLevelServices.objectForMatrix = [](WorldInfo*, const float*) { return 42; };
+    world.specialHandles[1].objectId = 42;
     SpecialNames_RefreshLevelKind(&world);
-    EXPECT_EQ(world.specialHandles[1].objectId, 42);
+    EXPECT_EQ(world.specialHandles[1].objectId, -1); // no object is found by a special's matrix
     EXPECT_EQ(world.specialHandles[0].objectId, -1); // kind 5
 
     WorldInfo small;

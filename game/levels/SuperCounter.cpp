@@ -12,7 +12,6 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/app/PlayModes.h"
@@ -256,8 +255,8 @@ void SuperCounters_OnPickup(WorldInfo* world, void* pickup, SuperCounterGizmo* g
     if (!pickup || !gizmo)
         return;
     float reference[3] = {};
-    if (!Players_GetCentre(reference, nullptr) && gLevelServices.fallbackPosition)
-        gLevelServices.fallbackPosition(reference);
+    // Without players the nearest counter is measured from the origin: the game holds no fallback point.
+    Players_GetCentre(reference, nullptr);
     PickupSearch search{reference, WorldLevel(world), pickup};
     if (!(world && world->area && search.Walk(world->area->superCounters, world->area->superCounterCount, false)))
         search.Walk(gSuperCounters, gSuperCounterCount, true);
@@ -292,8 +291,7 @@ void SuperCounters_OnPickup(WorldInfo* world, void* pickup, SuperCounterGizmo* g
             at[k] = drawAt[k];
     WorldText_AddCounter(at, rec.collected, rec.entryCount, rec.colour[0], rec.colour[1], rec.colour[2],
                          kCounterTextScale);
-    if (rec.saveId >= 0 && gLevelServices.startPickupEffect)
-        gLevelServices.startPickupEffect(at, rec.saveId);
+    // No pickup effect is given for a save id: the counter text and sound show the count.
     GameSfx_Play(kCounterSound, nullptr, 0);
     if ((rec.flags & kSuperCounterGlobal) && search.bestGlobal >= 0 && search.best == &gSuperCounters[search.bestGlobal] &&
         search.bestGlobal < kGlobalSuperCounters)

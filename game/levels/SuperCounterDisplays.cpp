@@ -2,7 +2,6 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/SuperCounter.h"
@@ -39,11 +38,9 @@ void SuperCounter_ResetCount(SuperCounterRecord* counter, WorldInfo* world)
 {
     if (!counter)
         return;
+    // A pickup keeps no counted mark, so the reset clears the count alone.
     counter->collected = 0;
-    if (!gLevelServices.uncountGizmo)
-        return;
-    for (int32_t e = 0; e < counter->entryCount && e < kSuperCounterEntries; ++e)
-        gLevelServices.uncountGizmo(world, counter->entries[e].name);
+    (void)world;
 }
 
 bool SuperCounter_PlaceInSet(int32_t characterType, const float* position, int32_t level, int32_t area, int32_t set)

@@ -6,7 +6,6 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"

@@ -7,7 +7,6 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"
@@ -47,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gLevelCount = 2;
     gAreas = &area;
     gAreaCount = 1;
-    gLevelServices.alternativesEnabled = [] { return true; };
+    gCharAlternativesOn = true;
     static std::vector<uint8_t> arena(sizeof(SuperCounterRecord) * 3 + 64);
     *PermBuffer_Cursor() = arena.data();
     *PermBuffer_End() = arena.data() + arena.size();
@@ -79,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     *PermBuffer_Cursor() = nullptr;
     *PermBuffer_End() = nullptr;
-    gLevelServices = LevelServices{};
+    gCharAlternativesOn = false;
     LevelsTest_ClearCatalogues();
     return 0;
 }
