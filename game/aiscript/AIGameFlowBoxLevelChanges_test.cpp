@@ -40,7 +40,6 @@ protected:
         keptPlay_ = gPlayState;
         keptCutscenes_ = gCutscenes;
         keptStory_ = gStory;
-        keptSelectionHooks_ = gLevelSelectionHooks;
         std::memcpy(keptYears_, gGuideYearTasks, sizeof keptYears_);
         const char* names[] = {"hub", "intro", "mine", "tower", "castle"};
         for (int i = 0; i < 5; ++i) {
@@ -52,7 +51,6 @@ protected:
         gLevelCount = 5;
         gLevelBestTimes = times_;
         gLevelBestTimeCount = 5;
-        gLevelSelectionHooks = LevelSelectionHooks{};
         gCurrentLevelIndex = -1;
         gLevelChangePending = 0;
         gPlayState = PlayState{};
@@ -67,7 +65,6 @@ protected:
         gPlayState = keptPlay_;
         gCutscenes = keptCutscenes_;
         gStory = keptStory_;
-        gLevelSelectionHooks = keptSelectionHooks_;
         std::memcpy(gGuideYearTasks, keptYears_, sizeof keptYears_);
         LevelsTest_ClearCatalogues();
         gLevelBestTimes = nullptr;
@@ -91,7 +88,6 @@ protected:
     PlayState keptPlay_;
     CutsceneState keptCutscenes_;
     StoryBindings keptStory_;
-    LevelSelectionHooks keptSelectionHooks_;
     uint16_t keptYears_[4] = {};
 };
 

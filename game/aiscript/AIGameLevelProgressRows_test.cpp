@@ -66,8 +66,6 @@ protected:
         keptHandle_ = gCurrentLevelIndex;
         keptPending_ = gLevelChangePending;
         keptSelection_ = gLevelSelection;
-        keptSelectionHooks_ = gLevelSelectionHooks;
-        gLevelSelectionHooks = LevelSelectionHooks{};
         keptReturnSet_ = gAreaLoad.hubReturnSet;
         keptReturnLevel_ = gAreaLoad.hubReturnLevel;
         keptGuide_ = gGuideManager;
@@ -123,7 +121,6 @@ protected:
         gAreaLoad.hubReturnSet = keptReturnSet_;
         gAreaLoad.hubReturnLevel = keptReturnLevel_;
         gCurrentLevelIndex = keptHandle_;
-        gLevelSelectionHooks = keptSelectionHooks_;
         gLevelSelection = keptSelection_;
         gLevelChangePending = keptPending_;
         gLevelBestTimeCount = keptBestCount_;
@@ -154,7 +151,6 @@ private:
     int32_t keptHandle_ = -1;
     uint8_t keptPending_ = 0;
     LevelSelectionState keptSelection_;
-    LevelSelectionHooks keptSelectionHooks_{};
     uint8_t keptReturnSet_ = 0;
     int32_t keptReturnLevel_ = -1;
     GuideManager* keptGuide_ = nullptr;

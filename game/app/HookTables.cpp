@@ -1091,12 +1091,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelSetServices, gameLoading, createContainer, destroyContainer, loadScene, releaseScene, loadAnimations,
              releaseAnimations, loadEffects, releaseEffects, suspendEffects, addSceneSlot, removeSceneSlot, loadEditorData,
              releaseEditorData, loadGizmos, releaseGizmos, loadProgress, findSpecial, findGizmo),
-    // gameVetoesBestTime optional: the game gives no veto; best times are kept.
-    // restoreProgress optional: no routine restores a world's objects and lights from its record, and its caller has no
-    // caller in play.
-    // playersLevelChange, releaseAreaCharacters optional: their callers (the world's level-change request, the area
-    // scenes' release) have no caller in play.
-    RY_HOOKS(gLevelSelectionHooks, printTitle),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an

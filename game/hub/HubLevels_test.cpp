@@ -263,7 +263,6 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     hints = 0;
     gHubLevelServices.episodeStoryAreas = [](int32_t) { return stories; };
     // The menus' snapshot of the players: player 1 plays type 12.
-    const LevelSelectionHooks keptHooks = gLevelSelectionHooks;
     const PlayerSnapshot keptSnapshot = gPlayerSnapshot;
     static CharacterInstance player;
     player = CharacterInstance{};
@@ -288,7 +287,6 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     EXPECT_EQ(gPlayerSnapshot.active[0], 1);
     EXPECT_EQ(hints, 1);
     PlayerSlots[0] = keptSlot;
-    gLevelSelectionHooks = keptHooks;
     gPlayerSnapshot = keptSnapshot;
 }
 

@@ -42,15 +42,6 @@
 LevelSelectionState gLevelSelection;
 LevelBestTime* gLevelBestTimes = nullptr;
 int32_t gLevelBestTimeCount = 0;
-// The title is printed centred in white across the width factor of the screen.
-LevelSelectionHooks gLevelSelectionHooks = [] {
-    LevelSelectionHooks h{};
-    h.printTitle = [](const char* text, float y, float scale, float width, uint8_t alpha) {
-        GUIText_PrintBox(text, 0.0f, y, 1.0f, scale, scale, scale, 0, 255, 255, 255, 2.0f * width, 1, nullptr, false,
-                         alpha, false);
-    };
-    return h;
-}();
 LevelRecord* gCreditsLevel = nullptr;
 int32_t gCreditsStartMenu = -1;
 LevelStartHooks gLevelStartHooks;
@@ -93,20 +84,17 @@ void StartLevelTransition()
 
 bool BestTimeAllowed()
 {
-    return !gLevelSelection.builderMode &&
-           !(gLevelSelectionHooks.gameVetoesBestTime && gLevelSelectionHooks.gameVetoesBestTime()) &&
-           !(gLevelSelection.bestTimeBlocked && !gLevelSelection.bestTimeCompanion);
+    // The game gives no veto of its own: only the builder and a blocked run keep a best time out.
+    return !gLevelSelection.builderMode && !(gLevelSelection.bestTimeBlocked && !gLevelSelection.bestTimeCompanion);
 }
 
 // A stored time that is not positive or is slower than now takes now.
-float Improve(float* stored, int32_t index)
+float Improve(float* stored)
 {
     const float now = gLevelSelection.currentTime;
     if (*stored > 0.0f && *stored <= now)
         return 0.0f;
     *stored = now;
-    if (gLevelSelectionHooks.onBestTime)
-        gLevelSelectionHooks.onBestTime(index);
     return now;
 }
 
@@ -133,8 +121,6 @@ void Level_SetConfigCommandTables(const RyParCommand* first, const RyParCommand*
 void Level_RequestChange(LevelRecord* level, int32_t startMenu, int32_t startMenuItem)
 {
     gLevelSelection.doorDestinationFlag = 0;
-    if (gLevelSelectionHooks.onSelection)
-        gLevelSelectionHooks.onSelection(level);
     if (!gLevelChangePending) {
         // A load still running for the old choice is asked to stop.
         Game_SetLoading(1);
@@ -204,10 +190,10 @@ float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative)
 {
     if (!gLevelBestTimes || !BestTimeAllowed())
         return 0.0f;
-    if (alternative && gLevelSelectionHooks.levelPair && gLevelSelectionHooks.levelPair(level))
-        level = alternative;
+    // No level is paired with its alternative, so the time is the level's own.
+    (void)alternative;
     LevelBestTime* best = BestTimeOf(level);
-    return best ? Improve(&best->bestTime, level->index) : 0.0f;
+    return best ? Improve(&best->bestTime) : 0.0f;
 }
 
 float Level_RecordTime(LevelRecord* level, LevelRecord* alternative) { return Level_RecordBestTime(level, alternative); }
@@ -220,7 +206,7 @@ float Area_RecordBestTime(AreaRecord* area)
     // word-aligned in the aligned save block.
     uint8_t* entry = AreaSave_Entry(area->index);
     float* stored = entry ? reinterpret_cast<float*>(entry + 16) : nullptr;
-    return stored ? Improve(stored, area->index) : 0.0f;
+    return stored ? Improve(stored) : 0.0f;
 }
 
 int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n)
@@ -347,10 +333,12 @@ const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle)
 void Level_DrawTitle(const WorldInfo* world, float transitionCover, float promptCover)
 {
     const char* text = LevelTitle_Text(world, nullptr);
-    if (!text || !gLevelSelectionHooks.printTitle)
+    if (!text)
         return;
     const uint8_t alpha = LevelTitle_AlphaByte(gLevelSelection.titleTimer, transitionCover, promptCover);
-    gLevelSelectionHooks.printTitle(text, -0.745f, 0.5f, 1.0f, alpha);
+    // Centred in white across the screen's width.
+    GUIText_PrintBox(text, 0.0f, -0.745f, 1.0f, 0.5f, 0.5f, 0.5f, 0, 255, 255, 255, 2.0f, 1, nullptr, false, alpha,
+                     false);
 }
 
 void Level_FrameUpdate(WorldInfo* world)
@@ -378,15 +366,14 @@ void Level_RestoreWorldState(WorldInfo* world, int32_t flag)
 {
     if (flag && gLevelSelection.carryOver)
         GizItemPersistence::Restore(&gGizItemPersistence, world);
-    if (gLevelSelectionHooks.restoreProgress)
-        gLevelSelectionHooks.restoreProgress(world);
+    // No routine restores a world's objects and lights from its record.
 }
 
 void World_RequestLevelChange(void* a, void* b, void* c, void* d)
 {
     gDoorDestination = -1;
-    if (gLevelSelectionHooks.playersLevelChange)
-        gLevelSelectionHooks.playersLevelChange(gCurrentWorld, a, b, c, d);
+    // The players keep no level-change routine of their own.
+    (void)a, (void)b, (void)c, (void)d;
     Game_SetPendingFlags(3);
     gLevelSelection.changeSwitch = 1;
     gLevelSelection.stateWord |= 1u | (1u << 5);
@@ -412,8 +399,7 @@ void AreaScenes_Release(int32_t flag)
             RySceneRelease(scene);
         scene = nullptr;
     }
-    if (gLevelSelectionHooks.releaseAreaCharacters)
-        gLevelSelectionHooks.releaseAreaCharacters(flag ? 1 : 0);
+    (void)flag; // the area's character scene data has no release routine of its own
 }
 
 // A slot's player is kept while its character's choice is pending.

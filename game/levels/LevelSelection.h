@@ -75,23 +75,6 @@ extern LevelSelectionState gLevelSelection;
 extern LevelBestTime* gLevelBestTimes;
 extern int32_t gLevelBestTimeCount;
 
-// The neighbours these routines reach through the game's start-up.
-struct LevelSelectionHooks {
-    void (*onSelection)(LevelRecord* level); // optional: called when set
-    void (*onBestTime)(int32_t index);       // optional: called after a new best when set
-    bool (*levelPair)(LevelRecord* level);   // optional; yes: the alternative level's record is used
-    bool (*gameVetoesBestTime)();
-    void (*printTitle)(const char* text, float y, float scale, float width, uint8_t alpha);
-    // The world's saved progress state.
-    void (*restoreProgress)(WorldInfo* world);
-    // The players' level-change routine.
-    void (*playersLevelChange)(WorldInfo* world, void* a, void* b, void* c, void* d);
-    // The per-area character scene data and the characters of a resource
-    // context (0 or 1) are released with the area's scenes.
-    void (*releaseAreaCharacters)(int32_t context);
-};
-extern LevelSelectionHooks gLevelSelectionHooks;
-
 void Level_RequestChange(LevelRecord* level, int32_t startMenu, int32_t startMenuItem);
 void Level_SelectStartLevel();
 void Level_SelectNewGameLevel();

@@ -12,6 +12,7 @@
 #include "ry2api/rycore/ryparse.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/LevelFlow.h"
+#include "game/levels/LevelHelpers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderSlotRecords.h"
 
@@ -57,8 +58,6 @@ protected:
         gAreaCount = 1;
         memset(gSave, 0, sizeof gSave);
         AreaSaves_SetSource(&kSaves);
-        savedHooks_ = gLevelSelectionHooks;
-        gLevelSelectionHooks = LevelSelectionHooks{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_ClearCurrent();
         gPlayState = PlayState{};
@@ -71,7 +70,6 @@ protected:
         gCurrentLevelIndex = -1;
         gLevelChangePending = 0;
         gLevelSelection = LevelSelectionState{};
-        gLevelSelectionHooks = savedHooks_;
         ScreenFade_ClearCurrent();
         gPlayState = PlayState{};
         Game_SetLoading(0);
@@ -79,7 +77,6 @@ protected:
         gLevelBestTimeCount = 0;
         LocationCaptions_Install(nullptr);
     }
-    LevelSelectionHooks savedHooks_;
     LevelRecord levels_[5];
     AreaRecord area_;
 };
@@ -157,10 +154,10 @@ TEST_F(LevelSelectionTest, BestTimesRepeatVariantsAndPlayerCharacters)
     gLevelSelection.builderMode = 1;
     EXPECT_EQ(Level_RecordBestTime(&levels_[0], nullptr), 0.0f);
     gLevelSelection.builderMode = 0;
-    gLevelSelectionHooks.levelPair = [](LevelRecord*) { return true; };
+    // The alternative level is not paired with the level: the level's own time improves.
     EXPECT_EQ(Level_RecordBestTime(&levels_[0], &levels_[2]), 40.0f);
-    EXPECT_EQ(times[0].bestTime, 50.0f);
-    EXPECT_EQ(times[2].bestTime, 40.0f);
+    EXPECT_EQ(times[0].bestTime, 40.0f);
+    EXPECT_EQ(times[2].bestTime, 0.0f);
 
     EXPECT_EQ(Level_IsRepeatVariant(&levels_[3]), 0);
     gLevelSelection.gameVariant = 1;
@@ -246,16 +243,10 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     world.builderRecord = nullptr;
     gLevelSelection.playerSlot = 1;
 
-    static std::string printed;
-    static int alpha;
     levels_[1].flags = 0;
-    gLevelSelectionHooks.printTitle = [](const char* t, float, float, float, uint8_t a) {
-        printed = t;
-        alpha = a;
-    };
-    Level_DrawTitle(&world, 0.0f, 0.0f);
-    EXPECT_EQ(printed, "By the lake");
-    EXPECT_EQ(alpha, 128);
+    EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "By the lake");
+    EXPECT_EQ(LevelTitle_AlphaByte(gLevelSelection.titleTimer, 0.0f, 0.0f), 128);
+    Level_DrawTitle(&world, 0.0f, 0.0f); // printed with no font loaded: nothing drawn, nothing read past
 }
 
 int gPlayUpdates = 0;
@@ -342,7 +333,6 @@ TEST_F(LevelSelectionTest, CreditsStartMenuAndConfigTables)
 // builder level's record gives its title and its players.
 TEST_F(LevelSelectionTest, TheGamesAnswersComeFromTheLastLevelLeftAndTheBuilderRecords)
 {
-    gLevelSelectionHooks = savedHooks_;
     gNewGameLevel = &levels_[0];
     gNextStoryLevel = &levels_[1];
     gLoadGameLevel = &levels_[2];

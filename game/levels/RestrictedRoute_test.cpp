@@ -53,11 +53,9 @@ protected:
         savedHints_ = gHints;
         savedCurrent_ = gCurrentLevelIndex;
         savedPending_ = gLevelChangePending;
-        savedHooks_ = gLevelSelectionHooks;
         savedSelection_ = gLevelSelection;
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::memset(PlayerSlots, 0, sizeof savedSlots_);
-        gLevelSelectionHooks = LevelSelectionHooks{};
         const char* names[kLevels] = {"Y1Charms", "Y1Forest_IntroA", "Y1Forest_Status", "Y1Forest_Outro", "Hub"};
         for (int32_t i = 0; i < kLevels; ++i) {
             std::snprintf(levels_[i].name, sizeof levels_[i].name, "%s", names[i]);
@@ -100,7 +98,6 @@ protected:
         gHints = savedHints_;
         gCurrentLevelIndex = savedCurrent_;
         gLevelChangePending = savedPending_;
-        gLevelSelectionHooks = savedHooks_;
         gLevelSelection = savedSelection_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         GizmoFixture::TearDown();
@@ -133,7 +130,6 @@ private:
     HintSystem savedHints_;
     int32_t savedCurrent_ = -1;
     uint8_t savedPending_ = 0;
-    LevelSelectionHooks savedHooks_;
     LevelSelectionState savedSelection_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     std::vector<uint8_t> arena_;
