@@ -26,33 +26,18 @@ TargetListInterfaceRecord gTargetListInterface;
 CharacterHooksRecord gCharacterHooks;
 ItemInterfaceRecord gItemInterface;
 int32_t (*gCountsAsPlayerHook)(CharacterInstance* first, CharacterInstance* second) = nullptr;
-GameCallbackWords gGameCallbacks;
 
 void GameHookRecords_Install()
 {
     gCharacterHooks.enabled = 1;
-    gCharacterHooks.createdSpells = Character_OnCreatedSpells;
-    gCharacterHooks.sparkleBurst = Sparkles_Burst;
 
     TargetListInterfaceRecord& t = gTargetListInterface;
     t.bytes[0] = t.bytes[1] = 1;
-    t.markHeld = TargetList_MarkHeld;
-    t.add = TargetList_Add;
-    t.step = TargetList_Step;
-    t.removeHeld = TargetList_RemoveHeld;
-    t.permission = Hook_AlwaysTrue;
-    t.icon = TargetList_GetIcon;
 
     SpellInterfaceRecord& s = gSpellInterface;
     const uint8_t spellBytes[8] = {1, 1, 1, 1, 0, 0, 1, 1};
     for (int i = 0; i < 8; ++i)
         s.bytes[i] = spellBytes[i];
-    s.castButtonState = Character_GetCastButtonState;
-    s.stepCastButton = Spell_StepCastButton;
-    s.permission = Hook_AlwaysTrue;
-    s.findForBolt = Target_FindForBolt;
-    s.pickOnScreen = Target_PickOnScreen;
-    s.chooseCastAnimation = Spell_ChooseCastAnimation;
 
     BoltInterfaceRecord& b = gBoltInterface;
     b.bytes[0] = b.bytes[2] = 1;
@@ -63,13 +48,7 @@ void GameHookRecords_Install()
     gBoltHooks.ignoreOthersWhenTargeted = b.bytes[2];
     gBoltHooks.homingTurnRate = b.floats[0];
     gBoltHooks.homingDelay = b.floats[1];
-    b.chooseForNonPlayer = Spell_ChooseForNonPlayer;
-    b.chooseForTarget = Spell_ChooseForTarget;
-    b.affectsCharacter = Bolt_AffectsCharacter;
-    b.hitCharacter = Bolt_HitCharacter;
-    b.appliesEffect = Bolt_AppliesEffect;
-    b.onImpact = Bolt_OnImpact;
-    // The record's last routine is the live bolts' end hook: a spell bolt's impact where it ended.
+    // The live bolts' end hook: a spell bolt's impact where it ended.
     gBoltHooks.end = [](Bolt* bolt) {
         SpellBoltRecord record;
         record.type = bolt->typeId;
@@ -80,24 +59,8 @@ void GameHookRecords_Install()
 
     gCountsAsPlayerHook = Character_CountsAsPlayer;
 
-    GameCallbackWords& w = gGameCallbacks;
-    w.canUseMagicTarget = Character_CanUseMagicTarget;
-    w.blowUpBoltHit = BlowUp_BoltHit;
-    w.obstacleBoltAllowed = Obstacle_BoltAllowed;
-    w.canUseSpellNow = Character_CanUseSpellNow;
-    w.dependentIdFilter = Hook_AlwaysTrue;
-    w.levitationDrop = Spell_OnLevitationDrop;
-    w.wandLightFlag = Character_UpdateWandLightFlag;
-    w.stepSpellMode = Spell_StepSpellMode;
-    w.leaveTransformation = Character_LeaveTransformation;
-    w.createExtraAnimStates = Character_CreateExtraAnimStates;
-    w.stepCloakAnimation = Character_StepCloakAnimation;
-
     gItemInterface.bytes[0] = 0;
     gItemInterface.bytes[1] = 1;
-    gItemInterface.stepLight = Item_StepLight;
-    gItemInterface.drawGlow = Item_DrawGlow;
-    gItemInterface.applyItemRules = Character_ApplyItemRules;
 
     // Record C is the magic-target unit's settings: speed-up on at 0.666, the hold threshold and
     // the sparkles of a target the players can cast at, at the rate of last frame's eligible targets.
@@ -139,5 +102,4 @@ void GameHookRecords_Reset()
     gCharacterHooks = CharacterHooksRecord{};
     gItemInterface = ItemInterfaceRecord{};
     gCountsAsPlayerHook = nullptr;
-    gGameCallbacks = GameCallbackWords{};
 }

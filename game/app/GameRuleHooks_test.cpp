@@ -191,39 +191,17 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gLevelStartHooks.started, &Level_OnStarted);
     EXPECT_EQ(gLevelStartHooks.loadBegin, &Level_OnAreaEntered);
     ASSERT_NE(gLevelStartHooks.ending, nullptr);
-    // The interface records hold the spell, bolt, target-list, character and item hooks.
-    EXPECT_EQ(gSpellInterface.castButtonState, &Character_GetCastButtonState);
-    EXPECT_EQ(gSpellInterface.stepCastButton, &Spell_StepCastButton);
-    EXPECT_EQ(gSpellInterface.permission, &Hook_AlwaysTrue);
-    EXPECT_EQ(gSpellInterface.findForBolt, &Target_FindForBolt);
-    EXPECT_EQ(gSpellInterface.pickOnScreen, &Target_PickOnScreen);
-    EXPECT_EQ(gSpellInterface.chooseCastAnimation, &Spell_ChooseCastAnimation);
+    // The interface records hold the spell, bolt, target-list and character switches.
     EXPECT_EQ(gSpellInterface.bytes[0], 1);
     EXPECT_EQ(gSpellInterface.bytes[4], 0);
     EXPECT_EQ(gSpellInterface.bytes[7], 1);
-    EXPECT_EQ(gBoltInterface.chooseForNonPlayer, &Spell_ChooseForNonPlayer);
-    EXPECT_EQ(gBoltInterface.chooseForTarget, &Spell_ChooseForTarget);
-    EXPECT_EQ(gBoltInterface.affectsCharacter, &Bolt_AffectsCharacter);
-    EXPECT_EQ(gBoltInterface.hitCharacter, static_cast<int32_t (*)(CharacterInstance*, SpellBoltRecord*, int32_t)>(&Bolt_HitCharacter));
-    EXPECT_EQ(gBoltInterface.appliesEffect, &Bolt_AppliesEffect);
-    EXPECT_EQ(gBoltInterface.onImpact, &Bolt_OnImpact);
     EXPECT_FLOAT_EQ(gBoltInterface.floats[0], 0.25f);
     // The live bolts home by the record's values and ignore others once targeted.
     EXPECT_FLOAT_EQ(gBoltHooks.homingTurnRate, 0.25f);
     EXPECT_FLOAT_EQ(gBoltHooks.homingDelay, 0.15f);
     EXPECT_EQ(gBoltHooks.mirror, 1);
     EXPECT_EQ(gBoltHooks.ignoreOthersWhenTargeted, 1);
-    EXPECT_EQ(gTargetListInterface.markHeld, &TargetList_MarkHeld);
-    EXPECT_EQ(gTargetListInterface.add, &TargetList_Add);
-    EXPECT_EQ(gTargetListInterface.step, &TargetList_Step);
-    EXPECT_EQ(gTargetListInterface.removeHeld, &TargetList_RemoveHeld);
-    EXPECT_EQ(gTargetListInterface.icon, &TargetList_GetIcon);
     EXPECT_EQ(gCharacterHooks.enabled, 1);
-    EXPECT_EQ(gCharacterHooks.createdSpells, &Character_OnCreatedSpells);
-    EXPECT_EQ(gCharacterHooks.sparkleBurst, &Sparkles_Burst);
-    EXPECT_EQ(gItemInterface.stepLight, &Item_StepLight);
-    EXPECT_EQ(gItemInterface.drawGlow, &Item_DrawGlow);
-    EXPECT_EQ(gItemInterface.applyItemRules, &Character_ApplyItemRules);
     EXPECT_EQ(gCountsAsPlayerHook, &Character_CountsAsPlayer);
     EXPECT_NE(gSpellItOptions.hook, nullptr);
     EXPECT_NE(gLocomoteHighlight.callback, nullptr);
@@ -231,14 +209,6 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_NE(gGizmoMagicSettings.callback, nullptr);
     EXPECT_FLOAT_EQ(gGizmoMagicSettings.speedMultiplier, 0.666f);
     EXPECT_FLOAT_EQ(gGizmoMagicSettings.levitationThreshold, 0.7f);
-    EXPECT_EQ(gGameCallbacks.blowUpBoltHit, &BlowUp_BoltHit);
-    EXPECT_EQ(gGameCallbacks.obstacleBoltAllowed, &Obstacle_BoltAllowed);
-    EXPECT_EQ(gGameCallbacks.canUseMagicTarget, &Character_CanUseMagicTarget);
-    EXPECT_EQ(gGameCallbacks.levitationDrop, &Spell_OnLevitationDrop);
-    EXPECT_EQ(gGameCallbacks.stepSpellMode, &Spell_StepSpellMode);
-    EXPECT_EQ(gGameCallbacks.leaveTransformation, &Character_LeaveTransformation);
-    EXPECT_EQ(gGameCallbacks.createExtraAnimStates, &Character_CreateExtraAnimStates);
-    EXPECT_EQ(gGameCallbacks.stepCloakAnimation, &Character_StepCloakAnimation);
 
     // The save's level entries mark the closing level of year 1 completed.
     MakeLevels({{"Y1Hall", ""}, {"Y1Finale", ""}});
@@ -275,7 +245,7 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     gCreatedSpells.wheelEntries = [](const CharacterInstance*) { return 3; };
     CharacterInstance player;
     player.playerIndex = 1;
-    gCharacterHooks.createdSpells(&player);
+    Character_OnCreatedSpells(&player);
     EXPECT_EQ(player.targetList, TargetLists_Get(1));
     ASSERT_NE(player.targetList, nullptr);
     EXPECT_EQ(player.targetList->limit, 3);
