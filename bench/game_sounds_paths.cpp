@@ -43,7 +43,7 @@ void BM_GameSfxLoadTable(benchmark::State& state)
 {
     WriteSfxFile();
     for (auto _ : state) {
-        GameSfx_LoadTable(kSfxPath, nullptr, nullptr);
+        GameSfx_LoadTable(kSfxPath);
         benchmark::DoNotOptimize(gGameSfx.samples[0]);
     }
     GameSfx_InitTable();

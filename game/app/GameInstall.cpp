@@ -239,7 +239,7 @@ void Game_InstallHooks()
     gCompletion.allPointsHook = GameHook_Nothing;
     gCompletion.allItemsHook = GameHook_Nothing;
 
-    GameSfx_LoadTable("audio\\sfx.txt", GameHook_MinusOne, GameHook_False);
+    GameSfx_LoadTable("audio\\sfx.txt");
 
     // The default action slots every character starts from: idle, and the
     // three movement actions its stick's speed chooses between.

@@ -391,7 +391,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gGameSfx, soundIdHook, secondHook),
     RY_HOOKS(gStreakDraw, drawStrip),
     RY_HOOKS(gHubMenuPageSources, playerPad, frameTime),
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),

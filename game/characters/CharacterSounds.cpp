@@ -340,8 +340,7 @@ void ChooseFootstep(const CharacterInstance* c, int32_t* sample, int32_t* id)
     }
     if ((*sample = SetSample(c, kCharSoundFootstep)) >= 0)
         return;
-    if (gGameSfx.soundIdHook && (*sample = gGameSfx.soundIdHook()) >= 0)
-        return;
+    // The game gives no footstep sample of its own beyond the character's set.
     *sample = -1;
     const bool metal = MetalLevel();
     const uint32_t kind = KindOf(c);

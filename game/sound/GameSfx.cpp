@@ -381,12 +381,10 @@ void GameSfx_ReadTable(RyParser* parser)
     }
 }
 
-void GameSfx_LoadTable(const char* path, int32_t (*soundIdHook)(), int32_t (*secondHook)())
+void GameSfx_LoadTable(const char* path)
 {
     GameSfx_InitTable();
     GameSfxTable& t = gGameSfx;
-    t.soundIdHook = soundIdHook;
-    t.secondHook = secondHook;
     if (RyParser* parser = path ? RyParOpenFile(path) : nullptr) {
         GameSfx_ReadTable(parser);
         RyParCloseFile(parser);

@@ -20,8 +20,6 @@ struct GameSfxName {
 extern const GameSfxName kGameSfxNames[];
 
 struct GameSfxTable {
-    int32_t (*soundIdHook)() = nullptr;
-    int32_t (*secondHook)() = nullptr;
     int16_t samples[kGameSfxIdCount] = {}; // -1: none
     char charSoundNames[kCharSoundCount][kCharSoundNameBytes] = {};
     const char* charSoundList[kCharSoundCount] = {}; // null for an empty name
@@ -34,7 +32,7 @@ extern const char* const* gCharSoundNames;
 void GameSfx_InitTable();
 // Reads the file (a missing one leaves every id at -1) and publishes the
 // menu sounds and the character sound names.
-void GameSfx_LoadTable(const char* path, int32_t (*soundIdHook)(), int32_t (*secondHook)());
+void GameSfx_LoadTable(const char* path);
 // The same over an open parser (the caller closes it).
 void GameSfx_ReadTable(RyParser* parser);
 

@@ -34,7 +34,7 @@ protected:
     void Load(const std::string& text)
     {
         root_.Write("audio\\sfx.txt", text);
-        GameSfx_LoadTable("audio\\sfx.txt", nullptr, nullptr);
+        GameSfx_LoadTable("audio\\sfx.txt");
     }
     ry::test::FileLayerRoot root_;
     std::unique_ptr<SoundInterface> sound_;
@@ -98,7 +98,7 @@ TEST_F(GameSfxTable, NumberedLinesNameTheCharacterSounds)
 
 TEST_F(GameSfxTable, AMissingFileLeavesEveryIdWithoutASample)
 {
-    GameSfx_LoadTable("audio\\none.txt", nullptr, nullptr);
+    GameSfx_LoadTable("audio\\none.txt");
     for (int32_t id = 0; id < kGameSfxIdCount; ++id)
         ASSERT_EQ(GameSfx_GetSoundId(id), -1) << id;
     EXPECT_EQ(gMenuInput.cursorSound, -1);
@@ -320,7 +320,7 @@ TEST_F(GameSfxEndToEnd, GameIdsPlayTheSamplesTheirFilesNameAndTheMenuTakesIds68T
 {
     root_.Write("audio\\sfx.txt", "char_sfx jump_normal hit\nchar_sfx splash far\nchar_sfx menu_move flat\n"
                                   "char_sfx menu_select wobble\nchar_sfx menu_back twelve\nchar_sfx menu_noentry hit\n");
-    GameSfx_LoadTable("audio\\sfx.txt", nullptr, nullptr);
+    GameSfx_LoadTable("audio\\sfx.txt");
     const int32_t hit = Sfx_FindSampleIndex(sound_.get(), "hit");
     const int32_t far = Sfx_FindSampleIndex(sound_.get(), "far");
     ASSERT_GE(hit, 0);

@@ -48,7 +48,7 @@ protected:
 TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
 {
     root_.Write("audio\\sfx.txt", "char_sfx jump_normal hit\nchar_sfx splash far\n");
-    GameSfx_LoadTable("audio\\sfx.txt", nullptr, nullptr);
+    GameSfx_LoadTable("audio\\sfx.txt");
     const int32_t hit = Sfx_FindSampleIndex(sound_.get(), "hit");
     const int32_t far = Sfx_FindSampleIndex(sound_.get(), "far");
     const int32_t flat = Sfx_FindSampleIndex(sound_.get(), "flat");
