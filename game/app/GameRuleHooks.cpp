@@ -134,7 +134,6 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     };
 }
 
-void Game_SetUpRules() { LevelRuleHooks_Install(); }
 
 void GameRuleHooks_Reset()
 {

@@ -75,9 +75,6 @@ extern GameRuleTuning gRuleTuning;
 
 // Fills the shared code's hook records with this game's rule functions.
 void Game_InstallRuleHooks(cKuboApiConfig* config);
-// The game's rule set-up run when the game object starts: the hooks of the
-// level-callback record.
-void Game_SetUpRules();
 // Back to nothing installed (tests).
 void GameRuleHooks_Reset();
 

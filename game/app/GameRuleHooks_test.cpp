@@ -48,7 +48,6 @@ constexpr uint64_t Bit(int n) { return uint64_t{1} << n; }
 
 TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
 {
-    const LevelStartHooks savedLevelHooks = gLevelStartHooks;
     GameRuleHooks_Reset();
     const GameRuleSlots empty{};
     EXPECT_EQ(std::memcmp(&gRuleSlots, &empty, sizeof empty), 0);
@@ -134,7 +133,6 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gPickupHooks.pickupDrawn, nullptr);
     GizHack_SetTypeTable(nullptr);
     Level_SetShopFrontTable(nullptr);
-    gLevelStartHooks = savedLevelHooks;
 }
 
 int32_t NoSuperCounterLine(RyParser*, SuperCounterRecord*) { return 1; }
@@ -145,7 +143,6 @@ protected:
     {
         RulesWorld::SetUp();
         savedServices_ = gGameServices;
-        savedLevelHooks_ = gLevelStartHooks;
         savedLevelRules_ = gLevelRules;
         savedCodes_ = gEnteredCodes;
         gGameServices.superCounterParseLine = NoSuperCounterLine;
@@ -167,7 +164,6 @@ protected:
         GizHack_SetTypeTable(nullptr);
         Level_SetShopFrontTable(nullptr);
         gGameServices = savedServices_;
-        gLevelStartHooks = savedLevelHooks_;
         gLevelRules = savedLevelRules_;
         gEnteredCodes = savedCodes_;
         RulesWorld::TearDown();
@@ -175,7 +171,6 @@ protected:
     // The game object's start-up fills every hook table; they go back with the test.
     HookTablesKept keptHookTables_;
     GameServices savedServices_{};
-    LevelStartHooks savedLevelHooks_;
     LevelRuleServices savedLevelRules_;
     EnteredCodeState savedCodes_;
     EpisodeRecord episodes_[kMaxEpisodes];
@@ -188,9 +183,6 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     game.InstallGameConfig();
     EXPECT_EQ(gRuleSlots.currentYear, &Story_GetCurrentYear);
     EXPECT_EQ(gRuleSlots.checkEnteredCode, &ExtrasCode_Check);
-    EXPECT_EQ(gLevelStartHooks.started, &Level_OnStarted);
-    EXPECT_EQ(gLevelStartHooks.loadBegin, &Level_OnAreaEntered);
-    ASSERT_NE(gLevelStartHooks.ending, nullptr);
     // The interface records hold the spell, bolt, target-list and character switches.
     EXPECT_EQ(gSpellInterface.bytes[0], 1);
     EXPECT_EQ(gSpellInterface.bytes[4], 0);
@@ -250,10 +242,10 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     ASSERT_NE(player.targetList, nullptr);
     EXPECT_EQ(player.targetList->limit, 3);
     gCreatedSpells = savedCreated;
-    gLevelStartHooks.ending(&world_);
+    Level_OnEnding(nullptr, &world_);
     EXPECT_EQ(TargetLists_Count(), 0);
     EXPECT_EQ(gLevelRules.spellWheel, nullptr);
-    gLevelStartHooks.ending(&world_); // nothing left to free
+    Level_OnEnding(nullptr, &world_); // nothing left to free
     EXPECT_EQ(gLevelRules.spellWheel, nullptr);
 
     // A character code through the installed slot: accepted once, with text 215.

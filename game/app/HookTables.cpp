@@ -669,7 +669,6 @@ const HookTable kHookTables[] = {
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
     // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
-    // gLevelStartHooks.start is optional.
     RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
     RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
              push, pop, resetMenus, browseSound, armTrigger),
@@ -678,7 +677,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
-    RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),
     // game/gizmos, game/locomote, game/specials, game/items
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights

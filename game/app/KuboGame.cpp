@@ -262,7 +262,6 @@ void DovanGame::Initialise()
 {
     DefaultGame::Initialise();
     SpellShop_BuildLessonIndex();
-    Game_SetUpRules();
     GameProgress_CreateInterface();
 }
 

@@ -154,25 +154,21 @@ namespace {
 // effects the level loaded; without it the wand light has none.
 TEST(LevelRuleHooks, TheMuzzleEffectIsLookedUpWhenEffectsLoad)
 {
-    const LevelStartHooks savedHooks = gLevelStartHooks;
     const int32_t savedMuzzle = gWandLight.muzzleEffect;
-    LevelRuleHooks_Install();
-    EXPECT_EQ(gLevelStartHooks.effectsLoaded, &Level_OnEffectsLoaded);
     EffectScript_Init(false);
     std::string text = "Begin Other\nEnd\n";
     EffectScriptTest_LoadText(text);
     gWandLight.muzzleEffect = 4;
-    gLevelStartHooks.effectsLoaded();
+    Level_OnEffectsLoaded();
     EXPECT_EQ(gWandLight.muzzleEffect, -1) << "no muzzle effect loaded";
     EffectScript_Release();
     EffectScript_Init(false);
     text = "Begin Other\nEnd\nBegin MUZ_wandlight\nEnd\n";
     EffectScriptTest_LoadText(text);
-    gLevelStartHooks.effectsLoaded();
+    Level_OnEffectsLoaded();
     EXPECT_EQ(gWandLight.muzzleEffect, 1);
     EffectScript_Release();
     gWandLight.muzzleEffect = savedMuzzle;
-    gLevelStartHooks = savedHooks;
 }
 
 TEST(LevelRuleHooks, TheStatusScreenOpensOnThePendingPage)

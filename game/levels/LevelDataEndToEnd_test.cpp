@@ -115,7 +115,6 @@ protected:
         savedFramework_ = gGameFramework;
         gGameFramework = &gKuboGameFramework;
         savedServices_ = gLevelSetServices;
-        savedHooks_ = gLevelStartHooks;
         savedSpecialHooks_ = gSpecialHooks;
         savedObserver_ = gGameStepObserver;
         savedWorldLoad_ = gWorldLoad;
@@ -128,7 +127,6 @@ protected:
             current_->MakeObjects(scene, specials);
             return slot;
         };
-        gLevelStartHooks = LevelStartHooks{};
 
         const char* names[] = {"Tower", "Crate"};
         const char* folders[] = {"town", "sets"};
@@ -173,7 +171,6 @@ protected:
         gWorldLoad = savedWorldLoad_;
         gGameStepObserver = savedObserver_;
         gSpecialHooks = savedSpecialHooks_;
-        gLevelStartHooks = savedHooks_;
         gLevelSetServices = savedServices_;
         gGameFramework = savedFramework_;
         gSoundSystem = savedSound_;
@@ -218,7 +215,6 @@ protected:
     SoundInterface* savedSound_ = nullptr;
     GameFramework* savedFramework_ = nullptr;
     LevelSetServices savedServices_;
-    LevelStartHooks savedHooks_;
     SpecialHooks savedSpecialHooks_;
     bool (*savedObserver_)(const char*) = nullptr;
     WorldLoadServices savedWorldLoad_{};

@@ -11,10 +11,6 @@
 
 LevelRuleServices gLevelRules;
 
-namespace {
-void OnEnding(WorldInfo* world) { Level_OnEnding(nullptr, world); }
-} // namespace
-
 void Level_OnAreaEntered(WorldInfo* world)
 {
     const int32_t area = gCurrentAreaIndex;
@@ -47,14 +43,6 @@ void Level_OnEnding(void*, WorldInfo*)
         RyMemFree(0, s.spellWheel);
         s.spellWheel = nullptr;
     }
-}
-
-void LevelRuleHooks_Install()
-{
-    gLevelStartHooks.loadBegin = Level_OnAreaEntered;
-    gLevelStartHooks.started = Level_OnStarted;
-    gLevelStartHooks.ending = OnEnding;
-    gLevelStartHooks.effectsLoaded = Level_OnEffectsLoaded;
 }
 
 void Level_OnEffectsLoaded() { WandLight_FindMuzzleEffect(); }

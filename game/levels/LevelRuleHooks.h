@@ -31,9 +31,6 @@ void Level_OnStarted(WorldInfo* world);
 void Level_OnEffectsLoaded();
 void Level_OnEnding(void* unused, WorldInfo* world);
 
-// Stores the hooks into the level module's level-callback record.
-void LevelRuleHooks_Install();
-
 // Screen-table entry 33, the status screen: its page is the pending status page.
 constexpr int32_t kStatusScreenEntry = 33;
 struct StatusScreenServices {

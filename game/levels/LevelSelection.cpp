@@ -44,7 +44,6 @@ LevelBestTime* gLevelBestTimes = nullptr;
 int32_t gLevelBestTimeCount = 0;
 LevelRecord* gCreditsLevel = nullptr;
 int32_t gCreditsStartMenu = -1;
-LevelStartHooks gLevelStartHooks;
 const RyParCommand* gLevelConfigTables[2] = {};
 
 namespace {

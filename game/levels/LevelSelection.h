@@ -20,18 +20,6 @@ extern int32_t gCreditsStartMenu;
 // Writes the credits start menu into the menu id for the credits level (when
 // it is not the titles level); nothing otherwise. The item is never written.
 void Level_StartMenuHook(WorldInfo* world, int32_t* menuId, int32_t* menuItem);
-// The level-start hook record: the start menu hook is set from the start,
-// the other four by the game's start-up.
-struct LevelStartHooks {
-    void (*startMenu)(WorldInfo* world, int32_t* menuId, int32_t* menuItem) = Level_StartMenuHook;
-    void (*loadBegin)(WorldInfo* world) = nullptr;
-    void (*start)(WorldInfo* world) = nullptr; // optional: the game fills no level-loaded start hook
-    void (*started)(WorldInfo* world) = nullptr;
-    void (*ending)(WorldInfo* world) = nullptr;
-    // After the level's placed effects are loaded.
-    void (*effectsLoaded)() = nullptr;
-};
-extern LevelStartHooks gLevelStartHooks;
 
 // The two configuration command tables the game installs, which level
 // loading pushes for the configuration passes.

@@ -305,11 +305,11 @@ TEST_F(LevelSelectionTest, CreditsStartMenuAndConfigTables)
     WorldInfo world;
     world.level = &levels_[2];
     int32_t menu = 5, item = 6;
-    gLevelStartHooks.startMenu(&world, &menu, &item);
+    Level_StartMenuHook(&world, &menu, &item);
     EXPECT_EQ(menu, 5);
     gCreditsLevel = &levels_[2];
     gCreditsStartMenu = 40;
-    gLevelStartHooks.startMenu(&world, &menu, &item);
+    Level_StartMenuHook(&world, &menu, &item);
     EXPECT_EQ(menu, 40);
     EXPECT_EQ(item, 6);
     gTitlesLevel = &levels_[2];

@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoPlatformGame.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/hud/GameTimers.h"
@@ -764,8 +765,7 @@ void WorldInfo_Load(WorldInfo* world)
     LevelSfxList_Clear(&world->levelSfx);
     world->episode = gPendingEpisode >= 0 ? gPendingEpisode : world->areaEpisode;
     gPendingEpisode = -1;
-    if (gLevelStartHooks.loadBegin)
-        gLevelStartHooks.loadBegin(world);
+    Level_OnAreaEntered(world);
     if (!level) {
         abort();
         return;
@@ -1200,8 +1200,7 @@ void Level_PostLevelStarted()
         gWorldLoad.resetParticles();
     if (gGuideManager)
         gGuideManager->OnLevelStarted(world);
-    if (gLevelStartHooks.started)
-        gLevelStartHooks.started(world);
+    Level_OnStarted(world);
 }
 
 void Level_UpdateSceneSlotFlows(int32_t slot)
@@ -1266,8 +1265,7 @@ void Level_StartSetUp(WorldInfo* world)
     CallArea(world, kCallbackStart);
     CallLevel(world, kCallbackStart);
     int32_t menu = -1, item = -1;
-    if (gLevelStartHooks.startMenu)
-        gLevelStartHooks.startMenu(world, &menu, &item);
+    Level_StartMenuHook(world, &menu, &item);
     if (gPendingStartMenu != -1) {
         menu = gPendingStartMenu;
         item = gPendingStartItem;
@@ -1281,8 +1279,6 @@ void Level_StartSetUp(WorldInfo* world)
     CharacterLighting_ClearSwitches();
     CharacterLighting_Install();
     world->started = 1;
-    if (gLevelStartHooks.start)
-        gLevelStartHooks.start(world);
 }
 
 void Level_PostFinished(WorldInfo* world)
@@ -1323,8 +1319,7 @@ void Level_PostLevelEnding()
     if (gGuideManager)
         gGuideManager->OnLevelEnding(world);
     Customiser_Destroy(world);
-    if (gLevelStartHooks.ending)
-        gLevelStartHooks.ending(world);
+    Level_OnEnding(nullptr, world);
     gCharacterLevel = CharacterLevel{};
 }
 

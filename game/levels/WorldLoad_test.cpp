@@ -153,9 +153,6 @@ protected:
     {
         gRec = &rec_;
         saved_ = gWorldLoad;
-        savedHooks_ = gLevelStartHooks;
-        gLevelStartHooks = LevelStartHooks{};
-        gLevelStartHooks.startMenu = nullptr;
         const char* names[] = {"hub", "next", "titles", "other", "far"};
         for (int i = 0; i < 5; ++i) {
             levels_[i] = LevelRecord{};
@@ -269,7 +266,6 @@ protected:
             WorldInfo_UnloadAll(1);
         CMListBase::Clear(&gFrameworkList);
         gWorldLoad = saved_;
-        gLevelStartHooks = savedHooks_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
             s = PlayerStartPoint{}; // the level start points them into the test's scene
         gWorldBlock = nullptr;
@@ -315,7 +311,6 @@ protected:
     static CMListBase gFrameworkList;
     Record rec_;
     WorldLoadServices saved_{};
-    LevelStartHooks savedHooks_;
     LevelRecord levels_[5];
     AreaRecord areas_[2];
     char folder_[8] = "Hub";
@@ -1133,11 +1128,10 @@ TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnounc
 
 TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
 {
-    gLevelStartHooks.startMenu = [](WorldInfo*, int32_t* menu, int32_t* item) {
-        *menu = 4;
-        *item = 2;
-    };
     Load(0);
+    // The credits level starts on its start menu.
+    gCreditsLevel = &levels_[0];
+    gCreditsStartMenu = 4;
     gPendingStartMenu = 9;
     gPendingStartItem = 1;
     Level_PostLevelStarted();
@@ -1145,7 +1139,9 @@ TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
     EXPECT_EQ(gPendingStartMenu, -1);
     EXPECT_EQ(gPendingStartItem, -1);
     Level_StartSetUp(gActiveWorld);
-    EXPECT_TRUE(Called("menu 4 2"));
+    EXPECT_TRUE(Called("menu 4 -1"));
+    gCreditsLevel = nullptr;
+    gCreditsStartMenu = -1;
 }
 
 // The level's named points are resolved with its load: its scene's "start"
