@@ -28,7 +28,6 @@
 
 #include <algorithm>
 
-GameHookWords gGameHooks;
 GameHookState gGameHookState;
 
 int32_t GameHook_False() { return 0; }
@@ -286,7 +285,6 @@ void GameHook_AnimEvent(int32_t, CharacterInstance* c, uint32_t flags)
 
 void GameHooks_Clear()
 {
-    gGameHooks = GameHookWords{};
     gGameHookState = GameHookState{};
     GameTriggers_SetFootstepCallback(nullptr);
     Socks_SetGameCommandHook(nullptr);

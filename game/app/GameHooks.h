@@ -1,7 +1,7 @@
 #pragma once
 
-// The game-wide hook words that engine, framework and gameplay code call when set (a null word makes
-// its caller skip), and the game core's own hook functions that start-up installation puts there.
+// The game core's own hook functions, called directly by the systems they serve, and the game-wide
+// words they read.
 
 #include <cstdint>
 
@@ -20,40 +20,6 @@ struct BuildItSpeedRecord {
     float speeds[2] = {};
     const BuildItParts* parts = nullptr;
 };
-
-struct GameHookWords {
-    // Constant hooks.
-    int32_t (*characterSoundSet)() = nullptr;
-    int32_t (*hitHandling)() = nullptr;
-    int32_t (*characterRoutines[2])() = {};
-    int32_t (*takeOverVeto)() = nullptr;
-    int32_t (*playerSlot)() = nullptr;
-    int32_t (*cutscene)() = nullptr;
-    int32_t (*matrixMirror)() = nullptr;
-    int32_t (*unread)() = nullptr;
-    int32_t (*hitHandlingIndex)() = nullptr;
-    void (*characterNotifications[2])() = {};
-    void (*collectionRefresh)() = nullptr;
-    void (*detonatorThing)() = nullptr;
-    // Hooks with behaviour.
-    int32_t (*padSpecialLevel)(const WorldInfo* world) = nullptr;
-    int32_t (*clearResult)(void* ignored, int32_t* record) = nullptr;
-    int32_t (*nameWord)(void* ignored, int32_t** out) = nullptr;
-    void (*buildItSpeed)(BuildItSpeedRecord* record) = nullptr;
-    void (*pause)() = nullptr;
-    int32_t (*pickupScale)(void* ignored, float* out) = nullptr;
-    float (*factor)() = nullptr;
-    void (*storeActionValue)(float value) = nullptr;
-    void (*refreshParty)(CharacterInstance* character) = nullptr;
-    const LevelRecord* (*levelRecordOf)(const int32_t* handle) = nullptr;
-    const char* (*clipName)() = nullptr;
-    void (*fadeFactor)(float* factor) = nullptr;
-    int32_t (*pollArea)() = nullptr;
-    int32_t (*buildItAllowed)(const GizmoBuildIt* gizmo) = nullptr;
-    int32_t (*playerAnim)(const CharacterInstance* character, int32_t defaultId) = nullptr;
-    const char* (*worldMapScene)() = nullptr;
-};
-extern GameHookWords gGameHooks;
 
 // The game-wide words the hook functions read.
 struct GameHookState {

@@ -189,7 +189,6 @@ void GameInstall_DefaultActionIds()
 
 void Game_InstallHooks()
 {
-    GameHookWords& h = gGameHooks;
     uint8_t** cursor = PermBuffer_Cursor();
     uint8_t* end = *PermBuffer_End();
 
@@ -216,28 +215,15 @@ void Game_InstallHooks()
     Customiser_InstallGameServices();
     RyInputGlyphHook = GUIText_ButtonGlyphText; // pad prompts name their buttons by glyph
 
-    h.characterSoundSet = GameHook_False;
-    h.hitHandling = GameHook_False;
-    h.cutscene = GameHook_True;
     // Cut-scene actors are named by the character list.
     gCutsceneBindServices.findCharacter = CharList_FindByName;
-    h.matrixMirror = GameHook_True;
     GameIdTables_FillMain(gGameRegionWord);
 
-    h.characterRoutines[0] = h.characterRoutines[1] = GameHook_False;
-    h.takeOverVeto = GameHook_False;
-    h.playerSlot = GameHook_False;
-    h.padSpecialLevel = GameHook_IsSpecialLevelA;
     // The item pick-up filter stays out on this platform (kGamePlatformWord is 0).
 
     GameIdTables_FillSignals();
     GameInstall_SignalSettings();
 
-    h.unread = GameHook_True;
-    h.hitHandlingIndex = GameHook_MinusOne;
-    h.characterNotifications[0] = h.characterNotifications[1] = GameHook_Nothing;
-    gCompletion.allPointsHook = GameHook_Nothing;
-    gCompletion.allItemsHook = GameHook_Nothing;
 
     GameSfx_LoadTable("audio\\sfx.txt");
 
@@ -245,9 +231,6 @@ void Game_InstallHooks()
     // three movement actions its stick's speed chooses between.
     GameInstall_DefaultActionIds();
 
-    h.clearResult = GameHook_ClearResult;
-    h.nameWord = GameHook_GetNameWord;
-    h.buildItSpeed = GameHook_BuildItSpeed;
     gFightSettings.lastWord = 0;
     gFightSettings.flags[4] = 1;
     gFightSettings.flags[6] = 1;
@@ -255,11 +238,9 @@ void Game_InstallHooks()
     TechnoGizmo_InitTables();
     gMixerLevelObjectKind = 4; // the cauldrons' level-object kind
 
-    h.collectionRefresh = GameHook_Nothing;
     Collection_Setup(12, cursor, end, GameHook_Nothing);
     GameInstall_Detonators(cursor, PermBuffer_End());
 
-    h.detonatorThing = GameHook_Nothing;
     Game_RegisterSpecialThings();
 
     TakeOver_InstallHooks(0.25f);
@@ -269,18 +250,6 @@ void Game_InstallHooks()
     gFightSettings.flags[0] = 1;
     gFightSettings.words[2] = 2.0f;
 
-    h.pause = GameHook_ResetPromptPairs;
-    h.pickupScale = GameHook_PickupScale;
-    h.factor = GameHook_Factor;
-    h.storeActionValue = GameHook_StoreActionValue;
-    h.refreshParty = GameHook_RefreshPartyFlag;
-    h.levelRecordOf = GameHook_LevelRecordOf;
-    h.clipName = GameHook_ClipName;
-    h.fadeFactor = GameHook_FadeFactor;
-    h.pollArea = GameHook_PollArea;
-    h.buildItAllowed = GameHook_BuildItAllowed;
-    h.playerAnim = GameHook_PlayerAnim;
-    h.worldMapScene = GameHook_WorldMapScene;
     gCharacterServices.release.detachHook = GameHook_DetachCharacter;
     gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();

@@ -138,7 +138,6 @@ protected:
         gGizmoBuildIt.finished = nullptr;
         gCharacterServices.release.detachHook = nullptr;
         GameRules_ResetDefaults();
-        gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
         gMixerLevelObjectKind = -1;
         gSignalSettings = GizmoSignalSettings{};
         gSpellItOptions = SpellItOptions{};
@@ -332,25 +331,10 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gFightSettings.flags[6], 1);
     EXPECT_EQ(gFightSettings.lastWord, 0);
 
-    EXPECT_EQ(gGameHooks.buildItSpeed, &GameHook_BuildItSpeed);
-    EXPECT_EQ(gGameHooks.pause, &GameHook_ResetPromptPairs);
-    EXPECT_EQ(gGameHooks.storeActionValue, &GameHook_StoreActionValue);
-    EXPECT_EQ(gGameHooks.refreshParty, &GameHook_RefreshPartyFlag);
-    EXPECT_EQ(gGameHooks.levelRecordOf, &GameHook_LevelRecordOf);
-    EXPECT_EQ(gGameHooks.clipName, &GameHook_ClipName);
-    EXPECT_EQ(gGameHooks.fadeFactor, &GameHook_FadeFactor);
-    EXPECT_EQ(gGameHooks.pollArea, &GameHook_PollArea);
     EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
-    EXPECT_EQ(gGameHooks.buildItAllowed, &GameHook_BuildItAllowed);
     EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
-    EXPECT_EQ(gGameHooks.playerAnim, &GameHook_PlayerAnim);
-    EXPECT_EQ(gGameHooks.worldMapScene, &GameHook_WorldMapScene);
     EXPECT_EQ(gCharacterServices.release.detachHook, &GameHook_DetachCharacter);
     EXPECT_EQ(GameTriggers_FootstepCallback(), &GameHook_AnimEvent);
-    EXPECT_EQ(gGameHooks.cutscene(), 1);
-    EXPECT_EQ(gGameHooks.hitHandling(), 0);
-    EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);
-    EXPECT_EQ(gCompletion.allPointsHook, &GameHook_Nothing);
 }
 
 TEST_F(GameInstallTest, AfterInstallationASocksGameLineSetsThatSocksGameFlags)
@@ -508,7 +492,7 @@ TEST(GameHooks, FactorFollowsTheTwoFloatsAndTheChallenge)
     GameHooks_Clear();
 }
 
-TEST_F(GameInstallTest, ThePauseHookRunsOnlyWhenInstalled)
+TEST_F(GameInstallTest, PausingResetsThePromptPairs)
 {
     gGameServices.interactiveDisplayOpen = [] { return 0; };
     gGameServices.musicFade = [](float, float, uint32_t, int32_t) {};
@@ -516,9 +500,6 @@ TEST_F(GameInstallTest, ThePauseHookRunsOnlyWhenInstalled)
     gGameServices.playGameSound = [](int32_t) {};
     gGameHookState.promptPairs[1][0] = 3;
     gGameHookState.promptPairs[1][1] = 9;
-    Pause_Begin(0, 0, 0); // null hook: skipped
-    EXPECT_EQ(gGameHookState.promptPairs[1][0], 3);
-    gGameHooks.pause = GameHook_ResetPromptPairs;
     Pause_Begin(0, 0, 0);
     for (const auto& pair : gGameHookState.promptPairs) {
         EXPECT_EQ(pair[0], -1);

@@ -40,8 +40,7 @@ void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
     GameServices& s = gGameServices;
     if (s.interactiveDisplayOpen())
         return;
-    if (gGameHooks.pause)
-        gGameHooks.pause();
+    GameHook_ResetPromptPairs();
     SetPausedWords(1);
     s.musicFade(0.0f, 0.5f, kPausedMusicKinds, 1);
     if (pushMenu) {

@@ -69,7 +69,7 @@ int32_t ScriptState(CharacterInstance* c, const char* state, float frameTime)
 }
 
 int32_t InCutscene() { return gCutscenes.current ? 1 : 0; }
-int32_t SpecialLevel() { return gGameHooks.padSpecialLevel && gGameHooks.padSpecialLevel(gCurrentWorld) ? 1 : 0; }
+int32_t SpecialLevel() { return GameHook_IsSpecialLevelA(gCurrentWorld); }
 
 bool Running(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
 bool Absent(const CharacterInstance* c) { return (c->flags4548 & kStateAbsent) != 0; }

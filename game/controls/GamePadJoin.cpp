@@ -28,7 +28,7 @@ int32_t GamePads_CanPlayerJoin(const WorldInfo* world)
         return 0;
     if (Builder_IsPlayerBusy(theBuilderEditor, -1))
         return 0;
-    if (gGameHooks.padSpecialLevel && gGameHooks.padSpecialLevel(world))
+    if (GameHook_IsSpecialLevelA(world))
         return 0;
     if (gPlayState.playStateWord != 0 && gPlayState.playStateWord != 3)
         return 0;

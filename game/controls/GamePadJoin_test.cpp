@@ -21,7 +21,6 @@ public:
         savedTitles_ = gTitlesLevel;
         savedPending_ = gLevelChangePending;
         savedPlay_ = gPlayState;
-        savedHooks_ = gGameHooks;
         savedHookState_ = gGameHookState;
         savedCutscene_ = gCutscenes.current;
         world_.level = &level_;
@@ -37,7 +36,6 @@ public:
         gTitlesLevel = savedTitles_;
         gLevelChangePending = savedPending_;
         gPlayState = savedPlay_;
-        gGameHooks = savedHooks_;
         gGameHookState = savedHookState_;
         gCutscenes.current = savedCutscene_;
     }
@@ -49,7 +47,6 @@ public:
     LevelRecord* savedTitles_ = nullptr;
     uint8_t savedPending_ = 0;
     PlayState savedPlay_;
-    GameHookWords savedHooks_;
     GameHookState savedHookState_;
     LevelCutscene* savedCutscene_ = nullptr;
 };
@@ -65,7 +62,12 @@ TEST_F(DropIn, EachRuleThatKeepsASecondPlayerOut)
         int32_t expected;
     } cases[] = {
         {"level change pending", [](DropIn*) { gLevelChangePending = 1; }, 0},
-        {"pad veto", [](DropIn*) { gGameHooks.padSpecialLevel = [](const WorldInfo*) { return int32_t{1}; }; }, 0},
+        {"special level with its switch",
+         [](DropIn* t) {
+             gGameHookState.specialLevelA = &t->level_;
+             gGameHookState.specialLevelSwitch = 1;
+         },
+         0},
         {"play state 1", [](DropIn*) { gPlayState.playStateWord = 1; }, 0},
         {"play state 3", [](DropIn*) { gPlayState.playStateWord = 3; }, 1},
         {"level flag 0x20", [](DropIn* t) { t->level_.flags = 0x20; }, 0},

@@ -189,7 +189,7 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
         const int32_t read = gPadPlayers.reads[i];
         IdleStep(i, world, read);
         CharacterInstance* c = PlayerSlots[i];
-        if ((gGameHooks.padSpecialLevel && gGameHooks.padSpecialLevel(world)) || read == 0 || read == 1 || blocked)
+        if (GameHook_IsSpecialLevelA(world) || read == 0 || read == 1 || blocked)
             continue;
         // -1 excludes nothing: a character without an action has the same id.
         const bool excluded = gPadPlayers.excludedAction >= 0 && c && c->typeBlock.action.id == gPadPlayers.excludedAction;

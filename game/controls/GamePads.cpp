@@ -122,7 +122,7 @@ constexpr uint32_t kLevelReadFully = 0x400;
 int32_t ReadMode(int32_t port)
 {
     const WorldInfo* world = gCurrentWorld;
-    if (gGameHooks.padSpecialLevel && gGameHooks.padSpecialLevel(world))
+    if (GameHook_IsSpecialLevelA(world))
         return 1;
     const LevelRecord* level = world ? world->level : nullptr;
     if (gGamePadGlobals.fullReadOnce || !level || level == gTitlesLevel || level == gGamePadGlobals.fullReadLevel ||

@@ -20,7 +20,6 @@
 
 namespace {
 
-int32_t gAllPointsCalls = 0;
 int32_t gSourceUnits = 0;
 int32_t gSourceAchieved = 0;
 
@@ -48,8 +47,6 @@ protected:
         gSourceAchieved = 1;
         gCompletionSources.units = [](int32_t) { return gSourceUnits; };
         gCompletionSources.achieved = [](int32_t, int32_t) { return gSourceAchieved; };
-        gAllPointsCalls = 0;
-        gCompletion.allPointsHook = [] { ++gAllPointsCalls; };
     }
     void TearDown() override
     {
@@ -93,7 +90,6 @@ TEST_F(CompletionTest, ARecountAfterUnlockingEverythingReachesTheMaximum)
     Completion_UnlockAll(0);
     EXPECT_EQ(Completion_Points(), gCompletion.maximum);
     EXPECT_EQ(Completion_IsFull(), 1);
-    EXPECT_EQ(gAllPointsCalls, 1);
     EXPECT_EQ(Completion_Items(), gCompletion.itemTotal);
     EXPECT_EQ(gCompletionSums.achieved[kCompStoryAreas], 12u);
     EXPECT_EQ(gCompletionSums.possible[kCompStoryAreas], 12u);

@@ -186,11 +186,9 @@ void Completion_AddPoints(uint32_t amount)
     }
     b.SetU16(kCompletion, static_cast<uint16_t>(c.maximum));
     const uint8_t flags = b.U8(kCompletion + 3);
-    if (!(flags & kCompletionAllPoints)) {
-        if (c.allPointsHook)
-            c.allPointsHook();
+    // The game gives no event of its own for the full count: the flag alone records it.
+    if (!(flags & kCompletionAllPoints))
         b.SetU8(kCompletion + 3, flags | kCompletionAllPoints);
-    }
 }
 
 void Completion_AddItem()
@@ -202,11 +200,8 @@ void Completion_AddItem()
     const uint8_t items = static_cast<uint8_t>(Completion_Items() + 1);
     b.SetU8(kCompletion + 2, items);
     const uint8_t flags = b.U8(kCompletion + 3);
-    if (items == c.itemTotal && !(flags & kCompletionAllItems)) {
-        if (c.allItemsHook)
-            c.allItemsHook();
+    if (items == c.itemTotal && !(flags & kCompletionAllItems))
         b.SetU8(kCompletion + 3, flags | kCompletionAllItems);
-    }
 }
 
 int32_t Completion_IsFull() { return gSaveData.block.U8(kCompletion + 3) & kCompletionAllPoints; }

@@ -106,8 +106,6 @@ struct CompletionTotals {
     uint32_t maximum = 0;
     uint32_t itemTotal = 0;
     uint32_t runningPoints = 0;
-    void (*allPointsHook)() = nullptr;
-    void (*allItemsHook)() = nullptr;
 };
 extern CompletionTotals gCompletion;
 void Completion_AddPoints(uint32_t amount);

@@ -176,26 +176,20 @@ TEST_F(SaveDataTest, UnlockingEverythingSetsTheAreaAndLevelBitsAndTheLimits)
     EXPECT_EQ(U32At(base + 0x13CC + 20 + 8), 3u << 20);
 }
 
-int gHookCalls = 0;
-
-TEST_F(SaveDataTest, PointsStopAtTheMaximumAndCallTheHookOnce)
+TEST_F(SaveDataTest, PointsStopAtTheMaximumAndMarkTheSaveFullOnce)
 {
     Completion_AddPoints(5); // no block: only the running total
     EXPECT_EQ(gCompletion.runningPoints, 5u);
     Allocate();
     gCompletion.maximum = 100;
-    gHookCalls = 0;
-    gCompletion.allPointsHook = [] { ++gHookCalls; };
     Completion_AddPoints(95);
     EXPECT_EQ(Completion_Points(), 95);
     EXPECT_EQ(Completion_IsFull(), 0);
     Completion_AddPoints(10);
     EXPECT_EQ(Completion_Points(), 100);
-    EXPECT_EQ(gHookCalls, 1);
     EXPECT_EQ(Completion_IsFull(), 1);
     Completion_AddPoints(10);
     EXPECT_EQ(Completion_Points(), 100);
-    EXPECT_EQ(gHookCalls, 1);
     EXPECT_EQ(gCompletion.runningPoints, 120u);
 }
 
@@ -206,12 +200,9 @@ TEST_F(SaveDataTest, ItemsCountOnlyUpToATotal)
         Completion_AddItem();
     EXPECT_EQ(Completion_Items(), 0); // no total: never changes
     gCompletion.itemTotal = 2;
-    gHookCalls = 0;
-    gCompletion.allItemsHook = [] { ++gHookCalls; };
     for (int i = 0; i < 4; ++i)
         Completion_AddItem();
     EXPECT_EQ(Completion_Items(), 2);
-    EXPECT_EQ(gHookCalls, 1);
     EXPECT_NE(gSaveData.block.data[0x1A83] & kCompletionAllItems, 0);
 }
 
