@@ -87,7 +87,6 @@ TEST_F(DovanConfigTest, InstallAppliesTheMagicSwitches)
     EXPECT_EQ(gSpellItOptions.altMode2, 1);
     EXPECT_EQ(gSpellItOptions.altScale, 0.666f);
     EXPECT_EQ(gSpellItOptions.useLimit, 0.7f);
-    EXPECT_NE(gSpellItOptions.hook, nullptr);
 }
 
 TEST_F(DovanConfigTest, GameKeywordsReachTheHandlerAndApplyRuns)

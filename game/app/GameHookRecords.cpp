@@ -62,27 +62,17 @@ void GameHookRecords_Install()
     gItemInterface.bytes[0] = 0;
     gItemInterface.bytes[1] = 1;
 
-    // Record C is the magic-target unit's settings: speed-up on at 0.666, the hold threshold and
-    // the sparkles of a target the players can cast at, at the rate of last frame's eligible targets.
+    // Record C is the magic-target unit's settings: speed-up on at 0.666 and the hold threshold.
     gGizmoMagicSettings.speedUp = 1;
     gGizmoMagicSettings.speedMultiplier = 0.666f;
     gGizmoMagicSettings.levitationThreshold = 0.7f;
-    gGizmoMagicSettings.callback = [](GizmoMagic* target, const float* point, float radius, int32_t count) {
-        Sparkles_MagicTargetGizmo(target, point, radius, static_cast<float>(count));
-    };
-    // Record B is the spell-letter unit's own options: auto-building allowed, its speed, the aim
-    // hold time and the glint.
+    // Record B is the spell-letter unit's own options: auto-building allowed, its speed and the aim
+    // hold time.
     gSpellItOptions.altMode = 1;
     gSpellItOptions.altScale = 0.666f;
     gSpellItOptions.useLimit = 0.7f;
-    gSpellItOptions.hook = [](GizmoSpellIt* gizmo, const float* centre, float radius, float rate) {
-        Sparkles_SpellLetter(gizmo, centre, radius, rate);
-    };
-    // Record A is the locomote unit's highlight record: its sparkle on a shown construction.
+    // Record A is the locomote unit's highlight record: its level.
     gLocomoteHighlight.level = 0.7f;
-    gLocomoteHighlight.callback = [](GizmoLocomote* gizmo, const float* centre, float radius, int32_t count) {
-        Sparkles_Construction(gizmo, centre, radius, static_cast<float>(count));
-    };
 }
 
 void GameHookRecords_Reset()

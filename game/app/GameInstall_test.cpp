@@ -394,14 +394,12 @@ TEST_F(GameInstallTest, SpellItStartUpValuesAreChangedByTheHookInstallation)
     EXPECT_EQ(SpellItOptions{}.altScale, 1.0f);
     EXPECT_EQ(SpellItOptions{}.useLimit, 4.0f);
     EXPECT_EQ(SpellItOptions{}.enabled + SpellItOptions{}.altMode + SpellItOptions{}.altMode2, 0);
-    EXPECT_EQ(SpellItOptions{}.hook, nullptr);
     EXPECT_EQ(std::vector<float>(SpellItWobble, SpellItWobble + kSpellItWobbleCount),
               (std::vector<float>{0.01f, 0.05f, 0.01f, 1.0f}));
     GameHookRecords_Install();
     EXPECT_EQ(gSpellItOptions.altMode, 1);
     EXPECT_EQ(gSpellItOptions.altScale, 0.666f);
     EXPECT_EQ(gSpellItOptions.useLimit, 0.7f);
-    EXPECT_NE(gSpellItOptions.hook, nullptr);
     GameHookRecords_Reset();
 }
 

@@ -195,10 +195,7 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gBoltHooks.ignoreOthersWhenTargeted, 1);
     EXPECT_EQ(gCharacterHooks.enabled, 1);
     EXPECT_EQ(gCountsAsPlayerHook, &Character_CountsAsPlayer);
-    EXPECT_NE(gSpellItOptions.hook, nullptr);
-    EXPECT_NE(gLocomoteHighlight.callback, nullptr);
     EXPECT_FLOAT_EQ(gLocomoteHighlight.level, 0.7f);
-    EXPECT_NE(gGizmoMagicSettings.callback, nullptr);
     EXPECT_FLOAT_EQ(gGizmoMagicSettings.speedMultiplier, 0.666f);
     EXPECT_FLOAT_EQ(gGizmoMagicSettings.levitationThreshold, 0.7f);
 

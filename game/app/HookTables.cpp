@@ -376,7 +376,6 @@ const HookTable kHookTables[] = {
              pakRelease, beginPlayerDrawPass, charHasLocator, drawSpecial, drawCameraView),
     RY_HOOKS(gCompletionSources, units, achieved),
     RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
-    RY_HOOKS(gLocomoteHighlight, callback),
     RY_HOOKS(gCollection, refresh),
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),
@@ -586,7 +585,6 @@ const HookTable kHookTables[] = {
     // hazard zones; game/gizmos: pots, blow-ups
     RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
     // game/spells: spells and casting
-    RY_HOOKS(gSpellItOptions, hook),
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
              drawThingFaded, random, createLevelObject, releaseLevelObject),
@@ -707,7 +705,6 @@ const HookTable kHookTables[] = {
              setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
              createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
              clock, secondClock, cameraRotation, streak, drawSpecial, random),
-    RY_HOOKS(gGizmoMagicSettings, callback),
     RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,

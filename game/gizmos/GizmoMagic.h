@@ -166,8 +166,6 @@ struct GizmoMagicSettings {
     uint8_t holdBack = 0;
     float speedMultiplier = 1.0f;
     float levitationThreshold = 4.0f;
-    // (target, point, radius, eligible targets of the last frame)
-    void (*callback)(GizmoMagic* target, const float* point, float radius, int32_t count) = nullptr;
 };
 extern GizmoMagicSettings gGizmoMagicSettings;
 

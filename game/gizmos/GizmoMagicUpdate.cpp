@@ -1,6 +1,7 @@
 // The frame's move of the magic targets: casting and release, holds, returns,
 // the stacks of each group, the finishing actions, sounds and sparkles.
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameMaths.h"
@@ -360,13 +361,13 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
     if (viewMask && (Holding() || !AtEnd()) && settings.sparkles) {
         if (settings.callbackMode) {
             if (*pick >= 0 && *pick == *eligible) {
-                if (settings.callback && !(H().playerUsing && H().playerUsing(this))) {
+                if (!(H().playerUsing && H().playerUsing(this))) {
                     float at[3] = {centre[0], centre[1], centre[2]};
                     float r = radius;
                     const int32_t n = ObjectCount(this);
                     if ((magicFlags & kMagicPerObject) && n > 0 && H().objectSphere)
                         H().objectSphere(animSet, static_cast<int32_t>(Random16() / (65535 / n + 1)), at, &r);
-                    settings.callback(this, at, r * effectScale, lastCount);
+                    Sparkles_MagicTargetGizmo(this, at, r * effectScale, static_cast<float>(lastCount));
                 }
                 *pick = -1;
             }

@@ -20,6 +20,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/gizmos/Sparkles.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -761,23 +762,26 @@ TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
 {
     auto t = Load(20, {Fields{}})[0];
     Magic()->LoadProgress(&world, nullptr);
-    static int32_t gCalls, gCount;
+    // The sparkles burst at the rate of last frame's eligible targets: one a second for a 0.55 s
+    // frame gives 5 or 6 of them.
+    static int32_t gCalls;
     gCalls = 0;
-    gCount = -1;
+    const auto savedEmit = gSparkleEmit;
+    gSparkleEmit = [](int32_t, const float*) { ++gCalls; };
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.55f;
     gGizmoMagicSettings.sparkles = 1;
     gGizmoMagicSettings.callbackMode = 1;
-    gGizmoMagicSettings.callback = [](GizmoMagic*, const float*, float, int32_t n) {
-        ++gCalls;
-        gCount = n;
-    };
     ASSERT_EQ(GizmoMagic_LastEligibleCount(), 0);
     Magic()->LateUpdate(&world, kDt);
     EXPECT_EQ(gCalls, 0);
     EXPECT_EQ(GizmoMagic_LastEligibleCount(), 1);
     EXPECT_EQ(Magic()->visible, std::vector<GizmoMagic*>{t});
     Magic()->LateUpdate(&world, kDt);
-    EXPECT_EQ(gCalls, 1);
-    EXPECT_EQ(gCount, 1);
+    EXPECT_GE(gCalls, 5);
+    EXPECT_LE(gCalls, 6);
+    gSparkleEmit = savedEmit;
+    Game_FrameTime = savedFrame;
 
     // The camera looks along +z: from 5 before the target it sees it, from 5 past it, facing
     // away, the target is unseen by every view: neither eligible nor listed.

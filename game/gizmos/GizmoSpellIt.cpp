@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -454,7 +455,7 @@ void GizmoSpellItManager::PostUpdate(WorldInfo* level, float dt)
     int32_t count = 0;
     ForEachSpellIt(this, [&](GizmoSpellIt* s) {
         s->Update(dt);
-        const bool eligible = gSpellItOptions.enabled && gSpellItOptions.hook && s->IsOn() &&
+        const bool eligible = gSpellItOptions.enabled && s->IsOn() &&
                               s->state != kSpellItFinished && !s->group.blocked;
         if (!eligible)
             return;
@@ -474,7 +475,7 @@ void GizmoSpellItManager::PostUpdate(WorldInfo* level, float dt)
             const bool used = s->state == kSpellItIdle && H().playerUsingPart && H().playerUsingPart(s, part);
             if (have && !used) {
                 const float rate = s->state == kSpellItIdle ? static_cast<float>(n) : static_cast<float>(n) * 20.0f;
-                gSpellItOptions.hook(s, centre, radius, rate);
+                Sparkles_SpellLetter(s, centre, radius, rate);
             }
             chosen = -1;
         }

@@ -19,13 +19,11 @@ class GizmoSpellIt;
 
 // The unit's options; the game's start-up and settings routines change some.
 struct SpellItOptions {
-    uint8_t enabled = 0;   // the manager's update calls hook (the glint) only while set
+    uint8_t enabled = 0;   // the manager's update glints only while set
     uint8_t altMode = 0;   // auto-building allowed for gizmos whose auto-build bit is set
     uint8_t altMode2 = 0;  // players use the alternative cast button and never auto-build
     float altScale = 1.0f; // the building time scale while auto-building
     float useLimit = 4.0f; // seconds a player aims at a piece before the targeting starts the cast
-    // The glint: (gizmo, centre, radius, rate).
-    void (*hook)(GizmoSpellIt* gizmo, const float* centre, float radius, float rate) = nullptr;
 };
 extern SpellItOptions gSpellItOptions;
 

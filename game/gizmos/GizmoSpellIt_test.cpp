@@ -19,6 +19,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/gizmos/Sparkles.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,7 +163,6 @@ TEST_F(SpellItTest, StartUpValuesAndOutputsByState)
     EXPECT_EQ(fresh.altScale, 1.0f);
     EXPECT_EQ(fresh.useLimit, 4.0f);
     EXPECT_EQ(fresh.enabled, 0);
-    EXPECT_EQ(fresh.hook, nullptr);
     EXPECT_EQ(std::vector<float>(SpellItWobble, SpellItWobble + 4), (std::vector<float>{0.01f, 0.05f, 0.01f, 1.0f}));
 
     GizmoSpellIt* s = Make(3);
@@ -383,14 +383,13 @@ TEST_F(SpellItTest, AFloatDropFromAPivotOneAboveIsSpedUpToLandAtTheSettleTime)
 
 TEST_F(SpellItTest, TheGlintCountCarriesToTheNextFrame)
 {
+    // The glint is a sparkle burst at the rate of the count carried over: at 2 a second for a
+    // 0.275 s frame, 5 or 6 sparkles (a busy piece's twentyfold rate would reach the cap of 10).
     static int glints = 0;
-    static float lastRate = 0.0f;
     glints = 0;
+    const auto savedEmit = gSparkleEmit;
+    gSparkleEmit = [](int32_t, const float*) { ++glints; };
     gSpellItOptions.enabled = 1;
-    gSpellItOptions.hook = [](GizmoSpellIt*, const float*, float, float rate) {
-        ++glints;
-        lastRate = rate;
-    };
     gGizmoSpellIt.partSphere = [](KuboSpecial*, float* c, float* r) {
         c[0] = c[1] = c[2] = 0.0f;
         *r = 0.5f;
@@ -401,9 +400,11 @@ TEST_F(SpellItTest, TheGlintCountCarriesToTheNextFrame)
     Frames(1);
     EXPECT_EQ(glints, 0); // no count from an earlier frame
     EXPECT_EQ(GizmoSpellIt_GlintCount(), 2);
+    Game_FrameTime = 0.275f;
     Frames(1);
-    EXPECT_EQ(glints, 1);
-    EXPECT_EQ(lastRate, 2.0f);
+    EXPECT_GE(glints, 5);
+    EXPECT_LE(glints, 6);
+    gSparkleEmit = savedEmit;
 }
 
 // One record of section version 3 or 4, with a name block behind the flag.

@@ -236,7 +236,6 @@ struct LocomoteHighlight {
     uint8_t enabled = 0;
     uint8_t reachTest = 0;
     float level = 4.0f;
-    void (*callback)(GizmoLocomote* gizmo, const float* centre, float radius, int32_t count) = nullptr; // the sparkle
 };
 extern LocomoteHighlight gLocomoteHighlight;
 

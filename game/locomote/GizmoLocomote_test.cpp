@@ -856,7 +856,6 @@ TEST_F(LocomoteUpdateTest, TheGamesHighlightSparklesRoundAPieceOfAShownConstruct
     const auto savedEmit = gSparkleEmit;
     const float savedFrame = Game_FrameTime;
     GameHookRecords_Install();
-    ASSERT_NE(gLocomoteHighlight.callback, nullptr);
     gLocomoteHighlight.enabled = 1; // the game's first magic switch
     static std::vector<std::array<float, 3>> emitted;
     emitted.clear();

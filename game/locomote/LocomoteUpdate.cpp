@@ -3,6 +3,7 @@
 // the attraction onto the place, respawning and plugging.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
@@ -503,7 +504,7 @@ void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
         g->flags |= kGizmoWake;
         if (!gLocomoteHighlight.enabled)
             continue;
-        if (gLocomoteHighlight.callback && pick >= 0 && pick == count) {
+        if (pick >= 0 && pick == count) {
             const int32_t pieces = g->PieceCount();
             if (pieces > 0) {
                 const int32_t kk = static_cast<int32_t>((H().random ? H().random() : 0) /
@@ -517,7 +518,7 @@ void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
                     for (int32_t c = 0; c < 3; ++c)
                         world[c] = centre[0] * m[c] + centre[1] * m[4 + c] + centre[2] * m[8 + c] + m[12 + c];
                     if (!(H().playerUsingPiece && H().playerUsingPiece(g, kk)))
-                        gLocomoteHighlight.callback(g, world, radius, n);
+                        Sparkles_Construction(g, world, radius, static_cast<float>(n));
                 }
             }
             pick = -1;
