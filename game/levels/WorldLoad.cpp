@@ -453,11 +453,10 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
-    GizmoSys_LevelStarted, GizmoSys_LevelEnded,
-    ResetProgress, LevelProgress_Free, Menu_ResetStack, PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
-    SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, LevelTimerWord, PrintOverlay,
+    ResetProgress, PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
+    SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
     Level_PrepareFlowActionTargets,
-    Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
+    Particles_FlushAllEmitters,
     TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
     LoadLevelEffects, ReleaseLevelEffects,
     LoadSets, SetsStarted, SetsEnding, ReleaseSets,
@@ -465,9 +464,7 @@ WorldLoadServices gWorldLoad = {
     LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
     LoadLevelAnimation, LevelAnimFile_Free,
     MakeBuilderRecord, BuilderFinishLoad,
-    LoadFlow, ReleaseFlow, BindComplexGizmos,
-    AllocateProgress, SaveProgress,
-    FrontEnd_LoadLevelScene, RySceneDestroy,
+    LoadFlow, ReleaseFlow, BindComplexGizmos, RySceneDestroy,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -1018,8 +1015,7 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The cutscenes, once the gizmos that name some of them are read.
-    if (gWorldLoad.loadCutscenes)
-        gWorldLoad.loadCutscenes(world);
+    LoadCutscenes(world);
     if (Aborted())
         return abort();
 
@@ -1057,8 +1053,7 @@ void WorldInfo_Load(WorldInfo* world)
     }
 
     // The screen scene, after the level's own scene.
-    if (gWorldLoad.screenScene)
-        gWorldLoad.screenScene(world);
+    FrontEnd_LoadLevelScene(world);
     if (Aborted())
         return abort();
 
@@ -1140,8 +1135,7 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.gizmoLevelObjects(world);
 
     // The progress records, restored from or stored into the progress store.
-    if (gWorldLoad.progressAllocate)
-        gWorldLoad.progressAllocate(world);
+    AllocateProgress(world);
 
     // The builder's level start-up.
     if (builderLevel && gWorldLoad.builderFinishLoad)
@@ -1193,8 +1187,7 @@ void Level_PostLevelStarted()
     Framework_SetActiveLevelObject(gGameFramework, world->container);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
-    if (gWorldLoad.levelOpening)
-        gWorldLoad.levelOpening(world);
+    Cutscene_StartLevelOpening(world);
     Lighting_EnsureGlobalShadowLights();
     if (gWorldLoad.resetParticles)
         gWorldLoad.resetParticles();
@@ -1254,8 +1247,8 @@ void Level_StartSetUp(WorldInfo* world)
     // this one take them again, the first on port 0's pad.
     GamePads_Reset();
     InteractiveDisplays_LevelStart(world);
-    if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
-        gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
+    if (world->gizmoSys)
+        GizmoSys_LevelStarted(world->gizmoSys, 1);
     Characters_LevelStart();
     if (world->gizmoSys && gWorldLoad.gizmoSetupLevel)
         gWorldLoad.gizmoSetupLevel(world);
@@ -1271,8 +1264,7 @@ void Level_StartSetUp(WorldInfo* world)
         item = gPendingStartItem;
         gPendingStartMenu = gPendingStartItem = -1;
     }
-    if (gWorldLoad.menuReset)
-        gWorldLoad.menuReset();
+    Menu_ResetStack();
     if (gWorldLoad.menuPush)
         gWorldLoad.menuPush(menu, item);
     CharacterLights_Reset();
@@ -1295,12 +1287,11 @@ void Level_PostLevelEnding()
     if (!world || !world->started)
         return;
     // The state at departure goes into the level's and the area's blocks while the objects still hold it.
-    if (gWorldLoad.progressSave)
-        gWorldLoad.progressSave(world);
+    SaveProgress(world);
     if (world->setList && gWorldLoad.setsEnding)
         gWorldLoad.setsEnding(world);
-    if (world->gizmoSys && gWorldLoad.gizmoLevelEnd)
-        gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
+    if (world->gizmoSys)
+        GizmoSys_LevelEnded(world->gizmoSys, 0);
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, false);
@@ -1355,8 +1346,7 @@ void WorldInfo_Unload(WorldInfo* world)
         VfxData_Shutdown();
         world->loadedVfxData = 0;
     }
-    if (gWorldLoad.progressUnload)
-        gWorldLoad.progressUnload(world);
+    LevelProgress_Free(world);
     KineScene* const physics = world->physicsScene;
     if (physics && RyGetCollisionScene() == physics)
         RySetCollisionScene(nullptr, -1, 3);
@@ -1378,8 +1368,7 @@ void WorldInfo_Unload(WorldInfo* world)
     world->cartTable = nullptr;
     Zorezir_LevelUnload(world);
     if (world->gizmoSys) {
-        if (gWorldLoad.gizmoLevelEnd)
-            gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
+        GizmoSys_LevelEnded(world->gizmoSys, 0);
         if (gWorldLoad.destroyGizmoSys)
             gWorldLoad.destroyGizmoSys(world->gizmoSys);
         world->gizmoSys = nullptr;
@@ -1401,8 +1390,8 @@ void WorldInfo_Unload(WorldInfo* world)
     if (world->levelAnimation != -1 && gWorldLoad.releaseLevelAnimation)
         gWorldLoad.releaseLevelAnimation(world->levelAnimation);
     world->levelAnimation = -1;
-    if ((world->cutscenes || world->commonObjects) && gWorldLoad.releaseCutscenes)
-        gWorldLoad.releaseCutscenes(world);
+    if (world->cutscenes || world->commonObjects)
+        ReleaseCutscenes(world);
     if (ZoneVisibilityTable && ZoneVisibilityTable == world->zoneVisibility) {
         ZoneVisibilityTable = nullptr;
         ZoneVisibilityCount = 0;
@@ -1549,7 +1538,7 @@ void Level_UpdateStreaming(WorldInfo* world)
     const bool busy = gWorldLoad.bgBusy && gWorldLoad.bgBusy();
     const WorldInfo* other = world == WorldInfo_A() ? WorldInfo_B() : WorldInfo_A();
     const bool otherHolds = other && other->loaded && other->levelIndex == gStreamTarget;
-    const int32_t timer = gWorldLoad.levelTimerWord ? gWorldLoad.levelTimerWord() : 3;
+    const int32_t timer = LevelTimerWord();
     if (timer > 2 && gLoadingLevel == -1 && !busy && !otherHolds && sameArea) {
         gLoadingLevel = gStreamTarget;
         gRequestedLevel = gStreamTarget;

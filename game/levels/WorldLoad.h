@@ -73,13 +73,9 @@ struct WorldLoadServices {
     GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
     bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);
     void (*destroyGizmoSys)(GizmoSys* gizmoSys);
-    void (*gizmoLevelStart)(GizmoSys* gizmoSys, int32_t arg);
-    void (*gizmoLevelEnd)(GizmoSys* gizmoSys, int32_t arg);
-    // Progress records: reset at level ending, released at unload.
+    // Progress records: reset at level ending.
     void (*progressReset)(WorldInfo* world);
-    void (*progressUnload)(WorldInfo* world);
-    // Start set-up: the menu stack and the start menu; streaming waits while a menu is open.
-    void (*menuReset)();
+    // Start set-up: the start menu; streaming waits while a menu is open.
     void (*menuPush)(int32_t menuId, int32_t item);
     int32_t (*menuCurrentId)();
     // The background-process thread: busy, and a job posted.
@@ -94,18 +90,12 @@ struct WorldLoadServices {
                            int32_t* level);
     uint32_t (*gameTick)();
     float (*frameTime)();
-    int32_t (*levelTimerWord)();
     void (*print)(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b);
     // At load, once the complex gizmos are bound: the targets of the flow
     // boxes' visibility and dynamic actions.
     void (*prepareFlowTargets)(WorldInfo* world);
     // Level start: the particle emitters flushed.
     void (*resetParticles)();
-    // Load, once the gizmos are read: the level's cutscene set; unload: its
-    // release; level start: the cutscene that opens the level.
-    void (*loadCutscenes)(WorldInfo* world);
-    void (*releaseCutscenes)(WorldInfo* world);
-    void (*levelOpening)(WorldInfo* world);
     // The level text pak: its size (0 none), its static load at the cursor
     // (never past end) and its release; the level texts come from it while held.
     int64_t (*textPakSize)();
@@ -153,11 +143,6 @@ struct WorldLoadServices {
     // At load, after the interactive displays: the complex gizmos' parts,
     // flows and outputs, then every manager's links.
     void (*bindComplexGizmos)(WorldInfo* world);
-    // At load, after the complex gizmos: the level's progress records; the level ending saves them first.
-    void (*progressAllocate)(WorldInfo* world);
-    void (*progressSave)(WorldInfo* world);
-    // At load, after the camera socks: the screen scene (the titles backdrop or the demo screen).
-    void (*screenScene)(WorldInfo* world);
     // At unload, each of the world's scenes: its textures, shaders and draw
     // registration (the memory is the world buffer's).
     void (*releaseScene)(RyGScene* scene);

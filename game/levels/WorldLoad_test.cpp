@@ -82,6 +82,7 @@
 #include "game/specials/KuboSpecial.h"
 
 #include "game/hud/GameTimers.h"
+#include "game/progress/LevelProgress.h"
 #include "game/levels/LevelSelection.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,7 @@ protected:
         };
         gWorldLoad.gameTick = [] { return gRec->tick; };
         gWorldLoad.frameTime = [] { return 0.1f; }; // half a second is 5 ticks
+        savedPlayFrames_ = gGameTimers.play.frames;
         gWorldLoad.print = [](const char* text, float, float, uint8_t r, uint8_t g, uint8_t b) {
             Note(std::string(text) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
                                   std::to_string(b));
@@ -264,6 +266,10 @@ protected:
     {
         if (WorldInfo_A())
             WorldInfo_UnloadAll(1);
+        // The areas' progress records outlive the levels that made them.
+        for (int32_t i = 0; gAreas && i < gAreaCount; ++i)
+            AreaProgress_Free(&gAreas[i]);
+        gGameTimers.play.frames = savedPlayFrames_;
         CMListBase::Clear(&gFrameworkList);
         gWorldLoad = saved_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
@@ -311,6 +317,7 @@ protected:
     static CMListBase gFrameworkList;
     Record rec_;
     WorldLoadServices saved_{};
+    decltype(gGameTimers.play.frames) savedPlayFrames_{};
     LevelRecord levels_[5];
     AreaRecord areas_[2];
     char folder_[8] = "Hub";
@@ -1239,6 +1246,7 @@ TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
 {
     Load(0);
     Level_PostLevelStarted();
+    gGameTimers.play.frames = 3; // streaming waits for the level's first frames of play
     WorldInfo* world = gActiveWorld; // B
     world->areaAtPreparation = &areas_[0];
     // The other world already holds the target: no load.
@@ -1477,6 +1485,7 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
     Level_PostLevelStarted();
     EXPECT_TRUE(Called("fw 4004"));
     EXPECT_EQ(gActiveWorld, b);
+    gGameTimers.play.frames = 3; // streaming waits for the level's first frames of play
 
     // The second load streams into A and stops midway when the target changes.
     b->areaAtPreparation = &areas_[0];
