@@ -104,9 +104,7 @@ LevelSetServices DefaultServices()
     services.removeSceneSlot = RemoveSetScene;
     // A set's scene lives in the level buffer the next level reuses.
     services.releaseScene = RySceneDestroy;
-    // The game's loading flag; the sets' specials (instanced objects skipped)
-    // and managed gizmos by name.
-    services.gameLoading = [] { return int32_t(gGameLoading); };
+    // The sets' specials (instanced objects skipped) and managed gizmos by name.
     services.findSpecial = [](SpecialSystem* specials, const char* name) {
         return SpecialSystem_FindSpecial(specials, name, 1);
     };
@@ -121,12 +119,6 @@ LevelSetServices DefaultServices()
     };
     services.suspendEffects = TimedFx_SuspendGroup;
     services.releaseEffects = Parts_ClearGroup;
-    services.createContainer = CreateSetContainer;
-    services.destroyContainer = DestroySetContainer;
-    services.loadAnimations = LoadSetAnimations;
-    services.releaseAnimations = LevelAnimFile_Free;
-    services.loadGizmos = LoadSetGizmos;
-    services.releaseGizmos = ReleaseSetGizmos;
     // A set's editor data is its ".led" file, a resource of the current
     // context loaded at once; its release takes the file's scene slot out.
     services.loadEditorData = [](const char* path, const char*) -> void* {
@@ -249,12 +241,12 @@ void LevelSets_InitList(LevelSetList* list, WorldInfo* world)
     if (!list)
         return;
     *list = LevelSetList{};
-    if (!world || !gLevelSetServices.createContainer)
+    if (!world)
         return;
     char name[kLevelSetPathBytes + 16];
     const char* levelName = world->level ? world->level->name : world->levelPath;
     std::snprintf(name, sizeof name, "%s_LSC_TM", levelName);
-    list->container = gLevelSetServices.createContainer(name, world);
+    list->container = CreateSetContainer(name, world);
 }
 
 LevelSet* LevelSets_Find(const LevelSetList* list, const char* name)
@@ -339,7 +331,7 @@ void LevelSets_ReadListFile(LevelSetList* list, const char* path, RyPak* pak, ui
             else if (RyStrICmp(word, "update_tex_anims") == 0)
                 texAnims = true;
         }
-        if (!included || (gLevelSetServices.gameLoading && gLevelSetServices.gameLoading()))
+        if (!included || gGameLoading)
             continue;
         if (LevelSet* set = LevelSet_Load(list, level, pak, loadCursor, loadEnd, 0))
             set->flags = (set->flags & ~kLevelSetTexAnims) | (texAnims ? kLevelSetTexAnims : 0u);
@@ -383,8 +375,7 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
     }
     set->sceneCopy = set->scene;
     std::snprintf(path, sizeof path, "%s.anm", set->basePath);
-    if (gLevelSetServices.loadAnimations)
-        set->animHandle = gLevelSetServices.loadAnimations(path, set->scene);
+    set->animHandle = LoadSetAnimations(path, set->scene);
     std::snprintf(path, sizeof path, "%s.par", set->basePath);
     if (gLevelSetServices.loadEffects)
         set->effectGroup = gLevelSetServices.loadEffects(path, set->scene);
@@ -412,8 +403,7 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
     scratch.specialSystem = specials;
     if (gLevelSetServices.setSlotWorld)
         gLevelSetServices.setSlotWorld(set->sceneSlot, &scratch);
-    if (gLevelSetServices.loadGizmos)
-        gLevelSetServices.loadGizmos(set, &scratch, loadCursor, loadEnd);
+    LoadSetGizmos(set, &scratch, loadCursor, loadEnd);
 
     if (kept)
         set->flags |= kLevelSetKept;
@@ -444,8 +434,7 @@ void LevelSet_Unload(LevelSet* set)
     if (!set)
         return;
     SpecialSfx_FreeSlotOf(&set->sfx);
-    if (gLevelSetServices.releaseGizmos)
-        gLevelSetServices.releaseGizmos(set);
+    ReleaseSetGizmos(set);
     delete set->gizmoWorld;
     set->gizmoWorld = nullptr;
     if (set->specials) {
@@ -459,8 +448,8 @@ void LevelSet_Unload(LevelSet* set)
     if (set->editorData && gLevelSetServices.releaseEditorData)
         gLevelSetServices.releaseEditorData(set->editorData);
     set->editorData = nullptr;
-    if (set->animHandle != -1 && gLevelSetServices.releaseAnimations)
-        gLevelSetServices.releaseAnimations(set->animHandle);
+    if (set->animHandle != -1)
+        LevelAnimFile_Free(set->animHandle);
     set->animHandle = -1;
     if (set->effectGroup != -1 && gLevelSetServices.releaseEffects)
         gLevelSetServices.releaseEffects(set->effectGroup);
@@ -499,8 +488,8 @@ void LevelSets_Free(LevelSetList* list)
     }
     if (published)
         LevelSets_SetList(nullptr);
-    if (list->container && gLevelSetServices.destroyContainer)
-        gLevelSetServices.destroyContainer(list->container);
+    if (list->container)
+        DestroySetContainer(list->container);
     *list = LevelSetList{};
 }
 

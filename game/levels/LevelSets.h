@@ -74,16 +74,11 @@ extern int32_t gLevelSetCounter;
 // What loading a set asks of the other subsystems; an empty entry answers as
 // the neighbour being absent (no scene, no file, nothing made).
 struct LevelSetServices {
-    int32_t (*gameLoading)() = nullptr;
     // The builder theme's set list name and base set of a builder level
     // (either may come back null); false for other levels.
     bool (*builderTheme)(WorldInfo* world, const char** listName, const char** baseSet) = nullptr;
-    LevelContainer* (*createContainer)(const char* name, WorldInfo* world) = nullptr;
-    void (*destroyContainer)(LevelContainer* container) = nullptr;
     RyGScene* (*loadScene)(const char* path, uint8_t** cursor, uint8_t** end) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
-    int32_t (*loadAnimations)(const char* path, RyGScene* scene) = nullptr; // -1 none
-    void (*releaseAnimations)(int32_t handle) = nullptr;
     int32_t (*loadEffects)(const char* path, RyGScene* scene) = nullptr; // -1 none
     void (*releaseEffects)(int32_t group) = nullptr;
     void (*suspendEffects)(int32_t group) = nullptr;
@@ -94,9 +89,6 @@ struct LevelSetServices {
     void (*setSlotWorld)(int32_t slot, WorldInfo* world) = nullptr;
     void* (*loadEditorData)(const char* path, const char* name) = nullptr;
     void (*releaseEditorData)(void* data) = nullptr;
-    // The set's gizmo system and flow for the scratch world.
-    void (*loadGizmos)(LevelSet* set, WorldInfo* scratch, uint8_t** cursor, uint8_t** end) = nullptr;
-    void (*releaseGizmos)(LevelSet* set) = nullptr;
     void (*loadProgress)(LevelSet* set) = nullptr;
     void (*registerWithBuilder)(LevelSet* set) = nullptr;
     void (*updateTexAnims)(LevelSet* set, float timeScale) = nullptr;

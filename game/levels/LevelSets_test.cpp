@@ -130,6 +130,11 @@ TEST_F(LevelSetsTest, OptionsDecideWhichLevelLinesLoad)
     // A list that yields no set gives no list; a missing file the same.
     EXPECT_EQ(LoadList("level Crypt Wii_only\n"), nullptr);
     EXPECT_EQ(LevelSets_Load(nullptr, "levels\\Main\\none.txt", nullptr, nullptr, nullptr), nullptr);
+    // While the game loads, no line loads its set.
+    const uint8_t keptLoading = gGameLoading;
+    gGameLoading = 1;
+    EXPECT_EQ(LoadList("level Tower Wii_only RUV_only\n"), nullptr);
+    gGameLoading = keptLoading;
 }
 
 TEST_F(LevelSetsTest, ASetListedTwiceOrHeldByTheBuilderLoadsOnce)
@@ -356,17 +361,10 @@ TEST_F(LevelSetsTest, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
 
 namespace {
 
-// The game's answers: the loading flag, and a special of a set found by name
-// among its specials.
-TEST_F(LevelSetsTest, TheGameAnswersTheLoadingFlagAndFindsTheSetsSpecials)
+// The game's answer: a special of a set found by name among its specials.
+TEST_F(LevelSetsTest, TheGameFindsTheSetsSpecials)
 {
     const LevelSetServices& game = savedServices_;
-    const uint8_t keptLoading = gGameLoading;
-    gGameLoading = 1;
-    EXPECT_EQ(game.gameLoading(), 1);
-    gGameLoading = 0;
-    EXPECT_EQ(game.gameLoading(), 0);
-    gGameLoading = keptLoading;
 
     SpecialHooks keptHooks = gSpecialHooks;
     const int32_t keptClass = gSpecialSceneClass;
