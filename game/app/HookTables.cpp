@@ -1091,9 +1091,7 @@ const HookTable kHookTables[] = {
              takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
              drawStartPoints, castSphere, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
              itemIndexByName),
-    // characterRiding, isPushingPlayer, pushReaction, impactEffects optional: the character push reaction and the
-    // framework's impact handler are only named as services; bodies collide without them.
-    RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast),
+    RY_HOOKS(gCollisionHooks, bodyMovedFast),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
     // character; character-model boids are not drawn.
     RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, random),

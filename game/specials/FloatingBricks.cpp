@@ -1,4 +1,5 @@
 #include "game/specials/FloatingBricks.h"
+#include "game/vehicles/VehicleContacts.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/locomote/GizmoLocomote.h"
@@ -250,7 +251,8 @@ void CollisionCallBack::OnContacts(EntityPair* pair, KineContactList* contacts)
 {
     if (!pair)
         return;
-    if (gCollisionHooks.vehicleClaims && gCollisionHooks.vehicleClaims(pair, contacts))
+    // A pair with a vehicle body gives its contacts to the vehicle.
+    if (Vehicles_OnPhysicsContact(pair, contacts) != 0)
         return;
     for (Entity* e : {pair->entityA, pair->entityB})
         if (MovingFast(e))
@@ -260,22 +262,16 @@ void CollisionCallBack::OnContacts(EntityPair* pair, KineContactList* contacts)
 
 void CollisionCallBack::OnCharacterHit(Character* character, Entity* entity, KineContact*)
 {
-    if (entity && entity->type == ENTITY_CHARACTER && !(gCollisionHooks.characterRiding &&
-                                                         gCollisionHooks.characterRiding(character))) {
-        if (gCollisionHooks.isPushingPlayer && gCollisionHooks.isPushingPlayer(entity) && gCollisionHooks.pushReaction)
-            gCollisionHooks.pushReaction(character, entity);
-    }
+    // No push reaction of a character against a player's body is given: bodies collide without it.
+    (void)character;
     // A bumped brick drops at once.
     if (entity && entity->type == ENTITY_BODY && gFloatingBricks)
         if (KuboSpecial* s = Special_OfEntity(entity))
             FloatingBrick_Remove(gFloatingBricks, s);
 }
 
-void CollisionCallBack::OnPairStepped(EntityPair* pair)
-{
-    if (gCollisionHooks.impactEffects)
-        gCollisionHooks.impactEffects(pair);
-}
+// No impact effects are given for a stepped pair.
+void CollisionCallBack::OnPairStepped(EntityPair*) {}
 
 namespace {
 FloatingBrickManager gGameFloatingBricks;

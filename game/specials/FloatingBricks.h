@@ -66,16 +66,9 @@ void HoverController_Step(const HoverController* controller, const float* positi
                           const float* angularVelocity, float mass, const float* target, float frameTime,
                           float* force, float* point, float* angularChange);
 
-// What the callbacks reach; a null hook is an absent neighbour.
+// The fast body's report; a null hook reports nothing.
 struct CollisionHooks {
-    // True when the pair concerns a vehicle body (its contacts then went to the vehicle).
-    bool (*vehicleClaims)(EntityPair* pair, KineContactList* contacts) = nullptr;
     void (*bodyMovedFast)(KuboSpecial* special) = nullptr;
-    // The push reaction of a character against a player character's body.
-    bool (*characterRiding)(Character* character) = nullptr;
-    bool (*isPushingPlayer)(Entity* body) = nullptr;
-    void (*pushReaction)(Character* character, Entity* body) = nullptr;
-    void (*impactEffects)(EntityPair* pair) = nullptr;
 };
 extern CollisionHooks gCollisionHooks;
 

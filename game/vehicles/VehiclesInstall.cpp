@@ -277,9 +277,6 @@ bool GlobalSpecial(int32_t index, WorldTextObject* out)
 // The character's no-heart-loss bit (the scripts' "take no damage").
 bool NoDamage(const CharacterInstance* c) { return c && (c->stateFlags & kCharNoHeartLoss); }
 
-// The game's contact callback hands every reported pair to the vehicles first.
-bool VehicleClaims(EntityPair* pair, KineContactList* contacts) { return Vehicles_OnPhysicsContact(pair, contacts) != 0; }
-
 } // namespace
 
 void Vehicles_InstallServices()
@@ -339,7 +336,6 @@ void Vehicles_InstallServices()
         }
     };
 
-    gCollisionHooks.vehicleClaims = VehicleClaims;
     // The character's drawing and posing stand it on its vehicle.
     gCharacterDrawServices.applyRiderMatrix = [](CharacterInstance* c, float* m) { Vehicle_ApplyRiderMatrix(c, m); };
     gCharacterServices.vehicleRiderMatrix = gCharacterDrawServices.applyRiderMatrix;
