@@ -3,6 +3,8 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/CameraCut.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/GameCamera.h"
 #include "game/hud/KuboapiText.h"
 #include "game/spells/MiniCutCaptions.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -17,13 +19,6 @@
 
 namespace {
 
-struct Started {
-    bool cancelled = false;
-    float camera[3] = {}, target[3] = {};
-    float end = 0.0f;
-    int32_t borders = 0;
-};
-std::vector<Started> gCuts;
 std::vector<DynamicCutRequest> gDynamic;
 
 class AIGameCameraCutRows : public ::testing::Test {
@@ -32,25 +27,19 @@ protected:
     {
         kept_ = gCameraCutServices;
         keptState_ = gCameraCut;
-        gCuts.clear();
+        keptPath_ = gGameCamPath;
+        keptScripted_ = GameCam_ScriptedCamera;
+        gCameraCut = CameraCutState{};
         gDynamic.clear();
-        gCameraCutServices.start = [](const CameraCutRequest* r) {
-            Started s;
-            s.cancelled = !r;
-            if (r) {
-                for (int k = 0; k < 3; ++k)
-                    s.camera[k] = r->camera[k], s.target[k] = r->target[k];
-                s.end = r->end;
-                s.borders = r->borders;
-            }
-            gCuts.push_back(s);
-        };
         gCameraCutServices.startDynamic = [](const DynamicCutRequest* r) { gDynamic.push_back(*r); };
     }
     void TearDown() override
     {
+        CameraCut_Start(nullptr); // the running cut lets go of the camera's path
         gCameraCutServices = kept_;
         gCameraCut = keptState_;
+        gGameCamPath = keptPath_;
+        GameCam_ScriptedCamera = keptScripted_;
     }
     void Run(const char* row, std::vector<std::string> words, int32_t first = 1)
     {
@@ -59,37 +48,40 @@ protected:
     }
     CameraCutServices kept_{};
     CameraCutState keptState_{};
+    GameCamPath* keptPath_ = nullptr;
+    GameCamera* keptScripted_ = nullptr;
 };
 
 TEST_F(AIGameCameraCutRows, AnIncompleteTargetMakesNoCutAndTheComputedCameraOrbitsIt)
 {
+    // The cut plays as the camera's scripted path: its eye the cut's camera, its target the cut's.
     Run("CameraCut", {"tgtpos_x=1", "tgtpos_y=2"});
-    EXPECT_TRUE(gCuts.empty());
+    EXPECT_EQ(gCameraCut.running, 0);
     Run("CameraCut", {"tgtpos_x=1", "tgtpos_y=2", "tgtpos_z=3"}, 0);
-    EXPECT_TRUE(gCuts.empty()) << "first call only";
+    EXPECT_EQ(gCameraCut.running, 0) << "first call only";
 
     Run("CameraCut", {"tgtpos_x=1", "tgtpos_y=2", "tgtpos_z=3", "rotx=30", "roty=90", "no_borders"});
-    ASSERT_EQ(gCuts.size(), 1u);
-    const Started& s = gCuts[0];
+    ASSERT_EQ(gCameraCut.running, 1);
+    ASSERT_NE(gGameCamPath, nullptr);
+    const GameCamPath& s = *gGameCamPath;
     EXPECT_FLOAT_EQ(s.target[2], 3.0f);
-    EXPECT_FLOAT_EQ(s.end, 30.0f) << "the default end time";
-    EXPECT_EQ(s.borders, 0);
+    EXPECT_FLOAT_EQ(gCameraCut.end, 30.0f) << "the default end time";
     // (0, 0, 1) pitched up by 30 degrees, then turned a quarter about Y onto +X.
     const float expected[3] = {1.0f + std::cos(0.5235988f), 2.0f + std::sin(0.5235988f), 3.0f};
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(s.camera[k], expected[k], 2e-3f) << k;
-    EXPECT_NEAR(std::hypot(s.camera[0] - 1, s.camera[1] - 2, s.camera[2] - 3), 1.0f, 1e-4f) << "range 1 by default";
+        EXPECT_NEAR(s.eye[k], expected[k], 2e-3f) << k;
+    EXPECT_NEAR(std::hypot(s.eye[0] - 1, s.eye[1] - 2, s.eye[2] - 3), 1.0f, 1e-4f) << "range 1 by default";
 
     Run("CameraCut", {"campos_x=4", "campos_y=5", "campos_z=6", "tgtpos_x=0", "tgtpos_y=0", "tgtpos_z=0",
                       "end_time=infinite"});
-    ASSERT_EQ(gCuts.size(), 2u);
-    EXPECT_FLOAT_EQ(gCuts[1].camera[1], 5.0f);
-    EXPECT_FLOAT_EQ(gCuts[1].end, 1.0e9f);
+    ASSERT_NE(gGameCamPath, nullptr);
+    EXPECT_FLOAT_EQ(gGameCamPath->eye[1], 5.0f);
+    EXPECT_FLOAT_EQ(gCameraCut.end, 1.0e9f);
     Run("CameraCut", {"Reset", "tgtpos_x=0"});
-    ASSERT_EQ(gCuts.size(), 3u);
-    EXPECT_TRUE(gCuts[2].cancelled);
+    EXPECT_EQ(gCameraCut.running, 0) << "cancelled";
+    EXPECT_EQ(gGameCamPath, nullptr);
     Run("CameraCut", {"tgt_character=Nobody"});
-    EXPECT_EQ(gCuts.size(), 3u) << "a target not found";
+    EXPECT_EQ(gCameraCut.running, 0) << "a target not found";
 }
 
 TEST_F(AIGameCameraCutRows, DynamicCutFlagsEachValueAndChoosesItsMode)

@@ -1115,7 +1115,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialAnim),
     // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game
     // camera as it is.
-    RY_HOOKS(gCameraCutServices, start),
+    RY_HOOKS(gCameraCutServices),
     // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds
     // them.
     RY_HOOKS(gHintHooks),

@@ -52,13 +52,9 @@ void PlayCut(const CameraCutRequest* r)
 
 } // namespace
 
-CameraCutServices gCameraCutServices = {PlayCut, nullptr};
+CameraCutServices gCameraCutServices;
 
-void CameraCut_Start(const CameraCutRequest* request)
-{
-    if (gCameraCutServices.start)
-        gCameraCutServices.start(request);
-}
+void CameraCut_Start(const CameraCutRequest* request) { PlayCut(request); }
 
 void DynamicCamCut_Start(const DynamicCutRequest* request)
 {

@@ -47,12 +47,11 @@ struct CameraCutState {
 extern CameraCutState gCameraCut;
 
 struct CameraCutServices {
-    // request null: the cut is cancelled.
-    void (*start)(const CameraCutRequest* request) = nullptr;
     void (*startDynamic)(const DynamicCutRequest* request) = nullptr;
 };
 extern CameraCutServices gCameraCutServices;
 
+// request null: the running cut is cancelled.
 void CameraCut_Start(const CameraCutRequest* request);
 void DynamicCamCut_Start(const DynamicCutRequest* request);
 // Around each advance of a scripted path: a cut's path takes the script's
