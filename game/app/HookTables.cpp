@@ -446,7 +446,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
              particleName, partName, sampleName),
-    RY_HOOKS(gVehicleNeighbours, findTimedEffect, findParticleEffect),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd,
              storeSlotRecord),
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, restoreCharacter, doorTransition,

@@ -336,7 +336,6 @@ TEST_F(VehicleAttachment, TheCharactersDrawAndPoseMatricesFollowItsVehicle)
 {
     const CharacterDrawServices savedDraw = gCharacterDrawServices;
     const CharacterServices savedCharacter = gCharacterServices;
-    const VehicleNeighbours savedNeighbours = gVehicleNeighbours;
     const CollisionHooks savedHooks = gCollisionHooks;
     Vehicles_InstallServices();
     ASSERT_NE(gCharacterDrawServices.applyRiderMatrix, nullptr);
@@ -371,7 +370,6 @@ TEST_F(VehicleAttachment, TheCharactersDrawAndPoseMatricesFollowItsVehicle)
     gVehicleManager = savedManager;
     gCharacterDrawServices = savedDraw;
     gCharacterServices = savedCharacter;
-    gVehicleNeighbours = savedNeighbours;
     gCollisionHooks = savedHooks;
 }
 

@@ -109,7 +109,6 @@ protected:
     KineCallBacks* savedListener = nullptr;
     VehicleManager* savedManager = nullptr;
     VehicleServices savedServices;
-    VehicleNeighbours savedNeighbours;
     CollisionHooks savedHooks;
     GameSfxTable savedSfx;
     RyRndrSubmitState savedSubmit;
@@ -131,7 +130,6 @@ protected:
         ground = kinetest::MakeBoxBody(KineVec(50.0f, 0.5f, 50.0f), vehicletest::At(0, -0.5f, 0), 0.0f);
         scene->AddEntity(ground);
         savedServices = gVehicleServices;
-        savedNeighbours = gVehicleNeighbours;
         savedHooks = gCollisionHooks;
         savedSfx = gGameSfx;
         savedManager = gVehicleManager;
@@ -192,7 +190,6 @@ protected:
         gVehicleManager = savedManager;
         gCurrentWorld = savedWorld;
         gVehicleServices = savedServices;
-        gVehicleNeighbours = savedNeighbours;
         gCollisionHooks = savedHooks;
         gGameSfx = savedSfx;
         Game_FrameTime = savedDt;

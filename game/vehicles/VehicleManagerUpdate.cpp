@@ -3,6 +3,8 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleManager.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
@@ -121,12 +123,11 @@ void Vehicles_ResolveEffects(VehicleManager* m)
     for (int32_t i = 0; i < VEHICLE_EFFECT_NAMES; ++i) {
         const char* name = VehicleEffectNames[i];
         uint32_t id = 0xFFFFu;
-        const int32_t timed = gVehicleNeighbours.findTimedEffect ? gVehicleNeighbours.findTimedEffect(name) : -1;
+        const int32_t timed = TimedEffect_FindDefinitionByName(name);
         if (timed >= 0 && timed < 0xFFFF) {
             id = uint32_t(timed) | 0x10000u;
         } else {
-            const int32_t part =
-                gVehicleNeighbours.findParticleEffect ? gVehicleNeighbours.findParticleEffect(name) : -1;
+            const int32_t part = Particles_FindType(name);
             if (part >= 0 && part < 0xFFFF)
                 id = uint32_t(part);
         }

@@ -7,7 +7,17 @@
 #include "game/vehicles/VehicleSteps.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include <cmath>
 #include <memory>
@@ -28,19 +38,32 @@ protected:
     std::unique_ptr<VehicleManager> m = std::make_unique<VehicleManager>();
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     VehicleServices savedServices;
-    VehicleNeighbours savedNeighbours;
     float savedDt = 0.0f;
+    ed::test::DataRoot root_;
+    ParticleSystemScope particles_;
+    int32_t sandType_ = -1;
 
     void SetUp() override
     {
         savedServices = gVehicleServices;
-        savedNeighbours = gVehicleNeighbours;
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
         gLive.clear();
         gNextHandle = 0;
         gOneShots = 0;
-        gVehicleNeighbours.findParticleEffect = [](const char* name) { return name[0] == 'J' ? 7 : -1; };
+        // The level's particle types hold the sand trail; no timed effect is defined.
+        using namespace ptltest;
+        std::vector<TypeFields> types(1);
+        types[0].name = "J_L_SAND_01";
+        const PtlBytes file = ptltest::File(51, types);
+        std::filesystem::create_directories(root_.root() / "stuff");
+        FILE* f = std::fopen((root_.root() / "stuff" / "vehicle.ptl").string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.b.data(), 1, file.b.size(), f);
+        std::fclose(f);
+        ASSERT_GE(Particles_LoadTypeFile("stuff\\vehicle.ptl", 2, nullptr), 0);
+        sandType_ = Particles_FindType("J_L_SAND_01");
+        ASSERT_GT(sandType_, 0);
         gVehicleServices.startEmitter = [](uint32_t, const float*, const float*, uint32_t flags) -> int32_t {
             if (flags & 1u) {
                 ++gOneShots;
@@ -58,7 +81,6 @@ protected:
     void TearDown() override
     {
         gVehicleServices = savedServices;
-        gVehicleNeighbours = savedNeighbours;
         Game_FrameTime = savedDt;
     }
     // n active vehicles, each with a character in play of the vehicle's name.
@@ -133,14 +155,19 @@ TEST_F(VehicleManagerFrame, TheClockWrapsAndTheEffectNamesAreResolvedOnce)
     m->clock = 9.99f;
     Vehicles_UpdateManager(m.get());
     EXPECT_NEAR(m->clock, 9.99f + 1.0f / 30.0f - 10.0f, 1e-5f);
-    EXPECT_EQ(m->effectIds[16], 7u) << "J_L_SAND_01";
+    EXPECT_EQ(m->effectIds[16], uint32_t(sandType_)) << "J_L_SAND_01";
     EXPECT_EQ(m->effectIds[9], 0xFFFFu) << "not found";
-    gVehicleNeighbours.findTimedEffect = [](const char*) { return 2; };
+    // A timed effect of the name is found before a particle type.
+    const TimedFxDef keptDef = timedFx.defs[2];
+    timedFx.defs[2] = TimedFxDef{};
+    std::strcpy(timedFx.defs[2].name, "VEH_SAND_01");
     Vehicles_UpdateManager(m.get());
-    EXPECT_EQ(m->effectIds[16], 7u) << "not looked up again";
+    EXPECT_EQ(m->effectIds[9], 0xFFFFu) << "not looked up again";
     m->flags &= ~VEHICLE_MANAGER_EFFECTS_RESOLVED;
     Vehicles_UpdateManager(m.get());
     EXPECT_EQ(m->effectIds[9], 2u | 0x10000u) << "a timed effect first";
+    EXPECT_EQ(m->effectIds[16], uint32_t(sandType_));
+    timedFx.defs[2] = keptDef;
 }
 
 TEST_F(VehicleManagerFrame, AContinuousEffectOutlivesOneFrameWithoutRefreshAndGoesTheNext)

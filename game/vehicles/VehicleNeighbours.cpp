@@ -6,7 +6,6 @@
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "ry2api/rycore/ryrandom.h"
 
-VehicleNeighbours gVehicleNeighbours;
 VehicleServices gVehicleServices = [] {
     VehicleServices s;
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {

@@ -15,14 +15,6 @@ struct VehiclePad {
     float aiSpeedLimit = 0.0f;
 };
 
-struct VehicleNeighbours {
-    // Index among the 128 timed-effect definitions (first 16 characters,
-    // any case), or -1.
-    int32_t (*findTimedEffect)(const char* name) = nullptr;
-    // Index in the particle effect name list (entries 1 onward, any case), or -1.
-    int32_t (*findParticleEffect)(const char* name) = nullptr;
-};
-
 // Calls the vehicle code makes into the engine and the game core.
 struct VehicleServices {
     // The vehicle model scene from its path (permanent scene memory), or null.
@@ -128,4 +120,3 @@ struct VehicleServices {
 extern VehicleServices gVehicleServices;
 // The game-wide mode word the vehicle marker reads; no mode sets it yet.
 extern int32_t gGameWideModeWord;
-extern VehicleNeighbours gVehicleNeighbours;

@@ -1,4 +1,6 @@
 #include "game/vehicles/VehicleSetup.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/app/PermData.h"
@@ -461,12 +463,11 @@ void EPfxName(RyParser* p)
     char word[VEHICLE_NAME_BYTES];
     Name(p, word);
     uint32_t effect = 0xFFFFu;
-    const VehicleNeighbours& n = gVehicleNeighbours;
-    int32_t index = n.findTimedEffect ? n.findTimedEffect(word) : -1;
+    int32_t index = TimedEffect_FindDefinitionByName(word);
     if (index >= 0 && index < 128) {
         effect = uint32_t(index) | 0x10000u;
     } else {
-        index = n.findParticleEffect ? n.findParticleEffect(word) : -1;
+        index = Particles_FindType(word);
         if (index >= 0 && index < 0xFFFF)
             effect = uint32_t(index);
     }

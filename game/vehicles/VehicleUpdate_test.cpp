@@ -26,7 +26,6 @@ protected:
     CharListEntry entry{};
     VehicleInstance* vi = nullptr;
     VehicleServices savedServices;
-    VehicleNeighbours savedNeighbours;
     float savedDt = 0.0f;
     static inline uint32_t sDefinitionFlags = 0;
     static inline bool sSpecialMove = false;
@@ -38,7 +37,6 @@ protected:
     {
         VehicleScene::SetUp();
         savedServices = gVehicleServices;
-        savedNeighbours = gVehicleNeighbours;
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
         sDefinitionFlags = 0;
@@ -63,7 +61,6 @@ protected:
     {
         vi->controller = nullptr;
         gVehicleServices = savedServices;
-        gVehicleNeighbours = savedNeighbours;
         Game_FrameTime = savedDt;
         VehicleScene::TearDown();
     }

@@ -281,10 +281,6 @@ bool NoDamage(const CharacterInstance* c) { return c && (c->stateFlags & kCharNo
 
 void Vehicles_InstallServices()
 {
-    VehicleNeighbours& n = gVehicleNeighbours;
-    n.findTimedEffect = TimedEffect_FindDefinitionByName;
-    n.findParticleEffect = Particles_FindType;
-
     VehicleServices& s = gVehicleServices;
     s.loadScene = LoadScene;
     s.findSpecial = FindSpecial;

@@ -34,7 +34,6 @@ protected:
     {
         SoundPlayerTest::SetUp();
         savedServices_ = gVehicleServices;
-        savedNeighbours_ = gVehicleNeighbours;
         savedHooks_ = gCollisionHooks;
         savedSfx_ = gGameSfx;
         savedDt_ = Game_FrameTime;
@@ -46,7 +45,6 @@ protected:
     void TearDown() override
     {
         gVehicleServices = savedServices_;
-        gVehicleNeighbours = savedNeighbours_;
         gCollisionHooks = savedHooks_;
         gGameSfx = savedSfx_;
         Game_FrameTime = savedDt_;
@@ -58,7 +56,6 @@ protected:
     }
 
     VehicleServices savedServices_;
-    VehicleNeighbours savedNeighbours_;
     CollisionHooks savedHooks_;
     GameSfxTable savedSfx_;
     float savedDt_ = 0.0f;
