@@ -937,6 +937,7 @@ void WorldInfo_Load(WorldInfo* world)
     // The level's timed effects, once its scenes are registered.
     if (gWorldLoad.loadEffects)
         gWorldLoad.loadEffects(world);
+    Level_OnEffectsLoaded();
     if (Aborted())
         return abort();
 

@@ -41,6 +41,7 @@
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
@@ -76,6 +77,7 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "game/actions/Minecarts.h"
+#include "game/actions/WandLight.h"
 #include "game/actions/RideSeats.h"
 #include "game/gizmos/GizmoObstacle.h"
 
@@ -402,6 +404,19 @@ TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
     EXPECT_EQ(timedFx.defCount, 0);
     EXPECT_EQ(timedFx.instanceCount, 0);
     TimedFx_Reset();
+}
+
+TEST_F(WorldLoadTest, ALevelLoadLooksUpTheWandLightsMuzzleEffectOnceItsEffectsAreIn)
+{
+    const int32_t savedMuzzle = gWandLight.muzzleEffect;
+    EffectScript_Init(false);
+    EffectScriptTest_LoadText("Begin Other\nEnd\nBegin MUZ_wandlight\nEnd\n");
+    gWandLight.muzzleEffect = -1;
+    Load(0);
+    EXPECT_EQ(gWandLight.muzzleEffect, 1);
+    WorldInfo_UnloadAll(1);
+    EffectScript_Release();
+    gWandLight.muzzleEffect = savedMuzzle;
 }
 
 TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGoAtItsUnload)
