@@ -460,7 +460,6 @@ const HookTable kHookTables[] = {
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, enableLevelOption,
              setUpFirstView, startGame, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
     RY_HOOKS(lightChannels, random),
-    RY_HOOKS(gSceneAnimEffectSets, present, start, move, stop),
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
              particleName, partName, sampleName),
