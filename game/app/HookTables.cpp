@@ -1194,7 +1194,7 @@ const HookTable kHookTables[] = {
     // carry no setup records; names bind through the framework's tables.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
-    RY_HOOKS(gSceneAnimHooks, releaseSlot),
+    RY_HOOKS(gSceneAnimHooks),
     // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects),
