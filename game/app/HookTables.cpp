@@ -417,7 +417,6 @@ const HookTable kHookTables[] = {
              placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
              clipViewerActive, leaveClipViewer, hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera,
              tellHud, releaseRecordHandle),
-    RY_HOOKS(gCutsceneTableServices, movieRegister, musicFindTrack),
     RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
              musicFind, musicSetTrack, musicPlay, musicVolumeNow, musicState, musicStop, padsPressed, fadeLevel,
              fadeStart, lightsAnimate, drawOverlay, setCamera),
