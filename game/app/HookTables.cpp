@@ -472,7 +472,6 @@ const HookTable kHookTables[] = {
              recordCompletionTime, levelRecord),
     RY_HOOKS(gBuilderStartServices, menuSequence, saveReady, slotInUse, text, waitStep, newLevel),
     RY_HOOKS(gBuilderPieceServices, hasSets, setCount, setAt, findCharacter, characterName, findLocator),
-    RY_HOOKS(gBuilderWheelServices, drawWheel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow,
