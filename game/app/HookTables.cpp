@@ -928,7 +928,7 @@ const HookTable kHookTables[] = {
     // mayCastLift, findLiftable, lift optional: no lift controller is given (finding and lifting a liftable object);
     // without them spell mode 2 lifts nothing.
     // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
-    RY_HOOKS(gSpellModes, abilities),
+    RY_HOOKS(gSpellModes),
     // firesThrough, pushAimOut, lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, debrisRamp, spread,
     // aimMatrix, linkedAimYaw, actionProgress optional: the character records carry none of these states
     // (fires-through, close aim, lead bit, aim mode and matrix, weapon kinds, spread, debris ramp); without them
