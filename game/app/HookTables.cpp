@@ -959,7 +959,7 @@ const HookTable kHookTables[] = {
              sceneTargetPosition, walkableHeight),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
-    RY_HOOKS(gBoltReactions, frozen, holdsDisarmable, transformed, inProtectedState),
+    RY_HOOKS(gBoltReactions),
     // entryBolt optional: the shop table's entry bolts are not given; without it no bolt counts as a player spell.
     // forcedBolt optional: characters keep no forced bolt; without it they cast their chosen spell.
     // freezeAt optional: the world has no water system; without it a freeze bolt freezes no water.

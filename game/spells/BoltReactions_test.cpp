@@ -225,7 +225,6 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     c_.typeBlock.action.id = -1;
     // Disarming needs an item in the hand (a stowed one does not count); transform only an
     // untransformed character.
-    ASSERT_NE(gBoltReactions.holdsDisarmable, nullptr) << "the game's own test of the hand";
     ItemSlot& slot = c_.typeBlock.items.slots[0];
     c_.typeBlock.items.itemList = ItemSlotList{&slot, &slot};
     slot.state = kSlotStowed;

@@ -438,20 +438,16 @@ int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
 }
 
 SpellReactionBolts gReactionBolts;
-BoltReactionServices gBoltReactions = [] {
-    BoltReactionServices r;
-    r.frozen = [](const CharacterInstance* c) { return (c->statusBits2 & kStatus2Frozen) ? 1 : 0; };
-    r.transformed = [](const CharacterInstance* c) { return c->transformRecord >= 0 ? 1 : 0; };
-    r.inProtectedState = [](const CharacterInstance* c) { return (c->magicBits & 0x1u) ? 1 : 0; };
-    // The disarming spell reaches a character with an item in its hand.
-    r.holdsDisarmable = [](const CharacterInstance* c) {
-        return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
-    };
-    return r;
-}();
+BoltReactionServices gBoltReactions;
 uint8_t gSpellMissing = 0;
 
 namespace {
+
+bool Frozen(const CharacterInstance* c) { return (c->statusBits2 & kStatus2Frozen) != 0; }
+bool Transformed(const CharacterInstance* c) { return c->transformRecord >= 0; }
+bool InProtectedState(const CharacterInstance* c) { return (c->magicBits & 0x1u) != 0; }
+// The disarming spell reaches a character with an item in its hand.
+bool HoldsDisarmable(const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); }
 
 bool Test(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
 
@@ -557,7 +553,7 @@ int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltR
     if (IsJinx(id))
         return JinxRule(c, id);
     if (Is(id, gSpellBolts.freeze))
-        return !Test(r.frozen, c) && gFixedActions.frozen != -1 && gFixedActions.frozen != ActionOf(c) ? 1 : TypeRule(c, id);
+        return !Frozen(c) && gFixedActions.frozen != -1 && gFixedActions.frozen != ActionOf(c) ? 1 : TypeRule(c, id);
     if (Is(id, b.binding)) {
         const ActionType* action = ActionOf(c) >= 0 ? ActionType_Get(ActionOf(c)) : nullptr;
         if ((action && (action->flags2 & 4u)) || ActionOf(c) == 154)
@@ -565,11 +561,11 @@ int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltR
         return HasAnim(c, 874) ? 1 : TypeRule(c, id);
     }
     if (Is(id, b.disarming))
-        return Test(r.holdsDisarmable, c) ? 1 : TypeRule(c, id);
+        return HoldsDisarmable(c) ? 1 : TypeRule(c, id);
     if (Is(id, b.stunning))
         return Character_StunTest(c, 0, nullptr, 0) ? 1 : TypeRule(c, id);
     if (Is(id, b.transform))
-        return Test(r.transformed, c) ? 0 : 1;
+        return Transformed(c) ? 0 : 1;
     if (Is(id, gSpellBolts.levitation))
         return 1;
     if (Is(id, gSpellBolts.pixie))
@@ -606,7 +602,7 @@ int32_t Bolt_HitCharacter(CharacterInstance* c, SpellBoltRecord* bolt, int32_t i
     if (!skipsReaction && !counts && Bolt_AffectsCharacter(c, id, nullptr))
         return 0;
     if (c->typeBlock.shield <= 0.0f) {
-        if (!Test(r.inProtectedState, c)) {
+        if (!InProtectedState(c)) {
             c->spellHitFlags |= 0x0Au;
             c->lastSpellType = static_cast<int16_t>(id);
             if (r.rememberSource)

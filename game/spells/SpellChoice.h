@@ -139,15 +139,11 @@ struct BoltReactionServices {
     int16_t jinxProofTypes[3] = {-1, -1, -1};
     uint32_t (*jinxFlags)(const CharacterInstance* character) = nullptr;
     const int32_t* jinxBits = nullptr; // ended by -1
-    int32_t (*frozen)(const CharacterInstance* character) = nullptr;
-    int32_t (*holdsDisarmable)(const CharacterInstance* character) = nullptr; // an object of kind 3, held
-    int32_t (*transformed)(const CharacterInstance* character) = nullptr;
     // The hit's counting and reaction tests: the hit-counts flag, the always-hit rule flags,
-    // the plant creature's hold, the protected state.
+    // the plant creature's hold.
     int32_t (*hitCounts)(const CharacterInstance* character) = nullptr;
     int32_t (*alwaysHit)(const CharacterInstance* character) = nullptr;
     int32_t (*heldByPlant)(const CharacterInstance* character) = nullptr;
-    int32_t (*inProtectedState)(const CharacterInstance* character) = nullptr;
     // Where the character keeps the source of the last spell that hit it.
     void (*rememberSource)(CharacterInstance* character, CharacterInstance* source) = nullptr;
     int16_t plantType = -1;
