@@ -1063,7 +1063,7 @@ const HookTable kHookTables[] = {
              playSample, playSound, superDetonators, frame, drawObject, objectLoaded),
     // anchor optional: which characters the points anchor to is not given; without it the points stay where they were
     // set.
-    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend),
+    RY_HOOKS(gMiniCutCameraHooks),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
