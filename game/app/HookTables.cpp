@@ -980,7 +980,7 @@ const HookTable kHookTables[] = {
     // useLocked, holding optional: characters keep no use record nor held object; without them no use locks a cast.
     // inLightLessonStage5 optional: the light lesson's stages are not given; without it no lesson holds the light.
     // playHoldAnimation optional: the bound hold animation is not given; without it the lift hold plays none.
-    RY_HOOKS(gCastButtons, pressed),
+    RY_HOOKS(gCastButtons),
     // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
     // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
@@ -1050,7 +1050,7 @@ const HookTable kHookTables[] = {
     // previousSlot optional: the previous icon slot is not kept; without it an unchosen spell shows the plain icon.
     RY_HOOKS(gTargetIcons),
     // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
-    RY_HOOKS(gTargetLists, listOf, currentTarget),
+    RY_HOOKS(gTargetLists),
     // standingObjectId optional: the physics bodies give no ground-object kind; without it a listed target answers
     // the character's own id only.
     RY_HOOKS(gMagicTargetFacts),

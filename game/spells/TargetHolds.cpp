@@ -27,16 +27,9 @@ int32_t ActionButtonHeld(const CharacterInstance* c)
     return pad && (pad->words[1] & gPadMasks[3]) ? 1 : 0;
 }
 
-CastButtonServices DefaultCastButtons()
-{
-    CastButtonServices s;
-    s.pressed = ActionButtonHeld;
-    return s;
-}
-
 } // namespace
 
-CastButtonServices gCastButtons = DefaultCastButtons();
+CastButtonServices gCastButtons;
 
 uint32_t Character_GetCastBits(const CharacterInstance* c)
 {
@@ -58,7 +51,7 @@ void ChooseCastBolt(CharacterInstance* c)
 {
     if (c->castBolt >= 0)
         return;
-    const TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    const TargetRecord* current = Character_GetCurrentTarget(c);
     int32_t bolt = -1;
     if (current && current->object && Target_Kind(current->word) != kTargetNone) {
         const SpellTarget target = Target_ToSpellTarget(*current);
@@ -84,7 +77,7 @@ uint64_t SpellAbilities(const CharacterInstance* c)
 
 void ClearTarget(CharacterInstance* c)
 {
-    if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+    if (TargetRecord* current = Character_GetCurrentTarget(c))
         *current = TargetRecord{};
 }
 
@@ -134,7 +127,7 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
         if (s.findBlastTarget(c, range, &gizmo)) {
             const uint32_t kind = gizmo.word & kTargetKindMask;
             if ((kind == 5 || kind == 6) && Target_IsOnScreen(c, gizmo.position)) {
-                if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+                if (TargetRecord* current = Character_GetCurrentTarget(c))
                     *current = gizmo;
                 return 1;
             }
@@ -167,9 +160,9 @@ int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIco
         *colour = TargetIconColour{};
     if (!c || !record)
         return -1;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
     if (!list)
-        if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+        if (TargetRecord* current = Character_GetCurrentTarget(c))
             record->bolt = current->bolt;
     if (ViewClass(record->word) != 0)
         return gTargetIcons.specialIcon;
@@ -236,7 +229,7 @@ int32_t Target_ApplyHold(CharacterInstance* c, TargetListEntry* entry, float hol
         s.moveHoldFlag(c);
     void* object = entry->object;
     const int32_t sub = (kind == 10 || kind == 11) ? Target_ListSubIndex(entry->word) : -1;
-    if (TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr)
+    if (TargetList* list = Character_GetTargetList(c))
         list->count = 0;
     if (!s.startUse || !s.startUse(c, object, use, sub))
         return 0;
@@ -306,8 +299,8 @@ int32_t TargetList_Step(CharacterInstance* c)
 {
     if (!c)
         return 0;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
-    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
+    TargetRecord* current = Character_GetCurrentTarget(c);
     bool anyHeld = false;
     if (list && list->entries) {
         const TargetListEntry* held = nullptr;
@@ -356,7 +349,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
     if (!c || c->playerIndex < 0)
         return state;
     const CastButtonServices& s = gCastButtons;
-    const bool pressed = s.pressed && s.pressed(c);
+    const bool pressed = ActionButtonHeld(c);
     const uint32_t bits = Character_GetCastBits(c);
     const bool casting = Character_InCastingAction(c);
     if (!casting && s.wheelEntries && s.wheelEntries(c) > 0) {
@@ -413,7 +406,7 @@ int32_t Character_GetCastButtonState(const CharacterInstance* c)
     if (!c)
         return 0;
     const CastButtonServices& s = gCastButtons;
-    const int32_t pressed = s.pressed && s.pressed(c) ? 1 : 0;
+    const int32_t pressed = ActionButtonHeld(c);
     const uint32_t bits = Character_GetCastBits(c);
     if (Character_InCastingAction(c))
         return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;

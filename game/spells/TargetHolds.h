@@ -82,11 +82,10 @@ int32_t Target_ApplyHold(CharacterInstance* character, TargetListEntry* entry, f
 // targets held for levitation become lesson targets, the hold glow shows. 0 on a refused hold.
 int32_t TargetList_Step(CharacterInstance* character);
 
-// The cast button: the pad's action button (mask word 3), the spell-wheel entries of the game
-// data, and what spell modes 2 and 3 test before they hold (the cast-state bits, the casting
-// action and the flagged camera zone are the character's own).
+// The cast button (the pad's action button, mask word 3) reads the spell-wheel entries of the
+// game data, and what spell modes 2 and 3 test before they hold (the cast-state bits, the
+// casting action and the flagged camera zone are the character's own).
 struct CastButtonServices {
-    int32_t (*pressed)(const CharacterInstance* character) = nullptr;
     int32_t (*wheelEntries)(const CharacterInstance* character) = nullptr;
     int16_t noLiftTypes[4] = {-1, -1, -1, -1}; // the groundskeeper, the elf servant, the ghost girl, the headmistress
     int32_t (*useLocked)(const CharacterInstance* character) = nullptr;

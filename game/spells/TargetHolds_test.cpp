@@ -22,8 +22,6 @@
 namespace {
 
 uint64_t gMask = 0;
-TargetList* gList = nullptr;
-TargetRecord* gCurrent = nullptr;
 std::vector<CharacterInstance*> gCharacters;
 CharacterInstance* gSetTarget = nullptr;
 struct UseCall {
@@ -69,8 +67,6 @@ protected:
         gSpellServices.abilities = [](const CharacterInstance*) { return gMask; };
         gSpellServices.entrySlot = [](int32_t entry) { return entry == 31 ? 6 : entry == 40 ? -1 : entry % 8; };
         gTargetLists = TargetListServices{};
-        gTargetLists.listOf = [](const CharacterInstance*) { return gList; };
-        gTargetLists.currentTarget = [](CharacterInstance*) { return gCurrent; };
         gTargetSearch = TargetSearchServices{};
         gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { gSetTarget = t; };
         gBoltTargets = BoltTargetServices{};
@@ -85,8 +81,8 @@ protected:
         gTargetSpells.removePrompt = [](CharacterInstance*, const TargetListEntry* e) { gPrompts.push_back(e->word); };
         gTargetSpells.setHoldGlow = [](CharacterInstance*, float g) { gGlow = g; };
         gMask = 0;
-        gList = nullptr;
-        gCurrent = &current_;
+        c_.targetList = nullptr;
+        current_ = TargetRecord{};
         gCharacters.clear();
         gSetTarget = nullptr;
         gUses.clear();
@@ -132,7 +128,8 @@ protected:
     BoltTypeTable table_;
     WorldInfo world_;
     CharacterInstance c_;
-    TargetRecord current_;
+    // The character's own list and current target.
+    TargetRecord& current_ = c_.targetRecord;
     // The character uses a thing of the kind (its use record's current offer).
     void Using(int32_t kind)
     {
@@ -194,7 +191,7 @@ TEST_F(TargetHolds, IconsByBoltByte)
     TargetList list;
     list.entries = entries;
     list.capacity = 2;
-    gList = &list;
+    c_.targetList = &list;
     struct Case {
         uint32_t word;
         uint8_t bolt;
@@ -227,7 +224,7 @@ TEST_F(TargetHolds, IconsByBoltByte)
         EXPECT_EQ(colour.scale, 1.0f);
     }
     // Without a list the record takes the current target's bolt byte.
-    gList = nullptr;
+    c_.targetList = nullptr;
     current_.bolt = 3;
     TargetRecord r;
     r.word = 8;
@@ -244,7 +241,7 @@ TEST_F(TargetHolds, AutomaticIconLeavesTheHudIndex)
     TargetList list;
     list.entries = entries;
     list.capacity = 1;
-    gList = &list; // with a list the record keeps its own bolt byte
+    c_.targetList = &list; // with a list the record keeps its own bolt byte
     c_.selectedShopEntry = 3;
     c_.spellMode = 3;
     c_.hudSpell = 17;
@@ -298,7 +295,7 @@ TEST_F(TargetHolds, HoldStartsTheKindsUse)
     list.entries = entries;
     list.capacity = 2;
     list.count = 2;
-    gList = &list;
+    c_.targetList = &list;
     gRefuse = 1;
     e.word = 8;
     EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 0);
@@ -312,7 +309,7 @@ TEST_F(TargetHolds, ListStepFollowsHoldsAndRefusals)
     TargetList list;
     list.entries = entries;
     list.capacity = 3;
-    gList = &list;
+    c_.targetList = &list;
     gTargetLists.targeting = 1;
     // No held entry: the HUD index is none and nothing glows.
     c_.hudSpell = 4;
@@ -357,7 +354,7 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
     CharacterInstance other;
     other.position[0] = 1.0f;
     gTargetLists.targeting = 1;
-    gList = nullptr;
+    c_.targetList = nullptr;
     current_.object = &other;
     current_.word = 2;
     current_.bolt = kBoltAutomatic;
@@ -381,7 +378,7 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
     list.entries = entries;
     list.capacity = 1;
     list.count = 1;
-    gList = &list;
+    c_.targetList = &list;
     other.position[0] = 1.0f;
     EXPECT_EQ(TargetList_Step(&c_), 1);
     EXPECT_EQ(Target_ListBolt(entries[0].word), kBoltLesson);
@@ -391,11 +388,12 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
 TEST_F(TargetHolds, CastButtonStates)
 {
     // The cast-state bits are the tap marks of the character's mark word.
-    static int32_t sPressed, sWheel;
+    // The button is the pad's action button.
+    static int32_t sWheel;
+    GamePadState pad;
+    c_.typeBlock.control = &pad;
     c_.actionMarks = 0;
-    sPressed = 0;
     sWheel = 0;
-    gCastButtons.pressed = [](const CharacterInstance*) { return sPressed; };
     gCastButtons.wheelEntries = [](const CharacterInstance*) { return sWheel; };
     struct Case {
         int8_t player;
@@ -414,7 +412,7 @@ TEST_F(TargetHolds, CastButtonStates)
         // Casting is performing the fixed casting action ("SpellCast").
         c_.typeBlock.action.id = k.casting ? kCastingAction : -1;
         sWheel = k.wheel;
-        sPressed = k.pressed;
+        pad.words[1] = k.pressed ? gPadMasks[3] : 0;
         c_.actionMarks = k.bits;
         EXPECT_EQ(Character_GetCastButtonState(&c_), k.state) << int(k.player) << k.casting << k.wheel << k.pressed;
     }
@@ -428,6 +426,7 @@ TEST_F(TargetHolds, CastButtonStates)
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 1);
     c_.actionMarks = 0;
     EXPECT_EQ(Spell_StepCastButton(&c_, 2), 0);
+    c_.typeBlock.control = nullptr;
 }
 
 // The cast-state bits come from the frame start's tap marks: a short press of the cast button

@@ -431,19 +431,10 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     return 1;
 }
 
-namespace {
+TargetList* Character_GetTargetList(const CharacterInstance* c) { return c ? c->targetList : nullptr; }
+TargetRecord* Character_GetCurrentTarget(CharacterInstance* c) { return c ? &c->targetRecord : nullptr; }
 
-TargetList* CharacterTargetList(const CharacterInstance* c) { return c ? c->targetList : nullptr; }
-TargetRecord* CharacterCurrentTarget(CharacterInstance* c) { return c ? &c->targetRecord : nullptr; }
-
-} // namespace
-
-TargetListServices gTargetLists = [] {
-    TargetListServices s;
-    s.listOf = CharacterTargetList;
-    s.currentTarget = CharacterCurrentTarget;
-    return s;
-}();
+TargetListServices gTargetLists;
 
 namespace {
 
@@ -470,7 +461,7 @@ int32_t TargetList_Add(CharacterInstance* c, TargetRecord* record, void*)
     const bool held = Target_IsHoldKind(record->word, record->bolt);
     if (held)
         record->word = (record->word | kTargetHeld) & ~kTargetReleased;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
     if (!list || !list->entries || list->capacity == 0)
         return 1;
     const TargetListEntry entry{record->object, Target_ListWord(*record), record->holdTime};
@@ -518,7 +509,7 @@ void TargetList_RemoveHeld(CharacterInstance* c)
     c->hudSpell = 255;
     if (!gTargetLists.targeting)
         return;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
     if (list && list->entries) {
         int32_t kept = 0;
         for (int32_t i = 0; i < list->count; ++i)
@@ -527,7 +518,7 @@ void TargetList_RemoveHeld(CharacterInstance* c)
         list->count = static_cast<uint8_t>(kept);
         return;
     }
-    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    TargetRecord* current = Character_GetCurrentTarget(c);
     if (current && MagicKind(current->word))
         *current = TargetRecord{};
 }
@@ -582,7 +573,7 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
     float direction[3] = {c->facing[0], c->facing[1], c->facing[2]};
     if (s.boltAim)
         s.boltAim(c, origin, direction);
-    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    TargetRecord* current = Character_GetCurrentTarget(c);
     auto take = [&](CharacterInstance* found) {
         if (s.setCharacterTarget)
             s.setCharacterTarget(c, found);

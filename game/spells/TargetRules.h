@@ -146,12 +146,14 @@ struct TargetList {
 constexpr uint32_t kTargetHeld = 0x1000;
 constexpr uint32_t kTargetReleased = 0x800;
 
-// What the list rules reach: the targeting switch (master switch 2), a character's list (null
-// none) and current target, and the hand-back of a held entry that is replaced.
+// A character's target list (null none) and current target (null for null).
+TargetList* Character_GetTargetList(const CharacterInstance* character);
+TargetRecord* Character_GetCurrentTarget(CharacterInstance* character);
+
+// What the list rules reach: the targeting switch (master switch 2) and the hand-back of a held
+// entry that is replaced.
 struct TargetListServices {
     uint8_t targeting = 0;
-    TargetList* (*listOf)(const CharacterInstance* character) = nullptr;
-    TargetRecord* (*currentTarget)(CharacterInstance* character) = nullptr;
     void (*handBack)(CharacterInstance* character, const TargetListEntry* entry) = nullptr;
 };
 extern TargetListServices gTargetLists;
