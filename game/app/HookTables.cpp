@@ -1108,16 +1108,12 @@ const HookTable kHookTables[] = {
     // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
     // without a builder class do not build and focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
-             hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
-             yawLocked, cannotSave, createCharacter, characterHeightOffset, configureCreature, itemType, iconName,
-             itemFallback, clampToWalls, startPointSnap, tutorialChecks, characterClass, templateEntries, pieceCount,
-             displayName, actionAllowsUse, padPressed, playerCharacter, restHeight, checkFit, insideTerrain,
-             refreshPiece, markersOff, keyFrameTime, animHasFrame, createSocket, socketLinked, characterFlags,
-             menuPieces, characterAvailable, finishRaceRoute, pointingStep, screenPoint, padHeld, autoCommit,
-             buildFromBlock, systemMenuActive, saveDeviceReady, holdPrompt, startTestPlay, pieceMarker, supportPass,
-             takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
-             drawStartPoints, castSphere, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
-             itemIndexByName),
+             hasAnim, setAnim, speeds, stickMagnitude, yawLocked, cannotSave, createCharacter, configureCreature,
+             itemType, iconName, itemFallback, clampToWalls, characterClass, templateEntries, actionAllowsUse,
+             padPressed, playerCharacter, restHeight, checkFit, insideTerrain, markersOff, keyFrameTime,
+             createSocket, menuPieces, finishRaceRoute, pointingStep, screenPoint, padHeld, holdPrompt,
+             startTestPlay, supportPass, takeSnapshot, surfaceRequests, updateGates, castSphere, drawBeam,
+             drawFootprint, drawGhost, projectWorld, printLabel, itemIndexByName),
     // characterRiding, isPushingPlayer, pushReaction, impactEffects optional: the character push reaction and the
     // framework's impact handler are only named as services; bodies collide without them.
     RY_HOOKS(gCollisionHooks, vehicleClaims, bodyMovedFast),

@@ -425,8 +425,7 @@ void Builder_DrawPalettePage(BuilderEditor* b, CharacterInstance* c, float x, fl
     const char* title = PaletteTitle(menu);
     const bool listed = title != nullptr;
     if (!title) {
-        const BuilderPlayerServices& sv = gBuilderPlayerServices;
-        title = sv.displayName ? sv.displayName(c) : nullptr;
+        title = Builder_DisplayName(c);
     }
     int32_t columns = 0, rows = 0;
     Builder_GridLayout(n, &columns, &rows, 0, 0);
