@@ -987,8 +987,8 @@ const HookTable kHookTables[] = {
     // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
     // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
     // press.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, inWater, castRay, frameNumber, rumble, cameraBlend,
-             playGameSound, launch, playerSlot, stickLevel, cameraJolt, cameraShake, rumbleAll),
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, cameraBlend, playGameSound,
+             launch, playerSlot, stickLevel, rumbleAll),
     // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
     // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
