@@ -1013,9 +1013,9 @@ const HookTable kHookTables[] = {
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
-    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
-             mindControlAbility, canBeMindControlled, clearUse, takeOverBegin, resetAIScript, animLength, showBeam,
-             drawBolt, castRay, sparkEffect, emitSparks, headEffect, handPoint, headPoint),
+    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
+             liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript, animLength,
+             showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // queueAnimation optional: no routine queues a character animation after another; without it the cast animations
     // change with their actions.
     // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
