@@ -962,8 +962,7 @@ const HookTable kHookTables[] = {
     // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
     // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
     // plain one.
-    RY_HOOKS(gSpellServices, entrySlot, entryForBit, abilities, hasAnim, animLength, itemAbilities, castButtonState,
-             boltType),
+    RY_HOOKS(gSpellServices, hasAnim, animLength),
     // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.

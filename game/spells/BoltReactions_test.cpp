@@ -84,7 +84,6 @@ protected:
         gReactionBolts.web = kWeb;
 
         gSpellServices = SpellServices{};
-        gSpellServices.boltType = BoltType_Get;
         gSpellServices.hasAnim = [](const CharacterInstance*, int32_t a) { return gAnims.count(a) ? 1 : 0; };
         gSpellServices.targetRole = [](const CharacterInstance* t) { return gRole[t->typeId & 3]; };
         gSpellServices.magicVulnerable = [](const CharacterInstance* t) { return gVulnerable.count(t) ? 1 : 0; };

@@ -67,12 +67,12 @@ bool HasBit(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >
 
 const BoltType* TypeOf(int32_t bolt)
 {
-    return gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    return bolt >= 0 ? BoltType_Get(bolt) : nullptr;
 }
 
 uint64_t SpellAbilities(const CharacterInstance* c)
 {
-    return gSpellServices.abilities ? gSpellServices.abilities(c) : 0;
+    return Character_GetSpellAbilities(c);
 }
 
 void ClearTarget(CharacterInstance* c)
@@ -95,7 +95,7 @@ int32_t SlotIcon(int32_t slot) { return slot >= 0 ? kTargetIconBase + slot : kTa
 
 int32_t EntrySlot(int32_t entry)
 {
-    return entry >= 0 && entry < kShopEntryCount && gSpellServices.entrySlot ? gSpellServices.entrySlot(entry) : -1;
+    return entry >= 0 && entry < kShopEntryCount ? Spell_EntryWheelSlot(entry) : -1;
 }
 
 } // namespace

@@ -14,14 +14,24 @@
 #include "game/spells/SpellChoice.h"
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/TargetRules.h"
+#include "game/front-end/SpellTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-uint64_t gMask = 0;
+// The caster's record: its ability mask is the caster's spell abilities.
+CharacterParams gParams;
+CharListEntry gEntry;
+void SetMask(uint64_t mask)
+{
+    gParams.abilities[0] = static_cast<uint32_t>(mask);
+    gParams.abilities[1] = static_cast<uint32_t>(mask >> 32);
+}
 std::vector<CharacterInstance*> gCharacters;
 CharacterInstance* gSetTarget = nullptr;
 struct UseCall {
@@ -63,9 +73,11 @@ protected:
             return true;
         };
         gSpellServices = SpellServices{};
-        gSpellServices.boltType = BoltType_Get;
-        gSpellServices.abilities = [](const CharacterInstance*) { return gMask; };
-        gSpellServices.entrySlot = [](int32_t entry) { return entry == 31 ? 6 : entry == 40 ? -1 : entry % 8; };
+        // The spell table's wheel slots: entry 31 on slot 6, entry 40 on none, the others on their
+        // number's eighth.
+        std::copy(std::begin(gSpells), std::end(gSpells), savedSpells_);
+        for (int32_t entry = 0; entry < kSpellCount; ++entry)
+            gSpells[entry].wheelSlot = entry == 31 ? 6 : entry == 40 ? kSpellNoSlot : uint8_t(entry % 8);
         gTargetLists = TargetListServices{};
         gTargetSearch = TargetSearchServices{};
         gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { gSetTarget = t; };
@@ -80,7 +92,9 @@ protected:
         gTargetSpells = TargetSpellServices{};
         gTargetSpells.removePrompt = [](CharacterInstance*, const TargetListEntry* e) { gPrompts.push_back(e->word); };
         gTargetSpells.setHoldGlow = [](CharacterInstance*, float g) { gGlow = g; };
-        gMask = 0;
+        gEntry.params = &gParams;
+        SetMask(0);
+        c_.entry = &gEntry;
         c_.targetList = nullptr;
         current_ = TargetRecord{};
         gCharacters.clear();
@@ -109,6 +123,7 @@ protected:
         gBoltTypeTable = saved_.table;
         gRuleTuning.defaultBoltType = saved_.defaultBolt;
         gCurrentWorld = saved_.world;
+        std::copy(std::begin(savedSpells_), std::end(savedSpells_), gSpells);
     }
     struct Saved {
         TargetServices target;
@@ -128,6 +143,7 @@ protected:
     BoltTypeTable table_;
     WorldInfo world_;
     CharacterInstance c_;
+    SpellRecord savedSpells_[kSpellCount + 1];
     // The character's own list and current target.
     TargetRecord& current_ = c_.targetRecord;
     // The character uses a thing of the kind (its use record's current offer).
@@ -172,7 +188,7 @@ TEST_F(TargetHolds, SearchBeforeACast)
         return 1;
     };
     c_.spellMode = 7;
-    gMask = uint64_t{1} << 31;
+    SetMask(uint64_t{1} << 31);
     current_.word = 2;
     EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 1);
     EXPECT_EQ(current_.word, 5u);
@@ -216,7 +232,7 @@ TEST_F(TargetHolds, IconsByBoltByte)
         TargetRecord r;
         r.word = k.word;
         r.bolt = k.bolt;
-        gMask = k.mask;
+        SetMask(k.mask);
         TargetIconColour colour;
         colour.scale = 0.0f;
         EXPECT_EQ(TargetList_GetIcon(&c_, &r, &colour), k.icon) << std::hex << k.word << " " << int(k.bolt);
@@ -361,7 +377,7 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
     c_.spellMode = 2;
     EXPECT_EQ(TargetList_Step(&c_), 1);
     EXPECT_EQ(current_.bolt, kBoltAutomatic); // without ability bit 23
-    gMask = uint64_t{1} << 23;
+    SetMask(uint64_t{1} << 23);
     EXPECT_EQ(TargetList_Step(&c_), 1);
     EXPECT_EQ(current_.bolt, kBoltLesson);
     EXPECT_EQ(current_.word & (kTargetHeld | kTargetReleased), kTargetHeld);
@@ -475,26 +491,26 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
     gCastButtons.noLiftTypes[1] = 12;
     const uint64_t group2 = uint64_t{1} << 24, group3 = uint64_t{1} << 27;
     c_.spellMode = 255; // no slot
-    gMask = ~uint64_t{0};
+    SetMask(~uint64_t{0});
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.spellMode = 9; // outside the wheel: no group
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.spellMode = 1; // the cloak needs bit 22
-    gMask = ~(uint64_t{1} << 22);
+    SetMask(~(uint64_t{1} << 22));
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.spellMode = 4;
-    gMask = 0;
+    SetMask(0);
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0); // no bit of the group
-    gMask = ~uint64_t{0};
+    SetMask(~uint64_t{0});
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
     // Mode 2: the excluded types never; levitation holds; otherwise the item's hold animation.
     c_.spellMode = 2;
-    gMask = group2;
+    SetMask(group2);
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
     c_.typeId = 12;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.typeId = 0;
-    gMask = uint64_t{1} << 23; // a bit of the group, not levitation
+    SetMask(uint64_t{1} << 23); // a bit of the group, not levitation
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     EXPECT_EQ(sHoldAnims, 1);
     sLocked = 1; // a locked use holds
@@ -503,7 +519,7 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
     sLocked = 0;
     // Mode 3: the light flag first, then the wand light toggles unless something holds.
     c_.spellMode = 3;
-    gMask = group3;
+    SetMask(group3);
     c_.spellState = 0;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u);

@@ -171,7 +171,7 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
     const bool generic = bolt == -1;
     if (generic)
         bolt = s.genericBolt;
-    const BoltType* type = gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    const BoltType* type = bolt >= 0 ? BoltType_Get(bolt) : nullptr;
     ConeRanges ranges = Target_DefaultConeRanges(coneAngle);
     if (type) {
         ranges.nearRange = type->nearRange;
@@ -566,7 +566,7 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
     const uint32_t items = s.itemAbilities ? s.itemAbilities(c) : 0;
     if (s.groundskeeper >= 0 && c->typeId == s.groundskeeper && (items & (1u << 19)) && c->spellMode != 2)
         bolt = s.crossbowBolt;
-    const BoltType* type = gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    const BoltType* type = bolt >= 0 ? BoltType_Get(bolt) : nullptr;
     if (type && (type->flags & kBoltNeedsNoTarget))
         return 0;
     float origin[3] = {c->position[0], c->position[1], c->position[2]};
