@@ -550,7 +550,6 @@ int32_t Target_FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, 
 
 TargetSearchServices gTargetSearch = [] {
     TargetSearchServices s;
-    s.itemAbilities = CarriedItemAbilities;
     s.boltAim = BoltAim;
     s.findGizmoTarget = Target_FindGizmoTarget;
     s.setCharacterTarget = SetTargetCharacter;
@@ -563,7 +562,7 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
         return 0;
     const TargetSearchServices& s = gTargetSearch;
     int32_t bolt = gTargetServices.genericBolt;
-    const uint32_t items = s.itemAbilities ? s.itemAbilities(c) : 0;
+    const uint32_t items = CarriedItemAbilities(c);
     if (s.groundskeeper >= 0 && c->typeId == s.groundskeeper && (items & (1u << 19)) && c->spellMode != 2)
         bolt = s.crossbowBolt;
     const BoltType* type = bolt >= 0 ? BoltType_Get(bolt) : nullptr;
