@@ -165,7 +165,7 @@ TEST_F(TargetHolds, SearchBeforeACast)
     near.position[2] = 2.0f;
     gCharacters.push_back(&near);
     int32_t animation = -5;
-    gBoltTargets.currentAnimation = [](const CharacterInstance*) { return 42; };
+    c_.animation.current = 42; // the animation the character plays
     // A bolt id without a type casts the default bolt, which has a type: the cone finds the character.
     EXPECT_EQ(Target_FindForBolt(&c_, 99, 10.0f, origin, ahead, &animation), 1);
     EXPECT_EQ(gSetTarget, &near);
@@ -266,11 +266,9 @@ TEST_F(TargetHolds, AutomaticIconLeavesTheHudIndex)
     r.bolt = kBoltAutomatic;
     EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 486 + 3);
     EXPECT_EQ(c_.hudSpell, 17);
-    // No choice: the previous slot, then none.
+    // No choice: no slot's icon.
     c_.selectedShopEntry = -1;
     EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 493);
-    gTargetIcons.previousSlot = [](const CharacterInstance*) { return 2; };
-    EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 486 + 2);
 }
 
 TEST_F(TargetHolds, HoldStartsTheKindsUse)
@@ -540,21 +538,20 @@ TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
     const BoltTargetServices saved = gBoltTargets;
     gBoltTargets = BoltTargetServices{};
     BoltTargets_Install();
-    ASSERT_NE(gBoltTargets.ridingSearchVehicle, nullptr);
     ASSERT_NE(gBoltTargets.findBlastTarget, nullptr);
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;
     CharacterInstance vehicle, rider;
     vehicle.entry = &entry;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
     rider.riding = 1;
     rider.typeBlock.controller = &vehicle;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
     params.riderFlags = kRiderUseRidersItems;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 1);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 1);
     rider.riding = 0;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
     TargetRecord out;
     EXPECT_EQ(gBoltTargets.findBlastTarget(&rider, 10.0f, &out), 0) << "no level, no gizmo target";
     gBoltTargets = saved;
