@@ -1043,7 +1043,6 @@ const HookTable kHookTables[] = {
     // callback optional: the game's spell-point callback is not given; without it a spell point only records itself.
     RY_HOOKS(gSpellPoints),
     // previousSlot optional: the previous icon slot is not kept; without it an unchosen spell shows the plain icon.
-    RY_HOOKS(gTargetIcons),
     // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
     RY_HOOKS(gTargetLists),
     // standingObjectId optional: the physics bodies give no ground-object kind; without it a listed target answers

@@ -2,11 +2,14 @@
 
 #include "game/gizmos/GizmoUse.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/AbilityRules.h"
+#include "game/items/ItemSlots.h"
 #include "game/controls/GamePads.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/shop/ShopRules.h"
@@ -100,13 +103,21 @@ int32_t EntrySlot(int32_t entry)
 
 } // namespace
 
+// A rider of a vehicle that uses its rider's items casts as on foot.
+int32_t Character_RidesItemsVehicle(const CharacterInstance* c)
+{
+    const CharacterInstance* v = c && (c->riding & 1u) ? c->typeBlock.controller : nullptr;
+    const CharacterParams* p = v && v->entry ? v->entry->params : nullptr;
+    return int32_t(p && (p->riderFlags & kRiderUseRidersItems));
+}
+
 int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, const float origin[3],
                            const float direction[3], int32_t* outAnimation)
 {
     if (!c)
         return 0;
     const BoltTargetServices& s = gBoltTargets;
-    if (s.ridingSearchVehicle && s.ridingSearchVehicle(c))
+    if (Character_RidesItemsVehicle(c))
         return Target_FindBasic(c, 1, 0x1555, range);
     if (!gCurrentWorld || !origin || !direction)
         return 0;
@@ -117,8 +128,8 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
     }
     if (type && (type->flags & kBoltNeedsNoTarget))
         return 0;
-    if (outAnimation && s.currentAnimation)
-        *outAnimation = s.currentAnimation(c);
+    if (outAnimation)
+        *outAnimation = ActionAsk_CurrentAnim(c);
     if (CharacterInstance* found = Target_FindInCone(c, origin, direction, range, range, 0.0f, 1, 1, bolt, 0x1555, 0, 0, 0))
         return SetCharacterTarget(c, found);
     if (c->spellMode == 7 && HasBit(SpellAbilities(c), 31) && !(type && (type->flags2 & kBolt2OnlyTargetBosses)) &&
@@ -177,10 +188,8 @@ int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIco
         Spell_ChooseForTarget(c, &target);
         const int32_t chosen = c->hudSpell;
         c->hudSpell = hud;
-        int32_t slot = chosen != 255 ? EntrySlot(chosen) : -1;
-        if (slot < 0 && gTargetIcons.previousSlot)
-            slot = gTargetIcons.previousSlot(c);
-        return SlotIcon(slot);
+        // No previous icon slot is kept: an unchosen spell shows the plain icon.
+        return SlotIcon(chosen != 255 ? EntrySlot(chosen) : -1);
     }
     if (record->bolt == 0 || (kind == 2 && !HasBit(mask, 24)))
         return kTargetIconBase + 1;
@@ -223,7 +232,7 @@ int32_t Target_ApplyHold(CharacterInstance* c, TargetListEntry* entry, float hol
         return 1;
     if ((kind == 11 || kind == 2) && Character_GetCurrentUseKind(c) != use)
         return 1;
-    const uint32_t items = gTargetSearch.itemAbilities ? gTargetSearch.itemAbilities(c) : 0;
+    const uint32_t items = static_cast<uint32_t>(Character_GetAbilityMask(c));
     if (gTargetSearch.groundskeeper >= 0 && c->typeId == gTargetSearch.groundskeeper && (items & (1u << 19)) &&
         s.moveHoldFlag)
         s.moveHoldFlag(c);
