@@ -1047,7 +1047,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTargetLists),
     // standingObjectId optional: the physics bodies give no ground-object kind; without it a listed target answers
     // the character's own id only.
-    RY_HOOKS(gMagicTargetFacts),
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
