@@ -1041,7 +1041,6 @@ const HookTable kHookTables[] = {
     // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
     RY_HOOKS(gSpellUse),
     // callback optional: the game's spell-point callback is not given; without it a spell point only records itself.
-    RY_HOOKS(gSpellPoints),
     // previousSlot optional: the previous icon slot is not kept; without it an unchosen spell shows the plain icon.
     // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
     RY_HOOKS(gTargetLists),
