@@ -455,7 +455,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameFrameworkStartUpServices, initHardware, fileDeviceIsArchive, cameraTake, cameraSet, defineClass,
              startUpHook, startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, enableLevelOption,
-             setUpFirstView, startGame, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+             setUpFirstView, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
     RY_HOOKS(lightChannels, random),
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
