@@ -44,7 +44,6 @@
 #include "game/builder/BuilderMenuGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
-#include "game/builder/BuilderPlayerMenu.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderRunEnd.h"
 #include "game/builder/BuilderScreens.h"
@@ -78,12 +77,10 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/cutscenes/ClipList.h"
-#include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneDepthOfField.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneReflections.h"
-#include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/displays/InteractiveDisplayManager.h"
@@ -276,7 +273,6 @@
 #include "game/sound/SpecialSfx.h"
 #include "game/spells/SpellChoice.h"
 #include "game/spells/SpellModeSteps.h"
-#include "game/spells/SpellPoints.h"
 #include "game/spells/SpellSelect.h"
 #include "game/spells/SpellSteps.h"
 #include "game/characters/Streaks.h"
@@ -306,7 +302,6 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/CutsceneBlock.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
-#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -1040,12 +1035,8 @@ const HookTable kHookTables[] = {
              deflectTest, end),
     // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
     RY_HOOKS(gSpellUse),
-    // callback optional: the game's spell-point callback is not given; without it a spell point only records itself.
-    // previousSlot optional: the previous icon slot is not kept; without it an unchosen spell shows the plain icon.
     // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
     RY_HOOKS(gTargetLists),
-    // standingObjectId optional: the physics bodies give no ground-object kind; without it a listed target answers
-    // the character's own id only.
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
