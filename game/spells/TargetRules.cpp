@@ -267,7 +267,6 @@ PickServices gPickServices = [] {
     s.characters = ActionAsk_Characters;
     s.projectPoints = ProjectPointsForCharacter;
     s.viewClass = PickViewClass;
-    s.abilities = Character_GetSpellAbilities;
     return s;
 }();
 
@@ -325,7 +324,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     float aim[2];
     if (!s.projectPoints || !s.aimPoint || !s.aimPoint(c, aim))
         return 0;
-    const uint64_t abilities = s.abilities ? s.abilities(c) : 0;
+    const uint64_t abilities = Character_GetSpellAbilities(c);
     PickBest best;
 
     int32_t count = 0;

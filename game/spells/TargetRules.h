@@ -105,7 +105,6 @@ struct PickServices {
     void (*projectPoints)(const CharacterInstance* caster, const float* in, float* out, int32_t n) = nullptr;
     // The caster's aim point on screen; false without one.
     int32_t (*aimPoint)(const CharacterInstance* caster, float out[2]) = nullptr;
-    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
     int32_t (*grantsLessonKinds)(const CharacterInstance* caster) = nullptr; // the ability hook's bit 23
     // The line-of-sight class (0 clear, 1 hidden, 2 rejected, 3 unseen zone) of the record from
     // the eye (with the zone test) or from the camera; -1 when the camera view is missing.
