@@ -164,7 +164,7 @@ bool ReadNameField(char* destination, int32_t max)
 
 int16_t CharacterOf(const char* name)
 {
-    return name[0] && gBuilderPieceServices.findCharacter ? int16_t(gBuilderPieceServices.findCharacter(name)) : -1;
+    return name[0] ? int16_t(CharList_FindByName(name)) : -1;
 }
 
 bool ReadPlayerName(char* destination, int16_t* index)

@@ -330,8 +330,8 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
             std::snprintf(more, sizeof more, " (%d)", b->undoStep);
         else if (command == 29 && r && r->levelName[0])
             std::snprintf(more, sizeof more, " - %s", r->levelName);
-        else if (id != -1 && gBuilderPieceServices.characterName)
-            if (const char* name = gBuilderPieceServices.characterName(id))
+        else if (id != -1)
+            if (const char* name = Builder_CharacterName(id))
                 std::snprintf(more, sizeof more, " - %s", name);
         Append(label, sizeof label, more);
     }

@@ -369,7 +369,6 @@ struct CharacterPageDrawFixture : MenuGridFixture {
         gGridServices.drawIcon = [](int32_t type, float, float y, float, float, const uint8_t*, bool dim, int32_t) {
             cells.push_back({type, dim, y});
         };
-        gBuilderPieceServices.characterName = [](int32_t id) { return id == 2 ? "Knight" : "Other"; };
         for (int32_t i = 0; i < 3; ++i)
             records[i].type = ids[i];
         table.records = records;
@@ -382,6 +381,7 @@ struct CharacterPageDrawFixture : MenuGridFixture {
         for (int32_t i = 0; i < 8; ++i) {
             list[i].id = uint16_t(i);
             list[i].params = &params[i];
+            std::strcpy(list[i].name, i == 2 ? "Knight" : "Other");
         }
         gCharList = list;
         gCharListCount = 8;

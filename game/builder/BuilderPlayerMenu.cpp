@@ -41,7 +41,7 @@ const char* RowText(int32_t row)
 
 const char* CharacterName(int32_t id)
 {
-    const char* n = id >= 0 && gBuilderPieceServices.characterName ? gBuilderPieceServices.characterName(id) : nullptr;
+    const char* n = id >= 0 ? Builder_CharacterName(id) : nullptr;
     return n ? n : "";
 }
 
