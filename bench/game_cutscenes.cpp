@@ -70,7 +70,6 @@ void BM_CutsceneTexts(benchmark::State& state)
     const CutsceneTexts& t = Texts();
     static LevelRecord levels[2];
     SetUpLevels(levels);
-    gCutsceneTableServices.musicFindTrack = [](uint32_t, const char*) { return 1; };
     gCutsceneScriptServices.soundFind = [](const char*) { return 1; };
     gCutsceneScriptServices.text = [](const char*) -> const char* { return "text"; };
     std::vector<uint8_t> arena(1 << 22);

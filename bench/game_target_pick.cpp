@@ -2,6 +2,8 @@
 // destroyable candidates, beside projecting the same points with
 // RyViewProjectPoints alone.
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/spells/TargetRules.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryview.h"
@@ -21,8 +23,13 @@ struct PickBench {
     std::vector<PickCandidate> passes[kPickPasses];
     std::vector<float> points; // every candidate's point, for the plain projection
     int world = 0;
+    // The caster's record: the lift ability (bit 24).
+    CharacterParams params;
+    CharListEntry entry;
     PickBench()
     {
+        params.abilities[0] = 1u << 24;
+        entry.params = &params;
         for (int i = 0; i < 16; ++i)
             camera.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
         camera.fov = 3.14159265f / 2.0f;
@@ -77,8 +84,8 @@ void Install(PickBench& b)
         out[1] = -0.02f;
         return 1;
     };
-    s.abilities = [](const CharacterInstance*) { return uint64_t{1} << 24; };
     gPickServices = s;
+    b.characters[0].entry = &b.entry;
 }
 
 void BM_TargetPickOnScreen(benchmark::State& state)

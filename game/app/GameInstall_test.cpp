@@ -268,7 +268,7 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gSparkServices.player, nullptr);
     EXPECT_NE(gChooseServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
-    EXPECT_NE(gBoltTargets.currentAnimation, nullptr);
+    EXPECT_NE(gBoltTargets.findBlastTarget, nullptr);
 }
 
 // After the installation a cut-scene's actor names are found in the character list.

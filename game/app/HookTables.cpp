@@ -44,7 +44,6 @@
 #include "game/builder/BuilderMenuGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
-#include "game/builder/BuilderPlayerMenu.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderRunEnd.h"
 #include "game/builder/BuilderScreens.h"
@@ -78,12 +77,10 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/cutscenes/ClipList.h"
-#include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneDepthOfField.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneReflections.h"
-#include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/displays/InteractiveDisplayManager.h"
@@ -275,7 +272,6 @@
 #include "game/sound/SpecialSfx.h"
 #include "game/spells/SpellChoice.h"
 #include "game/spells/SpellModeSteps.h"
-#include "game/spells/SpellPoints.h"
 #include "game/spells/SpellSelect.h"
 #include "game/spells/SpellSteps.h"
 #include "game/characters/Streaks.h"
@@ -305,7 +301,6 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/CutsceneBlock.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
-#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -391,19 +386,16 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameTimerServices, worldTextUpdate),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
-    RY_HOOKS(gCommonObjectServices, loadScene, releaseScene),
-    RY_HOOKS(gClipListServices, movieFind, movieName, clipFilter, gameText, textIsMissing, areaStoryComplete,
-             gameComplete, requestLevel, startTransition, clearFlowWords, playMovie, print, leaveMenu),
+    RY_HOOKS(gClipListServices, movieFind, movieName, gameText, textIsMissing, areaStoryComplete, gameComplete,
+             requestLevel, startTransition, clearFlowWords, leaveMenu),
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
-             fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay, musicResume,
-             musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles, padsPressed,
-             placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
-             clipViewerActive, leaveClipViewer, hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera,
-             tellHud, releaseRecordHandle),
-    RY_HOOKS(gCutsceneTableServices, movieRegister, musicFindTrack),
+             fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay,
+             musicResume, musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles,
+             padsPressed, placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
+             hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
     RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
-             musicFind, musicSetTrack, musicPlay, musicVolumeNow, musicState, musicStop, padsPressed, fadeLevel,
-             fadeStart, lightsAnimate, drawOverlay, setCamera),
+             musicFind, musicPlay, musicState, musicStop, padsPressed, fadeLevel, fadeStart, lightsAnimate,
+             drawOverlay, setCamera),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCutsceneDofServices, splitScreen, specialViewMode, defaultDepthOfField, viewFlag, gameCameraPosition,
              playerViewPosition, playersCentre),
@@ -440,27 +432,23 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameFrameworkStartUpServices, initHardware, fileDeviceIsArchive, cameraTake, cameraSet, defineClass,
              startUpHook, startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, enableLevelOption,
-             setUpFirstView, startGame, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+             setUpFirstView, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
     RY_HOOKS(lightChannels, random),
-    RY_HOOKS(gSceneAnimEffectSets, present, start, move, stop),
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
              particleName, partName, sampleName),
-    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd,
-             storeSlotRecord),
-    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, restoreCharacter, doorTransition,
-             requestRestart, canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
+    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
+    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
+             canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
     RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
              createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
              recordCompletionTime, levelRecord),
     RY_HOOKS(gBuilderStartServices, menuSequence, saveReady, slotInUse, text, waitStep, newLevel),
-    RY_HOOKS(gBuilderPieceServices, hasSets, setCount, setAt, findCharacter, characterName, findLocator),
-    RY_HOOKS(gBuilderWheelServices, drawWheel),
+    RY_HOOKS(gBuilderPieceServices, hasSets, setCount, setAt, findLocator),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
-    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow,
-             formatTime),
+    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
@@ -472,8 +460,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
-    RY_HOOKS(gCutsceneReflectionServices, viewerPosition, groundBelow, beginOverride, endOverride,
-             drawSpecial),
+    RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
              recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
     RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
@@ -553,7 +540,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
-    RY_HOOKS(gHoverServices, pad, controlYaw, playSound, playHum, gravity),
+    RY_HOOKS(gHoverServices, playSound, playHum),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
@@ -595,8 +582,8 @@ const HookTable kHookTables[] = {
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
              paused, inBuilder),
     RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
-    RY_HOOKS(gTargetSearch, itemAbilities, boltAim, findGizmoTarget, setCharacterTarget),
-    RY_HOOKS(gBoltTargets, ridingSearchVehicle, findBlastTarget, currentAnimation),
+    RY_HOOKS(gTargetSearch, boltAim, findGizmoTarget, setCharacterTarget),
+    RY_HOOKS(gBoltTargets, findBlastTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
              setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
@@ -720,16 +707,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPotRules, untouchable, listFlags, animEnded, hasAnimation, animFrames, exitFrame, startAction, teleport,
              detachFromGizmos, onScreen, create, killed, setState, setStopped, stopSet, playSet, jumpToEnd, objectsMode,
              destroy, playNamed, effectAt, player, playerColour, nearestObstacle, averagePosition, clock, drawMarker),
-    // oneWay, builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
-    // holdingSocket optional: the sets and the level builder keep no such flag, counter, camera setting, query or
-    // stage; sets play both ways.
-    RY_HOOKS(gGizmoObstacle, findSample, itemTypeByName, itemTypeName, playState, wideStudSpread, play, stopAndSettle,
-             jumpToEnd, playedFrames, resetToStart, studCounter, characters, playerHasFirstAbility, playerCharacter,
-             blowUp, boltBody, findDestroyable, setState, inPlayList, updateState, bounds, showObjects, findCharacter,
-             findSpecial, playSound, sampleFlag, shakeCamera, spawnStuds, frameCounter, gameUpdate, gameDraw,
-             drawMirrored, zoneVisible, createSet, copySet, releaseSet, specialPosition, cameraTarget, frameRange,
-             moveToFrame, markHint, bodyId, findZone, averagePosition, sweepBolt, deflectBolt, rumbleAndJolt,
-             characterCentre, builderFill, designatedLevel, addObject, started),
+    // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
+    // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
+    // preview states in its piece records; the preview draws no characters.
+    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, startsHidden, project, printText, clock,
+             averageAtFrame, transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount,
+             objectMatrix, setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
     // preview states in its piece records; the preview draws no characters.
@@ -826,15 +809,9 @@ const HookTable kHookTables[] = {
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
              itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome, groundHeight),
-    // density optional: the game sets no sparkle density; each emission uses density 1.
-    RY_HOOKS(gGizmoMagic, createSet, destroySet, addObject, copyFromScene, objectCount, objectName, findInObjectScene,
-             engineObject, state, stopAtStart, resetPlayState, restoreObjectFlags, setFlagB, setFlag19, setInstanceByte,
-             setVisible, forEachSetByte, forEachSetValue, play, setObjectsMode, flagWord, playedFrames, progress,
-             setOffset, objectsHeight, refreshBounds, objectPosition, objectSphere, objectBox, objectHidden,
-             clearObjectBit16, jumpToEnd, removeOffset, bound, averagePosition, placeSet, drawMoved, drawShadow,
-             drawSpecial, hasPhysics, findZone, zoneHidden, findSample, sampleName, rumble, playGameSound, userInMagic,
-             dropUser, boostTimer, boostExtra, playerUsing, playSample, sampleRepeats, breakAt, spawnReward,
-             emitSparkles),
+    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
+    // built; targets show no glow.
+    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
     // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
     // built; targets show no glow.
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
@@ -907,7 +884,7 @@ const HookTable kHookTables[] = {
     // mayCastLift, findLiftable, lift optional: no lift controller is given (finding and lifting a liftable object);
     // without them spell mode 2 lifts nothing.
     // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
-    RY_HOOKS(gSpellModes, abilities),
+    RY_HOOKS(gSpellModes),
     // firesThrough, pushAimOut, lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, debrisRamp, spread,
     // aimMatrix, linkedAimYaw, actionProgress optional: the character records carry none of these states
     // (fires-through, close aim, lead bit, aim mode and matrix, weapon kinds, spread, debris ramp); without them
@@ -938,15 +915,14 @@ const HookTable kHookTables[] = {
              sceneTargetPosition, walkableHeight),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
-    RY_HOOKS(gBoltReactions, frozen, holdsDisarmable, transformed, inProtectedState),
+    RY_HOOKS(gBoltReactions),
     // entryBolt optional: the shop table's entry bolts are not given; without it no bolt counts as a player spell.
     // forcedBolt optional: characters keep no forced bolt; without it they cast their chosen spell.
     // freezeAt optional: the world has no water system; without it a freeze bolt freezes no water.
     // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
     // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
     // plain one.
-    RY_HOOKS(gSpellServices, entrySlot, entryForBit, abilities, hasAnim, animLength, itemAbilities, castButtonState,
-             boltType),
+    RY_HOOKS(gSpellServices, hasAnim, animLength),
     // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
@@ -959,15 +935,15 @@ const HookTable kHookTables[] = {
     // useLocked, holding optional: characters keep no use record nor held object; without them no use locks a cast.
     // inLightLessonStage5 optional: the light lesson's stages are not given; without it no lesson holds the light.
     // playHoldAnimation optional: the bound hold animation is not given; without it the lift hold plays none.
-    RY_HOOKS(gCastButtons, pressed),
+    RY_HOOKS(gCastButtons),
     // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
     // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
     // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
     // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
     // press.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, inWater, castRay, frameNumber, rumble, cameraBlend,
-             playGameSound, launch, playerSlot, stickLevel, cameraJolt, cameraShake, rumbleAll),
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, cameraBlend, playGameSound,
+             launch, playerSlot, stickLevel, rumbleAll),
     // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
     // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
@@ -992,9 +968,9 @@ const HookTable kHookTables[] = {
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
-    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend, liftAbility,
-             mindControlAbility, canBeMindControlled, clearUse, takeOverBegin, resetAIScript, animLength, showBeam,
-             drawBolt, castRay, sparkEffect, emitSparks, headEffect, handPoint, headPoint),
+    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
+             liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript, animLength,
+             showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // queueAnimation optional: no routine queues a character animation after another; without it the cast animations
     // change with their actions.
     // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
@@ -1024,15 +1000,8 @@ const HookTable kHookTables[] = {
              deflectTest, end),
     // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
     RY_HOOKS(gSpellUse),
-    // callback optional: the game's spell-point callback is not given; without it a spell point only records itself.
-    RY_HOOKS(gSpellPoints),
-    // previousSlot optional: the previous icon slot is not kept; without it an unchosen spell shows the plain icon.
-    RY_HOOKS(gTargetIcons),
     // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
-    RY_HOOKS(gTargetLists, listOf, currentTarget),
-    // standingObjectId optional: the physics bodies give no ground-object kind; without it a listed target answers
-    // the character's own id only.
-    RY_HOOKS(gMagicTargetFacts),
+    RY_HOOKS(gTargetLists),
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
@@ -1042,7 +1011,7 @@ const HookTable kHookTables[] = {
              playSample, playSound, superDetonators, frame, drawObject, objectLoaded),
     // anchor optional: which characters the points anchor to is not given; without it the points stay where they were
     // set.
-    RY_HOOKS(gMiniCutCameraHooks, setBlendFactor, snapBlend),
+    RY_HOOKS(gMiniCutCameraHooks),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
@@ -1080,16 +1049,12 @@ const HookTable kHookTables[] = {
     // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
     // without a builder class do not build and focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
-             hasAnim, animLoops, animTime, animZSpeed, currentAnim, setAnim, speeds, stickMagnitude, resetControlFlags,
-             yawLocked, cannotSave, createCharacter, characterHeightOffset, configureCreature, itemType, iconName,
-             itemFallback, clampToWalls, startPointSnap, tutorialChecks, characterClass, templateEntries, pieceCount,
-             displayName, actionAllowsUse, padPressed, playerCharacter, restHeight, checkFit, insideTerrain,
-             refreshPiece, markersOff, keyFrameTime, animHasFrame, createSocket, socketLinked, characterFlags,
-             menuPieces, characterAvailable, finishRaceRoute, pointingStep, screenPoint, padHeld, autoCommit,
-             buildFromBlock, systemMenuActive, saveDeviceReady, holdPrompt, startTestPlay, pieceMarker, supportPass,
-             takeSnapshot, padActive, loading, surfaceRequests, specialCounts, updateGates, playRunUpdate,
-             drawStartPoints, castSphere, drawBeam, drawFootprint, drawGhost, projectWorld, printLabel,
-             itemIndexByName),
+             hasAnim, setAnim, speeds, stickMagnitude, yawLocked, cannotSave, createCharacter, configureCreature,
+             itemType, iconName, itemFallback, clampToWalls, characterClass, templateEntries, actionAllowsUse,
+             padPressed, playerCharacter, restHeight, checkFit, insideTerrain, markersOff, keyFrameTime,
+             createSocket, menuPieces, finishRaceRoute, pointingStep, screenPoint, padHeld, holdPrompt,
+             startTestPlay, supportPass, takeSnapshot, surfaceRequests, updateGates, castSphere, drawBeam,
+             drawFootprint, drawGhost, projectWorld, printLabel, itemIndexByName),
     RY_HOOKS(gCollisionHooks, bodyMovedFast),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
     // character; character-model boids are not drawn.
@@ -1161,7 +1126,7 @@ const HookTable kHookTables[] = {
     // carry no setup records; names bind through the framework's tables.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
-    RY_HOOKS(gSceneAnimHooks, releaseSlot),
+    RY_HOOKS(gSceneAnimHooks),
     // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects),
@@ -1524,7 +1489,7 @@ const HookTable kHookTables[] = {
     // gPickServices
     // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
     // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
-    RY_HOOKS(gPickServices, characters, characterQualifies, projectPoints, abilities, viewClass, lessonTarget),
+    RY_HOOKS(gPickServices, characters, characterQualifies, projectPoints, viewClass, lessonTarget),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
     // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.

@@ -754,15 +754,6 @@ void SuperCarryServices_Install()
 
 void BoltTargets_Install()
 {
-    if (!gBoltTargets.currentAnimation)
-        gBoltTargets.currentAnimation = ActionAsk_CurrentAnim;
-    // A rider of a vehicle that uses its rider's items casts as on foot.
-    if (!gBoltTargets.ridingSearchVehicle)
-        gBoltTargets.ridingSearchVehicle = [](const CharacterInstance* c) {
-            const CharacterInstance* v = (c->riding & 1u) ? c->typeBlock.controller : nullptr;
-            const CharacterParams* p = v && v->entry ? v->entry->params : nullptr;
-            return int32_t(p && (p->riderFlags & kRiderUseRidersItems));
-        };
     if (!gBoltTargets.findBlastTarget)
         gBoltTargets.findBlastTarget = [](CharacterInstance* c, float range, TargetRecord* out) {
             return Target_FindGizmoTarget(c, gSpellBolts.blasting, range, out, nullptr);

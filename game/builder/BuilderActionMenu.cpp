@@ -31,8 +31,6 @@ const uint8_t kItemList[] = {E(32), E(31), E(52), E(53), E(54), E(55), E(56), E(
 #undef E
 constexpr int32_t kItemListCount = sizeof kItemList / 3;
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
-
 void Feedback(CharacterInstance* c, int32_t sound)
 {
     Builder_Sound(sound);
@@ -73,7 +71,7 @@ BuilderObstacleGroup* GroupOf(BuilderEditor* b, GizmoBase* g)
 int32_t Delete(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, GizmoBase* t, BuilderPiece* r)
 {
     Builder_Rumble(c, 2);
-    GizmoBase* partner = S().socketLinked ? S().socketLinked(t) : nullptr;
+    GizmoBase* partner = Builder_SocketLinked(t);
     if (!partner)
         partner = GizmoSocket_FindByObject(w, t);
     int32_t result = 0;

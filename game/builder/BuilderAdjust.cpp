@@ -1,4 +1,7 @@
 #include "game/builder/BuilderAdjust.h"
+#include "game/front-end/FrontEndSteps.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/builder/BuilderSupport.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
@@ -63,8 +66,7 @@ int32_t Fit(BuilderEditor* b, GizmoBase* T, const float* P, uint16_t yaw, int32_
 
 void Refresh(BuilderEditor* b, GizmoBase* T, WorldInfo* w, int32_t settle)
 {
-    if (S().refreshPiece)
-        S().refreshPiece(b, T, w, 1, settle);
+    Builder_RefreshPiece(b, T, w, 1, settle);
 }
 
 // The quarter (free rule) or half turn (rules 1 and 2) a rotate pulse gives; 0 for none or both.
@@ -278,7 +280,7 @@ void Reload(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
 {
     switch (b->loadStep) {
     case 0:
-        if (!(S().systemMenuActive && S().systemMenuActive()) && S().saveDeviceReady && S().saveDeviceReady())
+        if (!SystemMenu_Active() && Builder_SaveSystemReady())
             b->loadStep = 1;
         break;
     case 1: {
@@ -289,8 +291,8 @@ void Reload(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         break;
     }
     case 3:
-        if (S().saveDeviceReady && S().saveDeviceReady()) {
-            if (S().buildFromBlock && S().buildFromBlock(b, w)) {
+        if (Builder_SaveSystemReady()) {
+            if (Builder_BuildFromBlock(b, w)) {
                 Builder_Enter(b, w, c, 1);
                 Builder_OpenOptionsMenu(b, c, 0, -1);
             } else {
@@ -348,13 +350,11 @@ int32_t Builder_UpdateAdjust(BuilderEditor* b, WorldInfo* w, CharacterInstance* 
         w = gCurrentWorld;
     const int32_t state = b->playerState[p];
     if (state == kBuilderStateCommitWait) {
-        if (S().autoCommit)
-            S().autoCommit(b, w);
+        Builder_UpdateAutoCommit(b, w);
         if (b->autoState == 1) {
             Builder_SetPlayerState(b, c, kBuilderStateRoaming);
         } else if (b->autoState == 5) {
-            if (S().autoCommit)
-                S().autoCommit(b, w);
+            Builder_UpdateAutoCommit(b, w);
             Builder_OpenOptionsMenu(b, c, 0, -1);
         }
         return 0;

@@ -1,4 +1,5 @@
 #include "game/builder/BuilderBuildAction.h"
+#include "game/builder/BuilderSupport.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
@@ -82,9 +83,9 @@ bool RaceKindPiece(WorldInfo* w, GizmoBase* g)
         return false;
     if (piece->flags & kRaceGates)
         return true;
-    if (!(piece->flags & kPieceSocketOutput) || !S().socketLinked)
+    if (!(piece->flags & kPieceSocketOutput))
         return false;
-    const BuilderPiece* linked = Builder_FindPiece(nullptr, S().socketLinked(g), w);
+    const BuilderPiece* linked = Builder_FindPiece(nullptr, Builder_SocketLinked(g), w);
     return linked && (linked->flags & kPieceRaceFinish);
 }
 
@@ -151,7 +152,7 @@ bool Place(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
             }
         } else if (D && D->character == -1) {
             next = Socket(w, D, N, yaw);
-        } else if (D && S().characterFlags && (S().characterFlags(D->character) & 4)) {
+        } else if (D && (Builder_CharacterFlags(D->character) & 4)) {
             if (auto* spawner = dynamic_cast<GizmoObstacle*>(N); spawner && spawner->kind == 10)
                 spawner->kind10Bytes[1] = 1;
         }
@@ -192,10 +193,7 @@ bool Place(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
     }
     b->nextPiece[p] = next;
     b->placedPiece[p] = N;
-    if (S().refreshPiece)
-        S().refreshPiece(b, N, w, next ? 0 : 1, 1);
-    else
-        Builder_UpdatePlacement(b, N, w);
+    Builder_RefreshPiece(b, N, w, next ? 0 : 1, 1);
     N->Reset(w);
     N->SetVisible(1);
     b->changed = 1;
@@ -356,7 +354,7 @@ int32_t Builder_UpdateBuildAction(BuilderEditor* builder, WorldInfo* world, Char
     if (!world)
         world = gCurrentWorld;
     CharActionBlock& a = character->typeBlock.action;
-    if (!(S().animHasFrame && !S().animHasFrame(character)))
+    if (Builder_AnimHasFrame(character))
         a.timer += frameTime;
     const float t = a.timer, L = a.value;
     int32_t result = 0;

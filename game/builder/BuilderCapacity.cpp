@@ -24,8 +24,7 @@ int32_t Builder_CountCapacity(BuilderEditor* builder, WorldInfo* world)
         return 0;
     BuilderCapacityCounts n;
     int32_t specials[4] = {};
-    if (gBuilderPlayerServices.specialCounts)
-        gBuilderPlayerServices.specialCounts(world, specials);
+    Builder_CountSpecials(world, specials);
     n.specials = specials[0];
     n.linkedShown = specials[1];
     n.shown = specials[2];

@@ -50,14 +50,13 @@ struct SpecialCountFixture : ::testing::Test {
     std::vector<int32_t> Counts()
     {
         int32_t out[4] = {-1, -1, -1, -1};
-        gBuilderPlayerServices.specialCounts(&world, out);
+        Builder_CountSpecials(&world, out);
         return {out[0], out[1], out[2], out[3]};
     }
 };
 
 TEST_F(SpecialCountFixture, CountsAllShownLinkedAndZonedSpecials)
 {
-    ASSERT_NE(gBuilderPlayerServices.specialCounts, nullptr);
     EXPECT_EQ(Counts(), (std::vector<int32_t>{0, 0, 0, 0}));
     Add(true, true, 5);      // every count
     Add(true, false, 0xFFFF); // shown only

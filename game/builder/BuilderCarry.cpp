@@ -44,7 +44,7 @@ bool Unlocked(const BuilderPiece* piece)
 {
     if (piece->unlock && !Builder_IsPieceUnlocked(piece->unlock))
         return false;
-    return piece->character == -1 || !S().characterAvailable || S().characterAvailable(piece->character);
+    return piece->character == -1 || Builder_CharacterAvailable(piece->character);
 }
 
 // Steps the chosen palette entry to the next unlocked variant of its menu.
@@ -87,8 +87,8 @@ int32_t Builder_PieceRaceKind(BuilderEditor* b, WorldInfo* w, const BuilderPiece
         return 2;
     if (piece->flags & kPieceRaceFinish)
         return 3;
-    if ((piece->flags & kPieceSocketOutput) && g && S().socketLinked) {
-        const BuilderPiece* linked = Builder_FindPiece(b, S().socketLinked(g), w);
+    if ((piece->flags & kPieceSocketOutput) && g) {
+        const BuilderPiece* linked = Builder_FindPiece(b, Builder_SocketLinked(g), w);
         if (linked && (linked->flags & kPieceRaceFinish))
             return 4;
     }
@@ -161,8 +161,8 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
             Builder_SetCharacterAction(c, Builder_ActionPlace());
             const int32_t anim = S().animId ? S().animId(kBuilderAnimPutDown) : -1;
             float length = 1.0f;
-            if (anim >= 0 && S().hasAnim && S().hasAnim(c, anim) && S().animTime)
-                length = S().animTime(c, anim);
+            if (anim >= 0 && S().hasAnim && S().hasAnim(c, anim))
+                length = Builder_AnimTime(c, anim);
             if (S().setAnim)
                 S().setAnim(c, anim, 1.0f);
             c->typeBlock.action.value = length;

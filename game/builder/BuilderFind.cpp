@@ -315,7 +315,7 @@ void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world)
         const char* script = piece->aiScript[0] ? piece->aiScript : piece->coupleCharacter != -1 ? "b_couple" : nullptr;
         float position[3];
         Builder_GetPivot(builder, g, position);
-        position[1] += 0.01f - (s.characterHeightOffset ? s.characterHeightOffset(piece->character) : 0.0f);
+        position[1] += 0.01f - (Builder_CharacterHeightOffset(piece->character));
         const uint16_t yaw = static_cast<uint16_t>(g->angleY + 16384);
         CharacterInstance* c = s.createCharacter ? s.createCharacter(piece->character, position, yaw, script) : nullptr;
         if (!c)

@@ -1,4 +1,5 @@
 #include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderStartPoints.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderCapacity.h"
@@ -155,8 +156,8 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
     if (b->tutorialActive)
         b->tutorialStepTime += dt;
     const bool editing = gBuilderMode == 1;
-    if (editing && S().drawStartPoints)
-        S().drawStartPoints(b, w);
+    if (editing)
+        Builder_DrawStartPoints(b, w);
     bool busy = false;
     for (int32_t p = 0; p < kBuilderPlayers; ++p) {
         CharacterInstance* c = PlayerOf(p);
@@ -166,8 +167,6 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
             b->targetPiece[p] = nullptr;
         };
         if (!c || !editing) {
-            clearTargets();
-        } else if (S().padActive && !S().padActive(c)) {
             clearTargets();
         } else if (state == kBuilderStateCarrying && c->typeBlock.action.id == Builder_ActionPlace() &&
                    (c->typeBlock.action.flags & 0x200)) {
@@ -200,7 +199,7 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
         BuilderTerrain_UpdateSettle(terrain);
         BuilderTerrain_AlignWalls(terrain, w);
     }
-    if (b->layoutDirty && !b->changed && !busy && !(S().loading && S().loading()) && TerrainIdle(terrain) &&
+    if (b->layoutDirty && !b->changed && !busy && !Builder_Loading() && TerrainIdle(terrain) &&
         S().takeSnapshot)
         S().takeSnapshot(b, w);
     b->playerClockRate[0] = b->playerClockRate[1] = 0;
@@ -221,8 +220,7 @@ void Builder_WorldUpdate(BuilderEditor* b, WorldInfo* w, float dt)
     }
     Builder_TutorialCountGoals(b, w);
     const bool playing = gBuilderMode == 0 || ((gBuilderMode == 2 || gBuilderMode == 3) && Builder_IsTestPlayMode(w));
-    if (playing && S().playRunUpdate)
-        S().playRunUpdate(b, w, dt);
+    // The play run keeps no complex-gizmo requests or distance effects of its own.
     // The stud-pad counters count what the players switched on while playing.
     if (playing)
         Builder_StudPads(b, w);
@@ -495,7 +493,7 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
         if (S().printLabel)
             S().printLabel(Builder_Text("BUILDER_BASEPLATE", "BUILDER_BASEPLATE"), screen[0], screen[1], alpha);
     }
-    if (gBuilderMode == 1 && S().drawStartPoints)
-        S().drawStartPoints(b, w);
+    if (gBuilderMode == 1)
+        Builder_DrawStartPoints(b, w);
     gBuilderRenderState = 0;
 }

@@ -123,7 +123,7 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 } // namespace
 
 BuilderHudServices gBuilderHudServices = {Print,       PrintBox,   Timer,     IsGamepad, Meter,
-                                          PostMarker, Ring, Glow, TimeText};
+                                          PostMarker, Ring, Glow};
 
 float Builder_BannerFade(float e, float d)
 {
@@ -259,7 +259,7 @@ void Builder_DrawResultsPanel(MenuState* state)
     const float e = *reinterpret_cast<const float*>(state);
     const uint8_t alpha = Alpha((0.8f + 0.2f * Pulse(2, 0.5f)) * 128.0f);
     const float scale = e < 0.333f ? (2.0f - e / 0.333f) * 0.7f : 0.7f;
-    const char* time = S().formatTime ? S().formatTime(gBuilderFinishingTime) : "";
+    const char* time = TimeText(gBuilderFinishingTime);
     S().print(time, 0.0f, -0.745f, scale, 255, 191, 0, alpha);
     const float s[3] = {0.6f, 0.6f, 0.6f};
     S().printBox(Builder_Text("BUILDER_RESULTS_TIME", "BUILDER_RESULTS_TIME"), 0.0f, -0.62f, s, 0, 255, 127, 0, 1.7f,

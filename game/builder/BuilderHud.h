@@ -32,8 +32,6 @@ struct BuilderHudServices {
     // Screen objects of the marker: the player's ring (or the shared one) and the glow.
     void (*drawRing)(int32_t player, float x, float y, float z, float size, float alpha);
     void (*drawGlow)(float x, float y, float z, float size, float alpha);
-    // The results panel's time text.
-    const char* (*formatTime)(float seconds);
 };
 extern BuilderHudServices gBuilderHudServices;
 

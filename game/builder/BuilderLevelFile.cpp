@@ -164,7 +164,7 @@ bool ReadNameField(char* destination, int32_t max)
 
 int16_t CharacterOf(const char* name)
 {
-    return name[0] && gBuilderPieceServices.findCharacter ? int16_t(gBuilderPieceServices.findCharacter(name)) : -1;
+    return name[0] ? int16_t(CharList_FindByName(name)) : -1;
 }
 
 bool ReadPlayerName(char* destination, int16_t* index)
@@ -263,7 +263,7 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 } // namespace
 
 BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest, FindObstacle, RebuildFlow,
-                                             SupportPassToEnd, LevelProgress_StoreBuilderRecord};
+                                             SupportPassToEnd};
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {
@@ -644,8 +644,7 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
             if (record->state != kBuilderRecordValidated)
                 record->state = 1;
             std::memcpy(static_cast<void*>(slot), record, sizeof *record);
-            if (gBuilderLevelServices.storeSlotRecord)
-                gBuilderLevelServices.storeSlotRecord(levelSlot, slot);
+            LevelProgress_StoreBuilderRecord(levelSlot, slot);
         }
     }
     builder->rebuildNeeded = 1;

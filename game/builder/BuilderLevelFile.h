@@ -112,7 +112,5 @@ struct BuilderLevelServices {
     void (*rebuildFlow)(WorldInfo* world);
     // Runs the support pass until it moves nothing.
     void (*supportPassToEnd)(BuilderEditor* builder, WorldInfo* world);
-    // Writes a slot's record (changed through slotRecord) to the progress data.
-    void (*storeSlotRecord)(int32_t slot, const BuilderLevelRecord* record);
 };
 extern BuilderLevelServices gBuilderLevelServices;

@@ -1,4 +1,5 @@
 #include "game/builder/BuilderLevelFile.h"
+#include "game/chartypes/CharList.h"
 #include "game/progress/SaveData.h"
 #include "game/builder/BuilderSlotRecords.h"
 
@@ -91,7 +92,23 @@ struct Section {
     }
 };
 
-int32_t FindCharacter(const char* name) { return std::strcmp(name, "Hero") == 0 ? 9 : -1; }
+// A character list whose tenth entry is "Hero", in place while the test runs.
+struct HeroCharacterList {
+    CharListEntry entries[10];
+    CharListEntry* keptList = gCharList;
+    int32_t keptCount = gCharListCount;
+    void Install()
+    {
+        std::strcpy(entries[9].name, "Hero");
+        gCharList = entries;
+        gCharListCount = 10;
+    }
+    ~HeroCharacterList()
+    {
+        gCharList = keptList;
+        gCharListCount = keptCount;
+    }
+};
 
 int32_t ReadFrom(std::vector<uint8_t>& bytes, BuilderLevelRecord* r)
 {
@@ -117,13 +134,11 @@ class LevelHeaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gBuilderPieceServices;
-        gBuilderPieceServices.findCharacter = FindCharacter;
+        heroes_.Install();
         builder = std::make_unique<BuilderEditor>();
     }
-    void TearDown() override { gBuilderPieceServices = saved_; }
+    HeroCharacterList heroes_;
     std::unique_ptr<BuilderEditor> builder;
-    BuilderPieceServices saved_{};
 };
 
 TEST_F(LevelHeaderTest, OnlyNonEmptyGroupsAreStoredAndLandFromGroupZero)
@@ -254,7 +269,7 @@ protected:
         savedMode_ = gBuilderMode;
         // The played level's rebuild has a test of its own.
         gBuilderUndoServices.prepareForPlay = nullptr;
-        gBuilderPieceServices.findCharacter = FindCharacter;
+        heroes_.Install();
         gBuilderTerrainServices = terraintest::Recording();
         gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
         gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
@@ -325,6 +340,7 @@ private:
     BuilderSessionServices savedSession_{};
     BuilderLevelServices savedLevel_{};
     BuilderPieceServices savedPieces_{};
+    HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
 };
 

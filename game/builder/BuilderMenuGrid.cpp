@@ -330,8 +330,8 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
             std::snprintf(more, sizeof more, " (%d)", b->undoStep);
         else if (command == 29 && r && r->levelName[0])
             std::snprintf(more, sizeof more, " - %s", r->levelName);
-        else if (id != -1 && gBuilderPieceServices.characterName)
-            if (const char* name = gBuilderPieceServices.characterName(id))
+        else if (id != -1)
+            if (const char* name = Builder_CharacterName(id))
                 std::snprintf(more, sizeof more, " - %s", name);
         Append(label, sizeof label, more);
     }
@@ -425,8 +425,7 @@ void Builder_DrawPalettePage(BuilderEditor* b, CharacterInstance* c, float x, fl
     const char* title = PaletteTitle(menu);
     const bool listed = title != nullptr;
     if (!title) {
-        const BuilderPlayerServices& sv = gBuilderPlayerServices;
-        title = sv.displayName ? sv.displayName(c) : nullptr;
+        title = Builder_DisplayName(c);
     }
     int32_t columns = 0, rows = 0;
     Builder_GridLayout(n, &columns, &rows, 0, 0);

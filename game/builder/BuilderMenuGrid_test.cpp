@@ -25,12 +25,10 @@ void* Tag(intptr_t n) { return reinterpret_cast<void*>(n); }
 struct MenuGridFixture : BuilderLevelFixture {
     BuilderHudServices keptHud = gBuilderHudServices;
     BuilderGridServices keptGrid = gBuilderGridServices;
-    BuilderWheelServices keptWheel = gBuilderWheelServices;
     PanelLayout keptLayout = gPanelLayout;
     CharacterInstance* keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
     static inline std::vector<Drawn> drawn;
     static inline float clock = 0.0f;
-    static inline int32_t wheels = 0;
     BuilderIconHandle icons[kBuilderItemRows];
     BuilderIconHandle lit[kBuilderItemRows];
     BuilderLevelRecord record;
@@ -40,7 +38,7 @@ struct MenuGridFixture : BuilderLevelFixture {
         BuilderLevelFixture::SetUp();
         drawn.clear();
         clock = 0.0f;
-        wheels = 0;
+        gBuilderWheelCentreScale = 0.0f;
         gPanelLayout.narrow = 0;
         for (int32_t i = 0; i < kBuilderItemRows; ++i)
             icons[i].special = Tag(1000 + i);
@@ -63,14 +61,11 @@ struct MenuGridFixture : BuilderLevelFixture {
         gBuilderGridServices.drawCharacter = [](int32_t id, float x, float y, float s, float a) {
             drawn.push_back({"char " + std::to_string(id), x, y, s, a});
         };
-        gBuilderWheelServices.drawWheel = [](BuilderEditor*, CharacterInstance*, float, float, float, float,
-                                             GizmoBase*) { ++wheels; };
     }
     void TearDown() override
     {
         gBuilderHudServices = keptHud;
         gBuilderGridServices = keptGrid;
-        gBuilderWheelServices = keptWheel;
         gPanelLayout = keptLayout;
         PlayerSlots[0] = keptSlots[0];
         PlayerSlots[1] = keptSlots[1];
@@ -299,7 +294,7 @@ TEST_F(MenuGridFixture, PlayerMenusPopInFromTheirAnchor)
     EXPECT_EQ(Icons()[0].what, "icon " + std::to_string(1000 + 153));
     EXPECT_NEAR(Icons()[0].x, 0.4f, 1e-5f) << "a page opened this frame sits at its anchor";
     EXPECT_NEAR(Icons()[0].size, 0.0f, 1e-5f) << "with zero size";
-    EXPECT_EQ(wheels, 1);
+    EXPECT_FLOAT_EQ(gBuilderWheelCentreScale, 1.325f) << "the wheel is drawn";
     drawn.clear();
     builder->editRamp[0] = 1.0f;
     Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
@@ -326,10 +321,10 @@ TEST_F(MenuGridFixture, ThePieceActionWheelCentresOnThePiecesIconOrCharacter)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].what, "char 33");
     drawn.clear();
-    wheels = 0;
+    gBuilderWheelCentreScale = 0.0f;
     Builder_DrawWheel(builder.get(), Player(0), 0, 0, 1.0f, 0, 1.0f, g);
     EXPECT_TRUE(drawn.empty());
-    EXPECT_EQ(wheels, 0) << "an empty wheel draws nothing";
+    EXPECT_FLOAT_EQ(gBuilderWheelCentreScale, 0.0f) << "an empty wheel draws nothing";
 }
 
 } // namespace
@@ -374,7 +369,6 @@ struct CharacterPageDrawFixture : MenuGridFixture {
         gGridServices.drawIcon = [](int32_t type, float, float y, float, float, const uint8_t*, bool dim, int32_t) {
             cells.push_back({type, dim, y});
         };
-        gBuilderPieceServices.characterName = [](int32_t id) { return id == 2 ? "Knight" : "Other"; };
         for (int32_t i = 0; i < 3; ++i)
             records[i].type = ids[i];
         table.records = records;
@@ -387,6 +381,7 @@ struct CharacterPageDrawFixture : MenuGridFixture {
         for (int32_t i = 0; i < 8; ++i) {
             list[i].id = uint16_t(i);
             list[i].params = &params[i];
+            std::strcpy(list[i].name, i == 2 ? "Knight" : "Other");
         }
         gCharList = list;
         gCharListCount = 8;

@@ -78,7 +78,7 @@ int32_t Builder_PaletteLocked(const BuilderEditor* b, const BuilderPiece* piece)
         return 0;
     if (piece->unlock >= 1 && piece->unlock <= 511 && !Builder_IsPieceUnlocked(piece->unlock))
         return 1;
-    if (piece->character >= 0 && S().characterAvailable && !S().characterAvailable(piece->character))
+    if (piece->character >= 0 && !Builder_CharacterAvailable(piece->character))
         return 1;
     return 0;
 }

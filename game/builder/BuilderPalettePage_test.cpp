@@ -208,7 +208,7 @@ TEST(BuilderCharacterRoutines, TheIconNameAndTheActionAnimationComeFromTheirOwne
     EXPECT_EQ(c.typeBlock.action.animation, 12);
     s.setAnim(&c, -1, 1.0f);
     EXPECT_EQ(c.typeBlock.action.animation, 12);
-    EXPECT_TRUE(s.animHasFrame(&c)) << "a character without a record has no animation to wait for";
+    EXPECT_TRUE(Builder_AnimHasFrame(&c)) << "a character without a record has no animation to wait for";
 }
 
 } // namespace

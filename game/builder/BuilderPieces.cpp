@@ -45,14 +45,6 @@ bool SetAt(WorldInfo* world, int32_t index, const char** name, const char** path
         return true;
     });
 }
-// The entry's display-name text when it has one, else its name.
-const char* CharacterName(int32_t index)
-{
-    if (!gCharList || index < 0 || index >= gCharListCount)
-        return nullptr;
-    const CharListEntry& e = gCharList[index];
-    return e.displayName && e.displayName[0] ? e.displayName : e.name;
-}
 bool FindLocator(WorldInfo* world, const char* name, BuilderIconHandle* out)
 {
     RyHSpecial handle{};
@@ -173,7 +165,7 @@ void CreationPass(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyPa
         world->bufferCursor = AlignUp(at + sizeof(BuilderPiece));
         ConfigurePiece(builder, world, pak, parser, piece);
         if (!piece->nameText && piece->character >= 0) {
-            const char* shown = gBuilderPieceServices.characterName(piece->character);
+            const char* shown = Builder_CharacterName(piece->character);
             piece->nameText = shown;
         }
         if (Is(piece->name, "zorezir"))
@@ -211,6 +203,15 @@ void MergePass(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParse
 
 } // namespace
 
+// The entry's display-name text when it has one, else its name.
+const char* Builder_CharacterName(int32_t index)
+{
+    if (!gCharList || index < 0 || index >= gCharListCount)
+        return nullptr;
+    const CharListEntry& e = gCharList[index];
+    return e.displayName && e.displayName[0] ? e.displayName : e.name;
+}
+
 uint32_t Builder_PieceOptionBits(const char* option)
 {
     for (const FlagWord& f : kFlagWords)
@@ -219,7 +220,7 @@ uint32_t Builder_PieceOptionBits(const char* option)
     return 0;
 }
 
-BuilderPieceServices gBuilderPieceServices = {HasSets, SetCount, SetAt, CharList_FindByName, CharacterName, FindLocator};
+BuilderPieceServices gBuilderPieceServices = {HasSets, SetCount, SetAt, FindLocator};
 
 void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParser* parser, BuilderPiece* piece)
 {
@@ -271,7 +272,7 @@ void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, Ry
             // the offset keyword took its values
         } else if (Is(word, "char") || Is(word, "couple")) {
             if (argument()) {
-                const int32_t index = gBuilderPieceServices.findCharacter(arg);
+                const int32_t index = CharList_FindByName(arg);
                 (Is(word, "char") ? piece->character : piece->coupleCharacter) =
                     static_cast<int16_t>(index >= 0 && index <= INT16_MAX ? index : -1);
             }

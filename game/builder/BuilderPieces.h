@@ -82,13 +82,12 @@ struct BuilderPieceServices {
     bool (*hasSets)(WorldInfo* world);
     int32_t (*setCount)(WorldInfo* world);
     bool (*setAt)(WorldInfo* world, int32_t index, const char** name, const char** path);
-    // A character-list entry by name: its index (-1 none) and display name.
-    int32_t (*findCharacter)(const char* name);
-    const char* (*characterName)(int32_t index);
     // Fills the handle from a scene locator of that name; false leaves it empty.
     bool (*findLocator)(WorldInfo* world, const char* name, BuilderIconHandle* out);
 };
 extern BuilderPieceServices gBuilderPieceServices;
+// A character-list entry's display-name text when it has one, else its name (null outside the list).
+const char* Builder_CharacterName(int32_t index);
 
 void ConfigurePieces(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak);
 void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParser* parser, BuilderPiece* piece);

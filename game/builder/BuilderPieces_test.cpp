@@ -30,6 +30,10 @@ struct PiecesFixture : ::testing::Test {
     std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
     std::vector<Set> sets;
     BuilderPieceServices saved = gBuilderPieceServices;
+    // The character list of two: the hero (shown by another name) and its pal.
+    CharListEntry characters[2];
+    CharListEntry* keptList = gCharList;
+    int32_t keptListCount = gCharListCount;
 
     void SetUp() override
     {
@@ -44,14 +48,19 @@ struct PiecesFixture : ::testing::Test {
                 *path = (*gSets)[i].path.c_str();
                 return true;
             },
-            [](const char* name) { return strcasecmp(name, "hero") == 0 ? 0 : strcasecmp(name, "pal") == 0 ? 1 : -1; },
-            [](int32_t i) { return i == 0 ? "Hero Shown" : "Pal"; },
             [](WorldInfo*, const char*, BuilderIconHandle*) { return false; },
         };
+        std::strcpy(characters[0].name, "Hero");
+        characters[0].displayName = "Hero Shown";
+        std::strcpy(characters[1].name, "Pal");
+        gCharList = characters;
+        gCharListCount = 2;
     }
     void TearDown() override
     {
         gBuilderPieceServices = saved;
+        gCharList = keptList;
+        gCharListCount = keptListCount;
         gSets = nullptr;
     }
     void AddSet(const std::string& name, const std::string& text)

@@ -24,10 +24,6 @@
 
 namespace {
 
-// The icon menu keeps no wheel artwork of its own: the wheel draws nothing
-// beyond the builder's title and prompts.
-void DrawNoWheel(BuilderEditor*, CharacterInstance*, float, float, float, float, GizmoBase*) {}
-
 // The title visibility kept between frames, per player.
 bool gTitleShown[kBuilderPlayers] = {true, true};
 
@@ -45,7 +41,7 @@ const char* RowText(int32_t row)
 
 const char* CharacterName(int32_t id)
 {
-    const char* n = id >= 0 && gBuilderPieceServices.characterName ? gBuilderPieceServices.characterName(id) : nullptr;
+    const char* n = id >= 0 ? Builder_CharacterName(id) : nullptr;
     return n ? n : "";
 }
 
@@ -90,7 +86,6 @@ void DrawCharacterPage(BuilderEditor* b, int32_t p, float x, float y, float s, f
 
 } // namespace
 
-BuilderWheelServices gBuilderWheelServices = {DrawNoWheel};
 float gBuilderWheelCentreScale = 0.0f;
 
 void Builder_DrawWheel(BuilderEditor* b, CharacterInstance* c, float x, float y, float size, int32_t n, float a,
@@ -131,8 +126,8 @@ void Builder_DrawWheel(BuilderEditor* b, CharacterInstance* c, float x, float y,
     } else if (state == kBuilderStateOptions && w && w->builderIcons && sv.drawIcon) {
         sv.drawIcon(&w->builderIcons[153], x, y, iconSize, alpha);
     }
-    if (gBuilderWheelServices.drawWheel)
-        gBuilderWheelServices.drawWheel(b, c, x, y, size, a, g);
+    // The icon menu keeps no wheel artwork of its own: the wheel draws nothing
+    // beyond its centre icon, the builder's title and prompts.
 }
 
 void Builder_DrawMenuPage(BuilderEditor* b, CharacterInstance* c, int32_t p, float x, float y, float s, float,

@@ -11,13 +11,6 @@ struct CharacterInstance;
 class GizmoBase;
 class BuilderEditor;
 
-// The game's radial selector draws the wheel's entries from its own record.
-struct BuilderWheelServices {
-    void (*drawWheel)(BuilderEditor* builder, CharacterInstance* character, float x, float y, float size, float alpha,
-                      GizmoBase* gizmo);
-};
-extern BuilderWheelServices gBuilderWheelServices;
-
 // The wheel-centre scale word the selector's centre icon is drawn at.
 extern float gBuilderWheelCentreScale;
 

@@ -102,19 +102,7 @@ void Speeds(CharacterInstance* c, float out[3])
     out[2] = params ? params->runSpeed : 0.0f;
 }
 int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
-int32_t AnimLoops(CharacterInstance* c, int32_t anim)
-{
-    return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
-}
-// The whole animation in seconds, its blend-out taken off.
-float AnimTime(CharacterInstance* c, int32_t anim) { return c ? CharDef_GetAnimTime(c->typeId, anim, 0, 0, 1) : 0.0f; }
 bool YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
-int32_t Loading() { return gGameLoading; }
-float AnimZSpeed(CharacterInstance* c, int32_t anim)
-{
-    return c && c->record && anim >= 0 ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
-}
-int32_t CurrentAnim(CharacterInstance* c) { return c ? c->animation.current : -1; }
 float StickMagnitude(CharacterInstance* c)
 {
     return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
@@ -147,28 +135,12 @@ void SetAnim(CharacterInstance* c, int32_t anim, float)
     if (c && anim >= 0)
         c->typeBlock.action.animation = static_cast<int16_t>(anim);
 }
-// The build action's clock waits while the character has an animation for
-// its action and the controller has no frame of it yet.
-bool AnimHasFrame(CharacterInstance* c)
-{
-    if (!c || !c->record)
-        return true;
-    const int32_t action = c->typeBlock.action.id;
-    return !CharDef_HasAnim(c->record, action) || CharAnim_GetFramePtr(&c->animation, action, 1, 1);
-}
 const char* IconName(const BuilderIconHandle* icon)
 {
     if (!icon)
         return nullptr;
     const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
     return RySpecialGetName(&h);
-}
-// A piece's character locks it until progress makes the type available to
-// any player; an id the character list does not define locks nothing.
-int32_t CharacterAvailable(int32_t character)
-{
-    const bool defined = gCharList && character >= 0 && character < gCharListCount && gCharList[character].name[0];
-    return !defined || CharType_IsAvailable(character, -2, 0) != 0;
 }
 
 int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
@@ -181,34 +153,11 @@ const CharListEntry* ListEntry(int32_t character)
 {
     return gCharList && character >= 0 && character < gCharListCount ? &gCharList[character] : nullptr;
 }
-// A creature stands on its pivot: its origin sits its list entry's bottom above it.
-float HeightOffset(int32_t character)
-{
-    const CharListEntry* e = ListEntry(character);
-    return e ? e->bottom : 0.0f;
-}
-uint32_t EntryFlags(int32_t character)
-{
-    const CharListEntry* e = ListEntry(character);
-    return e ? e->entryFlags : 0u;
-}
 int32_t TemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
 {
     BuilderEntryList list;
     list.selected = selected;
     return Builder_TemplateEntries(b, menu, &list, -1, -1);
-}
-// The pieces of every menu that the character's builder class may place.
-int32_t PieceCount(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
-{
-    const uint32_t cls = gBuilderPlayerServices.characterClass ? gBuilderPlayerServices.characterClass(c) : 0;
-    return Builder_PlacedPieces(b, w, kBuilderEveryMenu, cls, nullptr, -1, -1);
-}
-// The name lives until the next call; the HUD prints it at once.
-const char* DisplayName(CharacterInstance* c)
-{
-    static char buffer[64];
-    return c ? Character_GetDisplayName(-1, c, buffer, sizeof buffer, 0) : nullptr;
 }
 int32_t AllowsUse(CharacterInstance* c) { return c ? Character_ActionAllowsUse(c) : 0; }
 uint32_t Pressed(CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->requested : 0; }
@@ -238,11 +187,6 @@ float KeyFrameTime(CharacterInstance* c, int32_t keyFrame)
 GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
 {
     return GizmoSocket_Create(world, output ? 0 : 1, point, yaw, piece);
-}
-GizmoBase* SocketLinked(GizmoBase* socket)
-{
-    auto* s = dynamic_cast<GizmoSocket*>(socket);
-    return s ? s->linked : nullptr;
 }
 
 
@@ -276,40 +220,8 @@ uint32_t Held(CharacterInstance* c)
             held |= r.bits;
     return held;
 }
-void AutoCommit(BuilderEditor* b, WorldInfo* w) { Builder_UpdateAutoCommit(b, w); }
-// The block the load step filled: the save block when one is handed over, else the builder's.
-int32_t BuildFromBlock(BuilderEditor* b, WorldInfo* w)
-{
-    const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
-    return Builder_BuildLevelFromBlock(b, w, block, b->imageBuffer);
-}
 
 void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
-// The world's special objects: all; shown ones (flag 0x2, with a scene object)
-// whose object is linked into the animated instances; shown ones; those whose
-// object knows its lighting zone.
-void CountSpecials(WorldInfo* w, int32_t out[4])
-{
-    out[0] = out[1] = out[2] = out[3] = 0;
-    SpecialSystem* system = w ? w->specialSystem : nullptr;
-    if (!system)
-        return;
-    for (KuboSpecial* s = system->specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s)) {
-        ++out[0];
-        const SceneObject* object = s->object;
-        if ((s->flags & kSpecialSaveMatrix) && object) {
-            ++out[2];
-            if (object->instance)
-                ++out[1];
-        }
-        if (object && (object->drawn.zoneWord & 0xFFFFu) != 0xFFFFu)
-            ++out[3];
-    }
-}
-int32_t PadActive(CharacterInstance*) { return 1; }
-
-// The play run keeps no complex-gizmo requests or distance effects of its own.
-void PlayRunUpdate(BuilderEditor*, WorldInfo*, float) {}
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
@@ -351,6 +263,93 @@ void PrintLabel(const char* text, float x, float y, float alpha)
 
 } // namespace
 
+int32_t Builder_AnimLoops(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
+}
+// The whole animation in seconds, its blend-out taken off.
+float Builder_AnimTime(CharacterInstance* c, int32_t anim)
+{
+    return c ? CharDef_GetAnimTime(c->typeId, anim, 0, 0, 1) : 0.0f;
+}
+float Builder_AnimZSpeed(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
+}
+int32_t Builder_CurrentAnim(CharacterInstance* c) { return c ? c->animation.current : -1; }
+// A creature stands on its pivot: its origin sits its list entry's bottom above it.
+float Builder_CharacterHeightOffset(int32_t character)
+{
+    const CharListEntry* e = ListEntry(character);
+    return e ? e->bottom : 0.0f;
+}
+uint32_t Builder_CharacterFlags(int32_t character)
+{
+    const CharListEntry* e = ListEntry(character);
+    return e ? e->entryFlags : 0u;
+}
+// A piece's character locks it until progress makes the type available to
+// any player; an id the character list does not define locks nothing.
+int32_t Builder_CharacterAvailable(int32_t character)
+{
+    const bool defined = gCharList && character >= 0 && character < gCharListCount && gCharList[character].name[0];
+    return !defined || CharType_IsAvailable(character, -2, 0) != 0;
+}
+// The pieces of every menu that the character's builder class may place.
+int32_t Builder_PieceCount(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
+{
+    const uint32_t cls = gBuilderPlayerServices.characterClass ? gBuilderPlayerServices.characterClass(c) : 0;
+    return Builder_PlacedPieces(b, w, kBuilderEveryMenu, cls, nullptr, -1, -1);
+}
+// The name lives until the next call; the HUD prints it at once.
+const char* Builder_DisplayName(CharacterInstance* c)
+{
+    static char buffer[64];
+    return c ? Character_GetDisplayName(-1, c, buffer, sizeof buffer, 0) : nullptr;
+}
+// The build action's clock waits while the character has an animation for
+// its action and the controller has no frame of it yet.
+bool Builder_AnimHasFrame(CharacterInstance* c)
+{
+    if (!c || !c->record)
+        return true;
+    const int32_t action = c->typeBlock.action.id;
+    return !CharDef_HasAnim(c->record, action) || CharAnim_GetFramePtr(&c->animation, action, 1, 1);
+}
+GizmoBase* Builder_SocketLinked(GizmoBase* socket)
+{
+    auto* s = dynamic_cast<GizmoSocket*>(socket);
+    return s ? s->linked : nullptr;
+}
+// The block the load step filled: the save block when one is handed over, else the builder's.
+int32_t Builder_BuildFromBlock(BuilderEditor* b, WorldInfo* w)
+{
+    const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
+    return Builder_BuildLevelFromBlock(b, w, block, b->imageBuffer);
+}
+// The world's special objects: all; shown ones (flag 0x2, with a scene object)
+// whose object is linked into the animated instances; shown ones; those whose
+// object knows its lighting zone.
+void Builder_CountSpecials(WorldInfo* w, int32_t out[4])
+{
+    out[0] = out[1] = out[2] = out[3] = 0;
+    SpecialSystem* system = w ? w->specialSystem : nullptr;
+    if (!system)
+        return;
+    for (KuboSpecial* s = system->specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s)) {
+        ++out[0];
+        const SceneObject* object = s->object;
+        if ((s->flags & kSpecialSaveMatrix) && object) {
+            ++out[2];
+            if (object->instance)
+                ++out[1];
+        }
+        if (object && (object->drawn.zoneWord & 0xFFFFu) != 0xFFFFu)
+            ++out[3];
+    }
+}
+int32_t Builder_Loading() { return gGameLoading; }
+
 BuilderPlayerServices gBuilderPlayerServices = {
     .playSound = PlaySound,
     .rumble = Rumble,
@@ -361,64 +360,39 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .menuPoint = MenuPoint,
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
-    .animLoops = AnimLoops,
-    .animTime = AnimTime,
-    .animZSpeed = AnimZSpeed,
-    .currentAnim = CurrentAnim,
     .setAnim = SetAnim,
     .speeds = Speeds,
     .stickMagnitude = StickMagnitude,
-    .resetControlFlags = Character_ResetControlFlags,
     .yawLocked = YawLocked,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
-    .characterHeightOffset = HeightOffset,
     .configureCreature = ConfigureCreature,
     .itemType = ItemType_GetByIndex,
     .iconName = IconName,
     .itemFallback = Builder_ItemCommandFallback,
     .clampToWalls = Builder_ClampToWalls,
-    .startPointSnap = Builder_StartPointSnap,
-    .tutorialChecks = Builder_TutorialPlayerChecks,
     .characterClass = ClassWord,
     .templateEntries = TemplateEntries,
-    .pieceCount = PieceCount,
-    .displayName = DisplayName,
     .actionAllowsUse = AllowsUse,
     .padPressed = Pressed,
     .playerCharacter = SlotCharacter,
     .restHeight = RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,
-    .refreshPiece = Builder_RefreshPiece,
     .markersOff = MarkersOff,
     .keyFrameTime = KeyFrameTime,
-    .animHasFrame = AnimHasFrame,
     .createSocket = CreateSocket,
-    .socketLinked = SocketLinked,
-    .characterFlags = EntryFlags,
     .menuPieces = Builder_MenuPieces,
-    .characterAvailable = CharacterAvailable,
     .finishRaceRoute = Builder_FinishRaceRoute,
     .pointingStep = Builder_PointingInput,
     .screenPoint = Builder_ScreenPoint,
     .padHeld = Held,
-    .autoCommit = AutoCommit,
-    .buildFromBlock = BuildFromBlock,
-    .systemMenuActive = SystemMenu_Active,
-    .saveDeviceReady = Builder_SaveSystemReady,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
-    .pieceMarker = Builder_ShowPieceMarker,
     .supportPass = SupportPass,
     .takeSnapshot = Builder_TakeSnapshot,
-    .padActive = PadActive,
-    .loading = Loading,
     .surfaceRequests = Builder_SurfaceRequests,
-    .specialCounts = CountSpecials,
     .updateGates = Builder_UpdateGates,
-    .playRunUpdate = PlayRunUpdate,
-    .drawStartPoints = Builder_DrawStartPoints,
     .castSphere = CastDown,
     .drawBeam = Builder_DrawBeam,
     .drawFootprint = Footprint,

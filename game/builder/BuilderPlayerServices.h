@@ -41,26 +41,19 @@ struct BuilderPlayerServices {
     // The character's menu point in its player's view.
     void (*menuPoint)(CharacterInstance* character, float* out) = nullptr;
     // Animations: the id of a role (-1 none), whether the definition has it,
-    // whether it loops, its time and its Z speed; the one playing and the one
-    // to play with its speed scale.
+    // and the one to play with its speed scale.
     int32_t (*animId)(int32_t role) = nullptr;
     int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
-    int32_t (*animLoops)(CharacterInstance* character, int32_t animation) = nullptr;
-    float (*animTime)(CharacterInstance* character, int32_t animation) = nullptr;
-    float (*animZSpeed)(CharacterInstance* character, int32_t animation) = nullptr;
-    int32_t (*currentAnim)(CharacterInstance* character) = nullptr;
     void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
     // The definition's walk, jog and run speeds.
     void (*speeds)(CharacterInstance* character, float out[3]) = nullptr;
     float (*stickMagnitude)(CharacterInstance* character) = nullptr;
-    void (*resetControlFlags)(CharacterInstance* character) = nullptr;
     // The character's no-turn flag.
     bool (*yawLocked)(CharacterInstance* character) = nullptr;
     // Non-zero when the level cannot be saved now.
     int32_t (*cannotSave)(BuilderEditor* builder) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    float (*characterHeightOffset)(int32_t type) = nullptr;
     void* (*aiObjectByName)(WorldInfo* world, const char* name) = nullptr;
     // The creature's two AI option values, its hold-back flag (an enemy that
     // does not react) and the level's AI object of its name (null: none).
@@ -71,21 +64,14 @@ struct BuilderPlayerServices {
     // The palette's item command of a piece without an items value.
     int32_t (*itemFallback)(BuilderEditor* builder, WorldInfo* world, GizmoBase* gizmo, BuilderPiece* piece,
                             BuilderIconHandle* out) = nullptr;
-    // The player routines of the builder's helpers: the wall clamp, the
-    // start-point snap (1 when the character was just pulled onto a start
-    // point, given in out) and the tutorial's position checks.
+    // The wall clamp of the builder's helpers.
     void (*clampToWalls)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
-    int32_t (*startPointSnap)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
-                              GizmoBase** out) = nullptr;
-    void (*tutorialChecks)(BuilderEditor* builder, CharacterInstance* character) = nullptr;
     // The character type's builder class word and builder-tool flag.
     uint32_t (*characterClass)(CharacterInstance* character) = nullptr;
     int32_t (*builderTool)(CharacterInstance* character) = nullptr;
     // The palette's template entries on offer for a menu (selected: the
-    // entry kept selected) and the number of pieces of the character's list.
+    // entry kept selected).
     int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
-    int32_t (*pieceCount)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
-    const char* (*displayName)(CharacterInstance* character) = nullptr;
     // Whether the character's action lets it use things now.
     int32_t (*actionAllowsUse)(CharacterInstance* character) = nullptr;
     // The pad's pressed-button word.
@@ -99,26 +85,18 @@ struct BuilderPlayerServices {
     int32_t (*restHeight)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
     int32_t (*checkFit)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw, int32_t option) = nullptr;
     int32_t (*insideTerrain)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // Refreshes a moved piece's placement and support links.
-    void (*refreshPiece)(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world, int32_t links, int32_t settle) = nullptr;
     // Turns off the world markers of the builder's marker kind tagged with the gizmo.
     void (*markersOff)(GizmoBase* gizmo) = nullptr;
     // The time of key frame 0 or 1 of the character's current animation; a
     // negative answer when that key frame does not count.
     float (*keyFrameTime)(CharacterInstance* character, int32_t keyFrame) = nullptr;
-    // False while the character's animation controller has no frame for its animation.
-    bool (*animHasFrame)(CharacterInstance* character) = nullptr;
     // A socket for a wired piece (output 1, input 0) at a point, wired to the
-    // piece in the flow graph; and the gizmo a socket is linked to.
+    // piece in the flow graph.
     GizmoBase* (*createSocket)(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece) = nullptr;
-    GizmoBase* (*socketLinked)(GizmoBase* socket) = nullptr;
-    // The character-table entry's flag word of a character-list index.
-    uint32_t (*characterFlags)(int32_t character) = nullptr;
     // The placeable pieces of a palette menu (-1: every menu) into out, at
     // most capacity; answers the count.
     int32_t (*menuPieces)(BuilderEditor* builder, WorldInfo* world, int32_t menu, BuilderPiece** out,
                           int32_t capacity) = nullptr;
-    int32_t (*characterAvailable)(int32_t character) = nullptr;
     // Finishes the player's race route with the level's race-finish piece.
     void (*finishRaceRoute)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
     // One step of the pointing action: 0 running, 1 released on a choice,
@@ -127,38 +105,19 @@ struct BuilderPlayerServices {
     void (*screenPoint)(CharacterInstance* character, float* out) = nullptr;
     // The pad's held bits in the builder's repeat order (kBuilderHeld*).
     uint32_t (*padHeld)(CharacterInstance* character) = nullptr;
-    // The editing core's automatic commit step, and the level rebuilt from
-    // the saved block (1 when it was).
-    void (*autoCommit)(BuilderEditor* builder, WorldInfo* world) = nullptr;
-    int32_t (*buildFromBlock)(BuilderEditor* builder, WorldInfo* world) = nullptr;
-    // Whether a system menu is up, and whether the save device is ready.
-    int32_t (*systemMenuActive)() = nullptr;
-    int32_t (*saveDeviceReady)() = nullptr;
-    // The HUD's hold prompt, the switch to test play and the piece marker
-    // (the menu Parts' routines by default).
+    // The HUD's hold prompt and the switch to test play.
     void (*holdPrompt)(CharacterInstance* character, int32_t kind) = nullptr;
     void (*startTestPlay)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
                           int32_t mode) = nullptr;
-    void (*pieceMarker)(CharacterInstance* character, GizmoBase* gizmo, int32_t fading, float first,
-                        float second) = nullptr;
     // The world update's neighbours: the support pass over at most budget
-    // pieces, the undo snapshot, whether the player's pad gave input this
-    // frame (and no menu or blocked action), the game's loading flag, and
-    // the surface pieces' requests (kind and height) for this frame.
+    // pieces, the undo snapshot and the surface pieces' requests (kind and
+    // height) for this frame.
     void (*supportPass)(BuilderEditor* builder, WorldInfo* world, int32_t budget) = nullptr;
     void (*takeSnapshot)(BuilderEditor* builder, WorldInfo* world) = nullptr;
-    int32_t (*padActive)(CharacterInstance* character) = nullptr;
-    int32_t (*loading)() = nullptr;
     void (*surfaceRequests)(WorldInfo* world, int32_t* kind, float* height) = nullptr;
-    // The capacity count's special objects: all, linked shown, shown, indexed.
-    void (*specialCounts)(WorldInfo* world, int32_t out[4]) = nullptr;
-    // Test play's per-frame code: the gates of a race group, and the
-    // complex-gizmo requests with the distance effects.
+    // Test play's per-frame code: the gates of a race group.
     void (*updateGates)(BuilderEditor* builder, BuilderObstacleGroup* group, WorldInfo* world, float frameTime) =
         nullptr;
-    void (*playRunUpdate)(BuilderEditor* builder, WorldInfo* world, float frameTime) = nullptr;
-    // The start-point snap's drawing form (markers of every start point).
-    void (*drawStartPoints)(BuilderEditor* builder, WorldInfo* world) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
@@ -198,6 +157,32 @@ constexpr uint32_t kBuilderHeldRotateRight = 0x80;
 constexpr uint32_t kBuilderHeldRaise = 0x100;
 constexpr uint32_t kBuilderHeldLower = 0x200;
 constexpr int32_t kBuilderHeldBits = 10;
+
+// The builder character's animations: whether one loops, its time (its
+// blend-out taken off) and Z speed, and the one playing (-1 none).
+int32_t Builder_AnimLoops(CharacterInstance* character, int32_t animation);
+float Builder_AnimTime(CharacterInstance* character, int32_t animation);
+float Builder_AnimZSpeed(CharacterInstance* character, int32_t animation);
+int32_t Builder_CurrentAnim(CharacterInstance* character);
+// False while the character's animation controller has no frame for its action's animation.
+bool Builder_AnimHasFrame(CharacterInstance* character);
+// A character-list entry's bottom (a creature's height above its pivot), its
+// flag word, and whether progress makes it available (an undefined id is).
+float Builder_CharacterHeightOffset(int32_t character);
+uint32_t Builder_CharacterFlags(int32_t character);
+int32_t Builder_CharacterAvailable(int32_t character);
+// The number of pieces of every menu the character's builder class may place.
+int32_t Builder_PieceCount(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);
+// The character's display name (kept until the next call).
+const char* Builder_DisplayName(CharacterInstance* character);
+// The gizmo a socket is linked to (null: none or not a socket).
+GizmoBase* Builder_SocketLinked(GizmoBase* socket);
+// The level rebuilt from the block the load step filled; 1 when it was.
+int32_t Builder_BuildFromBlock(BuilderEditor* builder, WorldInfo* world);
+// The capacity count's special objects: all, linked shown, shown, indexed.
+void Builder_CountSpecials(WorldInfo* world, int32_t out[4]);
+// The game's loading flag.
+int32_t Builder_Loading();
 
 // Sound, rumble and jolt through the table (nothing when empty).
 void Builder_Sound(int32_t sound);

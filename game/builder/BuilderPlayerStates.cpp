@@ -1,4 +1,5 @@
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/actions/ControlSwap.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderEditor.h"
@@ -170,8 +171,8 @@ void Builder_SetPlayerState(BuilderEditor* builder, CharacterInstance* character
     if (!builder || p < 0)
         return;
     builder->playerState[p] = static_cast<uint8_t>(state);
-    if (state == kBuilderStateRoaming && S().resetControlFlags)
-        S().resetControlFlags(character);
+    if (state == kBuilderStateRoaming)
+        Character_ResetControlFlags(character);
     if (state == kBuilderStateOptions || state == kBuilderStatePlayMenu) {
         builder->targetGizmo[p] = nullptr;
         builder->targetPiece[p] = nullptr;
@@ -264,12 +265,12 @@ uint32_t Builder_ActionHandler(CharacterInstance* character, uint16_t yaw, GameP
     if (builder && p >= 0 && builder->playerState[p] == kBuilderStateCarrying) {
         if (character->typeBlock.action.subState == 2)
             return kActionHandled;
-        v = S().animZSpeed ? S().animZSpeed(character, Anim(kBuilderAnimCarryWalk)) : 0.0f;
+        v = Builder_AnimZSpeed(character, Anim(kBuilderAnimCarryWalk));
         if (!(v > 0.0f))
             v = speeds[2];
         heading = character->targetYaw;
-    } else if (S().currentAnim) {
-        const int32_t current = S().currentAnim(character);
+    } else {
+        const int32_t current = Builder_CurrentAnim(character);
         if (current >= 0)
             v = current == Anim(kBuilderAnimWalk) ? speeds[0] : current == Anim(kBuilderAnimJog) ? speeds[1] : speeds[2];
     }
@@ -293,8 +294,8 @@ int32_t Builder_PickUpPiece(BuilderEditor* builder, CharacterInstance* character
     builder->adjustValue[p] = stretch != -1 ? target->GetProperty(stretch) : 0.0f;
     const int32_t pickUp = Anim(kBuilderAnimPickUp);
     float speed = 1.0f;
-    if (HasAnim(character, pickUp) && !(S().animLoops && S().animLoops(character, pickUp)) && S().animTime)
-        speed = S().animTime(character, pickUp);
+    if (HasAnim(character, pickUp) && !Builder_AnimLoops(character, pickUp))
+        speed = Builder_AnimTime(character, pickUp);
     PlayAnim(character, pickUp, speed);
     // Scaled by its own time, the animation lasts one second: the action's length.
     character->typeBlock.action.value = 1.0f;

@@ -1,4 +1,6 @@
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/builder/BuilderTutorial.h"
+#include "game/builder/BuilderStartPoints.h"
 
 #include "game/builder/BuilderAdjust.h"
 #include "game/builder/BuilderBuildAction.h"
@@ -102,7 +104,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
         Builder_SetPrompt(b, p, kPromptCircle, "BUILDER_RAISE");
         Builder_SetPrompt(b, p, kPromptSquare, "BUILDER_LOWER");
         Builder_SetPrompt(b, p, kPromptCross, "BUILDER_LEVEL");
-    } else if (S().startPointSnap && S().startPointSnap(b, w, c, &startPoint)) {
+    } else if (Builder_StartPointSnap(b, w, c, &startPoint)) {
         Builder_OpenPlayMenu(b, c, startPoint);
     } else {
         count = S().templateEntries ? S().templateEntries(b, w, 20, b->copyEntry[p]) : 0;
@@ -136,8 +138,8 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
             pointing = true;
             nameShown = true;
         }
-        if ((nameShown || (cls & masks.director)) && S().displayName)
-            b->promptText[p][kPromptTriangle] = S().displayName(c);
+        if (nameShown || (cls & masks.director))
+            b->promptText[p][kPromptTriangle] = Builder_DisplayName(c);
     }
 
     // Prompts of the target.
@@ -162,7 +164,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
             } else if (cls & masks.creatures) {
                 Builder_OpenCategoryPage(b, c, 69);
             } else {
-                const int32_t pieces = S().pieceCount ? S().pieceCount(b, w, c) : 0;
+                const int32_t pieces = Builder_PieceCount(b, w, c);
                 Builder_OpenListPage(b, c, c->typeId, pieces, -1, 20, 69);
             }
         } else if (cls & masks.director) {
@@ -286,12 +288,10 @@ void UpdateHover(BuilderEditor* b, CharacterInstance* c, int32_t p, GizmoBase* p
     } else {
         fade[0] = fade[1] = 0.0f;
     }
-    if (!S().pieceMarker)
-        return;
     if (hover)
-        S().pieceMarker(c, hover, 0, fade[0], fade[1]);
+        Builder_ShowPieceMarker(c, hover, 0, fade[0], fade[1]);
     if (previous && previous != hover && !handled)
-        S().pieceMarker(c, previous, 1, previousFade[0], previousFade[1]);
+        Builder_ShowPieceMarker(c, previous, 1, previousFade[0], previousFade[1]);
 }
 
 } // namespace
@@ -338,8 +338,7 @@ void Builder_UpdatePlayer(BuilderEditor* b, CharacterInstance* c, float dt)
     GizmoBase* previousHover = b->hoverGizmo[p];
     const float previousFade[2] = {b->hoverFade[p][0], b->hoverFade[p][1]};
     b->hoverGizmo[p] = nullptr;
-    if (S().tutorialChecks)
-        S().tutorialChecks(b, c);
+    Builder_TutorialPlayerChecks(b, c);
     const char* previousText = b->hintText[p];
     b->hintText[p] = nullptr;
     Builder_TutorialHint(b, c);

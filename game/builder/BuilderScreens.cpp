@@ -210,7 +210,7 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 } // namespace
 
 BuilderScreenServices gBuilderScreenServices = {
-    Roster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, NoDoor, RequestRestart, CanSave,
+    Roster, SetRespawn, StopRumble, NoDoor, RequestRestart, CanSave,
     RequestSave,   SystemBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
 };
 
@@ -255,8 +255,8 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
     if (S().stopRumble)
         S().stopRumble();
     for (CharacterInstance* player : PlayerSlots)
-        if (player && (player->takeOverByte & 0xC0) && S().restoreCharacter)
-            S().restoreCharacter(player);
+        if (player && (player->takeOverByte & 0xC0))
+            TakeOver_RestoreCharacter(player);
     if (b && b->tutorialActive && b->tutorialNumber == 7 && b->tutorialStep == 3) {
         b->tutorialStep = 4;
         b->tutorialStepTime = 0.0f;

@@ -34,7 +34,6 @@ struct BuilderScreenServices {
     // The players' respawn points (each may be null).
     void (*setRespawn)(const float* player1, const float* player2, const uint16_t* yaw1, const uint16_t* yaw2);
     void (*stopRumble)();
-    void (*restoreCharacter)(CharacterInstance* character);
     // The players' door transition of the world, and the game's restart words.
     void (*doorTransition)(WorldInfo* world);
     void (*requestRestart)();

@@ -1,4 +1,5 @@
 #include "game/builder/BuilderScreens.h"
+#include "game/front-end/FrontEndSteps.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
@@ -328,7 +329,7 @@ TEST(BuilderScreensSystemMenu, TheSystemMenuPagesKeepTheScreensWaiting)
     for (const Case& c : cases) {
         gKuboGameFramework.apiMenuFlow.currentPage = c.page;
         EXPECT_EQ(busy(), c.busy) << c.page;
-        EXPECT_EQ(gBuilderPlayerServices.systemMenuActive(), c.busy) << c.page;
+        EXPECT_EQ(SystemMenu_Active(), c.busy) << c.page;
     }
     gGameFramework = nullptr;
     EXPECT_EQ(busy(), 0);

@@ -58,7 +58,7 @@ void SetCharacters(BuilderLevelRecord* record, const char* name)
 {
     if (!record)
         return;
-    const int32_t index = gBuilderPieceServices.findCharacter ? gBuilderPieceServices.findCharacter(name) : -1;
+    const int32_t index = CharList_FindByName(name);
     for (char* field : {record->player1Name, record->player2Name})
         std::snprintf(field, 32, "%s", name);
     record->player1Character = record->player2Character = static_cast<int16_t>(index);

@@ -24,7 +24,6 @@ ClipViewerState* gClipViewer = nullptr;
 
 namespace {
 
-bool KeepAll(const CutsceneClip*) { return true; }
 const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 bool NeverMissing(const char*) { return false; }
 bool AreaStoryComplete(int32_t area) { return AreaSave_IsComplete(area) != 0; }
@@ -47,9 +46,8 @@ void Print(const char* text, float x, float y, float alpha)
 
 ClipListServices ClipListServices_Defaults()
 {
-    return {Movie_FindByName,  Movie_Name,            KeepAll,      GameTextOf,      NeverMissing,
-            AreaStoryComplete, Cutscene_GameComplete, RequestLevel, StartTransition, Cutscene_ClearFlowWords,
-            SetPendingMovie,   Print,                 Cutscene_LeaveMenu};
+    return {Movie_FindByName, Movie_Name,   GameTextOf,      NeverMissing,           AreaStoryComplete,
+            Cutscene_GameComplete, RequestLevel, StartTransition, Cutscene_ClearFlowWords, Cutscene_LeaveMenu};
 }
 ClipListServices gClipListServices = ClipListServices_Defaults();
 
@@ -130,9 +128,8 @@ bool ReadClip(RyParser* p, CutsceneClip& c)
                     c.category = k.value;
         }
     }
-    if ((c.level < 0 && c.movie == 255) || wiiOnly || c.category == kClipCategoryDebug)
-        return false;
-    return !gClipListServices.clipFilter || gClipListServices.clipFilter(&c);
+    // Every other clip is kept.
+    return !((c.level < 0 && c.movie == 255) || wiiOnly || c.category == kClipCategoryDebug);
 }
 
 void AlignTo(uint8_t** cursor, uint8_t* end, size_t a)
@@ -317,8 +314,7 @@ int32_t ClipList_Play(int32_t index)
             gClipListServices.clearFlowWords();
         return 1;
     }
-    if (gClipListServices.playMovie)
-        gClipListServices.playMovie(c.movie);
+    SetPendingMovie(c.movie);
     return 0;
 }
 
@@ -328,6 +324,14 @@ void ClipViewer_DrawMode()
         ClipViewer_Draw();
 }
 
+bool ClipViewer_IsActive() { return gClipViewer && (gClipViewer->flags & 1u); }
+
+void ClipViewer_Leave()
+{
+    if (gClipViewer)
+        gClipViewer->flags &= ~1u;
+}
+
 void ClipViewer_Draw()
 {
     if (!gClipList || !gClipViewer || gClipViewer->selectedIndex < 0 ||
@@ -335,10 +339,8 @@ void ClipViewer_Draw()
         return;
     char label[256], description[256];
     ClipList_GetLabels(gClipViewer->selectedIndex, label, description, sizeof label, false);
-    if (gClipListServices.print) {
-        gClipListServices.print(label, 0.0f, 0.1f, 128.0f);
-        gClipListServices.print(description, 0.0f, -0.1f, 128.0f);
-    }
+    Print(label, 0.0f, 0.1f, 128.0f);
+    Print(description, 0.0f, -0.1f, 128.0f);
 }
 
 void ClipViewer_Update(ClipViewerInput input)

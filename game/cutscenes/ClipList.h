@@ -51,7 +51,6 @@ enum class ClipViewerInput { None, Down, Up, Left, Right, Accept, Back };
 struct ClipListServices {
     int32_t (*movieFind)(const char* name); // index or -1
     const char* (*movieName)(int32_t index);
-    bool (*clipFilter)(const CutsceneClip* clip); // false leaves it out
     const char* (*gameText)(int32_t id);
     bool (*textIsMissing)(const char* text);
     bool (*areaStoryComplete)(int32_t areaIndex);
@@ -59,8 +58,6 @@ struct ClipListServices {
     void (*requestLevel)(int32_t levelIndex);
     void (*startTransition)(int32_t kind, int32_t direction);
     void (*clearFlowWords)();
-    void (*playMovie)(int32_t movie);
-    void (*print)(const char* text, float x, float y, float alpha);
     void (*leaveMenu)();
 };
 extern ClipListServices gClipListServices;
@@ -82,6 +79,9 @@ int32_t ClipList_GetLabels(int32_t index, char* label, char* description, int32_
 int32_t ClipList_IsAvailable(int32_t index);
 int32_t ClipList_Play(int32_t index);
 void ClipViewer_DrawMode();
+// Whether the clip viewer is active (flag bit 0), and leaving it.
+bool ClipViewer_IsActive();
+void ClipViewer_Leave();
 void ClipViewer_Draw();
 void ClipViewer_Update(ClipViewerInput input);
 void ClipList_Clear();

@@ -12,16 +12,10 @@
 
 using namespace cutscene_detail;
 
-CommonObjectServices CommonObjectServices_Defaults() { return {RySceneLoad, SceneData_Release}; }
-CommonObjectServices gCommonObjectServices = CommonObjectServices_Defaults();
-
 void CommonObjects_LoadForLevel(WorldInfo* world)
 {
     if (!world || world->commonObjects || !gCutsceneDefs || !gCommonObjectNames || !world->bufferCursor ||
         !world->bufferEnd)
-        return;
-    const CommonObjectServices& s = gCommonObjectServices;
-    if (!s.loadScene)
         return;
     uint32_t wanted[kCommonObjectWords] = {};
     for (int32_t i = 0; i < gCutsceneDefCount; ++i)
@@ -38,7 +32,7 @@ void CommonObjects_LoadForLevel(WorldInfo* world)
             continue;
         if (std::snprintf(path, sizeof path, "CommonObjects\\%s.gsc", name) >= int(sizeof path))
             continue;
-        if (RyGScene* scene = s.loadScene(&world->bufferCursor, world->bufferEnd, path))
+        if (RyGScene* scene = RySceneLoad(&world->bufferCursor, world->bufferEnd, path))
             loaded[count++] = scene;
     }
     if (!count)
@@ -51,8 +45,7 @@ void CommonObjects_LoadForLevel(WorldInfo* world)
     if (at > end || end - at < bytes) {
         // Without the list nothing could release them later.
         for (int32_t i = 0; i < count; ++i)
-            if (s.releaseScene)
-                s.releaseScene(loaded[i]);
+            SceneData_Release(loaded[i]);
         return;
     }
     auto** list = reinterpret_cast<RyGScene**>(at);
@@ -68,8 +61,7 @@ void CommonObjects_Free(WorldInfo* world)
         return;
     auto** list = reinterpret_cast<RyGScene**>(world->commonObjects);
     for (int32_t i = 0; list[i]; ++i) {
-        if (gCommonObjectServices.releaseScene)
-            gCommonObjectServices.releaseScene(list[i]);
+        SceneData_Release(list[i]);
         list[i] = nullptr;
     }
     world->commonObjects = nullptr;

@@ -8,15 +8,6 @@
 struct RyGScene;
 struct WorldInfo;
 
-// How a common-object scene is read into the region and let go again; the
-// engine's scene load and release unless a test replaces them.
-struct CommonObjectServices {
-    RyGScene* (*loadScene)(unsigned char** cursor, unsigned char* end, const char* path);
-    void (*releaseScene)(RyGScene* scene);
-};
-extern CommonObjectServices gCommonObjectServices;
-CommonObjectServices CommonObjectServices_Defaults();
-
 // Loads every common object that a definition taken for the world's level
 // names, once: a world that has its list keeps it. The scenes that load are
 // kept in the world's region as a null-terminated list (world->commonObjects);

@@ -7,6 +7,7 @@
 // cutscene played through the frame's own cutscene steps, its actor drawn by
 // the level editor's scene pass, to its natural end back in play.
 #include "game/chartypes/CharRecords.h"
+#include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
@@ -166,13 +167,10 @@ protected:
         uint8_t* const savedEnd = *PermBuffer_End();
         *PermBuffer_Cursor() = perm_.data();
         *PermBuffer_End() = perm_.data() + perm_.size();
-        gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* n) {
-            return kind == 16 && strcmp(n, "theme") == 0 ? 77 : -1;
-        };
+        CutsceneThemeMusic music;
         CutScenes_ConfigureList();
         *PermBuffer_Cursor() = savedCursor;
         *PermBuffer_End() = savedEnd;
-        gCutsceneTableServices = CutsceneTableServices_Defaults();
     }
 
     DeviceFrame rig_;

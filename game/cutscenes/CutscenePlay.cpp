@@ -82,12 +82,6 @@ void MusicPause()
 void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
 void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
 uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
-bool ClipViewerActive() { return gClipViewer && (gClipViewer->flags & 1u); }
-void LeaveClipViewer()
-{
-    if (gClipViewer)
-        gClipViewer->flags &= ~1u;
-}
 bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
 // In a box of the given width, with no line limit.
 void PrintText(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment, uint8_t r, uint8_t g,
@@ -138,8 +132,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.hideAllGizmos = CutsceneGizmos_HideAll;
     s.showSpecial = CutsceneLevelSpecial_Show;
     s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
-    s.clipViewerActive = ClipViewerActive;
-    s.leaveClipViewer = LeaveClipViewer;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
     s.printText = PrintText;

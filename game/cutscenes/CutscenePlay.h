@@ -53,9 +53,6 @@ struct CutsceneServices {
     void (*showSpecial)(void* special, bool show);
     // A player object's special at the last frame of its animation, held there.
     void (*specialToAnimationEnd)(void* scene, void* special);
-    // Whether the clip viewer is active, and leaving it.
-    bool (*clipViewerActive)();
-    void (*leaveClipViewer)();
     // Drawing: a full-screen rectangle of the fade colour with an alpha
     // (0..128), and a text.
     bool (*hasFadeMaterial)();

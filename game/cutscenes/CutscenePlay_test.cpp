@@ -1,6 +1,7 @@
 // A level's cutscene set over scripts in a temporary data folder, the queue,
 // start and end, and frame-by-frame playback against recording doubles of
 // the music, pads, sounds and transitions.
+#include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
@@ -911,14 +912,17 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     uint8_t* const savedEnd = *PermBuffer_End();
     *PermBuffer_Cursor() = perm.data();
     *PermBuffer_End() = perm.data() + perm.size();
-    gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* n) {
-        return kind == 16 && strcmp(n, "theme") == 0 ? 77 : -1;
-    };
-    CutScenes_ConfigureList();
+    int32_t theme = -1;
+    {
+        CutsceneThemeMusic music;
+        theme = music.Theme();
+        CutScenes_ConfigureList();
+    }
     *PermBuffer_Cursor() = savedCursor;
     *PermBuffer_End() = savedEnd;
-    gCutsceneTableServices = CutsceneTableServices_Defaults();
+    ASSERT_GE(theme, 0);
     ASSERT_EQ(gCutsceneDefCount, 1);
+    const std::string cue = "cue " + std::to_string(theme), play = "play " + std::to_string(theme);
     EXPECT_EQ(gLevels[0].introCutscene, &gCutsceneDefs[0]);
 
     rec_.frames = 600.0f;
@@ -928,7 +932,7 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     LevelCutscene* c = world_.cutscenes->objects[0];
     ASSERT_EQ(gCutscenes.current, c);
     EXPECT_FLOAT_EQ(gCutscenes.barsLevel, 1.0f);
-    EXPECT_TRUE(rec_.Has("cue 77"));
+    EXPECT_TRUE(rec_.Has(cue));
     gCutscenes.allowCutSkip = 1;
     gCutscenes.skipText = "Skip";
 
@@ -936,7 +940,7 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
-    EXPECT_TRUE(rec_.Has("play 77"));
+    EXPECT_TRUE(rec_.Has(play));
     rec_.musicState = 4;
     // The panel draws the playing cutscene's fades and subtitles.
     GamePanel panel;
@@ -1406,16 +1410,10 @@ TEST_F(CutscenePlayTest, TheLevelsCommonObjectScenesLoadOnceAndTheirObjectsResol
     EXPECT_EQ(data->actors[1].handle.special, nullptr) << "a name no scene has stays unresolved";
     LevelCutscenes_Destroy(set);
 
-    static std::vector<RyGScene*> released;
-    released.clear();
-    gCommonObjectServices.releaseScene = [](RyGScene* s) {
-        released.push_back(s);
-        CommonObjectServices_Defaults().releaseScene(s); // the region goes with the test
-    };
-    RyGScene* const first = list[0];
+    // The list lives in the region, so it can be read after the release empties it.
+    RyGScene* const* const kept = list;
     CommonObjects_Free(&world_);
-    gCommonObjectServices = CommonObjectServices_Defaults();
-    EXPECT_EQ(released, (std::vector<RyGScene*>{first}));
+    EXPECT_EQ(kept[0], nullptr) << "the scene is released and its place in the list emptied";
     EXPECT_EQ(world_.commonObjects, nullptr);
     CommonObjects_Free(&world_); // nothing left to release
 

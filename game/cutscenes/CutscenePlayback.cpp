@@ -1,4 +1,5 @@
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneInternal.h"
 #include "game/cutscenes/CutsceneLookups.h"
 
@@ -28,7 +29,7 @@ using namespace cutscene_detail;
 bool Ended(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimEnded); }
 bool ChangePending() { return !Level_IsNoneSelected(); }
 float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
-bool ClipViewer() { return S().clipViewerActive && S().clipViewerActive(); }
+bool ClipViewer() { return ClipViewer_IsActive(); }
 
 void RequestLevel(LevelRecord* level) { LevelHandle_SetFromRecord(&gCurrentLevelIndex, level); }
 
@@ -46,11 +47,7 @@ void ApplyDoor(WorldInfo* world, const char* door)
     gLevelSelection.arrivalDoor[n] = 0;
 }
 
-void LeaveViewer()
-{
-    if (S().leaveClipViewer)
-        S().leaveClipViewer();
-}
+void LeaveViewer() { ClipViewer_Leave(); }
 
 bool Queueable(const LevelCutscene* c, const LevelCutscene* current)
 {

@@ -44,7 +44,6 @@ void DrawSpecial(const RyHSpecial* special, const float* matrix) { RySpecialDraw
 CutsceneReflectionServices CutsceneReflectionServices_Defaults()
 {
     CutsceneReflectionServices s{};
-    s.viewerPosition = ViewerPosition;
     s.groundBelow = GroundBelow;
     s.beginOverride = RyRndrBeginOverride;
     s.endOverride = RyRndrEndOverride;
@@ -76,7 +75,7 @@ void CutsceneActor_DrawReflection(CutScenePlayer* instance, int32_t node, const 
     if (!s.reflectionsOn || !s.reflectionsOn() || !s.drawSpecial)
         return;
     float viewer[3];
-    if (!s.viewerPosition || !s.viewerPosition(viewer))
+    if (!ViewerPosition(viewer))
         return;
     const float dx = matrix[12] - viewer[0], dy = matrix[13] - viewer[1], dz = matrix[14] - viewer[2];
     if (!(dx * dx + dy * dy + dz * dz < gCutsceneShadows.reflectRangeSquared))

@@ -26,9 +26,6 @@ int32_t gCutsceneGameVariant = 0;
 const char* const kMinigameLevelName = "garden_year2";
 const char* const kMinigameCutsceneNames[3] = {"garden_spell_intro_a", "garden_spell_intro_b", "garden_spell_outro"};
 
-CutsceneTableServices CutsceneTableServices_Defaults() { return {Movie_Register, GameMusic_FindTrack}; }
-CutsceneTableServices gCutsceneTableServices = CutsceneTableServices_Defaults();
-
 namespace {
 
 constexpr size_t kDirRoom = 127;
@@ -136,10 +133,10 @@ bool ReadDefinition(Reader& r, Scratch& s)
             s.rec.flags |= kCutsceneDefObject;
         } else if (RyStrICmp(k, "sfx") == 0) {
             if (NextWord(r))
-                s.rec.music = gCutsceneTableServices.musicFindTrack ? gCutsceneTableServices.musicFindTrack(16, r.word) : -1;
+                s.rec.music = GameMusic_FindTrack(16, r.word);
         } else if (RyStrICmp(k, "movie") == 0) {
             if (NextWord(r)) {
-                const int32_t m = gCutsceneTableServices.movieRegister ? gCutsceneTableServices.movieRegister(r.word) : -1;
+                const int32_t m = Movie_Register(r.word);
                 s.rec.movie = static_cast<uint8_t>(m & 0xFF);
             }
         } else if (RyStrICmp(k, "commonobject") == 0 || RyStrICmp(k, "common_object") == 0 ||

@@ -33,15 +33,6 @@ struct CutsceneDef {
     uint32_t flags = 0;
 };
 
-// The neighbours the table asks: the movie table (registering a name gives
-// its index, negative on failure). Tests point entries at doubles.
-struct CutsceneTableServices {
-    int32_t (*movieRegister)(const char* name);
-    int32_t (*musicFindTrack)(uint32_t kind, const char* name);
-};
-extern CutsceneTableServices gCutsceneTableServices;
-CutsceneTableServices CutsceneTableServices_Defaults();
-
 extern CutsceneDef* gCutsceneDefs;
 extern int32_t gCutsceneDefCount;
 extern char** gCommonObjectNames; // 400 entries, unused ones null

@@ -1,6 +1,8 @@
 #include "game/cutscenes/AIHints.h"
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/MovieTable.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -29,17 +31,14 @@ protected:
         gLevels = LevelTable_Read(p, &cursor, levelArena_.data() + levelArena_.size(), 420, &gLevelCount, nullptr);
         RyParCloseFile(p);
         ASSERT_EQ(gLevelCount, 2);
-        gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* name) {
-            return kind == 16 && strcmp(name, "theme") == 0 ? 0x1005 : -1;
-        };
-        gCutsceneTableServices.movieRegister = [](const char* name) { return strcmp(name, "m1") == 0 ? 3 : -1; };
+        Movie_ResetRegistered();
     }
     void TearDown() override
     {
         CutsceneTable_Clear();
         ClipList_Clear();
         gClipListServices = ClipListServices_Defaults();
-        gCutsceneTableServices = CutsceneTableServices_Defaults();
+        Movie_ResetRegistered();
         LevelsTest_ClearCatalogues();
     }
     void ReadClips(const std::string& clips)
@@ -63,6 +62,7 @@ protected:
         return "cutscene_start\ndir folder\nfile " + name + "\n" + body + "cutscene_end\n";
     }
     std::string levelText_, first_, second_;
+    CutsceneThemeMusic music_;
     std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(1 << 20);
     uint8_t* cursor_ = nullptr;
@@ -121,15 +121,17 @@ TEST_F(CutsceneTableTest, FieldsFlagsIntroAndCommonObjects)
     Load(Def("intro", "level LevelB\nlevel_intro\nplay_once\nplay_once_in_area\nsfx theme\nmovie m1\n"
                       "common_object Broom\ncommonobjectscene broom\ncommon_object_scene " +
                           std::string(32, 'o') + "\nfmvreplace_only level LevelA\nmystery words\n") +
-         Def("other", "level LevelA\nmovie unknown\ncommonobject Cauldron\n"));
+         Def("other", "level LevelA\nmovie " + std::string(kMovieNameChars + 1, 'u') + "\ncommonobject Cauldron\n"));
     ASSERT_EQ(gCutsceneDefCount, 2);
     const CutsceneDef& d = gCutsceneDefs[0];
     EXPECT_EQ(d.level, 1);
     EXPECT_EQ(d.flags, kCutsceneDefLevelIntro | kCutsceneDefPlayOnce | kCutsceneDefPlayOnceInArea);
-    EXPECT_EQ(d.music, 0x1005);
-    EXPECT_EQ(d.movie, 3);
+    ASSERT_GE(music_.Theme(), 0);
+    EXPECT_EQ(d.music, music_.Theme());
+    EXPECT_EQ(d.movie, kMovieBuiltIn) << "the first movie registered";
+    EXPECT_STREQ(Movie_Name(d.movie), "m1");
     EXPECT_EQ(d.commonObjects[0], 1u);
-    EXPECT_EQ(gCutsceneDefs[1].movie, 0xFF);
+    EXPECT_EQ(gCutsceneDefs[1].movie, 0xFF) << "a name too long for the movie table";
     EXPECT_EQ(gCutsceneDefs[1].commonObjects[0], 2u);
     ASSERT_EQ(gCommonObjectNameCount, 2);
     EXPECT_STREQ(gCommonObjectNames[0], "Broom");

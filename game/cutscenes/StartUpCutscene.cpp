@@ -189,7 +189,7 @@ static void SetCamera(RYCAMERA* camera) { RyCameraSet(&ryFrameState, camera, 0);
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
     return {StartUpCutscene_LevelContainer, StartUpCutscene_Begin, StartUpCutscene_RemoveContainer, NotInUse, StartUpCutscene_Release, Cutscene_GameReady,
-            FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
+            FrameTime,     MusicFind,      MusicPlay,     CutsceneMusic_State,
             CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_AnimateLights, Cutscene_DrawFadeRect,
             SetCamera};
 }
@@ -319,11 +319,10 @@ void StartUpCutscene_Update(StartUpCutscene* o)
             s.begin(o);
         SetState(o, 2);
         o->musicTrack = s.musicFind ? s.musicFind(o->musicName) : -1;
-        if (o->musicTrack < 0 || !(s.musicSetTrack && s.musicSetTrack(o->musicTrack))) {
+        if (o->musicTrack < 0 || !MusicSetTrack(o->musicTrack)) {
             o->flags &= ~kStartUpWaitingMusic;
         } else if (s.musicPlay && s.musicPlay() == 1) {
-            if (s.musicVolumeNow)
-                s.musicVolumeNow();
+            MusicVolumeNow();
             if (o->instance)
                 o->instance->speed = 0.0f;
             o->flags |= kStartUpWaitingMusic;

@@ -60,9 +60,7 @@ struct StartUpCutsceneServices {
     bool (*gameReady)();
     float (*frameTime)();
     int32_t (*musicFind)(const char* name);
-    bool (*musicSetTrack)(int32_t track);
     int32_t (*musicPlay)(); // 1: busy
-    void (*musicVolumeNow)();
     int32_t (*musicState)(int32_t track);
     void (*musicStop)(bool fade);
     uint32_t (*padsPressed)();

@@ -84,7 +84,6 @@ protected:
         gReactionBolts.web = kWeb;
 
         gSpellServices = SpellServices{};
-        gSpellServices.boltType = BoltType_Get;
         gSpellServices.hasAnim = [](const CharacterInstance*, int32_t a) { return gAnims.count(a) ? 1 : 0; };
         gSpellServices.targetRole = [](const CharacterInstance* t) { return gRole[t->typeId & 3]; };
         gSpellServices.magicVulnerable = [](const CharacterInstance* t) { return gVulnerable.count(t) ? 1 : 0; };
@@ -225,7 +224,6 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     c_.typeBlock.action.id = -1;
     // Disarming needs an item in the hand (a stowed one does not count); transform only an
     // untransformed character.
-    ASSERT_NE(gBoltReactions.holdsDisarmable, nullptr) << "the game's own test of the hand";
     ItemSlot& slot = c_.typeBlock.items.slots[0];
     c_.typeBlock.items.itemList = ItemSlotList{&slot, &slot};
     slot.state = kSlotStowed;

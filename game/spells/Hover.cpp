@@ -23,20 +23,12 @@
 HoverServices HoverServices_Defaults()
 {
     HoverServices s;
-    s.pad = [](CharacterInstance* c) { return c->typeBlock.control; };
-    s.controlYaw = [](CharacterInstance* c) { return c->controlYaw; };
     s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
     // The hum loops on its own handle, its volume and pitch following the level.
     s.playHum = [](uint32_t* handle, int32_t sound, const float* at, float volume, float pitch) {
         const int32_t sample = GameSfx_GetSoundId(sound);
         if (sample >= 0)
             Sfx_Play(gSoundSystem, sample, at, handle, volume, pitch, -1, 0, 8);
-    };
-    // The physics scene's own gravity, which the hover cancels.
-    s.gravity = [](const WorldInfo*, bool* present) {
-        const KineScene* scene = Collision_GetWorld();
-        *present = scene != nullptr;
-        return scene ? scene->GetGravity() : 0.0f;
     };
     return s;
 }
@@ -303,7 +295,7 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
     std::memcpy(h->matrix, s->matrix, sizeof h->matrix);
     h->bits |= kHoverSteered;
     h->nearDistance = kHoverNear;
-    GamePadState* pad = c && gHoverServices.pad ? gHoverServices.pad(c) : nullptr;
+    GamePadState* pad = c ? c->typeBlock.control : nullptr;
     if (!c || !pad || (h->bits & kHoverPullMode))
         return;
     if (impulse)
@@ -331,7 +323,7 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
     case 2: {
         const float dx = c->position[0] - s->matrix[12], dz = c->position[2] - s->matrix[14];
         const float d = std::sqrt(dx * dx + dz * dz);
-        const uint16_t yaw = gHoverServices.controlYaw ? gHoverServices.controlYaw(c) : c->yaw;
+        const uint16_t yaw = c->controlYaw;
         const float p[3] = {Angle_Sin16(yaw) * d - h->anchor[0], 0.0f - h->anchor[1], Angle_Cos16(yaw) * d - h->anchor[2]};
         const float len = RyVecLength(p);
         if (len > 0.0f)
@@ -452,10 +444,12 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
 
 int32_t Hover_GravityForce(const HoverBody* b, float* force, const WorldInfo* world)
 {
-    bool present = false;
-    const float g = gHoverServices.gravity ? gHoverServices.gravity(world, &present) : 0.0f;
-    if (!present || !b || !force)
+    (void)world;
+    // The physics scene's own gravity, which the hover cancels.
+    const KineScene* scene = Collision_GetWorld();
+    if (!scene || !b || !force)
         return 0;
+    const float g = scene->GetGravity();
     force[0] = force[2] = 0.0f;
     force[1] = -g * b->mass;
     return 1;

@@ -105,15 +105,12 @@ void DebugDraw_Circle(const float* centre, float radius, uint32_t colour);
 // The body's position: its rigid body, else its matrix, else the origin.
 void Hover_BodyPosition(const HoverBody* b, float* out);
 
-// The neighbours: the pad of a character, its control yaw, game sounds, the
-// physics scene's gravity; empty entries answer as absent.
+// The sound device: game sounds and the looping hum; empty entries play
+// nothing.
 struct HoverServices {
-    GamePadState* (*pad)(CharacterInstance* c) = nullptr;
-    uint16_t (*controlYaw)(CharacterInstance* c) = nullptr;
     void (*playSound)(int32_t sound, const float* at) = nullptr;
     void (*playHum)(uint32_t* handle, int32_t sound, const float* at, float volume, float pitch) = nullptr;
-    float (*gravity)(const WorldInfo* world, bool* present) = nullptr;
 };
 extern HoverServices gHoverServices;
-// The game's own pad, sounds and physics scene.
+// The game's own sounds.
 HoverServices HoverServices_Defaults();

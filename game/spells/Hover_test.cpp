@@ -20,7 +20,6 @@
 
 namespace {
 
-GamePadState* gPad = nullptr;
 std::vector<int32_t> gSounds;
 
 class HoverTest : public ::testing::Test {
@@ -31,9 +30,11 @@ protected:
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
         gHoverServices = HoverServices{};
-        gHoverServices.pad = [](CharacterInstance*) { return gPad; };
         gHoverServices.playSound = [](int32_t id, const float*) { gSounds.push_back(id); };
-        gHoverServices.gravity = [](const WorldInfo*, bool* present) { *present = true; return -9.8f; };
+        // The physics scene's gravity and the character's own pad.
+        previousScene = Collision_GetWorld();
+        scene.SetGravity(-9.8f);
+        Collision_SetWorld(&scene);
         gSounds.clear();
         body = new RigidBody(int32_t(MOTION_DYNAMIC));
         body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
@@ -41,14 +42,14 @@ protected:
         hb.body = body;
         hb.mass = 2.0f;
         pad.enginePad = &sticks;
-        gPad = &pad;
+        c.typeBlock.control = &pad;
     }
     void TearDown() override
     {
         delete body;
         gHoverServices = saved;
         Game_FrameTime = savedFrame;
-        gPad = nullptr;
+        Collision_SetWorld(previousScene);
     }
     float AnchorDistance()
     {
@@ -67,6 +68,8 @@ protected:
     EnginePadSticks sticks;
     HoverServices saved;
     float savedFrame = 0.0f;
+    KineScene scene{64};
+    KineScene* previousScene = nullptr;
 };
 
 TEST_F(HoverTest, AFarWorldAnchorIsPulledBackToTheLeash)
@@ -103,8 +106,9 @@ TEST_F(HoverTest, ThePullHasItsThreeRangesAndCancelsGravityOnARigidBody)
     float g[3];
     EXPECT_EQ(Hover_GravityForce(&hb, g, nullptr), 1);
     EXPECT_FLOAT_EQ(g[1], 19.6f);
-    gHoverServices.gravity = nullptr;
-    EXPECT_EQ(Hover_GravityForce(&hb, g, nullptr), 0);
+    Collision_SetWorld(nullptr);
+    EXPECT_EQ(Hover_GravityForce(&hb, g, nullptr), 0) << "no physics scene";
+    Collision_SetWorld(&scene);
 
     // Pull mode drives to its target only with the drive bit.
     h.bits |= kHoverPullMode;
@@ -266,16 +270,13 @@ TEST_F(HoverTest, TheGameSteersWithTheCharactersPadAndCancelsTheScenesGravity)
     EXPECT_TRUE(h.bits & kHoverIdle);
     c.typeBlock.control = nullptr;
 
-    KineScene* previous = Collision_GetWorld();
     Collision_SetWorld(nullptr);
     float g[3];
     EXPECT_EQ(Hover_GravityForce(&hb, g, nullptr), 0);
-    KineScene scene(64);
     scene.SetGravity(-5.0f);
     Collision_SetWorld(&scene);
     EXPECT_EQ(Hover_GravityForce(&hb, g, nullptr), 1);
     EXPECT_FLOAT_EQ(g[1], 10.0f);
-    Collision_SetWorld(previous);
 }
 
 } // namespace

@@ -259,7 +259,7 @@ bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* t, int32_t speedUp, 
     t->user = c->character;
     c->facing = Magic_YawTo(c->position, t->centre);
     int32_t anim = -1;
-    if (C().inWater && C().inWater(c))
+    if (MagicCaster_InWater(c))
         anim = Anim(c, "Swim_Spellit");
     if (anim < 0 && (t->magicFlags & kMagicDark) && C().darkAnim)
         anim = C().darkAnim(c);
@@ -367,10 +367,8 @@ void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* 
 
 void GizmoMagic_ThrowImpact(const float* at)
 {
-    if (C().cameraJolt)
-        C().cameraJolt(0.7f);
-    if (C().cameraShake)
-        C().cameraShake((Game_Random() & 1) ? 0.4f : -0.4f);
+    MagicCast_CameraJolt(0.7f);
+    MagicCast_CameraShake((Game_Random() & 1) ? 0.4f : -0.4f);
     if (C().rumbleAll)
         C().rumbleAll(0.6f, 0.6f, 1.0f);
     if (C().playGameSound)

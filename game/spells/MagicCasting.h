@@ -71,8 +71,6 @@ struct MagicCastHooks {
     void (*playAnimOnce)(MagicCaster* c, const char* name) = nullptr;
     // The all-magic cheat or debug permission.
     bool (*allMagic)(MagicCaster* c) = nullptr;
-    // Standing in a zone flagged as water.
-    bool (*inWater)(MagicCaster* c) = nullptr;
     // A ray from a point to a point: true when it hits, with the hit engine object (-1 a fixed one).
     bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
     uint32_t (*frameNumber)() = nullptr;
@@ -99,12 +97,15 @@ struct MagicCastHooks {
     // whether the level is the one whose stick does not cancel casts.
     bool (*releaseFlag)() = nullptr;
     bool (*stickLevel)() = nullptr;
-    // The impact: a camera jolt, a camera shake, a rumble of every player (left, right, time).
-    void (*cameraJolt)(float strength) = nullptr;
-    void (*cameraShake)(float amount) = nullptr;
+    // The impact's rumble of every player (left, right, time).
     void (*rumbleAll)(float left, float right, float time) = nullptr;
 };
 extern MagicCastHooks gMagicCast;
+// Standing in a zone flagged as water.
+bool MagicCaster_InWater(MagicCaster* caster);
+// The impact's camera jolt and camera shake of the default game camera.
+void MagicCast_CameraJolt(float strength);
+void MagicCast_CameraShake(float amount);
 
 // The best target in front of the character into magicTarget (and magicTargetObject).
 void Character_FindMagicTarget(WorldInfo* level, MagicCaster* c);

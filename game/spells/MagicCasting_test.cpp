@@ -2,6 +2,7 @@
 // (range, facing, ties, the line-of-sight round), starting and holding the
 // action "Magic", refusals, and the timing of "MagicThrow".
 #include "game/spells/MagicCasting.h"
+#include "game/characters/CharacterInstance.h"
 
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// The caster's body: a plain character outside any flagged zone.
+CharacterInstance gCasterBody;
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
@@ -93,7 +97,7 @@ public:
             gHeard->launchGravity = g;
             return gHeard;
         };
-        caster.character = reinterpret_cast<CharacterInstance*>(0x40);
+        caster.character = &gCasterBody;
     }
     void TearDown() override
     {
@@ -320,7 +324,7 @@ TEST_F(CastTest, APlayersCastEndsOnReleaseCancelOrAFullStickAndHoldBackReadsTheM
         SCOPED_TRACE(c.what);
         GizmoMagic* t = Target(0.0f, 2.0f);
         caster = MagicCaster{};
-        caster.character = reinterpret_cast<CharacterInstance*>(0x40);
+        caster.character = &gCasterBody;
         caster.player = true;
         caster.playerIndex = 0;
         ASSERT_TRUE(Character_StartMagicAction(&caster, t, 0, 0));

@@ -215,6 +215,9 @@ void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, b
     MagicCaster_Write(m, c);
 }
 
+// The water a caster stands in is a flagged camera zone, as for swimming.
+bool MagicCaster_InWater(MagicCaster* m) { return Character_InFlaggedZone(Of(m)); }
+
 void MagicCharacter_InstallHooks()
 {
     MagicCastHooks& h = gMagicCast;
@@ -235,9 +238,6 @@ void MagicCharacter_InstallHooks()
             if (anim >= 0)
                 ActionAsk_PlayAnim(m->character, anim);
         };
-    // The water a caster stands in is a flagged camera zone, as for swimming.
-    if (!h.inWater)
-        h.inWater = [](MagicCaster* m) { return Character_InFlaggedZone(Of(m)); };
     // The stick does not cancel casts in the game's current special level.
     if (!h.stickLevel)
         h.stickLevel = [] {

@@ -96,25 +96,7 @@ void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
     EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
 }
 
-// The head locator's point, else the eye point.
-bool HeadPoint(SpellCharacter* s, float* out)
-{
-    CharacterInstance* c = s ? s->character : nullptr;
-    if (!c || !out)
-        return false;
-    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-    if (!p || !Character_LocatorOrEyePoint(c, p->namedLocators[kNamedLocatorHead], out))
-        std::memcpy(out, c->topPoint, sizeof c->topPoint);
-    return true;
-}
 
-void HeadEffect(SpellCharacter* s, const char* effect, int32_t count)
-{
-    float head[3];
-    const int32_t slot = EffectSlot_FindByKey(effect);
-    if (slot >= 0 && slot < kEffectSlots && HeadPoint(s, head))
-        EmitSlot(slot, head, count);
-}
 
 uint8_t ColourByte(float v) { return static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, v)) * 255.0f + 0.5f); }
 
@@ -136,6 +118,44 @@ void ShowBeam(SpellCharacter* controller, float scale, const float* at, const fl
 }
 
 } // namespace
+
+// The head locator's point, else the eye point.
+bool SpellCharacter_HeadPoint(SpellCharacter* s, float* out)
+{
+    CharacterInstance* c = s ? s->character : nullptr;
+    if (!c || !out)
+        return false;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p || !Character_LocatorOrEyePoint(c, p->namedLocators[kNamedLocatorHead], out))
+        std::memcpy(out, c->topPoint, sizeof c->topPoint);
+    return true;
+}
+void SpellCharacter_HeadEffect(SpellCharacter* s, const char* effect, int32_t count)
+{
+    float head[3];
+    const int32_t slot = EffectSlot_FindByKey(effect);
+    if (slot >= 0 && slot < kEffectSlots && SpellCharacter_HeadPoint(s, head))
+        EmitSlot(slot, head, count);
+}
+
+bool SpellCharacter_HandPoint(SpellCharacter* c, float* out) { return c && Character_GetHandPoint(c->character, out); }
+
+void SpellCharacter_ClearUse(SpellCharacter* c)
+{
+    UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c->character) : nullptr;
+    if (r) {
+        r->currentObject = r->requestedObject = nullptr;
+        r->currentInfo = r->requestedInfo = 0;
+    }
+}
+
+void MagicCast_CameraJolt(float strength)
+{
+    if (gGameCamDefault)
+        GameCam_Jolt(gGameCamDefault, strength, 0, nullptr);
+}
+
+void MagicCast_CameraShake(float amount) { GameCam_SetShake(gGameCamDefault, amount, 1.0f, 1.0f, 0); }
 
 void Magic_InstallGameHooks()
 {
@@ -186,14 +206,6 @@ void Magic_InstallGameHooks()
         };
     if (!m.cameraBlend)
         m.cameraBlend = [](MagicCaster* c, float time) { EaseCamera(c ? c->character : nullptr, time); };
-    if (!m.cameraJolt)
-        m.cameraJolt = [](float strength) {
-            if (gGameCamDefault)
-                GameCam_Jolt(gGameCamDefault, strength, 0, nullptr);
-        };
-
-    if (!m.cameraShake)
-        m.cameraShake = [](float amount) { GameCam_SetShake(gGameCamDefault, amount, 1.0f, 1.0f, 0); };
     if (!m.rumbleAll)
         m.rumbleAll = [](float left, float, float time) { GamePad_RumbleAllPlayers(left, time, 0); };
 
@@ -265,22 +277,8 @@ void Magic_InstallGameHooks()
         s.sparkEffect = [] { return gEffectSlots[kSlotMindControlSpark].index != kEffectNone; };
     if (!s.emitSparks)
         s.emitSparks = [](const float* at, int32_t count) { EmitSlot(kSlotMindControlSpark, at, count); };
-    if (!s.handPoint)
-        s.handPoint = [](SpellCharacter* c, float* out) { return c && Character_GetHandPoint(c->character, out); };
-    if (!s.headPoint)
-        s.headPoint = HeadPoint;
-    if (!s.headEffect)
-        s.headEffect = HeadEffect;
     if (!s.drawBolt)
         s.drawBolt = [](const float* from, const float* to) { Effect_DrawBolt(from, to, kEffectBoltColour); };
     if (!s.showBeam)
         s.showBeam = ShowBeam;
-    if (!s.clearUse)
-        s.clearUse = [](SpellCharacter* c) {
-            UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c->character) : nullptr;
-            if (r) {
-                r->currentObject = r->requestedObject = nullptr;
-                r->currentInfo = r->requestedInfo = 0;
-            }
-        };
 }

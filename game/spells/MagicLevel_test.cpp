@@ -5,6 +5,7 @@
 // targets play to their ends over a stand-in animation set, their outputs
 // turn on, and the saved progress brings their bits back.
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+// The caster's body: a plain character outside any flagged zone.
+CharacterInstance gCasterBody;
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
@@ -95,7 +99,7 @@ public:
         };
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
-        caster.character = reinterpret_cast<CharacterInstance*>(0x40);
+        caster.character = &gCasterBody;
         caster.player = true;
         caster.playerIndex = 0;
     }

@@ -63,17 +63,11 @@ void MiniCut_SetCaptionsOn(int32_t on)
 }
 
 MiniCutCameraTargets gMiniCutCamera;
-namespace {
-void GameBlendFactor(float factor) { GameCam_SetBlendFactor(gGameCamMain, factor); }
-void GameSnapBlend() { GameCam_SnapBlend(gGameCamMain); }
-} // namespace
-
-MiniCutCameraHooks gMiniCutCameraHooks = {GameBlendFactor, GameSnapBlend, nullptr};
+MiniCutCameraHooks gMiniCutCameraHooks;
 
 namespace {
 void SetTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease, uintptr_t callback)
 {
-    const MiniCutCameraHooks& h = gMiniCutCameraHooks;
     MiniCut_Clear(); // the captions-on bit goes with it
     MiniCutCameraTargets& t = gMiniCutCamera;
     t.pair = pair;
@@ -83,10 +77,10 @@ void SetTimes(const void* pair, float moveTime, int32_t hold, float blendTime, i
     t.ease = ease;
     t.targetCallback = callback;
     t.anchorFrom = t.anchorTo = nullptr;
-    if (callback && moveTime == 0.0f && blendTime == 0.0f && h.setBlendFactor)
-        h.setBlendFactor(1.0f);
-    if (moveTime <= 0.0f && blendTime <= 0.0f && h.snapBlend)
-        h.snapBlend();
+    if (callback && moveTime == 0.0f && blendTime == 0.0f)
+        GameCam_SetBlendFactor(gGameCamMain, 1.0f);
+    if (moveTime <= 0.0f && blendTime <= 0.0f)
+        GameCam_SnapBlend(gGameCamMain);
     Hint_Dismiss();
     t.hintPending = 0;
     t.started = false;

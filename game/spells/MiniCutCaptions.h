@@ -85,12 +85,9 @@ struct MiniCutCameraTargets {
 };
 extern MiniCutCameraTargets gMiniCutCamera;
 
-// What the targets ask of the game camera.
+// What the targets ask of the game: the character a point is anchored to
+// (the from point, or the to point).
 struct MiniCutCameraHooks {
-    // The game camera's blend factor, and snapping its blend to where it is now.
-    void (*setBlendFactor)(float factor) = nullptr;
-    void (*snapBlend)() = nullptr;
-    // The character a point is anchored to (the from point, or the to point).
     CharacterInstance* (*anchor)(int32_t to) = nullptr;
 };
 extern MiniCutCameraHooks gMiniCutCameraHooks;

@@ -104,21 +104,14 @@ TEST_F(CaptionTest, RelativeTimesAddTheClockAndTheDrawScalesTheOpacity)
 
 namespace {
 
-struct CameraHeard {
-    std::vector<std::string> calls;
-};
-CameraHeard* gCamera = nullptr;
-
 class CameraTargetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved_ = gMiniCutCameraHooks;
         savedTargets_ = gMiniCutCamera;
-        gCamera = &heard;
+        savedMain_ = gGameCamMain;
         gMiniCutCameraHooks = MiniCutCameraHooks{};
-        gMiniCutCameraHooks.setBlendFactor = [](float f) { gCamera->calls.push_back("factor " + std::to_string(int(f))); };
-        gMiniCutCameraHooks.snapBlend = [] { gCamera->calls.push_back("snap"); };
         gMiniCutCameraHooks.anchor = [](int32_t to) {
             return reinterpret_cast<CharacterInstance*>(static_cast<uintptr_t>(to ? 0x20 : 0x10));
         };
@@ -129,9 +122,9 @@ protected:
         MiniCut_Clear();
         gMiniCutCameraHooks = saved_;
         gMiniCutCamera = savedTargets_;
-        gCamera = nullptr;
+        gGameCamMain = savedMain_;
     }
-    CameraHeard heard;
+    GameCamera* savedMain_ = nullptr;
     MiniCutCameraHooks saved_;
     MiniCutCameraTargets savedTargets_;
     VirtualSplitScreen* savedSplit_ = Framework_GetSplitScreen();
@@ -139,22 +132,27 @@ protected:
 
 TEST_F(CameraTargetTest, SettingTargetsClearsTheCaptionsAndSnapsOrPrimesTheBlend)
 {
+    // The main camera's blend state shows what the targets did to it.
+    GameCamera camera{};
+    gGameCamMain = &camera;
     struct Case {
         const char* what;
         float move, blend;
         uintptr_t callback;
-        std::vector<std::string> calls;
+        float factor;
+        bool snapped;
     };
     const Case cases[] = {
-        {"a timed move", 2.0f, 1.0f, 0, {}},
-        {"no times: the blend snaps", 0.0f, 0.0f, 0, {"snap"}},
-        {"no times with a target callback: fully blended, then snapped", 0.0f, 0.0f, 0x99, {"factor 1", "snap"}},
-        {"a blend only", 0.0f, 0.5f, 0x99, {}},
+        {"a timed move", 2.0f, 1.0f, 0, 0.5f, false},
+        {"no times: the blend snaps", 0.0f, 0.0f, 0, 0.5f, true},
+        {"no times with a target callback: fully blended, then snapped", 0.0f, 0.0f, 0x99, 1.0f, true},
+        {"a blend only", 0.0f, 0.5f, 0x99, 0.5f, false},
     };
     const int pair = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        heard.calls.clear();
+        camera.blendFactor = 0.5f;
+        camera.blendTargetByte = 7;
         MiniCut_SetCaptionsOn(1);
         MiniCutCaptionDef d;
         d.textId = 3;
@@ -165,7 +163,8 @@ TEST_F(CameraTargetTest, SettingTargetsClearsTheCaptionsAndSnapsOrPrimesTheBlend
         MiniCut_SetCameraTargets(from, to, &pair, c.move, 7, c.blend, 2, c.callback, 0, 1);
         EXPECT_EQ(gMiniCut.captionCount, 0);
         EXPECT_EQ(gMiniCut.flags & kMiniCutCaptionsOn, 0u);
-        EXPECT_EQ(heard.calls, c.calls);
+        EXPECT_EQ(camera.blendFactor, c.factor);
+        EXPECT_EQ(camera.blendTargetByte == 255, c.snapped);
         EXPECT_EQ(gMiniCutCamera.to[2], 6.0f);
         EXPECT_EQ(gMiniCutCamera.moveTime, c.move);
         EXPECT_EQ(gMiniCutCamera.hold, 7);

@@ -488,20 +488,20 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     SpellCharacter* t = SpellCharacter_For(controlled);
 
     float p[3];
-    ASSERT_TRUE(gSpellCharacters.handPoint(s, p));
+    ASSERT_TRUE(SpellCharacter_HandPoint(s, p));
     EXPECT_EQ(p[1], 1.5f) << "not cached: the eye point";
     controller->typeBlock.flags3804 |= kCharLocatorsCached;
     controlled->typeBlock.flags3804 |= kCharLocatorsCached;
-    ASSERT_TRUE(gSpellCharacters.handPoint(s, p));
+    ASSERT_TRUE(SpellCharacter_HandPoint(s, p));
     EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>(hand, hand + 3));
-    ASSERT_TRUE(gSpellCharacters.headPoint(t, p));
+    ASSERT_TRUE(SpellCharacter_HeadPoint(t, p));
     EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>(head, head + 3));
     params[1].namedLocators[kNamedLocatorHead] = 255;
-    ASSERT_TRUE(gSpellCharacters.headPoint(t, p));
+    ASSERT_TRUE(SpellCharacter_HeadPoint(t, p));
     EXPECT_EQ(p[1], 1.7f) << "no head locator: the eye point";
     params[1].namedLocators[kNamedLocatorHead] = 6;
     params[0].handLocators[0] = params[0].handLocators[1] = -1;
-    EXPECT_FALSE(gSpellCharacters.handPoint(s, p)) << "no beam hand";
+    EXPECT_FALSE(SpellCharacter_HandPoint(s, p)) << "no beam hand";
     params[0].handLocators[1] = 3;
 
     // A linked controller draws the beam each frame; without a model only the bolt shows.
@@ -547,7 +547,6 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     EXPECT_EQ(EffectSlot_FindByKey("BlackSleepDizzy"), 86);
     EXPECT_EQ(EffectSlot_FindByKey("NoSuchEffect"), -1);
     EXPECT_EQ(EffectSlot_FindByKey(nullptr), -1);
-    ASSERT_TRUE(gSpellCharacters.headEffect != nullptr);
     ryEffectBeams.count = 0;
     Effect_DrawBolt(hand, hand, kEffectBoltColour);
     Effect_DrawBolt(nullptr, head, kEffectBoltColour);

@@ -33,7 +33,7 @@ bool InFront(const SpellCharacter* c, const float* point)
 // A character's head point, else its centre.
 bool HeadOf(SpellCharacter* c, float* out)
 {
-    if (K().headPoint && K().headPoint(c, out))
+    if (SpellCharacter_HeadPoint(c, out))
         return true;
     for (int32_t k = 0; k < 3; ++k)
         out[k] = c->centre[k];
@@ -304,8 +304,7 @@ void MindControl_End(SpellCharacter* c)
     if (controller) {
         controller->drawFlags = controller->savedHidden ? (controller->drawFlags | kSpellDrawHidden)
                                                         : (controller->drawFlags & ~kSpellDrawHidden);
-        if (K().clearUse)
-            K().clearUse(controller);
+        SpellCharacter_ClearUse(controller);
         if (K().setAction)
             K().setAction(controller, nullptr, nullptr);
     }
@@ -355,7 +354,7 @@ bool MindControl_Update(SpellCharacter* c, float dt)
             return false;
         }
         float hand[3], head[3];
-        if (!timed && K().handPoint && K().handPoint(controller, hand) && HeadOf(controlled, head))
+        if (!timed && SpellCharacter_HandPoint(controller, hand) && HeadOf(controlled, head))
             MindControl_DrawBeam(controller, hand, head,
                                  std::sqrt(Distance2(controller->centre, controlled->centre, false)), nullptr);
         return true;
@@ -367,13 +366,11 @@ bool MindControl_Update(SpellCharacter* c, float dt)
         return false;
     }
     if (timed) {
-        if (K().headEffect) {
-            K().headEffect(controlled, "BlackSleepDizzy", 16);
-            K().headEffect(controlled, "BlackSleep3", 30);
-        }
+        SpellCharacter_HeadEffect(controlled, "BlackSleepDizzy", 16);
+        SpellCharacter_HeadEffect(controlled, "BlackSleep3", 30);
     } else {
         float hand[3], head[3];
-        if (K().handPoint && K().handPoint(controller, hand) && HeadOf(controlled, head))
+        if (SpellCharacter_HandPoint(controller, hand) && HeadOf(controlled, head))
             MindControl_DrawBeam(controller, hand, head,
                                  std::sqrt(Distance2(controller->centre, controlled->centre, false)), nullptr);
     }
@@ -605,8 +602,7 @@ void Character_EndSpellAction(SpellCharacter* c)
         if (c->player)
             Ease(c, 1.0f);
         if (!c->keepsFacing) {
-            if (K().clearUse)
-                K().clearUse(c);
+            SpellCharacter_ClearUse(c);
             Act(c, nullptr, nullptr);
         }
         Ease(c, 0.5f);

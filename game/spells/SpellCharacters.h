@@ -96,8 +96,6 @@ struct SpellCharacterHooks {
     // object) and of a physics grab (the grabbed object let go).
     void (*endDeflect)(SpellCharacter* c) = nullptr;
     void (*endPhysicsGrab)(SpellCharacter* c) = nullptr;
-    // The use record and gizmo-use word of a cast that ends.
-    void (*clearUse)(SpellCharacter* c) = nullptr;
     // The link: the take-over of a character no player drives, re-assigning a
     // character's AI script, an animation's length.
     void (*takeOverBegin)(SpellCharacter* controller, SpellCharacter* controlled) = nullptr;
@@ -105,20 +103,23 @@ struct SpellCharacterHooks {
     float (*animLength)(SpellCharacter* c, const char* anim) = nullptr;
     // The beam: the controller's beam model shown (scale, place, colour), a
     // flickering bolt, a ray toward the midpoint (true with the hit point),
-    // sparks at a point, the effect at a character's head, and the beam's
-    // two ends (false: the character has no such point).
+    // and sparks at a point.
     void (*showBeam)(SpellCharacter* controller, float scale, const float* at, const float* colour) = nullptr;
     void (*drawBolt)(const float* from, const float* to) = nullptr;
     bool (*castRay)(const float* from, const float* to, float* hit) = nullptr;
     bool (*sparkEffect)() = nullptr; // "MindControlSpark" exists
     void (*emitSparks)(const float* at, int32_t count) = nullptr;
-    void (*headEffect)(SpellCharacter* c, const char* effect, int32_t count) = nullptr;
-    bool (*handPoint)(SpellCharacter* c, float* out) = nullptr;
-    bool (*headPoint)(SpellCharacter* c, float* out) = nullptr;
     // The game's pair mode: a lift starts caster and target together (null: off).
     bool (*pairMode)() = nullptr;
 };
 extern SpellCharacterHooks gSpellCharacters;
+// The use record and gizmo-use word of a cast that ends, cleared.
+void SpellCharacter_ClearUse(SpellCharacter* c);
+// The beam's two ends (false: the character has no such point), and the effect at a
+// character's head.
+bool SpellCharacter_HandPoint(SpellCharacter* c, float* out);
+bool SpellCharacter_HeadPoint(SpellCharacter* c, float* out);
+void SpellCharacter_HeadEffect(SpellCharacter* c, const char* effect, int32_t count);
 
 constexpr float kLiftRadius = 1.25f;
 constexpr float kMindControlRadius = 3.0f;

@@ -24,15 +24,13 @@
 #include "game/items/ItemTypes.h"
 
 SpellBoltIds gSpellBolts;
-namespace {
-
 // A shop entry's spell-wheel slot is a signed byte: 255 is none.
-int32_t EntryWheelSlot(int32_t entry)
+int32_t Spell_EntryWheelSlot(int32_t entry)
 {
     return entry >= 0 && entry < kSpellCount ? int8_t(gSpells[entry].wheelSlot) : -1;
 }
 
-int32_t EntryForBoughtBit(int32_t bit)
+int32_t Spell_EntryForBoughtBit(int32_t bit)
 {
     for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
         if (gShopRules.entries[entry].bit == bit)
@@ -40,14 +38,16 @@ int32_t EntryForBoughtBit(int32_t bit)
     return -1;
 }
 
+uint32_t Spell_ItemAbilities(const CharacterInstance* c)
+{
+    return static_cast<uint32_t>(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
+}
+
+namespace {
+
 float FullAnimLength(const CharacterInstance* c, int32_t animation)
 {
     return ActionAsk_AnimTime(c, animation, 0.0f, -1.0f, 0);
-}
-
-uint32_t HeldItemAbilities(const CharacterInstance* c)
-{
-    return static_cast<uint32_t>(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
 }
 
 } // namespace
@@ -73,14 +73,8 @@ int32_t Character_ItemBolt(const CharacterInstance* c)
 
 SpellServices gSpellServices = [] {
     SpellServices s;
-    s.entrySlot = EntryWheelSlot;
-    s.entryForBit = EntryForBoughtBit;
-    s.abilities = Character_GetSpellAbilities;
     s.hasAnim = ActionAsk_HasAnim;
     s.animLength = FullAnimLength;
-    s.itemAbilities = HeldItemAbilities;
-    s.boltType = BoltType_Get;
-    s.castButtonState = Character_GetCastButtonState;
     return s;
 }();
 CastAnimations gCastAnimations;
@@ -102,7 +96,7 @@ constexpr PickRow kPickList[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1},
 
 uint64_t Abilities(const CharacterInstance* c)
 {
-    return gSpellServices.abilities ? gSpellServices.abilities(c) : 0;
+    return Character_GetSpellAbilities(c);
 }
 
 bool Has(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >> bit & 1); }
@@ -111,7 +105,7 @@ bool Has(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >> b
 int32_t EntryBoltForMode(int32_t entry, const CharacterInstance* c)
 {
     const SpellServices& s = gSpellServices;
-    if (entry < 0 || !s.entrySlot || !s.entryBolt || s.entrySlot(entry) != c->spellMode)
+    if (entry < 0 || !s.entryBolt || Spell_EntryWheelSlot(entry) != c->spellMode)
         return -1;
     return s.entryBolt(entry);
 }
@@ -119,7 +113,7 @@ int32_t EntryBoltForMode(int32_t entry, const CharacterInstance* c)
 int32_t BoltOfBit(int32_t bit)
 {
     const SpellServices& s = gSpellServices;
-    const int32_t entry = s.entryForBit ? s.entryForBit(bit) : -1;
+    const int32_t entry = Spell_EntryForBoughtBit(bit);
     return entry >= 0 && s.entryBolt ? s.entryBolt(entry) : -1;
 }
 
@@ -150,7 +144,7 @@ bool SourceBolt(CharacterInstance* c, CharacterInstance* caster, int32_t* out)
         *out = p->fixedBolt;
         return true;
     }
-    const uint32_t items = s.itemAbilities ? s.itemAbilities(caster) : 0;
+    const uint32_t items = Spell_ItemAbilities(caster);
     if ((items & (1u << 19)) || (!(items & (1u << 20)) && (items & 1u))) {
         *out = Character_ItemBolt(caster);
         return true;
@@ -183,7 +177,7 @@ int32_t Spell_ChooseForTarget(CharacterInstance* c, const SpellTarget* target)
     int32_t bolt = -1;
     if (SourceBolt(c, caster, &bolt))
         return bolt;
-    if (s.castButtonState && s.castButtonState(c) == 1 && !spellable)
+    if (Character_GetCastButtonState(c) == 1 && !spellable)
         return gSpellBolts.generic;
     const uint8_t kind = target ? (target->kind & 0xF) : 0;
     if (!target || (kind == 2 && !target->fullCharacter))
@@ -429,7 +423,7 @@ int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
     if ((typeFlags & 0x8000) && !(bolt->boltFlags & 4u))
         return 0;
     if (typeFlags & 0x100000) {
-        const BoltType* type = gSpellServices.boltType ? gSpellServices.boltType(id) : nullptr;
+        const BoltType* type = BoltType_Get(id);
         if (!type || !(type->flags2 & 2u))
             return 0;
     }
@@ -438,20 +432,16 @@ int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
 }
 
 SpellReactionBolts gReactionBolts;
-BoltReactionServices gBoltReactions = [] {
-    BoltReactionServices r;
-    r.frozen = [](const CharacterInstance* c) { return (c->statusBits2 & kStatus2Frozen) ? 1 : 0; };
-    r.transformed = [](const CharacterInstance* c) { return c->transformRecord >= 0 ? 1 : 0; };
-    r.inProtectedState = [](const CharacterInstance* c) { return (c->magicBits & 0x1u) ? 1 : 0; };
-    // The disarming spell reaches a character with an item in its hand.
-    r.holdsDisarmable = [](const CharacterInstance* c) {
-        return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
-    };
-    return r;
-}();
+BoltReactionServices gBoltReactions;
 uint8_t gSpellMissing = 0;
 
 namespace {
+
+bool Frozen(const CharacterInstance* c) { return (c->statusBits2 & kStatus2Frozen) != 0; }
+bool Transformed(const CharacterInstance* c) { return c->transformRecord >= 0; }
+bool InProtectedState(const CharacterInstance* c) { return (c->magicBits & 0x1u) != 0; }
+// The disarming spell reaches a character with an item in its hand.
+bool HoldsDisarmable(const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); }
 
 bool Test(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
 
@@ -473,7 +463,7 @@ bool WardrobeMatches(const CharacterInstance* c, const CharacterInstance* source
 // A type with a bound animation affects exactly the characters that have it.
 int32_t TypeRule(const CharacterInstance* c, int32_t id)
 {
-    const BoltType* type = gSpellServices.boltType && id >= 0 ? gSpellServices.boltType(id) : nullptr;
+    const BoltType* type = id >= 0 ? BoltType_Get(id) : nullptr;
     if (!type || type->animation < 0)
         return 0;
     return HasAnim(c, type->animation) ? 1 : 0;
@@ -557,7 +547,7 @@ int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltR
     if (IsJinx(id))
         return JinxRule(c, id);
     if (Is(id, gSpellBolts.freeze))
-        return !Test(r.frozen, c) && gFixedActions.frozen != -1 && gFixedActions.frozen != ActionOf(c) ? 1 : TypeRule(c, id);
+        return !Frozen(c) && gFixedActions.frozen != -1 && gFixedActions.frozen != ActionOf(c) ? 1 : TypeRule(c, id);
     if (Is(id, b.binding)) {
         const ActionType* action = ActionOf(c) >= 0 ? ActionType_Get(ActionOf(c)) : nullptr;
         if ((action && (action->flags2 & 4u)) || ActionOf(c) == 154)
@@ -565,11 +555,11 @@ int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltR
         return HasAnim(c, 874) ? 1 : TypeRule(c, id);
     }
     if (Is(id, b.disarming))
-        return Test(r.holdsDisarmable, c) ? 1 : TypeRule(c, id);
+        return HoldsDisarmable(c) ? 1 : TypeRule(c, id);
     if (Is(id, b.stunning))
         return Character_StunTest(c, 0, nullptr, 0) ? 1 : TypeRule(c, id);
     if (Is(id, b.transform))
-        return Test(r.transformed, c) ? 0 : 1;
+        return Transformed(c) ? 0 : 1;
     if (Is(id, gSpellBolts.levitation))
         return 1;
     if (Is(id, gSpellBolts.pixie))
@@ -606,12 +596,12 @@ int32_t Bolt_HitCharacter(CharacterInstance* c, SpellBoltRecord* bolt, int32_t i
     if (!skipsReaction && !counts && Bolt_AffectsCharacter(c, id, nullptr))
         return 0;
     if (c->typeBlock.shield <= 0.0f) {
-        if (!Test(r.inProtectedState, c)) {
+        if (!InProtectedState(c)) {
             c->spellHitFlags |= 0x0Au;
             c->lastSpellType = static_cast<int16_t>(id);
             if (r.rememberSource)
                 r.rememberSource(c, bolt->source);
-            const BoltType* type = gSpellServices.boltType && id >= 0 ? gSpellServices.boltType(id) : nullptr;
+            const BoltType* type = id >= 0 ? BoltType_Get(id) : nullptr;
             Character_TakeHit(bolt->source, c, type ? type->damage : 1, kHitBolt, 0);
         }
         if (gSpellServices.broomType >= 0 && c->typeId == gSpellServices.broomType && ActionOf(c) == 20)

@@ -28,34 +28,31 @@ extern SpellBoltIds gSpellBolts;
 // What the spell rules need of the shop and of the character records.
 struct SpellServices {
     uint8_t shopSetUp = 0;
-    int32_t (*entrySlot)(int32_t entry) = nullptr;  // the entry's spell-wheel slot, -1 none
     int32_t (*entryBolt)(int32_t entry) = nullptr;  // the entry's bolt, -1 none
-    int32_t (*entryForBit)(int32_t bit) = nullptr;  // the entry bound to a bought-spell bit, -1 none
-    uint64_t (*abilities)(const CharacterInstance* character) = nullptr; // the 64-bit ability mask
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // The character's forced bolt (-1 none), the alternate (item) ability mask and the broom
-    // type (-1 absent).
+    // The character's forced bolt (-1 none) and the broom type (-1 absent).
     int32_t (*forcedBolt)(const CharacterInstance* character) = nullptr;
-    uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
     int16_t broomType = -1;
     // The world's water system (null: none) and its freeze at a point.
     void* water = nullptr;
     void (*freezeAt)(void* water, const float point[3], float radius) = nullptr;
-    // The cast button state (1 cast, 2 held, 0 none), the hero's type (-1 absent) and a
-    // character's creature-form id (-1 none).
-    int32_t (*castButtonState)(const CharacterInstance* character) = nullptr;
+    // The hero's type (-1 absent) and a character's creature-form id (-1 none).
     int16_t heroType = -1;
     int16_t defaultForm = -1;
     int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
     // A target character's role for the special bolts and its magic-vulnerable attribute.
     int32_t (*targetRole)(const CharacterInstance* target) = nullptr; // a SpellTargetRole
     int32_t (*magicVulnerable)(const CharacterInstance* target) = nullptr;
-    // The elf servant in its protected state, and the bolt types (the bolt module's records).
+    // The elf servant in its protected state.
     int32_t (*protectedServant)(const CharacterInstance* character) = nullptr;
-    const BoltType* (*boltType)(int32_t id) = nullptr;
 };
 extern SpellServices gSpellServices;
+// A shop entry's spell-wheel slot (-1 none), the entry bound to a bought-spell bit (-1 none)
+// and the alternate (item) ability bits of what the character holds.
+int32_t Spell_EntryWheelSlot(int32_t entry);
+int32_t Spell_EntryForBoughtBit(int32_t bit);
+uint32_t Spell_ItemAbilities(const CharacterInstance* character);
 
 enum SpellTargetRole : int32_t {
     kRolePlain,
@@ -139,15 +136,11 @@ struct BoltReactionServices {
     int16_t jinxProofTypes[3] = {-1, -1, -1};
     uint32_t (*jinxFlags)(const CharacterInstance* character) = nullptr;
     const int32_t* jinxBits = nullptr; // ended by -1
-    int32_t (*frozen)(const CharacterInstance* character) = nullptr;
-    int32_t (*holdsDisarmable)(const CharacterInstance* character) = nullptr; // an object of kind 3, held
-    int32_t (*transformed)(const CharacterInstance* character) = nullptr;
     // The hit's counting and reaction tests: the hit-counts flag, the always-hit rule flags,
-    // the plant creature's hold, the protected state.
+    // the plant creature's hold.
     int32_t (*hitCounts)(const CharacterInstance* character) = nullptr;
     int32_t (*alwaysHit)(const CharacterInstance* character) = nullptr;
     int32_t (*heldByPlant)(const CharacterInstance* character) = nullptr;
-    int32_t (*inProtectedState)(const CharacterInstance* character) = nullptr;
     // Where the character keeps the source of the last spell that hit it.
     void (*rememberSource)(CharacterInstance* character, CharacterInstance* source) = nullptr;
     int16_t plantType = -1;

@@ -12,12 +12,21 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/basics/GameRandom.h"
 #include "game/shop/ShopRules.h"
+#include "game/controls/GamePads.h"
+#include "game/spells/TargetHolds.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-uint64_t gTestMask = 0;
+// The characters' record: its ability mask is the spell abilities every test character has.
+CharacterParams gTestParams;
+CharListEntry gTestEntry;
+void SetMask(uint64_t mask)
+{
+    gTestParams.abilities[0] = static_cast<uint32_t>(mask);
+    gTestParams.abilities[1] = static_cast<uint32_t>(mask >> 32);
+}
 
 class SpellChoice : public ::testing::Test {
 protected:
@@ -28,6 +37,9 @@ protected:
         savedShop_ = gShopRules;
         savedSeed_ = Game_GetRandomSeed();
         gShopRules = ShopRules{};
+        // Each bought-spell bit is bound to the shop entry of its number.
+        for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
+            gShopRules.entries[entry].bit = entry;
         gSpellBolts = SpellBoltIds{};
         gSpellBolts.generic = 1;
         gSpellBolts.killing = 2;
@@ -39,10 +51,11 @@ protected:
         gSpellBolts.blasting = 8;
         gSpellBolts.freeze = 9;
         gSpellServices = SpellServices{};
-        gSpellServices.abilities = [](const CharacterInstance*) { return gTestMask; };
-        gSpellServices.entryForBit = [](int32_t bit) { return bit; };
         gSpellServices.entryBolt = [](int32_t entry) { return 100 + entry; };
-        gTestMask = 0;
+        gTestParams = CharacterParams{};
+        gTestEntry = CharListEntry{};
+        gTestEntry.params = &gTestParams;
+        c_.entry = &gTestEntry;
     }
     void TearDown() override
     {
@@ -69,19 +82,19 @@ TEST_F(SpellChoice, FixedBoltsOfTheWheelSlots)
     const Case cases[] = {{1, 22, 2}, {2, 24, 3}, {3, 27, 4}, {4, 28, 5}, {5, 29, 6}, {6, 29, 7}, {7, 31, 8}};
     for (const Case& k : cases) {
         c_.spellMode = k.mode;
-        gTestMask = uint64_t{1} << k.bit;
+        SetMask(uint64_t{1} << k.bit);
         EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), k.bolt) << int(k.mode);
-        gTestMask = 0;
+        SetMask(0);
         EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 1) << int(k.mode);
         EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), -1) << int(k.mode);
     }
     // The wraith slot is granted by bit 29, never by bit 30 alone.
     c_.spellMode = 6;
-    gTestMask = uint64_t{1} << 30;
+    SetMask(uint64_t{1} << 30);
     EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), -1);
     // A mode outside the wheel takes the fallback.
     c_.spellMode = 9;
-    gTestMask = ~uint64_t{0};
+    SetMask(~uint64_t{0});
     EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 1);
 }
 
@@ -89,17 +102,17 @@ TEST_F(SpellChoice, PickListOverGroupZero)
 {
     const SpellTarget spellable{nullptr, 2, kTargetSpellable, 0, 0};
     c_.spellMode = 0;
-    gTestMask = ~uint64_t{0xFFFFE}; // everything but bits 1-19
+    SetMask(~uint64_t{0xFFFFE}); // everything but bits 1-19
     EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 1);
     EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), -1);
-    gTestMask = uint64_t{1} << 7;
+    SetMask(uint64_t{1} << 7);
     EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), 107);
     // Only bit 18 set, and the target is a transformed character: nothing to pick.
-    gTestMask = uint64_t{1} << 18;
+    SetMask(uint64_t{1} << 18);
     const SpellTarget transformed{nullptr, 2, kTargetSpellable, 0, 1};
     EXPECT_EQ(Spell_PickWeighted(&c_, &transformed), 1);
     // Every bit of the group: each draw lands on one of them.
-    gTestMask = 0xFFFFE;
+    SetMask(0xFFFFE);
     Game_SetRandomSeed(12345);
     for (int i = 0; i < 50; ++i) {
         const int32_t bolt = Spell_PickWeighted(&c_, nullptr);
@@ -134,10 +147,8 @@ TEST_F(SpellChoice, CastCombo)
 TEST_F(SpellChoice, NonPlayerBolts)
 {
     EXPECT_EQ(Spell_ChooseForNonPlayer(nullptr), -1);
-    CharListEntry entry;
-    CharacterParams params;
-    entry.params = &params;
-    c_.entry = &entry;
+    CharListEntry& entry = gTestEntry;
+    CharacterParams& params = gTestParams;
     c_.playerIndex = -1;
     EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1); // no player slot: the generic spell
     params.wandMarker = -1;
@@ -157,7 +168,7 @@ TEST_F(SpellChoice, NonPlayerBolts)
         {5, 0, 6}, {6, 0, 7}, {7, 0, 8}, {0, 0, 1}, {1, 0, 1}, {200, 0, 1}};
     for (const Case& k : cases) {
         c_.spellMode = k.mode;
-        gTestMask = k.mask;
+        SetMask(k.mask);
         EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), k.bolt) << int(k.mode);
     }
     // Item bit 19, or bit 0 without bit 20: the item-chosen bolt, the bolt type of the gun it holds.
@@ -169,8 +180,8 @@ TEST_F(SpellChoice, NonPlayerBolts)
     ItemSlot slot;
     slot.item = &item;
     c_.typeBlock.items.current = &slot;
-    static uint32_t items = 0;
-    gSpellServices.itemAbilities = [](const CharacterInstance*) { return items; };
+    // The item abilities are the held item's, as the character's item area keeps them.
+    uint64_t& items = c_.typeBlock.items.heldAbilities;
     for (uint32_t m : {1u << 19, 1u}) {
         items = m;
         EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 55);
@@ -194,6 +205,7 @@ TEST_F(SpellChoice, NonPlayerBolts)
 TEST_F(SpellChoice, ATakenOverCharacterCastsWithItsControllersSpellMode)
 {
     CharacterInstance player;
+    player.entry = &gTestEntry;
     player.playerIndex = 0;
     player.spellMode = 7;
     c_.playerIndex = 1;
@@ -234,16 +246,18 @@ TEST_F(SpellChoice, FreezeBoltNeedsWater)
 TEST_F(SpellChoice, AtATargetByItsKindAndRole)
 {
     CharacterInstance caster, target;
+    caster.entry = &gTestEntry;
+    target.entry = &gTestEntry;
     SpellTarget object;
     object.kind = 5;
     object.flags = kTargetSpellable;
     EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), 1);
     EXPECT_EQ(caster.hudSpell, 0);
-    gTestMask = uint64_t{1} << 31;
+    SetMask(uint64_t{1} << 31);
     EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), 8); // spellable with bit 31: the blasting bolt
     EXPECT_EQ(caster.hudSpell, 31);
     object.flags = 0;
-    gTestMask = 0;
+    SetMask(0);
     EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), -1); // nothing fits: the weighted pick's F
     EXPECT_EQ(caster.hudSpell, 255);
     EXPECT_EQ(Spell_ChooseForTarget(nullptr, &object), -1);
@@ -256,7 +270,7 @@ TEST_F(SpellChoice, AtATargetByItsKindAndRole)
     character.object = &target;
     character.fullCharacter = 1;
     character.flags = kTargetSpellable;
-    gTestMask = uint64_t{1} << 30;
+    SetMask(uint64_t{1} << 30);
     EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7);
     EXPECT_EQ(caster.hudSpell, 30);
     // Not spellable: the bit must be in the spell group of the caster's mode.
@@ -269,7 +283,7 @@ TEST_F(SpellChoice, AtATargetByItsKindAndRole)
     // A wardrobe creature of the caster's form takes the wardrobe bolt, except from the hero.
     role = kRoleWardrobeCreature;
     character.flags = kTargetSpellable;
-    gTestMask = uint64_t{1} << 29;
+    SetMask(uint64_t{1} << 29);
     caster.number = 4;
     target.number = 4;
     EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 6);
@@ -287,11 +301,16 @@ TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
 {
     CharacterInstance caster;
     caster.playerIndex = 0;
+    caster.entry = &gTestEntry;
     caster.spellMode = 7;
-    gTestMask = uint64_t{1} << 31;
-    gSpellServices.castButtonState = [](const CharacterInstance*) { return 1; };
+    SetMask(uint64_t{1} << 31);
+    // The cast button: pressed on the pad (cast), then held over the spell wheel's tap control.
+    GamePadState pad;
+    pad.words[1] = gPadMasks[3];
+    caster.typeBlock.control = &pad;
     EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 1);
-    gSpellServices.castButtonState = [](const CharacterInstance*) { return 2; };
+    pad.words[1] = 0;
+    caster.actionMarks = kCastHeld;
     EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 8); // the weighted pick: mode 7 with bit 31
     gSpellServices.forcedBolt = [](const CharacterInstance*) { return 42; };
     EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 42);
@@ -301,10 +320,7 @@ TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
 // spell table gives each entry's wheel slot and the shop rules the entry of a bought-spell bit.
 TEST_F(SpellChoice, TheDefaultsReadTheGameDataTheSpellTableAndTheShop)
 {
-    gSpellServices = savedServices_;
-    ASSERT_NE(gSpellServices.abilities, nullptr);
-    ASSERT_NE(gSpellServices.entrySlot, nullptr);
-    ASSERT_NE(gSpellServices.entryForBit, nullptr);
+    gShopRules = ShopRules{}; // no bits bound: the entry is found by its bit below
     gSpellServices.entryBolt = [](int32_t entry) { return 100 + entry; };
     CharacterParams params;
     CharListEntry entry;
@@ -414,15 +430,21 @@ TEST_F(BoltRules, WhichBoltsBreakADestroyable)
     data.typeFlags = 0x100000;
     bolt.boltFlags = 4;
     EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 0); // no bolt type: no second flag word
-    static BoltType breaking;
-    breaking.flags2 = 2;
-    gSpellServices.boltType = [](int32_t) -> const BoltType* { return &breaking; };
+    // A game-wide table whose bolt 10 has bit 1 of its second flag word.
+    BoltType types[11];
+    types[10].flags2 = 2;
+    BoltTypeTable table;
+    table.records = types;
+    table.count = 11;
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    gBoltTypeTable = &table;
     EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 1);
     EXPECT_NE(object.state & kBlowUpBroken, 0u);
     data.typeFlags = 0x100; // needs bolt flag bit 0, whatever the bolt
     bolt.type = 2;
     bolt.boltFlags = 0;
     EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 0);
+    gBoltTypeTable = savedTable;
 }
 
 } // namespace

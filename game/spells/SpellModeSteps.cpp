@@ -13,11 +13,7 @@
 
 #include <cmath>
 
-SpellModeServices gSpellModes = [] {
-    SpellModeServices s;
-    s.abilities = Character_GetSpellAbilities;
-    return s;
-}();
+SpellModeServices gSpellModes;
 
 int32_t Character_GetTransformKind(const CharacterInstance* c)
 {
@@ -45,7 +41,7 @@ void SelectBestItem(CharacterInstance* c) { Character_SelectBestItem(c, kSpellBe
 bool CarriesBit19Item(CharacterInstance* c) { return (Character_GetAbilityMask(c) >> 19) & 1; }
 uint32_t CastBits(const CharacterInstance* c) { return Character_GetCastBits(c); }
 float HoldTime(const CharacterInstance* c) { return Character_GetCastHoldTime(c); }
-bool HasBit(const CharacterInstance* c, int bit) { return S().abilities && ((S().abilities(c) >> bit) & 1); }
+bool HasBit(const CharacterInstance* c, int bit) { return (Character_GetSpellAbilities(c) >> bit) & 1; }
 // 255 is the byte's "no spell mode".
 int32_t Mode(const CharacterInstance* c) { return c->spellMode == 255 ? -1 : c->spellMode; }
 

@@ -22,9 +22,8 @@ struct SpellModeServices {
     void (*swapBack)(CharacterInstance* character) = nullptr;
     // The spell wheel's refresh.
     void (*refreshWheel)(CharacterInstance* character) = nullptr;
-    // Lifting: the ability mask, whether the character may cast action 47, the liftable found
-    // within 50.0 and lifting it.
-    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
+    // Lifting: whether the character may cast action 47, the liftable found within 50.0 and
+    // lifting it.
     int32_t (*mayCastLift)(const CharacterInstance* character) = nullptr;
     void* (*findLiftable)(CharacterInstance* character, float range, float* height, int32_t* inReach) = nullptr;
     void (*lift)(CharacterInstance* character, void* object) = nullptr;

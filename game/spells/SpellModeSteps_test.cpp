@@ -31,7 +31,11 @@ protected:
         ActionTypes_Install();
         log.clear();
         pending = 0, swap = 0;
-        abilities = 0, formTimer = 0.0f, liftHeight = 0.0f, reach = 1;
+        formTimer = 0.0f, liftHeight = 0.0f, reach = 1;
+        // The spell abilities are the character record's own mask.
+        c.entry = &entry;
+        entry.params = &params;
+        SetAbilities(0);
         SpellModeServices& s = gSpellModes;
         s.pendingForm = [](const CharacterInstance*) { return pending; };
         s.formTimer = [](const CharacterInstance*) { return formTimer; };
@@ -40,7 +44,6 @@ protected:
         s.swapForm = [](CharacterInstance*) { log.push_back("swap"); };
         s.swapBack = [](CharacterInstance*) { log.push_back("back"); };
         s.refreshWheel = [](CharacterInstance*) { log.push_back("refresh"); };
-        s.abilities = [](const CharacterInstance*) { return abilities; };
         s.mayCastLift = [](const CharacterInstance*) { return 1; };
         s.findLiftable = [](CharacterInstance*, float range, float* height, int32_t* inReach) -> void* {
             *height = liftHeight;
@@ -71,7 +74,13 @@ protected:
     static inline std::vector<std::string> log;
     static inline float formTimer = 0.0f, liftHeight = 0.0f;
     static inline int32_t pending = 0, swap = 0, reach = 1;
-    static inline uint64_t abilities = 0;
+    CharacterParams params;
+    CharListEntry entry;
+    void SetAbilities(uint64_t mask)
+    {
+        params.abilities[0] = static_cast<uint32_t>(mask);
+        params.abilities[1] = static_cast<uint32_t>(mask >> 32);
+    }
 };
 
 using Log = std::vector<std::string>;
@@ -149,7 +158,7 @@ TEST_F(SpellModeStepsTest, CloakModeKeepsTheLightUntilATakeOver)
 {
     c.spellMode = 1;
     c.spellState |= kCloakVisible | kCloakWorn;
-    abilities = uint64_t{1} << 21;
+    SetAbilities(uint64_t{1} << 21);
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(c.spellLight, 1);
     EXPECT_TRUE(log.empty()); // lit: no restart
@@ -163,7 +172,7 @@ TEST_F(SpellModeStepsTest, CloakModeKeepsTheLightUntilATakeOver)
 TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
 {
     c.spellMode = 2;
-    abilities = uint64_t{1} << 24;
+    SetAbilities(uint64_t{1} << 24);
     c.position[1] = 1.0f;
     const struct {
         float height, hold;
@@ -177,7 +186,7 @@ TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
         Spell_StepSpellMode(&c, 0, 0, 0, 0);
         EXPECT_EQ(!log.empty() && log[0] == "lift", k.lifts) << k.height << " " << k.hold;
     }
-    abilities = 0;
+    SetAbilities(0);
     log.clear();
     liftHeight = 1.0f, c.tapTimers[0] = 1.0f, reach = 1;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);

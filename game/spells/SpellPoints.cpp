@@ -5,7 +5,6 @@
 #include "game/spells/MagicCasting.h"
 
 SpellPointTable gSpellPoints;
-MagicTargetFacts gMagicTargetFacts;
 
 int32_t SpellPoints_Add(CharacterInstance* character, const float* position, float radius, uint32_t kind,
                         uint32_t parameter, uint32_t firstOption, uint32_t secondOption)
@@ -60,15 +59,15 @@ int32_t GizmoMagic_TargetsCharacter(GizmoMagic* gizmo, CharacterInstance* charac
 {
     if (!gizmo || !character || !gizmo->targetsListedOnly)
         return 0;
-    const int32_t standing = gMagicTargetFacts.standingObjectId ? gMagicTargetFacts.standingObjectId(character) : -1;
+    // Only the character's own physics object id counts: the physics bodies give no kind of
+    // ground object to stand on.
     const int32_t id = character->physicsObjectId;
-    const bool idSet = id != -1 && id != -2;
-    if (!idSet && standing == -1)
+    if (id == -1 || id == -2)
         return 0;
     for (const GizmoMagicTargetEntry& e : gizmo->targetList) {
         if (e.flags & kMagicTargetEntryOff)
             continue;
-        if ((idSet && e.id == id) || (standing != -1 && e.id == standing))
+        if (e.id == id)
             return 1;
     }
     return 0;

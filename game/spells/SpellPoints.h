@@ -29,7 +29,6 @@ struct SpellPoint {
 
 struct SpellPointTable {
     uint8_t enabled = 0;
-    void (*callback)(SpellPoint* point) = nullptr;
     SpellPoint points[kSpellPoints];
     uint16_t cursor = 0; // the entry the next point takes
 };
@@ -40,8 +39,8 @@ int32_t SpellPoints_Add(CharacterInstance* character, const float* position, flo
                         uint32_t parameter, uint32_t firstOption, uint32_t secondOption);
 void SpellPoints_Reset();
 
-// 1 when the target answers only listed characters and the character (or the
-// object it stands on) is listed and not switched off.
+// 1 when the target answers only listed characters and the character's own
+// physics object is listed and not switched off.
 int32_t GizmoMagic_TargetsCharacter(GizmoMagic* gizmo, CharacterInstance* character);
 // The target's "Complete" output, 0 while it is disabled.
 int32_t GizmoMagic_IsComplete(GizmoMagic* gizmo);
@@ -50,10 +49,3 @@ int32_t GizmoMagic_IsAtFinish(GizmoMagic* gizmo);
 // 1 when the caster is in "Magic" aimed at this target.
 int32_t Character_IsCastingMagicAt(const MagicCaster* caster, const GizmoMagic* gizmo);
 
-// What the target test reads of a character beyond its own physics object id; empty: no
-// standing object.
-struct MagicTargetFacts {
-    // On the game's first special level, the id of a kind-1 ground object the body stands on; -1 none.
-    int32_t (*standingObjectId)(const CharacterInstance* character) = nullptr;
-};
-extern MagicTargetFacts gMagicTargetFacts;

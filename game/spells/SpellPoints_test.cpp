@@ -117,8 +117,6 @@ TEST(MagicTargetQueries, CompleteAnswersAsTheCompleteOutputAndFinishIgnoresTheGa
     gGizmoMagic = saved;
 }
 
-int32_t StandsOn(const CharacterInstance*) { return 77; }
-
 TEST(MagicTargetQueries, OnlyListedCharactersAndSwitchedOffEntriesDoNotCount)
 {
     GizmoMagic t;
@@ -132,10 +130,8 @@ TEST(MagicTargetQueries, OnlyListedCharactersAndSwitchedOffEntriesDoNotCount)
     EXPECT_EQ(GizmoMagic_TargetsCharacter(&t, &c), 1);
     c.physicsObjectId = -2;
     EXPECT_EQ(GizmoMagic_TargetsCharacter(&t, &c), 0);
-    gMagicTargetFacts.standingObjectId = StandsOn;
     t.targetList.push_back({0, 77});
-    EXPECT_EQ(GizmoMagic_TargetsCharacter(&t, &c), 1);
-    gMagicTargetFacts = MagicTargetFacts{};
+    EXPECT_EQ(GizmoMagic_TargetsCharacter(&t, &c), 0) << "a character without its own id stands on nothing listed";
 
     MagicCaster caster;
     const int32_t savedAction = gMagicCast.magicAction;

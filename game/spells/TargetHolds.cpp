@@ -2,11 +2,14 @@
 
 #include "game/gizmos/GizmoUse.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/AbilityRules.h"
+#include "game/items/ItemSlots.h"
 #include "game/controls/GamePads.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/shop/ShopRules.h"
@@ -27,16 +30,9 @@ int32_t ActionButtonHeld(const CharacterInstance* c)
     return pad && (pad->words[1] & gPadMasks[3]) ? 1 : 0;
 }
 
-CastButtonServices DefaultCastButtons()
-{
-    CastButtonServices s;
-    s.pressed = ActionButtonHeld;
-    return s;
-}
-
 } // namespace
 
-CastButtonServices gCastButtons = DefaultCastButtons();
+CastButtonServices gCastButtons;
 
 uint32_t Character_GetCastBits(const CharacterInstance* c)
 {
@@ -58,7 +54,7 @@ void ChooseCastBolt(CharacterInstance* c)
 {
     if (c->castBolt >= 0)
         return;
-    const TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    const TargetRecord* current = Character_GetCurrentTarget(c);
     int32_t bolt = -1;
     if (current && current->object && Target_Kind(current->word) != kTargetNone) {
         const SpellTarget target = Target_ToSpellTarget(*current);
@@ -74,17 +70,17 @@ bool HasBit(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >
 
 const BoltType* TypeOf(int32_t bolt)
 {
-    return gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    return bolt >= 0 ? BoltType_Get(bolt) : nullptr;
 }
 
 uint64_t SpellAbilities(const CharacterInstance* c)
 {
-    return gSpellServices.abilities ? gSpellServices.abilities(c) : 0;
+    return Character_GetSpellAbilities(c);
 }
 
 void ClearTarget(CharacterInstance* c)
 {
-    if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+    if (TargetRecord* current = Character_GetCurrentTarget(c))
         *current = TargetRecord{};
 }
 
@@ -102,10 +98,18 @@ int32_t SlotIcon(int32_t slot) { return slot >= 0 ? kTargetIconBase + slot : kTa
 
 int32_t EntrySlot(int32_t entry)
 {
-    return entry >= 0 && entry < kShopEntryCount && gSpellServices.entrySlot ? gSpellServices.entrySlot(entry) : -1;
+    return entry >= 0 && entry < kShopEntryCount ? Spell_EntryWheelSlot(entry) : -1;
 }
 
 } // namespace
+
+// A rider of a vehicle that uses its rider's items casts as on foot.
+int32_t Character_RidesItemsVehicle(const CharacterInstance* c)
+{
+    const CharacterInstance* v = c && (c->riding & 1u) ? c->typeBlock.controller : nullptr;
+    const CharacterParams* p = v && v->entry ? v->entry->params : nullptr;
+    return int32_t(p && (p->riderFlags & kRiderUseRidersItems));
+}
 
 int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, const float origin[3],
                            const float direction[3], int32_t* outAnimation)
@@ -113,7 +117,7 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
     if (!c)
         return 0;
     const BoltTargetServices& s = gBoltTargets;
-    if (s.ridingSearchVehicle && s.ridingSearchVehicle(c))
+    if (Character_RidesItemsVehicle(c))
         return Target_FindBasic(c, 1, 0x1555, range);
     if (!gCurrentWorld || !origin || !direction)
         return 0;
@@ -124,8 +128,8 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
     }
     if (type && (type->flags & kBoltNeedsNoTarget))
         return 0;
-    if (outAnimation && s.currentAnimation)
-        *outAnimation = s.currentAnimation(c);
+    if (outAnimation)
+        *outAnimation = ActionAsk_CurrentAnim(c);
     if (CharacterInstance* found = Target_FindInCone(c, origin, direction, range, range, 0.0f, 1, 1, bolt, 0x1555, 0, 0, 0))
         return SetCharacterTarget(c, found);
     if (c->spellMode == 7 && HasBit(SpellAbilities(c), 31) && !(type && (type->flags2 & kBolt2OnlyTargetBosses)) &&
@@ -134,7 +138,7 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
         if (s.findBlastTarget(c, range, &gizmo)) {
             const uint32_t kind = gizmo.word & kTargetKindMask;
             if ((kind == 5 || kind == 6) && Target_IsOnScreen(c, gizmo.position)) {
-                if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+                if (TargetRecord* current = Character_GetCurrentTarget(c))
                     *current = gizmo;
                 return 1;
             }
@@ -167,9 +171,9 @@ int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIco
         *colour = TargetIconColour{};
     if (!c || !record)
         return -1;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
     if (!list)
-        if (TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr)
+        if (TargetRecord* current = Character_GetCurrentTarget(c))
             record->bolt = current->bolt;
     if (ViewClass(record->word) != 0)
         return gTargetIcons.specialIcon;
@@ -184,10 +188,8 @@ int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIco
         Spell_ChooseForTarget(c, &target);
         const int32_t chosen = c->hudSpell;
         c->hudSpell = hud;
-        int32_t slot = chosen != 255 ? EntrySlot(chosen) : -1;
-        if (slot < 0 && gTargetIcons.previousSlot)
-            slot = gTargetIcons.previousSlot(c);
-        return SlotIcon(slot);
+        // No previous icon slot is kept: an unchosen spell shows the plain icon.
+        return SlotIcon(chosen != 255 ? EntrySlot(chosen) : -1);
     }
     if (record->bolt == 0 || (kind == 2 && !HasBit(mask, 24)))
         return kTargetIconBase + 1;
@@ -230,13 +232,13 @@ int32_t Target_ApplyHold(CharacterInstance* c, TargetListEntry* entry, float hol
         return 1;
     if ((kind == 11 || kind == 2) && Character_GetCurrentUseKind(c) != use)
         return 1;
-    const uint32_t items = gTargetSearch.itemAbilities ? gTargetSearch.itemAbilities(c) : 0;
+    const uint32_t items = static_cast<uint32_t>(Character_GetAbilityMask(c));
     if (gTargetSearch.groundskeeper >= 0 && c->typeId == gTargetSearch.groundskeeper && (items & (1u << 19)) &&
         s.moveHoldFlag)
         s.moveHoldFlag(c);
     void* object = entry->object;
     const int32_t sub = (kind == 10 || kind == 11) ? Target_ListSubIndex(entry->word) : -1;
-    if (TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr)
+    if (TargetList* list = Character_GetTargetList(c))
         list->count = 0;
     if (!s.startUse || !s.startUse(c, object, use, sub))
         return 0;
@@ -306,8 +308,8 @@ int32_t TargetList_Step(CharacterInstance* c)
 {
     if (!c)
         return 0;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
-    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
+    TargetRecord* current = Character_GetCurrentTarget(c);
     bool anyHeld = false;
     if (list && list->entries) {
         const TargetListEntry* held = nullptr;
@@ -356,7 +358,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
     if (!c || c->playerIndex < 0)
         return state;
     const CastButtonServices& s = gCastButtons;
-    const bool pressed = s.pressed && s.pressed(c);
+    const bool pressed = ActionButtonHeld(c);
     const uint32_t bits = Character_GetCastBits(c);
     const bool casting = Character_InCastingAction(c);
     if (!casting && s.wheelEntries && s.wheelEntries(c) > 0) {
@@ -413,7 +415,7 @@ int32_t Character_GetCastButtonState(const CharacterInstance* c)
     if (!c)
         return 0;
     const CastButtonServices& s = gCastButtons;
-    const int32_t pressed = s.pressed && s.pressed(c) ? 1 : 0;
+    const int32_t pressed = ActionButtonHeld(c);
     const uint32_t bits = Character_GetCastBits(c);
     if (Character_InCastingAction(c))
         return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;

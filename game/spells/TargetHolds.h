@@ -37,13 +37,12 @@ SpellTarget Target_ToSpellTarget(const TargetRecord& record);
 // The search before a cast: the cone (the default bolt for a bolt without a type), then with
 // spell mode 7 and ability bit 31 the blasting gizmo targets, then the cone without facing.
 struct BoltTargetServices {
-    // A vehicle whose rider flags let its rider use the basic search.
-    int32_t (*ridingSearchVehicle)(const CharacterInstance* character) = nullptr;
     // The gizmo search with the blasting options within the range (false when none).
     int32_t (*findBlastTarget)(CharacterInstance* character, float range, TargetRecord* out) = nullptr;
-    int32_t (*currentAnimation)(const CharacterInstance* character) = nullptr;
 };
 extern BoltTargetServices gBoltTargets;
+// 1 when the character rides a vehicle whose rider flags let its rider use the basic search.
+int32_t Character_RidesItemsVehicle(const CharacterInstance* character);
 // Puts the game's routines into the entries still empty (start-up).
 void BoltTargets_Install();
 int32_t Target_FindForBolt(CharacterInstance* character, int32_t bolt, float range, const float origin[3],
@@ -58,7 +57,6 @@ constexpr int32_t kTargetIconBase = 486;
 constexpr int32_t kTargetIconNoSlot = 493;
 struct TargetIconServices {
     int32_t specialIcon = -1; // a target not in clear view
-    int32_t (*previousSlot)(const CharacterInstance* character) = nullptr; // -1 none
 };
 extern TargetIconServices gTargetIcons;
 int32_t TargetList_GetIcon(CharacterInstance* character, TargetRecord* record, TargetIconColour* colour);
@@ -82,11 +80,10 @@ int32_t Target_ApplyHold(CharacterInstance* character, TargetListEntry* entry, f
 // targets held for levitation become lesson targets, the hold glow shows. 0 on a refused hold.
 int32_t TargetList_Step(CharacterInstance* character);
 
-// The cast button: the pad's action button (mask word 3), the spell-wheel entries of the game
-// data, and what spell modes 2 and 3 test before they hold (the cast-state bits, the casting
-// action and the flagged camera zone are the character's own).
+// The cast button (the pad's action button, mask word 3) reads the spell-wheel entries of the
+// game data, and what spell modes 2 and 3 test before they hold (the cast-state bits, the
+// casting action and the flagged camera zone are the character's own).
 struct CastButtonServices {
-    int32_t (*pressed)(const CharacterInstance* character) = nullptr;
     int32_t (*wheelEntries)(const CharacterInstance* character) = nullptr;
     int16_t noLiftTypes[4] = {-1, -1, -1, -1}; // the groundskeeper, the elf servant, the ghost girl, the headmistress
     int32_t (*useLocked)(const CharacterInstance* character) = nullptr;

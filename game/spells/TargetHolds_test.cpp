@@ -14,16 +14,24 @@
 #include "game/spells/SpellChoice.h"
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/TargetRules.h"
+#include "game/front-end/SpellTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-uint64_t gMask = 0;
-TargetList* gList = nullptr;
-TargetRecord* gCurrent = nullptr;
+// The caster's record: its ability mask is the caster's spell abilities.
+CharacterParams gParams;
+CharListEntry gEntry;
+void SetMask(uint64_t mask)
+{
+    gParams.abilities[0] = static_cast<uint32_t>(mask);
+    gParams.abilities[1] = static_cast<uint32_t>(mask >> 32);
+}
 std::vector<CharacterInstance*> gCharacters;
 CharacterInstance* gSetTarget = nullptr;
 struct UseCall {
@@ -65,12 +73,12 @@ protected:
             return true;
         };
         gSpellServices = SpellServices{};
-        gSpellServices.boltType = BoltType_Get;
-        gSpellServices.abilities = [](const CharacterInstance*) { return gMask; };
-        gSpellServices.entrySlot = [](int32_t entry) { return entry == 31 ? 6 : entry == 40 ? -1 : entry % 8; };
+        // The spell table's wheel slots: entry 31 on slot 6, entry 40 on none, the others on their
+        // number's eighth.
+        std::copy(std::begin(gSpells), std::end(gSpells), savedSpells_);
+        for (int32_t entry = 0; entry < kSpellCount; ++entry)
+            gSpells[entry].wheelSlot = entry == 31 ? 6 : entry == 40 ? kSpellNoSlot : uint8_t(entry % 8);
         gTargetLists = TargetListServices{};
-        gTargetLists.listOf = [](const CharacterInstance*) { return gList; };
-        gTargetLists.currentTarget = [](CharacterInstance*) { return gCurrent; };
         gTargetSearch = TargetSearchServices{};
         gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { gSetTarget = t; };
         gBoltTargets = BoltTargetServices{};
@@ -84,9 +92,11 @@ protected:
         gTargetSpells = TargetSpellServices{};
         gTargetSpells.removePrompt = [](CharacterInstance*, const TargetListEntry* e) { gPrompts.push_back(e->word); };
         gTargetSpells.setHoldGlow = [](CharacterInstance*, float g) { gGlow = g; };
-        gMask = 0;
-        gList = nullptr;
-        gCurrent = &current_;
+        gEntry.params = &gParams;
+        SetMask(0);
+        c_.entry = &gEntry;
+        c_.targetList = nullptr;
+        current_ = TargetRecord{};
         gCharacters.clear();
         gSetTarget = nullptr;
         gUses.clear();
@@ -113,6 +123,7 @@ protected:
         gBoltTypeTable = saved_.table;
         gRuleTuning.defaultBoltType = saved_.defaultBolt;
         gCurrentWorld = saved_.world;
+        std::copy(std::begin(savedSpells_), std::end(savedSpells_), gSpells);
     }
     struct Saved {
         TargetServices target;
@@ -132,7 +143,9 @@ protected:
     BoltTypeTable table_;
     WorldInfo world_;
     CharacterInstance c_;
-    TargetRecord current_;
+    SpellRecord savedSpells_[kSpellCount + 1];
+    // The character's own list and current target.
+    TargetRecord& current_ = c_.targetRecord;
     // The character uses a thing of the kind (its use record's current offer).
     void Using(int32_t kind)
     {
@@ -152,7 +165,7 @@ TEST_F(TargetHolds, SearchBeforeACast)
     near.position[2] = 2.0f;
     gCharacters.push_back(&near);
     int32_t animation = -5;
-    gBoltTargets.currentAnimation = [](const CharacterInstance*) { return 42; };
+    c_.animation.current = 42; // the animation the character plays
     // A bolt id without a type casts the default bolt, which has a type: the cone finds the character.
     EXPECT_EQ(Target_FindForBolt(&c_, 99, 10.0f, origin, ahead, &animation), 1);
     EXPECT_EQ(gSetTarget, &near);
@@ -175,7 +188,7 @@ TEST_F(TargetHolds, SearchBeforeACast)
         return 1;
     };
     c_.spellMode = 7;
-    gMask = uint64_t{1} << 31;
+    SetMask(uint64_t{1} << 31);
     current_.word = 2;
     EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 1);
     EXPECT_EQ(current_.word, 5u);
@@ -194,7 +207,7 @@ TEST_F(TargetHolds, IconsByBoltByte)
     TargetList list;
     list.entries = entries;
     list.capacity = 2;
-    gList = &list;
+    c_.targetList = &list;
     struct Case {
         uint32_t word;
         uint8_t bolt;
@@ -219,7 +232,7 @@ TEST_F(TargetHolds, IconsByBoltByte)
         TargetRecord r;
         r.word = k.word;
         r.bolt = k.bolt;
-        gMask = k.mask;
+        SetMask(k.mask);
         TargetIconColour colour;
         colour.scale = 0.0f;
         EXPECT_EQ(TargetList_GetIcon(&c_, &r, &colour), k.icon) << std::hex << k.word << " " << int(k.bolt);
@@ -227,7 +240,7 @@ TEST_F(TargetHolds, IconsByBoltByte)
         EXPECT_EQ(colour.scale, 1.0f);
     }
     // Without a list the record takes the current target's bolt byte.
-    gList = nullptr;
+    c_.targetList = nullptr;
     current_.bolt = 3;
     TargetRecord r;
     r.word = 8;
@@ -244,7 +257,7 @@ TEST_F(TargetHolds, AutomaticIconLeavesTheHudIndex)
     TargetList list;
     list.entries = entries;
     list.capacity = 1;
-    gList = &list; // with a list the record keeps its own bolt byte
+    c_.targetList = &list; // with a list the record keeps its own bolt byte
     c_.selectedShopEntry = 3;
     c_.spellMode = 3;
     c_.hudSpell = 17;
@@ -253,11 +266,9 @@ TEST_F(TargetHolds, AutomaticIconLeavesTheHudIndex)
     r.bolt = kBoltAutomatic;
     EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 486 + 3);
     EXPECT_EQ(c_.hudSpell, 17);
-    // No choice: the previous slot, then none.
+    // No choice: no slot's icon.
     c_.selectedShopEntry = -1;
     EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 493);
-    gTargetIcons.previousSlot = [](const CharacterInstance*) { return 2; };
-    EXPECT_EQ(TargetList_GetIcon(&c_, &r, nullptr), 486 + 2);
 }
 
 TEST_F(TargetHolds, HoldStartsTheKindsUse)
@@ -298,7 +309,7 @@ TEST_F(TargetHolds, HoldStartsTheKindsUse)
     list.entries = entries;
     list.capacity = 2;
     list.count = 2;
-    gList = &list;
+    c_.targetList = &list;
     gRefuse = 1;
     e.word = 8;
     EXPECT_EQ(Target_ApplyHold(&c_, &e, 5.0f), 0);
@@ -312,7 +323,7 @@ TEST_F(TargetHolds, ListStepFollowsHoldsAndRefusals)
     TargetList list;
     list.entries = entries;
     list.capacity = 3;
-    gList = &list;
+    c_.targetList = &list;
     gTargetLists.targeting = 1;
     // No held entry: the HUD index is none and nothing glows.
     c_.hudSpell = 4;
@@ -357,14 +368,14 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
     CharacterInstance other;
     other.position[0] = 1.0f;
     gTargetLists.targeting = 1;
-    gList = nullptr;
+    c_.targetList = nullptr;
     current_.object = &other;
     current_.word = 2;
     current_.bolt = kBoltAutomatic;
     c_.spellMode = 2;
     EXPECT_EQ(TargetList_Step(&c_), 1);
     EXPECT_EQ(current_.bolt, kBoltAutomatic); // without ability bit 23
-    gMask = uint64_t{1} << 23;
+    SetMask(uint64_t{1} << 23);
     EXPECT_EQ(TargetList_Step(&c_), 1);
     EXPECT_EQ(current_.bolt, kBoltLesson);
     EXPECT_EQ(current_.word & (kTargetHeld | kTargetReleased), kTargetHeld);
@@ -381,7 +392,7 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
     list.entries = entries;
     list.capacity = 1;
     list.count = 1;
-    gList = &list;
+    c_.targetList = &list;
     other.position[0] = 1.0f;
     EXPECT_EQ(TargetList_Step(&c_), 1);
     EXPECT_EQ(Target_ListBolt(entries[0].word), kBoltLesson);
@@ -391,11 +402,12 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
 TEST_F(TargetHolds, CastButtonStates)
 {
     // The cast-state bits are the tap marks of the character's mark word.
-    static int32_t sPressed, sWheel;
+    // The button is the pad's action button.
+    static int32_t sWheel;
+    GamePadState pad;
+    c_.typeBlock.control = &pad;
     c_.actionMarks = 0;
-    sPressed = 0;
     sWheel = 0;
-    gCastButtons.pressed = [](const CharacterInstance*) { return sPressed; };
     gCastButtons.wheelEntries = [](const CharacterInstance*) { return sWheel; };
     struct Case {
         int8_t player;
@@ -414,7 +426,7 @@ TEST_F(TargetHolds, CastButtonStates)
         // Casting is performing the fixed casting action ("SpellCast").
         c_.typeBlock.action.id = k.casting ? kCastingAction : -1;
         sWheel = k.wheel;
-        sPressed = k.pressed;
+        pad.words[1] = k.pressed ? gPadMasks[3] : 0;
         c_.actionMarks = k.bits;
         EXPECT_EQ(Character_GetCastButtonState(&c_), k.state) << int(k.player) << k.casting << k.wheel << k.pressed;
     }
@@ -428,6 +440,7 @@ TEST_F(TargetHolds, CastButtonStates)
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 1);
     c_.actionMarks = 0;
     EXPECT_EQ(Spell_StepCastButton(&c_, 2), 0);
+    c_.typeBlock.control = nullptr;
 }
 
 // The cast-state bits come from the frame start's tap marks: a short press of the cast button
@@ -476,26 +489,26 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
     gCastButtons.noLiftTypes[1] = 12;
     const uint64_t group2 = uint64_t{1} << 24, group3 = uint64_t{1} << 27;
     c_.spellMode = 255; // no slot
-    gMask = ~uint64_t{0};
+    SetMask(~uint64_t{0});
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.spellMode = 9; // outside the wheel: no group
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.spellMode = 1; // the cloak needs bit 22
-    gMask = ~(uint64_t{1} << 22);
+    SetMask(~(uint64_t{1} << 22));
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.spellMode = 4;
-    gMask = 0;
+    SetMask(0);
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0); // no bit of the group
-    gMask = ~uint64_t{0};
+    SetMask(~uint64_t{0});
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
     // Mode 2: the excluded types never; levitation holds; otherwise the item's hold animation.
     c_.spellMode = 2;
-    gMask = group2;
+    SetMask(group2);
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 2);
     c_.typeId = 12;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     c_.typeId = 0;
-    gMask = uint64_t{1} << 23; // a bit of the group, not levitation
+    SetMask(uint64_t{1} << 23); // a bit of the group, not levitation
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     EXPECT_EQ(sHoldAnims, 1);
     sLocked = 1; // a locked use holds
@@ -504,7 +517,7 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
     sLocked = 0;
     // Mode 3: the light flag first, then the wand light toggles unless something holds.
     c_.spellMode = 3;
-    gMask = group3;
+    SetMask(group3);
     c_.spellState = 0;
     EXPECT_EQ(Spell_StepCastButton(&c_, 0), 0);
     EXPECT_EQ(c_.spellState & kSpellWandLightState, 0u);
@@ -525,21 +538,20 @@ TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
     const BoltTargetServices saved = gBoltTargets;
     gBoltTargets = BoltTargetServices{};
     BoltTargets_Install();
-    ASSERT_NE(gBoltTargets.ridingSearchVehicle, nullptr);
     ASSERT_NE(gBoltTargets.findBlastTarget, nullptr);
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;
     CharacterInstance vehicle, rider;
     vehicle.entry = &entry;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
     rider.riding = 1;
     rider.typeBlock.controller = &vehicle;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
     params.riderFlags = kRiderUseRidersItems;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 1);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 1);
     rider.riding = 0;
-    EXPECT_EQ(gBoltTargets.ridingSearchVehicle(&rider), 0);
+    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
     TargetRecord out;
     EXPECT_EQ(gBoltTargets.findBlastTarget(&rider, 10.0f, &out), 0) << "no level, no gizmo target";
     gBoltTargets = saved;

@@ -171,7 +171,7 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
     const bool generic = bolt == -1;
     if (generic)
         bolt = s.genericBolt;
-    const BoltType* type = gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    const BoltType* type = bolt >= 0 ? BoltType_Get(bolt) : nullptr;
     ConeRanges ranges = Target_DefaultConeRanges(coneAngle);
     if (type) {
         ranges.nearRange = type->nearRange;
@@ -267,7 +267,6 @@ PickServices gPickServices = [] {
     s.characters = ActionAsk_Characters;
     s.projectPoints = ProjectPointsForCharacter;
     s.viewClass = PickViewClass;
-    s.abilities = Character_GetSpellAbilities;
     return s;
 }();
 
@@ -325,7 +324,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     float aim[2];
     if (!s.projectPoints || !s.aimPoint || !s.aimPoint(c, aim))
         return 0;
-    const uint64_t abilities = s.abilities ? s.abilities(c) : 0;
+    const uint64_t abilities = Character_GetSpellAbilities(c);
     PickBest best;
 
     int32_t count = 0;
@@ -431,19 +430,10 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     return 1;
 }
 
-namespace {
+TargetList* Character_GetTargetList(const CharacterInstance* c) { return c ? c->targetList : nullptr; }
+TargetRecord* Character_GetCurrentTarget(CharacterInstance* c) { return c ? &c->targetRecord : nullptr; }
 
-TargetList* CharacterTargetList(const CharacterInstance* c) { return c ? c->targetList : nullptr; }
-TargetRecord* CharacterCurrentTarget(CharacterInstance* c) { return c ? &c->targetRecord : nullptr; }
-
-} // namespace
-
-TargetListServices gTargetLists = [] {
-    TargetListServices s;
-    s.listOf = CharacterTargetList;
-    s.currentTarget = CharacterCurrentTarget;
-    return s;
-}();
+TargetListServices gTargetLists;
 
 namespace {
 
@@ -470,7 +460,7 @@ int32_t TargetList_Add(CharacterInstance* c, TargetRecord* record, void*)
     const bool held = Target_IsHoldKind(record->word, record->bolt);
     if (held)
         record->word = (record->word | kTargetHeld) & ~kTargetReleased;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
     if (!list || !list->entries || list->capacity == 0)
         return 1;
     const TargetListEntry entry{record->object, Target_ListWord(*record), record->holdTime};
@@ -518,7 +508,7 @@ void TargetList_RemoveHeld(CharacterInstance* c)
     c->hudSpell = 255;
     if (!gTargetLists.targeting)
         return;
-    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    TargetList* list = Character_GetTargetList(c);
     if (list && list->entries) {
         int32_t kept = 0;
         for (int32_t i = 0; i < list->count; ++i)
@@ -527,7 +517,7 @@ void TargetList_RemoveHeld(CharacterInstance* c)
         list->count = static_cast<uint8_t>(kept);
         return;
     }
-    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    TargetRecord* current = Character_GetCurrentTarget(c);
     if (current && MagicKind(current->word))
         *current = TargetRecord{};
 }
@@ -559,7 +549,6 @@ int32_t Target_FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, 
 
 TargetSearchServices gTargetSearch = [] {
     TargetSearchServices s;
-    s.itemAbilities = CarriedItemAbilities;
     s.boltAim = BoltAim;
     s.findGizmoTarget = Target_FindGizmoTarget;
     s.setCharacterTarget = SetTargetCharacter;
@@ -572,17 +561,17 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
         return 0;
     const TargetSearchServices& s = gTargetSearch;
     int32_t bolt = gTargetServices.genericBolt;
-    const uint32_t items = s.itemAbilities ? s.itemAbilities(c) : 0;
+    const uint32_t items = CarriedItemAbilities(c);
     if (s.groundskeeper >= 0 && c->typeId == s.groundskeeper && (items & (1u << 19)) && c->spellMode != 2)
         bolt = s.crossbowBolt;
-    const BoltType* type = gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    const BoltType* type = bolt >= 0 ? BoltType_Get(bolt) : nullptr;
     if (type && (type->flags & kBoltNeedsNoTarget))
         return 0;
     float origin[3] = {c->position[0], c->position[1], c->position[2]};
     float direction[3] = {c->facing[0], c->facing[1], c->facing[2]};
     if (s.boltAim)
         s.boltAim(c, origin, direction);
-    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    TargetRecord* current = Character_GetCurrentTarget(c);
     auto take = [&](CharacterInstance* found) {
         if (s.setCharacterTarget)
             s.setCharacterTarget(c, found);

@@ -105,7 +105,6 @@ struct PickServices {
     void (*projectPoints)(const CharacterInstance* caster, const float* in, float* out, int32_t n) = nullptr;
     // The caster's aim point on screen; false without one.
     int32_t (*aimPoint)(const CharacterInstance* caster, float out[2]) = nullptr;
-    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
     int32_t (*grantsLessonKinds)(const CharacterInstance* caster) = nullptr; // the ability hook's bit 23
     // The line-of-sight class (0 clear, 1 hidden, 2 rejected, 3 unseen zone) of the record from
     // the eye (with the zone test) or from the camera; -1 when the camera view is missing.
@@ -146,12 +145,14 @@ struct TargetList {
 constexpr uint32_t kTargetHeld = 0x1000;
 constexpr uint32_t kTargetReleased = 0x800;
 
-// What the list rules reach: the targeting switch (master switch 2), a character's list (null
-// none) and current target, and the hand-back of a held entry that is replaced.
+// A character's target list (null none) and current target (null for null).
+TargetList* Character_GetTargetList(const CharacterInstance* character);
+TargetRecord* Character_GetCurrentTarget(CharacterInstance* character);
+
+// What the list rules reach: the targeting switch (master switch 2) and the hand-back of a held
+// entry that is replaced.
 struct TargetListServices {
     uint8_t targeting = 0;
-    TargetList* (*listOf)(const CharacterInstance* character) = nullptr;
-    TargetRecord* (*currentTarget)(CharacterInstance* character) = nullptr;
     void (*handBack)(CharacterInstance* character, const TargetListEntry* entry) = nullptr;
 };
 extern TargetListServices gTargetLists;
@@ -163,13 +164,11 @@ int32_t TargetList_MarkHeld(void* unused, TargetRecord* record);
 int32_t TargetList_Add(CharacterInstance* character, TargetRecord* record, void* unused);
 void TargetList_RemoveHeld(CharacterInstance* character);
 
-// What the basic target search reaches: the groundskeeper's type (-1 absent) and its item
-// abilities, the crossbow bolt, the bolt interface's origin and direction, the gizmo target
+// What the basic target search reaches: the groundskeeper's type (-1 absent), the crossbow bolt, the bolt interface's origin and direction, the gizmo target
 // search (a record and its destroyable type flags; false when none) and the character's target.
 struct TargetSearchServices {
     int16_t groundskeeper = -1;
     int32_t crossbowBolt = -1;
-    uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
     int32_t (*boltAim)(const CharacterInstance* character, float origin[3], float direction[3]) = nullptr;
     int32_t (*findGizmoTarget)(CharacterInstance* character, int32_t bolt, float range, TargetRecord* out,
                                uint32_t* typeFlags) = nullptr;

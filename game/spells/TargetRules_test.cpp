@@ -74,7 +74,8 @@ struct PickScene {
     std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
     std::vector<CharacterInstance*> list;
     std::vector<PickCandidate> passes[kPickPasses];
-    uint64_t abilities = 0;
+    CharacterParams params;
+    CharListEntry entry;
     int32_t eyeClass = 0;
     int32_t cameraClass = 0;
 };
@@ -107,11 +108,13 @@ protected:
             out[0] = out[1] = 0.0f;
             return 1;
         };
-        s.abilities = [](const CharacterInstance*) { return gPick->abilities; };
         s.viewClass = [](const CharacterInstance*, const float*, const TargetRecord*, int32_t camera) {
             return camera ? gPick->cameraClass : gPick->eyeClass;
         };
         gPickServices = s;
+        // The caster's spell abilities are its record's mask.
+        scene_.entry.params = &scene_.params;
+        Caster().entry = &scene_.entry;
     }
     void TearDown() override
     {
@@ -156,12 +159,12 @@ TEST_F(TargetPick, LaterPassesReplaceOnlyANearerWinner)
     EXPECT_EQ(out.word & kTargetKindMask, 2u);
     EXPECT_EQ(out.bolt, kBoltAutomatic);
     EXPECT_EQ(out.value, -1);
-    scene_.abilities = uint64_t{1} << 24;
+    scene_.params.abilities[0] = 1u << 24;
     ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
     EXPECT_EQ(out.word & kTargetKindMask, 8u);
     // The caster is never its own target.
     Caster().centre[0] = 0.0f;
-    scene_.abilities = 0;
+    scene_.params.abilities[0] = 0;
     ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
     EXPECT_EQ(out.object, &scene_.characters[1]);
 }

@@ -152,8 +152,6 @@ void Emission(const SceneAnimEffect* e, float t, float* rate, float* variant)
 
 } // namespace
 
-SceneAnimEffectSets gSceneAnimEffectSets{VfxPresent, VfxStart, VfxMove, VfxStop};
-
 void SceneAnim_EffectMatrix(const SceneAnimEffect* e, float t, const float* nodeMatrix, float* out)
 {
     std::memcpy(out, RyMtxIdentity, 16 * sizeof(float));
@@ -185,20 +183,18 @@ void SceneAnim_EvalEffect(CutScenePlayer* instance, const SceneAnimEffectList* l
         if (type.id != kSceneEffectNoType && table.entries && type.id < table.count && table.entries[type.id].evaluate)
             table.entries[type.id].evaluate(instance, list, state, effect, t, nodeMatrix, frozen);
     } else if (type.flags & kSceneEffectSet) {
-        const SceneAnimEffectSets& sets = gSceneAnimEffectSets;
-        if (frozen || !sets.present || !sets.present())
+        if (frozen || !VfxPresent())
             return;
         Emission(effect, t, &rate, &variant);
         if (std::fabs(rate) > kRateFloor) {
             SceneAnim_EffectMatrix(effect, t, nodeMatrix, matrix);
             // A handle no slot holds any more is dropped and started afresh.
-            if (state->handle != -1 && !(sets.move && sets.move(state->handle, matrix)))
+            if (state->handle != -1 && !VfxMove(state->handle, matrix))
                 state->handle = -1;
-            if (state->handle == -1 && type.id != kSceneEffectNoType && sets.start)
-                state->handle = sets.start(type.id, matrix);
+            if (state->handle == -1 && type.id != kSceneEffectNoType)
+                state->handle = VfxStart(type.id, matrix);
         } else if (state->handle != -1) {
-            if (sets.stop)
-                sets.stop(state->handle);
+            VfxStop(state->handle);
             state->handle = -1;
         }
     }
@@ -238,9 +234,8 @@ void SceneAnim_ResetEffectStates(CutScenePlayer* p)
         if (s.handle != -1) {
             if ((kind & kSceneEffectParticles) && (e.flags & kSceneEffectPersistent) && s.handle >= 0)
                 SceneAnim_ReleaseParticleEmitter(s.handle);
-            else if (!(kind & (kSceneEffectParticles | kSceneEffectCallback)) && (kind & kSceneEffectSet) &&
-                     gSceneAnimEffectSets.stop)
-                gSceneAnimEffectSets.stop(s.handle);
+            else if (!(kind & (kSceneEffectParticles | kSceneEffectCallback)) && (kind & kSceneEffectSet))
+                VfxStop(s.handle);
         }
         s = SceneAnimEffectState{};
     }

@@ -85,18 +85,7 @@ struct SceneAnimEffectTable {
 };
 extern SceneAnimEffectTable gSceneAnimEffectTable;
 
-// Placed effect sets as the effects use them: whether the framework's set is
-// there, starting a definition at a matrix (its handle, -1 none), moving a
-// running one (false when no slot holds the handle any more) and stopping
-// one, its children left in world space.
-struct SceneAnimEffectSets {
-    bool (*present)();
-    int32_t (*start)(uint16_t definition, const float* matrix);
-    bool (*move)(int32_t handle, const float* matrix);
-    void (*stop)(int32_t handle);
-};
-extern SceneAnimEffectSets gSceneAnimEffectSets;
-// The placed-effect thing the default effect-set entries start in (null: none).
+// The placed-effect thing the effect sets start in (null: none).
 extern class VfxThing* gSceneAnimEffectVfx;
 
 // The effect's matrix at t: its transform track, its offset when it asks,

@@ -24,7 +24,7 @@ void ReleaseSceneSlot(int32_t slot)
     SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
 }
 
-constexpr SceneAnimHooks kDefaultHooks{nullptr, ReleaseSceneSlot};
+constexpr SceneAnimHooks kDefaultHooks{nullptr};
 
 } // namespace
 
@@ -411,8 +411,8 @@ void SceneAnim_Destroy(SceneAnimInstance* p)
 {
     if (!p)
         return;
-    if (p->sceneSlot != -1 && gSceneAnimHooks.releaseSlot)
-        gSceneAnimHooks.releaseSlot(p->sceneSlot);
+    if (p->sceneSlot != -1)
+        ReleaseSceneSlot(p->sceneSlot);
     p->sceneSlot = -1;
     SceneAnim_FreeBlendSlot(p);
     p->current = p->base;

@@ -36,12 +36,10 @@ constexpr uint32_t kSceneAnimHoldAtEnd = 1u << 6;
 constexpr uint32_t kSceneAnimStepMark = 1u << 12;
 constexpr uint32_t kSceneAnimEndAtMarker = 1u << 15;
 
-// What the step hands on: evaluation at a time beside the nodes', and the
-// scene slot's release. A null entry does nothing; the release starts at
-// taking the slot out of the framework's scene table.
+// What the step hands on: evaluation at a time beside the nodes'. A null
+// entry does nothing.
 struct SceneAnimHooks {
     void (*evaluate)(SceneAnimInstance* instance, int32_t frozen, float t);
-    void (*releaseSlot)(int32_t slot);
 };
 extern SceneAnimHooks gSceneAnimHooks;
 void SceneAnimHooks_Reset();

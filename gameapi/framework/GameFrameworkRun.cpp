@@ -71,7 +71,7 @@ void DefaultSetUpFirstView(GameFramework* framework)
     view.clearDepth = 1.0f;
 }
 
-void DefaultStartGame(GameFramework* framework)
+void StartGame(GameFramework* framework)
 {
     // The game's own start-up is the framework's variant selection.
     if (framework)
@@ -145,7 +145,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     s.levelContainersStartUp = LevelContainerManager_Startup;
     s.enableLevelOption = DefaultEnableLevelOption;
     s.setUpFirstView = DefaultSetUpFirstView;
-    s.startGame = DefaultStartGame;
     s.checkFeature = DefaultCheckFeature;
     s.setLanguage = RyLangSetCurrent;
     s.postStartupJob = DefaultPostStartupJob;
@@ -436,8 +435,7 @@ void GameFramework_StartUp(GameFramework* framework)
     EndScope(); // "GameFrameWork"
 
     // The game's own start-up.
-    if (s.startGame)
-        s.startGame(framework);
+    StartGame(framework);
 
     // The features the game asks for.
     if (state.featureList) {

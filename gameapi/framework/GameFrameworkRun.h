@@ -72,7 +72,6 @@ struct GameFrameworkStartUpServices {
     void (*levelContainersStartUp)(LevelContainerManager* manager);
     void (*enableLevelOption)();
     void (*setUpFirstView)(GameFramework* framework);
-    void (*startGame)(GameFramework* framework);
     int (*checkFeature)(int32_t feature);
     void (*setLanguage)(int32_t language);
     void (*postStartupJob)(GameFramework* framework);

@@ -3,6 +3,7 @@
 // "m" its lines may name. The level arena is small and guarded.
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "tools/fuzz/FuzzDataRoot.h"
 
@@ -23,8 +24,6 @@ bool SetAt(WorldInfo*, int32_t i, const char** name, const char** path)
     *path = i == 0 ? "levels\\Sets\\F" : "levels\\Sets\\F"; // creation, then merge over the same text
     return true;
 }
-int32_t Character(const char* name) { return name[0] == 'a' ? 3 : -1; }
-const char* CharacterName(int32_t) { return "A"; }
 bool Locator(WorldInfo*, const char*, BuilderIconHandle*) { return false; }
 } // namespace
 
@@ -43,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzDataRootWrite(root + "/levels/Builder/BuilderBaseMap/m.txt", reinterpret_cast<const uint8_t*>(map.data()),
                       map.size());
 
-    gBuilderPieceServices = BuilderPieceServices{OneSet, Count, SetAt, Character, CharacterName, Locator};
+    gBuilderPieceServices = BuilderPieceServices{OneSet, Count, SetAt, Locator};
+    // A character list of four whose last entry, "a", the pieces may name.
+    static CharListEntry characters[4];
+    std::strcpy(characters[3].name, "a");
+    gCharList = characters;
+    gCharListCount = 4;
     static BuilderEditor* builder = new BuilderEditor();
     constexpr size_t kArena = 24 * 1024, kGuard = 16;
     alignas(16) static uint8_t arena[kArena + kGuard];

@@ -1,6 +1,7 @@
 // The two cutscene definitions files over arbitrary text (the input as both
 // files), against a small level table, into a region of limited room.
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/MovieTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -22,8 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     gLevels = levels;
     gLevelCount = 2;
-    gCutsceneTableServices.movieRegister = [](const char*) { return 1; };
-    gCutsceneTableServices.musicFindTrack = [](uint32_t, const char*) { return 7; };
     std::vector<char> text(data, data + size);
     for (size_t room : {size_t(1) << 20, size_t(300)}) {
         std::vector<uint8_t> arena(room);
@@ -36,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Cutscene_FindByName(gCutsceneDefs[i].name);
         Cutscene_FindByName("x|a");
         CutsceneTable_Clear();
+        Movie_ResetRegistered(); // the movie names each definition registers
     }
-    gCutsceneTableServices = CutsceneTableServices_Defaults();
     LevelsTest_ClearCatalogues();
     return 0;
 }
