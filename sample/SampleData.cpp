@@ -18,6 +18,7 @@
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleMovie.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
@@ -291,7 +292,9 @@ std::vector<SampleFile> GUIFiles()
         {"framework-data\\GUI\\APIMenu.gix", GUIPages("", "APIMenu", SystemMenuPages())},
         {"Library.gil", GUIProjectFile("begin\nLibraryPages\n" + GUIBlock("group", {{"Name", "\"Shared\""}}) + "end\n")},
         {"gui\\boot.gix", GUIPages("", "Boot", GUIPage("Boot"))},
-        {"gui\\legal.gix", GUIPages("", "Legal", GUIPage("Legal"))},
+        // The legal page plays for a moment: the start-up's logo movie plays
+        // while it is up, and its end lets the start-up go on.
+        {"gui\\legal.gix", GUIPages("", "Legal", GUIBlock("page", {{"Name", "\"Legal\""}, {"FinishFrame", "20"}}))},
     };
 }
 
@@ -702,10 +705,15 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     SampleHub_MemoryFiles(&files);
     SampleYard_MemoryFiles(&files);
     SampleWorkshop_MemoryFiles(&files);
+    // The movie the start-up plays before the press-start page.
+    std::string movieFailed;
+    SampleMovie_MemoryFiles(&files, &movieFailed);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
         *error = failed;
+    if (!movieFailed.empty() && error && error->empty())
+        *error = movieFailed;
     return files;
 }
 
