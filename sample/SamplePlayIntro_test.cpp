@@ -1,5 +1,6 @@
 // The intro movie the start-up plays before the press-start page, as the
-// play probe saw it from inside the movie's own loop.
+// play probe saw it from inside the movie's own loop: each frame's picture as
+// the player put it into the texture it draws.
 #include "sample/SampleMovie.h"
 #include "sample/SamplePlayRun_test.h"
 
@@ -15,16 +16,17 @@ using ry::test::SamplePlayRun;
 
 } // namespace
 
-// The legal page's logo movie is the set's intro movie: it plays with its
-// sound started, a key pressed in its third step ends it on the next frame,
-// and the press-start page (4) is the front end's next page.
-TEST(SamplePlay, TheIntroMoviePlaysWithItsSoundAndAKeySkipsItToThePressStartPage)
+// The legal page's logo movie is the set's intro movie: its first three
+// colour steps come in order, every frame one of them, with its sound
+// started; a key pressed in the third step ends it on the next frame, and the
+// press-start page (4) is the front end's next page.
+TEST(SamplePlay, TheIntroMovieShowsItsStepsInOrderWithItsSoundAndAKeySkipsItToThePressStartPage)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     const std::string seen = run.Saw("intro movie");
     ASSERT_NE(seen, "missing") << "the movie never played\n" << run.output;
-    EXPECT_NE(seen.find("sound started"), std::string::npos) << seen;
+    EXPECT_EQ(seen, "steps 0 1 2 sound started odd frames 0");
     int frames = -1, total = -1, after = -1;
     ASSERT_EQ(std::sscanf(run.Saw("intro movie skip").c_str(), "frames %d of %d, %d after the key", &frames, &total,
                           &after),

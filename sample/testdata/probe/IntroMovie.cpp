@@ -1,7 +1,7 @@
-// The intro movie the start-up plays before the press-start page. Each of its
-// frames is read back from the window after it is drawn and before it is
-// shown; once its first colour steps have come in order with its sound
-// started, a key skips the rest. The game's next frames report it.
+// The intro movie the start-up plays before the press-start page. After each
+// of its frames is drawn, the picture the player put into its texture is read
+// back; once the movie is into its third colour step, a key skips the rest.
+// The game's next frames report what was seen.
 #include "sample/testdata/probe/Probe.h"
 
 #include "host/sound/SoundManager.h"
@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -45,37 +46,61 @@ int StepOf(const uint8_t* rgb)
     return -1;
 }
 
-// Runs inside the movie's loop with its OpenGL context current.
-void MovieFrameDrawn(UInt32, void*)
+// The colour at the middle of the picture the player last put into its
+// texture (bound while the movie plays), in 4:2:2 YCbCr or BGRA as it chose.
+bool TextureMiddle(uint8_t rgb[3])
 {
-    ++gIntro.frames;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    uint8_t rgba[4] = {};
-    // The device reads its frames back through a pack buffer: the pixel is
-    // read into memory, the device's pack state put back after.
+    GLint width = 0, height = 0, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    if (width <= 0 || height <= 0)
+        return false;
     static const auto bindBuffer = reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindBuffer"));
-    GLint packBuffer = 0, packAlignment = 4, packRowLength = 0, packSkipPixels = 0, packSkipRows = 0;
+    GLint packBuffer = 0, packAlignment = 4, packRowLength = 0;
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
-    glGetIntegerv(GL_PACK_SKIP_PIXELS, &packSkipPixels);
-    glGetIntegerv(GL_PACK_SKIP_ROWS, &packSkipRows);
     if (bindBuffer)
         bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(viewport[0] + viewport[2] / 2, viewport[1] + viewport[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const bool ycbcr = format == 0x8757; // GL_YCBCR_MESA
+    std::vector<uint8_t> texels(size_t(width) * size_t(height) * 4);
+    if (ycbcr)
+        glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, 0x8757, 0x85BA, texels.data()); // GL_UNSIGNED_SHORT_8_8_MESA
+    else
+        glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, packSkipPixels);
-    glPixelStorei(GL_PACK_SKIP_ROWS, packSkipRows);
     if (bindBuffer)
         bindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
-    const int step = StepOf(rgba);
+    // The movie's own picture is the texture's left part (its rows are padded).
+    const int x = (sample::kIntroWidth / 2) & ~1, y = sample::kIntroHeight / 2;
+    if (ycbcr) {
+        // Cb Y0 Cr Y1, BT.601 limited range.
+        const uint8_t* p = &texels[(size_t(y) * size_t(width) + size_t(x)) * 2];
+        const double luma = 1.164 * (p[1] - 16), cb = p[0] - 128.0, cr = p[2] - 128.0;
+        const double r = luma + 1.596 * cr, g = luma - 0.392 * cb - 0.813 * cr, b = luma + 2.017 * cb;
+        rgb[0] = uint8_t(std::clamp(r, 0.0, 255.0));
+        rgb[1] = uint8_t(std::clamp(g, 0.0, 255.0));
+        rgb[2] = uint8_t(std::clamp(b, 0.0, 255.0));
+    } else {
+        const uint8_t* p = &texels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        rgb[0] = p[2];
+        rgb[1] = p[1];
+        rgb[2] = p[0];
+    }
+    return true;
+}
+
+// Runs inside the movie's loop with its OpenGL context current, after each
+// frame is drawn and before it is shown.
+void MovieFrameDrawn(UInt32, void*)
+{
+    ++gIntro.frames;
+    uint8_t rgb[3] = {};
+    const int step = TextureMiddle(rgb) ? StepOf(rgb) : -1;
     if (step < 0)
         ++gIntro.strange;
     else if (gIntro.steps.empty() || gIntro.steps.back() != step)
