@@ -292,9 +292,7 @@ std::vector<SampleFile> GUIFiles()
         {"framework-data\\GUI\\APIMenu.gix", GUIPages("", "APIMenu", SystemMenuPages())},
         {"Library.gil", GUIProjectFile("begin\nLibraryPages\n" + GUIBlock("group", {{"Name", "\"Shared\""}}) + "end\n")},
         {"gui\\boot.gix", GUIPages("", "Boot", GUIPage("Boot"))},
-        // The legal page plays for a moment: the start-up's logo movie plays
-        // while it is up, and its end lets the start-up go on.
-        {"gui\\legal.gix", GUIPages("", "Legal", GUIBlock("page", {{"Name", "\"Legal\""}, {"FinishFrame", "20"}}))},
+        {"gui\\legal.gix", GUIPages("", "Legal", GUIPage("Legal"))},
     };
 }
 
