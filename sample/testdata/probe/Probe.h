@@ -41,10 +41,6 @@ bool PadAttach();
 // A key as the game window gets it from the desktop.
 void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
 
-// Each front-end frame, with the menu flow's page: lets go of the key that
-// skipped the intro movie and reports the movie once it is over.
-void IntroMovieFrame(int32_t page);
-
 // The pixel a world point lands on through a view-projection (row vectors);
 // false behind the eye or outside the picture.
 bool PixelOf(const float* viewProjection, const float* point, UINT width, UINT height, UINT* x, UINT* y);

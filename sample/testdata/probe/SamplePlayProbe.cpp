@@ -959,7 +959,6 @@ void FrontEndFrame()
     FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
     if (!flow)
         return;
-    IntroMovieFrame(flow->currentPage);
     if (gPages.empty() || gPages.back() != flow->currentPage)
         gPages.push_back(flow->currentPage);
     const uint32_t in = gFrames - gFrontFrame;
