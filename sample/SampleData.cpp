@@ -18,6 +18,7 @@
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleMovie.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
@@ -702,10 +703,15 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     SampleHub_MemoryFiles(&files);
     SampleYard_MemoryFiles(&files);
     SampleWorkshop_MemoryFiles(&files);
+    // The movie the start-up plays before the press-start page.
+    std::string movieFailed;
+    SampleMovie_MemoryFiles(&files, &movieFailed);
     // The characters' projects, definitions, animation sets, models and animations.
     std::string failed;
     if (!SampleCharacter_Files(&files, &failed) && error)
         *error = failed;
+    if (!movieFailed.empty() && error && error->empty())
+        *error = movieFailed;
     return files;
 }
 

@@ -21,11 +21,13 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "platform/foundation/system/OpenGLHooks.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/CMacGame.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryviewstack.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rysound3/rymusicplayer.h"
@@ -54,11 +56,26 @@ void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t 
 {
     PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
 }
-// The application records its OpenGL context once the first screen is up.
+// The framework's OpenGL context, as the caller gets it with the render
+// lock: the render thread holds it between frames, so outside the lock it
+// may be current nowhere.
 int32_t FrameworkHasGLContext()
 {
-    const CMacGame* game = CMacGame::GetInstance();
-    return game && game->GetGLContext() ? 1 : 0;
+    RyRenderLock();
+    const bool has = GetCurrentGLContext() != nullptr;
+    RyRenderUnlock();
+    return has ? 1 : 0;
+}
+// The movie is drawn with the context the application recorded: it is
+// handed over first.
+void PlayLogoMovie(const char* name)
+{
+    if (CMacGame* game = CMacGame::GetInstance()) {
+        RyRenderLock();
+        game->RecordGLContext();
+        RyRenderUnlock();
+    }
+    KDBMac::PlayMovie(name);
 }
 // The loading text in white at the screen's centre line, in the 640 x 224 screen units.
 void DrawLoadingText(int32_t textId, float height, int32_t alpha)
@@ -119,7 +136,7 @@ GameServices GameServices_Defaults()
     s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
-    s.playLogoMovie = KDBMac::PlayMovie;
+    s.playLogoMovie = PlayLogoMovie;
     s.loadingIconDrew = GameLoadingIcon_Draw;
     s.drawLoadingText = DrawLoadingText;
     s.bgProcPost = BgProcPost;

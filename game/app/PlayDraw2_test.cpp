@@ -11,7 +11,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
-#include "platform/shell/CMacGame.h"
+#include "platform/foundation/system/OpenGLHooks.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
@@ -122,11 +122,11 @@ TEST(PlayDrawPass, ThePlayerViewsPassDrawsViewZeroThroughACopyOfEachViewsCamera)
     framework->currentView = savedView;
 }
 
-TEST(PlayDrawPass, TheLogoMovieWaitsForTheApplicationsOpenGLContext)
+TEST(PlayDrawPass, TheLogoMovieWaitsForTheFrameworksOpenGLContext)
 {
-    // The tests run without the application's window: no context, no movie.
-    if (CMacGame::GetInstance())
-        GTEST_SKIP() << "an application object exists in this process";
+    // The tests draw without the framework's window: no context, no movie.
+    if (GetCurrentGLContext())
+        GTEST_SKIP() << "an OpenGL context is current in this process";
     EXPECT_EQ(GameServices_Defaults().frameworkHasGLContext(), 0);
 }
 

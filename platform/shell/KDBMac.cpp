@@ -3,6 +3,7 @@
 
 #include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
+#include "Pellum/WinUser.h"
 #include "gameapi/framework/GameFrameworkQuit.h"
 #include "gameapi/gui/ISerialise.h"
 #include "host/events/EventLoop.h"
@@ -19,6 +20,9 @@
 #include "ry2api/rycore/veziveze.h"
 #include "ry2api/rysound3/rysound.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -116,7 +120,13 @@ void PlayMovie(const char* name)
     if (!file.Exists() || !game || !game->GetMainWindow())
         return;
     Rect bounds = {0, 0, 0, 0};
-    GetPortBounds(GetWindowPort(game->GetMainWindow()), &bounds);
+    if (!GetPortBounds(GetWindowPort(game->GetMainWindow()), &bounds)) {
+        // A window drawn through OpenGL has no QuickDraw port: its port
+        // rectangle is its content, from its origin.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(Pellum_SDLWindow(game->GetMainWindow()), &width, &height);
+        bounds = Rect{0, 0, SInt16(std::clamp(height, 0, 32767)), SInt16(std::clamp(width, 0, 32767))};
+    }
     RyRenderLock();
     PlayMovieFile(file, game->GetMainWindow(), bounds, false, &MoviePlayerContinueTest, game->GetGLContext());
     RyRenderUnlock();

@@ -20,6 +20,7 @@
 #include "ry2api/rycore/veziveze.h"
 #include "tools/testmain/TestSupport.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -212,6 +213,30 @@ TEST_F(MovieTest, PlaysTheNamedMovieOfTheMoviesFolderUnderTheRenderLock)
     ASSERT_EQ(ShellDoubles().moviesPlayed.size(), 1u);
     EXPECT_EQ(std::filesystem::path(ShellDoubles().moviesPlayed[0]),
               std::filesystem::canonical(root() / "Movies" / "intro.m4v"));
+}
+
+// The game's window is drawn through OpenGL and has no drawing port: the
+// movie is played over its whole content.
+TEST_F(MovieTest, AWindowWithoutAPortGivesItsContentAsTheMoviesTarget)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_Window* sdl = SDL_CreateWindow("movie", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    ry::test::WriteFile(root() / "Movies" / "intro.m4v", "movie");
+    {
+        CMacGame game;
+        CMacGameTestAccess::SetMainWindow(game, reinterpret_cast<WindowRef>(sdl));
+        KDBMac::PlayMovie("intro");
+        ASSERT_EQ(ShellDoubles().movieTargets.size(), 1u);
+        const Rect target = ShellDoubles().movieTargets[0];
+        EXPECT_EQ(target.top, 0);
+        EXPECT_EQ(target.left, 0);
+        EXPECT_EQ(target.bottom, 200);
+        EXPECT_EQ(target.right, 320);
+    }
+    SDL_DestroyWindow(sdl);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(MovieTest, NameThatDoesNotFitTheBufferPlaysNothing)

@@ -15,6 +15,7 @@ struct ShellDoubleState {
     std::vector<SInt32> movieLanguages;
     std::vector<SInt16> alertTables;
     std::vector<std::string> moviesPlayed; // POSIX paths
+    std::vector<Rect> movieTargets;        // the rectangle each was played over
     CString languageSetting;               // GetLanguageSetting's answer
     CString currentLanguageName;
     OSStatus updateCheckStatus = 0;

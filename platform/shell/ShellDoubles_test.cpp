@@ -46,10 +46,11 @@ bool MoviePlayerContinueTest()
     return true;
 }
 
-void PlayMovieFile(const CFile& file, WindowRef, const Rect&, bool, MovieContinueTest test, COpenGLContext*)
+void PlayMovieFile(const CFile& file, WindowRef, const Rect& target, bool, MovieContinueTest test, COpenGLContext*)
 {
     Record(test == &MoviePlayerContinueTest ? "PlayMovieFile" : "PlayMovieFile without the player's test");
     ShellDoubles().moviesPlayed.push_back(file.GetPath(kCFURLPOSIXPathStyle).GetStdString(kCFStringEncodingUTF8));
+    ShellDoubles().movieTargets.push_back(target);
 }
 
 void TestAlertTable(SInt16 tableId)

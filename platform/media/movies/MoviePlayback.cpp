@@ -6,6 +6,8 @@
 #include "Tevra/Source/DirectInput/CGamePadController.h"
 #include "host/events/EventLoop.h"
 #include "host/gl/GLContext.h"
+#include "platform/foundation/files/CFile.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/OpenGLHooks.h"
 #include "platform/foundation/threads/PumpEvents.h"
 #include "platform/media/movies/CQuickTimeMovie.h"
@@ -456,8 +458,15 @@ void PlayMovieFile(const CFile& file, WindowRef window, const Rect& target, bool
                    MovieContinueTest continueTest, COpenGLContext* context)
 {
     CQuickTimeMovie movie;
-    if (movie.LoadFromFile(file) != noErr)
+    if (const OSStatus err = movie.LoadFromFile(file); err != noErr) {
+        // A movie that is missing goes unremarked; one that is there but
+        // cannot be read is named, once, and skipped the same way.
+        if (file.Exists())
+            CDebugLog::GetInstance()->Log("Movie", kLogWarning, "%s refused: not a movie the decoder reads (%d); skipped",
+                                          file.GetPath(kCFURLPOSIXPathStyle).GetStdString(kCFStringEncodingUTF8).c_str(),
+                                          int(err));
         return;
+    }
     PlayMovieInWindow(movie.GetMovie(), window, target, shrinkOnly, continueTest, context);
 }
 

@@ -22,7 +22,7 @@ inline bool MovieContinueCheck()
 // Plays a movie file over the target rectangle of a window until it ends or
 // the continue test says stop. With a context the frames are drawn through
 // OpenGL as one textured quad; the context's state is as before afterwards.
-// A file that cannot be loaded is skipped silently.
+// A missing file is skipped silently, one that cannot be read with one log line.
 void PlayMovieFile(const CFile& file, WindowRef window, const Rect& target, bool shrinkOnly,
                    MovieContinueTest continueTest, COpenGLContext* context);
 // The same for a movie already loaded.

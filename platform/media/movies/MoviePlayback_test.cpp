@@ -10,6 +10,7 @@
 #include "host/gl/GLContext.h"
 #include "host/sound/SoundManager.h"
 #include "platform/foundation/files/CFile.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/movies/CQuickTimeMovie.h"
 #include "platform/media/movies/MovieFixtures_test.h"
 #include "tools/testmain/TestSupport.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -358,18 +360,61 @@ TEST_F(PlaybackTest, AWideMovieUsesABufferRoundedToSixteen)
     EXPECT_EQ(seen.frames[0].lastS, 700.0f);
 }
 
+// The lines the shared log writes to the console while a call runs that
+// name the word.
+int LoggedLines(const std::function<void()>& call, const std::string& word)
+{
+    CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+    testing::internal::CaptureStderr();
+    call();
+    CDebugLog::GetInstance()->SetOutputs(0);
+    const std::string text = testing::internal::GetCapturedStderr();
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
 TEST_F(PlaybackTest, FilesThatCannotBePlayedReturnAtOnce)
 {
     Seen seen;
     SetMovieFrameDrawnProc(&Capture, &seen);
-    const std::string junk = (temp_.path() / "junk.m4v").string();
-    FILE* f = std::fopen(junk.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("this is no movie", f);
-    std::fclose(f);
-    PlayMovieFile(CFile(CString(junk.c_str()), kCFURLPOSIXPathStyle), Window(), Port(), false, nullptr, context_.get());
-    PlayMovieFile(CFile(CString((temp_.path() / "missing.m4v").c_str()), kCFURLPOSIXPathStyle), Window(), Port(), false, nullptr,
-                  context_.get());
+    // A file the decoder cannot open, whole or cut from a real movie, is
+    // refused with one log line; a missing one with none.
+    MovieSpec spec;
+    spec.container = "mp4";
+    spec.frames.assign(4, Colour{200, 40, 40});
+    const std::vector<uint8_t> whole = movietest::ReadFile(Write("whole.m4v", spec));
+    ASSERT_GT(whole.size(), 64u);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"words", "this is no movie"},
+        {"the first 40 bytes of a movie", std::string(whole.begin(), whole.begin() + 40)},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.what);
+        const std::string junk = (temp_.path() / "junk.m4v").string();
+        FILE* f = std::fopen(junk.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(b.bytes.data(), 1, b.bytes.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(LoggedLines(
+                      [&] {
+                          PlayMovieFile(CFile(CString(junk.c_str()), kCFURLPOSIXPathStyle), Window(), Port(), false,
+                                        nullptr, context_.get());
+                      },
+                      "junk.m4v refused"),
+                  1);
+    }
+    EXPECT_EQ(LoggedLines(
+                  [&] {
+                      PlayMovieFile(CFile(CString((temp_.path() / "missing.m4v").c_str()), kCFURLPOSIXPathStyle),
+                                    Window(), Port(), false, nullptr, context_.get());
+                  },
+                  "refused"),
+              0);
     MovieSpec soundOnly;
     soundOnly.width = 0;
     soundOnly.toneSeconds = 0.2;

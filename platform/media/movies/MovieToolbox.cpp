@@ -759,6 +759,11 @@ bool MovieHasSound(Movie movie)
     return Usable(movie) && movie->audio;
 }
 
+SndChannelPtr GetMovieSoundChannel(Movie movie)
+{
+    return Usable(movie) ? movie->channel : nullptr;
+}
+
 UInt32 CountMovieVideoFrames(Movie movie)
 {
     if (!Usable(movie) || !movie->video)

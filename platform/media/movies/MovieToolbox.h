@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+struct SndChannel;
+
 // The movie toolbox the players stand on: movies opened from files or memory
 // with FFmpeg's libraries, timed by the event clock, their frames converted
 // into the caller's buffer when due and their sound played on a sound
@@ -55,6 +57,9 @@ bool IsMovieDone(Movie movie);
 void GetMovieBox(Movie movie, Rect* box);
 bool MovieHasVideo(Movie movie);
 bool MovieHasSound(Movie movie);
+// The sound channel the movie's sound is queued on; null until it first
+// plays, and for a movie without sound.
+SndChannel* GetMovieSoundChannel(Movie movie);
 // Video frames of the movie, counted once by reading its packets.
 UInt32 CountMovieVideoFrames(Movie movie);
 // The sound track in that language (a Mac language code) when the file
