@@ -1149,9 +1149,6 @@ const HookTable kHookTables[] = {
     // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game
     // camera as it is.
     RY_HOOKS(gCameraCutServices, start),
-    // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds
-    // them.
-    RY_HOOKS(gHintHooks),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
@@ -1451,9 +1448,6 @@ const HookTable kHookTables[] = {
     // closeMenuFlow optional: the system menu flow closes itself; nothing more to close.
     RY_HOOKS(gFrontEndEventServices, menuFlow, currentLevelIndex, updateSkinCamera, displaySetting, setDisplayFlag,
              inSpecialLevel, returnToSpecialLevel, gameMode),
-    // fallOff, sampleOverride, groupOverride optional: level records keep no sound settings; the lines are dropped.
-    // sampleUngroup, sampleDisable optional: level records keep no sound settings; the lines are dropped.
-    RY_HOOKS(gLevelSoundReaders),
     // listedGroup optional: areas list no group byte; the level keeps its own group.
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices, levels),
