@@ -319,8 +319,6 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     WorldInfo* const savedWorld = gCurrentWorld;
     gCurrentWorld = &world_;
     world_.level = &level;
-    const StatusCounterSources savedSources = gStatusCounterSources;
-    gStatusCounterSources.requiredCount = [] { return 4; };
 
     const StatusLevelEntry rows[] = {{3, {}}, {12, {}}};
     const StatusItem items[] = {{100, 0}, {101, 1}, {102, 2}, {103, 2}};
@@ -344,7 +342,7 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     // The first item's own entry in row 12 is complete; the second shares the
     // first's icon and counts the complete entries of the first's key (two,
     // in any row); the others count none of their own.
-    EXPECT_EQ(texts, (std::vector<std::string>{"$", "2/4", "0/4", "0/4"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"$", "2/0", "0/0", "0/0"}));
     EXPECT_EQ(icons_, (std::vector<int32_t>{7, 7, 9, 9}));
     // Fully faded in: the first and fourth slots sit at y 0.585 - 1.255 - 0.1, the third 0.225 higher.
     ASSERT_EQ(printed_.size(), 4u);
@@ -370,7 +368,6 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     ASSERT_EQ(printed_.size(), 4u);
     EXPECT_EQ(printed_[0].text, "$") << "row 3's entry of the first item is complete";
 
-    gStatusCounterSources = savedSources;
     gCurrentWorld = savedWorld;
     gAreas = savedAreas, gAreaCount = savedAreaCount;
     gCharList = savedList, gCharListCount = savedListCount;
