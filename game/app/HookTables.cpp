@@ -902,7 +902,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
-    RY_HOOKS(gCauldronServices, frameTime, widescreen, quickLevel),
     // giveLetterCollectable optional: the save data keeps no collectable rows; a letter door pays its reward in studs.
     RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
@@ -1539,8 +1538,6 @@ const HookTable kHookTables[] = {
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
     // drawRings optional: no ring objects are built; the panel draws without rings.
     RY_HOOKS(gHubPanelDraw, print, drawIcon, clock),
-    // requiredCount optional: no Part gives the required count; it reads 0.
-    RY_HOOKS(gStatusCounterSources),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // resetSelection optional: the level table's selection reset is not built; the selection stays.
