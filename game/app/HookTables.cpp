@@ -1499,10 +1499,8 @@ const HookTable kHookTables[] = {
              transition, clearSceneSlotBits, stopMusic),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources, have),
-    // iconRowMode optional: no Part gives the icon row's per-level mode value; the icons rest at the raised row.
-    // ridingForbidden optional: no level flag forbids riders' hearts; a rider's hearts are drawn.
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, iconValid, drawSlotIcon, prepareSlot, drawSpecial,
-             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, specialLevel, heartsOf),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
+             heartsOf),
     // currentView, facing optional: world texts draw in the single engine view; no per-view facing test.
     RY_HOOKS(gWorldTextServices, viewCount, viewData, project, cameraRight, viewPlayer, paused, print, drawObject,
              playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),

@@ -4,6 +4,7 @@
 #include "game/front-end/Credits.h"
 #include "game/hud/CharacterHud.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
 #include "game/spells/SpellSelect.h"
@@ -249,7 +250,7 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
     const float s = Angle_SinQuarter(fade);
     const float y = s < 0.0f ? -1.255f : -1.255f + 0.655f * (s < 1.0f ? s : 1.0f);
     auto text = [](int32_t id) {
-        const char* t = gPanelServices.gameText ? gPanelServices.gameText(id) : nullptr;
+        const char* t = gKuboapiText.GetText(id);
         return t ? t : "";
     };
     auto print = [](const char* t, float px, float py, float scale) {
@@ -463,7 +464,7 @@ void GamePanel::DrawWorldHud(WorldInfo* world)
 
 void GamePanel::DrawPlayers()
 {
-    if (gPanelServices.coverLevel && gPanelServices.coverLevel() != 0.0f)
+    if (ScreenFade_GetLevel(&gScreenFadeTable) != 0.0f)
         return;
     const float y0 = GamePanel_Height();
     PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
