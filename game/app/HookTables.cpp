@@ -1501,9 +1501,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLabelSources, have),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
              heartsOf),
-    // currentView, facing optional: world texts draw in the single engine view; no per-view facing test.
-    RY_HOOKS(gWorldTextServices, viewCount, viewData, project, cameraRight, viewPlayer, paused, print, drawObject,
-             playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
+    RY_HOOKS(gWorldTextServices, print, drawObject, playSound),
     // showHubMessage optional: no hub message page is built; a purchase shows no message.
     // spellsChanged optional: no Part gives the spell recompute or wheel rebuild; nothing runs.
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, characterUnlocked, characterBought,
