@@ -1532,8 +1532,7 @@ const HookTable kHookTables[] = {
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
-    // drawRings optional: no ring objects are built; the panel draws without rings.
-    RY_HOOKS(gHubPanelDraw, print, drawIcon, clock),
+    RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // resetSelection optional: the level table's selection reset is not built; the selection stays.

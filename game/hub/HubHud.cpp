@@ -636,7 +636,7 @@ void HubPanel_DrawAreaInfo(WorldInfo* world, int32_t area, float fade)
         ++n;
     if (n == 0)
         return;
-    const float clock = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
+    const float clock = HubPanel_Clock();
     const float pulse = 1.0f + 0.05f * Angle_Sin16(uint32_t(int32_t(std::fmod(clock, 0.5f) * 2.0f * 65536.0f)));
     float w = 0.12f * pulse;
     float c = 0.8f * (S().characterIconScale ? S().characterIconScale() : 1.0f) * pulse;

@@ -66,7 +66,6 @@ HubPanelDraw DefaultDraw()
     HubPanelDraw d{};
     d.print = PrintLine;
     d.drawIcon = DrawIcon;
-    d.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
     return d;
 }
 
@@ -80,6 +79,8 @@ int32_t TurnAngle(float clock, float period)
 
 HubPanelDraw gHubPanelDraw = DefaultDraw();
 
+float HubPanel_Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
+
 void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float fade)
 {
     const bool alternate = gHubAlternateIcon != 0;
@@ -92,17 +93,14 @@ void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float f
     if (gHubPanelDraw.print)
         gHubPanelDraw.print(text, x, y, 0.5f * gHubCounterScale, 0.5f, 255, 0, 127, alpha, kHubLineFactor);
 
-    const float clock = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
+    const float clock = HubPanel_Clock();
     const int32_t yaw = TurnAngle(clock, kHubIconTurnSeconds);
     const int32_t tilt = int32_t(RySin16(2 * yaw) * kHubIconTiltUnits);
     const float scale = RySin16(int32_t(fade * 16384.0f)) * kHubCounterIconScale;
     const float iconY = y + kHubCounterIconRise;
     if (gHubPanelDraw.drawIcon)
         gHubPanelDraw.drawIcon(icon, x, iconY, scale, yaw, tilt, std::fmax(0.0f, std::fmin(fade, 1.0f)));
-    if (alternate && gHubPanelDraw.drawRings) {
-        const int32_t ring = TurnAngle(clock, kHubRingTurnSeconds);
-        gHubPanelDraw.drawRings(x, iconY, scale, ring, -ring);
-    }
+    // No ring objects are built: the alternate icon draws without its rings.
 }
 
 void Hub_CounterText(char* out, int32_t size, int32_t have, int32_t total)

@@ -44,11 +44,10 @@ struct HubPanelDraw {
                   uint8_t alpha, float lineFactor);
     // One of the world's HUD icon objects; yaw and tilt in 16-bit angle units.
     void (*drawIcon)(int32_t icon, float x, float y, float scale, int32_t yaw, int32_t tilt, float alpha);
-    // The alternate icon's two rings (when the icon has them), turning apart.
-    void (*drawRings)(float x, float y, float scale, int32_t angle, int32_t otherAngle);
-    float (*clock)(); // seconds
 };
 extern HubPanelDraw gHubPanelDraw;
+// The clock the hub's panels turn and pulse by: the framework's total time in seconds.
+float HubPanel_Clock();
 extern float gHubCounterScale;     // multiplies the counter text's x scale 0.5
 extern uint8_t gHubAlternateIcon; // set before a counter call; the call clears it
 extern int32_t gHubCounterIcon;   // the next counter's icon (HubIcon); the call resets it

@@ -71,7 +71,7 @@ bool Is(int32_t id, int32_t menu) { return menu != -1 && id == menu; }
 // One turn every four seconds, in 16-bit angle units.
 int32_t TurnAngle()
 {
-    const float t = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
+    const float t = HubPanel_Clock();
     return int32_t(std::fmod(t, kTurnSeconds) * 0.25f * 65536.0f);
 }
 

@@ -3,6 +3,8 @@
 
 #include "game/hub/HubPoints.h"
 
+#include "game/app/KuboGameFramework.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -45,6 +47,10 @@ protected:
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedHub_ = gHub;
         savedDraw_ = gHubPanelDraw;
+        savedFramework_ = gGameFramework;
+        savedTotalTime_ = gKuboGameFramework.frame.totalTime;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.totalTime = 0.0f; // the panels' turns and pulses at their start
         savedPlayerCount_ = gPlayerCount;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
@@ -67,7 +73,6 @@ protected:
         gHubPanelDraw.drawIcon = [](int32_t icon, float, float, float, int32_t, int32_t, float) {
             gIcons->push_back(icon);
         };
-        gHubPanelDraw.clock = [] { return 0.0f; };
         gPlayerCount = 2;
 
         names_ = {"standA", "standB"};
@@ -86,6 +91,8 @@ protected:
         gMenuSystem = *savedMenus_;
         gHub = savedHub_;
         gHubPanelDraw = savedDraw_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gPlayerCount = savedPlayerCount_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
@@ -107,6 +114,8 @@ protected:
     std::unique_ptr<MenuSystem> savedMenus_;
     HubState savedHub_;
     HubPanelDraw savedDraw_{};
+    GameFramework* savedFramework_ = nullptr;
+    float savedTotalTime_ = 0.0f;
     int32_t savedPlayerCount_ = 0;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     CharacterInstance players_[2];
