@@ -1374,19 +1374,12 @@ const HookTable kHookTables[] = {
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
     RY_HOOKS(gLevelEndServices, startCutscene, playerCharacter),
-    // createWatcher, evaluateWatchers, updateWatchers optional: no spell-it watchers are built; no displays.
-    // markHubVisited optional: the game progress keeps no hub-visited mark.
-    // findConveyor, findFountain, vaultBankStart optional: those hub objects are not built; the steps do nothing.
-    // setAfterReturnHook optional: no after-return hook is built; returning to the hub runs no extra step.
-    // findPlaceholders, placePlaceholders optional: the door placeholders are not built; no placeholder is placed.
+    // createWatcher optional: no spell-it watchers are built; no displays.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
-    // arrivedFromCutscene optional: no arrived-from-cutscene flag is kept; the shop zone follows the players.
-    // chosenEpisode, chosenArea optional: the episode and area door choice is not built; the hub focus stays off.
-    RY_HOOKS(gHubLevelServices, setMessage, resolveDoorLists, runScript, clearLevelLaunch, topMenu, menuBelowTop,
-             anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters, showCounters, playersInZone,
-             isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, shopTick, selectCategory,
-             freePlay, levelLaunch, transitionRunning, nearLevelDoor, clock, frameTime, drawHud, setTargetLevel,
-             playSound, characterStateUpdate),
+    // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
+    RY_HOOKS(gHubLevelServices, runScript, clearLevelLaunch, topMenu, anyMenuOpen, pushMenu, dismissHint, showCounters,
+             playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, selectCategory, levelLaunch,
+             frameTime, setTargetLevel, playSound),
     // builderLeaveBlocked, builderKeep, inBuilderHubLevel optional: the builder's queries are not built; plain choices.
     // builderQuitTitle, builderQuitMessage optional: the builder's quit texts are not built; no title is shown.
     // detachPerLevelRecords, clearPerLevelWords optional: characters keep no per-level records; nothing to clear.
