@@ -51,17 +51,6 @@ uint32_t DegreesTo16(float degrees) { return static_cast<uint32_t>(static_cast<i
 GamePanelServices gGamePanelServices = [] {
     GamePanelServices s;
     s.playSound = GameSound_Play;
-    s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
-    s.scene = [](HudElementScene* out) {
-        out->transitionLevel = ScreenFade_GetLevel(&gScreenFadeTable);
-        out->cutscene = gCutscenePlaying ? 1 : 0;
-    };
-    // Level flag bit 11 keeps the panel away; no level gives the panel zones
-    // of its own, so no player stands outside them.
-    s.blocked = [](int32_t) {
-        const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-        return level && (level->flags & (1u << 11)) ? 1 : 0;
-    };
     return s;
 }();
 
@@ -371,7 +360,7 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
         Panel_SetHudCharacters(PlayerSlots[0], PlayerSlots[1]);
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
-    const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
+    const int32_t paused = gGameFramework && gGameFramework->frame.paused ? 1 : 0;
     // A requested still holds the freeze fade for the frame after it.
     if (StillScreen_IsRequested())
         captureHold = 1;
@@ -391,8 +380,8 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
 void GamePanel::UpdateElements(float dt)
 {
     HudElementScene scene;
-    if (gGamePanelServices.scene)
-        gGamePanelServices.scene(&scene);
+    scene.transitionLevel = ScreenFade_GetLevel(&gScreenFadeTable);
+    scene.cutscene = gCutscenePlaying ? 1 : 0;
     for (int32_t i = 0; i < kHudElements; ++i)
         HudElement_Update(&elements[i], &scene, dt, i == kHudElementAll ? 5.0f : 1.0f);
 }
@@ -541,7 +530,13 @@ void GamePanel::DrawPlayers()
                           -0.3465f + 0.01f * Angle_Sin16(DegreesTo16(spins[1])));
 }
 
-int32_t GamePanel::IsBlocked(int32_t player) { return gGamePanelServices.blocked ? gGamePanelServices.blocked(player) : 0; }
+// Level flag bit 11 keeps the panel away; no level gives the panel zones of its own, so no
+// player stands outside them.
+int32_t GamePanel::IsBlocked(int32_t)
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags & (1u << 11)) ? 1 : 0;
+}
 
 void GamePanel::DrawMultiplierText(int32_t value, float alpha)
 {
