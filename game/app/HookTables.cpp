@@ -1444,15 +1444,13 @@ const HookTable kHookTables[] = {
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices, levels),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
-    // builderHandles optional: the builder's piece-character query is not built; the name is always shown.
-    // wheelAngle, drawSlot optional: no Part gives the wheel slots' glyphs or angle; no slots are drawn.
-    RY_HOOKS(gPlayerHudServices, wideLayout, project, clock, studMultiplier, wheelOpen, drawSpell),
+    // drawSlot optional: no Part gives the wheel slots' glyphs; no slots are drawn.
+    RY_HOOKS(gPlayerHudServices, wideLayout, project, studMultiplier, wheelOpen, drawSpell),
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
-    // levelLoaded optional: no Part names the level-loaded query here; mode 1 waits for the transition only.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
-    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, clock, playSound,
-             fadeMusic, returnToFirstSpecial, closeWindow, transitionRunning, loadLevel),
+    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, playSound,
+             fadeMusic, returnToFirstSpecial, closeWindow, loadLevel),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.

@@ -458,7 +458,7 @@ void GamePanel::DrawPlayers()
     const float y0 = GamePanel_Height();
     PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
     const PlayerHudServices& hud = gPlayerHudServices;
-    const float pulse = PlayerHud_Pulse(hud.clock ? hud.clock() : 0.0f);
+    const float pulse = PlayerHud_Pulse(gGameTimers.free.time);
     const uint64_t multiplier = hud.studMultiplier ? hud.studMultiplier() : 0;
     const int32_t wide = hud.wideLayout ? hud.wideLayout() : 0;
     for (int32_t player = 0; player < 2; ++player) {
@@ -477,13 +477,13 @@ void GamePanel::DrawPlayers()
             gPanelServices.drawSlotIcon(2 + player, x, y, kPanelIconSize, alpha);
         if (open > 0.0f && hud.drawSlot) {
             WheelSlotPlace slots[8];
-            PlayerHud_WheelSlots(x, y, 1.0f, hud.wheelAngle ? hud.wheelAngle(player) : 0.0f, wide, slots);
+            PlayerHud_WheelSlots(x, y, 1.0f, 0.0f, wide, slots); // no Part turns the wheel: its slots rest
             for (int32_t i = 0; i < 8; ++i)
                 if (slots[i].alpha > 0.0f)
                     hud.drawSlot(i, slots[i].x, slots[i].y, 1.0f, kWheelSlotColours[i], 128.0f * slots[i].alpha * open);
         }
-        if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f &&
-            !(hud.builderHandles && hud.builderHandles(c))) {
+        // The builder's piece characters are not built, so every character's name may show.
+        if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f) {
             char name[64];
             const char* text = Character_GetDisplayName(c->typeId, c, name, sizeof name, 0);
             if (text)
@@ -498,7 +498,7 @@ void GamePanel::DrawPlayers()
             char hint[32];
             if (!ButtonGlyph_Substitute("[O]", hint, static_cast<int32_t>(sizeof hint), player))
                 std::snprintf(hint, sizeof hint, "[O]");
-            const float clock = hud.clock ? hud.clock() : 0.0f;
+            const float clock = gGameTimers.free.time;
             const float scale = 0.5f + 0.05f * std::sin(6.2831853f * clock);
             PrintWhite(hint, x - side * 0.07f, y - (wide ? 0.235f : 0.21f), scale, 255, 255, 255,
                        static_cast<uint8_t>(128.0f * alpha));
