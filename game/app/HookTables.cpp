@@ -1392,13 +1392,12 @@ const HookTable kHookTables[] = {
              returnToLevelName, firstSpecialLevel, presetCharacter, setPresetLeave, presetLevel, applyVaultArrival,
              lastPlayedLevel, setDoorLevelName, defaultHubLevel, areaKind7Destination, recordArrivalCharacters,
              hubReturnLevel, statusNameSlot, attractMode, areaFlags, areaTypeText, inHubArea, clock),
-    // drawIcon, screenFade optional: the status scene's nine page icons are not built; the pages draw without them.
-    // takeLesson optional: no lesson path after the status screen is built; the menus are popped.
+    // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
     // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
     // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
-    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, startFade, fadeLevel,
              chooseNextLevel, pressed, saveGame, popMenus, requestSave, menuBusy, goldBricks, takeUnlock, markUnlocked),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
