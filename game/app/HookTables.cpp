@@ -1413,12 +1413,10 @@ const HookTable kHookTables[] = {
     // freePlayList optional: areas carry no free-play list; the default characters are used.
     RY_HOOKS(gAreaCharacterServices, isAvailable, slotCharacter),
     // builderRefuses, leaveBlocked optional: the builder's refusal and leave-block queries are not built; both no.
-    // builderPlay, builderTakeBack, builderText optional: the builder's actions and texts are not built; none run.
+    // builderPlay, builderTakeBack optional: the builder's actions are not built; none run.
     // dropOutBlocked optional: no Part sets a drop-out block flag; the drop-out line shows with two players.
-    // specialArea optional: the game lists no special areas; the leave line falls to the later rules.
     RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, levelRedirect,
-             playerControlled, resume, dropOutPausingPlayer, levelFlags, levelFlags2, areaFlags, freePlay,
-             presetCharacter, doorWebArea, areaTypeText),
+             playerControlled, resume, dropOutPausingPlayer),
     // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
