@@ -1424,14 +1424,11 @@ const HookTable kHookTables[] = {
              setNextLevel, freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition,
              tutorialLevel, selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory,
              switchMapOff),
-    // quickLoad optional: the game has no quick-load switch; loads take the full path.
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
-    // loadHubExtras optional: no hub extras are built; nothing extra loads.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
-             startMapMusic, stopMapMusic, destroySounds, pushContext, prepareAreaData, loadScene, addScene, loadSets,
-             broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel,
-             areaName, printText),
+             startMapMusic, stopMapMusic, pushContext, prepareAreaData, loadScene, addScene, loadSets, loadCharacters,
+             loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName, printText),
     // setRestrictedEntry, menuRestricted optional: the system menu has no restricted entry; all stay available.
     // restoreSavedTables, applyGameRules optional: no saved tables or rule re-apply are built; nothing runs.
     // closeMenuFlow optional: the system menu flow closes itself; nothing more to close.
