@@ -1365,15 +1365,14 @@ const HookTable kHookTables[] = {
              frameTime, playSound, resume),
     // pairing is optional.
     // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
-    // finishSpecialRun optional: no special-run finishing step is built; the special run's flags are still set.
     // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
-    // releaseHeld, resetItems optional: the item manager's held release and slot reset are not built; kept as is.
+    // releaseHeld optional: the item manager's held release is not built; kept as is.
     // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
     // releaseActiveCharacters, resetAreaSystems optional: the area change's releases are not built; none run here.
-    // resetPhysicsQueries, releaseFrameworkResources optional: the query and resource-list resets are not built.
+    // resetPhysicsQueries optional: the query reset is not built.
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
-    RY_HOOKS(gLevelEndServices, startCutscene, playerCharacter),
+    RY_HOOKS(gLevelEndServices, playerCharacter),
     // createWatcher optional: no spell-it watchers are built; no displays.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
     // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
