@@ -1449,12 +1449,9 @@ const HookTable kHookTables[] = {
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    // builtInSettingsPages optional: no Part sets it on the desktop; the options page lists the settings pages.
-    // confirmQuestion optional: no page sets a confirmed action; accepting plays the sound only.
-    // runDoor optional: the door follow-up's door operation is not built; the page only closes.
-    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, pageBelow, push, pop,
-             saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy, destinationLevel, setNextLevel,
-             coverWithTransition, selectLanguage, playNamed, markCompleted, currentPage, readInput),
+    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, pageBelow, push, pop, saveDeviceReady, saveAllowed,
+             requestSave, saveBusy, destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed,
+             markCompleted, readInput),
     // pushStatusScreen optional: no status screen menu push is built; the unlock is still recorded.
     // zorezirObject, characterIcon optional: no zorezir kinds or crest icons are built; the flying icons draw nothing.
     RY_HOOKS(gCrests),

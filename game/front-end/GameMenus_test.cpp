@@ -122,8 +122,7 @@ TEST_F(GameMenusTest, ThePausePushesThePausePage)
     std::copy(std::begin(MenuIdTable), std::end(MenuIdTable), saved);
     std::copy(std::begin(kMenuIdTableValues), std::end(kMenuIdTableValues), MenuIdTable);
     Menu_PushPause();
-    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
     EXPECT_EQ(Menu_Depth(), 1);
     std::copy(std::begin(saved), std::end(saved), MenuIdTable);
 }
@@ -132,16 +131,15 @@ TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)
 {
     ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
     ASSERT_EQ(Menu_Push(kPageOptions, -1), 1);
-    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
     ASSERT_NE(gMenuPageServices.pageBelow, nullptr);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPageOptions);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageOptions);
     EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
 
     Frame(0); // a fresh page takes no button on its first frame
     EXPECT_EQ(gMenuPages.menuSound, -1);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
     EXPECT_EQ(gMenuPageServices.pageBelow(), -1);
 
     // The question page closes on back the same way, to an empty stack.
@@ -151,7 +149,7 @@ TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)
     Frame(0);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
 }
 
 TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
@@ -159,7 +157,7 @@ TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
     ASSERT_EQ(Menu_Push(kPageLanguage, -1), 1);
     for (int frame = 0; frame < 9 * 60; ++frame)
         Frame(0);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPageLanguage);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageLanguage);
     const int32_t savedLanguage = RyLangGetCurrent();
     RyLangSetCurrent(RyLanguageTable[0].id);
     Menu_Top()->items[1] = 2; // the third language highlighted
@@ -273,7 +271,7 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
     Frame(0);
     EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack}));
     EXPECT_EQ(Menu_Depth(), 1);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kMenuEpisodeList);
+    EXPECT_EQ(GameMenus_CurrentPage(), kMenuEpisodeList);
 
     // Opened alone it closes 0.6 s later with a second back sound.
     pad.pressed = 0;
@@ -423,14 +421,14 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     fade.level = 0.5f;
     gScreenFadeCurrent = &fade;
     const MenuPageServices& s = gMenuPageServices;
-    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.requestSave && s.saveBusy && s.transitionBusy);
+    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.requestSave && s.saveBusy);
     EXPECT_FALSE(s.saveDeviceReady()); // no save core: the page saves nothing
     EXPECT_TRUE(s.saveAllowed());
     EXPECT_FALSE(s.saveBusy());
     ASSERT_EQ(Menu_Push(kPageSaving, -1), 1);
     for (int i = 0; i < 3; ++i)
         Frame(0);
-    EXPECT_EQ(s.currentPage(), kPageSaving) << "the transition is still covering";
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageSaving) << "the transition is still covering";
     const struct {
         int32_t direction;
         float level;
@@ -439,14 +437,14 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     for (const auto& c : cases) {
         fade.direction = c.direction;
         fade.level = c.level;
-        EXPECT_EQ(s.transitionBusy(), c.busy) << c.direction << " " << c.level;
+        EXPECT_EQ(ScreenFade_IsMoving(&gScreenFadeTable), c.busy) << c.direction << " " << c.level;
     }
     fade.direction = 2;
     fade.level = 1.0f; // covered: the page goes on
     Frame(0);
-    EXPECT_NE(s.currentPage(), kPageSaving);
+    EXPECT_NE(GameMenus_CurrentPage(), kPageSaving);
     gScreenFadeCurrent = nullptr;
-    EXPECT_FALSE(s.transitionBusy()); // none current
+    EXPECT_FALSE(ScreenFade_IsMoving(&gScreenFadeTable)); // none current
     gScreenFadeCurrent = savedCurrent;
 }
 
@@ -460,7 +458,7 @@ TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
     Frame(0);
     Frame(kBack);
     EXPECT_EQ(pops, 1);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPageQuestion);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageQuestion);
 }
 
 TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)

@@ -400,8 +400,7 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
     EXPECT_EQ(gHubMenuOptions.option, 1) << "a finished story starts on free play";
     frame(kMenuAcceptMask);
-    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
-    ASSERT_EQ(gMenuPageServices.currentPage(), kMenuCharacterSelection);
+    ASSERT_EQ(GameMenus_CurrentPage(), kMenuCharacterSelection);
     EXPECT_EQ(gCharSelect.area, 1);
     for (int i = 0; i < 10; ++i)
         frame(0);
