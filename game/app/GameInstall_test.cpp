@@ -234,7 +234,7 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     gHubCharacterServices.playerCharacter = ownSlot;
     Game_InstallHooks();
 
-    EXPECT_NE(gFrontEndTitleServices.bankPendingStuds, nullptr);
+    EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
     EXPECT_NE(gAreaCharacterServices.slotCharacter, nullptr);
     EXPECT_NE(gAreaPurchaseServices.studs, nullptr);
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);

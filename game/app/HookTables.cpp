@@ -404,9 +404,8 @@ const HookTable kHookTables[] = {
              spellKind, unreadSlot),
     RY_HOOKS(gGameSfx, soundIdHook, secondHook),
     RY_HOOKS(gStreakDraw, drawStrip),
-    RY_HOOKS(gHubMenuPageSources, playerPad, frameTime),
+    RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
-    RY_HOOKS(gGameTimerServices, worldTextUpdate),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
     RY_HOOKS(gCommonObjectServices, loadScene, releaseScene),
@@ -495,7 +494,7 @@ const HookTable kHookTables[] = {
              drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
              recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
-    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
+    RY_HOOKS(gEpisodeMenuServices, entryCount, chooseEntry, resetMenus),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
     RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
@@ -521,8 +520,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
-    RY_HOOKS(gTitleLogoServices, drawLetterbox, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode,
-             levelChangePending),
+    RY_HOOKS(gTitleLogoServices, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode, levelChangePending),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
@@ -686,7 +684,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
              push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
-             setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
+             setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
     RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
@@ -890,7 +888,6 @@ const HookTable kHookTables[] = {
     // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
     // marks no hint and shows only its spade effects.
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
-    // dimAll optional: the screens keep no dim-all setting; cells dim only for unavailable types.
     RY_HOOKS(gGridServices, coverLevel, drawIcon),
     // levelUnlocked optional: the game keeps no unlock table of levels; hints complete only by their saved bit.
     RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
@@ -922,7 +919,7 @@ const HookTable kHookTables[] = {
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
     // casterOf has no carrier to answer and charge bolts fly straight.
-    RY_HOOKS(gBoltServices, endBolt, playSound, markHintSeen, cameraJolt),
+    RY_HOOKS(gBoltServices, endBolt, playSound, cameraJolt),
     // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
     // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
     // form record) and the form swap is not given; without them no form swaps or returns.
@@ -1360,9 +1357,9 @@ const HookTable kHookTables[] = {
              pathSteering),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
-    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, inFirstSpecialLevel, shopLevelSelect,
-             setMenuInputMode, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer,
-             frameTime, playSound, resume),
+    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, shopLevelSelect, setMenuInputMode,
+             transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer, frameTime, playSound,
+             resume),
     // pairing is optional.
     // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
     // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
@@ -1379,7 +1376,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLevelServices, runScript, clearLevelLaunch, topMenu, anyMenuOpen, pushMenu, dismissHint, showCounters,
              playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, selectCategory, levelLaunch,
              frameTime, setTargetLevel, playSound),
-    // builderLeaveBlocked, builderKeep, inBuilderHubLevel optional: the builder's queries are not built; plain choices.
+    // builderLeaveBlocked, builderKeep optional: the builder's queries are not built; plain choices.
     // builderQuitTitle, builderQuitMessage optional: the builder's quit texts are not built; no title is shown.
     // detachPerLevelRecords, clearPerLevelWords optional: characters keep no per-level records; nothing to clear.
     // clearResumeMarker optional: levels keep no resume marker; the resume flag is never 1.
@@ -1390,7 +1387,7 @@ const HookTable kHookTables[] = {
              inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave, levelCompleted, returnToArrivalName,
              returnToLevelName, firstSpecialLevel, presetCharacter, setPresetLeave, presetLevel, applyVaultArrival,
              lastPlayedLevel, setDoorLevelName, defaultHubLevel, areaKind7Destination, recordArrivalCharacters,
-             hubReturnLevel, statusNameSlot, attractMode, areaFlags, areaTypeText, inHubArea, clock),
+             hubReturnLevel, statusNameSlot, attractMode, areaTypeText, inHubArea, clock),
     // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
@@ -1402,14 +1399,12 @@ const HookTable kHookTables[] = {
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
     // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
-    // drawAreaIconRow, areaPanelHook optional: no area icon row or panel hook is built; counters only.
     RY_HOOKS(gHubHudSources, goldBrickTotal, widescreen, characterIconScale, goldBricksHeld, episodeBestTime,
-             episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawShopHud, drawBar,
-             drawCharacterIcon, frameTime),
+             episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawBar,
+             drawCharacterIcon),
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
-    // freePlayList optional: areas carry no free-play list; the default characters are used.
     RY_HOOKS(gAreaCharacterServices, isAvailable, slotCharacter),
     // builderRefuses, leaveBlocked optional: the builder's refusal and leave-block queries are not built; both no.
     // builderPlay, builderTakeBack optional: the builder's actions are not built; none run.
@@ -1420,9 +1415,8 @@ const HookTable kHookTables[] = {
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
     RY_HOOKS(gHubMenuServices, playSound, menuBelow, pop, push, transitionCovers, areaFlags, storyCompleted, levelDone,
-             setNextLevel, freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition,
-             tutorialLevel, selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory,
-             switchMapOff),
+             setNextLevel, freePlay, introductionLevel, setContinueLevel, startCoverTransition, tutorialLevel,
+             selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory, switchMapOff),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
@@ -1457,7 +1451,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCrests),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
-    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags),
+    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed),
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
@@ -1468,18 +1462,16 @@ const HookTable kHookTables[] = {
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, playSound, changeLevel),
-    // applyBoughtSpells, refreshSpellWheel optional: no Part gives these routines; the code only marks the spell.
+    // applyBoughtSpells optional: no Part gives these routines; the code only marks the spell.
     RY_HOOKS(gEnteredCodes, text),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
-    // titleHook is optional.
     // languageName optional: the title shows no language name.
     // creditsRedirect optional: no area redirects to the credits.
-    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, bankPendingStuds, drawFaded,
-             transition, clearSceneSlotBits, stopMusic),
+    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, drawFaded),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
-    RY_HOOKS(gHubLabelSources, have),
+    RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
              heartsOf),
     RY_HOOKS(gWorldTextServices, print, drawObject, playSound),
@@ -1488,12 +1480,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, characterUnlocked, characterBought,
              markCharacterBought),
     // playModeFlags optional: no game-wide play-mode flags are set.
-    // pathPoint optional: shop paths are not built; the shop camera stays put.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
-    RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
-             startLevel, startFreePlay, playerCharacter, playerPresent),
+    RY_HOOKS(gCharSelectServices, playSound, jolt, available, allReady, random, ordinaryArea, resetMenus, startLevel,
+             startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
     RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
              coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
@@ -1508,7 +1499,6 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    // drawNotice optional: no Part gives the notice hook's drawing; the page draws nothing but keeps its timing.
     RY_HOOKS(gNoticePageServices, requestSave, resume, setStickLook),
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,

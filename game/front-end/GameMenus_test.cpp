@@ -3,6 +3,7 @@
 #include "game/front-end/GameMenus.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/basics/GameMaths.h"
 
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/LevelEnd.h"
@@ -56,6 +57,7 @@ protected:
         savedPages_ = gMenuPages;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
+        savedFrameTime_ = Game_FrameTime;
         savedSpecial_ = gEpisodeSpecialServices;
         gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
@@ -73,6 +75,7 @@ protected:
         gMenuPages = savedPages_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
+        Game_FrameTime = savedFrameTime_;
         gEpisodeSpecialServices = savedSpecial_;
         gHubMenuOptions = HubMenuOptions{};
     }
@@ -88,6 +91,7 @@ protected:
     MenuPagesState savedPages_;
     HubMenuServices savedHub_;
     HubMenuPageSources savedHubPages_;
+    float savedFrameTime_ = 0.0f;
     EpisodeSpecialServices savedSpecial_;
 };
 
@@ -251,7 +255,7 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
     static RyPadRecord pad;
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 1 ? &pad : nullptr; };
-    gHubMenuPageSources.frameTime = [] { return 1.0f / 60.0f; };
+    Game_FrameTime = 1.0f / 60.0f;
     // Connected by the registration, sound aside.
     static std::vector<int32_t> sounds;
     sounds.clear();
@@ -347,7 +351,7 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     static RyPadRecord pad;
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
-    gHubMenuPageSources.frameTime = [] { return 0.1f; };
+    Game_FrameTime = 0.1f;
     LevelRecord levels[4];
     for (int32_t i = 0; i < 4; ++i)
         levels[i].index = decltype(levels[i].index)(i);
