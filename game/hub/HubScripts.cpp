@@ -42,8 +42,7 @@ const char* const kHubGhostName = "hub_ghost";
 const char* const kHubGhostLocators[2] = {"ghost_locator_1", "ghost_locator_2"};
 
 HubScriptState gHubScripts;
-// The locks count the gold bricks held.
-HubLabelSources gHubLabelSources = {[] { return int32_t{gGameRewards.goldBricks}; }};
+HubLabelSources gHubLabelSources;
 
 namespace {
 
@@ -334,7 +333,7 @@ void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float s
     if (!entry || !position)
         return;
     const int32_t hub = Hub_LevelNumber(gCurrentWorld ? gCurrentWorld->level : nullptr);
-    const int32_t have = gHubLabelSources.have ? gHubLabelSources.have() : 0;
+    const int32_t have = gGameRewards.goldBricks; // the locks count the gold bricks held
     char text[32];
     if (!LockLabel_Text(have, LockLabel_Need(hub, int32_t(entry->user1)), text, sizeof text))
         return;
