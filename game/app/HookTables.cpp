@@ -713,7 +713,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
-    RY_HOOKS(gShopLevelSelectServices, fadeLevel, clock),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     RY_HOOKS(gAimServices, boltCone),
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
