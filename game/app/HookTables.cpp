@@ -494,7 +494,7 @@ const HookTable kHookTables[] = {
              drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
              recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
-    RY_HOOKS(gEpisodeMenuServices, entryCount, chooseEntry, resetMenus),
+    RY_HOOKS(gEpisodeMenuServices, entryCount, chooseEntry),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
     RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
@@ -1486,8 +1486,8 @@ const HookTable kHookTables[] = {
              startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
     RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
-             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
-             requestNextLevel, completion, currentLevelIsStatus),
+             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, setMusicVolume, stopMusic, requestNextLevel,
+             completion),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,

@@ -191,7 +191,6 @@ void HubMenuPages_Connect()
     Connect<Push>(s.push, [](int32_t id) { Menu_Push(uint32_t(id), -1); });
     Connect<Pop>(s.pop, [] { Menu_Pop(); });
     Connect<int32_t()>(s.menuBelow, PageBelow);
-    Connect<Pop>(gEpisodeMenuServices.resetMenus, Menu_ResetStack);
     Connect<int32_t()>(gEpisodeMenuServices.entryCount, EpisodeMenu_EntryCount);
 
     // The hub's selected level and the game's level change.

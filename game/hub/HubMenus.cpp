@@ -21,6 +21,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/hub/CollectionGrid.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include <cstdio>
 
@@ -519,8 +520,7 @@ void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
     }
     if (HubMenus_Back(pads)) {
         Sound(kSoundBack);
-        if (e.resetMenus)
-            e.resetMenus();
+        Menu_ResetStack();
         // Closing latches the episode trigger until the players leave its zone.
         Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], kEpisodeMenuRearm);
         return;

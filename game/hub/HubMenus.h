@@ -143,7 +143,6 @@ void HubMenus_LeaveToHub();
 struct EpisodeMenuServices {
     int32_t (*entryCount)();            // the episode's listed areas
     void (*chooseEntry)(int32_t entry); // hub area, selected level and the focus fades
-    void (*resetMenus)();
 };
 extern EpisodeMenuServices gEpisodeMenuServices;
 extern int32_t gEpisodeMenuEntry; // the episode door's selected entry
