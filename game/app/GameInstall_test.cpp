@@ -597,7 +597,6 @@ TEST_F(GameInstallTest, InstallationGivesTheLevelsTheirFirstArea)
 namespace {
 
 std::vector<std::pair<int32_t, bool>> gGridIcons;
-bool gCodeAccept = false;
 
 class CollectionEndToEnd : public GameInstallTest {
 protected:
@@ -668,14 +667,13 @@ TEST_F(CollectionEndToEnd, ACodeUnlocksACollectedTypeAndTheGridShowsItAvailable)
     EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 0);
 
     // The player types the code on the code entry page and accepts.
-    gCodeEntryServices.readInput = [](const MenuState*, CodeEntryInput* in) { in->accept = gCodeAccept; };
     gCodeEntryServices.playSound = nullptr;
     const char* code = "SWORD7";
     for (int32_t i = 0; i < kCodeLength; ++i)
         gCodeEntry.slots[i] = static_cast<int8_t>(std::strchr(kCodeAlphabet, code[i]) - kCodeAlphabet);
-    gCodeAccept = true;
-    CodeEntry_Update(nullptr);
-    gCodeAccept = false;
+    MenuState page{};
+    page.outputs[12] = 1; // the page's accept output this frame
+    CodeEntry_Update(&page);
     EXPECT_GT(gCodeEntry.resultTimer, 0.0f);
     EXPECT_NE(gSaveData.characterUnlocks[0] & (1u << 2), 0u);
     EXPECT_EQ(gSaveData.characterBytes[2], 1);

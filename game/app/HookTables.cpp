@@ -671,7 +671,7 @@ const HookTable kHookTables[] = {
              playSound, worldText),
     // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
     // character icons
-    RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, suppressed),
+    RY_HOOKS(gCodeEntryServices, playSound, pop, printGlyph, printText),
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
