@@ -1508,7 +1508,7 @@ const HookTable kHookTables[] = {
     // resetSelection optional: the level table's selection reset is not built; the selection stays.
     RY_HOOKS(gStatusScreen, open, update, draw),
     // drawDigit optional: no digit objects are built; the counter prints its digits as text.
-    RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay),
+    RY_HOOKS(gShopCounterServices, checkCode, clipCount, clipAvailable, clipPlay),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

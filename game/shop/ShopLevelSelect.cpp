@@ -7,6 +7,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/shop/ShopCodes.h"
 #include "game/transitions/Fade.h"
+#include "game/progress/GameData.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ void Play(int32_t id)
         gShopServices.playSound(id);
 }
 
-float FrameTime() { return gShopCounterServices.frameTime ? gShopCounterServices.frameTime() : 0.0f; }
+float FrameTime() { return gGameDataTimes.frameTime; }
 
 // The board's quadrant of the pointer: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
 int32_t Quadrant(float x, float y)

@@ -14,6 +14,8 @@
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 
+#include "game/progress/GameData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,7 +61,8 @@ protected:
         };
         gShopServices = s;
         gShopCounterServices = ShopCounterServices{};
-        gShopCounterServices.frameTime = [] { return 0.1f; };
+        savedTimes_ = gGameDataTimes;
+        gGameDataTimes.frameTime = 0.1f;
         gLevelMapServices = LevelMapServices{};
         gLevelMapServices.areaUnlocked = [](int32_t area) { return ((gLog.completedAreas >> area) & 1u) != 0; };
 
@@ -105,6 +108,7 @@ protected:
         std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
         gShopServices = savedShop_;
         gShopCounterServices = savedCounters_;
+        gGameDataTimes = savedTimes_;
         gScreenFadeCurrent = savedFade_;
         gLevelMapServices = savedMap_;
         gLevels = savedLevels_;
@@ -132,6 +136,7 @@ private:
     LevelMapEntry savedEntries_[kLevelMapEntries];
     ShopServices savedShop_;
     ShopCounterServices savedCounters_;
+    GameDataTimes savedTimes_;
     FadeBase* savedFade_ = nullptr;
     LevelMapServices savedMap_{};
     LevelRecord* savedLevels_ = nullptr;
