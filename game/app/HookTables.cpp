@@ -685,7 +685,6 @@ const HookTable kHookTables[] = {
              push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
-    RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     RY_HOOKS(gLevelStartHooks, startMenu, loadBegin, started, ending, effectsLoaded),

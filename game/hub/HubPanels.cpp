@@ -40,7 +40,6 @@ bool LevelStoryComplete(int16_t level)
 
 } // namespace
 
-HubYearSource gHubYearSource = {MapYearSlots, LevelStoryComplete};
 float gHubCounterScale = 1.0f;
 uint8_t gHubAlternateIcon = 0;
 int32_t gHubCounterIcon = kHubIconCollectable;
@@ -133,11 +132,11 @@ void Hub_GetExitTextIds(uint32_t areaFlags, const char** hub, const char** exit)
 int32_t Hub_GetYearCompletion(int32_t year)
 {
     int16_t slots[kHubYearSlots];
-    if (!gHubYearSource.yearSlots || !gHubYearSource.yearSlots(year, slots))
+    if (!MapYearSlots(year, slots))
         return 0;
     int32_t done = 0;
     for (int16_t level : slots)
-        if (level >= 0 && gHubYearSource.storyComplete && gHubYearSource.storyComplete(level))
+        if (level >= 0 && LevelStoryComplete(level))
             ++done;
     return done == kHubYearSlots ? 1 : done == 0 ? 0 : -1;
 }

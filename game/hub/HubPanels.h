@@ -9,14 +9,6 @@
 constexpr int32_t kHubYears = 4;
 constexpr int32_t kHubYearSlots = 6;
 
-struct HubYearSource {
-    // The level slots of a year (-1 none); false when the year has no table.
-    bool (*yearSlots)(int32_t year, int16_t out[kHubYearSlots]);
-    // Whether the level's area has its story completed.
-    bool (*storyComplete)(int16_t level);
-};
-extern HubYearSource gHubYearSource;
-
 // "have/total"; a total of 1 shows the tick glyph "$" or "X".
 void Hub_CounterText(char* out, int32_t size, int32_t have, int32_t total);
 

@@ -17,24 +17,57 @@ namespace {
 // Per year, how many of its six slots are complete.
 int gDone[kHubYears] = {};
 
+// The save record of an area: bit 21 of its third word marks the story complete. Area a is
+// the level a, the year a / 6's slot a % 6.
+uint8_t gRecord[16];
+const uint8_t* AreaRecordOf(int32_t area)
+{
+    std::memset(gRecord, 0, sizeof gRecord);
+    if (area % 6 < gDone[area / 6])
+        gRecord[10] = 0x20;
+    return gRecord;
+}
+const AreaSaveSource kSaves = {AreaRecordOf, nullptr};
+
+// The level-select map's table, six story entries a year, with the level table and the
+// area saves behind it.
 class HubPanelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gHubYearSource;
-        gHubYearSource.yearSlots = [](int32_t year, int16_t out[kHubYearSlots]) {
-            for (int i = 0; i < kHubYearSlots; ++i)
-                out[i] = static_cast<int16_t>(year * 10 + i);
-            return year >= 0 && year < kHubYears;
-        };
-        gHubYearSource.storyComplete = [](int16_t level) { return level % 10 < gDone[level / 10]; };
+        std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
+        std::memcpy(savedStarts_, gLevelMapYearStart, sizeof savedStarts_);
+        savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
+        for (int32_t y = 0; y < kHubYears; ++y) {
+            for (int32_t i = 0; i < kHubYearSlots; ++i) {
+                const int32_t n = y * kHubYearSlots + i;
+                LevelMapEntry& e = gLevelMapEntries[n];
+                e = LevelMapEntry{};
+                e.kind = 0;
+                e.year = int8_t(y + 1);
+                e.levelIndex = int16_t(n);
+                levels_[n].areaIndex = uint8_t(n);
+            }
+            gLevelMapYearStart[y] = &gLevelMapEntries[y * kHubYearSlots];
+        }
+        gLevelMapEntries[kLevelMapEntries - 1] = LevelMapEntry{};
+        gLevelMapEntries[kLevelMapEntries - 1].kind = kLevelMapBonus;
+        gLevels = levels_, gLevelCount = kHubYears * kHubYearSlots;
+        AreaSaves_SetSource(&kSaves);
     }
     void TearDown() override
     {
-        gHubYearSource = saved_;
+        std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
+        std::memcpy(gLevelMapYearStart, savedStarts_, sizeof savedStarts_);
+        gLevels = savedLevels_, gLevelCount = savedLevelCount_;
+        AreaSaves_SetSource(nullptr);
         memset(gDone, 0, sizeof gDone);
     }
-    HubYearSource saved_{};
+    LevelRecord levels_[kHubYears * kHubYearSlots];
+    LevelMapEntry savedEntries_[kLevelMapEntries];
+    LevelMapEntry* savedStarts_[kLevelMapYears] = {};
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedLevelCount_ = 0;
 };
 
 TEST_F(HubPanelsTest, NextYear)
