@@ -230,15 +230,15 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     KeepServiceTables(kept);
     kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
-    static const auto ownSlot = [](int32_t) -> int16_t { return 77; };
-    gHubCharacterServices.playerCharacter = ownSlot;
+    static const auto ownDependents = [](const uint16_t*, int32_t, uint16_t*, int32_t) { return int32_t{77}; };
+    gHubCharacterServices.dependents = ownDependents;
     Game_InstallHooks();
 
     EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
     EXPECT_NE(gAreaCharacterServices.slotCharacter, nullptr);
     EXPECT_NE(gAreaPurchaseServices.studs, nullptr);
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
-    EXPECT_EQ(gHubCharacterServices.playerCharacter(0), 77) << "a set entry stays";
+    EXPECT_EQ(gHubCharacterServices.dependents(nullptr, 0, nullptr, 0), 77) << "a set entry stays";
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gBalloonServices.levelClock, nullptr);

@@ -711,7 +711,7 @@ const HookTable kHookTables[] = {
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
-    RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
+    RY_HOOKS(gHubCharacterServices, dependents),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     RY_HOOKS(gAimServices, boltCone),
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
