@@ -1429,7 +1429,7 @@ const HookTable kHookTables[] = {
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices, levels),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
-    // drawSlot optional: no Part gives the wheel slots' glyphs; no slots are drawn.
+    // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices, wideLayout, project, studMultiplier, wheelOpen, drawSpell),
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
@@ -1460,7 +1460,7 @@ const HookTable kHookTables[] = {
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, playSound, changeLevel),
-    // applyBoughtSpells optional: no Part gives these routines; the code only marks the spell.
+    // applyBoughtSpells optional: no routine is given for it; the code only marks the spell.
     RY_HOOKS(gEnteredCodes, text),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,

@@ -477,7 +477,7 @@ void GamePanel::DrawPlayers()
             gPanelServices.drawSlotIcon(2 + player, x, y, kPanelIconSize, alpha);
         if (open > 0.0f && hud.drawSlot) {
             WheelSlotPlace slots[8];
-            PlayerHud_WheelSlots(x, y, 1.0f, 0.0f, wide, slots); // no Part turns the wheel: its slots rest
+            PlayerHud_WheelSlots(x, y, 1.0f, 0.0f, wide, slots); // nothing turns the wheel: its slots rest
             for (int32_t i = 0; i < 8; ++i)
                 if (slots[i].alpha > 0.0f)
                     hud.drawSlot(i, slots[i].x, slots[i].y, 1.0f, kWheelSlotColours[i], 128.0f * slots[i].alpha * open);
