@@ -21,10 +21,8 @@ protected:
     void SetUp() override
     {
         savedHints_ = gHints;
-        savedHooks_ = gHintHooks;
         savedWorld_ = gCurrentWorld;
         gHints = HintSystem{};
-        gHintHooks = HintHooks{};
         arena_.assign(4096, 0);
         uint8_t* cursor = arena_.data();
         records_ = Hint_BuildRecords(&cursor, 3, kRows);
@@ -35,7 +33,6 @@ protected:
     void TearDown() override
     {
         gHints = savedHints_;
-        gHintHooks = savedHooks_;
         gCurrentWorld = savedWorld_;
     }
     using Row = int32_t (*)(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
@@ -62,7 +59,6 @@ protected:
     WorldInfo world_;
     LevelRecord level_;
     HintSystem savedHints_;
-    HintHooks savedHooks_;
     WorldInfo* savedWorld_ = nullptr;
 };
 

@@ -219,9 +219,13 @@ struct HubTypes {
         gCollection.count = 4;
         kept(gSaveData, SaveData{}); // no save: every collected type is available
         keptHub = gHubCharacterServices;
-        gHubCharacterServices.playerCharacter = [](int32_t) { return int16_t(0); }; // both players are type 0
+        // Both players' slots hold a type-0 character while the list is built.
+        CharacterInstance* const slots[2] = {PlayerSlots[0], PlayerSlots[1]};
+        players[0].typeId = players[1].typeId = 0;
+        PlayerSlots[0] = &players[0], PlayerSlots[1] = &players[1];
         const int16_t area[] = {2, 0, 3, 0, -1};
         Hub_BuildAreaCharacterList(area);
+        PlayerSlots[0] = slots[0], PlayerSlots[1] = slots[1];
     }
     ~HubTypes()
     {
@@ -239,6 +243,7 @@ struct HubTypes {
     CharTable* keptTable;
     ResourceLoader* keptLoader;
     HubCharacterServices keptHub;
+    CharacterInstance players[2];
     ResContext level{};
     ResourceLoader loader{};
     CharRecord records[4];

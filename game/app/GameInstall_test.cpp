@@ -229,15 +229,15 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     KeepServiceTables(kept);
     kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
-    static const auto ownSlot = [](int32_t) -> int16_t { return 77; };
-    gHubCharacterServices.playerCharacter = ownSlot;
+    static const auto ownDependents = [](const uint16_t*, int32_t, uint16_t*, int32_t) { return int32_t{77}; };
+    gHubCharacterServices.dependents = ownDependents;
     Game_InstallHooks();
 
-    EXPECT_NE(gFrontEndTitleServices.bankPendingStuds, nullptr);
+    EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
     EXPECT_NE(gAreaCharacterServices.slotCharacter, nullptr);
     EXPECT_NE(gAreaPurchaseServices.studs, nullptr);
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
-    EXPECT_EQ(gHubCharacterServices.playerCharacter(0), 77) << "a set entry stays";
+    EXPECT_EQ(gHubCharacterServices.dependents(nullptr, 0, nullptr, 0), 77) << "a set entry stays";
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gBalloonServices.levelClock, nullptr);
@@ -576,7 +576,6 @@ TEST_F(GameInstallTest, InstallationGivesTheLevelsTheirFirstArea)
 namespace {
 
 std::vector<std::pair<int32_t, bool>> gGridIcons;
-bool gCodeAccept = false;
 
 class CollectionEndToEnd : public GameInstallTest {
 protected:
@@ -647,14 +646,13 @@ TEST_F(CollectionEndToEnd, ACodeUnlocksACollectedTypeAndTheGridShowsItAvailable)
     EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 0);
 
     // The player types the code on the code entry page and accepts.
-    gCodeEntryServices.readInput = [](const MenuState*, CodeEntryInput* in) { in->accept = gCodeAccept; };
     gCodeEntryServices.playSound = nullptr;
     const char* code = "SWORD7";
     for (int32_t i = 0; i < kCodeLength; ++i)
         gCodeEntry.slots[i] = static_cast<int8_t>(std::strchr(kCodeAlphabet, code[i]) - kCodeAlphabet);
-    gCodeAccept = true;
-    CodeEntry_Update(nullptr);
-    gCodeAccept = false;
+    MenuState page{};
+    page.outputs[12] = 1; // the page's accept output this frame
+    CodeEntry_Update(&page);
     EXPECT_GT(gCodeEntry.resultTimer, 0.0f);
     EXPECT_NE(gSaveData.characterUnlocks[0] & (1u << 2), 0u);
     EXPECT_EQ(gSaveData.characterBytes[2], 1);

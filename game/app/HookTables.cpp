@@ -381,9 +381,8 @@ const HookTable kHookTables[] = {
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
     RY_HOOKS(gStreakDraw, drawStrip),
-    RY_HOOKS(gHubMenuPageSources, playerPad, frameTime),
+    RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
-    RY_HOOKS(gGameTimerServices, worldTextUpdate),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
     RY_HOOKS(gClipListServices, movieFind, movieName, gameText, textIsMissing, areaStoryComplete, gameComplete,
@@ -454,7 +453,7 @@ const HookTable kHookTables[] = {
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gGamePanelServices, playSound, paused, scene, blocked),
+    RY_HOOKS(gGamePanelServices, playSound),
     RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
              clearView, setStillOpacity),
     RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
@@ -463,7 +462,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
              recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
-    RY_HOOKS(gEpisodeMenuServices, entryCount, entryUnlocked, chooseEntry, resetMenus),
+    RY_HOOKS(gEpisodeMenuServices, entryCount, chooseEntry),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
     RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
@@ -489,8 +488,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
-    RY_HOOKS(gTitleLogoServices, drawLetterbox, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode,
-             levelChangePending),
+    RY_HOOKS(gTitleLogoServices, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode, levelChangePending),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
@@ -638,7 +636,7 @@ const HookTable kHookTables[] = {
              playSound, worldText),
     // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
     // character icons
-    RY_HOOKS(gCodeEntryServices, readInput, playSound, pop, printGlyph, printText, suppressed),
+    RY_HOOKS(gCodeEntryServices, playSound, pop, printGlyph, printText),
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
@@ -650,8 +648,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
              push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
-             setSelectedLevel, openSelection, startSuperstory, startVehicleBonus, frozen, leaveToHub),
-    RY_HOOKS(gHubYearSource, yearSlots, storyComplete),
+             setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
     RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
              spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     // game/gizmos, game/locomote, game/specials, game/items
@@ -677,8 +674,7 @@ const HookTable kHookTables[] = {
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
-    RY_HOOKS(gHubCharacterServices, playerCharacter, dependents),
-    RY_HOOKS(gShopLevelSelectServices, fadeLevel, clock),
+    RY_HOOKS(gHubCharacterServices, dependents),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     RY_HOOKS(gAimServices, boltCone),
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
@@ -842,7 +838,6 @@ const HookTable kHookTables[] = {
     // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
     // marks no hint and shows only its spade effects.
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
-    // dimAll optional: the screens keep no dim-all setting; cells dim only for unavailable types.
     RY_HOOKS(gGridServices, coverLevel, drawIcon),
     // levelUnlocked optional: the game keeps no unlock table of levels; hints complete only by their saved bit.
     RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
@@ -854,7 +849,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
-    RY_HOOKS(gCauldronServices, frameTime, widescreen, quickLevel),
     // giveLetterCollectable optional: the save data keeps no collectable rows; a letter door pays its reward in studs.
     RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
@@ -875,7 +869,7 @@ const HookTable kHookTables[] = {
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
     // casterOf has no carrier to answer and charge bolts fly straight.
-    RY_HOOKS(gBoltServices, endBolt, playSound, markHintSeen, cameraJolt),
+    RY_HOOKS(gBoltServices, endBolt, playSound, cameraJolt),
     // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
     // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
     // form record) and the form swap is not given; without them no form swaps or returns.
@@ -1080,9 +1074,6 @@ const HookTable kHookTables[] = {
     // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game
     // camera as it is.
     RY_HOOKS(gCameraCutServices),
-    // overlayLevel, panelLevel optional: the HUD keeps no overlay or panel level; hints show unless another rule holds
-    // them.
-    RY_HOOKS(gHintHooks),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
@@ -1295,34 +1286,26 @@ const HookTable kHookTables[] = {
              pathSteering),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
-    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, inFirstSpecialLevel, shopLevelSelect,
-             setMenuInputMode, transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer,
-             frameTime, playSound, resume),
+    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, shopLevelSelect, setMenuInputMode,
+             transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer, frameTime, playSound,
+             resume),
     // pairing is optional.
     // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
-    // finishSpecialRun optional: no special-run finishing step is built; the special run's flags are still set.
     // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
-    // releaseHeld, resetItems optional: the item manager's held release and slot reset are not built; kept as is.
+    // releaseHeld optional: the item manager's held release is not built; kept as is.
     // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
     // releaseActiveCharacters, resetAreaSystems optional: the area change's releases are not built; none run here.
-    // resetPhysicsQueries, releaseFrameworkResources optional: the query and resource-list resets are not built.
+    // resetPhysicsQueries optional: the query reset is not built.
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
-    RY_HOOKS(gLevelEndServices, startCutscene, playerCharacter),
-    // createWatcher, evaluateWatchers, updateWatchers optional: no spell-it watchers are built; no displays.
-    // markHubVisited optional: the game progress keeps no hub-visited mark.
-    // findConveyor, findFountain, vaultBankStart optional: those hub objects are not built; the steps do nothing.
-    // setAfterReturnHook optional: no after-return hook is built; returning to the hub runs no extra step.
-    // findPlaceholders, placePlaceholders optional: the door placeholders are not built; no placeholder is placed.
+    RY_HOOKS(gLevelEndServices, playerCharacter),
+    // createWatcher optional: no spell-it watchers are built; no displays.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
-    // arrivedFromCutscene optional: no arrived-from-cutscene flag is kept; the shop zone follows the players.
-    // chosenEpisode, chosenArea optional: the episode and area door choice is not built; the hub focus stays off.
-    RY_HOOKS(gHubLevelServices, setMessage, resolveDoorLists, runScript, clearLevelLaunch, topMenu, menuBelowTop,
-             anyMenuOpen, systemMenuActive, pushMenu, dismissHint, hidePanelCounters, showCounters, playersInZone,
-             isStartHubLevel, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, shopTick, selectCategory,
-             freePlay, levelLaunch, transitionRunning, nearLevelDoor, clock, frameTime, drawHud, setTargetLevel,
-             playSound, characterStateUpdate),
-    // builderLeaveBlocked, builderKeep, inBuilderHubLevel optional: the builder's queries are not built; plain choices.
+    // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
+    RY_HOOKS(gHubLevelServices, runScript, clearLevelLaunch, topMenu, anyMenuOpen, pushMenu, dismissHint, showCounters,
+             playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, selectCategory, levelLaunch,
+             frameTime, setTargetLevel, playSound),
+    // builderLeaveBlocked, builderKeep optional: the builder's queries are not built; plain choices.
     // builderQuitTitle, builderQuitMessage optional: the builder's quit texts are not built; no title is shown.
     // detachPerLevelRecords, clearPerLevelWords optional: characters keep no per-level records; nothing to clear.
     // clearResumeMarker optional: levels keep no resume marker; the resume flag is never 1.
@@ -1333,88 +1316,71 @@ const HookTable kHookTables[] = {
              inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave, levelCompleted, returnToArrivalName,
              returnToLevelName, firstSpecialLevel, presetCharacter, setPresetLeave, presetLevel, applyVaultArrival,
              lastPlayedLevel, setDoorLevelName, defaultHubLevel, areaKind7Destination, recordArrivalCharacters,
-             hubReturnLevel, statusNameSlot, attractMode, areaFlags, areaTypeText, inHubArea, clock),
-    // drawIcon, screenFade optional: the status scene's nine page icons are not built; the pages draw without them.
-    // takeLesson optional: no lesson path after the status screen is built; the menus are popped.
+             hubReturnLevel, statusNameSlot, attractMode, areaTypeText, inHubArea, clock),
+    // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
     // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
     // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
-    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, demo, startFade, fadeLevel,
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, startFade, fadeLevel,
              chooseNextLevel, pressed, saveGame, popMenus, requestSave, menuBusy, goldBricks, takeUnlock, markUnlocked),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
     // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
-    // drawAreaIconRow, areaPanelHook optional: no area icon row or panel hook is built; counters only.
     RY_HOOKS(gHubHudSources, goldBrickTotal, widescreen, characterIconScale, goldBricksHeld, episodeBestTime,
-             episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawShopHud, drawBar,
-             drawCharacterIcon, frameTime),
+             episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawBar,
+             drawCharacterIcon),
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
-    // freePlayList optional: areas carry no free-play list; the default characters are used.
     RY_HOOKS(gAreaCharacterServices, isAvailable, slotCharacter),
     // builderRefuses, leaveBlocked optional: the builder's refusal and leave-block queries are not built; both no.
-    // builderPlay, builderTakeBack, builderText optional: the builder's actions and texts are not built; none run.
+    // builderPlay, builderTakeBack optional: the builder's actions are not built; none run.
     // dropOutBlocked optional: no Part sets a drop-out block flag; the drop-out line shows with two players.
-    // specialArea optional: the game lists no special areas; the leave line falls to the later rules.
     RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, levelRedirect,
-             playerControlled, resume, dropOutPausingPlayer, levelFlags, levelFlags2, areaFlags, freePlay,
-             presetCharacter, doorWebArea, areaTypeText),
+             playerControlled, resume, dropOutPausingPlayer),
     // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
     RY_HOOKS(gHubMenuServices, playSound, menuBelow, pop, push, transitionCovers, areaFlags, storyCompleted, levelDone,
-             setNextLevel, freePlay, introductionLevel, setContinueLevel, clearTakeOverBlock, startCoverTransition,
-             tutorialLevel, selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory,
-             switchMapOff),
-    // quickLoad optional: the game has no quick-load switch; loads take the full path.
+             setNextLevel, freePlay, introductionLevel, setContinueLevel, startCoverTransition, tutorialLevel,
+             selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory, switchMapOff),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
-    // loadHubExtras optional: no hub extras are built; nothing extra loads.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
-             startMapMusic, stopMapMusic, destroySounds, pushContext, prepareAreaData, loadScene, addScene, loadSets,
-             broadcastGizmos, setLoadMode, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel,
-             areaName, printText),
+             startMapMusic, stopMapMusic, pushContext, prepareAreaData, loadScene, addScene, loadSets, loadCharacters,
+             loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName, printText),
     // setRestrictedEntry, menuRestricted optional: the system menu has no restricted entry; all stay available.
     // restoreSavedTables, applyGameRules optional: no saved tables or rule re-apply are built; nothing runs.
     // closeMenuFlow optional: the system menu flow closes itself; nothing more to close.
     RY_HOOKS(gFrontEndEventServices, menuFlow, currentLevelIndex, updateSkinCamera, displaySetting, setDisplayFlag,
              inSpecialLevel, returnToSpecialLevel, gameMode),
-    // fallOff, sampleOverride, groupOverride optional: level records keep no sound settings; the lines are dropped.
-    // sampleUngroup, sampleDisable optional: level records keep no sound settings; the lines are dropped.
-    RY_HOOKS(gLevelSoundReaders),
     // listedGroup optional: areas list no group byte; the level keeps its own group.
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices, levels),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
-    // builderHandles optional: the builder's piece-character query is not built; the name is always shown.
-    // wheelAngle, drawSlot optional: no Part gives the wheel slots' glyphs or angle; no slots are drawn.
-    RY_HOOKS(gPlayerHudServices, wideLayout, project, clock, studMultiplier, wheelOpen, drawSpell),
+    // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
+    RY_HOOKS(gPlayerHudServices, wideLayout, project, studMultiplier, wheelOpen, drawSpell),
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
-    // levelLoaded optional: no Part names the level-loaded query here; mode 1 waits for the transition only.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
-    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, clock, playSound,
-             fadeMusic, returnToFirstSpecial, closeWindow, transitionRunning, loadLevel),
+    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, playSound,
+             fadeMusic, returnToFirstSpecial, closeWindow, loadLevel),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    // builtInSettingsPages optional: no Part sets it on the desktop; the options page lists the settings pages.
-    // confirmQuestion optional: no page sets a confirmed action; accepting plays the sound only.
-    // runDoor optional: the door follow-up's door operation is not built; the page only closes.
-    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, pageBelow, push, pop,
-             saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy, destinationLevel, setNextLevel,
-             coverWithTransition, selectLanguage, playNamed, markCompleted, currentPage, readInput),
+    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, pageBelow, push, pop, saveDeviceReady, saveAllowed,
+             requestSave, saveBusy, destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed,
+             markCompleted, readInput),
     // pushStatusScreen optional: no status screen menu push is built; the unlock is still recorded.
     // zorezirObject, characterIcon optional: no zorezir kinds or crest icons are built; the flying icons draw nothing.
     RY_HOOKS(gCrests),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
-    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags),
+    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed),
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
@@ -1425,40 +1391,33 @@ const HookTable kHookTables[] = {
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, playSound, changeLevel),
-    // applyBoughtSpells, refreshSpellWheel optional: no Part gives these routines; the code only marks the spell.
+    // applyBoughtSpells optional: no routine is given for it; the code only marks the spell.
     RY_HOOKS(gEnteredCodes, text),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
-    // titleHook is optional.
     // languageName optional: the title shows no language name.
     // creditsRedirect optional: no area redirects to the credits.
-    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, bankPendingStuds, drawFaded,
-             transition, clearSceneSlotBits, stopMusic),
+    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, drawFaded),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
-    RY_HOOKS(gHubLabelSources, have),
-    // iconRowMode optional: no Part gives the icon row's per-level mode value; the icons rest at the raised row.
-    // ridingForbidden optional: no level flag forbids riders' hearts; a rider's hearts are drawn.
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, iconValid, drawSlotIcon, prepareSlot, drawSpecial,
-             specialValid, coverLevel, padConnected, pushPad, popPad, gameText, specialLevel, heartsOf),
-    // currentView, facing optional: world texts draw in the single engine view; no per-view facing test.
-    RY_HOOKS(gWorldTextServices, viewCount, viewData, project, cameraRight, viewPlayer, paused, print, drawObject,
-             playSound, rumbleAll, cameraShake, clockFraction, narrowLayout),
+    RY_HOOKS(gHubLabelSources),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
+             heartsOf),
+    RY_HOOKS(gWorldTextServices, print, drawObject, playSound),
     // showHubMessage optional: no hub message page is built; a purchase shows no message.
     // spellsChanged optional: no Part gives the spell recompute or wheel rebuild; nothing runs.
     RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, characterUnlocked, characterBought,
              markCharacterBought),
     // playModeFlags optional: no game-wide play-mode flags are set.
-    // pathPoint optional: shop paths are not built; the shop camera stays put.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
-    RY_HOOKS(gCharSelectServices, playSound, jolt, available, leave, allReady, random, ordinaryArea, resetMenus,
-             startLevel, startFreePlay, playerCharacter, playerPresent),
+    RY_HOOKS(gCharSelectServices, playSound, jolt, available, allReady, random, ordinaryArea, resetMenus, startLevel,
+             startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
     RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
-             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, musicSetting, setMusicVolume, stopMusic,
-             requestNextLevel, completion, currentLevelIsStatus),
+             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, setMusicVolume, stopMusic, requestNextLevel,
+             completion),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
@@ -1469,21 +1428,17 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    // drawNotice optional: no Part gives the notice hook's drawing; the page draws nothing but keeps its timing.
     RY_HOOKS(gNoticePageServices, requestSave, resume, setStickLook),
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
-    // drawRings optional: no ring objects are built; the panel draws without rings.
-    RY_HOOKS(gHubPanelDraw, print, drawIcon, clock),
-    // requiredCount optional: no Part gives the required count; it reads 0.
-    RY_HOOKS(gStatusCounterSources),
+    RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // resetSelection optional: the level table's selection reset is not built; the selection stays.
     RY_HOOKS(gStatusScreen, open, update, draw),
     // drawDigit optional: no digit objects are built; the counter prints its digits as text.
-    RY_HOOKS(gShopCounterServices, frameTime, checkCode, clipCount, clipAvailable, clipPlay),
+    RY_HOOKS(gShopCounterServices, checkCode, clipCount, clipAvailable, clipPlay),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

@@ -229,9 +229,7 @@ TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNex
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
     const CharTypeStreamServices savedStream = gCharTypeStreamServices;
-    const HubLevelServices hub = gHubLevelServices;
     const PlayerTable savedTable = gPlayerTable;
-    ASSERT_EQ(hub.characterStateUpdate, HubCharacterStateUpdate) << "the hub's default runs the characters' update";
 
     ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
     gCharTypeStreamServices.streamingContext = level;

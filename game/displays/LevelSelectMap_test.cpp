@@ -72,7 +72,6 @@ protected:
     void SetUp() override
     {
         savedServices_ = gLevelMapServices;
-        savedYears_ = gHubYearSource;
         for (int i = 0; i < kLevelMapEntries; ++i)
             savedNames_[i] = gLevelMapEntries[i].levelName;
         gLevelMapEntries[0].levelName = "Y1Charms";
@@ -109,7 +108,6 @@ protected:
         s.currentMenu = [] { return 17; };
         s.startCameraBlend = [](float seconds) { gBlends.push_back(seconds); };
         gLevelMapServices = s;
-        gHubYearSource = HubYearSource{};
         gBlends.clear();
         theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
         std::snprintf(world_->levelPath, sizeof world_->levelPath, "levels\\hub\\board");
@@ -120,7 +118,7 @@ protected:
     {
         board_.LevelUnload(nullptr);
         gLevelMapServices = savedServices_;
-        gHubYearSource = savedYears_;
+        AreaSaves_SetSource(nullptr);
         for (int i = 0; i < kLevelMapEntries; ++i)
             gLevelMapEntries[i].levelName = savedNames_[i];
         theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
@@ -136,7 +134,6 @@ protected:
     static std::vector<float> gBlends;
     LevelSelectMap board_;
     LevelMapServices savedServices_;
-    HubYearSource savedYears_;
     const char* savedNames_[kLevelMapEntries];
     LevelRecord levels_[2];
     std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
@@ -176,12 +173,12 @@ TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAn
     EXPECT_FLOAT_EQ(board_.centre[0], 0.25f);
 
     // Year 2 open: the pointer goes on and the camera blends to the top right.
-    gHubYearSource.yearSlots = [](int32_t year, int16_t out[kHubYearSlots]) {
-        for (int i = 0; i < kHubYearSlots; ++i)
-            out[i] = year == 1 && i == 0 ? 1 : -1;
-        return true;
-    };
-    gHubYearSource.storyComplete = [](int16_t level) { return level == 1; };
+    // The save marks the second year's forest area (area 1) story complete.
+    static uint8_t forest[16];
+    forest[10] = 0x20; // bit 21 of the record's third word
+    static const AreaSaveSource saves = {[](int32_t area) -> const uint8_t* { return area == 1 ? forest : nullptr; },
+                                         nullptr};
+    AreaSaves_SetSource(&saves);
     for (int frame = 0; frame < 300; ++frame)
         board_.Update(1.0f / 30.0f);
     EXPECT_EQ(board_.yearUnlocked[1], 1);

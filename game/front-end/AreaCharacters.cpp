@@ -203,10 +203,7 @@ void AreaCharacters_Build(int16_t player1, int16_t player2, int32_t areaIndex)
     } else if (!(flags & kAreaBonus)) {
         if (!FreePlayable(gPlayerCharacterTable[1]))
             gPlayerCharacterTable[1] = gPlayerCharacterTable[0];
-        const CharIdEntry* list = S().freePlayList ? S().freePlayList(area) : nullptr;
-        for (const CharIdEntry* e = list; e && e->character != kCharIdEnd; ++e)
-            if (AreaCharacters_Add(static_cast<int16_t>(e->character), 1, kCharSourceStory))
-                ++l.extraEntries;
+        // Areas carry no free-play list: the default characters are used.
     } else if (!HubPlayable(gPlayerCharacterTable[1])) {
         gPlayerCharacterTable[1] = gPlayerCharacterTable[0];
     }

@@ -53,8 +53,6 @@ struct AreaCharacterServices {
     bool (*isAvailable)(int16_t id);
     // The character a player's slot plays now (-1 none).
     int16_t (*slotCharacter)(int32_t player);
-    // The area's free-play list (ended by 0xFFFF; null: none).
-    const struct CharIdEntry* (*freePlayList)(const AreaRecord* area);
 };
 extern AreaCharacterServices gAreaCharacterServices;
 // Puts the game's routines into the services still empty.

@@ -196,7 +196,6 @@ AreaLoadServices DefaultServices()
     s.lastPlayedLevel = LastPlayed;
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.destroySounds = DestroySounds;
     s.musicLevel = MusicLevel;
     s.setMusicLevel = SetMusicLevel;
     s.startMapMusic = StartMapMusic;
@@ -207,8 +206,6 @@ AreaLoadServices DefaultServices()
     s.loadScene = LoadSceneAt;
     s.addScene = AddAreaScene;
     s.loadSets = LoadSets;
-    s.broadcastGizmos = BroadcastGizmos;
-    s.setLoadMode = SetLoadMode;
     s.loadCharacters = LoadCharacters;
     s.loadCharacterScenes = LoadCharacterScenes;
     s.startLevel = StartLevel;
@@ -478,8 +475,7 @@ void WorldMap_Update(KuboGameThing* thing)
         gLetterboxAmount = 0.0f;
         if (S().stopMapMusic)
             S().stopMapMusic();
-        if (S().destroySounds)
-            S().destroySounds();
+        DestroySounds();
         if (S().setMusicLevel)
             S().setMusicLevel(gAreaLoad.savedMusicLevel);
         gAreaLoad.backgroundLoad = 0;
@@ -647,18 +643,15 @@ void LoadAreaData(int32_t fromBackground)
         std::snprintf(path, sizeof path, "levels\\%s\\KuboSets.txt", folder);
         if (S().loadSets && gAreaRegion.cursor)
             S().loadSets(path, &gAreaRegion.cursor, gAreaRegion.end);
-        if (S().broadcastGizmos)
-            S().broadcastGizmos();
+        BroadcastGizmos();
         gAreaLoadedData.vehicleScene =
             (flags & (kAreaVehicle | kAreaBonus)) ? LoadAreaScene("stuff\\vehicle_things.gsc", 4) : nullptr;
         gAreaLoadedData.iconScene = nullptr;
         if (flags & kAreaFlagDoorWeb) {
             uint32_t previousMode = 0;
-            if (S().setLoadMode)
-                S().setLoadMode(0, &previousMode);
+            SetLoadMode(0, &previousMode);
             gAreaLoadedData.iconScene = LoadAreaScene("stuff\\icons\\icons_all.gsc", 64);
-            if (S().setLoadMode)
-                S().setLoadMode(previousMode, nullptr);
+            SetLoadMode(previousMode, nullptr);
         }
     }
     Scope("LoadAreaData_AreaScenes", false);
@@ -698,7 +691,7 @@ void LoadAreaData(int32_t fromBackground)
         for (int32_t i = 0; i < gAreaCharacters.count && i < kAreaCharacterCapacity; ++i) {
             const AreaCharacterEntry& e = gAreaCharacters.entries[i];
             ids[n] = e.id;
-            loads[n] = Ask(S().quickLoad) && !(flags & kAreaFlagDoorWeb) && e.load != 2 ? 0 : e.load;
+            loads[n] = e.load; // the game has no quick-load switch: loads take the full path
             ++n;
         }
         if (S().loadCharacters && !S().loadCharacters(ids, loads, n, &gAreaRegion.cursor, gAreaRegion.end))
@@ -713,8 +706,7 @@ void LoadAreaData(int32_t fromBackground)
     gAreaLoadedData.extrasKind = 0;
     if (change && area) {
         const int32_t kind = (flags & kAreaFlagDoorWeb) ? 4 : (flags & kAreaFlagBuilder) ? 2 : 0;
-        if (kind && S().loadHubExtras)
-            S().loadHubExtras(kind);
+        // No hub extras are built: nothing more loads for the kind.
         gAreaLoadedData.extrasKind = kind;
     }
     const bool roomLeft = gAreaRegion.cursor && gAreaRegion.cursor < gAreaRegion.end;

@@ -112,27 +112,23 @@ struct AreaLoadServices {
     // Game settings and flags.
     bool (*presetCharacters)();
     bool (*lastPlayedLevel)(const LevelRecord** level); // a last-played level is recorded
-    bool (*quickLoad)();
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // Music and sound around the map screen: the music level kept across the
-    // screen, the level's music fading out while the screen is up, and its
-    // tracks stopped when the screen ends.
+    // Music around the map screen: the music level kept across the screen and
+    // the level's music fading out while the screen is up.
     float (*musicLevel)();
     void (*setMusicLevel)(float level);
     void (*startMapMusic)();
     void (*stopMapMusic)();
-    void (*destroySounds)();
     // Memory contexts.
     void (*pushContext)(const char* name);
-    // The area's game data, its doors, its brick sets and the gizmo managers.
-    void (*prepareAreaData)(int32_t area, int32_t level);
+    // The area's game data, its doors and its brick sets.
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     void (*loadSets)(const char* path, uint8_t** cursor, uint8_t* end);
-    void (*broadcastGizmos)();
-    void (*setLoadMode)(uint32_t mode, uint32_t* previous);
+    // Reads the area's text file: its character lists and super counters.
+    void (*prepareAreaData)(int32_t area, int32_t level);
     // The characters: load them and their models into a resource context
     // made in the region (false: failed), and their scenes.
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,
@@ -140,8 +136,7 @@ struct AreaLoadServices {
     void (*loadCharacterScenes)();
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
-    // The hub extras of a kind, and the level's share of the region.
-    void (*loadHubExtras)(int32_t kind);
+    // The level's share of the region.
     void (*splitForLevel)(int32_t kind, uint8_t** cursor, uint8_t* end);
     // Gives the area region its memory when it has none yet.
     void (*claimRegion)();

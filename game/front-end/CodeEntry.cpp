@@ -69,12 +69,10 @@ bool Suppressed() { return gMenuText.counting != 0 || gMenuText.hideText != 0; }
 CodeEntryServices CodeEntryServices_Defaults()
 {
     CodeEntryServices s;
-    s.readInput = ReadMenuInput;
     s.playSound = GameSound_Play;
     s.pop = Menu_Pop;
     s.printGlyph = PrintGlyph;
     s.printText = PrintText;
-    s.suppressed = Suppressed;
     return s;
 }
 CodeEntryServices gCodeEntryServices = CodeEntryServices_Defaults();
@@ -139,8 +137,7 @@ void CodeEntry_Update(MenuState* state)
     if (e.result && e.resultTimer > 0.0f)
         e.resultTimer -= Game_FrameTime;
     CodeEntryInput in;
-    if (gCodeEntryServices.readInput)
-        gCodeEntryServices.readInput(state, &in);
+    ReadMenuInput(state, &in);
     int8_t& slot = e.slots[e.cursor];
     if (in.accept) {
         char code[kCodeLength + 1];
@@ -171,7 +168,7 @@ void CodeEntry_Update(MenuState* state)
 void CodeEntry_Draw(MenuState*)
 {
     const CodeEntryServices& s = gCodeEntryServices;
-    if ((s.suppressed && s.suppressed()) || !s.printGlyph)
+    if (Suppressed() || !s.printGlyph)
         return;
     const CodeEntryState& e = gCodeEntry;
     const float fade = gMenuInput.fade;

@@ -36,13 +36,11 @@ struct CodeEntryInput {
     bool down = false;
 };
 struct CodeEntryServices {
-    void (*readInput)(const MenuState* state, CodeEntryInput* input) = nullptr;
     void (*playSound)(int32_t id) = nullptr;
     int32_t (*pop)() = nullptr;
     // Glyph and text printing of the page (null: nothing drawn).
     void (*printGlyph)(const char* glyph, float x, float y, float scale, uint8_t alpha) = nullptr;
     void (*printText)(const char* text, float y, uint8_t alpha) = nullptr;
-    bool (*suppressed)() = nullptr;
 };
 extern CodeEntryServices gCodeEntryServices;
 CodeEntryServices CodeEntryServices_Defaults();

@@ -8,6 +8,8 @@
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/hud/GameTimers.h"
 #include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,6 @@
 namespace {
 
 std::vector<int32_t> gSounds;
-CodeEntryInput gNextInput;
 int32_t gPops = 0;
 
 // The page over a collection of the test's own, an extras list of two rows
@@ -47,7 +48,6 @@ protected:
         std::strcpy(rows_[1].code, "QUICK1");
         gCodeEntry = CodeEntryState{};
         gCodeEntryServices.playSound = [](int32_t id) { gSounds.push_back(id); };
-        gCodeEntryServices.readInput = [](const MenuState*, CodeEntryInput* in) { *in = gNextInput; };
         gCodeEntryServices.pop = []() { return ++gPops; };
         gSounds.clear();
         gPops = 0;
@@ -68,9 +68,12 @@ protected:
     }
     void Press(CodeEntryInput in)
     {
-        gNextInput = in;
-        CodeEntry_Update(nullptr);
-        gNextInput = CodeEntryInput{};
+        // The page's menu outputs this frame: up, down, left, right, accept and back.
+        MenuState state{};
+        const bool pressed[6] = {in.up, in.down, in.left, in.right, in.accept, in.back};
+        for (int32_t i = 0; i < 6; ++i)
+            state.outputs[8 + i] = pressed[i] ? 1 : 0;
+        CodeEntry_Update(&state);
     }
     void Type(const char* code)
     {
@@ -207,7 +210,8 @@ TEST_F(CodeEntry, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTheRes
     gCodeEntryServices.printText = [](const char* t, float y, uint8_t alpha) { gPrinted.push_back({t, 0, y, 0, alpha}); };
     gGameTimers.free.time = 0.0f;
     gMenuInput.fade = 1.0f;
-    gCodeEntryServices.suppressed = nullptr;
+    const MenuTextSettings savedText = gMenuText;
+    gMenuText.counting = gMenuText.hideText = 0;
     gCodeEntry.cursor = 2;
     gPrinted.clear();
     CodeEntry_Draw(nullptr);
@@ -238,10 +242,11 @@ TEST_F(CodeEntry, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTheRes
     ASSERT_EQ(gPrinted.size(), 8u);
     EXPECT_EQ(gPrinted[0].alpha, 56);
     EXPECT_NEAR(gPrinted[0].x, -0.875f + 0.0035f, 1e-5f);
-    gCodeEntryServices.suppressed = [] { return true; };
+    gMenuText.hideText = 1; // the menu hides its text
     gPrinted.clear();
     CodeEntry_Draw(nullptr);
     EXPECT_TRUE(gPrinted.empty());
+    gMenuText = savedText;
 }
 
 } // namespace

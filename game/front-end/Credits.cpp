@@ -71,16 +71,6 @@ void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, null
 int32_t RealCutscenePlaying() { return gCutscenePlaying != 0; }
 // The menu level's pressed buttons against the skip mask (start or cross).
 int32_t RealSkipPressed(MenuState* state) { return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0; }
-// The level music volume of the save record's settings (master x music, in
-// tenths); 1.0 without a save record.
-float RealMusicSetting()
-{
-    if (!gSaveData.options)
-        return 1.0f;
-    const auto* audio = reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset);
-    auto tenths = [](uint8_t v) { return std::fmin(static_cast<float>(v), 10.0f) / 10.0f; };
-    return tenths(audio->master) * tenths(audio->music);
-}
 void RealStopMusic()
 {
     GameMusic_Reset();
@@ -107,10 +97,6 @@ int32_t RealCompletion(int32_t* total)
 {
     *total = static_cast<int32_t>(gCompletion.maximum);
     return gSaveData.block.data ? Completion_Points() : 0;
-}
-int32_t RealCurrentLevelIsStatus()
-{
-    return gStatusLevel && gCurrentWorld && gCurrentWorld->level == gStatusLevel;
 }
 
 void PrintBox(const char* text, float x, float y, float scale, uint32_t flags, const uint8_t* rgb, float width,
@@ -280,6 +266,20 @@ void ReadStyleLine(RyParser* p, int32_t kind, Placement* place)
 
 } // namespace
 
+float Credits_MusicSetting()
+{
+    if (!gSaveData.options)
+        return 1.0f;
+    const auto* audio = reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset);
+    auto tenths = [](uint8_t v) { return std::fmin(static_cast<float>(v), 10.0f) / 10.0f; };
+    return tenths(audio->master) * tenths(audio->music);
+}
+
+bool Credits_CurrentLevelIsStatus()
+{
+    return gStatusLevel && gCurrentWorld && gCurrentWorld->level == gStatusLevel;
+}
+
 CreditStyle gCreditStyles[kCreditStyles] = {
     kStyleStart[0], kStyleStart[1], kStyleStart[2], kStyleStart[3], kStyleStart[4], kStyleStart[5],
 };
@@ -296,12 +296,10 @@ CreditsServices gCreditsServices = [] {
     s.cutscenePlaying = RealCutscenePlaying;
     s.skipPressed = RealSkipPressed;
     s.systemMenuActive = SystemMenu_Active;
-    s.musicSetting = RealMusicSetting;
     s.setMusicVolume = GameMusic_SetVolume;
     s.stopMusic = RealStopMusic;
     s.requestNextLevel = RealRequestNextLevel;
     s.completion = RealCompletion;
-    s.currentLevelIsStatus = RealCurrentLevelIsStatus;
     return s;
 }();
 
@@ -450,7 +448,7 @@ void Credits_Reset()
     gCredits.exitTimer = 0.0f;
     gCredits.phase = 0;
     gCredits.titleCardSounds = 0;
-    const bool status = gCreditsServices.currentLevelIsStatus && gCreditsServices.currentLevelIsStatus();
+    const bool status = Credits_CurrentLevelIsStatus();
     if (!status && gCreditsServices.resetStatusCounters)
         gCreditsServices.resetStatusCounters();
 }
@@ -497,7 +495,7 @@ void Credits_Update(MenuState* state)
             c.titleCardTimer += dt;
         return;
     }
-    const float setting = gCreditsServices.musicSetting ? gCreditsServices.musicSetting() : 1.0f;
+    const float setting = Credits_MusicSetting();
     auto setVolume = [](float v) {
         if (gCreditsServices.setMusicVolume)
             gCreditsServices.setMusicVolume(v);

@@ -67,17 +67,20 @@ struct CreditsServices {
     int32_t (*cutscenePlaying)() = nullptr;
     int32_t (*skipPressed)(MenuState* state) = nullptr;
     int32_t (*systemMenuActive)() = nullptr;
-    float (*musicSetting)() = nullptr; // 1.0 without a save record
     void (*setMusicVolume)(float volume) = nullptr;
     void (*stopMusic)() = nullptr;
     void (*requestNextLevel)() = nullptr;
     // The save record's completion counter (0 without one) and the total.
     int32_t (*completion)(int32_t* total) = nullptr;
-    int32_t (*currentLevelIsStatus)() = nullptr;
     void (*resetStatusCounters)() = nullptr;
 };
 extern CreditsServices gCreditsServices;
 
+// The level music volume of the save record's settings (master x music, in
+// tenths); 1.0 without a save record.
+float Credits_MusicSetting();
+// The loaded level is the status screen's.
+bool Credits_CurrentLevelIsStatus();
 // "stuff\text\<stem>_credits.txt"; nothing for a null buffer or size below 1.
 void Credits_MakeFilePath(char* buffer, int32_t size, int32_t language);
 // The level's initialisation: the line table and its texts from the region.

@@ -423,15 +423,15 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     EXPECT_EQ(g.skipPressed(nullptr), 0);
 
     gSaveData.options = nullptr;
-    EXPECT_FLOAT_EQ(g.musicSetting(), 1.0f);
+    EXPECT_FLOAT_EQ(Credits_MusicSetting(), 1.0f);
     uint8_t options[16] = {};
     auto* audio = reinterpret_cast<AudioOptions*>(options + kAudioOptionsOffset);
     audio->music = 8;
     audio->master = 5;
     gSaveData.options = options;
-    EXPECT_FLOAT_EQ(g.musicSetting(), 0.4f);
+    EXPECT_FLOAT_EQ(Credits_MusicSetting(), 0.4f);
     audio->master = 10;
-    EXPECT_FLOAT_EQ(g.musicSetting(), 0.8f);
+    EXPECT_FLOAT_EQ(Credits_MusicSetting(), 0.8f);
 
     // The fade-out's stop resets the music state (the sound layer is absent here).
     const GameMusicState savedMusic = gGameMusic;
@@ -457,9 +457,9 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     world.level = &levels[2];
     gCurrentWorld = &world;
     gStatusLevel = &levels[2];
-    EXPECT_EQ(g.currentLevelIsStatus(), 1);
+    EXPECT_TRUE(Credits_CurrentLevelIsStatus());
     gStatusLevel = &levels[0];
-    EXPECT_EQ(g.currentLevelIsStatus(), 0);
+    EXPECT_FALSE(Credits_CurrentLevelIsStatus());
 
     // A pending level is taken once and cleared; the repeats of the following
     // frames leave the change as asked.

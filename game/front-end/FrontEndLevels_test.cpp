@@ -147,13 +147,6 @@ TEST_F(FrontEndLevelsTest, TheGamesLevelRowsResolveTheHubLevelsAndTheStartHub)
         EXPECT_EQ(gStartHubLevel, &levels_[3]);
         EXPECT_EQ(Hub_LevelNumber(&levels_[5]), 4);
         EXPECT_EQ(Hub_LevelNumber(&levels_[2]), 0);
-        // The notice zones count in the start hub only.
-        ASSERT_NE(gHubLevelServices.isStartHubLevel, nullptr);
-        WorldInfo world;
-        world.level = &levels_[3];
-        EXPECT_TRUE(gHubLevelServices.isStartHubLevel(&world));
-        world.level = &levels_[1];
-        EXPECT_FALSE(gHubLevelServices.isStartHubLevel(&world));
     }
     gKuboGame = nullptr;
     FrontEnd_InstallLevelHooks();

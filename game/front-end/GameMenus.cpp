@@ -69,7 +69,6 @@ int32_t PageAt(int32_t level)
 
 void Push(int32_t page, int32_t item) { Menu_Push(uint32_t(page), item); }
 void Pop() { Menu_Pop(); }
-int32_t CurrentPage() { return Menu_Depth() > 0 ? PageAt(Menu_Depth() - 1) : -1; }
 int32_t PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
 
 // The stack's input step leaves this frame's summary in the level's outputs:
@@ -147,15 +146,6 @@ OptionsSettings* StoredSettings()
 // The volumes follow the copy while it is edited.
 void ApplySettings(const OptionsSettings& settings) { GameSfx_ApplyOptions(settings.bytes); }
 // Leaving the page keeps the volumes and the switch in the engine's settings file.
-void SaveEngineSettings(const OptionsSettings& settings)
-{
-    RySettings& e = RyEngineSettings;
-    e.sfxVolume = settings.bytes[kEffects];
-    e.musicVolume = settings.bytes[kMusic];
-    e.masterVolume = settings.bytes[kMaster];
-    e.musicEnabled = settings.bytes[kLevelMusic];
-    RySaveSettings(&e);
-}
 
 template <typename F> void Connect(F*& slot, F* value)
 {
@@ -170,6 +160,18 @@ void GameMenus_CoverScreen()
     constexpr int32_t kLevelChangeKind = 6, kCovering = 2;
     ScreenFade_StartKind(kLevelChangeKind, kCovering, -1.0f);
     ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
+}
+
+int32_t GameMenus_CurrentPage() { return Menu_Depth() > 0 ? PageAt(Menu_Depth() - 1) : -1; }
+
+void GameMenus_SaveEngineSettings(const OptionsSettings& settings)
+{
+    RySettings& e = RyEngineSettings;
+    e.sfxVolume = settings.bytes[kEffects];
+    e.musicVolume = settings.bytes[kMusic];
+    e.masterVolume = settings.bytes[kMaster];
+    e.musicEnabled = settings.bytes[kLevelMusic];
+    RySaveSettings(&e);
 }
 
 const MenuRegistration* GameMenus_Rows(int32_t* count)
@@ -189,14 +191,12 @@ void GameMenus_Register()
     MenuPageServices& s = gMenuPageServices;
     Connect(s.push, &Push);
     Connect(s.pop, &Pop);
-    Connect(s.currentPage, &CurrentPage);
     Connect(s.pageBelow, &PageBelow);
     Connect(s.readInput, &ReadInput);
     Connect(s.saveDeviceReady, &SaveDeviceReady);
     Connect(s.saveAllowed, &SaveAllowed);
     Connect(s.requestSave, &RequestSave);
     Connect(s.saveBusy, &SaveBusy);
-    Connect(s.transitionBusy, +[] { return ScreenFade_IsMoving(&gScreenFadeTable); });
     Connect(s.destinationLevel, &DestinationLevel);
     Connect(s.setNextLevel, &SetNextLevel);
     Connect(s.coverWithTransition, &GameMenus_CoverScreen);
@@ -205,6 +205,5 @@ void GameMenus_Register()
     Connect(s.selectLanguage, &SelectLanguage);
     Connect(s.storedSettings, &StoredSettings);
     Connect(s.applySettings, &ApplySettings);
-    Connect(s.saveEngineSettings, &SaveEngineSettings);
     HubMenuPages_Connect();
 }

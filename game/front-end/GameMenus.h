@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct MenuRegistration;
+struct OptionsSettings;
 
 // The table's count word and the two values the stack keeps beside it.
 constexpr int32_t kGameMenusArgA = 23;
@@ -19,3 +20,7 @@ const MenuRegistration* GameMenus_Rows(int32_t* count);
 void GameMenus_Register();
 // Makes the level-change transition (kind 6) current, covering at rate 1.
 void GameMenus_CoverScreen();
+// The page on top of the menu stack (-1 none).
+int32_t GameMenus_CurrentPage();
+// The options' volumes and switches into the engine settings.
+void GameMenus_SaveEngineSettings(const OptionsSettings& settings);

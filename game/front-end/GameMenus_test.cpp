@@ -3,6 +3,7 @@
 #include "game/front-end/GameMenus.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/basics/GameMaths.h"
 
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/LevelEnd.h"
@@ -56,6 +57,7 @@ protected:
         savedPages_ = gMenuPages;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
+        savedFrameTime_ = Game_FrameTime;
         savedSpecial_ = gEpisodeSpecialServices;
         gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
@@ -73,6 +75,7 @@ protected:
         gMenuPages = savedPages_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
+        Game_FrameTime = savedFrameTime_;
         gEpisodeSpecialServices = savedSpecial_;
         gHubMenuOptions = HubMenuOptions{};
     }
@@ -88,6 +91,7 @@ protected:
     MenuPagesState savedPages_;
     HubMenuServices savedHub_;
     HubMenuPageSources savedHubPages_;
+    float savedFrameTime_ = 0.0f;
     EpisodeSpecialServices savedSpecial_;
 };
 
@@ -122,8 +126,7 @@ TEST_F(GameMenusTest, ThePausePushesThePausePage)
     std::copy(std::begin(MenuIdTable), std::end(MenuIdTable), saved);
     std::copy(std::begin(kMenuIdTableValues), std::end(kMenuIdTableValues), MenuIdTable);
     Menu_PushPause();
-    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
     EXPECT_EQ(Menu_Depth(), 1);
     std::copy(std::begin(saved), std::end(saved), MenuIdTable);
 }
@@ -132,16 +135,15 @@ TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)
 {
     ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
     ASSERT_EQ(Menu_Push(kPageOptions, -1), 1);
-    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
     ASSERT_NE(gMenuPageServices.pageBelow, nullptr);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPageOptions);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageOptions);
     EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
 
     Frame(0); // a fresh page takes no button on its first frame
     EXPECT_EQ(gMenuPages.menuSound, -1);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
     EXPECT_EQ(gMenuPageServices.pageBelow(), -1);
 
     // The question page closes on back the same way, to an empty stack.
@@ -151,7 +153,7 @@ TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)
     Frame(0);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
 }
 
 TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
@@ -159,7 +161,7 @@ TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
     ASSERT_EQ(Menu_Push(kPageLanguage, -1), 1);
     for (int frame = 0; frame < 9 * 60; ++frame)
         Frame(0);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPageLanguage);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageLanguage);
     const int32_t savedLanguage = RyLangGetCurrent();
     RyLangSetCurrent(RyLanguageTable[0].id);
     Menu_Top()->items[1] = 2; // the third language highlighted
@@ -253,7 +255,7 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
     static RyPadRecord pad;
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 1 ? &pad : nullptr; };
-    gHubMenuPageSources.frameTime = [] { return 1.0f / 60.0f; };
+    Game_FrameTime = 1.0f / 60.0f;
     // Connected by the registration, sound aside.
     static std::vector<int32_t> sounds;
     sounds.clear();
@@ -273,7 +275,7 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
     Frame(0);
     EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack}));
     EXPECT_EQ(Menu_Depth(), 1);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kMenuEpisodeList);
+    EXPECT_EQ(GameMenus_CurrentPage(), kMenuEpisodeList);
 
     // Opened alone it closes 0.6 s later with a second back sound.
     pad.pressed = 0;
@@ -349,7 +351,7 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     static RyPadRecord pad;
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
-    gHubMenuPageSources.frameTime = [] { return 0.1f; };
+    Game_FrameTime = 0.1f;
     LevelRecord levels[4];
     for (int32_t i = 0; i < 4; ++i)
         levels[i].index = decltype(levels[i].index)(i);
@@ -423,14 +425,14 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     fade.level = 0.5f;
     gScreenFadeCurrent = &fade;
     const MenuPageServices& s = gMenuPageServices;
-    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.requestSave && s.saveBusy && s.transitionBusy);
+    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.requestSave && s.saveBusy);
     EXPECT_FALSE(s.saveDeviceReady()); // no save core: the page saves nothing
     EXPECT_TRUE(s.saveAllowed());
     EXPECT_FALSE(s.saveBusy());
     ASSERT_EQ(Menu_Push(kPageSaving, -1), 1);
     for (int i = 0; i < 3; ++i)
         Frame(0);
-    EXPECT_EQ(s.currentPage(), kPageSaving) << "the transition is still covering";
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageSaving) << "the transition is still covering";
     const struct {
         int32_t direction;
         float level;
@@ -439,14 +441,14 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     for (const auto& c : cases) {
         fade.direction = c.direction;
         fade.level = c.level;
-        EXPECT_EQ(s.transitionBusy(), c.busy) << c.direction << " " << c.level;
+        EXPECT_EQ(ScreenFade_IsMoving(&gScreenFadeTable), c.busy) << c.direction << " " << c.level;
     }
     fade.direction = 2;
     fade.level = 1.0f; // covered: the page goes on
     Frame(0);
-    EXPECT_NE(s.currentPage(), kPageSaving);
+    EXPECT_NE(GameMenus_CurrentPage(), kPageSaving);
     gScreenFadeCurrent = nullptr;
-    EXPECT_FALSE(s.transitionBusy()); // none current
+    EXPECT_FALSE(ScreenFade_IsMoving(&gScreenFadeTable)); // none current
     gScreenFadeCurrent = savedCurrent;
 }
 
@@ -460,7 +462,7 @@ TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
     Frame(0);
     Frame(kBack);
     EXPECT_EQ(pops, 1);
-    EXPECT_EQ(gMenuPageServices.currentPage(), kPageQuestion);
+    EXPECT_EQ(GameMenus_CurrentPage(), kPageQuestion);
 }
 
 TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)

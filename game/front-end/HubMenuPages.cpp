@@ -38,7 +38,7 @@ const RyPadRecord* PlayerPad(int32_t player)
     return c && c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
 }
 
-float FrameTime() { return gHubMenuPageSources.frameTime ? gHubMenuPageSources.frameTime() : 0.0f; }
+float FrameTime() { return Game_FrameTime; }
 
 void Read(HubMenuPad pads[2])
 {
@@ -145,7 +145,6 @@ HubMenuPageSources HubMenuPageSources_Defaults()
 {
     HubMenuPageSources s{};
     s.playerPad = PlayerPad;
-    s.frameTime = [] { return Game_FrameTime; };
     return s;
 }
 HubMenuPageSources gHubMenuPageSources = HubMenuPageSources_Defaults();
@@ -192,10 +191,7 @@ void HubMenuPages_Connect()
     Connect<Push>(s.push, [](int32_t id) { Menu_Push(uint32_t(id), -1); });
     Connect<Pop>(s.pop, [] { Menu_Pop(); });
     Connect<int32_t()>(s.menuBelow, PageBelow);
-    Connect<Pop>(gEpisodeMenuServices.resetMenus, Menu_ResetStack);
     Connect<int32_t()>(gEpisodeMenuServices.entryCount, EpisodeMenu_EntryCount);
-    // The area unlock test answers 1 for every area: each listed area can be reached.
-    Connect<bool(int32_t)>(gEpisodeMenuServices.entryUnlocked, [](int32_t) { return true; });
 
     // The hub's selected level and the game's level change.
     using Query = bool();
@@ -215,13 +211,11 @@ void HubMenuPages_Connect()
     Connect<Query>(s.levelChangePending, [] { return gLevelChangePending != 0; });
     Connect<Query>(s.freePlay, [] { return gPlayState.freePlay != 0; });
     Connect<Pop>(s.startCoverTransition, GameMenus_CoverScreen);
-    // A story start from the hub drops free play and marks the launch; the
-    // flow box's take-over release lock goes with the old level.
+    // A story start from the hub drops free play and marks the launch.
     Connect<Pop>(s.launchStory, [] {
         gPlayState.freePlay = gPlayState.freePlay2 = 0;
         gPlayState.levelLaunch = 1;
     });
-    Connect<Pop>(s.clearTakeOverBlock, [] { gAIGameTakeOverReleaseLock = 0; });
 
     // The story start: the selected level is the chosen location's story
     // level (the board's counter selects the pin's); the board goes off.
@@ -251,9 +245,7 @@ void HubMenuPages_Connect()
     Connect<void(int32_t)>(e.setSelectedLevel, [](int32_t level) {
         gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
     });
-    Connect<Query>(e.frozen, [] { return Covered() || gFreezeFade > 0.0f; });
     Connect<Pop>(e.leaveToHub, HubMenus_ReturnToHub);
-    Connect<void(int32_t)>(e.startSuperstory, EpisodeSpecial_StartSuperstory);
     Connect<void(const int16_t*)>(e.startVehicleBonus, EpisodeSpecial_StartVehicleBonus);
     Connect<int32_t(int32_t)>(e.firstAreaLevel, EpisodeSpecial_FirstAreaLevel);
     Connect<int32_t(int32_t, bool)>(e.bonusLevel, EpisodeSpecial_BonusLevel);

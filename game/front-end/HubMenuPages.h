@@ -15,7 +15,6 @@ struct HubMenuPad;
 struct HubMenuPageSources {
     // Player 0 or 1's pad record; null when the player is not present.
     const RyPadRecord* (*playerPad)(int32_t player);
-    float (*frameTime)();
 };
 extern HubMenuPageSources gHubMenuPageSources;
 HubMenuPageSources HubMenuPageSources_Defaults();

@@ -134,7 +134,6 @@ LeavePageServices LeavePageServices_Defaults()
         return gAreaLoad.hubReturnSet && ValidLevel(gAreaLoad.hubReturnLevel) ? gAreaLoad.hubReturnLevel : -1;
     };
     s.statusNameSlot = [] { return static_cast<const char*>(StatusScreen_GetNameSlot()->current); };
-    s.areaFlags = [] { return WorldArea() ? WorldArea()->flags : 0u; };
     s.inHubArea = [] { return WorldArea() && (WorldArea()->flags & kAreaHub); };
     s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
     return s;
@@ -191,7 +190,8 @@ int32_t SpecialOrHook(int32_t level)
 void RecordReturnPoint(bool pushArrival)
 {
     const int32_t level = Current();
-    if (Ask(L().freePlay) || (Flags2(level) & kLeaveLevelVaultWord2) || Ask(L().inBuilderHubLevel))
+    // The builder's hub level is not built: only free play and the vault keep no return point.
+    if (Ask(L().freePlay) || (Flags2(level) & kLeaveLevelVaultWord2))
         return;
     if (L().recordReturnPoint)
         L().recordReturnPoint(pushArrival);
@@ -357,7 +357,7 @@ const char* Text(int32_t id) { return GameText_Get(id); }
 const char* ExitLabel()
 {
     const char* exit = nullptr;
-    Hub_GetExitTextIds(L().areaFlags ? L().areaFlags() : 0, nullptr, &exit);
+    Hub_GetExitTextIds(WorldArea() ? WorldArea()->flags : 0u, nullptr, &exit);
     return GameText_GetByKey(exit);
 }
 

@@ -22,7 +22,6 @@ struct LeavePageServices {
     bool (*builderLeaveBlocked)();
     int32_t (*builderMode)();
     bool (*builderKeep)();
-    bool (*inBuilderHubLevel)();
     bool (*freePlay)();            // either free-play flag
     bool (*attractOrKiosk)();
     int32_t (*nextLevelHandle)();  // negative: no level change pending
@@ -70,7 +69,6 @@ struct LeavePageServices {
     bool (*attractMode)();
     const char* (*builderQuitTitle)();
     const char* (*builderQuitMessage)();
-    uint32_t (*areaFlags)();
     const char* (*areaTypeText)(int32_t kind);
     bool (*inHubArea)();
     float (*clock)();

@@ -25,16 +25,17 @@ LevelProgressRecord gLevelProgressRecords[kLevelCapacity];
 LevelCounters gLevelCounters;
 SpecialRunState gSpecialRun;
 LevelEndState gLevelEnd;
+namespace {
+// The named cutscene of the world's set joins the play queue.
+bool StartCutscene(const CutsceneDef* def)
+{
+    return def && def->name && gCurrentWorld && Cutscene_Queue(nullptr, gCurrentWorld->cutscenes, def->name);
+}
+} // namespace
+
 LevelEndServices LevelEndServices_Defaults()
 {
     LevelEndServices s{};
-    // The named cutscene of the world's set joins the play queue.
-    s.startCutscene = [](void* cutscene, int32_t) {
-        const auto* def = static_cast<const CutsceneDef*>(cutscene);
-        if (!def || !def->name || !gCurrentWorld)
-            return int32_t(0);
-        return int32_t(Cutscene_Queue(nullptr, gCurrentWorld->cutscenes, def->name) != nullptr);
-    };
     // The character of the player's slot; the game keeps no alternate character for a completion.
     s.playerCharacter = [](int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate) {
         const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
@@ -102,11 +103,8 @@ void FinishPairs(const LevelRecord* level)
 void LeaveUnfinished(const char* cutscene, LevelRecord* target)
 {
     const bool freePlay = gPlayState.freePlay != 0;
-    if (!freePlay && cutscene && S().startCutscene) {
-        if (CutsceneDef* d = Cutscene_FindByName(cutscene))
-            if (S().startCutscene(d, 1))
-                return;
-    }
+    if (!freePlay && cutscene && StartCutscene(Cutscene_FindByName(cutscene)))
+        return;
     if (!freePlay && target) {
         LevelHandle_Set(&gCurrentLevelIndex, target->index);
         return;
@@ -144,8 +142,7 @@ void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed)
                 if (!gSpecialRun.subFlag)
                     FinishPairs(level);
                 entry->flags |= kSpecialFinished;
-                if (gSpecialRun.subFlag && S().finishSpecialRun)
-                    S().finishSpecialRun();
+                // No special-run finishing step is built: the run's flags alone mark it.
                 gSpecialRun.completed = 1;
             }
             Level_RecordBestTime(level, current);
@@ -231,8 +228,7 @@ void Scoring_ResetForLevel()
 
 void Items_ResetForArea(int32_t area, int32_t flag)
 {
-    if (S().resetItems)
-        S().resetItems();
+    // The item manager keeps no slots of its own to reset here.
     if (flag && area != -1)
         gLevelCounters.paired[1] = 0;
 }
@@ -266,8 +262,7 @@ void Area_ReleaseBeforeChange()
         S().resetAreaSystems();
     if (S().resetPhysicsQueries)
         S().resetPhysicsQueries();
-    if (S().releaseFrameworkResources)
-        S().releaseFrameworkResources();
+    // The framework keeps no per-area resource list to release.
     if ((S().holdFlag && S().holdFlag()) || sameArea)
         return;
     // Only the context the area's load pushed is popped: without one (the

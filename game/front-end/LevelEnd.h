@@ -72,8 +72,6 @@ extern int32_t gSpecialRunPairCount;
 
 // The neighbours these services reach (null: not called, neutral answer).
 struct LevelEndServices {
-    // Cutscenes: starts a found cutscene; 1 when it started.
-    int32_t (*startCutscene)(void* cutscene, int32_t argument);
     // Door network: travel on after a completion.
     void (*doorTravel)(int32_t completed, WorldInfo* world, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
     // Whether the level table pairs the current level record with this level.
@@ -81,26 +79,23 @@ struct LevelEndServices {
     // A player's character, its character type's flags and its alternate (-1 none);
     // false when the player has no character.
     bool (*playerCharacter)(int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate);
-    void (*finishSpecialRun)();
     // Game progress: the level's entry refresh.
     void (*refreshLevelEntry)(int32_t levelIndex);
-    // Items: releases a held item; resets the item manager's slots.
+    // Items: releases a held item.
     void (*releaseHeld)(uint8_t* item);
-    void (*resetItems)();
     // The current area's progress byte (0: none).
     int32_t (*areaProgressByte)();
     // The area change's releases, in order (see Area_ReleaseBeforeChange).
     void (*releaseActiveCharacters)();
     void (*resetAreaSystems)();
     void (*resetPhysicsQueries)();
-    void (*releaseFrameworkResources)();
     bool (*holdFlag)();
     // The game object's first-level name (null: none) and the area loader's setter.
     const char* (*firstLevelName)();
     void (*setAreaFirstLevelName)(const char* name);
 };
 extern LevelEndServices gLevelEndServices;
-// The world's cutscene queue.
+// The player's character.
 LevelEndServices LevelEndServices_Defaults();
 
 constexpr uint32_t kCharTypeStoresAlternate = 0x40;

@@ -38,7 +38,6 @@ protected:
     void TearDown() override
     {
         LevelTable_SetExtraKeywords(nullptr);
-        gLevelSoundReaders = LevelSoundReaders{};
         gTitlesLevel = gNewGameLevel = gNextStoryLevel = gLoadGameLevel = gIdentLevel = gLevelplayLevel = nullptr;
     }
     LevelRecord* Read(const std::string& body)
@@ -74,20 +73,12 @@ TEST_F(LevelKeywordsTest, LimitsAndSlideValues)
     EXPECT_EQ(r->slideScale, 1.5f);
 }
 
-TEST_F(LevelKeywordsTest, SoundLinesGoToTheSoundReadersAndPackLinesAreDropped)
+TEST_F(LevelKeywordsTest, SoundSettingAndPackLinesArePassedOverAndTheNextLineIsRead)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
-    gLevelSoundReaders.fallOff = [](RyParser* p, LevelRecord*, int32_t mode) {
-        char w[64];
-        RyParReadWord(p, w, sizeof w);
-        calls.push_back(std::string("falloff ") + std::to_string(mode) + " " + w);
-    };
-    // Without readers the lines are passed over.
-    LevelRecord* r = Read(" Sound_PAK PC a b c d e f g\n Sound_PAK other x\n Sound_FallOff near\n SampleOverride x y\n"
-                          " GlobalReverb hall\n max_tightropes 9\n");
+    LevelRecord* r = Read(" Sound_PAK PC a b c d e f g\n Sound_PAK other x\n Sound_FallOff near 2\n SampleOverride x y\n"
+                          " GroupOverride g 1\n SampleUngroup s\n SampleDisable s\n GlobalReverb hall\n"
+                          " max_tightropes 9\n");
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"falloff 2 near"}));
     EXPECT_EQ(r->maxTightropes, 9);
 }
 

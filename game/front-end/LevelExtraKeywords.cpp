@@ -8,8 +8,6 @@
 
 #include <cstddef>
 
-LevelSoundReaders gLevelSoundReaders = {};
-
 namespace {
 
 // The file is the user's: a limit outside its field's range is held at the
@@ -43,19 +41,9 @@ void SlideScale(RyParser* p, LevelRecord* r)
     r->slideScale = v > 0.0f ? v : 0.0f; // a NaN reads as 0 too
 }
 
-void FallOff(RyParser* p, LevelRecord* r)
-{
-    if (gLevelSoundReaders.fallOff)
-        gLevelSoundReaders.fallOff(p, r, 2);
-}
-
-// The sound settings' own lines, handed to their reader when it is installed.
-template <void (*LevelSoundReaders::*Reader)(RyParser*, LevelRecord*)>
-void Sound(RyParser* p, LevelRecord* r)
-{
-    if (gLevelSoundReaders.*Reader)
-        (gLevelSoundReaders.*Reader)(p, r);
-}
+// Level records keep no sound settings: the fall-off and the sample and group
+// lines are passed over.
+void SoundSetting(RyParser*, LevelRecord*) {}
 
 // Accepted and dropped: a platform's seven pack words, or the rest of the line.
 void SoundPak(RyParser* p, LevelRecord*)
@@ -97,15 +85,15 @@ const LevelExtraKeyword LevelExtraKeywords[] = {
     {"slide_speed", Float<&LevelRecord::slideSpeed>},
     {"lateral_slide_speed", Float<&LevelRecord::lateralSlideSpeed>},
     {"lsv_scale", SlideScale},
-    {"Sound_FallOff", FallOff},
+    {"Sound_FallOff", SoundSetting},
     {"Sound_Volume_Scale", Float<&LevelRecord::soundVolumeScale>},
     {"Sound_Near_Scale", Float<&LevelRecord::soundNearScale>},
     {"Sound_Far_Scale", Float<&LevelRecord::soundFarScale>},
     {"Sound_PAK", SoundPak},
-    {"SampleOverride", Sound<&LevelSoundReaders::sampleOverride>},
-    {"GroupOverride", Sound<&LevelSoundReaders::groupOverride>},
-    {"SampleUngroup", Sound<&LevelSoundReaders::sampleUngroup>},
-    {"SampleDisable", Sound<&LevelSoundReaders::sampleDisable>},
+    {"SampleOverride", SoundSetting},
+    {"GroupOverride", SoundSetting},
+    {"SampleUngroup", SoundSetting},
+    {"SampleDisable", SoundSetting},
     {"GlobalReverb", GlobalReverb},
     {"IfPlatform", IfPlatform},
     {"VadadazManager", VadadazManager_LevelKeyword},

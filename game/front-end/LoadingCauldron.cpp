@@ -30,26 +30,19 @@ constexpr float kScale = 0.5f;
 constexpr float kRaise = 0.025f;
 constexpr float kCameraFov = 0.75f;
 constexpr float kSpinRate = 0.1f * 360.0f * 182.04445f; // a tenth of a turn per second
-constexpr uint16_t kGlowTilt = 63036;                    // the tilt's 2500 units, reversed
 constexpr uint32_t kLevelQuickLoad = 0x400;
 
-float FrameTime() { return gCauldronServices.frameTime ? gCauldronServices.frameTime() : 0.0f; }
+// While loading only the framework's clock runs.
+float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
+bool Widescreen() { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; }
+// The level being left asked for a quick load.
+bool QuickLevel()
+{
+    const int32_t last = gLevelFlow.lastLevel;
+    return gLevels && last >= 0 && last < gLevelCount && (gLevels[last].flags & kLevelQuickLoad);
+}
 
 } // namespace
-
-CauldronServices CauldronServices_Defaults()
-{
-    CauldronServices s;
-    // While loading only the framework's clock runs.
-    s.frameTime = []() -> float { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; };
-    s.widescreen = []() -> int32_t { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; };
-    s.quickLevel = []() -> int32_t {
-        const int32_t last = gLevelFlow.lastLevel;
-        return gLevels && last >= 0 && last < gLevelCount && (gLevels[last].flags & kLevelQuickLoad) ? 1 : 0;
-    };
-    return s;
-}
-CauldronServices gCauldronServices = CauldronServices_Defaults();
 
 void Cauldron_FindSpecials(CauldronDisplay* display, RyGScene* scene)
 {
@@ -89,13 +82,12 @@ int32_t Cauldron_Draw(CauldronDisplay* display)
 {
     if (!display || !RySpecialIsValid(&display->first) || !RySpecialIsValid(&display->second))
         return 0;
-    const CauldronServices& s = gCauldronServices;
     const float dt = FrameTime();
     display->timer += dt;
     if (!(display->flags & kCauldronStarted)) {
         // A covered screen stays plain black a while before the cauldron fades in.
         if (ScreenFade_GetLevel(&gScreenFadeTable) == 1.0f) {
-            const float wait = s.quickLevel && s.quickLevel() ? kCauldronQuickWait : kCauldronCoveredWait;
+            const float wait = QuickLevel() ? kCauldronQuickWait : kCauldronCoveredWait;
             if (display->timer <= wait)
                 return 1;
             display->flags |= kCauldronStarted;
@@ -104,9 +96,8 @@ int32_t Cauldron_Draw(CauldronDisplay* display)
             display->flags |= kCauldronStarted;
         }
     }
-    if (s.defaultLighting)
-        s.defaultLighting(1.0f);
-    const float* point = s.widescreen && s.widescreen() ? kWidePoint : kNormalPoint;
+    // The game gives the cauldron no lighting or glow of its own: the two objects draw as they are lit.
+    const float* point = Widescreen() ? kWidePoint : kNormalPoint;
     display->spin += static_cast<int32_t>(dt * kSpinRate);
 
     const RYCAMERA saved = ryFrameState.currentCamera;
@@ -122,11 +113,6 @@ int32_t Cauldron_Draw(CauldronDisplay* display)
     RySpecialDrawFaded(&display->second, m, 1.0f, nullptr);
     RyRenderSetFlagByte(flag);
 
-    if (s.drawGlow) {
-        const int32_t glow = static_cast<int32_t>(1.3f * static_cast<float>(display->spin)) & 0xFFFF;
-        const float alpha = 0.4f + 0.3f * (0.5f + 0.5f * RySin16(glow));
-        s.drawGlow(point, kGlowTilt, 0, alpha, kScale);
-    }
     RYCAMERA back = saved;
     RyCameraSet(&ryFrameState, &back, 0);
     return 1;

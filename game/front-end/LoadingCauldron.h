@@ -23,18 +23,6 @@ constexpr float kCauldronCoveredWait = 3.0f;
 constexpr float kCauldronQuickWait = 0.5f; // after a level with flag 0x400
 constexpr int32_t kCauldronFadeType = 6;
 
-// What the cauldron reaches beyond the engine; null entries are skipped or answer 0.
-struct CauldronServices {
-    float (*frameTime)() = nullptr;
-    int32_t (*widescreen)() = nullptr;          // the display settings' widescreen switch
-    int32_t (*quickLevel)() = nullptr;          // the level being left has flag 0x400
-    void (*defaultLighting)(float intensity) = nullptr;
-    // The game's default glow at a camera-space point: two angles, alpha and scale.
-    void (*drawGlow)(const float* point, uint16_t angle1, uint16_t angle2, float alpha, float scale) = nullptr;
-};
-extern CauldronServices gCauldronServices;
-CauldronServices CauldronServices_Defaults();
-
 // Looks both objects up in the scene; a name not found leaves its handle empty.
 void Cauldron_FindSpecials(CauldronDisplay* display, RyGScene* scene);
 // Back to waiting (the world map does this when it starts a transition).

@@ -1,6 +1,11 @@
 // The loading cauldron over a scene in memory holding its two objects, the real screen
-// transitions and the engine's camera; the glow and the lighting are recorded.
+// transitions, the framework's frame time, the level table and the engine's camera.
 #include "game/front-end/LoadingCauldron.h"
+
+#include "game/app/KuboGameFramework.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
 
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -35,31 +40,18 @@ struct MemoryScene {
     RyGScene scene;
 };
 
-struct Record {
-    float dt = 1.0f / 60.0f;
-    int32_t quick = 0;
-    std::vector<float> glows;
-    int32_t lightings = 0;
-    float cameraFovAtGlow = 0.0f;
-};
-Record* gRec = nullptr;
-
 class CauldronTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gRec = &rec_;
-        savedServices_ = gCauldronServices;
-        CauldronServices s;
-        s.frameTime = [] { return gRec->dt; };
-        s.widescreen = [] { return 0; };
-        s.quickLevel = [] { return gRec->quick; };
-        s.defaultLighting = [](float) { ++gRec->lightings; };
-        s.drawGlow = [](const float*, uint16_t, uint16_t, float alpha, float) {
-            gRec->glows.push_back(alpha);
-            gRec->cameraFovAtGlow = ryFrameState.currentCamera.fov;
-        };
-        gCauldronServices = s;
+        savedFramework_ = gGameFramework;
+        savedFrameTime_ = gKuboGameFramework.frame.frameTime;
+        gGameFramework = &gKuboGameFramework;
+        SetFrameTime(1.0f / 60.0f);
+        savedLevels_ = gLevels, savedLevelCount_ = gLevelCount, savedLastLevel_ = gLevelFlow.lastLevel;
+        levels_[1].flags = 0x400; // the quick-load flag
+        gLevels = levels_, gLevelCount = 2;
+        gLevelFlow.lastLevel = 0;
         savedFadeServices_ = gScreenFadeServices;
         gScreenFadeServices = ScreenFadeServices{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -74,28 +66,33 @@ protected:
     {
         ScreenFade_ClearCurrent();
         gScreenFadeServices = savedFadeServices_;
-        gCauldronServices = savedServices_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.frameTime = savedFrameTime_;
+        gLevels = savedLevels_, gLevelCount = savedLevelCount_, gLevelFlow.lastLevel = savedLastLevel_;
         ryFrameState.currentCamera = savedCamera_;
         ryRenderState = *savedRender_;
         ryLightingState = *savedLighting_;
-        gRec = nullptr;
     }
+    static void SetFrameTime(float dt) { gKuboGameFramework.frame.frameTime = dt; }
     // Frames drawn until the cauldron shows, or -1 after the limit.
     int32_t FramesUntilShown(int32_t limit)
     {
         for (int32_t frame = 1; frame <= limit; ++frame) {
             EXPECT_EQ(Cauldron_Draw(&display_), 1);
-            if (!rec_.glows.empty())
+            if (display_.flags & kCauldronStarted)
                 return frame;
         }
         return -1;
     }
     void CoverTheScreen() { ScreenFade_StartKind(1, 2, 1.0f); }
 
-    Record rec_;
     MemoryScene scene_{{"other", "CauldronBoil_nearlyFull", "CauldronBoil_nearlyFull_LG"}};
     CauldronDisplay display_;
-    CauldronServices savedServices_;
+    GameFramework* savedFramework_ = nullptr;
+    float savedFrameTime_ = 0.0f;
+    LevelRecord levels_[2];
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedLevelCount_ = 0, savedLastLevel_ = -1;
     ScreenFadeServices savedFadeServices_;
     RYCAMERA savedCamera_{};
     std::unique_ptr<RyRenderState> savedRender_;
@@ -117,25 +114,18 @@ TEST_F(CauldronTest, BothObjectsAreFoundByNameAndAMissingOneDrawsNothing)
     EXPECT_EQ(missing.timer, 0.0f);
     Cauldron_FindSpecials(&missing, nullptr);
     EXPECT_EQ(Cauldron_Draw(&missing), 0);
-    EXPECT_TRUE(rec_.glows.empty());
+    EXPECT_EQ(missing.flags & kCauldronStarted, 0u);
 }
 
 TEST_F(CauldronTest, AnUncoveredScreenShowsItAtOnceUnderItsOwnCameraThenTheFramesCameraComesBack)
 {
     EXPECT_EQ(FramesUntilShown(1), 1);
-    EXPECT_NE(display_.flags & kCauldronStarted, 0u);
-    EXPECT_EQ(rec_.lightings, 1);
-    EXPECT_FLOAT_EQ(rec_.cameraFovAtGlow, 0.75f);
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 1.2f);
-    // At 60 frames a second the spin grows by 109 units a frame; the glow stays within 0.4-0.7.
+    // At 60 frames a second the spin grows by 109 units a frame.
     EXPECT_EQ(display_.spin, 109);
     for (int i = 0; i < 200; ++i)
         Cauldron_Draw(&display_);
     EXPECT_EQ(display_.spin, 201 * 109);
-    for (float a : rec_.glows) {
-        EXPECT_GE(a, 0.4f - 1e-6f);
-        EXPECT_LE(a, 0.7f + 1e-6f);
-    }
 }
 
 TEST_F(CauldronTest, ACoveredScreenWaitsThreeSecondsOrHalfASecondAfterAQuickLevelThenFadesIn)
@@ -146,9 +136,8 @@ TEST_F(CauldronTest, ACoveredScreenWaitsThreeSecondsOrHalfASecondAfterAQuickLeve
     } cases[] = {{0, 25}, {1, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quick);
-        rec_ = Record{};
-        rec_.dt = 0.125f;
-        rec_.quick = c.quick;
+        SetFrameTime(0.125f);
+        gLevelFlow.lastLevel = c.quick; // level 1 has the quick-load flag
         Cauldron_Reset(&display_);
         CoverTheScreen();
         ASSERT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);

@@ -46,7 +46,6 @@ MenuInputSources DefaultSources()
     s.nextLevel = Game_NextLevelHandle;
     s.pendingFlag = [] { return gPlayState.exitRequest != 0; };
     s.inBoardHubLevel = World_InBoardHubLevel;
-    s.inFirstSpecialLevel = [] { return gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel; };
     s.builderPause = [] { return gBuilderPaused; };
     s.setMenuInputMode = [](bool on) { RyInputSetMode(on ? 1 : 0); };
     s.areaTimer = [] { return gGameTimers.areaChallenge.time; };
@@ -86,7 +85,8 @@ void RecordHistory()
 void FollowMenuMode()
 {
     const bool noMenu = Menu_Depth() == 0;
-    const bool off = (noMenu && !Ask(S().menuHold) && !Ask(S().inFirstSpecialLevel)) ||
+    const bool titles = gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel;
+    const bool off = (noMenu && !Ask(S().menuHold) && !titles) ||
                      TopPage() == kMenuPageCharacterSelection || Ask(S().shopLevelSelect);
     const uint8_t on = off ? 0 : 1;
     if (on != gMenuInputStep.active && S().setMenuInputMode)

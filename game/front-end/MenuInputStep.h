@@ -41,7 +41,6 @@ struct MenuInputSources {
     bool (*paused)();
     uint32_t (*firstPadPressed)();        // the first game pad's newly pressed word
     bool (*menuHold)();                   // the engine's menu-hold byte
-    bool (*inFirstSpecialLevel)();
     bool (*shopLevelSelect)();            // the shop's current category is the level-select one
     void (*setMenuInputMode)(bool on);    // off also resets the engine's selection byte
     float (*transitionLevel)();           // above 0: the screen is (partly) covered

@@ -7,6 +7,8 @@
 #include "game/front-end/ShopPage.h"
 #include "game/front-end/CodeEntry.h"
 #include "game/front-end/ExitPage.h"
+#include "game/front-end/GameMenus.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/extras/ExtrasMenu.h"
 #include "game/basics/GameMaths.h"
 #include "game/hub/AreaPurchaseMenu.h"
@@ -44,7 +46,8 @@ void Pop()
 void Sound(int32_t id) { gMenuPages.menuSound = id; }
 
 // Options items: level, switch, (three settings pages), leave.
-int32_t OptionsLeaveItem() { return Ask(S().builtInSettingsPages) ? 2 : 5; }
+// No settings pages are built in on the desktop: the options list the three settings pages.
+int32_t OptionsLeaveItem() { return 5; }
 
 MenuPageInput Input(MenuState* state)
 {
@@ -112,9 +115,7 @@ bool OptionsSettings::operator==(const OptionsSettings& o) const
 void QuestionPage_Actions(const MenuPageInput& in)
 {
     if (in.accept && in.item == 0) {
-        if (S().confirmQuestion)
-            S().confirmQuestion();
-        Sound(kSoundAccept);
+        Sound(kSoundAccept); // no page sets a confirmed action: accepting only sounds
     } else if (in.back || (in.accept && in.item == 1)) {
         Pop();
         Sound(kSoundBack);
@@ -162,8 +163,7 @@ void OptionsPage_Actions(const MenuPageInput& in)
         const bool changed = stored && !(*stored == copy);
         if (stored)
             *stored = copy;
-        if (S().saveEngineSettings)
-            S().saveEngineSettings(copy);
+        GameMenus_SaveEngineSettings(copy);
         Pop();
         Sound(changed ? kSoundAccept : kSoundBack);
     }
@@ -183,7 +183,7 @@ void SavingPage_Enter()
 
 void SavingPage_Update()
 {
-    if (Ask(S().saveBusy) || Ask(S().transitionBusy))
+    if (Ask(S().saveBusy) || ScreenFade_IsMoving(&gScreenFadeTable))
         return;
     Pop();
     Push(kPageGoToLevel);
@@ -229,11 +229,9 @@ void CompletionPage_Update(const MenuPageInput& in)
 
 void DoorFollowUp_Update()
 {
-    const int32_t page = S().currentPage ? S().currentPage() : -1;
-    if (page == kPageDoorFollowUp || !gMenuPages.doorRequest)
+    if (GameMenus_CurrentPage() == kPageDoorFollowUp || !gMenuPages.doorRequest)
         return;
-    if (S().runDoor)
-        S().runDoor();
+    // The door operation is not built: the follow-up only closes.
     gMenuPages.doorRequest = 0;
 }
 
@@ -292,8 +290,7 @@ void OptionsPage_Draw(MenuState* state)
     std::snprintf(line, sizeof line, "%s: %s", GameText_Get(kTextSwitch),
                   GameText_Get(copy.bytes[7] ? kTextOn : kTextOff));
     Menu_DrawEntry(state, line, alpha);
-    if (!Ask(S().builtInSettingsPages))
-        for (int32_t id : {kTextControls, kTextVideo, kTextEffects})
+    for (int32_t id : {kTextControls, kTextVideo, kTextEffects})
             Menu_DrawEntry(state, GameText_Get(id), alpha);
     const OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
     const bool unchanged = !stored || *stored == copy;

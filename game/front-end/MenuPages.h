@@ -65,18 +65,14 @@ extern MenuPagesState gMenuPages;
 struct MenuPageServices {
     OptionsSettings* (*storedSettings)();
     void (*applySettings)(const OptionsSettings& settings); // live: levels and switch
-    void (*saveEngineSettings)(const OptionsSettings& settings);
-    bool (*builtInSettingsPages)();
     int32_t (*pageBelow)();
     void (*push)(int32_t page, int32_t item);
     void (*pop)();
-    void (*confirmQuestion)();
     // Saving: the device answers, the game allows a save, the request, busy.
     bool (*saveDeviceReady)();
     bool (*saveAllowed)();
     void (*requestSave)();
     bool (*saveBusy)();
-    bool (*transitionBusy)();
     // Going on: the world's destination level (-1 none), the next-level handle and the transition.
     int32_t (*destinationLevel)();
     void (*setNextLevel)(int32_t level);
@@ -86,9 +82,6 @@ struct MenuPageServices {
     // Completion: the named sound, the level-finished flag and the marking.
     void (*playNamed)(const char* name);
     void (*markCompleted)();
-    // The door follow-up: the current page and the door operation.
-    int32_t (*currentPage)();
-    void (*runDoor)();
     // The input of the top page this frame (null: none).
     void (*readInput)(const MenuState* state, MenuPageInput* input);
 };

@@ -30,11 +30,8 @@ float AutosaveNotice_Fade(float time)
 
 void AutosaveNotice_Enter() { gNoticePages = NoticePagesState{}; }
 
-void AutosaveNotice_Draw()
-{
-    if (S().drawNotice)
-        S().drawNotice(0.0f, -0.3465f, 0.75f, 1.0f);
-}
+// No notice drawing is given: the page draws nothing but keeps its timing.
+void AutosaveNotice_Draw() {}
 
 void AutosaveNotice_Update(float time)
 {

@@ -14,7 +14,6 @@ constexpr float kAutosaveNoticeTime = 3.0f;
 
 // What the two pages reach (null: skipped).
 struct NoticePageServices {
-    void (*drawNotice)(float x, float y, float scale, float alpha); // the game's notice hook
     void (*requestSave)();   // a framework save of kind 3
     void (*resume)();        // the game thing's resume
     void (*setStickLook)(bool on);

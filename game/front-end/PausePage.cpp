@@ -32,18 +32,11 @@ PausePageServices gPausePageServices = [] {
     s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
     s.playerControlled = Players_CountFlag200;
     s.attractOrKiosk = [] { return gLevelFlow.demoFlag != 0; };
-    s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
-    s.levelFlags2 = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags2 : 0u; };
-    s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
-    s.freePlay = [] { return gPlayState.freePlay != 0; };
-    s.presetCharacter = [] { return gPlayState.presetCharacter != 0; };
-    s.areaTypeText = MenuPages_AreaTypeText;
     s.builderPlaysHere = [] { return BuilderArea() && gBuilderMode == 1; };
     s.builderBuildsHere = [] { return BuilderArea() && (gBuilderMode == 2 || gBuilderMode == 3); };
     s.builderBusy = [] { return Builder_IsPlayerBusy(theBuilderEditor, -1) != 0; };
     // The game keeps no level-redirect word: the timed challenge alone holds the extras back.
     s.levelRedirect = [] { return gPlayState.challengeMode != 0; };
-    s.doorWebArea = [] { return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaFlagDoorWeb); };
     // The player whose pad paused drops out. (No character word is known as
     // the state word whose bit 29 the drop-out clears: it is left as it is.)
     s.dropOutPausingPlayer = [] {
@@ -136,34 +129,36 @@ constexpr uint32_t kLevelBuilderArea = 0x1000000, kLevelNoSubtitle = 0x4000000, 
                    kLevel2Hub = 0x200, kLevel2Vault = 0x2, kLevelHubKinds = 0xE0;
 constexpr int32_t kAreaTypeLeaveText = 2;
 
-uint32_t Word(uint32_t (*query)()) { return query ? query() : 0; }
-const char* BuilderText(int32_t which) { return S().builderText ? S().builderText(which) : nullptr; }
+uint32_t LevelFlags() { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; }
+uint32_t LevelFlags2() { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags2 : 0u; }
+uint32_t AreaFlags() { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; }
+// The builder's own leave texts are not built: its lines fall to the game's texts.
+const char* BuilderText(int32_t) { return nullptr; }
 
 // The leave line, by the first rule that applies.
 const char* LeaveText()
 {
-    if (Ask(S().presetCharacter))
+    if (gPlayState.presetCharacter)
         return GameText_Get(kTextPreset);
     if (Ask(S().builderBuildsHere))
         return BuilderText(Ask(S().builderBusy) ? 2 : 1);
     if (Ask(S().builderPlaysHere))
         return BuilderText(2);
-    const uint32_t flags = Word(S().levelFlags), flags2 = Word(S().levelFlags2);
+    const uint32_t flags = LevelFlags(), flags2 = LevelFlags2();
     if ((flags & (kLevelBuilderArea | kLevelNoSubtitle)) || (flags2 & kLevel2Attract))
         return GameText_Get(kTextLeaveSpecial);
-    if (const char* areaText = S().areaTypeText ? S().areaTypeText(kAreaTypeLeaveText) : nullptr)
+    if (const char* areaText = MenuPages_AreaTypeText(kAreaTypeLeaveText))
         return areaText;
     if (Ask(S().attractOrKiosk))
         return GameText_Get(kTextAttract);
-    if (Ask(S().specialArea))
-        return GameText_Get(kTextQuitToHub);
+    // The game lists no special areas: the leave line falls to the later rules.
     if (flags2 & kLevel2Hub)
         return GameText_Get(kTextQuitStory);
-    if (!Ask(S().doorWebArea) && !Ask(S().freePlay) && !(flags2 & kLevel2Vault))
+    if (!(AreaFlags() & kAreaFlagDoorWeb) && !gPlayState.freePlay && !(flags2 & kLevel2Vault))
         return GameText_Get(kTextQuitStory);
     if (flags & kLevelHubKinds) {
         const char* hub = nullptr;
-        Hub_GetExitTextIds(Word(S().areaFlags), &hub, nullptr);
+        Hub_GetExitTextIds(AreaFlags(), &hub, nullptr);
         return GameText_GetByKey(hub);
     }
     return GameText_Get(kTextQuitToHub);

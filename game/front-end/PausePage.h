@@ -28,19 +28,6 @@ struct PausePageServices {
     void (*builderPlay)();
     void (*dropOutPausingPlayer)();
     void (*builderTakeBack)();
-    // The leave line's rules: the level's two flag words, the world's area
-    // flags, free play, the preset-character flag, a listed special area, the
-    // area's door-web flag, the area-type text of a kind (null none) and the
-    // builder's texts (null none).
-    uint32_t (*levelFlags)();
-    uint32_t (*levelFlags2)();
-    uint32_t (*areaFlags)();
-    bool (*freePlay)();
-    bool (*presetCharacter)();
-    bool (*specialArea)();
-    bool (*doorWebArea)();
-    const char* (*areaTypeText)(int32_t kind);
-    const char* (*builderText)(int32_t which); // 0 play level, 1 build level, 2 exit
 };
 extern PausePageServices gPausePageServices;
 

@@ -11,6 +11,8 @@
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 
+#include "game/progress/GameData.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,6 +53,8 @@ protected:
         sales.setGoldBricksBought = [](uint32_t b) { gRec->bricks = b; };
         gShopSalesServices = sales;
         gShopCounterServices = ShopCounterServices{};
+        savedTimes_ = gGameDataTimes;
+        gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
         ShopPageServices p;
         p.shop = []() -> Shop* { return &gShop; };
@@ -97,6 +101,7 @@ protected:
         gShopServices = savedShop_;
         gShopSalesServices = savedSales_;
         gShopCounterServices = savedCounters_;
+        gGameDataTimes = savedTimes_;
         gShopPageServices = savedPage_;
         gShopPage = ShopPageState{};
         gShopShared = ShopShared{};
@@ -125,6 +130,7 @@ private:
     ShopServices savedShop_;
     ShopSalesServices savedSales_;
     ShopCounterServices savedCounters_;
+    GameDataTimes savedTimes_;
     ShopPageServices savedPage_;
 };
 

@@ -133,11 +133,10 @@ void Title_OnLevelStarted(WorldInfo* world)
     gSpecialRun.index = -1;
 }
 
-void Title_Update(WorldInfo* world)
+// The game sets no title hook of its own: the title only follows the menus.
+void Title_Update(WorldInfo*)
 {
     const float dt = Game_FrameTime;
-    if (S().titleHook)
-        S().titleHook(world);
     const int32_t top = TopMenu();
     if (gTitleLogo.logo) {
         const float target = top == -1 || top == 0 || top == 1 ? 1.0f : 0.0f;
@@ -214,8 +213,7 @@ void CreditsPictures_Load(WorldInfo* world)
 
 void Credits_OnLevelStarted(WorldInfo* world)
 {
-    if (S().bankPendingStuds)
-        S().bankPendingStuds();
+    Progress_BankPendingStuds();
     Credits_Reset();
     FrontEndTitleState& f = gFrontEndTitle;
     if (world && world->screenScene && f.pictureSet >= 0 && f.pictureSet < 6) {
@@ -286,19 +284,19 @@ void CreditsPictures_Draw()
 
 void Credits_Update(WorldInfo*)
 {
-    float cover = 0.0f;
-    if (S().transition && S().transition(&cover) == 1 && cover > 0.0f && S().clearSceneSlotBits)
+    // While a transition uncovers the screen the credits' scenes leave their slots' flags.
+    if (ScreenFade_GetDirection(&gScreenFadeTable) == 1 && ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f)
         for (int32_t slot : gFrontEndTitle.creditsSceneSlots)
-            if (slot >= 0)
-                S().clearSceneSlotBits(slot, 0x9u);
+            if (slot >= 0 && slot < kSceneSlotCount)
+                gLevelEditor.slots[slot].flags &= ~0x9u;
     gFrontEndTitle.titleTarget = CreditsFinished() ? 0.0f : 1.0f;
     gTitleLogo.titleTime = Math_Approach(gTitleLogo.titleTime, gFrontEndTitle.titleTarget, 2.0f * Game_FrameTime);
 }
 
 void Credits_OnFrame(WorldInfo*)
 {
-    if (S().stopMusic)
-        S().stopMusic(2);
+    if (gSoundSystem)
+        RyMusicStop(&gSoundSystem->music, 2);
     if (gCurrentLevelIndex >= 0)
         gFrontEndTitle.pendingRequest = 4;
 }
@@ -325,26 +323,8 @@ void FrontEndTitleServices_Install()
         s.topMenuId = Menu_GetCurrentId;
     if (!s.frontEndClock)
         s.frontEndClock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
-    if (!s.bankPendingStuds)
-        s.bankPendingStuds = Progress_BankPendingStuds;
     if (!s.drawFaded)
         s.drawFaded = [](const RyHSpecial* object, const float* matrix, float opacity) {
             RySpecialDrawFaded(object, matrix, opacity, nullptr);
-        };
-    if (!s.transition)
-        s.transition = [](float* cover) {
-            if (cover)
-                *cover = ScreenFade_GetLevel(&gScreenFadeTable);
-            return ScreenFade_GetDirection(&gScreenFadeTable);
-        };
-    if (!s.stopMusic)
-        s.stopMusic = [](int32_t argument) {
-            if (gSoundSystem)
-                RyMusicStop(&gSoundSystem->music, static_cast<uint32_t>(argument));
-        };
-    if (!s.clearSceneSlotBits)
-        s.clearSceneSlotBits = [](int32_t slot, uint32_t bits) {
-            if (slot >= 0 && slot < kSceneSlotCount)
-                gLevelEditor.slots[slot].flags &= ~bits;
         };
 }

@@ -30,19 +30,11 @@ struct FrontEndTitleServices {
     int32_t (*topMenuId)();          // -1 when no menu is open
     float (*frontEndClock)();        // seconds the front end has run
     int32_t* demoMode;               // the demo-mode word (null: none)
-    // The game's title hook (optional: null when unset).
-    void (*titleHook)(WorldInfo* world);
     // Loads a scene file into the world's second scene slot from its memory region.
     RyGScene* (*loadSecondScene)(WorldInfo* world, const char* path);
     // The language's name, when the language-names flag is set (null otherwise).
     const char* (*languageName)();
-    // Adds every player's pending studs to the game's total and clears them.
-    void (*bankPendingStuds)();
     void (*drawFaded)(const RyHSpecial* object, const float* matrix, float opacity);
-    // The running transition: its direction and cover level.
-    int32_t (*transition)(float* cover);
-    void (*clearSceneSlotBits)(int32_t slot, uint32_t bits);
-    void (*stopMusic)(int32_t argument);
     // An area past the sixth that redirects its credits: the credits set of
     // the area listing the level; -1 when it does not redirect.
     int32_t (*creditsRedirect)(int32_t area, int32_t levelIndex);

@@ -11,6 +11,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"
@@ -335,15 +336,28 @@ TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
     gFrontEndTitleServices.topMenuId = nullptr;
     FrontEndTitleServices_Install();
     EXPECT_EQ(gFrontEndTitleServices.topMenuId(), -1); // no menu open
-    float cover = -1.0f;
-    EXPECT_EQ(gFrontEndTitleServices.transition(&cover), 0);
-    EXPECT_EQ(cover, 0.0f);
+
+    // While a transition uncovers the screen the credits' scene slots lose their two flags;
+    // a slot outside the table is passed over.
+    struct UncoveringFade : FadeBase {
+        int32_t GetType() const override { return 0; }
+    } fade;
+    fade.direction = 1;
+    FadeBase* const savedFade = gScreenFadeCurrent;
+    const FrontEndTitleState savedTitle = gFrontEndTitle;
     const uint32_t savedSlotFlags = gLevelEditor.slots[3].flags;
-    gLevelEditor.slots[3].flags = 0xF;
-    gFrontEndTitleServices.clearSceneSlotBits(3, 0x9);
-    EXPECT_EQ(gLevelEditor.slots[3].flags, 0x6u);
-    gFrontEndTitleServices.clearSceneSlotBits(kSceneSlotCount, 0x9); // outside the table: nothing
+    gScreenFadeCurrent = &fade;
+    gFrontEndTitle.creditsSceneSlots[0] = 3;
+    gFrontEndTitle.creditsSceneSlots[1] = kSceneSlotCount;
+    for (const auto& c : {std::pair{0.0f, 0xFu}, std::pair{0.5f, 0x6u}}) {
+        fade.level = c.first;
+        gLevelEditor.slots[3].flags = 0xF;
+        Credits_Update(static_cast<WorldInfo*>(nullptr));
+        EXPECT_EQ(gLevelEditor.slots[3].flags, c.second) << c.first;
+    }
     gLevelEditor.slots[3].flags = savedSlotFlags;
+    gFrontEndTitle = savedTitle;
+    gScreenFadeCurrent = savedFade;
 
     gPlayerStudRecords[0] = saved[0];
     gPlayerStudRecords[1] = saved[1];

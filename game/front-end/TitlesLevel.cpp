@@ -14,7 +14,6 @@ TitlesState gTitles = [] {
     t.fade = Transition_Start;
     t.musicStep = Titles_MusicStep;
     t.gameMode = Game_CurrentMode;
-    t.setPendingFlags = [] { Game_SetPendingFlags(3); }; // the exit request and its companion
     // The named cutscene of the loaded level plays at the speed.
     t.setCutsceneSpeed = [](const char* name, float speed) {
         if (CutScenePlayer* player = gCurrentWorld ? ObjList_FindInstanceByName(gCurrentWorld->cutscenes, name) : nullptr)
@@ -63,8 +62,7 @@ void Titles_ObjectStep()
         Fade();
         t.finished = 1;
         t.counter = 0;
-        if (t.setPendingFlags)
-            t.setPendingFlags();
+        Game_SetPendingFlags(3); // the exit request and its companion
         t.leaveTitles = 1;
     } else if (t.counter == -1) {
         if (t.setCutsceneSpeed)

@@ -31,11 +31,10 @@ struct TitlesState {
     // The titles module's music-step hook slot.
     void (*musicStep)(WorldInfo* world) = nullptr;
     // The game mode, the screen fade (type, direction, level), the titles cutscene's speed,
-    // the pending flags, the music's remaining time and the framework's music request.
+    // the music's remaining time and the framework's music request.
     int32_t (*gameMode)() = nullptr;
     void (*fade)(int32_t type, int32_t direction, float level) = nullptr;
     void (*setCutsceneSpeed)(const char* name, float speed) = nullptr;
-    void (*setPendingFlags)() = nullptr;
     float (*musicRemaining)() = nullptr;
     void (*clearMusicRequest)() = nullptr;
 };

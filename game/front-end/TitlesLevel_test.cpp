@@ -33,6 +33,7 @@ protected:
         RulesWorld::SetUp();
         saved_ = gTitles;
         savedRules_ = gLevelRules;
+        savedPlay_ = gPlayState;
         gTitles = TitlesState{};
         gObject = TitlesObject{};
         gFades = 0;
@@ -53,9 +54,11 @@ protected:
     {
         gTitles = saved_;
         gLevelRules = savedRules_;
+        gPlayState = savedPlay_; // the titles' end raises the exit request
         RulesWorld::TearDown();
     }
     TitlesState saved_;
+    PlayState savedPlay_;
     LevelRuleServices savedRules_;
 };
 
@@ -220,7 +223,6 @@ namespace {
 TEST(LevelRuleHooks, TheTitlesEndOnTheGameThingsModeAndRaiseTheExitRequest)
 {
     ASSERT_EQ(gTitles.gameMode, &Game_CurrentMode);
-    ASSERT_NE(gTitles.setPendingFlags, nullptr);
     const bool built = KuboGameThing_Instance() == nullptr;
     if (built)
         GameThingGlobals_Initialise(1, 0xFFFF);

@@ -68,7 +68,6 @@ CharSelectServices CharSelectServices_Defaults()
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
     s.jolt = [] { GameCam_Jolt(gGameCamDefault, kRefusalJolt, 0, nullptr); };
     s.available = [](int16_t id) { return CharType_IsAvailable(id, -1, 1) != 0; };
-    s.leave = [] { Menu_Pop(); };
     s.random = [] { return uint16_t(Game_Random() & 0xFFFFu); };
     s.resetMenus = Menu_ResetStack;
     s.playerCharacter = SlotCharacter;
@@ -159,8 +158,7 @@ void CharSelect_PlayerInput(int32_t player, bool accept, bool back)
         gCharSelect.companions[0] = -1;
         gHub.secondDestination = -1;
         Sound(kSoundBack);
-        if (S().leave)
-            S().leave();
+        Menu_Pop();
     }
 }
 

@@ -42,7 +42,6 @@ struct CharSelectServices {
     void (*playSound)(int32_t id);
     void (*jolt)();
     bool (*available)(int16_t id);
-    void (*leave)();                // the menu is left (pop, slot refresh)
     void (*allReady)();             // every present player is ready
     uint16_t (*random)();           // the game random generator
     // An ordinary area (no area flag 0x40) or hub level 2: the picks go

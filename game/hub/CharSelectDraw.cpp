@@ -274,7 +274,7 @@ CharSelectDrawSources CharSelectDrawSources_Defaults()
     s.covered = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
     s.widescreen = Hub_Widescreen;
     s.displayFactor = [] { return Hub_DisplayFactor(gPanelLayout.aspectSetting, gPanelLayout.displayAspect); };
-    s.clock = [] { return gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f; };
+    s.clock = HubPanel_Clock;
     s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
         CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
     };

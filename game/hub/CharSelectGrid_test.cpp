@@ -3,6 +3,7 @@
 // the companions from the area's real load list, the line-up and the spare
 // character type.
 
+#include "game/basics/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -349,6 +350,7 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     const MenuPageServices savedPageServices = gMenuPageServices;
     const HubMenuServices savedMenus = gHubMenuServices;
     const HubMenuPageSources savedSources = gHubMenuPageSources;
+    const float savedFrameTime = Game_FrameTime;
     const EpisodeSpecialServices savedSpecial = gEpisodeSpecialServices;
     const HubState savedHub = gHub;
     LevelRecord* const savedLevels = gLevels;
@@ -375,7 +377,7 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     static RyPadRecord pad;
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
-    gHubMenuPageSources.frameTime = [] { return 0.1f; };
+    Game_FrameTime = 0.1f;
     gHubMenuServices = HubMenuServices{};
     gHubMenuServices.playSound = [](int32_t id) { gSounds->push_back(id); };
     gEpisodeSpecialServices = EpisodeSpecialServices{};
@@ -400,8 +402,7 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
     EXPECT_EQ(gHubMenuOptions.option, 1) << "a finished story starts on free play";
     frame(kMenuAcceptMask);
-    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
-    ASSERT_EQ(gMenuPageServices.currentPage(), kMenuCharacterSelection);
+    ASSERT_EQ(GameMenus_CurrentPage(), kMenuCharacterSelection);
     EXPECT_EQ(gCharSelect.area, 1);
     for (int i = 0; i < 10; ++i)
         frame(0);
@@ -426,6 +427,7 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     gMenuPageServices = savedPageServices;
     gHubMenuServices = savedMenus;
     gHubMenuPageSources = savedSources;
+    Game_FrameTime = savedFrameTime;
     gEpisodeSpecialServices = savedSpecial;
     gHub = savedHub;
     gHubMenuOptions = HubMenuOptions{};

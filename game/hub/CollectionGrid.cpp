@@ -157,8 +157,8 @@ int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, 
         std::memcpy(colour, owner >= 0 ? kPlayerColours[owner] : kNormalColour, sizeof colour);
         float cellScale = owner >= 0 ? pulse : 1.0f;
         bool dim = false;
-        if (owner < 0 && ((!(view->flags & kViewShowAll) && !CharType_IsAvailable(type, -1, 0)) ||
-                          (s.dimAll && s.dimAll()))) {
+        // The screens keep no dim-all setting: only unavailable types dim.
+        if (owner < 0 && !(view->flags & kViewShowAll) && !CharType_IsAvailable(type, -1, 0)) {
             cellScale *= 0.666f;
             dim = true;
         }

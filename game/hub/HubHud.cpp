@@ -349,11 +349,6 @@ HubHudSources HubHudSources_Defaults()
     s.drawCharacterIcon = [](int32_t id, float x, float y, float scale, float alpha) {
         CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
     };
-    s.drawShopHud = [](WorldInfo* world) {
-        if (world && world->shop)
-            Shop_DrawHud(world->shop);
-    };
-    s.frameTime = [] { return Game_FrameTime; };
     s.topMenu = Menu_GetCurrentId;
     s.goldBricksHeld = [] { return uint32_t{gGameRewards.goldBricks}; };
     s.goldBrickTotal = [] { return uint32_t{gGameRewards.goldBrickCap}; };
@@ -458,8 +453,8 @@ void HubHud_Draw(WorldInfo* world)
             a = (kHubTitleUntil - t) / kHubTitleFade;
         Print(Key("HUB"), 0.0f, kHubHeadingY, 0.8f, 255, 191, 0, Alpha(a));
     }
-    if (S().drawShopHud)
-        S().drawShopHud(world);
+    if (world && world->shop)
+        Shop_DrawHud(world->shop);
     DrawEpisodeFocus();
     DrawAreaFocus();
     DrawPurchase();
@@ -618,7 +613,7 @@ void HubPanel_DrawBonusArea(const AreaRecord* area, float fade)
                                0, 0, fade);
 }
 
-void HubPanel_DrawAreaInfo(WorldInfo* world, int32_t area, float fade)
+void HubPanel_DrawAreaInfo(WorldInfo*, int32_t area, float fade)
 {
     const AreaRecord* r = Area(area);
     if (!r || !AreaSave_Record(area))
@@ -627,16 +622,13 @@ void HubPanel_DrawAreaInfo(WorldInfo* world, int32_t area, float fade)
     Print(AreaName(area), 0.0f, kHubTitleLineY, kHubNameScale, 255, 255, 255, Alpha(a), 1.125f);
     if (S().drawBar)
         S().drawBar(0.0f, kHubDetailLineY, EntryRescue(area) ? 100 : 0, 100, 1.0f, a);
-    if (S().drawAreaIconRow)
-        S().drawAreaIconRow(area, -0.7f, -0.645f, a);
-    if (S().areaPanelHook)
-        S().areaPanelHook(world, area, 1.0f, a, S().frameTime ? S().frameTime() : 0.0f);
+    // No area icon row or panel hook is built: the panel shows its counters only.
     int32_t n = 0;
     while (n < kAreaCharTokens && r->charTokens[n] != -1)
         ++n;
     if (n == 0)
         return;
-    const float clock = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
+    const float clock = HubPanel_Clock();
     const float pulse = 1.0f + 0.05f * Angle_Sin16(uint32_t(int32_t(std::fmod(clock, 0.5f) * 2.0f * 65536.0f)));
     float w = 0.12f * pulse;
     float c = 0.8f * (S().characterIconScale ? S().characterIconScale() : 1.0f) * pulse;

@@ -60,12 +60,8 @@ struct HubHudSources {
     int32_t (*buildItBricks)(int32_t display);
     int32_t (*topMenu)();
     // Drawing beyond text and counters.
-    void (*drawShopHud)(WorldInfo* world);
     void (*drawBar)(float x, float y, uint64_t value, uint64_t total, float scale, float alpha);
-    void (*drawAreaIconRow)(int32_t area, float x, float y, float alpha);
-    void (*areaPanelHook)(WorldInfo* world, int32_t area, float one, float alpha, float dt);
     void (*drawCharacterIcon)(int32_t characterId, float x, float y, float scale, float alpha);
-    float (*frameTime)();
 };
 extern HubHudSources gHubHudSources;
 HubHudSources HubHudSources_Defaults();

@@ -1,5 +1,7 @@
 #include "game/hub/HubHud.h"
 
+#include "game/app/KuboGameFramework.h"
+
 #include "game/hub/AreaPurchase.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubPanels.h"
@@ -51,7 +53,6 @@ std::vector<Bar> gBars;
 std::vector<Icon> gCharIcons;
 std::map<int32_t, std::vector<uint8_t>> gEntries;
 std::map<int32_t, float> gBest;
-float gClock = 0.0f;
 
 const uint8_t* Entry(int32_t area)
 {
@@ -108,6 +109,10 @@ protected:
         gEpisodeSummaryOptions[kOptStory] = 1;
 
         savedDraw_ = gHubPanelDraw;
+        savedFramework_ = gGameFramework;
+        savedTotalTime_ = gKuboGameFramework.frame.totalTime;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.totalTime = 0.0f; // the panels' turns and pulses at their start
         savedSources_ = gHubHudSources;
         savedHub_ = gHub;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
@@ -115,8 +120,6 @@ protected:
         gHubPanelDraw.drawIcon = [](int32_t icon, float x, float y, float scale, int32_t, int32_t, float) {
             gIcons.push_back({icon, x, y, scale});
         };
-        gHubPanelDraw.drawRings = nullptr;
-        gHubPanelDraw.clock = [] { return gClock; };
         HubHudSources s{};
         s.drawBar = [](float x, float y, uint64_t v, uint64_t t, float scale, float) {
             gBars.push_back({x, y, v, t, scale});
@@ -132,6 +135,8 @@ protected:
     void TearDown() override
     {
         gHubPanelDraw = savedDraw_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubHudSources = savedSources_;
         gPlayState.challengeMode = 0;
         gHub = savedHub_;
@@ -146,7 +151,6 @@ protected:
         gEpisodes = nullptr;
         gEpisodeCount = 0;
         gPrinted.clear(), gIcons.clear(), gBars.clear(), gCharIcons.clear(), gEntries.clear(), gBest.clear();
-        gClock = 0.0f;
         RyStringBankLoad("none", "LABEL", "ENGLISH");
     }
 
@@ -175,6 +179,8 @@ protected:
     static void Clear() { gPrinted.clear(), gIcons.clear(), gBars.clear(), gCharIcons.clear(); }
 
     HubPanelDraw savedDraw_;
+    GameFramework* savedFramework_ = nullptr;
+    float savedTotalTime_ = 0.0f;
     HubHudSources savedSources_;
     HubState savedHub_;
 };

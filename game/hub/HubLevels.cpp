@@ -90,13 +90,7 @@ HubLevelServices DefaultServices()
 {
     HubLevelServices s{};
     s.frameTime = [] { return Game_FrameTime; };
-    s.drawHud = HubHud_Draw;
-    s.hidePanelCounters = Hub_HidePanelCounters;
     s.showCounters = Hub_ShowPanelCounters;
-    s.resolveDoorLists = [](WorldInfo* world) {
-        HubAreaPoints_Resolve(world);
-        HubEpisodePoints_Resolve(world);
-    };
     s.playersInZone = Players_OnTerrainFlags;
     s.nearestEpisode = [](uint32_t players) {
         const HubEpisodePoint* p = HubEpisodePoint_FindNearest(players);
@@ -104,36 +98,19 @@ HubLevelServices DefaultServices()
     };
     s.episodeStoryAreas = [](int32_t episode) { return Episode_Summarise(episode, -1); };
     s.runScript = Hub_RunLabelScript;
-    s.characterStateUpdate = HubCharacterStateUpdate;
     s.topMenu = Menu_GetCurrentId;
-    s.menuBelowTop = [](int32_t id) { return Menu_IsInStack(id) != 0; };
     s.anyMenuOpen = [] { return Menu_GetCurrentId() != -1; };
-    s.systemMenuActive = [] { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); };
     s.pushMenu = [](int32_t id) { Menu_Push(uint32_t(id), -1); };
     s.dismissHint = Hint_Dismiss;
-    s.setMessage = [](const char* name, float value) {
-        KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), gCurrentWorld, name, 0, value, nullptr);
-    };
     s.hasShop = [] { return gCurrentWorld && gCurrentWorld->shop; };
     s.shopBrowsing = [] { return gCurrentWorld && Shop_IsBrowsing(gCurrentWorld->shop); };
-    s.shopTick = [] {
-        if (gCurrentWorld)
-            Shop_TickAll(gCurrentWorld->shop);
-    };
     s.selectCategory = [](int32_t category) {
         return gCurrentWorld && Shop_SelectCategory(gCurrentWorld->shop, category);
     };
-    s.freePlay = [] { return gPlayState.freePlay != 0; };
-    s.transitionRunning = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
-    s.clock = [] { return gGameTimers.free.time; };
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    s.isStartHubLevel = [](const WorldInfo* world) {
-        return world && world->level && world->level == gStartHubLevel;
-    };
     s.levelLaunch = [] { return gPlayState.levelLaunch != 0; };
     s.clearLevelLaunch = [] { gPlayState.levelLaunch = 0; };
     s.setTargetLevel = Level_SetRequested;
-    s.nearLevelDoor = NearLevelDoor;
     return s;
 }
 
@@ -166,6 +143,12 @@ void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which)
 }
 
 HubLevelServices& S() { return gHubLevelServices; }
+void SetMessage(const char* name, float value)
+{
+    KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), gCurrentWorld, name, 0, value, nullptr);
+}
+bool SystemMenuActive() { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); }
+bool TransitionRunning() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 bool Ask(bool (*query)()) { return query && query(); }
 float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
 
@@ -203,23 +186,21 @@ bool ShopZone(uint32_t* flags)
         return false;
     bool occupied = false;
     const int32_t top = S().topMenu ? S().topMenu() : -1;
-    if (top == kMenuShop && !Ask(S().freePlay) && !Ask(S().levelLaunch) && Ask(S().shopBrowsing)) {
+    // No arrived-from-cutscene flag is kept: the shop zone follows the players.
+    if (top == kMenuShop && !gPlayState.freePlay && !Ask(S().levelLaunch) && Ask(S().shopBrowsing)) {
         if (S().showCounters)
             S().showCounters(kStudCounterBrowseTime, 1);
-    } else if (Ask(S().arrivedFromCutscene)) {
-        *flags = kZoneShopOnly;
-        occupied = true;
     } else {
         occupied = PlayersIn(kZoneShopMask, flags) != 0;
     }
-    if (S().shopTick)
-        S().shopTick();
+    if (gCurrentWorld)
+        Shop_TickAll(gCurrentWorld->shop);
     return occupied;
 }
 
 void NoticeTrigger(WorldInfo* world)
 {
-    const bool start = S().isStartHubLevel && S().isStartHubLevel(world);
+    const bool start = world && world->level && world->level == gStartHubLevel;
     const bool occupied = start && PlayersIn(kZoneNotice) != 0;
     const bool menuOpen = Ask(S().anyMenuOpen);
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerNotice];
@@ -241,7 +222,7 @@ void ShopTrigger(bool occupied, uint32_t flags)
 {
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerShop];
     // The delay stands still while the system menu is up.
-    const float dt = Ask(S().systemMenuActive) ? 0.0f : FrameTime();
+    const float dt = SystemMenuActive() ? 0.0f : FrameTime();
     if (!Hub_TriggerStep(&latch, occupied, Ask(S().anyMenuOpen), dt))
         return;
     if (Ask(S().hasShop) && Hub_ShopOpens(flags, S().selectCategory))
@@ -251,13 +232,13 @@ void ShopTrigger(bool occupied, uint32_t flags)
 void FocusStep()
 {
     const float dt = FrameTime();
-    const bool transition = Ask(S().transitionRunning);
+    const bool transition = TransitionRunning();
     if (transition || Ask(S().anyMenuOpen)) {
         Hub_ResetFocus();
         return;
     }
     Hub_FocusStep(&gHub.focus[kHubFocusEpisode], S().chosenEpisode ? S().chosenEpisode() : -1, dt);
-    int32_t area = S().chosenArea ? S().chosenArea() : -1;
+    int32_t area = -1; // the area door choice is not built: no area door is chosen
     const HubFocus& episode = gHub.focus[kHubFocusEpisode];
     if (episode.index != -1 && episode.fade > 0.0f)
         area = -1;
@@ -316,34 +297,23 @@ void Hub_OnLevelLoad(WorldInfo* world)
 
 void Hub_OnLevelStarted(WorldInfo* world)
 {
-    const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
-    if (hubLevel && S().evaluateWatchers)
-        S().evaluateWatchers(world);
-    if (S().markHubVisited)
-        S().markHubVisited();
-    if (S().setMessage) {
-        S().setMessage("msgIsHubSuperkitComplete", 0.0f);
-        S().setMessage("msgActiveSelectAreaEpisode", -1.0f);
-    }
+    // No spell-it watchers are built to evaluate, and the progress keeps no hub-visited mark.
+    SetMessage("msgIsHubSuperkitComplete", 0.0f);
+    SetMessage("msgActiveSelectAreaEpisode", -1.0f);
     HubBuilder_SetMessages(world);
     gHub.counterLayout = kHubCounterLayoutHub;
     gHub.counterScale = 1.0f;
     Hub_StartTitle();
-    if (S().resolveDoorLists)
-        S().resolveDoorLists(world);
-    gConveyor = S().findConveyor && S().findConveyor(world);
+    HubAreaPoints_Resolve(world);
+    HubEpisodePoints_Resolve(world);
+    gConveyor = false; // no hub conveyor object is built
     Hub_ResetFocus();
     gHub.triggers[kHubTriggerEpisode].delay = kHubTriggerStartDelay;
     gHub.triggers[kHubTriggerShop].delay = kHubTriggerStartDelay;
     gHub.arrivalArea = -1;
-    if (S().findFountain)
-        S().findFountain(world);
+    // No fountain, vault bank, after-return step or door placeholders are built for the hub.
     gHub.continueLevel = -1;
     gHub.mapHubArea = -1;
-    if (hubLevel == 4 && S().vaultBankStart)
-        S().vaultBankStart(world);
-    if (S().setAfterReturnHook)
-        S().setAfterReturnHook(Hub_ApplyVaultArrival);
 }
 
 void Hub_OnLevelReset(WorldInfo* world)
@@ -351,8 +321,6 @@ void Hub_OnLevelReset(WorldInfo* world)
     Hub_SetTwoOptionMode(0);
     if (S().clearLevelLaunch)
         S().clearLevelLaunch();
-    if (S().findPlaceholders)
-        S().findPlaceholders(world);
     Hub_FindLocators(world);
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
     if (hubLevel && S().runScript) {
@@ -366,19 +334,13 @@ void Hub_OnLevelReset(WorldInfo* world)
 void Hub_Update(WorldInfo* world)
 {
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
-    if (hubLevel && S().updateWatchers)
-        S().updateWatchers(world);
-    if (S().setMessage) {
-        const int32_t top = S().topMenu ? S().topMenu() : -1;
-        const bool episodeMenu = top == kMenuEpisode || (S().menuBelowTop && S().menuBelowTop(kMenuEpisode));
-        S().setMessage("msgActiveSelectAreaEpisode",
-                       gHub.openEpisode >= 0 && episodeMenu ? float(gHub.openEpisode) : -1.0f);
-    }
-    if (Ask(S().systemMenuActive) && S().hidePanelCounters)
-        S().hidePanelCounters();
-    gHub.pulseAlpha = Hub_PulseAt(S().clock ? S().clock() : 0.0f);
-    if (S().characterStateUpdate)
-        S().characterStateUpdate();
+    const int32_t menuOnTop = S().topMenu ? S().topMenu() : -1;
+    const bool episodeMenu = menuOnTop == kMenuEpisode || Menu_IsInStack(kMenuEpisode) != 0;
+    SetMessage("msgActiveSelectAreaEpisode", gHub.openEpisode >= 0 && episodeMenu ? float(gHub.openEpisode) : -1.0f);
+    if (SystemMenuActive())
+        Hub_HidePanelCounters();
+    gHub.pulseAlpha = Hub_PulseAt(gGameTimers.free.time);
+    HubCharacterStateUpdate();
     Hub_TitleStep(FrameTime());
     EpisodeTrigger();
     uint32_t shopFlags = 0;
@@ -386,8 +348,6 @@ void Hub_Update(WorldInfo* world)
     NoticeTrigger(world);
     ShopTrigger(shopOccupied, shopFlags);
     FocusStep();
-    if (S().placePlaceholders)
-        S().placePlaceholders(world);
     const int32_t top = S().topMenu ? S().topMenu() : -1;
     if (S().dismissHint && (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop)))
         S().dismissHint();
@@ -398,7 +358,7 @@ void Hub_Update(WorldInfo* world)
             S().showCounters(0.0f, kPanelCounters);
         return;
     }
-    if (Ask(S().nearLevelDoor) && S().showCounters)
+    if (NearLevelDoor() && S().showCounters)
         S().showCounters(kCounterShowTime, kPanelCounters);
     if (hubLevel && S().runScript) {
         S().runScript(world, hubLevel, 2);
@@ -414,8 +374,7 @@ void Hub_OnPreUpdate(WorldInfo* world)
 
 void Hub_DrawHud(WorldInfo* world)
 {
-    if (S().drawHud)
-        S().drawHud(world);
+    HubHud_Draw(world);
 }
 
 void Hub_OnFrame(WorldInfo*) {}

@@ -37,59 +37,34 @@ int32_t Hub_WatcherNames(int32_t hubLevel, const char* const** names);
 // What the hooks reach beyond the hub. Each entry defaults to the game's
 // routine; tests replace the ones whose answer they set.
 struct HubLevelServices {
-    // Watchers: made in the world's list (false: the allocation failed), evaluated at start, updated each frame.
+    // Watchers: made in the world's list (false: the allocation failed).
     bool (*createWatcher)(WorldInfo* world, const char* gizmoName);
-    void (*evaluateWatchers)(WorldInfo* world);
-    void (*updateWatchers)(WorldInfo* world);
-    // Game progress, messages and the per-level scripts.
-    void (*markHubVisited)();
-    void (*setMessage)(const char* name, float value);
-    void (*resolveDoorLists)(WorldInfo* world);
-    bool (*findConveyor)(WorldInfo* world);
-    void (*findFountain)(WorldInfo* world);
+    // The per-level scripts.
     void (*runScript)(WorldInfo* world, int32_t hubLevel, int32_t which); // 0 start, 1 second start, 2 frame, 3 second frame
-    void (*vaultBankStart)(WorldInfo* world);
-    void (*setAfterReturnHook)(void (*hook)());
     void (*clearLevelLaunch)();
-    void (*findPlaceholders)(WorldInfo* world);
-    void (*placePlaceholders)(WorldInfo* world);
     // Menus and zones.
     int32_t (*topMenu)();
-    bool (*menuBelowTop)(int32_t id);
     bool (*anyMenuOpen)();
-    bool (*systemMenuActive)();
     void (*pushMenu)(int32_t id);
     void (*dismissHint)();
-    void (*hidePanelCounters)();
     void (*showCounters)(float seconds, int32_t count); // the stud counter first
     uint32_t (*playersInZone)(uint32_t zoneFlags, uint32_t* unionFlags);
-    bool (*isStartHubLevel)(const WorldInfo* world);
     // The episode door nearest the players in an episode zone (-1 none) and its story areas.
     int32_t (*nearestEpisode)(uint32_t players);
     int32_t (*episodeStoryAreas)(int32_t episode);
     // The shop: present, browsing, its categories, and the notice menu's id.
     bool (*hasShop)();
     bool (*shopBrowsing)();
-    void (*shopTick)();
     bool (*selectCategory)(int32_t category);
     int32_t (*noticeMenu)();
     void (*setNoticeNumber)(int32_t n);
-    bool (*freePlay)();
     bool (*levelLaunch)();
-    bool (*arrivedFromCutscene)();
-    // The focus candidates: the chosen episode and area doors (-1 none).
+    // The focus candidate: the chosen episode door (-1 none).
     int32_t (*chosenEpisode)();
-    int32_t (*chosenArea)();
-    bool (*transitionRunning)();
-    bool (*nearLevelDoor)(); // an active player within 2.5 of the current level's named door
-    float (*clock)();
     float (*frameTime)();
-    void (*drawHud)(WorldInfo* world);
     // Going to the hub through its door: the game's target level and the sound.
     void (*setTargetLevel)(LevelRecord* level);
     void (*playSound)(int32_t id);
-    // The characters' per-frame update in the hub (type streaming).
-    void (*characterStateUpdate)();
 };
 extern HubLevelServices gHubLevelServices;
 

@@ -1,5 +1,6 @@
 #include "game/hub/HubMenus.h"
 
+#include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hud/GameTimers.h"
@@ -7,6 +8,7 @@
 #include "game/app/EngineSteps.h"
 #include "game/extras/Extras.h"
 #include "game/app/PlayModes.h"
+#include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "game/front-end/MenuPages.h"
@@ -19,6 +21,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/hub/CollectionGrid.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include <cstdio>
 
@@ -360,8 +363,7 @@ void HubMenus_StartFreePlay()
 void HubMenus_StartStoryLevel(const LevelRecord* level)
 {
     SetNextLevel(ThroughIntroduction(level));
-    if (S().clearTakeOverBlock)
-        S().clearTakeOverBlock();
+    gAIGameTakeOverReleaseLock = 0; // the flow box's take-over release lock goes with the old level
     if (S().startCoverTransition)
         S().startCoverTransition();
 }
@@ -403,7 +405,8 @@ void EpisodeSpecial_Enter()
 void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
 {
     EpisodeSpecialMenu& m = gEpisodeSpecial;
-    if (E().frozen && E().frozen())
+    // A covering transition or the freeze fade holds the menu.
+    if (ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f || gFreezeFade > 0.0f)
         return;
     if (m.state != kSpecialChoosing) {
         m.timer += dt;
@@ -411,8 +414,7 @@ void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
             return;
         switch (m.state) {
         case kSpecialSuperstory:
-            if (E().startSuperstory)
-                E().startSuperstory(m.episode);
+            EpisodeSpecial_StartSuperstory(m.episode);
             break;
         case kSpecialVehicle:
         case kSpecialVehicle2:
@@ -518,8 +520,7 @@ void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
     }
     if (HubMenus_Back(pads)) {
         Sound(kSoundBack);
-        if (e.resetMenus)
-            e.resetMenus();
+        Menu_ResetStack();
         // Closing latches the episode trigger until the players leave its zone.
         Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], kEpisodeMenuRearm);
         return;
@@ -529,8 +530,7 @@ void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
     const int32_t count = e.entryCount ? e.entryCount() : 0;
     if (direction < 0 && gEpisodeMenuEntry > 0)
         --gEpisodeMenuEntry;
-    else if (direction > 0 && gEpisodeMenuEntry + 1 < count &&
-             (!e.entryUnlocked || e.entryUnlocked(gEpisodeMenuEntry + 1)))
+    else if (direction > 0 && gEpisodeMenuEntry + 1 < count) // every listed area can be reached
         ++gEpisodeMenuEntry;
     if (gEpisodeMenuEntry != before)
         Sound(kSoundMove);

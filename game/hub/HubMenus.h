@@ -63,7 +63,6 @@ struct HubMenuServices {
     bool (*freePlay)();
     const LevelRecord* (*introductionLevel)(const LevelRecord* level); // null: none
     void (*setContinueLevel)(const LevelRecord* level);
-    void (*clearTakeOverBlock)();
     void (*startCoverTransition)(); // type 6, direction 2, rate 1.0
     // Builder door: the tutorial level of a step (1..4, "TutorialBuilder2" to
     // "TutorialBuilder5"; null none), the selected level, the builder's play
@@ -106,9 +105,7 @@ struct EpisodeSpecialServices {
     int32_t (*vehicleCharacters)(int16_t* one);
     void (*setSelectedLevel)(int32_t level);
     void (*openSelection)(bool suggested); // the character selection with the bonus flag set
-    void (*startSuperstory)(int32_t episode);
     void (*startVehicleBonus)(const int16_t characters[2]);
-    bool (*frozen)(); // a transition covers the screen or the freeze fade is above 0
     void (*leaveToHub)();
 };
 extern EpisodeSpecialServices gEpisodeSpecialServices;
@@ -145,9 +142,7 @@ void HubMenus_LeaveToHub();
 // The episode menu (20): the areas of the door's episode.
 struct EpisodeMenuServices {
     int32_t (*entryCount)();            // the episode's listed areas
-    bool (*entryUnlocked)(int32_t entry);
     void (*chooseEntry)(int32_t entry); // hub area, selected level and the focus fades
-    void (*resetMenus)();
 };
 extern EpisodeMenuServices gEpisodeMenuServices;
 extern int32_t gEpisodeMenuEntry; // the episode door's selected entry

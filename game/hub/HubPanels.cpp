@@ -40,7 +40,6 @@ bool LevelStoryComplete(int16_t level)
 
 } // namespace
 
-HubYearSource gHubYearSource = {MapYearSlots, LevelStoryComplete};
 float gHubCounterScale = 1.0f;
 uint8_t gHubAlternateIcon = 0;
 int32_t gHubCounterIcon = kHubIconCollectable;
@@ -66,7 +65,6 @@ HubPanelDraw DefaultDraw()
     HubPanelDraw d{};
     d.print = PrintLine;
     d.drawIcon = DrawIcon;
-    d.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
     return d;
 }
 
@@ -80,6 +78,8 @@ int32_t TurnAngle(float clock, float period)
 
 HubPanelDraw gHubPanelDraw = DefaultDraw();
 
+float HubPanel_Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
+
 void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float fade)
 {
     const bool alternate = gHubAlternateIcon != 0;
@@ -92,17 +92,14 @@ void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float f
     if (gHubPanelDraw.print)
         gHubPanelDraw.print(text, x, y, 0.5f * gHubCounterScale, 0.5f, 255, 0, 127, alpha, kHubLineFactor);
 
-    const float clock = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
+    const float clock = HubPanel_Clock();
     const int32_t yaw = TurnAngle(clock, kHubIconTurnSeconds);
     const int32_t tilt = int32_t(RySin16(2 * yaw) * kHubIconTiltUnits);
     const float scale = RySin16(int32_t(fade * 16384.0f)) * kHubCounterIconScale;
     const float iconY = y + kHubCounterIconRise;
     if (gHubPanelDraw.drawIcon)
         gHubPanelDraw.drawIcon(icon, x, iconY, scale, yaw, tilt, std::fmax(0.0f, std::fmin(fade, 1.0f)));
-    if (alternate && gHubPanelDraw.drawRings) {
-        const int32_t ring = TurnAngle(clock, kHubRingTurnSeconds);
-        gHubPanelDraw.drawRings(x, iconY, scale, ring, -ring);
-    }
+    // No ring objects are built: the alternate icon draws without its rings.
 }
 
 void Hub_CounterText(char* out, int32_t size, int32_t have, int32_t total)
@@ -135,11 +132,11 @@ void Hub_GetExitTextIds(uint32_t areaFlags, const char** hub, const char** exit)
 int32_t Hub_GetYearCompletion(int32_t year)
 {
     int16_t slots[kHubYearSlots];
-    if (!gHubYearSource.yearSlots || !gHubYearSource.yearSlots(year, slots))
+    if (!MapYearSlots(year, slots))
         return 0;
     int32_t done = 0;
     for (int16_t level : slots)
-        if (level >= 0 && gHubYearSource.storyComplete && gHubYearSource.storyComplete(level))
+        if (level >= 0 && LevelStoryComplete(level))
             ++done;
     return done == kHubYearSlots ? 1 : done == 0 ? 0 : -1;
 }

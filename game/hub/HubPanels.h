@@ -9,14 +9,6 @@
 constexpr int32_t kHubYears = 4;
 constexpr int32_t kHubYearSlots = 6;
 
-struct HubYearSource {
-    // The level slots of a year (-1 none); false when the year has no table.
-    bool (*yearSlots)(int32_t year, int16_t out[kHubYearSlots]);
-    // Whether the level's area has its story completed.
-    bool (*storyComplete)(int16_t level);
-};
-extern HubYearSource gHubYearSource;
-
 // "have/total"; a total of 1 shows the tick glyph "$" or "X".
 void Hub_CounterText(char* out, int32_t size, int32_t have, int32_t total);
 
@@ -44,11 +36,10 @@ struct HubPanelDraw {
                   uint8_t alpha, float lineFactor);
     // One of the world's HUD icon objects; yaw and tilt in 16-bit angle units.
     void (*drawIcon)(int32_t icon, float x, float y, float scale, int32_t yaw, int32_t tilt, float alpha);
-    // The alternate icon's two rings (when the icon has them), turning apart.
-    void (*drawRings)(float x, float y, float scale, int32_t angle, int32_t otherAngle);
-    float (*clock)(); // seconds
 };
 extern HubPanelDraw gHubPanelDraw;
+// The clock the hub's panels turn and pulse by: the framework's total time in seconds.
+float HubPanel_Clock();
 extern float gHubCounterScale;     // multiplies the counter text's x scale 0.5
 extern uint8_t gHubAlternateIcon; // set before a counter call; the call clears it
 extern int32_t gHubCounterIcon;   // the next counter's icon (HubIcon); the call resets it

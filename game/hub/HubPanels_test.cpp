@@ -1,5 +1,6 @@
 #include "game/hub/HubPanels.h"
 
+#include "game/app/KuboGameFramework.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -16,24 +17,57 @@ namespace {
 // Per year, how many of its six slots are complete.
 int gDone[kHubYears] = {};
 
+// The save record of an area: bit 21 of its third word marks the story complete. Area a is
+// the level a, the year a / 6's slot a % 6.
+uint8_t gRecord[16];
+const uint8_t* AreaRecordOf(int32_t area)
+{
+    std::memset(gRecord, 0, sizeof gRecord);
+    if (area % 6 < gDone[area / 6])
+        gRecord[10] = 0x20;
+    return gRecord;
+}
+const AreaSaveSource kSaves = {AreaRecordOf, nullptr};
+
+// The level-select map's table, six story entries a year, with the level table and the
+// area saves behind it.
 class HubPanelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gHubYearSource;
-        gHubYearSource.yearSlots = [](int32_t year, int16_t out[kHubYearSlots]) {
-            for (int i = 0; i < kHubYearSlots; ++i)
-                out[i] = static_cast<int16_t>(year * 10 + i);
-            return year >= 0 && year < kHubYears;
-        };
-        gHubYearSource.storyComplete = [](int16_t level) { return level % 10 < gDone[level / 10]; };
+        std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
+        std::memcpy(savedStarts_, gLevelMapYearStart, sizeof savedStarts_);
+        savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
+        for (int32_t y = 0; y < kHubYears; ++y) {
+            for (int32_t i = 0; i < kHubYearSlots; ++i) {
+                const int32_t n = y * kHubYearSlots + i;
+                LevelMapEntry& e = gLevelMapEntries[n];
+                e = LevelMapEntry{};
+                e.kind = 0;
+                e.year = int8_t(y + 1);
+                e.levelIndex = int16_t(n);
+                levels_[n].areaIndex = uint8_t(n);
+            }
+            gLevelMapYearStart[y] = &gLevelMapEntries[y * kHubYearSlots];
+        }
+        gLevelMapEntries[kLevelMapEntries - 1] = LevelMapEntry{};
+        gLevelMapEntries[kLevelMapEntries - 1].kind = kLevelMapBonus;
+        gLevels = levels_, gLevelCount = kHubYears * kHubYearSlots;
+        AreaSaves_SetSource(&kSaves);
     }
     void TearDown() override
     {
-        gHubYearSource = saved_;
+        std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
+        std::memcpy(gLevelMapYearStart, savedStarts_, sizeof savedStarts_);
+        gLevels = savedLevels_, gLevelCount = savedLevelCount_;
+        AreaSaves_SetSource(nullptr);
         memset(gDone, 0, sizeof gDone);
     }
-    HubYearSource saved_{};
+    LevelRecord levels_[kHubYears * kHubYearSlots];
+    LevelMapEntry savedEntries_[kLevelMapEntries];
+    LevelMapEntry* savedStarts_[kLevelMapYears] = {};
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedLevelCount_ = 0;
 };
 
 TEST_F(HubPanelsTest, NextYear)
@@ -82,13 +116,12 @@ struct CounterDraw {
     std::string text;
     float x = 0, y = 0, sx = 0, sy = 0;
     uint8_t r = 0, g = 0, b = 0, alpha = 0;
-    int icons = 0, rings = 0;
+    int icons = 0;
     bool alternate = false;
     float iconY = 0, iconScale = 0;
-    int32_t yaw = 0, tilt = 0, ringA = 0, ringB = 0;
+    int32_t yaw = 0, tilt = 0;
 };
 CounterDraw* gDraw = nullptr;
-float gClock = 0.0f;
 
 class HubCounterTest : public ::testing::Test {
 protected:
@@ -108,27 +141,30 @@ protected:
             gDraw->alternate = icon == kHubIconAlternate, gDraw->iconY = y, gDraw->iconScale = scale;
             gDraw->yaw = yaw, gDraw->tilt = tilt;
         };
-        gHubPanelDraw.drawRings = [](float, float, float, int32_t a, int32_t b) {
-            ++gDraw->rings;
-            gDraw->ringA = a, gDraw->ringB = b;
-        };
-        gHubPanelDraw.clock = [] { return gClock; };
+        savedFramework_ = gGameFramework;
+        savedTotalTime_ = gKuboGameFramework.frame.totalTime;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.totalTime = 0.0f;
     }
     void TearDown() override
     {
         gHubPanelDraw = saved_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubCounterScale = savedScale_;
         gHubAlternateIcon = 0;
         gDraw = nullptr;
     }
     CounterDraw d_;
     HubPanelDraw saved_;
+    GameFramework* savedFramework_ = nullptr;
+    float savedTotalTime_ = 0.0f;
     float savedScale_ = 1.0f;
 };
 
 TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
 {
-    gClock = 5.0f; // a quarter turn into the 4 s spin
+    gKuboGameFramework.frame.totalTime = 5.0f; // a quarter turn into the 4 s spin
     gHubCounterScale = 2.0f;
     HubPanel_DrawCounter(3, 10, 0.2f, -0.595f, 0.5f);
     EXPECT_EQ(d_.text, "3/10");
@@ -144,9 +180,8 @@ TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
     EXPECT_NEAR(d_.iconScale, std::sin(0.5f * 1.5707964f) * 0.25f, 1e-4f);
     EXPECT_EQ(d_.yaw, 16384);
     EXPECT_NEAR(d_.tilt, 0, 2); // sin of half a turn
-    EXPECT_EQ(d_.rings, 0);
 
-    gClock = 4.5f; // an eighth: the tilt is at its height
+    gKuboGameFramework.frame.totalTime = 4.5f; // an eighth: the tilt is at its height
     HubPanel_DrawCounter(1, 1, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(d_.text, "$");
     EXPECT_EQ(d_.alpha, 128);
@@ -156,19 +191,14 @@ TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
     EXPECT_EQ(d_.text, "X");
 }
 
-TEST_F(HubCounterTest, TheAlternateIconIsTakenOnceWithItsRingsTurningApart)
+TEST_F(HubCounterTest, TheAlternateIconIsTakenOnce)
 {
-    gClock = 7.5f; // half of the rings' 15 s turn
     gHubAlternateIcon = 1;
     HubPanel_DrawCounter(4, 10, 0.0f, 0.0f, 1.0f);
     EXPECT_TRUE(d_.alternate);
-    ASSERT_EQ(d_.rings, 1);
-    EXPECT_EQ(d_.ringA, 32768);
-    EXPECT_EQ(d_.ringB, -32768);
     EXPECT_EQ(gHubAlternateIcon, 0);
     HubPanel_DrawCounter(4, 10, 0.0f, 0.0f, 1.0f);
     EXPECT_FALSE(d_.alternate);
-    EXPECT_EQ(d_.rings, 1);
 }
 
 // The year table is the level-select map's: a year counts the story areas of

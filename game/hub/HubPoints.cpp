@@ -71,7 +71,7 @@ bool Is(int32_t id, int32_t menu) { return menu != -1 && id == menu; }
 // One turn every four seconds, in 16-bit angle units.
 int32_t TurnAngle()
 {
-    const float t = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
+    const float t = HubPanel_Clock();
     return int32_t(std::fmod(t, kTurnSeconds) * 0.25f * 65536.0f);
 }
 
@@ -314,8 +314,6 @@ void HubCounter_Draw(int32_t icon, float x, float y, float fade, int32_t have, i
                         alpha, kHubLineFactor);
 }
 
-StatusCounterSources gStatusCounterSources;
-
 namespace {
 
 int32_t ItemIcon(const StatusItem& item)
@@ -376,7 +374,7 @@ void StatusCounters_Draw(const StatusCounterSet* set, float fade, float scale)
             need = counter->entryCount;
             std::memcpy(colour, counter->colour, sizeof colour);
         } else if (!superCounters) {
-            need = gStatusCounterSources.requiredCount ? gStatusCounterSources.requiredCount() : 0;
+            need = 0; // the game keeps no required count for an area without super counters
             // Items sharing an icon count together, under the first one's key.
             int32_t key = item.type;
             for (int32_t j = 0; j < k; ++j)
@@ -389,8 +387,8 @@ void StatusCounters_Draw(const StatusCounterSet* set, float fade, float scale)
                     ++have;
         }
         char text[32];
-        if (Meets(own, set->completionMask) && gStatusCounterSources.completedText)
-            std::snprintf(text, sizeof text, "%s", gStatusCounterSources.completedText);
+        if (Meets(own, set->completionMask))
+            std::snprintf(text, sizeof text, "$"); // the completed mark
         else
             std::snprintf(text, sizeof text, "%d/%d", have, need);
         if (gHubPanelDraw.print)

@@ -152,10 +152,4 @@ struct StatusCounterSet {
     int32_t counterCount = 0;
     uint32_t completionMask = 0;
 };
-// The game's required count (null: 0) and the text a completed item shows.
-struct StatusCounterSources {
-    int32_t (*requiredCount)() = nullptr;
-    const char* completedText = "$";
-};
-extern StatusCounterSources gStatusCounterSources;
 void StatusCounters_Draw(const StatusCounterSet* set, float fade, float scale);

@@ -3,6 +3,8 @@
 
 #include "game/hub/HubPoints.h"
 
+#include "game/app/KuboGameFramework.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -45,6 +47,10 @@ protected:
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedHub_ = gHub;
         savedDraw_ = gHubPanelDraw;
+        savedFramework_ = gGameFramework;
+        savedTotalTime_ = gKuboGameFramework.frame.totalTime;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.totalTime = 0.0f; // the panels' turns and pulses at their start
         savedPlayerCount_ = gPlayerCount;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
@@ -67,7 +73,6 @@ protected:
         gHubPanelDraw.drawIcon = [](int32_t icon, float, float, float, int32_t, int32_t, float) {
             gIcons->push_back(icon);
         };
-        gHubPanelDraw.clock = [] { return 0.0f; };
         gPlayerCount = 2;
 
         names_ = {"standA", "standB"};
@@ -86,6 +91,8 @@ protected:
         gMenuSystem = *savedMenus_;
         gHub = savedHub_;
         gHubPanelDraw = savedDraw_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gPlayerCount = savedPlayerCount_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
@@ -107,6 +114,8 @@ protected:
     std::unique_ptr<MenuSystem> savedMenus_;
     HubState savedHub_;
     HubPanelDraw savedDraw_{};
+    GameFramework* savedFramework_ = nullptr;
+    float savedTotalTime_ = 0.0f;
     int32_t savedPlayerCount_ = 0;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     CharacterInstance players_[2];
@@ -319,8 +328,6 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     WorldInfo* const savedWorld = gCurrentWorld;
     gCurrentWorld = &world_;
     world_.level = &level;
-    const StatusCounterSources savedSources = gStatusCounterSources;
-    gStatusCounterSources.requiredCount = [] { return 4; };
 
     const StatusLevelEntry rows[] = {{3, {}}, {12, {}}};
     const StatusItem items[] = {{100, 0}, {101, 1}, {102, 2}, {103, 2}};
@@ -344,7 +351,7 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     // The first item's own entry in row 12 is complete; the second shares the
     // first's icon and counts the complete entries of the first's key (two,
     // in any row); the others count none of their own.
-    EXPECT_EQ(texts, (std::vector<std::string>{"$", "2/4", "0/4", "0/4"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"$", "2/0", "0/0", "0/0"}));
     EXPECT_EQ(icons_, (std::vector<int32_t>{7, 7, 9, 9}));
     // Fully faded in: the first and fourth slots sit at y 0.585 - 1.255 - 0.1, the third 0.225 higher.
     ASSERT_EQ(printed_.size(), 4u);
@@ -370,7 +377,6 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     ASSERT_EQ(printed_.size(), 4u);
     EXPECT_EQ(printed_[0].text, "$") << "row 3's entry of the first item is complete";
 
-    gStatusCounterSources = savedSources;
     gCurrentWorld = savedWorld;
     gAreas = savedAreas, gAreaCount = savedAreaCount;
     gCharList = savedList, gCharListCount = savedListCount;

@@ -42,8 +42,7 @@ const char* const kHubGhostName = "hub_ghost";
 const char* const kHubGhostLocators[2] = {"ghost_locator_1", "ghost_locator_2"};
 
 HubScriptState gHubScripts;
-// The locks count the gold bricks held.
-HubLabelSources gHubLabelSources = {[] { return int32_t{gGameRewards.goldBricks}; }};
+HubLabelSources gHubLabelSources;
 
 namespace {
 
@@ -59,10 +58,7 @@ void FindLabel(WorldInfo* world, int32_t slot, const char* name)
         world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, gGizmoSpellItType, name) : nullptr;
 }
 
-float Clock()
-{
-    return gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
-}
+float Clock() { return HubPanel_Clock(); }
 
 // Puts a ghost in the slot at the point, replacing the one left from before.
 void PlaceGhost(int32_t slot, int32_t type, const float* at)
@@ -307,11 +303,7 @@ void SuperKitLabel_Draw(void*, WorldTextEntry* entry, const float* position, flo
         const float iconY = y + 0.125f * scale;
         if (d.drawIcon)
             d.drawIcon(kHubIconGoldBrick, x, iconY, 0.6f * scale, 0, 0, alpha / 128.0f);
-        if (d.drawRings) {
-            const int32_t turn = int32_t(std::fmod(t2, kHubRingTurnSeconds) / kHubRingTurnSeconds * 65536.0f);
-            d.drawRings(x, iconY, 0.6f * scale, turn, -turn);
-        }
-        return;
+        return; // no ring objects are built to turn about the icon
     }
     Episode_Summarise(i, -1);
     const int32_t have = int32_t(gEpisodeSummary[kSumAchieved]);
@@ -341,7 +333,7 @@ void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float s
     if (!entry || !position)
         return;
     const int32_t hub = Hub_LevelNumber(gCurrentWorld ? gCurrentWorld->level : nullptr);
-    const int32_t have = gHubLabelSources.have ? gHubLabelSources.have() : 0;
+    const int32_t have = gGameRewards.goldBricks; // the locks count the gold bricks held
     char text[32];
     if (!LockLabel_Text(have, LockLabel_Need(hub, int32_t(entry->user1)), text, sizeof text))
         return;

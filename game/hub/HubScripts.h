@@ -32,10 +32,8 @@ struct HubScriptState {
 };
 extern HubScriptState gHubScripts;
 
-// What the labels read of the game: the gold bricks held and the dark
-// alley's current requirement (null: 0).
+// What the labels read of the game: the dark alley's current requirement (null: 0).
 struct HubLabelSources {
-    int32_t (*have)() = nullptr;
     int32_t (*requirement)() = nullptr;
     // The saved word of super kits already announced (null: a word kept for
     // the session).

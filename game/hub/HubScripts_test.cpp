@@ -109,7 +109,6 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
         gPrinted->push_back(t);
     };
     gHubPanelDraw.drawIcon = nullptr;
-    gHubPanelDraw.clock = [] { return 0.0f; };
     // The locks count the gold bricks held.
     const uint8_t savedBricks = gGameRewards.goldBricks;
     gGameRewards.goldBricks = 3;

@@ -140,7 +140,7 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList)
     if (gCurrentWorld)
         Players_UpdateMainCharacters();
     for (int32_t p = 0; p < 2; ++p)
-        add(static_cast<uint16_t>(s.playerCharacter ? s.playerCharacter(p) : -1), 0);
+        add(static_cast<uint16_t>(Player_SlotCharacterType(p)), 0);
     for (const int16_t* e = areaList; e && e[0] != -1 && n < kHubAreaCharacters; e += 2)
         add(static_cast<uint16_t>(e[0]), 0);
     if (s.dependents && n < kHubAreaCharacters) {
@@ -223,8 +223,6 @@ void Hub_SetSelectedLevel(const LevelRecord* level)
 
 void HubCharacterServices_Install()
 {
-    if (!gHubCharacterServices.playerCharacter)
-        gHubCharacterServices.playerCharacter = Player_SlotCharacterType;
     if (!gHubCharacterServices.dependents)
         gHubCharacterServices.dependents = Hub_DependentCharacters;
 }

@@ -99,7 +99,6 @@ struct HubCharacterEntry {
 extern HubCharacterEntry gHubAreaCharacters[kHubAreaCharacters + 1];
 extern uint16_t gHubParty[3];
 struct HubCharacterServices {
-    int16_t (*playerCharacter)(int32_t player); // -1 none
     // The dependants of the listed ids into out; their count.
     int32_t (*dependents)(const uint16_t* ids, int32_t count, uint16_t* out, int32_t capacity);
 };

@@ -29,6 +29,7 @@ protected:
         kept_(gSaveData, SaveData{}); // no save: every collected type is available
         kept_(gGameConfig.areaCollection, 0);
         kept_(gHubCharacterServices, HubCharacterServices{});
+        kept_(PlayerSlots);
     }
     void TearDown() override
     {
@@ -124,7 +125,10 @@ TEST_F(HubStateTest, VaultArrival)
 
 TEST_F(HubStateTest, AreaCharacterListHoldsSixteen)
 {
-    gHubCharacterServices.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 1 : 2); };
+    // The players' two characters, of types 1 and 2, in their slots.
+    CharacterInstance first, second;
+    first.typeId = 1, second.typeId = 2;
+    PlayerSlots[0] = &first, PlayerSlots[1] = &second;
     static int dependentCalls = 0;
     dependentCalls = 0;
     gHubCharacterServices.dependents = [](const uint16_t*, int32_t, uint16_t* out, int32_t) {
@@ -225,7 +229,9 @@ TEST_F(HubStateTest, FreeCharacterIsTheFirstUnusedLoadedOne)
     characters[1].typeId = 3; // already in the level
 
     // The players' two characters lead the list.
-    gHubCharacterServices.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 1 : 2); };
+    CharacterInstance second;
+    second.typeId = 2;
+    PlayerSlots[1] = &second;
     const int16_t area[] = {3, 0, 4, 0, 5, 0, -1};
     Hub_BuildAreaCharacterList(area);
     EXPECT_EQ(Hub_FreeCharacter(), 4);

@@ -4,6 +4,8 @@
 
 #include "game/hub/HubScripts.h"
 
+#include "game/app/KuboGameFramework.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoSpellIt.h"
@@ -37,8 +39,6 @@ struct Log {
     std::vector<int32_t> notices, menus;
     std::vector<Drawn> printed;
     std::vector<float> iconScales;
-    std::vector<std::pair<int32_t, int32_t>> rings;
-    float clock = 0.0f;
 };
 Log* gLog = nullptr;
 
@@ -68,8 +68,9 @@ protected:
         gHubPanelDraw.drawIcon = [](int32_t, float, float, float scale, int32_t, int32_t, float) {
             gLog->iconScales.push_back(scale);
         };
-        gHubPanelDraw.drawRings = [](float, float, float, int32_t a, int32_t b) { gLog->rings.push_back({a, b}); };
-        gHubPanelDraw.clock = [] { return gLog->clock; };
+        savedFramework_ = gGameFramework;
+        savedTotalTime_ = gKuboGameFramework.frame.totalTime;
+        gGameFramework = &gKuboGameFramework;
         gHubLabelSources.announcedBits = [] { return &gLog_bits; };
         gLog_bits = 0;
         uint8_t* c = pool_.data();
@@ -86,6 +87,8 @@ protected:
         gGizmoSpellItType = savedType_;
         gHubLevelServices = savedServices_;
         gHubPanelDraw = savedDraw_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubLabelSources = savedSources_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
@@ -126,6 +129,8 @@ private:
     GizmoSpellItHooks savedHooks_;
     HubLevelServices savedServices_;
     HubPanelDraw savedDraw_;
+    GameFramework* savedFramework_ = nullptr;
+    float savedTotalTime_ = 0.0f;
     HubLabelSources savedSources_;
     WorldTextEntry* savedPool_ = nullptr;
     WorldTextServices savedTextServices_;
@@ -205,9 +210,9 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     entry.alpha = 128;
     const float at[3] = {0.2f, 0.4f, 1.0f};
 
-    // Kit 1 announced: its name in the entry's colour, pulsing; the rings turn apart.
+    // Kit 1 announced: its name in the entry's colour, pulsing.
     gLog_bits = 1u << 0;
-    log.clock = 3.75f; // a quarter turn of the 15 s rings; the pulse at its mean
+    gKuboGameFramework.frame.totalTime = 3.75f; // the pulse at its mean
     entry.user1 = 0;
     SuperKitLabel_Draw(nullptr, &entry, at, 2.0f);
     ASSERT_EQ(log.printed.size(), 1u);
@@ -215,7 +220,6 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     EXPECT_FLOAT_EQ(log.printed[0].size, 1.5f);
     EXPECT_NEAR(log.printed[0].alpha, 115, 1) << "0.9 of 128 at the pulse's mean";
     EXPECT_EQ(log.iconScales, (std::vector<float>{1.2f}));
-    EXPECT_EQ(log.rings, (std::vector<std::pair<int32_t, int32_t>>{{16384, -16384}}));
 
     // An announced kit whose text is missing shows its key.
     gLog_bits |= 1u << 3;

@@ -20,7 +20,6 @@
 BoltServices gBoltServices = [] {
     BoltServices s;
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
-    s.markHintSeen = Hint_MarkSeen;
     s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     // A hit or not, the bolt ends with its type's callbacks.
     s.endBolt = [](Bolt* bolt, int32_t) { Bolt_End(bolt, 1); };
@@ -270,8 +269,8 @@ void BoltCharges_Update(BoltCharacter* c, int32_t fireRequest, float cooldown)
         c->firingFlags |= 3u;
         c->fireCooldown = cooldown;
         r->deflectArmed = 0;
-        if (c->playerControlled && type && gBoltServices.markHintSeen)
-            gBoltServices.markHintSeen(type->hint);
+        if (c->playerControlled && type)
+            Hint_MarkSeen(type->hint);
     }
 
     const int32_t capacity = Bolt_Capacity(c);
@@ -376,8 +375,8 @@ void BoltCharges_Fire(BoltCharacter* c)
     --r->count;
     r->flags |= kBoltLocked;
     const BoltTypeInfo* type = TypeOf(c);
-    if (c->playerControlled && type && gBoltServices.markHintSeen)
-        gBoltServices.markHintSeen(type->hint);
+    if (c->playerControlled && type)
+        Hint_MarkSeen(type->hint);
 }
 
 void BoltCharges_Draw(const BoltCharacter* c)

@@ -117,7 +117,6 @@ struct BoltServices {
     void (*deflectBurst)(const float* position) = nullptr;
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     void (*rumble)(const BoltCharacter* character, float strength, int32_t frames) = nullptr; // null character: all
-    void (*markHintSeen)(int32_t hint) = nullptr;
     int32_t (*refillExtraOn)() = nullptr;
     // The player characters that may receive a charge.
     int32_t (*players)(BoltCharacter* const** out) = nullptr;

@@ -4,6 +4,7 @@
 #include "game/front-end/Credits.h"
 #include "game/hud/CharacterHud.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
 #include "game/spells/SpellSelect.h"
@@ -50,17 +51,6 @@ uint32_t DegreesTo16(float degrees) { return static_cast<uint32_t>(static_cast<i
 GamePanelServices gGamePanelServices = [] {
     GamePanelServices s;
     s.playSound = GameSound_Play;
-    s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
-    s.scene = [](HudElementScene* out) {
-        out->transitionLevel = ScreenFade_GetLevel(&gScreenFadeTable);
-        out->cutscene = gCutscenePlaying ? 1 : 0;
-    };
-    // Level flag bit 11 keeps the panel away; no level gives the panel zones
-    // of its own, so no player stands outside them.
-    s.blocked = [](int32_t) {
-        const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-        return level && (level->flags & (1u << 11)) ? 1 : 0;
-    };
     return s;
 }();
 
@@ -249,7 +239,7 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
     const float s = Angle_SinQuarter(fade);
     const float y = s < 0.0f ? -1.255f : -1.255f + 0.655f * (s < 1.0f ? s : 1.0f);
     auto text = [](int32_t id) {
-        const char* t = gPanelServices.gameText ? gPanelServices.gameText(id) : nullptr;
+        const char* t = gKuboapiText.GetText(id);
         return t ? t : "";
     };
     auto print = [](const char* t, float px, float py, float scale) {
@@ -370,7 +360,7 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
         Panel_SetHudCharacters(PlayerSlots[0], PlayerSlots[1]);
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
-    const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
+    const int32_t paused = gGameFramework && gGameFramework->frame.paused ? 1 : 0;
     // A requested still holds the freeze fade for the frame after it.
     if (StillScreen_IsRequested())
         captureHold = 1;
@@ -390,8 +380,8 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
 void GamePanel::UpdateElements(float dt)
 {
     HudElementScene scene;
-    if (gGamePanelServices.scene)
-        gGamePanelServices.scene(&scene);
+    scene.transitionLevel = ScreenFade_GetLevel(&gScreenFadeTable);
+    scene.cutscene = gCutscenePlaying ? 1 : 0;
     for (int32_t i = 0; i < kHudElements; ++i)
         HudElement_Update(&elements[i], &scene, dt, i == kHudElementAll ? 5.0f : 1.0f);
 }
@@ -463,12 +453,12 @@ void GamePanel::DrawWorldHud(WorldInfo* world)
 
 void GamePanel::DrawPlayers()
 {
-    if (gPanelServices.coverLevel && gPanelServices.coverLevel() != 0.0f)
+    if (ScreenFade_GetLevel(&gScreenFadeTable) != 0.0f)
         return;
     const float y0 = GamePanel_Height();
     PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
     const PlayerHudServices& hud = gPlayerHudServices;
-    const float pulse = PlayerHud_Pulse(hud.clock ? hud.clock() : 0.0f);
+    const float pulse = PlayerHud_Pulse(gGameTimers.free.time);
     const uint64_t multiplier = hud.studMultiplier ? hud.studMultiplier() : 0;
     const int32_t wide = hud.wideLayout ? hud.wideLayout() : 0;
     for (int32_t player = 0; player < 2; ++player) {
@@ -487,13 +477,13 @@ void GamePanel::DrawPlayers()
             gPanelServices.drawSlotIcon(2 + player, x, y, kPanelIconSize, alpha);
         if (open > 0.0f && hud.drawSlot) {
             WheelSlotPlace slots[8];
-            PlayerHud_WheelSlots(x, y, 1.0f, hud.wheelAngle ? hud.wheelAngle(player) : 0.0f, wide, slots);
+            PlayerHud_WheelSlots(x, y, 1.0f, 0.0f, wide, slots); // nothing turns the wheel: its slots rest
             for (int32_t i = 0; i < 8; ++i)
                 if (slots[i].alpha > 0.0f)
                     hud.drawSlot(i, slots[i].x, slots[i].y, 1.0f, kWheelSlotColours[i], 128.0f * slots[i].alpha * open);
         }
-        if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f &&
-            !(hud.builderHandles && hud.builderHandles(c))) {
+        // The builder's piece characters are not built, so every character's name may show.
+        if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f) {
             char name[64];
             const char* text = Character_GetDisplayName(c->typeId, c, name, sizeof name, 0);
             if (text)
@@ -508,7 +498,7 @@ void GamePanel::DrawPlayers()
             char hint[32];
             if (!ButtonGlyph_Substitute("[O]", hint, static_cast<int32_t>(sizeof hint), player))
                 std::snprintf(hint, sizeof hint, "[O]");
-            const float clock = hud.clock ? hud.clock() : 0.0f;
+            const float clock = gGameTimers.free.time;
             const float scale = 0.5f + 0.05f * std::sin(6.2831853f * clock);
             PrintWhite(hint, x - side * 0.07f, y - (wide ? 0.235f : 0.21f), scale, 255, 255, 255,
                        static_cast<uint8_t>(128.0f * alpha));
@@ -540,7 +530,13 @@ void GamePanel::DrawPlayers()
                           -0.3465f + 0.01f * Angle_Sin16(DegreesTo16(spins[1])));
 }
 
-int32_t GamePanel::IsBlocked(int32_t player) { return gGamePanelServices.blocked ? gGamePanelServices.blocked(player) : 0; }
+// Level flag bit 11 keeps the panel away; no level gives the panel zones of its own, so no
+// player stands outside them.
+int32_t GamePanel::IsBlocked(int32_t)
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags & (1u << 11)) ? 1 : 0;
+}
 
 void GamePanel::DrawMultiplierText(int32_t value, float alpha)
 {

@@ -24,17 +24,9 @@ struct NoticePanel {
     NoticePanel();
 };
 
-struct HudElementScene;
-using HudElementSceneRef = HudElementScene*;
-
 // What the panel reaches: its sounds (tests record them).
 struct GamePanelServices {
     void (*playSound)(int32_t sound) = nullptr;
-    // The frame's pause and the elements' conditions (null: none apply).
-    int32_t (*paused)() = nullptr;
-    void (*scene)(HudElementSceneRef out) = nullptr;
-    // Level flag bit 11, or the player outside the level's panel zones.
-    int32_t (*blocked)(int32_t player) = nullptr;
 };
 extern GamePanelServices gGamePanelServices;
 // The game's own HUD drawing, called last with a point near (0, -0.3465) (null: none).

@@ -1,5 +1,7 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/hud/KuboapiText.h"
+
 #include "game/app/KuboGameFramework.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
@@ -149,15 +151,22 @@ struct GamePanelDrawTest : ::testing::Test {
         };
         s.printAlpha = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t, uint8_t,
                           uint8_t) { gPrinted->push_back(t); };
-        s.gameText = [](int32_t id) { return id == 261 ? "Buy" : (id == 262 ? "Price" : "Press"); };
         gPanelServices = s;
+        savedText_ = gKuboapiText.table, savedTextCount_ = gKuboapiText.count;
+        texts_.assign(kKuboTextCount, "Press");
+        texts_[261] = "Buy", texts_[262] = "Price";
+        gKuboapiText.table = texts_.data(), gKuboapiText.count = kKuboTextCount;
         gGamePanelBar = GamePanelBarState{};
     }
     void TearDown() override
     {
         Panel_ResetServices();
+        gKuboapiText.table = savedText_, gKuboapiText.count = savedTextCount_;
         gGamePanelBar = GamePanelBarState{};
     }
+    std::vector<const char*> texts_;
+    const char** savedText_ = nullptr;
+    int32_t savedTextCount_ = 0;
     std::vector<int32_t> Objects() const
     {
         std::vector<int32_t> o;

@@ -20,16 +20,10 @@ GameHudTiming gGameHud;
 FramePhases gFramePhases;
 int32_t gFramePhasesEnabled = 0;
 
-namespace {
-void DefaultWorldTextUpdate() { WorldText_Update(); }
-} // namespace
-
 float GameTimers_Wave(float fraction)
 {
     return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(RyFMod(fraction, 0.5f) * 131072.0f)));
 }
-
-GameTimerServices gGameTimerServices = {DefaultWorldTextUpdate};
 
 void GameTimers_Reset()
 {
@@ -82,8 +76,7 @@ void GameTimers_Step(const GameTimerConditions* c, float dt, float* accumulator)
                 if (c->hasArea && (c->areaFlags & kAreaFlagChallengeClock) && c->challengeState == 1)
                     GameTimer_Advance(&t.areaChallenge, dt);
             }
-            if (gGameTimerServices.worldTextUpdate)
-                gGameTimerServices.worldTextUpdate();
+            WorldText_Update();
             hud.fade = Math_Approach(hud.fade, (c->fadeSwitch && !c->hasArea) ? 1.0f : 0.0f, dt);
         }
     } else if (c->pauseScreen) {

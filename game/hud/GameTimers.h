@@ -55,11 +55,6 @@ struct GameTimerConditions {
     int32_t fadeSwitch = 0;
 };
 
-// The world-text update the unpaused frame runs (tests record it).
-struct GameTimerServices {
-    void (*worldTextUpdate)() = nullptr;
-};
-extern GameTimerServices gGameTimerServices;
 
 // What this frame's update reads: the framework's pause, the pause screen,
 // the cutscene, the still screen, the player slots, the system menu, the

@@ -1,20 +1,19 @@
 #include "game/hud/GameTimers.h"
 
+#include "game/basics/GameMaths.h"
+#include "game/hud/WorldText.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
 struct GameTimersTest : ::testing::Test {
-    GameTimerServices saved = gGameTimerServices;
-    void SetUp() override
-    {
-        GameTimers_Reset();
-        gGameTimerServices.worldTextUpdate = nullptr;
-    }
+    void SetUp() override { GameTimers_Reset(); }
     void TearDown() override
     {
         GameTimers_Reset();
-        gGameTimerServices = saved;
         gFramePhases = FramePhases{};
         gFramePhasesEnabled = 0;
     }
@@ -59,10 +58,19 @@ TEST_F(GameTimersTest, WhilePausedOnlyThePauseAndHudTimersMove)
 {
     GameTimerConditions c = Playing();
     c.paused = 1;
-    int worldTextRuns = 0;
-    static int* runs;
-    runs = &worldTextRuns;
-    gGameTimerServices.worldTextUpdate = [] { ++*runs; };
+    // A world text in a pool of its own ages only when the world texts update.
+    WorldTextEntry* const savedPool = gWorldTextPool;
+    const float savedFrame = Game_FrameTime;
+    std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = buffer.data();
+    uint8_t* end = buffer.data() + buffer.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    WorldTextRequest text;
+    text.text = "T";
+    text.duration = 5.0f;
+    WorldTextEntry* const entry = WorldText_Add(&text);
+    ASSERT_NE(entry, nullptr);
+    Game_FrameTime = 0.25f;
     float acc = 0.0f;
     GameTimers_Step(&c, 0.25f, &acc);
     EXPECT_EQ(gGameTimers.pause.time, 0.25f);
@@ -71,7 +79,7 @@ TEST_F(GameTimersTest, WhilePausedOnlyThePauseAndHudTimersMove)
     EXPECT_EQ(gGameTimers.player[0].time, 0.0f);
     EXPECT_EQ(gGameTimers.levelClock.time, 0.0f);
     EXPECT_EQ(acc, 0.0f);
-    EXPECT_EQ(worldTextRuns, 0);
+    EXPECT_EQ(entry->age, 0.0f) << "the world texts wait while paused";
     EXPECT_GE(gGameHud.showTimer, 0.5f);
     // Unpaused, everything the conditions allow moves and the world text runs.
     c.paused = 0;
@@ -81,7 +89,10 @@ TEST_F(GameTimersTest, WhilePausedOnlyThePauseAndHudTimersMove)
     EXPECT_EQ(gGameTimers.free.time, 0.25f);
     EXPECT_EQ(gGameTimers.pause.time, 0.25f);
     EXPECT_EQ(acc, 0.25f);
-    EXPECT_EQ(worldTextRuns, 1);
+    EXPECT_EQ(entry->age, 0.25f) << "the world texts ran once";
+    gWorldTextPool = savedPool;
+    gWorldTextCursor = 0;
+    Game_FrameTime = savedFrame;
 }
 
 TEST_F(GameTimersTest, PlayerConditionsGateThePlayerTimers)
@@ -210,8 +221,6 @@ TEST(GameTimersUpdate, TheFramesPauseTheLevelsFlagsAndThePlayersDecideWhatRuns)
     GameFramework* const savedFramework = gGameFramework;
     const int32_t savedPaused = gKuboGameFramework.frame.paused;
     CharacterInstance* const savedSlot = PlayerSlots[0];
-    const GameTimerServices savedServices = gGameTimerServices;
-    gGameTimerServices.worldTextUpdate = nullptr;
     Game_FrameTime = 0.25f;
     gGameFramework = &gKuboGameFramework;
     gKuboGameFramework.frame.paused = 0;
@@ -246,7 +255,6 @@ TEST(GameTimersUpdate, TheFramesPauseTheLevelsFlagsAndThePlayersDecideWhatRuns)
     PlayerSlots[0] = savedSlot;
     gKuboGameFramework.frame.paused = savedPaused;
     gGameFramework = savedFramework;
-    gGameTimerServices = savedServices;
     Game_FrameTime = savedTime;
     GameTimers_Reset();
 }

@@ -25,7 +25,7 @@
 #include <cstring>
 
 HintSystem gHints;
-HintHooks gHintHooks;
+int32_t gHintHoldWords[2] = {};
 int32_t gHintTagFirstId = -1, gHintTagSecondId = -1;
 int32_t gTagCounter = 0;
 
@@ -105,8 +105,6 @@ const RyHSpecial* IconObject(uint32_t areaFlags)
     return Game_ThingObject(nullptr, kHintIconThings[0]);
 }
 
-int32_t Ask(int32_t (*hook)(), int32_t quiet) { return hook ? hook() : quiet; }
-
 // The titles level and the status screen's level: the game's two special levels.
 bool SpecialLevel(const LevelRecord* level) { return level && (level == gTitlesLevel || level == gStatusLevel); }
 
@@ -124,7 +122,7 @@ bool MayChoose()
     const int32_t blend = GameCam_TransitionState;
     if (blend >= 1 && blend <= 3)
         return false;
-    if (gHintHooks.holdWord1 || gHintHooks.holdWord2 || gBuilderMode)
+    if (gHintHoldWords[0] || gHintHoldWords[1] || gBuilderMode)
         return false;
     const uint32_t area = AreaFlags();
     if (area & (0x4u | 0x100u))
@@ -135,17 +133,16 @@ bool MayChoose()
         return false;
     if (LevelHidesHints())
         return false;
-    if ((area & 0x40u) && gHintHooks.areaBlocker && gHintHooks.areaBlocker())
-        return false;
-    return !gPlayState.challengeMode && Ask(gHintHooks.overlayLevel, 0) <= 0;
+    // The HUD keeps no overlay level and nothing blocks hints in a flagged area.
+    return !gPlayState.challengeMode;
 }
 
 float TargetAlpha()
 {
-    if (Ask(gHintHooks.overlayLevel, 0) > 0 || PlayerChoosing() || Ask(gHintHooks.panelLevel, 0) > 0 ||
-        Area_GetCurrentId() != -1)
+    // The HUD keeps no overlay or panel level to hide the hints behind.
+    if (PlayerChoosing() || Area_GetCurrentId() != -1)
         return 0.0f;
-    return gHintHooks.targetAlpha ? gHintHooks.targetAlpha() : 1.0f;
+    return 1.0f;
 }
 
 // The record's hint has run out: a gizmo's slot hands its counts back and is freed.

@@ -65,19 +65,8 @@ extern HintSystem gHints;
 extern int32_t gHintTagFirstId, gHintTagSecondId;
 extern int32_t gTagCounter;
 
-// The game state the update and the display read that the game keeps
-// elsewhere; a null entry answers as the quiet state (nothing holds the hints
-// back). The target alpha and area blocker hooks are optional.
-struct HintHooks {
-    // The two game-wide hold words: non-zero keeps new hints from being chosen.
-    int32_t holdWord1 = 0;
-    int32_t holdWord2 = 0;
-    int32_t (*overlayLevel)() = nullptr;
-    int32_t (*panelLevel)() = nullptr;
-    float (*targetAlpha)() = nullptr;   // optional: 1.0 without it
-    int32_t (*areaBlocker)() = nullptr; // optional: nothing blocks without it
-};
-extern HintHooks gHintHooks;
+// The two game-wide hold words: non-zero keeps new hints from being chosen.
+extern int32_t gHintHoldWords[2];
 
 // The five hint colours.
 extern const uint8_t kHintColours[5][3];

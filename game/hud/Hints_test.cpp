@@ -42,12 +42,10 @@ protected:
     void SetUp() override
     {
         savedHints_ = gHints;
-        savedHooks_ = gHintHooks;
         savedWorld_ = gCurrentWorld;
         savedTag_ = gTagCounter;
         savedSeed_ = Game_GetRandomSeed();
         gHints = HintSystem{};
-        gHintHooks = HintHooks{};
         std::memset(gConditionCalls, 0, sizeof gConditionCalls);
         std::memset(gConditionAnswer, 0, sizeof gConditionAnswer);
         arena_.assign(4096, 0xCD);
@@ -60,7 +58,6 @@ protected:
     void TearDown() override
     {
         gHints = savedHints_;
-        gHintHooks = savedHooks_;
         gCurrentWorld = savedWorld_;
         gTagCounter = savedTag_;
         Game_SetRandomSeed(savedSeed_);
@@ -72,7 +69,6 @@ protected:
     WorldInfo world_;
     LevelRecord level_;
     HintSystem savedHints_;
-    HintHooks savedHooks_;
     WorldInfo* savedWorld_ = nullptr;
     int32_t savedTag_ = 0;
     uint32_t savedSeed_ = 0;
@@ -317,7 +313,7 @@ TEST_F(HintTest, NothingIsChosenWhileTheGameHoldsHintsBack)
 {
     gConditionAnswer[1] = 1;
     // The game's own state: a cutscene, a camera blend, a hold word, the
-    // builder, an open menu, a covering transition, challenge mode, the overlay.
+    // builder, an open menu, a covering transition, challenge mode.
     static LevelCutscene cutscene;
     static HeldFade fade;
     struct Case {
@@ -328,13 +324,12 @@ TEST_F(HintTest, NothingIsChosenWhileTheGameHoldsHintsBack)
     const Case cases[] = {
         {"cutscene", [] { gCutscenes.current = &cutscene; }, [] { gCutscenes.current = nullptr; }},
         {"camera blend", [] { GameCam_TransitionState = kCamTransitionHolding; }, [] { GameCam_TransitionState = 0; }},
-        {"hold word", [] { gHintHooks.holdWord2 = 1; }, [] { gHintHooks.holdWord2 = 0; }},
+        {"hold word", [] { gHintHoldWords[1] = 1; }, [] { gHintHoldWords[1] = 0; }},
         {"builder", [] { gBuilderMode = 1; }, [] { gBuilderMode = 0; }},
         {"menu", [] { gGameHookState.areaHistoryCurrent = [] { return int32_t{3}; }; },
          [] { gGameHookState.areaHistoryCurrent = nullptr; }},
         {"transition", [] { fade.level = 0.25f; gScreenFadeCurrent = &fade; }, [] { gScreenFadeCurrent = nullptr; }},
         {"challenge", [] { gPlayState.challengeMode = 1; }, [] { gPlayState.challengeMode = 0; }},
-        {"overlay", [] { gHintHooks.overlayLevel = [] { return 1; }; }, [] { gHintHooks.overlayLevel = nullptr; }},
     };
     const auto savedHookState = gGameHookState;
     const auto savedFade = gScreenFadeCurrent;
@@ -353,7 +348,6 @@ TEST_F(HintTest, NothingIsChosenWhileTheGameHoldsHintsBack)
     gPlayState = savedPlay;
     gBuilderMode = savedBuilder;
     GameCam_TransitionState = savedBlend;
-    gHintHooks = HintHooks{};
     level_.flags = 0x400u;
     Hint_Update(0.1f);
     EXPECT_EQ(Hint_GetCurrentId(), -1);

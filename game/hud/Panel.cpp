@@ -42,11 +42,7 @@ void RealPrintBox(const char* text, float x, float y, float z, float hs, float v
 {
     GUIText_PrintBox(text, x, y, z, hs, vs, ts, flags, r, g, b, width, lines, nullptr, false, alpha, false);
 }
-float RealCoverLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 int32_t RealPadConnected(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) >= 0; }
-void RealPushPad(int32_t player) { RyPadPushCurrentPort(static_cast<int8_t>(player)); }
-void RealPopPad() { RyPadPopCurrentPort(); }
-const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
 void RealHeartsOf(const CharacterInstance* c, PanelHeartView* v)
 {
     v->maxHearts = c->maxHitPoints;
@@ -56,13 +52,14 @@ void RealHeartsOf(const CharacterInstance* c, PanelHeartView* v)
     v->playerByte = static_cast<uint8_t>(c->playerIndex);
 }
 
-float CoverLevel() { return gPanelServices.coverLevel ? gPanelServices.coverLevel() : 0.0f; }
-int32_t Ask(int32_t (*fn)()) { return fn ? fn() : 0; }
+float CoverLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 const char* Text(int32_t id)
 {
-    const char* t = gPanelServices.gameText ? gPanelServices.gameText(id) : nullptr;
+    const char* t = gKuboapiText.GetText(id);
     return t ? t : "";
 }
+// The special level is the titles level, the first the game names.
+bool SpecialLevel() { return gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel; }
 void Print(const char* text, float x, float y, float scale, uint32_t flags, uint8_t r, uint8_t g, uint8_t b,
            uint8_t alpha)
 {
@@ -86,14 +83,8 @@ void Panel_ResetServices()
     s.printAlpha = GUIText_PrintAlpha;
     s.printBox = RealPrintBox;
     s.drawIcon = CharIcon_Draw;
-    s.iconValid = CharIcon_IsValid;
     s.drawSlotIcon = CharIcon_DrawSlot;
-    s.prepareSlot = CharIcon_PrepareSlot;
-    s.coverLevel = RealCoverLevel;
     s.padConnected = RealPadConnected;
-    s.pushPad = RealPushPad;
-    s.popPad = RealPopPad;
-    s.gameText = RealGameText;
     s.heartsOf = RealHeartsOf;
     // The hearts and the bar's segments are the current world's loaded things.
     s.specialValid = [](int32_t special) { return int32_t(Game_ThingLoaded(nullptr, special)); };
@@ -101,8 +92,6 @@ void Panel_ResetServices()
         if (const RyHSpecial* object = Game_ThingObject(nullptr, special))
             Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, object, 2, alpha);
     };
-    // The special level is the titles level, the first the game names.
-    s.specialLevel = [] { return int32_t(gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel); };
     gPanelServices = s;
 }
 
@@ -141,10 +130,8 @@ float Panel_IconEase(float slide) { return 0.5f * (1.0f + std::cos(3.14159265f *
 
 void Panel_GetIconAnchor(float* iconY, float* heartY)
 {
-    const float d = (Ask(gPanelServices.specialLevel) ? 0.6f : kPanelIconRestY) - kPanelIconRowY;
-    const float add = (!gPanelLayout.alternative && Ask(gPanelServices.iconRowMode))
-                          ? Panel_IconEase(gPanelLayout.iconSlide) * d
-                          : d;
+    // No level gives the icon row a mode of its own, so the row rests where it is raised to.
+    const float add = (SpecialLevel() ? 0.6f : kPanelIconRestY) - kPanelIconRowY;
     if (iconY)
         *iconY = kPanelIconRowY + add;
     if (heartY)
@@ -153,12 +140,10 @@ void Panel_GetIconAnchor(float* iconY, float* heartY)
 
 void Panel_SetHudCharacters(const CharacterInstance* first, const CharacterInstance* second)
 {
-    if (gPanelServices.prepareSlot) {
-        if (first)
-            gPanelServices.prepareSlot(first, 2);
-        if (second)
-            gPanelServices.prepareSlot(second, 3);
-    }
+    if (first)
+        CharIcon_PrepareSlot(first, 2);
+    if (second)
+        CharIcon_PrepareSlot(second, 3);
     gPanelHudCharacters[0] = first;
     gPanelHudCharacters[1] = second;
 }
@@ -184,8 +169,7 @@ int32_t Panel_DrawHearts(Panel* panel, const CharacterInstance* character, float
     PanelHeartView v;
     gPanelServices.heartsOf(character, &v);
     const int32_t special = gPanelLayout.heartSpecials[v.rides ? 1 : 0];
-    if (v.rides && Ask(gPanelServices.ridingForbidden))
-        return 0;
+    // No level forbids a rider's hearts.
     if (special < 0 || (gPanelServices.specialValid && !gPanelServices.specialValid(special)))
         return 0;
 
@@ -332,8 +316,7 @@ void DrawPromptColumn(int32_t player, const PanelPrompts& p, int32_t blinkArg)
         return;
     float y = kPromptFirstY[counted - 1];
 
-    if (gPanelServices.pushPad)
-        gPanelServices.pushPad(player);
+    RyPadPushCurrentPort(static_cast<int8_t>(player));
     const uint8_t faded = Alpha128(p.alpha), full = 128;
     for (int i = 0; i < 4; ++i) {
         const Line& l = lines[i];
@@ -356,8 +339,7 @@ void DrawPromptColumn(int32_t player, const PanelPrompts& p, int32_t blinkArg)
     if (p.fifth != 0 && p.fifth != -1)
         PrintBox(Text(p.fifth), glyphX, y, 0.4f, textAlign, blinking ? kFifthColour.blink : kFifthColour.normal,
                  0.275f, full);
-    if (gPanelServices.popPad)
-        gPanelServices.popPad();
+    RyPadPopCurrentPort();
 }
 
 } // namespace
@@ -385,7 +367,7 @@ void DrawOneIcon(int32_t id, uint8_t greyed, const float* alphas, int32_t i, int
         return;
     const float alpha = alphas ? alphas[i] : (greyed ? 0.25f : 1.0f);
     int32_t v = variant;
-    if (greyed && alternative >= 0 && gPanelServices.iconValid && gPanelServices.iconValid(id, alternative))
+    if (greyed && alternative >= 0 && CharIcon_IsValid(id, alternative))
         v = alternative;
     if (!alphas)
         gPanelServices.drawIcon(id, variant, x, y, size, 1.0f, moving);
@@ -421,9 +403,7 @@ void Panel_DrawIconRow(const int32_t* ids, const uint8_t* greyed, const float* a
         dx *= Panel_NarrowAspectFactor();
         iconSize *= 0.875f;
     }
-    float y = yOffset + kPanelIconRestY;
-    if (!gPanelLayout.alternative && Ask(gPanelServices.iconRowMode))
-        y -= 0.1f * (1.0f - Panel_IconEase(gPanelLayout.iconSlide));
+    const float y = yOffset + kPanelIconRestY; // no level gives the row a mode of its own
     const bool zigzag = limit > 0 && count > limit;
     const float x0 = static_cast<float>(1 - count) * dx / 2.0f;
     for (int32_t i = 0; i < count; ++i) {

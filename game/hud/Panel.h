@@ -88,20 +88,11 @@ struct PanelServices {
                      int32_t maxLines, uint8_t alpha) = nullptr;
     void (*drawIcon)(int32_t characterId, int32_t variant, float x, float y, float size, float alpha,
                      int32_t moving) = nullptr;
-    int32_t (*iconValid)(int32_t characterId, int32_t variant) = nullptr;
     void (*drawSlotIcon)(int32_t slot, float x, float y, float size, float alpha) = nullptr;
-    void (*prepareSlot)(const CharacterInstance* character, int32_t slot) = nullptr;
     // Draws a special object of the loaded level at a point with a scale.
     void (*drawSpecial)(int32_t special, float x, float y, float z, float scale, float alpha) = nullptr;
     int32_t (*specialValid)(int32_t special) = nullptr;
-    float (*coverLevel)() = nullptr;
     int32_t (*padConnected)(int32_t player) = nullptr;
-    void (*pushPad)(int32_t player) = nullptr;
-    void (*popPad)() = nullptr;
-    const char* (*gameText)(int32_t id) = nullptr;
-    int32_t (*iconRowMode)() = nullptr;  // the game-mode test for the icon row
-    int32_t (*specialLevel)() = nullptr; // the loaded level is the special level
-    int32_t (*ridingForbidden)() = nullptr;
     void (*heartsOf)(const CharacterInstance* character, PanelHeartView* out) = nullptr;
 };
 extern PanelServices gPanelServices;

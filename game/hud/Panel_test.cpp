@@ -2,10 +2,12 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/SpecialNames.h"
+#include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -38,10 +40,15 @@ struct Recorder {
     std::vector<Heart> hearts;
     std::vector<Icon> icons;
     PanelHeartView view;
-    float cover = 0.0f;
     int32_t pad = 1;
 };
 Recorder* rec;
+
+// A transition held at a level the test sets.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
 
 class TestPanel : public Panel {
 public:
@@ -60,6 +67,11 @@ struct PanelTest : ::testing::Test {
     PanelLayout savedLayout = gPanelLayout;
     std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
     TestPanel panel;
+    HeldFade fade_;
+    FadeBase* savedFade_ = nullptr;
+    const char* texts_[12] = {};
+    const char** savedText_ = nullptr;
+    int32_t savedTextCount_ = 0;
 
     void SetUp() override
     {
@@ -83,12 +95,16 @@ struct PanelTest : ::testing::Test {
         s.drawSlotIcon = [](int32_t slot, float x, float y, float size, float a) {
             rec->icons.push_back({slot, x, y, size, a});
         };
-        s.coverLevel = [] { return rec->cover; };
         s.padConnected = [](int32_t) { return rec->pad; };
-        s.gameText = [](int32_t id) { return id == 10 ? "Accept" : "Other"; };
         s.heartsOf = [](const CharacterInstance*, PanelHeartView* v) { *v = rec->view; };
-        s.iconRowMode = [] { return 1; };
         gPanelServices = s;
+        savedFade_ = gScreenFadeCurrent;
+        gScreenFadeCurrent = &fade_;
+        savedText_ = gKuboapiText.table, savedTextCount_ = gKuboapiText.count;
+        for (const char*& t : texts_)
+            t = "Other";
+        texts_[10] = "Accept";
+        gKuboapiText.table = texts_, gKuboapiText.count = 12;
         gPanelLayout = PanelLayout{};
         gPanelLayout.heartSpecials[0] = 7;
         panel.scaleA[0] = panel.scaleA[1] = 1.0f;
@@ -96,6 +112,8 @@ struct PanelTest : ::testing::Test {
     void TearDown() override
     {
         Panel_ResetServices();
+        gScreenFadeCurrent = savedFade_;
+        gKuboapiText.table = savedText_, gKuboapiText.count = savedTextCount_;
         gPanelLayout = savedLayout;
         GameTimers_Reset();
         rec = nullptr;
@@ -284,7 +302,7 @@ TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
     players[0].active = players[1].active = 1;
     players[0].accept = players[1].accept = 10;
     const int32_t ids[3] = {1, 2, 3};
-    r.cover = 0.5f;
+    fade_.level = 0.5f;
     panel.secondRowRequest = 1;
     EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), 0);
     EXPECT_EQ(panel.secondRowRequest, 0);
@@ -294,28 +312,34 @@ TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
     EXPECT_TRUE(r.printed.empty());
     EXPECT_TRUE(r.icons.empty());
     EXPECT_TRUE(r.hearts.empty());
-    r.cover = 0.0f;
+    fade_.level = 0.0f;
     EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), 1);
     EXPECT_EQ(r.icons.size(), 1u);
     EXPECT_EQ(r.hearts.size(), 2u);
 }
 
-TEST_F(PanelTest, IconsRestLowerAsTheIconSlideFalls)
+TEST_F(PanelTest, IconsRestLowWhateverTheSlideAndHigherOnTheTitlesLevel)
 {
-    float iconY = 0.0f, heartY = 0.0f;
-    gPanelLayout.iconSlide = 1.0f;
-    Panel_GetIconAnchor(&iconY, &heartY);
-    EXPECT_NEAR(iconY, 0.6125f, 1e-6f);
-    EXPECT_NEAR(heartY, 0.47f, 1e-6f);
-    gPanelLayout.iconSlide = 0.0f;
-    Panel_GetIconAnchor(&iconY, &heartY);
-    EXPECT_NEAR(iconY, 0.745f, 1e-6f);
-    EXPECT_NEAR(heartY, 0.6025f, 1e-6f);
-    // Without the game-mode test the icons always rest low.
-    gPanelServices.iconRowMode = nullptr;
-    gPanelLayout.iconSlide = 1.0f;
-    Panel_GetIconAnchor(&iconY, nullptr);
-    EXPECT_NEAR(iconY, 0.745f, 1e-6f);
+    LevelRecord titles, other;
+    WorldInfo world;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    gCurrentWorld = &world;
+    gTitlesLevel = &titles;
+    const struct {
+        LevelRecord* level;
+        float slide, iconY, heartY;
+    } cases[] = {{&other, 1.0f, 0.745f, 0.6025f}, {&other, 0.0f, 0.745f, 0.6025f}, {&titles, 1.0f, 0.6f, 0.4575f}};
+    for (const auto& c : cases) {
+        world.level = c.level;
+        gPanelLayout.iconSlide = c.slide;
+        float iconY = 0.0f, heartY = 0.0f;
+        Panel_GetIconAnchor(&iconY, &heartY);
+        EXPECT_NEAR(iconY, c.iconY, 1e-6f) << c.slide;
+        EXPECT_NEAR(heartY, c.heartY, 1e-6f) << c.slide;
+    }
+    gCurrentWorld = savedWorld;
+    gTitlesLevel = savedTitles;
 }
 
 TEST_F(PanelTest, IconRowSpacingAndGreyedIcons)
@@ -328,7 +352,7 @@ TEST_F(PanelTest, IconRowSpacingAndGreyedIcons)
     ASSERT_EQ(r.icons.size(), 6u);
     EXPECT_NEAR(r.icons[0].x, -0.12f, 1e-6f);
     EXPECT_NEAR(r.icons[4].x, 0.12f, 1e-6f);
-    EXPECT_NEAR(r.icons[1].y, 0.645f, 1e-6f);
+    EXPECT_NEAR(r.icons[1].y, 0.745f, 1e-6f);
     EXPECT_FLOAT_EQ(r.icons[3].alpha, 0.25f);
     EXPECT_FLOAT_EQ(r.icons[1].alpha, 1.0f);
     EXPECT_NEAR(r.icons[1].size, 0.128f, 1e-6f);

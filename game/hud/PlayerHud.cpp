@@ -54,7 +54,6 @@ PlayerHudServices PlayerHudServices_Defaults()
     PlayerHudServices s;
     s.project = ProjectSplit;
     s.wideLayout = [] { return Hub_Widescreen() ? int32_t(1) : int32_t(0); };
-    s.clock = [] { return gGameTimers.free.time; };
     s.studMultiplier = StudMultiplier;
     s.wheelOpen = WheelOpen;
     s.drawSpell = DrawSpell;

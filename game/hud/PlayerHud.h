@@ -16,12 +16,8 @@ struct PlayerHudServices {
     // Projects a world point into the player's view (the split view, or the
     // engine view without a split): screen x and y.
     void (*project)(int32_t player, const float* world, float* screen) = nullptr;
-    // Non-zero when the builder handles the character (no name is shown).
-    int32_t (*builderHandles)(const CharacterInstance* character) = nullptr;
-    float (*clock)() = nullptr; // seconds
     uint64_t (*studMultiplier)() = nullptr;
     float (*wheelOpen)(int32_t player) = nullptr; // 0 closed .. 1 open
-    float (*wheelAngle)(int32_t player) = nullptr; // degrees
     // One wheel slot's glyph in its colour, alpha 0..128.
     void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
     // A spell's icon at a point, scale and alpha 0..1.

@@ -84,7 +84,6 @@ protected:
         gPanelServices.drawSlotIcon = [](int32_t slot, float x, float y, float, float alpha) {
             gIcons.push_back({slot, x, y, alpha});
         };
-        gPanelServices.coverLevel = nullptr;
         gPlayerHudPoints = PlayerHudPoints{};
         Game_FrameTime = 1.0f / 60.0f;
     }

@@ -85,8 +85,7 @@ struct Chain {
 void BonusPrompt()
 {
     if (gStatusPageServices.showPrompt)
-        gStatusPageServices.showPrompt(gStatusPageServices.demo && gStatusPageServices.demo() ? kStatusPromptBonusDemo
-                                                                                             : kStatusPromptBonus);
+        gStatusPageServices.showPrompt(gEngineDemo ? kStatusPromptBonusDemo : kStatusPromptBonus);
 }
 const Chain kChains[] = {
     {13, kCompletion, static_cast<int32_t>(std::size(kCompletion)), nullptr},
@@ -325,7 +324,8 @@ void SaveReturnUpdate(StatusPage* page, StatusState* s, float dt)
     if (page->state == 0) {
         if (v.saveGame)
             v.saveGame();
-        if (!(v.takeLesson && v.takeLesson()) && v.popMenus)
+        // No lesson path follows the status screen: the menus are popped.
+        if (v.popMenus)
             v.popMenus();
         if (v.requestSave)
             v.requestSave();
@@ -451,9 +451,7 @@ void UnlockUpdate(StatusPage* page, StatusState* s, float dt)
     }
     if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt)) {
         if (gStatusPageServices.showPrompt)
-            gStatusPageServices.showPrompt(gStatusPageServices.demo && gStatusPageServices.demo()
-                                               ? kStatusPromptUnlockDemo
-                                               : kStatusPromptUnlock);
+            gStatusPageServices.showPrompt(gEngineDemo ? kStatusPromptUnlockDemo : kStatusPromptUnlock);
         StatusScreen_Advance(s);
     }
 }
@@ -556,7 +554,6 @@ StatusPageServices StatusPageServices_Defaults()
     s.takeUnlock = Reward_TakeUnlock;
     s.markUnlocked = SaveData_UnlockCharacter;
     s.showPrompt = [](int32_t id) { Hint_ShowById(id, 0, 0); };
-    s.demo = [] { return int32_t{gEngineDemo}; };
     return s;
 }
 StatusPageServices gStatusPageServices = StatusPageServices_Defaults();
@@ -657,7 +654,8 @@ float StatusPages_IconOpacity(float f)
 void StatusPages_DrawIconGrid()
 {
     StatusState& s = gStatusState;
-    const float opacity = StatusPages_IconOpacity(gStatusPageServices.screenFade ? gStatusPageServices.screenFade() : 0.0f);
+    // The status scene keeps no fade value of its own: the icons show at its rest.
+    const float opacity = StatusPages_IconOpacity(0.0f);
     if (gStatusPageServices.drawIcon)
         for (int32_t i = 0; i < kGridIcons; ++i) {
             const float at[3] = {float(i % 3) * kGridSpacing, -float(i / 3) * kGridSpacing, kGridDepth};

@@ -16,7 +16,6 @@ struct StatusPageServices {
     // Adds studs to the save record's stud total.
     void (*bankStuds)(uint64_t studs) = nullptr;
     void (*showPrompt)(int32_t id) = nullptr;
-    int32_t (*demo)() = nullptr; // the engine's demo flag
     // The closing fade: a transition of kind 6 started, and its level.
     void (*startFade)() = nullptr;
     float (*fadeLevel)() = nullptr;
@@ -25,13 +24,10 @@ struct StatusPageServices {
     int32_t (*pressed)(int32_t player, int32_t button) = nullptr;
     // Draws one of the nine page icons of the status scene (0 when it has none).
     int32_t (*drawIcon)(int32_t icon, const float* position, uint16_t yaw, float opacity) = nullptr;
-    float (*screenFade)() = nullptr; // the screen's fade value, -3 .. 1
-    // Save and return: the game's save data filled in, the lesson path taken
-    // (1 when a pending lesson was cleared for a lesson area), the menus
-    // popped with the HUD option bits reset, the framework's save request, and
-    // whether the system menu flow is active or shows a blocking page.
+    // Save and return: the game's save data filled in, the menus popped with
+    // the HUD option bits reset, the framework's save request, and whether the
+    // system menu flow is active or shows a blocking page.
     void (*saveGame)() = nullptr;
-    int32_t (*takeLesson)() = nullptr;
     void (*popMenus)() = nullptr;
     void (*requestSave)() = nullptr;
     int32_t (*menuBusy)() = nullptr;

@@ -163,7 +163,8 @@ void UpdateClosing(StatusState* s, float dt)
         return;
     }
     if (s->statusMode == 1) {
-        if (Ask(gStatusGame.transitionRunning) || Ask(gStatusGame.levelLoaded))
+        // The quit question waits for the transition only: no level-loaded query is kept here.
+        if (ScreenFade_IsMoving(&gScreenFadeTable))
             return;
         for (int32_t p = 0; p < 2; ++p) {
             if (Pressed(p, 0)) {
@@ -196,7 +197,7 @@ void DrawAwardIcon(const StatusState* s)
     const float scale = StatusScreen_AwardIconScale(page->time, page->duration);
     if (scale <= 0.0f)
         return;
-    const float clock = gStatusGame.clock ? gStatusGame.clock() : 0.0f;
+    const float clock = GameClock();
     const float turn = std::fmod(std::max(clock, 0.0f), 4.0f) / 4.0f;
     const uint16_t yaw = static_cast<uint16_t>(static_cast<uint32_t>(65536.0f * turn) & 0xFFFF);
     const int16_t tilt = static_cast<int16_t>(std::sin(2.0f * turn * 2.0f * 3.14159265f) * 1820.0f);
@@ -223,7 +224,6 @@ StatusGameServices StatusGameServices_Defaults()
     s.pressed = PadPressed;
     s.vibrate = PadVibrate;
     s.drawPlayerIcon = DrawIcon;
-    s.clock = GameClock;
     s.playSound = PlaySound;
     s.returnToFirstSpecial = ReturnToTitles;
     s.loadLevel = Level_SetRequested;
@@ -231,7 +231,6 @@ StatusGameServices StatusGameServices_Defaults()
         if (RyMainWindow)
             SendMessageA(RyMainWindow, WM_CLOSE, 0, 0);
     };
-    s.transitionRunning = [] { return ScreenFade_IsMoving(&gScreenFadeTable) ? int32_t{1} : int32_t{0}; };
     return s;
 }
 StatusGameServices gStatusGame = StatusGameServices_Defaults();

@@ -91,14 +91,11 @@ struct StatusGameServices {
     void (*vibrate)(int32_t player, int32_t level, int32_t on) = nullptr;
     void (*drawPlayerIcon)(int16_t character, float x, float y, float scale) = nullptr;
     void (*drawAwardIcon)(uint16_t yaw, int16_t tilt, const float* position, float scale) = nullptr;
-    float (*clock)() = nullptr; // seconds
     void (*playSound)(int32_t id) = nullptr;
     void (*fadeMusic)(float seconds) = nullptr;
     void (*returnToFirstSpecial)() = nullptr;
     void (*closeWindow)() = nullptr;
     int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
-    int32_t (*transitionRunning)() = nullptr;
-    int32_t (*levelLoaded)() = nullptr;
     // The game rules' next level after the closing menu (null: the state's
     // next level index), and the load of a level.
     struct LevelRecord* (*nextLevel)(const StatusState* state, int32_t replay) = nullptr;

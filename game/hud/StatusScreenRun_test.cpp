@@ -546,7 +546,6 @@ protected:
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
         gWorldTextServices = WorldTextServices{};
-        gWorldTextServices.objectValid = [](const WorldTextObject* o) { return o && o->object ? 1 : 0; };
         gStatusPieces = StatusPieces{};
         gStatusPieces.counter[0] = 0.8f;
         gStatusPieceServices = StatusPieceServices{};

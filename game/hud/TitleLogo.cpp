@@ -40,7 +40,6 @@ void SetFixedCamera(int32_t on)
 } // namespace
 TitleLogoServices gTitleLogoServices = [] {
     TitleLogoServices s;
-    s.drawLetterbox = [] { FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0); };
     s.gameSeconds = [] { return gGameTimers.free.time; };
     s.setFixedCamera = SetFixedCamera;
     // The two objects are the title level's scene specials.
@@ -98,8 +97,7 @@ float TitleLogo_WorldOpacity(float t)
 void TitleLogo_DrawOverlay()
 {
     const TitleLogoServices& s = gTitleLogoServices;
-    if (s.drawLetterbox)
-        s.drawLetterbox();
+    FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
     if (gTitleLogo.skipping)
         return;
     const float a = (1.0f - Cos90(gTitleLogo.introTime)) * gTitleLogo.logoFade * gTitleLogo.logoScale;

@@ -19,7 +19,6 @@ extern TitleLogoState gTitleLogo;
 
 // What the drawing reaches (tests record it).
 struct TitleLogoServices {
-    void (*drawLetterbox)() = nullptr;
     float (*gameSeconds)() = nullptr;
     void (*setFixedCamera)(int32_t on) = nullptr; // on: the identity view, lens 0.75; off: restored
     void (*drawOverlay)(void* object, float x, float y, float depth, float scale, float alpha) = nullptr;

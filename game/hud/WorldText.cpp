@@ -39,12 +39,7 @@ void PrintEntry(const WorldTextEntry* e, const char* text, const float* p, float
         GUIText_PrintAlpha(text, p[0], p[1], p[2], size, size, size, e->style, e->red, e->green, e->blue, e->alpha);
 }
 
-bool ObjectValid(const WorldTextObject* o)
-{
-    if (gWorldTextServices.objectValid)
-        return gWorldTextServices.objectValid(o) != 0;
-    return o && o->scene && o->object;
-}
+bool ObjectValid(const WorldTextObject* o) { return o && o->scene && o->object; }
 
 bool ValidEntryObject(const WorldTextEntry* e) { return (e->object.scene || e->object.object) && ObjectValid(&e->object); }
 
@@ -152,6 +147,25 @@ void CameraRight(int32_t, float* out)
     out[0] = right[0], out[1] = right[1], out[2] = right[2];
 }
 
+int32_t ViewCount()
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) ? 2 : 1;
+}
+// In split screen a view is a slot of the split screen: its player and its view record.
+int32_t ViewPlayer(int32_t view)
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    const int32_t player = split && VirtualSplitScreen_IsSplit(split) ? VirtualSplitScreen_GetSlotPlayer(split, view) : 0;
+    return player < 0 ? 0 : player;
+}
+void* ViewData(int32_t view)
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) ? VirtualSplitScreen_GetSlotView(split, view) : nullptr;
+}
+bool Paused() { return gGameFramework && gGameFramework->frame.paused; }
+
 // An entry's scene object at its view position, fixed on the screen.
 void DrawObjectOnScreen(const WorldTextEntry* e, const float* p, float size, float alpha, int32_t opaque)
 {
@@ -172,32 +186,8 @@ WorldTextServices WorldTextServices_Defaults()
 {
     WorldTextServices s;
     s.print = PrintEntry;
-    s.project = ProjectThroughCamera;
-    s.cameraRight = CameraRight;
     s.drawObject = DrawObjectOnScreen;
-    s.viewCount = [] {
-        const VirtualSplitScreen* split = Framework_GetSplitScreen();
-        return split && VirtualSplitScreen_IsSplit(split) ? 2 : 1;
-    };
-    // In split screen a view is a slot of the split screen: its player and its view record.
-    s.viewPlayer = [](int32_t view) {
-        const VirtualSplitScreen* split = Framework_GetSplitScreen();
-        const int32_t player = split && VirtualSplitScreen_IsSplit(split) ? VirtualSplitScreen_GetSlotPlayer(split, view) : 0;
-        return player < 0 ? 0 : player;
-    };
-    s.viewData = [](int32_t view) -> void* {
-        VirtualSplitScreen* split = Framework_GetSplitScreen();
-        return split && VirtualSplitScreen_IsSplit(split) ? VirtualSplitScreen_GetSlotView(split, view) : nullptr;
-    };
-    s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
     s.playSound = GameSound_Play;
-    s.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
-    s.cameraShake = [](float strength, float time, float speed) {
-        if (gGameCamDefault)
-            GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
-    };
-    s.clockFraction = [] { return gGameTimers.free.fraction; };
-    s.narrowLayout = [] { return gPanelLayout.narrow; };
     return s;
 }
 WorldTextServices gWorldTextServices = WorldTextServices_Defaults();
@@ -343,10 +333,9 @@ void WorldText_AddPop(const char* text, float x, float y, float size, float dura
             gWorldTextServices.playSound(65);
             gWorldTextServices.playSound(59);
         }
-        if (gWorldTextServices.rumbleAll)
-            gWorldTextServices.rumbleAll(0.7f);
-        if (gWorldTextServices.cameraShake)
-            gWorldTextServices.cameraShake(1.0f, 1.0f, 1.0f);
+        GamePad_RumbleAllPlayers(0.7f, 0.0f, 0);
+        if (gGameCamDefault)
+            GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0);
     }
     const float at[3] = {x, y, 1.0f};
     const uint32_t flags = kWTDrawSizes | kWTFadeLinear;
@@ -437,21 +426,20 @@ void WorldText_Update()
 
 namespace {
 
-void DrawEntry(WorldTextEntry* e, int32_t view, int32_t views)
+void DrawEntry(WorldTextEntry* e, int32_t view)
 {
     const WorldTextServices& s = gWorldTextServices;
-    const uint32_t projectedBefore = e->state & kWTStateProjected;
     if (!(e->state & kWTStateProjected)) {
         float v[3] = {};
-        const int32_t inFront = s.project ? s.project(view, e->position, v) : 0;
+        const int32_t inFront = ProjectThroughCamera(view, e->position, v);
         if (inFront) {
             e->state &= ~kWTStateBehind;
-            if ((e->flags & kWTSizeByDistance) && s.cameraRight) {
+            if (e->flags & kWTSizeByDistance) {
                 float right[3], moved[3], mv[3] = {};
-                s.cameraRight(view, right);
+                CameraRight(view, right);
                 for (int32_t k = 0; k < 3; ++k)
                     moved[k] = e->position[k] + right[k] * e->size;
-                s.project(view, moved, mv);
+                ProjectThroughCamera(view, moved, mv);
                 e->drawnSize = 0.525f * std::fabs(v[0] - mv[0]);
             }
         } else {
@@ -465,18 +453,15 @@ void DrawEntry(WorldTextEntry* e, int32_t view, int32_t views)
         e->viewPosition[1] = v[1];
         e->viewPosition[2] = 1.0f;
     }
-    if (views > 1 && !(e->flags & kWTNoFacingTest) && s.facing && s.facing(view, e->viewPosition) < 0.0f) {
-        e->state = (e->state & ~kWTStateProjected) | projectedBefore;
-        return;
-    }
+    // Every view draws through the one engine camera: no view faces away from an entry.
     const bool behind = (e->state & kWTStateBehind) != 0;
     if (behind && !(e->flags & kWTBehindToo))
         return;
     if (e->delay > 0.0f || !(e->visible & 1))
         return;
-    if ((e->flags & kWTPlayerOnly) && (s.viewPlayer ? s.viewPlayer(view) : 0) != e->player)
+    if ((e->flags & kWTPlayerOnly) && ViewPlayer(view) != e->player)
         return;
-    if ((e->flags & kWTHideWhenPaused) && s.paused && s.paused())
+    if ((e->flags & kWTHideWhenPaused) && Paused())
         return;
     if ((e->flags & kWTBlink) && std::fmod(e->age, 0.5f) >= 0.3f)
         return;
@@ -501,7 +486,7 @@ void DrawEntry(WorldTextEntry* e, int32_t view, int32_t views)
     p[2] += e->zOffset;
 
     if (e->draw) {
-        e->draw(s.viewData ? s.viewData(view) : nullptr, e, p, size);
+        e->draw(ViewData(view), e, p, size);
     } else if (ValidEntryObject(e)) {
         if (s.drawObject) {
             const bool opaque = (e->flags & kWTObjectOpaque) != 0;
@@ -517,18 +502,17 @@ void DrawPass(bool allViews)
 {
     if (!gWorldTextPool)
         return;
-    const WorldTextServices& s = gWorldTextServices;
-    const int32_t views = s.viewCount ? std::max(1, s.viewCount()) : 1;
-    const int32_t current = s.currentView ? s.currentView() : 0;
+    const int32_t views = ViewCount();
+    const int32_t current = 0; // the game draws world texts in the single engine view
     for (int32_t i = 0; i < kWorldTextEntries; ++i) {
         WorldTextEntry* e = &gWorldTextPool[i];
         if (!e->inUse || ((e->flags & kWTAllViews) != 0) != allViews)
             continue;
         if (allViews)
             for (int32_t v = 0; v < views; ++v)
-                DrawEntry(e, v, views);
+                DrawEntry(e, v);
         else
-            DrawEntry(e, current, views);
+            DrawEntry(e, current);
     }
 }
 
@@ -541,11 +525,11 @@ void WorldText_DrawArrows(void*, WorldTextEntry* e, const float* p, float s)
 {
     if (!e || !p || !gWorldTextServices.print)
         return;
-    const float T = gWorldTextServices.clockFraction ? gWorldTextServices.clockFraction() : 0.0f;
+    const float T = gGameTimers.free.fraction;
     WorldTextEntry shown = *e;
     shown.alpha = static_cast<uint8_t>(static_cast<int32_t>(
         static_cast<float>(e->alpha) * (0.8f + 0.2f * Sin16(16.0f * std::fmod(T, 0.25f)))));
-    const float d = (gWorldTextServices.narrowLayout && gWorldTextServices.narrowLayout()) ? 0.2125f * s : 0.25f * s;
+    const float d = gPanelLayout.narrow ? 0.2125f * s : 0.25f * s;
     const float up[3] = {p[0], p[1] + 0.3f * s, p[2]}, down[3] = {p[0], p[1] - 0.3f * s, p[2]};
     const float left[3] = {p[0] - d, p[1], p[2]}, right[3] = {p[0] + d, p[1], p[2]};
     gWorldTextServices.print(&shown, "\xC2\xA3", up, s, 0);

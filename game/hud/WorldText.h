@@ -116,29 +116,13 @@ struct WorldTextEntry {
     uint16_t spare;
 };
 
-// What the pool reaches: views, projection, the pause word, printing and the
-// scene objects (tests record them). A null entry answers 0 or draws nothing.
+// How the pool prints and draws its scene objects and plays its sounds (tests
+// record them). A null entry draws nothing.
 struct WorldTextServices {
-    int32_t (*viewCount)() = nullptr; // 2 in split screen
-    int32_t (*currentView)() = nullptr;
-    void* (*viewData)(int32_t view) = nullptr;
-    // The point in view coordinates; 1 when it lies in front of the camera.
-    int32_t (*project)(int32_t view, const float* world, float* out) = nullptr;
-    void (*cameraRight)(int32_t view, float* out) = nullptr;
-    // The dot product of the view position with the view's direction.
-    float (*facing)(int32_t view, const float* viewPosition) = nullptr;
-    int32_t (*viewPlayer)(int32_t view) = nullptr;
-    int32_t (*paused)() = nullptr;
-    // optional: null takes an object with a scene and an object as valid
-    int32_t (*objectValid)(const WorldTextObject* object) = nullptr;
     void (*print)(const WorldTextEntry* entry, const char* text, const float* position, float size, int32_t box) = nullptr;
     void (*drawObject)(const WorldTextEntry* entry, const float* position, float size, float alpha,
                        int32_t opaque) = nullptr;
     void (*playSound)(int32_t sound) = nullptr;
-    void (*rumbleAll)(float strength) = nullptr;
-    void (*cameraShake)(float a, float b, float c) = nullptr;
-    float (*clockFraction)() = nullptr;
-    int32_t (*narrowLayout)() = nullptr;
 };
 extern WorldTextServices gWorldTextServices;
 WorldTextServices WorldTextServices_Defaults();

@@ -8,9 +8,12 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,12 +263,11 @@ TEST_F(WorldTextTest, CountersAndPops)
 
 TEST_F(WorldTextTest, AMarkerLivesThreeSeconds)
 {
-    gWorldTextServices.project = [](int32_t, const float* p, float* out) {
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        return 1;
-    };
+    // The engine's camera stands back along z and projects without change.
+    const RYCAMERA keptCamera = ryFrameState.currentCamera;
+    std::memcpy(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof(float) * 16);
+    std::memcpy(ryFrameState.currentCamera.viewProj, RyMtxIdentity, sizeof(float) * 16);
+    ryFrameState.currentCamera.world[14] = -5.0f;
     const WorldMarkerPair pairs[] = {{7, 0}, {7, 1}};
     WorldMarkerTable table{};
     table.count = 2;
@@ -291,6 +293,7 @@ TEST_F(WorldTextTest, AMarkerLivesThreeSeconds)
     EXPECT_GE(frames, 60);
     EXPECT_LE(frames, 63) << "three one-second stages";
     EXPECT_NEAR(highest, 2.5f, 1e-3f) << "risen 0.75 twice";
+    ryFrameState.currentCamera = keptCamera;
 }
 
 // With the game's own entries: the framework's pause hides the entries that
@@ -351,10 +354,6 @@ TEST_F(WorldTextTest, TheGamesOwnEntriesReadThePauseTheCameraAndTheClock)
 // drawn entry gets that slot's view record.
 TEST_F(WorldTextTest, InSplitScreenEachViewShowsItsOwnPlayersEntries)
 {
-    const WorldTextServices real = WorldTextServices_Defaults();
-    gWorldTextServices.viewCount = real.viewCount;
-    gWorldTextServices.viewPlayer = real.viewPlayer;
-    gWorldTextServices.viewData = real.viewData;
     VirtualSplitScreen* const kept = Framework_GetSplitScreen();
     auto split = std::make_unique<VirtualSplitScreen>();
     VirtualSplitScreen_Init(split.get());
@@ -393,7 +392,6 @@ TEST_F(WorldTextTest, InSplitScreenEachViewShowsItsOwnPlayersEntries)
 // screen or a 4:3 display): 0.2125 of the size across instead of 0.25.
 TEST_F(WorldTextTest, TheArrowsCloseUpInThePanelsNarrowLayout)
 {
-    gWorldTextServices.narrowLayout = WorldTextServices_Defaults().narrowLayout;
     static std::vector<float> xs;
     gWorldTextServices.print = [](const WorldTextEntry*, const char* text, const float* p, float, int32_t) {
         if (text[0] == '>')

@@ -984,7 +984,10 @@ TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
     std::copy(std::begin(gHubAreaCharacters), std::end(gHubAreaCharacters), keptList);
     const HubCharacterServices keptServices = gHubCharacterServices;
     gHubCharacterServices = HubCharacterServices{};
-    gHubCharacterServices.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 1 : 2); };
+    CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance first, second;
+    first.typeId = 1, second.typeId = 2;
+    PlayerSlots[0] = &first, PlayerSlots[1] = &second;
     CharIdEntry list[] = {{7, 1, 0}, {9, 1, 0}, {kCharIdEnd, 0, 0}};
     AreaRecord area{};
     area.charList = list;
@@ -1004,6 +1007,7 @@ TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
     EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 7, 9}));
 
     world_.area = nullptr;
+    PlayerSlots[0] = keptSlots[0], PlayerSlots[1] = keptSlots[1];
     gHubCharacterServices = keptServices;
     std::copy(std::begin(keptList), std::end(keptList), gHubAreaCharacters);
 }

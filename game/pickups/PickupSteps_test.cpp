@@ -13,6 +13,7 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/LevelTable.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/pickups/PickupHelper.h"
 #include "game/pickups/PickupPointers.h"
 #include "gameapi/editor/EdClassManager.h"
@@ -350,9 +351,14 @@ struct CounterDraw {
     std::vector<uint8_t> alphas;
     std::vector<int32_t> icons;
     std::vector<float> iconX, iconSize, iconAlpha;
-    float cover = 0.0f;
 };
 CounterDraw* gDraw = nullptr;
+
+// A transition held at a level the test sets.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
 
 class StudCounterTest : public PickupHudTest {
 public:
@@ -377,7 +383,8 @@ public:
             gDraw->iconAlpha.push_back(alpha);
         };
         s.specialValid = [](int32_t special) { return int32_t{special != 99}; };
-        s.coverLevel = [] { return gDraw->cover; };
+        savedFade_ = gScreenFadeCurrent;
+        gScreenFadeCurrent = &fade_;
         gPickupHooks.textWidth = [](const char* text, float scale) {
             return static_cast<float>(std::strlen(text)) * scale;
         };
@@ -386,13 +393,16 @@ public:
     void TearDown() override
     {
         gPanelServices = savedPanel_;
+        gScreenFadeCurrent = savedFade_;
         gDraw = nullptr;
         PickupHudTest::TearDown();
     }
     CounterDraw draw;
+    HeldFade fade_;
 
 private:
     PanelServices savedPanel_;
+    FadeBase* savedFade_ = nullptr;
 };
 
 TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
@@ -417,7 +427,7 @@ TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
     // Half covered by a transition, faded to nothing: no text alpha, icons of
     // no size at half alpha; player 1 takes the map's icon, positions kept.
     draw = CounterDraw{};
-    draw.cover = 0.5f;
+    fade_.level = 0.5f;
     gStatusDisplay.counterIconX[0] = 7.0f;
     Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 0.0f, 255, 191, 0);
     EXPECT_EQ(draw.alphas[0], 0);

@@ -3,6 +3,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/basics/GameAngles.h"
+#include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"
 
@@ -18,7 +19,7 @@ void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t store
                              uint8_t green, uint8_t blue)
 {
     const PanelServices& s = gPanelServices;
-    const float cover = s.coverLevel ? std::clamp(s.coverLevel(), 0.0f, 1.0f) : 0.0f;
+    const float cover = std::clamp(ScreenFade_GetLevel(&gScreenFadeTable), 0.0f, 1.0f);
     fade *= 1.0f - cover;
     char text[kGroupedNumberBytes];
     FormatNumberGrouped(value, text);

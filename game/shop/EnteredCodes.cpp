@@ -70,7 +70,6 @@ int32_t ExtrasCode_Check(const char* code, const char** outMessage)
         *outMessage = Text(match->message);
     if (s.applyBoughtSpells)
         s.applyBoughtSpells();
-    if (s.spellWheel && s.refreshSpellWheel)
-        s.refreshSpellWheel(nullptr);
+    // No spell-wheel rebuild is given: the wheel shows the spell when it next opens.
     return 1;
 }

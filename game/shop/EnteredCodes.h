@@ -31,7 +31,6 @@ struct EnteredCodeState {
     const char* (*text)(int32_t id) = GameText_Get;
     void (*applyBoughtSpells)() = nullptr;
     void* spellWheel = nullptr;
-    void (*refreshSpellWheel)(void* character) = nullptr;
 };
 extern EnteredCodeState gEnteredCodes;
 

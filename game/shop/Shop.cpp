@@ -283,19 +283,8 @@ uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
     return 1;
 }
 
-void ShopCategoryBase::CameraFromPath(float* position, float* target) const
-{
-    float a[3], b[3];
-    const ShopServices& s = gShopServices;
-    if (!cameraPath || !s.pathPoint || !s.pathPoint(cameraPath, 0, a) || !s.pathPoint(cameraPath, 1, b))
-        return;
-    for (int i = 0; i < 3; ++i) {
-        if (position)
-            position[i] = a[i];
-        if (target)
-            target[i] = b[i];
-    }
-}
+// Shop paths are not built: no path gives the camera its points, and it stays put.
+void ShopCategoryBase::CameraFromPath(float*, float*) const {}
 
 // ---- the shop --------------------------------------------------------------
 

@@ -148,7 +148,6 @@ struct ShopServices {
     void (*printText)(const char* text, float x, float y, float size, float spacing, float opacity,
                       uint32_t colour) = nullptr;
     void (*printStuds)(uint32_t studs, float y, float size, float opacity, uint32_t colour) = nullptr;
-    int32_t (*pathPoint)(void* path, int32_t index, float* out) = nullptr; // 0 without such a point
     const char* (*text)(int32_t id) = nullptr;
     // Category factories by slot (the derived categories register theirs).
     ShopCategoryBase* (*createCategory)(int32_t slot, ShopSpecialEntry* specials, int32_t count,

@@ -29,7 +29,7 @@ void Play(int32_t sound)
         gShopServices.playSound(sound);
 }
 
-float Dt() { return gShopCounterServices.frameTime ? gShopCounterServices.frameTime() : 0.0f; }
+float Dt() { return FrameTime(); }
 
 void Rise(float* value, float dt)
 {
@@ -57,7 +57,6 @@ void Print(const char* text, float x, float y, float size, uint32_t colour, floa
 ShopCounterServices ShopCounterServices_Defaults()
 {
     ShopCounterServices s;
-    s.frameTime = FrameTime;
     s.checkCode = CodeEntry_Check; // the extras, the collection, then the game's own codes
     s.clipCount = ClipList_Count;
     s.clipAvailable = ClipList_IsAvailable;

@@ -27,7 +27,6 @@ extern CodeWheelState gCodeWheels;
 
 // What the two counters reach beyond the shop services (null: nothing).
 struct ShopCounterServices {
-    float (*frameTime)() = nullptr;
     int32_t (*checkCode)(const char* code, const char** message) = nullptr;
     int32_t (*clipCount)() = nullptr;
     int32_t (*clipAvailable)(int32_t clip) = nullptr;

@@ -1,5 +1,7 @@
 #include "game/shop/ShopCodes.h"
 
+#include "game/progress/GameData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,6 +29,8 @@ protected:
     {
         savedShop_ = gShopServices;
         savedCounters_ = gShopCounterServices;
+        savedTimes_ = gGameDataTimes;
+        gGameDataTimes.frameTime = 0.1f;
         gCounter = CounterLog{};
         ShopServices s;
         s.playSound = [](int32_t id) { gCounter.sounds.push_back(id); };
@@ -38,7 +42,6 @@ protected:
         s.text = [](int32_t id) { return id == kShopTextUnlocked ? "UNLOCKED" : id == kShopTextLocked ? "LOCKED" : "?"; };
         gShopServices = s;
         ShopCounterServices c;
-        c.frameTime = [] { return 0.1f; };
         c.checkCode = [](const char* code, const char** message) {
             gCounter.checked = code;
             if (gCounter.result)
@@ -55,6 +58,7 @@ protected:
     {
         gShopServices = savedShop_;
         gShopCounterServices = savedCounters_;
+        gGameDataTimes = savedTimes_;
         gCodeWheels = CodeWheelState{};
         gShopShared = ShopShared{};
     }
@@ -73,6 +77,7 @@ protected:
 private:
     ShopServices savedShop_;
     ShopCounterServices savedCounters_;
+    GameDataTimes savedTimes_;
 };
 
 TEST_F(ShopCountersTest, WheelsTurnRoundAndTheCursorStopsAtTheEnds)

@@ -7,13 +7,11 @@
 #include "game/levels/LevelTable.h"
 #include "game/shop/ShopCodes.h"
 #include "game/transitions/Fade.h"
+#include "game/progress/GameData.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <cmath>
 #include <cstring>
-
-ShopLevelSelectServices gShopLevelSelectServices = {Transition_Level,
-                                                     [] { return theInteractiveDisplayManager.clock; }};
 
 namespace {
 
@@ -27,7 +25,7 @@ void Play(int32_t id)
         gShopServices.playSound(id);
 }
 
-float FrameTime() { return gShopCounterServices.frameTime ? gShopCounterServices.frameTime() : 0.0f; }
+float FrameTime() { return gGameDataTimes.frameTime; }
 
 // The board's quadrant of the pointer: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
 int32_t Quadrant(float x, float y)
@@ -104,9 +102,8 @@ uint8_t ShopCategory_LevelSelectMap::Update(const MenuPadRecord* pad)
 
 void ShopCategory_LevelSelectMap::DrawHud()
 {
-    const ShopLevelSelectServices& s = gShopLevelSelectServices;
     // Nothing while a fade runs or once a level is chosen.
-    if ((s.fadeLevel && s.fadeLevel() != 0.0f) || gCurrentLevelIndex >= 0 || !map)
+    if (Transition_Level() != 0.0f || gCurrentLevelIndex >= 0 || !map)
         return;
     int32_t* corner = gShopShared.levelMapCorner; // quadrant, horizontal arrival, vertical arrival
     const int32_t q = Quadrant(map->pointer[0], map->pointer[1]);
@@ -123,7 +120,7 @@ void ShopCategory_LevelSelectMap::DrawHud()
     }
     cornerFade = std::fmin(cornerFade + 3.0f * FrameTime(), 1.0f);
     const float e = (1.0f - std::cos(kPi * cornerFade)) / 2.0f;
-    const float clock = s.clock ? s.clock() : 0.0f;
+    const float clock = theInteractiveDisplayManager.clock; // the prompts sway by the displays' clock
     const float sway = std::sin(2.0f * kPi * std::fmod(clock, 0.5f) / 0.5f);
     const float opacity = 128.0f * (0.9f + 0.1f * sway);
     // The board's page flags: the second, third and fourth years opened.

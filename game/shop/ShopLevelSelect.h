@@ -12,14 +12,6 @@ constexpr uint32_t kLevelEntryMenuId = 21;
 constexpr int32_t kShopSoundAccept = 69;
 constexpr int32_t kShopSoundBack = 70;
 
-// What the counter reaches beyond the shop services (null: nothing pending,
-// no fade).
-struct ShopLevelSelectServices {
-    float (*fadeLevel)() = nullptr;           // the screen fade's level, 0 when none runs
-    float (*clock)() = nullptr;               // seconds, for the prompts' sway
-};
-extern ShopLevelSelectServices gShopLevelSelectServices;
-
 // The first location of the board's table whose level name equals the name
 // (case-sensitive); when none does, the number of locations scanned (all,
 // or up to the first without a name); -1 for null.

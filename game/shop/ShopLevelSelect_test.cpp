@@ -10,8 +10,11 @@
 #include "game/levels/LevelTable.h"
 #include "game/shop/ShopCodes.h"
 #include "game/basics/PermBuffer.h"
+#include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+
+#include "game/progress/GameData.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +31,6 @@ struct Log {
     std::vector<float> opacities;
     int32_t jolts = 0, rumbles = 0;
     uint32_t completedAreas = 0;
-    float clock = 0.0f;
-    float fade = 0.0f;
 };
 Log gLog;
 
@@ -42,7 +43,8 @@ protected:
         std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
         savedShop_ = gShopServices;
         savedCounters_ = gShopCounterServices;
-        savedSelect_ = gShopLevelSelectServices;
+        savedFade_ = gScreenFadeCurrent;
+        gScreenFadeCurrent = nullptr;
         savedMap_ = gLevelMapServices;
         savedLevels_ = gLevels;
         savedCount_ = gLevelCount;
@@ -59,9 +61,8 @@ protected:
         };
         gShopServices = s;
         gShopCounterServices = ShopCounterServices{};
-        gShopCounterServices.frameTime = [] { return 0.1f; };
-        gShopLevelSelectServices.fadeLevel = [] { return gLog.fade; };
-        gShopLevelSelectServices.clock = [] { return gLog.clock; };
+        savedTimes_ = gGameDataTimes;
+        gGameDataTimes.frameTime = 0.1f;
         gLevelMapServices = LevelMapServices{};
         gLevelMapServices.areaUnlocked = [](int32_t area) { return ((gLog.completedAreas >> area) & 1u) != 0; };
 
@@ -107,7 +108,8 @@ protected:
         std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
         gShopServices = savedShop_;
         gShopCounterServices = savedCounters_;
-        gShopLevelSelectServices = savedSelect_;
+        gGameDataTimes = savedTimes_;
+        gScreenFadeCurrent = savedFade_;
         gLevelMapServices = savedMap_;
         gLevels = savedLevels_;
         gLevelCount = savedCount_;
@@ -134,7 +136,8 @@ private:
     LevelMapEntry savedEntries_[kLevelMapEntries];
     ShopServices savedShop_;
     ShopCounterServices savedCounters_;
-    ShopLevelSelectServices savedSelect_;
+    GameDataTimes savedTimes_;
+    FadeBase* savedFade_ = nullptr;
     LevelMapServices savedMap_{};
     LevelRecord* savedLevels_ = nullptr;
     int32_t savedCount_ = 0;
@@ -229,10 +232,16 @@ TEST_F(ShopLevelSelectTest, CornerPromptsFollowTheOpenYearsAndFadeInOnArrival)
     EXPECT_TRUE(gLog.prompts.empty());
     gCurrentLevelIndex = keptLevel;
 
-    gLog.fade = 0.5f; // nothing while a screen fade runs
+    // Nothing while a screen fade runs.
+    struct HeldFade : FadeBase {
+        int32_t GetType() const override { return 0; }
+    } fade;
+    fade.level = 0.5f;
+    gScreenFadeCurrent = &fade;
     gLog.prompts.clear();
     counter_->DrawHud();
     EXPECT_TRUE(gLog.prompts.empty());
+    gScreenFadeCurrent = nullptr;
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 
+#include "game/progress/GameData.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +63,8 @@ protected:
         sales.setGoldBricksBought = [](uint32_t b) { gSave.bricks = b; };
         gShopSalesServices = sales;
         gShopCounterServices = ShopCounterServices{};
+        savedTimes_ = gGameDataTimes;
+        gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
         gMenuSystem = MenuSystem{};
         static const MenuRegistration kPages[] = {
@@ -84,6 +88,7 @@ protected:
         gShopServices = savedShop_;
         gShopSalesServices = savedSales_;
         gShopCounterServices = savedCounters_;
+        gGameDataTimes = savedTimes_;
         gShopShared = ShopShared{};
         gMenuSystem = *savedMenus_;
         gMenuInput = MenuInputState{};
@@ -102,6 +107,7 @@ private:
     ShopServices savedShop_;
     ShopSalesServices savedSales_;
     ShopCounterServices savedCounters_;
+    GameDataTimes savedTimes_;
 };
 
 TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFeedback)

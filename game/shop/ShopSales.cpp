@@ -4,6 +4,7 @@
 #include "game/shop/ShopCodes.h"
 #include "game/progress/SaveData.h"
 #include "game/shop/ShopRules.h"
+#include "game/progress/GameData.h"
 
 #include <cstdio>
 #include <new>
@@ -57,7 +58,7 @@ namespace {
 
 constexpr uint32_t kGold = 0x00BFFF; // (255, 191, 0)
 
-float Dt() { return gShopCounterServices.frameTime ? gShopCounterServices.frameTime() : 0.0f; }
+float Dt() { return gGameDataTimes.frameTime; }
 
 void Ease(ShopCategoryBase* c, float dt)
 {

@@ -7,6 +7,8 @@
 #include "game/progress/SaveData.h"
 #include "game/shop/ShopRules.h"
 
+#include "game/progress/GameData.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,6 +45,8 @@ protected:
         sales.spellsChanged = [] { ++gSales.changed; };
         gShopSalesServices = sales;
         gShopCounterServices = ShopCounterServices{};
+        savedTimes_ = gGameDataTimes;
+        gGameDataTimes.frameTime = 0.0f; // the counters hold still
         gShopRules.boughtSpells = mask_;
         Spells_ResetTable();
         Spells_BuildOrderIndex();
@@ -52,6 +56,7 @@ protected:
         gShopServices = savedShop_;
         gShopSalesServices = savedSales_;
         gShopCounterServices = savedCounters_;
+        gGameDataTimes = savedTimes_;
         gShopRules = savedRules_;
         gShopShared = ShopShared{};
         Spells_ResetTable();
@@ -63,6 +68,7 @@ private:
     ShopServices savedShop_;
     ShopSalesServices savedSales_;
     ShopCounterServices savedCounters_;
+    GameDataTimes savedTimes_;
     ShopRules savedRules_;
 };
 
