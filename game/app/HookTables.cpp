@@ -1720,9 +1720,9 @@ const HookTable kHookTables[] = {
     // would count the skipped time twice); a throttled character coasts between its updates.
     // bodyBusy optional: the physics library exposes neither the body's busy bit nor its active-contact state; a body
     // then never holds off throttling.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extraIsOn,
              extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
-             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
+             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
              setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
              spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,

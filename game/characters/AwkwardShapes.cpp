@@ -76,10 +76,9 @@ void WallContact(CharacterInstance* c, const CharacterParams* p, const Sphere& s
         float push = strength;
         bool ignored = false;
         if (variant == kAwkwardFloatingHead) {
-            const CharacterServices& cs = gCharacterServices;
-            ignored = (cs.ignoresSurface && cs.ignoresSurface(c, Collision_GetLastHitSurface())) ||
-                      (cs.lastHitLooseObject && cs.lastHitLooseObject());
-            const float reference = cs.referenceSpeed ? cs.referenceSpeed(c) : 0.0f;
+            ignored = (gCharacterServices.ignoresSurface && gCharacterServices.ignoresSurface(c, Collision_GetLastHitSurface())) ||
+                      (gCharacterServices.lastHitLooseObject && gCharacterServices.lastHitLooseObject());
+            const float reference = gCharacterServices.referenceSpeed ? gCharacterServices.referenceSpeed(c) : 0.0f;
             push = p->runSpeed > 0.0f ? reference / p->runSpeed * 1.25f : 0.0f;
         }
         CharacterInstance* target = HeldPartner(c) ? c->typeBlock.partner : c;

@@ -246,15 +246,14 @@ void Character_Locomote(CharacterInstance* c)
     if (FixedAction_Is(action, gFixedActions.beenTakenOver) || FixedAction_Is(action, gFixedActions.eaten))
         return;
     c->placementByte = 2;
-    const CharacterServices& s = gCharacterServices;
     if (HasTrait(c, kTypeDragBomb)) {
         Character_RollLocomote(c);
     } else if (!Character_UpdateRider(c)) {
         const bool vehicle = (c->entry && (c->entry->kindFlags & 0x2000)) || HasTrait(c, kTypeVehicle);
         if (vehicle) {
             Vehicle_Locomote(c);
-        } else if (!Minecart_Move(c) && s.actionUpdate) {
-            s.actionUpdate(c);
+        } else if (!Minecart_Move(c) && gCharacterServices.actionUpdate) {
+            gCharacterServices.actionUpdate(c);
         }
     }
     Character_ApplyPushSpheres(c);

@@ -133,12 +133,11 @@ uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* c)
 {
     if (!c)
         return mask;
-    CharacterServices& s = gCharacterServices;
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-    if (s.layerHook && !IsNamed(c->typeId, 23) && !IsNamed(c->typeId, 24)) {
+    if (gCharacterServices.layerHook && !IsNamed(c->typeId, 23) && !IsNamed(c->typeId, 24)) {
         const bool typeHides = (c->entry && c->entry->modelCharacter != 0xFFFF) || IsNamed(c->typeId, 9);
         const bool eligible = typeHides && c->typeBlock.layerOverride == 0.0f;
-        if (s.layerHook(gLayerHookWord)) {
+        if (gCharacterServices.layerHook(gLayerHookWord)) {
             if (eligible) {
                 const uint32_t hide = c->layerMask & kHideableLayers;
                 c->removedLayers |= hide;

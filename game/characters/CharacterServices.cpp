@@ -76,7 +76,6 @@ CharacterServices CharacterServices_Defaults()
 {
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
-    s.hasAnim = CharDef_HasAnim;
     s.extrasMaskFlags = Extras_MaskFlags;
     s.allocPad = GamePad_AllocSlot;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
@@ -131,7 +130,6 @@ CharacterServices CharacterServices_Defaults()
         CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
     };
     s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
-    s.animInfo = CharDef_GetAnimInfo;
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
     // The controller's update reads the frame step and the movement as its
     // speed; the time step and blend factor are the engine instance's own.

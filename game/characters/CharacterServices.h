@@ -40,7 +40,6 @@ struct CharacterServices {
     void (*removeCustomiser)(void*) = nullptr;
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
-    int32_t (*hasAnim)(const CharDefinition*, int32_t) = nullptr;
     // Extras.
     int32_t (*extraIsOn)(int32_t index) = nullptr;
     uint64_t (*extrasMaskFlags)(uint32_t low, uint32_t high) = nullptr;
@@ -67,8 +66,6 @@ struct CharacterServices {
     CharRecord* (*nextRecord)(CharRecord* from, int32_t direction) = nullptr;
     // A fresh character-system instance for the definition (null without a model).
     CharInst* (*createCharInst)(CharDefinition*, CharacterInstance* owner) = nullptr;
-    // The definition's animation data; 0 when it lacks the animation.
-    int32_t (*animInfo)(const CharDefinition*, int32_t animation, CharAnimInfo* out) = nullptr;
     uint32_t (*defaultLayerMask)(const CharDefinition*) = nullptr;
     // Look mixing: records of an attachment point (null none), the override
     // tables of an instance filled from its own definition on first use, attachments.

@@ -251,15 +251,14 @@ void RegenerateHearts(CharacterInstance* c)
 // follow along only in plain play.
 void SwitchStep(CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
     GamePadState* pad = c->typeBlock.control;
     if (Character_IsPlayerControlled(c)) {
         if (!pad || !pad->enginePad)
             return;
-        if (s.padTimers)
-            s.padTimers(pad);
+        if (gCharacterServices.padTimers)
+            gCharacterServices.padTimers(pad);
         Character_SwitchCharacter(c, 0, 1);
-    } else if (s.plainPlay && s.plainPlay()) {
+    } else if (gCharacterServices.plainPlay && gCharacterServices.plainPlay()) {
         Character_SwitchCharacter(c, 0, 0);
     }
 }
@@ -328,10 +327,9 @@ void MovementPass()
 // bit of the player mask; never while the screen fades.
 void AskGameObject(CharacterInstance* c, int32_t slot)
 {
-    const CharacterServices& s = gCharacterServices;
-    if (!Character_IsPlayerControlled(c) || (s.screenFadeLevel && s.screenFadeLevel() != 0.0f))
+    if (!Character_IsPlayerControlled(c) || (gCharacterServices.screenFadeLevel && gCharacterServices.screenFadeLevel() != 0.0f))
         return;
-    if (s.gameObjectAccepts && s.gameObjectAccepts(c))
+    if (gCharacterServices.gameObjectAccepts && gCharacterServices.gameObjectAccepts(c))
         gPlayerAcceptMask |= 1u << slot;
 }
 
@@ -396,8 +394,7 @@ uint8_t DividerAt(const CharacterParams* p, const float* centre, const float* ca
 
 uint8_t Character_ThrottleDivider(const CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
-    const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
+    const bool inView = !gCharacterServices.zoneInView || c->sceneZone < 0 || gCharacterServices.zoneInView(c->sceneZone);
     if (!inView || !c->visible)
         return 8;
     const CharacterParams* p = ParamsOf(c);
@@ -415,7 +412,7 @@ uint8_t Character_ThrottleDivider(const CharacterInstance* c)
         return divider ? divider : 1;
     }
     float camera[3];
-    if (!s.defaultCameraPosition || !s.defaultCameraPosition(camera))
+    if (!gCharacterServices.defaultCameraPosition || !gCharacterServices.defaultCameraPosition(camera))
         return 1;
     return DividerAt(p, c->centre, camera);
 }
@@ -532,29 +529,28 @@ bool Taggable(const CharacterInstance* c)
 
 void Characters_ExtrasPass()
 {
-    const CharacterServices& s = gCharacterServices;
     const float dt = Game_FrameTime;
-    const int32_t phase = s.framePhase ? s.framePhase() : -1;
+    const int32_t phase = gCharacterServices.framePhase ? gCharacterServices.framePhase() : -1;
     const int32_t phaseStart = phase < 0 ? 0 : phase * gCharacterCount / 3;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
         if (!(c->stateFlags & kCharInUse))
             continue;
-        if (s.canUseDoors && s.testDoors && s.canUseDoors(c))
-            s.testDoors(c);
+        if (gCharacterServices.canUseDoors && gCharacterServices.testDoors && gCharacterServices.canUseDoors(c))
+            gCharacterServices.testDoors(c);
         // The next door test starts where this one left the character (a door may have moved it).
         for (int32_t k = 0; k < 3; ++k)
             c->doorFrom[k] = c->position[k];
         c->doorFromSet = 1;
         Character_CollectPickups(gCurrentWorld, c);
-        const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
+        const bool inView = !gCharacterServices.zoneInView || c->sceneZone < 0 || gCharacterServices.zoneInView(c->sceneZone);
         if (inView && Live(c)) {
             const float target = (c->typeBlock.flags3804 & kTagWanted) ? 1.0f : 0.0f;
             c->typeBlock.tagFade = Math_Approach(c->typeBlock.tagFade, target, 2.0f * dt);
             if (c->visible) {
                 const CharacterParams* p = ParamsOf(c);
-                if (i >= phaseStart && s.sampleLighting) {
-                    s.sampleLighting(c->position, c);
+                if (i >= phaseStart && gCharacterServices.sampleLighting) {
+                    gCharacterServices.sampleLighting(c->position, c);
                     CharacterLighting_Blend(&c->lighting,
                                             Character_IsHighAboveGround(c->position[1], c->groundHeight,
                                                                         p ? p->flags : 0));
