@@ -76,8 +76,8 @@ void WallContact(CharacterInstance* c, const CharacterParams* p, const Sphere& s
         float push = strength;
         bool ignored = false;
         if (variant == kAwkwardFloatingHead) {
-            ignored = (gCharacterServices.ignoresSurface && gCharacterServices.ignoresSurface(c, Collision_GetLastHitSurface())) ||
-                      (gCharacterServices.lastHitLooseObject && gCharacterServices.lastHitLooseObject());
+            ignored = (gCharacterServices.ignoresSurface && gCharacterServices.ignoresSurface(c, Collision_GetLastHitSurface())) ;
+            // The cast reports no loose object it hit: only ignored surfaces count.
             const float reference = gCharacterServices.referenceSpeed ? gCharacterServices.referenceSpeed(c) : 0.0f;
             push = p->runSpeed > 0.0f ? reference / p->runSpeed * 1.25f : 0.0f;
         }

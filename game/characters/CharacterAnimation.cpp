@@ -59,12 +59,8 @@ float MovementAmount(const CharacterInstance* c)
         const bool vehicle = c->entry && (c->entry->kindFlags & 0x2000u);
         return InAction(c, gFixedActions.floatAction) || vehicle ? padSpeed : pad ? pad->lastMovingSpeed : 0.0f;
     }
-    if (flags & kAnimatesByWheels) {
-        float wheels = 0.0f;
-        if ((c->stateFlags & kStateInVehicle) && (c->sideFlags & kCharInert) && gCharacterServices.wheelSpeed && gCharacterServices.wheelSpeed(c, &wheels))
-            return std::fabs(wheels) < 0.05f ? 0.0f : wheels;
-        return AlongFacing(c);
-    }
+    if (flags & kAnimatesByWheels)
+        return AlongFacing(c); // a driven vehicle reports no wheel speed: it animates by its own speed
     return padSpeed;
 }
 
@@ -77,11 +73,7 @@ float PlaybackRate(const CharacterInstance* c)
         rate = gCharacterServices.buildRate(c);
     else if (InAction(c, gFixedActions.digIt) && a.object && gCharacterServices.digRate)
         rate = gCharacterServices.digRate(c);
-    else if ((InAction(c, gFixedActions.carryA) || InAction(c, gFixedActions.carryB)) && a.mode && gCharacterServices.carryRate)
-        rate = gCharacterServices.carryRate(c);
-    else if ((InAction(c, gFixedActions.climb) || InAction(c, gFixedActions.hang)) && a.subState == 5 &&
-             gCharacterServices.magnetWalk && gCharacterServices.magnetWalk(c))
-        rate = 2.0f;
+    // Carrying plays at its own rate and no climb is a magnet walk: neither has a rate of its own.
     else if (float r = 0.0f; Character_GetTechnoAnimSpeed(const_cast<CharacterInstance*>(c), &r))
         rate = r; // the rate the gizmo action reports
     const CharacterParams* p = ParamsOf(c);

@@ -176,8 +176,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     int32_t layerA = -1, layerB = -1;
     MixLook(c, p, &layerA, &layerB);
 
-    if (gCharacterServices.typeHook)
-        gCharacterServices.typeHook(c);
+    // The game gives no character-type hook to call here.
     c->typeName = entry->name;
     c->typeId = record->id >= 0 ? record->id : static_cast<int16_t>(type);
     c->layerMask = gCharacterServices.defaultLayerMask ? gCharacterServices.defaultLayerMask(record->definition) : 1u;

@@ -176,8 +176,7 @@ int32_t Character_CheckSurfaceKill(CharacterInstance* c, int32_t surfaceType, co
     if (!c || gBuilderMode == 1 || surfaceType < 0 || surfaceType >= kTerrainCount)
         return 0;
     const uint32_t f = gTerrain[surfaceType].flags;
-    const bool outsideSafe = (f & 0x80000u) && gCharacterServices.inSafeVolume &&
-                             !gCharacterServices.inSafeVolume(c->position);
+    const bool outsideSafe = false; // the level gives no safe volume: every place is inside it
     const uint32_t classFlags = c->entry ? c->entry->kindFlags : 0;
     const bool ghost = (c->sideFlags & 0x20000u) != 0;
     const bool isPlayer = (c->stateFlags & kCharPlayerControlled) != 0;

@@ -56,7 +56,6 @@ struct CharacterServices {
     // The default game camera's position; 0 without a camera.
     int32_t (*defaultCameraPosition)(float* out) = nullptr;
     // Whether the level's safe volume holds the point.
-    int32_t (*inSafeVolume)(const float* point) = nullptr;
     // The float of the global "Player2Active" message (null: none).
     float* (*player2Active)() = nullptr;
 
@@ -79,9 +78,6 @@ struct CharacterServices {
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
     // Game hooks of a type.
     // optional: the game's character-type and character reset hooks.
-    void (*typeHook)(CharacterInstance*) = nullptr;
-    void (*resetHook)(CharacterInstance*) = nullptr;
-    void (*setUpType)(CharacterInstance*, int32_t) = nullptr;
     // Items, AI script, temporary changes, change effect.
     void (*giveDefaultItems)(CharacterInstance*) = nullptr;
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
@@ -111,11 +107,9 @@ struct CharacterServices {
     int32_t (*zoneInView)(int16_t zone) = nullptr;
     int32_t (*currentMenu)() = nullptr;
     // Whether the body is busy (its kept flag or an active contact): never throttled.
-    int32_t (*bodyBusy)(const CharacterInstance*) = nullptr;
     // The action updates the control step hands to,
     // the bookkeeping of a frame without a real update, and the mover and path moves.
     void (*actionUpdate)(CharacterInstance*) = nullptr;
-    void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
@@ -133,7 +127,6 @@ struct CharacterServices {
     // body taken out of the physics world and put back.
     int32_t (*ignoresSurface)(const CharacterInstance*, int32_t surface) = nullptr;
     float (*referenceSpeed)(const CharacterInstance*) = nullptr;
-    int32_t (*lastHitLooseObject)() = nullptr;
     void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
     // Surface particles: one particle of the water and ripple emitter, and the
     // contact sound at a point.
@@ -163,7 +156,6 @@ struct CharacterServices {
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
     void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
-    void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Tilt: the action's hover height, and the grapple's point (0: none).
     float (*actionHoverHeight)(const CharacterInstance*) = nullptr;
@@ -174,11 +166,8 @@ struct CharacterServices {
     // of the vehicle it drives, the build, dig and carry rates, whether a
     // magnet walk plays on a climb or hang.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
-    int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
     float (*digRate)(const CharacterInstance*) = nullptr;
-    float (*carryRate)(const CharacterInstance*) = nullptr;
-    int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
 
     CharacterReleaseRoutines release;
 

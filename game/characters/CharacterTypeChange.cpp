@@ -112,8 +112,7 @@ void Character_ResetTypeState(CharacterInstance* c, int32_t keepExtras)
     if (c->tempChange && gCharacterServices.endTempChange)
         gCharacterServices.endTempChange(c);
     Character_UpdateCentrePoint(c);
-    if (gCharacterServices.resetHook)
-        gCharacterServices.resetHook(c);
+    // The game gives no character reset hook to call here.
 }
 
 void Character_ResetActionState2(CharacterInstance* c)
@@ -221,8 +220,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     }
     c->extraAnimCount = 0;
 
-    if (gCharacterServices.typeHook)
-        gCharacterServices.typeHook(c);
+    // The game gives no character-type, per-type set-up or reset hook to call in a type change.
     c->typeName = c->entry->name;
     c->typeId = record->id >= 0 ? record->id : static_cast<int16_t>(newType);
     c->typeBlock.standOn = nullptr;
@@ -230,13 +228,9 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
 
     const uint32_t movement = c->flags4536;
     Character_ResetTypeState(c, ended);
-    if (gCharacterServices.setUpType)
-        gCharacterServices.setUpType(c, 1);
     Character_RemoveItems(c, 1, 1, 1, 0, 0);
     if (gCharacterServices.giveDefaultItems)
         gCharacterServices.giveDefaultItems(c);
-    if (gCharacterServices.resetHook)
-        gCharacterServices.resetHook(c);
 
     Put(c->flags4536, 1u << 29, (movement & (1u << 29)) != 0);
     c->lifeScale = 1.0f;

@@ -300,9 +300,8 @@ void MovementPass()
         if (Live(c) && AIControlled(c)) {
             if (!(c->flags4544 & 0x400000u)) {
                 if (!Updated(c)) {
-                    // Between real updates a throttled character coasts on its velocity.
-                    if (gCharacterServices.actionFrameUpdate)
-                        gCharacterServices.actionFrameUpdate(c);
+                    // Between real updates a throttled character coasts on its velocity: no
+                    // bookkeeping of its own runs for the skipped frame.
                     if (!(c->sideFlags & kCharInert)) {
                         const float p[3] = {c->position[0] + c->velocity[0] * dt, c->position[1] + c->velocity[1] * dt,
                                             c->position[2] + c->velocity[2] * dt};
@@ -433,10 +432,10 @@ void Characters_ThrottlePass()
         const ActionType* action = Character_ActionType(c);
         const CharacterInstance* ctl = c->typeBlock.controller;
         const bool takenOver = ctl && FixedAction_Is(ctl->typeBlock.action.id, gFixedActions.beenTakenOver);
+        // The physics gives no body's busy state, so a body never holds off throttling.
         const bool candidate = AIControlled(c) && !(c->flags4564 & 0x2000) && !(c->sched & kCharNeverThrottled) &&
                                !(action && (action->flags & kActionNoThrottle)) && !c->standingOnBody &&
                                c->framesSinceCreation[0] >= kFullRateFrames &&
-                               !(c->body && gCharacterServices.bodyBusy && gCharacterServices.bodyBusy(c)) &&
                                !takenOver && c->onGround;
         const uint8_t divider = candidate ? Character_ThrottleDivider(c) : 1;
         c->updateDivider = divider;
