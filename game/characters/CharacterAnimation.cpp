@@ -12,6 +12,7 @@
 #include <cmath>
 #include "gameapi/charsys/CharInst.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/DigCharacter.h"
 
 float gPunchTimeScale = 1.0f;
 
@@ -71,8 +72,8 @@ float PlaybackRate(const CharacterInstance* c)
     float rate = 1.0f;
     if (InAction(c, gFixedActions.buildIt) && a.object && gCharacterServices.buildRate)
         rate = gCharacterServices.buildRate(c);
-    else if (InAction(c, gFixedActions.digIt) && a.object && gCharacterServices.digRate)
-        rate = gCharacterServices.digRate(c);
+    else if (InAction(c, gFixedActions.digIt) && a.object)
+        rate = Character_GetDigRate(c);
     // Carrying plays at its own rate and no climb is a magnet walk: neither has a rate of its own.
     else if (float r = 0.0f; Character_GetTechnoAnimSpeed(const_cast<CharacterInstance*>(c), &r))
         rate = r; // the rate the gizmo action reports

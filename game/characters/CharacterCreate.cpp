@@ -110,8 +110,7 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
         const CharAttachment* a = gCharacterServices.attachDef ? gCharacterServices.attachDef(d, point) : nullptr;
         if (!a)
             continue;
-        if (gCharacterServices.addAttachment)
-            gCharacterServices.addAttachment(inst, a);
+        CharInst_AddAttachmentFromDef(inst, a);
         if (made == 0)
             *layerA = a->layer;
         else if (made == 1)

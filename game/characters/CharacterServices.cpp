@@ -72,6 +72,26 @@ DoorCrosser DoorView(const CharacterInstance* c)
 
 } // namespace
 
+void CharInst_AddAttachmentFromDef(CharInst* inst, const CharAttachment* a)
+{
+    CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
+}
+
+float* Game_Player2ActiveValue()
+{
+    KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
+    return m ? &m->value : nullptr;
+}
+
+// The item being put away comes back out; else the best one for the plain abilities.
+void Character_SelectSwitchItem(CharacterInstance* c)
+{
+    CharItemArea* items = Character_ItemArea(c);
+    ItemSlot* slot = items && items->puttingAway ? items->puttingAway : Character_FindBestItem(c, 0x1F, 0, 0x80, 0, 0);
+    if (slot)
+        Character_TakeOutItem(c, slot, 0, 1, 0);
+}
+
 CharacterServices CharacterServices_Defaults()
 {
     CharacterServices s;
@@ -125,9 +145,6 @@ CharacterServices CharacterServices_Defaults()
             if (a->index == point)
                 return a;
         return nullptr;
-    };
-    s.addAttachment = [](CharInst* inst, const CharAttachment* a) {
-        CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
     };
     s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
@@ -188,10 +205,6 @@ CharacterServices CharacterServices_Defaults()
     s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.currentMenu = Menu_GetCurrentId;
     s.sampleLighting = CharacterLighting_SampleLevel;
-    s.player2Active = []() -> float* {
-        KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
-        return m ? &m->value : nullptr;
-    };
     s.cameraBlendState = [] { return GameCam_TransitionState; };
     // The main view's camera: the default game camera's eye.
     s.defaultCameraPosition = [](float* out) -> int32_t {
@@ -220,14 +233,6 @@ CharacterServices CharacterServices_Defaults()
         r.flags = static_cast<uint32_t>(m.icon);
         WorldText_Add(&r);
     };
-    s.doorTypeIndex = SecurityDoorType_FindByName;
-    // The item being put away comes back out; else the best one for the plain abilities.
-    s.selectItem = [](CharacterInstance* c) {
-        CharItemArea* items = Character_ItemArea(c);
-        ItemSlot* slot = items && items->puttingAway ? items->puttingAway : Character_FindBestItem(c, 0x1F, 0, 0x80, 0, 0);
-        if (slot)
-            Character_TakeOutItem(c, slot, 0, 1, 0);
-    };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {
@@ -241,7 +246,6 @@ CharacterServices CharacterServices_Defaults()
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
-    s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;
     s.actionHoverHeight = [](const CharacterInstance* c) { return Character_GetHoverHeight(c, nullptr); };
@@ -253,7 +257,6 @@ CharacterServices CharacterServices_Defaults()
         if (item)
             Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1); // taken out and held; not a default item
     };
-    s.digRate = Character_GetDigRate;
     // A detach ends a Locomote action: the locomote side clears it and blends the camera back.
     s.release.stopLocomote = [](CharacterInstance* c, int32_t delayed) {
         LocomoteCaster view;

@@ -57,7 +57,6 @@ struct CharacterServices {
     int32_t (*defaultCameraPosition)(float* out) = nullptr;
     // Whether the level's safe volume holds the point.
     // The float of the global "Player2Active" message (null: none).
-    float* (*player2Active)() = nullptr;
 
     // Loaded records (visible from the level's resource context) and their walk
     // in table order: direction 1 next, -1 previous, wrapping.
@@ -72,7 +71,6 @@ struct CharacterServices {
     void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMapping*) = nullptr;
     void (*clearAttachments)(CharInst*) = nullptr;
     const CharAttachment* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
-    void (*addAttachment)(CharInst*, const CharAttachment*) = nullptr;
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
@@ -88,7 +86,6 @@ struct CharacterServices {
     GamePadState* (*allocPad)() = nullptr;
     void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
     // Security: a door type's index (-1 unknown) and the game's progress switches.
-    int32_t (*doorTypeIndex)(const char* name) = nullptr;
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
     // Sound, screen fade, camera blends, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
@@ -96,11 +93,9 @@ struct CharacterServices {
     void (*cameraBlend)(CharacterInstance*, float seconds) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
     void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
-    void (*selectItem)(CharacterInstance*) = nullptr;
     // Whether the game's placement table holds the type.
     int32_t (*typeIsPlaced)(int32_t type) = nullptr;
     // Start points: the location query and the door manager's arrival steps.
-    void (*placeArrivals)() = nullptr;
 
     // The frame: whether a scene zone is in view (null: every zone is), the
     // current menu id (-1 none), the game object's acceptance of a player's character.
@@ -138,7 +133,6 @@ struct CharacterServices {
     // while the phase counters are not running), the game clock and its second
     // clock in seconds, a marker shown this frame, and a tag between two characters.
     int16_t (*sceneZoneAt)(const float* point) = nullptr;
-    int32_t (*plainPlay)() = nullptr;
     void (*padTimers)(GamePadState*) = nullptr;
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
@@ -167,7 +161,6 @@ struct CharacterServices {
     // magnet walk plays on a climb or hang.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
-    float (*digRate)(const CharacterInstance*) = nullptr;
 
     CharacterReleaseRoutines release;
 
@@ -178,5 +171,14 @@ struct CharacterServices {
 };
 
 extern CharacterServices gCharacterServices;
+
+// The neighbours' routines the characters call.
+// The attachment the definition gives, made and added to the instance.
+void CharInst_AddAttachmentFromDef(CharInst* instance, const CharAttachment* attachment);
+// The float of the global "Player2Active" message (null: none).
+float* Game_Player2ActiveValue();
+// After a switch or type change: the item being put away comes back out, else
+// the best item for the plain abilities is taken out.
+void Character_SelectSwitchItem(CharacterInstance* character);
 // The entries whose routines are linked: the table's start-up state.
 CharacterServices CharacterServices_Defaults();

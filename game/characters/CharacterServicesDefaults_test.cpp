@@ -784,8 +784,7 @@ protected:
 
 TEST_F(CharacterItemChoiceTest, TheItemBeingPutAwayComesBackOut)
 {
-    const auto selectItem = CharacterServices_Defaults().selectItem;
-    ASSERT_NE(selectItem, nullptr);
+    const auto selectItem = Character_SelectSwitchItem;
     sword_.type = &types_->records[0];
     ItemSlot* slot = Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0);
     ASSERT_NE(slot, nullptr);
@@ -809,7 +808,7 @@ namespace {
 TEST(CharacterLookMixing, ADonorsSlotReplacesOnlyThatSlotOfTheInstancesOwnTables)
 {
     const CharacterServices s = CharacterServices_Defaults();
-    ASSERT_TRUE(s.materialMap && s.setMaterial && s.attachDef && s.addAttachment);
+    ASSERT_TRUE(s.materialMap && s.setMaterial && s.attachDef);
     int32_t marks[4] = {};
     RYMTL* ownFirst = reinterpret_cast<RYMTL*>(&marks[0]);
     RYMTL* ownSecond = reinterpret_cast<RYMTL*>(&marks[1]);

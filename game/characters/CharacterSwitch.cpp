@@ -210,8 +210,7 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     Players_RecordCurrentTypes(&gPlayerTable, 0);
     if (gCharacterServices.postSwitchHook)
         gCharacterServices.postSwitchHook(c, oldType, previous);
-    if (gCharacterServices.selectItem)
-        gCharacterServices.selectItem(c);
+    Character_SelectSwitchItem(c);
     // Switching in the air holds no vertical velocity.
     if (!wasOnGround)
         c->typeBlock.verticalHold = 0.0f;

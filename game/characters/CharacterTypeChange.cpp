@@ -288,8 +288,8 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     if (Has(p, kTypeCrowd))
         c->layerMask = Character_CrowdLayers();
     Put(c->sideFlags, 0x20000u, Has(p, kTypeGhost));
-    if (!Has(p, kTypeVehicle) && gCharacterServices.selectItem)
-        gCharacterServices.selectItem(c);
+    if (!Has(p, kTypeVehicle))
+        Character_SelectSwitchItem(c);
     Character_UpdateSecurityAccess(c);
     return 1;
 }

@@ -33,6 +33,7 @@
 #include "game/actions/TakeOver.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "game/app/PlayModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,7 +259,7 @@ void SwitchStep(CharacterInstance* c)
         if (gCharacterServices.padTimers)
             gCharacterServices.padTimers(pad);
         Character_SwitchCharacter(c, 0, 1);
-    } else if (gCharacterServices.plainPlay && gCharacterServices.plainPlay()) {
+    } else if (gPlayState.freePlay) {
         Character_SwitchCharacter(c, 0, 0);
     }
 }

@@ -156,9 +156,8 @@ void Players_UpdateFocus()
     } else {
         PlayerFocus1 = nullptr;
     }
-    if (gCharacterServices.player2Active)
-        if (float* value = gCharacterServices.player2Active())
-            *value = PlayerFocus2 ? 1.0f : 0.0f;
+    if (float* value = Game_Player2ActiveValue())
+        *value = PlayerFocus2 ? 1.0f : 0.0f;
 }
 
 void Players_UpdateMainCharacters() { Players_UpdateFocus(); }
