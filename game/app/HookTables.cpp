@@ -1712,13 +1712,12 @@ const HookTable kHookTables[] = {
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
     RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extraIsOn,
-             extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
+             extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
              defaultCameraPosition, findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
              spawnChangeEffect, allocPad, sampleLighting, playSound, screenFadeLevel, cameraBlend,
-             preSwitchHook, typeIsPlaced, zoneInView, currentMenu, actionUpdate,
-             cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, padTimers,
-             canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
+             preSwitchHook, currentMenu, actionUpdate,
+             moverMatrix, rateCount, referenceSpeed, sceneZoneAt, canUseDoors, testDoors, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),

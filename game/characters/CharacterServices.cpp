@@ -92,6 +92,11 @@ void Character_SelectSwitchItem(CharacterInstance* c)
         Character_TakeOutItem(c, slot, 0, 1, 0);
 }
 
+int32_t FramePhases_Current() { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; }
+
+// Without the level's visibility table every zone counts as seen.
+int32_t Zone_IsInView(int16_t zone) { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; }
+
 CharacterServices CharacterServices_Defaults()
 {
     CharacterServices s;
@@ -163,11 +168,6 @@ CharacterServices CharacterServices_Defaults()
         CharInst_PoseAt(inst, world, locators, int32_t(layers));
         return inst->layerMask;
     };
-    s.padTimers = [](GamePadState* pad) {
-        if (pad)
-            PadTimers_Update(&pad->timers);
-    };
-    s.framePhase = [] { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; };
     s.canUseDoors = [](const CharacterInstance* c) {
         const DoorCrosser k = DoorView(c);
         return Character_MayUseDoors(&k);
@@ -205,7 +205,6 @@ CharacterServices CharacterServices_Defaults()
     s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.currentMenu = Menu_GetCurrentId;
     s.sampleLighting = CharacterLighting_SampleLevel;
-    s.cameraBlendState = [] { return GameCam_TransitionState; };
     // The main view's camera: the default game camera's eye.
     s.defaultCameraPosition = [](float* out) -> int32_t {
         const GameCamera* camera = gGameCamDefault;
@@ -217,13 +216,7 @@ CharacterServices CharacterServices_Defaults()
     s.grapplePoint = [](const CharacterInstance* c, float* point) {
         return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
     };
-    // Without the level's visibility table every zone counts as seen.
-    s.zoneInView = [](int16_t zone) -> int32_t { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; };
     s.typeIsAvailable = CharType_IsAvailable;
-    // Placed: the type has a record in the game's placement table.
-    s.typeIsPlaced = [](int32_t type) -> int32_t { return IdTable28_Find(type) >= 0 ? 1 : 0; };
-    s.gameClock = [] { return gGameTimers.play.time; };
-    s.secondClock = [] { return gGameTimers.free.time; };
     s.showMarker = [](const CharMarkerRequest& m) {
         WorldTextRequest r;
         r.text = m.text ? m.text : gGameSwitches.tagHintText;
@@ -233,7 +226,6 @@ CharacterServices CharacterServices_Defaults()
         r.flags = static_cast<uint32_t>(m.icon);
         WorldText_Add(&r);
     };
-    s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {
         AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,

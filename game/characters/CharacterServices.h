@@ -47,7 +47,6 @@ struct CharacterServices {
     int32_t (*heartEffectStart)(const float* position, float size, float opacity, int32_t mode, void* record) = nullptr;
     void* (*worldTextAdd)(const struct HeartTextRequest*) = nullptr;
     void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
-    void (*rumbleAll)() = nullptr;
     // Actions and the game's hooks.
     void (*playerFlagHook)(CharacterInstance*) = nullptr;
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
@@ -94,12 +93,10 @@ struct CharacterServices {
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
     void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
     // Whether the game's placement table holds the type.
-    int32_t (*typeIsPlaced)(int32_t type) = nullptr;
     // Start points: the location query and the door manager's arrival steps.
 
     // The frame: whether a scene zone is in view (null: every zone is), the
     // current menu id (-1 none), the game object's acceptance of a player's character.
-    int32_t (*zoneInView)(int16_t zone) = nullptr;
     int32_t (*currentMenu)() = nullptr;
     // Whether the body is busy (its kept flag or an active contact): never throttled.
     // The action updates the control step hands to,
@@ -110,7 +107,6 @@ struct CharacterServices {
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
     // Deadly terrain: the camera's blend state.
-    int32_t (*cameraBlendState)() = nullptr;
     // The world matrix of a character's mover (its placeable object); 0 without one.
     int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
     // Heart regeneration: events of a rate this frame.
@@ -133,12 +129,8 @@ struct CharacterServices {
     // while the phase counters are not running), the game clock and its second
     // clock in seconds, a marker shown this frame, and a tag between two characters.
     int16_t (*sceneZoneAt)(const float* point) = nullptr;
-    void (*padTimers)(GamePadState*) = nullptr;
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
-    int32_t (*framePhase)() = nullptr;
-    float (*gameClock)() = nullptr;
-    float (*secondClock)() = nullptr;
     void (*showMarker)(const struct CharMarkerRequest&) = nullptr;
     int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
     // The pose: the character system poses an instance (layer mask, world
@@ -180,5 +172,9 @@ float* Game_Player2ActiveValue();
 // After a switch or type change: the item being put away comes back out, else
 // the best item for the plain abilities is taken out.
 void Character_SelectSwitchItem(CharacterInstance* character);
+// The frame phase (0..2), -1 while the phase counters are not running.
+int32_t FramePhases_Current();
+// Whether the level scene's zone is in view.
+int32_t Zone_IsInView(int16_t zone);
 // The entries whose routines are linked: the table's start-up state.
 CharacterServices CharacterServices_Defaults();

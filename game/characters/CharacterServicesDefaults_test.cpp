@@ -161,13 +161,11 @@ TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
 
 // A type whose definition has real animation entries: idle, a walk, a build
 // with game data, idle variations of both stances, and one entry never loaded.
-// A tag or a switch blends the default game camera; the tag marker bobs on
-// the game's play clock; a character whose scene zone is out of view runs at
-// an eighth.
+// A tag or a switch blends the default game camera; a character whose scene
+// zone is out of view runs at an eighth.
 TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThrottles)
 {
     Keep(gGameCamDefault);
-    Keep(gGameTimers);
     auto camera = std::make_unique<GameCamera>();
     *camera = GameCamera{};
     camera->mode = 1;
@@ -177,9 +175,6 @@ TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThr
     gCharacterServices.cameraBlend(c, 1.0f);
     EXPECT_EQ(camera->blendStarted, 1);
     EXPECT_FLOAT_EQ(camera->blendDuration, 1.0f);
-
-    gGameTimers.play.time = 12.5f;
-    EXPECT_FLOAT_EQ(gCharacterServices.gameClock(), 12.5f);
 
     // A character whose scene zone the level's visibility table has out of view runs at an eighth.
     Keep(ZoneVisibilityTable);
@@ -227,11 +222,11 @@ TEST_F(CharacterServicesDefaultsTest, APlacedTypeHasARecordInThePlacementTable)
     records[1].type = 40;
     gCollection.records = records;
     gCollection.count = 2;
-    EXPECT_EQ(gCharacterServices.typeIsPlaced(40), 1);
-    EXPECT_EQ(gCharacterServices.typeIsPlaced(13), 0);
+    EXPECT_EQ(IdTable28_Find(40), 1);
+    EXPECT_EQ(IdTable28_Find(13), -1);
     gCollection.records = nullptr;
     gCollection.count = 0;
-    EXPECT_EQ(gCharacterServices.typeIsPlaced(12), 0) << "no table";
+    EXPECT_EQ(IdTable28_Find(12), -1) << "no table";
 }
 
 class CharacterAnimDefaultsTest : public CharacterLevelTest {

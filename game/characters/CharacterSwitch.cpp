@@ -9,6 +9,7 @@
 #include "game/levels/Terrain.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "game/chartypes/CharCollection.h"
 
 SwitchState gSwitchState;
 
@@ -101,7 +102,7 @@ bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
     const bool withAll = (p->switchFlags & kSwitchWithAllCharacters) != 0;
     const bool bothAreas = gVehicleAreaFlag && gBonusAreaFlag;
     const bool inParty = InParty(t);
-    const bool placed = gCharacterServices.typeIsPlaced && gCharacterServices.typeIsPlaced(t);
+    const bool placed = IdTable28_Find(t) >= 0; // in the game's placement table
     if (!placed && p->unlockIndex >= 0 && !always && !(bothAreas && AllCharactersExtra() && withAll))
         return false;
     if (!VehicleAreaAllows(c, e, p, withAll))

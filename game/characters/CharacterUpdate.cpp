@@ -34,6 +34,8 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/app/PlayModes.h"
+#include "game/hud/GameTimers.h"
+#include "game/controls/GamePads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,8 +258,7 @@ void SwitchStep(CharacterInstance* c)
     if (Character_IsPlayerControlled(c)) {
         if (!pad || !pad->enginePad)
             return;
-        if (gCharacterServices.padTimers)
-            gCharacterServices.padTimers(pad);
+        PadTimers_Update(&pad->timers);
         Character_SwitchCharacter(c, 0, 1);
     } else if (gPlayState.freePlay) {
         Character_SwitchCharacter(c, 0, 0);
@@ -394,7 +395,7 @@ uint8_t DividerAt(const CharacterParams* p, const float* centre, const float* ca
 
 uint8_t Character_ThrottleDivider(const CharacterInstance* c)
 {
-    const bool inView = !gCharacterServices.zoneInView || c->sceneZone < 0 || gCharacterServices.zoneInView(c->sceneZone);
+    const bool inView = c->sceneZone < 0 || Zone_IsInView(c->sceneZone);
     if (!inView || !c->visible)
         return 8;
     const CharacterParams* p = ParamsOf(c);
@@ -491,7 +492,6 @@ constexpr uint8_t kNoTagByte = 0x2; // byte +1501 bit 1
 constexpr uint32_t kTagWanted = 0x2; // +3804 bit 1
 constexpr int32_t kSoundTag = 53;
 
-float Clock(float (*clock)()) { return clock ? clock() : 0.0f; }
 
 float Wave(float seconds, float period, float phase) { return std::sin((seconds / period + phase) * kTwoPi); }
 
@@ -509,13 +509,13 @@ void TagMarker(CharacterInstance* c, const CharacterParams* p)
     const float* point = c->topPoint;
     if (Character_HasLocator(c, p->markerLocator) && (c->typeBlock.flags3804 & kCharLocatorsCached))
         point = &c->typeBlock.locators[p->markerLocator][12];
-    const float t = Clock(gCharacterServices.gameClock);
+    const float t = gGameTimers.play.time;
     const float phase = static_cast<float>(c->index % 8) / 8.0f;
     const float a = 0.05f * c->halfWidth;
     r.position[0] = point[0] + a * Wave(t, 1.5f, phase);
     r.position[1] = point[1] + std::max(0.21f, c->halfHeight) + 0.75f * a * Wave(t, 1.174f, phase);
     r.position[2] = point[2] + a * Wave(t, 1.259f, phase);
-    const float alpha = (Wave(Clock(gCharacterServices.secondClock), 0.5f, 0.0f) * 24.0f + 104.0f) * c->typeBlock.tagFade;
+    const float alpha = (Wave(gGameTimers.free.time, 0.5f, 0.0f) * 24.0f + 104.0f) * c->typeBlock.tagFade;
     r.alpha = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f));
     Show(r);
 }
@@ -530,7 +530,7 @@ bool Taggable(const CharacterInstance* c)
 void Characters_ExtrasPass()
 {
     const float dt = Game_FrameTime;
-    const int32_t phase = gCharacterServices.framePhase ? gCharacterServices.framePhase() : -1;
+    const int32_t phase = FramePhases_Current();
     const int32_t phaseStart = phase < 0 ? 0 : phase * gCharacterCount / 3;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
@@ -543,7 +543,7 @@ void Characters_ExtrasPass()
             c->doorFrom[k] = c->position[k];
         c->doorFromSet = 1;
         Character_CollectPickups(gCurrentWorld, c);
-        const bool inView = !gCharacterServices.zoneInView || c->sceneZone < 0 || gCharacterServices.zoneInView(c->sceneZone);
+        const bool inView = c->sceneZone < 0 || Zone_IsInView(c->sceneZone);
         if (inView && Live(c)) {
             const float target = (c->typeBlock.flags3804 & kTagWanted) ? 1.0f : 0.0f;
             c->typeBlock.tagFade = Math_Approach(c->typeBlock.tagFade, target, 2.0f * dt);
@@ -600,7 +600,7 @@ void Characters_ShowPlayerMarkers()
         anyPlayer = anyPlayer || (PlayerSlots[slot] && Character_IsPlayerControlled(PlayerSlots[slot]));
     if (!anyPlayer)
         return;
-    const float alpha = 80.0f + 48.0f * Wave(Clock(gCharacterServices.secondClock), 0.5f, 0.0f);
+    const float alpha = 80.0f + 48.0f * Wave(gGameTimers.free.time, 0.5f, 0.0f);
     for (int32_t slot = 0; slot < count; ++slot) {
         const CharacterInstance* c = PlayerSlots[slot];
         if (!c || (c->stateFlags >> 24))

@@ -35,7 +35,6 @@ protected:
         gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) {
             Calls().push_back("rumble " + std::to_string(player) + " " + std::to_string(frames));
         };
-        gCharacterServices.rumbleAll = [] { Calls().push_back("rumble all"); };
     }
 };
 

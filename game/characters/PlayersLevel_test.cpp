@@ -11,6 +11,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/chartypes/CharCollection.h"
 
 #include <memory>
 #include <vector>
@@ -518,7 +519,13 @@ TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)
         p.switchFlags = 0;
     }
     world.params[1].switchFlags = kSwitchAlwaysSelectable; // the own type may switch
-    gCharacterServices.typeIsPlaced = [](int32_t t) -> int32_t { return t == 3; };
+    // Type 3 alone has a record in the game's placement table.
+    Keep(gCollection.records);
+    Keep(gCollection.count);
+    CollectionRecord placed[1];
+    placed[0].type = 3;
+    gCollection.records = placed;
+    gCollection.count = 1;
     gCharacterServices.typeIsAvailable = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
     Frame(0, 0);
     Frame(0x8, 0x8);
