@@ -15,6 +15,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/PushSpheres.h"
+#include "game/levels/LevelHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,10 +43,7 @@ bool HasTrait(const CharacterInstance* c, uint32_t trait)
 
 bool MenuTakesPad(int32_t menu) { return menu == 18 || menu == 19 || menu == 20; }
 
-int32_t CurrentMenu()
-{
-    return gCharacterServices.currentMenu ? gCharacterServices.currentMenu() : -1;
-}
+int32_t CurrentMenu() { return Menu_GetCurrentId(); }
 
 // The player slot (0 or 1) holding the character, or -1.
 int32_t FirstTwoSlotsOf(const CharacterInstance* c)

@@ -202,8 +202,6 @@ CharacterServices CharacterServices_Defaults()
             Effect_SpawnRef(gEffectSlots[reference], position, option);
     };
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
-    s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
-    s.currentMenu = Menu_GetCurrentId;
     s.sampleLighting = CharacterLighting_SampleLevel;
     // The main view's camera: the default game camera's eye.
     s.defaultCameraPosition = [](float* out) -> int32_t {

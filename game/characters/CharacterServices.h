@@ -89,7 +89,6 @@ struct CharacterServices {
     // Sound, screen fade, camera blends, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     float (*screenFadeLevel)() = nullptr;
-    void (*cameraBlend)(CharacterInstance*, float seconds) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
     void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
     // Whether the game's placement table holds the type.
@@ -97,7 +96,6 @@ struct CharacterServices {
 
     // The frame: whether a scene zone is in view (null: every zone is), the
     // current menu id (-1 none), the game object's acceptance of a player's character.
-    int32_t (*currentMenu)() = nullptr;
     // Whether the body is busy (its kept flag or an active contact): never throttled.
     // The action updates the control step hands to,
     // the bookkeeping of a frame without a real update, and the mover and path moves.

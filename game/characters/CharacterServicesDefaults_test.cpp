@@ -172,7 +172,7 @@ TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThr
     CharacterInstance* c = Take();
     c->visible = 1;
     gGameCamDefault = camera.get();
-    gCharacterServices.cameraBlend(c, 1.0f);
+    GameCam_StartBlend(nullptr, 1.0f, 0.0f, 1);
     EXPECT_EQ(camera->blendStarted, 1);
     EXPECT_FLOAT_EQ(camera->blendDuration, 1.0f);
 

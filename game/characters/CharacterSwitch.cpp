@@ -10,6 +10,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharCollection.h"
+#include "game/camera/GameCamera.h"
 
 SwitchState gSwitchState;
 
@@ -198,8 +199,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
 
     const float timer = t.switchRepeat;
     MarkHint(player);
-    if (player && !gVehicleAreaFlag && gCharacterServices.cameraBlend)
-        gCharacterServices.cameraBlend(c, 1.0f);
+    if (player && !gVehicleAreaFlag)
+        GameCam_StartBlend(nullptr, 1.0f, 0.0f, 1);
     // A grapple goes on through the change for a type that keeps it.
     const CharListEntry* target = CharList_Entry(found->id);
     const bool keepGrapple = InAction(c, gFixedActions.grapple) && target && (target->kindFlags & kEntryKeepsGrapple);

@@ -36,6 +36,7 @@
 #include "game/app/PlayModes.h"
 #include "game/hud/GameTimers.h"
 #include "game/controls/GamePads.h"
+#include "game/camera/GameCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -581,8 +582,7 @@ void Characters_TagStep()
     if (present && r.first != r.second && gCharacterServices.tryTag && gCharacterServices.tryTag(r.first, r.second)) {
         if (gCharacterServices.playSound)
             gCharacterServices.playSound(kSoundTag, r.first->centre);
-        if (gCharacterServices.cameraBlend)
-            gCharacterServices.cameraBlend(nullptr, 0.5f);
+        GameCam_StartBlend(nullptr, 0.5f, 0.0f, 1);
         Players_RecordCurrentTypes(&gPlayerTable, 0);
         r.first->typeBlock.timer3300 = 2.0f;
         r.second->typeBlock.timer3300 = 2.0f;
