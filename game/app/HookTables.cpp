@@ -1716,8 +1716,8 @@ const HookTable kHookTables[] = {
              defaultCameraPosition, findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
              spawnChangeEffect, allocPad, sampleLighting, playSound, screenFadeLevel, preSwitchHook, actionUpdate,
-             moverMatrix, rateCount, referenceSpeed, sceneZoneAt, canUseDoors, testDoors, showMarker, tryTag, evaluatePose,
-             vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+             moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, showMarker, tryTag, evaluatePose,
+             vehicleRiderMatrix, grapplePoint, pushingBlock, buildRate, gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     // Tables with no required routine entry.

@@ -238,8 +238,6 @@ CharacterServices CharacterServices_Defaults()
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;
-    s.actionHoverHeight = [](const CharacterInstance* c) { return Character_GetHoverHeight(c, nullptr); };
-    s.referenceSpeed = Character_GetReferenceSpeed;
     s.destroyObject = CharacterLights_DestroyObject;
     s.giveItem = [](CharacterInstance* c, void* type) {
         ItemType* t = static_cast<ItemType*>(type);

@@ -115,7 +115,6 @@ struct CharacterServices {
     // kind 1 with an attached object and without flag bit 5), and a blocker
     // body taken out of the physics world and put back.
     int32_t (*ignoresSurface)(const CharacterInstance*, int32_t surface) = nullptr;
-    float (*referenceSpeed)(const CharacterInstance*) = nullptr;
     void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
     // Surface particles: one particle of the water and ripple emitter, and the
     // contact sound at a point.
@@ -142,7 +141,6 @@ struct CharacterServices {
     int32_t (*shrinkActive)() = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Tilt: the action's hover height, and the grapple's point (0: none).
-    float (*actionHoverHeight)(const CharacterInstance*) = nullptr;
     int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
