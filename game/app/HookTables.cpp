@@ -1715,7 +1715,7 @@ const HookTable kHookTables[] = {
              extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
              defaultCameraPosition, findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
-             spawnChangeEffect, allocPad, sampleLighting, playSound, screenFadeLevel, preSwitchHook, actionUpdate,
+             spawnChangeEffect, allocPad, sampleLighting, playSound, preSwitchHook, actionUpdate,
              moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, grapplePoint, pushingBlock, buildRate, gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,

@@ -16,6 +16,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/characters/PushSpheres.h"
 #include "game/levels/LevelHelpers.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -105,7 +106,7 @@ float SpeedForMagnitude(const CharacterInstance* c, float m)
 
 void ReadPlayer(CharacterInstance* c, GamePadState* pad, int32_t menu)
 {
-    const float fade = gCharacterServices.screenFadeLevel ? gCharacterServices.screenFadeLevel() : 0.0f;
+    const float fade = ScreenFade_CurrentLevel();
     if (fade > 0.0f || (menu != -1 && !MenuTakesPad(menu))) {
         Stand(pad);
         return;

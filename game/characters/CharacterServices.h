@@ -1,10 +1,10 @@
 #pragma once
 
-// The services of neighbouring systems that the characters call and that are
-// not linked into this library yet: each system installs its entry when it
-// starts. An entry left null answers with the neutral result (nothing to
-// release, not found, off), so a character operation never needs its
-// neighbour to exist.
+// The services of neighbouring systems that the characters call through a
+// table: each entry holds its system's routine from the start-up on. An entry
+// the game gives no routine for answers with the neutral result (nothing to
+// release, not found, off). The routines the characters call directly are
+// declared at the end.
 
 #include <cstdint>
 
@@ -54,8 +54,6 @@ struct CharacterServices {
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
     // The default game camera's position; 0 without a camera.
     int32_t (*defaultCameraPosition)(float* out) = nullptr;
-    // Whether the level's safe volume holds the point.
-    // The float of the global "Player2Active" message (null: none).
 
     // Loaded records (visible from the level's resource context) and their walk
     // in table order: direction 1 next, -1 previous, wrapping.
@@ -73,8 +71,6 @@ struct CharacterServices {
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
-    // Game hooks of a type.
-    // optional: the game's character-type and character reset hooks.
     // Items, AI script, temporary changes, change effect.
     void (*giveDefaultItems)(CharacterInstance*) = nullptr;
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
@@ -84,35 +80,25 @@ struct CharacterServices {
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     GamePadState* (*allocPad)() = nullptr;
     void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
-    // Security: a door type's index (-1 unknown) and the game's progress switches.
+    // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
-    // Sound, screen fade, camera blends, switching hooks.
+    // Sound, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
-    float (*screenFadeLevel)() = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
     void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
-    // Whether the game's placement table holds the type.
-    // Start points: the location query and the door manager's arrival steps.
 
-    // The frame: whether a scene zone is in view (null: every zone is), the
-    // current menu id (-1 none), the game object's acceptance of a player's character.
-    // Whether the body is busy (its kept flag or an active contact): never throttled.
-    // The action updates the control step hands to,
-    // the bookkeeping of a frame without a real update, and the mover and path moves.
+    // The action update the control step hands to.
     void (*actionUpdate)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
-    // Deadly terrain: the camera's blend state.
     // The world matrix of a character's mover (its placeable object); 0 without one.
     int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
     // Heart regeneration: events of a rate this frame.
     int32_t (*rateCount)(float perSecond) = nullptr;
 
-    // Awkward shapes: whether the character ignores a surface, the reference
-    // speed of its pushes, whether the last cast hit a loose object (a body of
-    // kind 1 with an attached object and without flag bit 5), and a blocker
+    // Awkward shapes: whether the character ignores a surface, and a blocker
     // body taken out of the physics world and put back.
     int32_t (*ignoresSurface)(const CharacterInstance*, int32_t surface) = nullptr;
     void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
@@ -121,10 +107,8 @@ struct CharacterServices {
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
     // The frame's further steps: the level scene's zone holding a point (-1
-    // none), the first mode flag of plain play, the control record's timers,
-    // the door check and the door network's test, the frame phase (0..2, -1
-    // while the phase counters are not running), the game clock and its second
-    // clock in seconds, a marker shown this frame, and a tag between two characters.
+    // none), the door check and the door network's test, a marker shown this
+    // frame, and a tag between two characters.
     int16_t (*sceneZoneAt)(const float* point) = nullptr;
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
@@ -133,20 +117,16 @@ struct CharacterServices {
     // The pose: the character system poses an instance (layer mask, world
     // matrix, evaluation, locators out, triggers) and answers its layer mask;
     // a special move that hides its victim; the vehicle's say on a rider's
-    // matrix; the dragbomb shrink; the type's pose
-    // callback; the attacker's locator for its victim (-1: the move does not
-    // place it); the item pass of a character's items; the start height probe.
+    // matrix; the dragbomb shrink; the start height probe.
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
     void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
-    // Tilt: the action's hover height, and the grapple's point (0: none).
+    // Tilt: the grapple's point (0: none).
     int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
-    // Animation speed: whether the character pushes a block, the wheel speed
-    // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang.
+    // Animation speed: whether the character pushes a block, the build rate.
     int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
     float (*buildRate)(const CharacterInstance*) = nullptr;
 
@@ -160,7 +140,7 @@ struct CharacterServices {
 
 extern CharacterServices gCharacterServices;
 
-// The neighbours' routines the characters call.
+// The neighbours' routines the characters call directly.
 // The attachment the definition gives, made and added to the instance.
 void CharInst_AddAttachmentFromDef(CharInst* instance, const CharAttachment* attachment);
 // The float of the global "Player2Active" message (null: none).
@@ -172,5 +152,6 @@ void Character_SelectSwitchItem(CharacterInstance* character);
 int32_t FramePhases_Current();
 // Whether the level scene's zone is in view.
 int32_t Zone_IsInView(int16_t zone);
+
 // The entries whose routines are linked: the table's start-up state.
 CharacterServices CharacterServices_Defaults();

@@ -11,6 +11,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/camera/GameCamera.h"
+#include "game/transitions/ScreenFade.h"
 
 SwitchState gSwitchState;
 
@@ -135,7 +136,7 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         return;
     const CharacterParams* own = ParamsOf(c->typeId);
     const uint32_t flags = own ? own->switchFlags : 0;
-    if (gCharacterLevel.doorStartLevel || (gCharacterServices.screenFadeLevel && gCharacterServices.screenFadeLevel() != 0.0f) ||
+    if (gCharacterLevel.doorStartLevel || ScreenFade_CurrentLevel() != 0.0f ||
         c->typeBlock.controller || (flags & kSwitchNever) || Busy(c) ||
         (ActionType_Get(c->typeBlock.action.id) && (ActionType_Get(c->typeBlock.action.id)->flags & kActionNoSwitch)) ||
         (gSwitchState.restriction && !gSwitchState.freePlay && gBuilderMode == 0) ||

@@ -37,6 +37,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/controls/GamePads.h"
 #include "game/camera/GameCamera.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,7 +330,7 @@ void MovementPass()
 // bit of the player mask; never while the screen fades.
 void AskGameObject(CharacterInstance* c, int32_t slot)
 {
-    if (!Character_IsPlayerControlled(c) || (gCharacterServices.screenFadeLevel && gCharacterServices.screenFadeLevel() != 0.0f))
+    if (!Character_IsPlayerControlled(c) || ScreenFade_CurrentLevel() != 0.0f)
         return;
     if (gCharacterServices.gameObjectAccepts && gCharacterServices.gameObjectAccepts(c))
         gPlayerAcceptMask |= 1u << slot;

@@ -12,6 +12,7 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/levels/ZoneVisibility.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <gtest/gtest.h>
 
@@ -279,14 +280,21 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
     EXPECT_FLOAT_EQ(gPlayerZoneValue, 5.0f);
 }
 
+// A transition held at its cover level.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
+
 TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersOnlyWithoutAFade)
 {
     Keep(gPlayerAcceptMask);
-    static float fade;
-    fade = 0.0f;
+    HeldFade held; // the current transition, at its cover level
+    float& fade = held.level;
+    Keep(gScreenFadeCurrent);
+    gScreenFadeCurrent = &held;
     static std::vector<CharacterInstance*> asked;
     asked.clear();
-    gCharacterServices.screenFadeLevel = [] { return fade; };
     gCharacterServices.gameObjectAccepts = [](CharacterInstance* c) {
         asked.push_back(c);
         return int32_t(c->index != 0); // the first player is refused

@@ -12,6 +12,7 @@
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/chartypes/CharCollection.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <memory>
 #include <vector>
@@ -532,12 +533,21 @@ TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)
     EXPECT_EQ(player->typeId, 3);
 }
 
+// A transition held at its cover level.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
+
 TEST_F(SwitchTest, NoSwitchDuringFadesTakeOversOrRides)
 {
-    gCharacterServices.screenFadeLevel = []() -> float { return 0.5f; };
+    HeldFade fade; // a transition half covering the screen
+    fade.level = 0.5f;
+    Keep(gScreenFadeCurrent);
+    gScreenFadeCurrent = &fade;
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 0);
-    gCharacterServices.screenFadeLevel = nullptr;
+    gScreenFadeCurrent = nullptr;
 
     player->stateFlags |= 1u << 24; // taken over
     Frame(0x8, 0x8);
