@@ -1711,8 +1711,7 @@ const HookTable kHookTables[] = {
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extraIsOn,
-             extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
              defaultCameraPosition, findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
              spawnChangeEffect, allocPad, sampleLighting, playSound, preSwitchHook, actionUpdate,

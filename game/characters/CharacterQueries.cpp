@@ -85,7 +85,7 @@ CharacterInstance* Character_SetGrounded(CharacterInstance* c, int32_t grounded)
 
 int32_t Character_IsBoosted(const CharacterInstance* c)
 {
-    if (gWeaponBoostExtra >= 0 && gCharacterServices.extraIsOn && gCharacterServices.extraIsOn(gWeaponBoostExtra))
+    if (gWeaponBoostExtra >= 0 && Extras_RowIsOn(gWeaponBoostExtra))
         return 1;
     return c && c->typeBlock.protectionTime > 0.0f ? 1 : 0;
 }

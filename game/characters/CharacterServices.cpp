@@ -92,6 +92,8 @@ void Character_SelectSwitchItem(CharacterInstance* c)
         Character_TakeOutItem(c, slot, 0, 1, 0);
 }
 
+int32_t Extras_RowIsOn(int32_t row) { return row >= 0 && row < gExtras.count && gExtras.list[row].on ? 1 : 0; }
+
 int32_t FramePhases_Current() { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; }
 
 // Without the level's visibility table every zone counts as seen.
@@ -151,7 +153,6 @@ CharacterServices CharacterServices_Defaults()
                 return a;
         return nullptr;
     };
-    s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
     // The controller's update reads the frame step and the movement as its
     // speed; the time step and blend factor are the engine instance's own.

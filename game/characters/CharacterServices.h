@@ -41,7 +41,6 @@ struct CharacterServices {
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
     // Extras.
-    int32_t (*extraIsOn)(int32_t index) = nullptr;
     uint64_t (*extrasMaskFlags)(uint32_t low, uint32_t high) = nullptr;
     // The HUD's heart effect: 2 when started; the world text made for it, or null.
     int32_t (*heartEffectStart)(const float* position, float size, float opacity, int32_t mode, void* record) = nullptr;
@@ -148,6 +147,8 @@ float* Game_Player2ActiveValue();
 // After a switch or type change: the item being put away comes back out, else
 // the best item for the plain abilities is taken out.
 void Character_SelectSwitchItem(CharacterInstance* character);
+// Whether the extra of the game's list row is on (0 outside the list).
+int32_t Extras_RowIsOn(int32_t row);
 // The frame phase (0..2), -1 while the phase counters are not running.
 int32_t FramePhases_Current();
 // Whether the level scene's zone is in view.

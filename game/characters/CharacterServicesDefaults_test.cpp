@@ -110,10 +110,10 @@ TEST_F(CharacterServicesDefaultsTest, ExtraByIndexReadsTheGameList)
     list[1].on = 1;
     gExtras.list = list;
     gExtras.count = 2;
-    EXPECT_EQ(gCharacterServices.extraIsOn(0), 0);
-    EXPECT_EQ(gCharacterServices.extraIsOn(1), 1);
-    EXPECT_EQ(gCharacterServices.extraIsOn(2), 0);
-    EXPECT_EQ(gCharacterServices.extraIsOn(-1), 0);
+    EXPECT_EQ(Extras_RowIsOn(0), 0);
+    EXPECT_EQ(Extras_RowIsOn(1), 1);
+    EXPECT_EQ(Extras_RowIsOn(2), 0);
+    EXPECT_EQ(Extras_RowIsOn(-1), 0);
     gExtras = saved;
 }
 

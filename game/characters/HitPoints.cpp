@@ -25,7 +25,7 @@ constexpr float kLaunchFull = 3.0f;
 
 bool ExtraHeartsOn()
 {
-    return gExtraHeartsExtra >= 0 && gCharacterServices.extraIsOn && gCharacterServices.extraIsOn(gExtraHeartsExtra);
+    return gExtraHeartsExtra >= 0 && Extras_RowIsOn(gExtraHeartsExtra);
 }
 
 int32_t CurrentHeartMax() { return ExtraHeartsOn() ? gExtraHeartMax : gNormalHeartMax; }
