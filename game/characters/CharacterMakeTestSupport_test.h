@@ -267,10 +267,10 @@ protected:
             TypeWorld* w = World();
             return w->padsTaken < 64 ? &w->pads[w->padsTaken++] : nullptr;
         };
-        gCharacterServices.spawnChangeEffect = [](CharacterInstance*, int32_t) { ++World()->changeEffects; };
-        gCharacterServices.endTempChange = [](CharacterInstance* c) {
-            ++World()->tempEnds;
-            c->tempChange = nullptr;
+        // The effect system: the change effect (reference 64) counted.
+        gCharacterServices.spawnEffect = [](int32_t reference, const float*, int32_t) {
+            if (reference == 64)
+                ++World()->changeEffects;
         };
         gCharacterServices.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
         gCharacterServices.playSound = [](int32_t id, const float*) { World()->sounds.push_back(id); };

@@ -230,13 +230,11 @@ CharacterServices CharacterServices_Defaults()
         AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
                         script, nullptr, 0, nullptr, nullptr);
     };
-    s.spawnChangeEffect = [](CharacterInstance* c, int32_t) { Character_SpawnChangeEffect(c, nullptr); };
     s.sceneZoneAt = [](const float* point) {
         const RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
         return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
-    s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;
     s.destroyObject = CharacterLights_DestroyObject;

@@ -70,12 +70,10 @@ struct CharacterServices {
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
-    // Items, AI script, temporary changes, change effect.
+    // Items, AI script, the slide test.
     void (*giveDefaultItems)(CharacterInstance*) = nullptr;
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
     void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
-    void (*endTempChange)(CharacterInstance*) = nullptr;
-    void (*spawnChangeEffect)(CharacterInstance*, int32_t) = nullptr;
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     GamePadState* (*allocPad)() = nullptr;
     void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;

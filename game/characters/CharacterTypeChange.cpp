@@ -17,6 +17,7 @@
 #include "physics/Entity.h"
 #include "physics/KineCharacterApi.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/characters/CharacterTempChange.h"
 
 #include <algorithm>
 
@@ -109,8 +110,8 @@ void Character_ResetTypeState(CharacterInstance* c, int32_t keepExtras)
     c->flags4556 &= ~Range(12, 14);
     Put(c->flags4760, 0x8u, (entryFlags & kEntryOnlyActiveWhenTakenOver) != 0);
 
-    if (c->tempChange && gCharacterServices.endTempChange)
-        gCharacterServices.endTempChange(c);
+    if (c->tempChange)
+        Character_EndTempChange(c, 0);
     Character_UpdateCentrePoint(c);
     // The game gives no character reset hook to call here.
 }
@@ -191,12 +192,11 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
 
     int32_t ended = 0;
     if (c->tempChange) {
-        if (gCharacterServices.endTempChange)
-            gCharacterServices.endTempChange(c);
+        Character_EndTempChange(c, 0);
         c->tempChange = nullptr;
         ended = 1;
-    } else if (!gVehicleAreaFlag && gCharacterServices.spawnChangeEffect) {
-        gCharacterServices.spawnChangeEffect(c, 0);
+    } else if (!gVehicleAreaFlag) {
+        Character_SpawnChangeEffect(c, nullptr);
     }
 
     const int16_t oldAction = c->typeBlock.action.id;
