@@ -52,7 +52,7 @@ float MovementAmount(const CharacterInstance* c)
     const GamePadState* pad = c->typeBlock.control;
     const float padSpeed = pad ? pad->stickMagnitude : 0.0f;
     const uint32_t flags = p ? p->animFlags : 0;
-    if (InAction(c, gFixedActions.push) && gCharacterServices.pushingBlock && gCharacterServices.pushingBlock(c))
+    if (InAction(c, gFixedActions.push) && c->pushingBlock) // the push moves a block: its speed
         return c->horizontalSpeed;
     if (flags & kAnimatesAlongFacing)
         return AlongFacing(c);

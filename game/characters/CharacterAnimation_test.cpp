@@ -192,12 +192,10 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
         {"pushing a block: the horizontal speed", 5, kAnimatesAlongFacing, true, true, 3.0f},
         {"wheels outside a vehicle: along the facing", -1, kAnimatesByWheels, false, false, 1.0f},
     };
-    static bool gPushing = false;
-    gCharacterServices.pushingBlock = [](const CharacterInstance*) -> int32_t { return gPushing; };
     for (const Case& k : cases) {
         c->typeBlock.action.id = k.action;
         world.params[0].animFlags = k.animFlags;
-        gPushing = k.pushing;
+        c->pushingBlock = k.pushing ? 1 : 0; // the block push marks the character
         chartest::ForgetAnim(0, c->baseIdle);
         if (k.baseIdle)
             chartest::DeclareAnim(0, c->baseIdle, base);

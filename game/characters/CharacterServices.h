@@ -123,8 +123,7 @@ struct CharacterServices {
     int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
-    // Animation speed: whether the character pushes a block, the build rate.
-    int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
+    // Animation speed: the build rate.
     float (*buildRate)(const CharacterInstance*) = nullptr;
 
     CharacterReleaseRoutines release;
