@@ -1712,7 +1712,7 @@ const HookTable kHookTables[] = {
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
     RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
-             defaultCameraPosition, findRecord, nextRecord, createCharInst,
+             findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, allocPad, sampleLighting, playSound, preSwitchHook, actionUpdate,
              moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, showMarker, tryTag, evaluatePose,
              vehicleRiderMatrix, grapplePoint, buildRate, gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,

@@ -94,6 +94,16 @@ void Character_SelectSwitchItem(CharacterInstance* c)
 
 int32_t Extras_RowIsOn(int32_t row) { return row >= 0 && row < gExtras.count && gExtras.list[row].on ? 1 : 0; }
 
+// The main view's camera: the default game camera's eye.
+int32_t GameCam_DefaultEye(float* out)
+{
+    const GameCamera* camera = gGameCamDefault;
+    if (!camera)
+        return 0;
+    out[0] = camera->eye[0], out[1] = camera->eye[1], out[2] = camera->eye[2];
+    return 1;
+}
+
 int32_t FramePhases_Current() { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; }
 
 // Without the level's visibility table every zone counts as seen.
@@ -204,14 +214,6 @@ CharacterServices CharacterServices_Defaults()
     };
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     s.sampleLighting = CharacterLighting_SampleLevel;
-    // The main view's camera: the default game camera's eye.
-    s.defaultCameraPosition = [](float* out) -> int32_t {
-        const GameCamera* camera = gGameCamDefault;
-        if (!camera)
-            return 0;
-        out[0] = camera->eye[0], out[1] = camera->eye[1], out[2] = camera->eye[2];
-        return 1;
-    };
     s.grapplePoint = [](const CharacterInstance* c, float* point) {
         return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
     };

@@ -51,8 +51,6 @@ struct CharacterServices {
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
-    // The default game camera's position; 0 without a camera.
-    int32_t (*defaultCameraPosition)(float* out) = nullptr;
 
     // Loaded records (visible from the level's resource context) and their walk
     // in table order: direction 1 next, -1 previous, wrapping.
@@ -146,6 +144,8 @@ float* Game_Player2ActiveValue();
 void Character_SelectSwitchItem(CharacterInstance* character);
 // Whether the extra of the game's list row is on (0 outside the list).
 int32_t Extras_RowIsOn(int32_t row);
+// The default game camera's eye; 0 without a camera.
+int32_t GameCam_DefaultEye(float* out);
 // The frame phase (0..2), -1 while the phase counters are not running.
 int32_t FramePhases_Current();
 // Whether the level scene's zone is in view.

@@ -204,9 +204,9 @@ TEST_F(CharacterServicesDefaultsTest, CharactersMeasureTheirCameraDistanceFromTh
     c->position[0] = c->position[1] = c->position[2] = 0.0f;
     gGameCamDefault = nullptr;
     float eye[3] = {};
-    EXPECT_EQ(gCharacterServices.defaultCameraPosition(eye), 0) << "no camera yet";
+    EXPECT_EQ(GameCam_DefaultEye(eye), 0) << "no camera yet";
     gGameCamDefault = camera.get();
-    ASSERT_EQ(gCharacterServices.defaultCameraPosition(eye), 1);
+    ASSERT_EQ(GameCam_DefaultEye(eye), 1);
     EXPECT_FLOAT_EQ(eye[2], -7.5f);
     Characters_UpdateCameraDistance();
     EXPECT_FLOAT_EQ(c->cameraDistance, 7.5f);

@@ -415,7 +415,7 @@ uint8_t Character_ThrottleDivider(const CharacterInstance* c)
         return divider ? divider : 1;
     }
     float camera[3];
-    if (!gCharacterServices.defaultCameraPosition || !gCharacterServices.defaultCameraPosition(camera))
+    if (!GameCam_DefaultEye(camera))
         return 1;
     return DividerAt(p, c->centre, camera);
 }

@@ -34,7 +34,8 @@ uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 // zone seen or not.
 uint8_t gZonesSeen[16];
 void SetInView(uint8_t seen) { std::fill(std::begin(gZonesSeen), std::end(gZonesSeen), seen); }
-float gCamera[3] = {0.0f, 0.0f, 0.0f};
+// The default game camera's eye.
+float* gCamera = nullptr;
 
 class CharacterUpdateTest : public CharacterLevelTest {
 protected:
@@ -50,7 +51,6 @@ protected:
         Keep(gCharacterWobbleTarget);
         gFrame = 0;
         SetInView(1);
-        gCamera[0] = 100.0f;
         // The game's frame counter is the framework's.
         Keep(gGameFramework);
         Keep(gKuboGameFramework.frame.frameCount);
@@ -59,12 +59,7 @@ protected:
         Keep(ZoneVisibilityCount);
         ZoneVisibilityTable = gZonesSeen;
         ZoneVisibilityCount = 16;
-        gCharacterServices.defaultCameraPosition = [](float* out) {
-            out[0] = gCamera[0];
-            out[1] = gCamera[1];
-            out[2] = gCamera[2];
-            return 1;
-        };
+        gCamera = DefaultCameraAt(100.0f, 0.0f, 0.0f)->eye;
         Game_FrameTime = 1.0f / 60.0f;
     }
 
