@@ -10,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/basics/GameMaths.h"
+#include "game/camera/GameCamera.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
@@ -78,10 +79,8 @@ struct FrameLevel {
         gFrame = 0;
         gCharacterServices = CharacterServices{};
         gGameFramework = &gKuboGameFramework;
-        gCharacterServices.defaultCameraPosition = [](float* out) {
-            out[0] = out[1] = out[2] = 0.0f;
-            return 1;
-        };
+        camera = GameCamera{}; // the default game camera, its eye at the origin
+        gGameCamDefault = &camera;
         gCharacterServices.actionUpdate = ActionStandIn;
         for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
             CharacterInstance* c = Character_AllocInstance();
@@ -117,6 +116,7 @@ struct FrameLevel {
     }
     ~FrameLevel()
     {
+        gGameCamDefault = nullptr;
         for (int32_t i = 0; i < kCharacterPoolSize; ++i)
             if (Entity* b = pool->instances[i].body) {
                 if (b->scene)
@@ -146,6 +146,7 @@ struct FrameLevel {
     KineScene* scene = nullptr;
     RigidBody* floor = nullptr;
     CharacterPool* pool = nullptr;
+    GameCamera camera;
 };
 
 void BM_CharacterUpdate(benchmark::State& state)

@@ -6,15 +6,12 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <new>
-
-struct CharDefinition {
-    int32_t unused = 0;
-};
 
 namespace {
 
@@ -23,6 +20,7 @@ CharListEntry gEntries[kTypes];
 CharacterParams gParams[kTypes];
 CharDefinition gDefinitions[kTypes];
 CharRecord gRecords[kTypes];
+CharAnimEntry gIdleEntry; // each definition's one loaded animation, id 1
 
 CharInst* NewCharInst(CharDefinition*, CharacterInstance*)
 {
@@ -46,15 +44,17 @@ struct TypedLevel {
             gEntries[i].top = 1.0f;
             gParams[i].hitPoints = 4;
             gRecords[i].id = static_cast<int16_t>(i);
+            gDefinitions[i].firstEntry = {0xFFFF, 0};
+            gDefinitions[i].entryTable = {&gIdleEntry};
             gRecords[i].definition = &gDefinitions[i];
         }
+        gIdleEntry.actionNumber = 1;
+        gIdleEntry.loaded = 1;
         gCharList = gEntries;
         gCharListCount = kTypes;
-        CharacterServices& s = gCharacterServices;
-        s.findRecord = [](int32_t type) -> CharRecord* { return type < kTypes ? &gRecords[type] : nullptr; };
-        s.createCharInst = &NewCharInst;
-        s.releaseCharInst = &FreeCharInst;
-        s.hasAnim = [](const CharDefinition*, int32_t a) -> int32_t { return a == 1; };
+        gCharacterServices.findRecord = [](int32_t type) -> CharRecord* { return type < kTypes ? &gRecords[type] : nullptr; };
+        gCharacterServices.createCharInst = &NewCharInst;
+        gCharacterServices.releaseCharInst = &FreeCharInst;
         pool = CharacterPool_Create(nullptr);
         gCharacterLevel.pool = pool;
     }

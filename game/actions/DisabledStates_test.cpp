@@ -304,7 +304,7 @@ protected:
         down.time = 1.0f;
         down.fps = 30.0f;
         down.runtimeFlags |= kCharEntryCycleBit;
-        world.types[0].anims[kAnimDeactivated] = down;
+        chartest::DeclareAnim(0, kAnimDeactivated, down);
     }
     CharacterInstance* At(float x)
     {
@@ -339,7 +339,7 @@ TEST_F(DisabledWiringTest, TheZapPassesOnlyToANearNeighbourThatCanShowIt)
     EXPECT_NE(far->typeBlock.action.id, kActionDeactivated) << "beyond 3.0";
 
     // Without the deactivated animation a character cannot be zapped at all.
-    world.types[0].anims.erase(kAnimDeactivated);
+    chartest::ForgetAnim(0, kAnimDeactivated);
     chartest::MakeEntries(near->record->definition);
     EXPECT_EQ(gDisabledServices.canBeZapped(far), 0);
 

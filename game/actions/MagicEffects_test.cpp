@@ -372,7 +372,7 @@ TEST_F(MagicEffectsWiringTest, TheLoadedAnimationsDecideTheWebAndTheInsectHeadsT
     CharAnimInfo head;
     head.time = 0.5f;
     head.fps = 30.0f;
-    world.types[0].anims[kAnimAttacked33] = head;
+    chartest::DeclareAnim(0, kAnimAttacked33, head);
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     chartest::MakeEntries(c->record->definition);
@@ -384,7 +384,7 @@ TEST_F(MagicEffectsWiringTest, TheLoadedAnimationsDecideTheWebAndTheInsectHeadsT
     CharAnimInfo grab;
     grab.time = 0.5f;
     grab.fps = 30.0f;
-    world.types[0].anims[kAnimWebGrab] = grab;
+    chartest::DeclareAnim(0, kAnimWebGrab, grab);
     chartest::MakeEntries(c->record->definition);
     Character_ApplyMagicEffect(c, nullptr, kMagicWeb, 0.0f);
     EXPECT_EQ(c->typeBlock.action.id, kActionWebbed);

@@ -318,8 +318,7 @@ float ArcHeight(const CharacterInstance* r, const CharacterInstance* m)
     const float h = Height(m);
     const CharacterParams* p = r->entry ? r->entry->params : nullptr;
     CharAnimInfo info;
-    if (!p || !r->record || !gCharacterServices.animInfo ||
-        !gCharacterServices.animInfo(r->record->definition, r->animation.current, &info) || !info.jumpArc)
+    if (!p || !r->record || !CharDef_GetAnimInfo(r->record->definition, r->animation.current, &info) || !info.jumpArc)
         return h;
     return std::max(h, p->jumpHeight);
 }

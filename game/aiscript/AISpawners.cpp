@@ -35,6 +35,7 @@
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AISystem.h"
+#include "game/chartypes/CharRecords.h"
 
 #include <cmath>
 #include <cstring>
@@ -122,11 +123,10 @@ void GiveItem(CharacterInstance* c, uint32_t index)
 // "Deactivated" for as long as nothing takes it over.
 void DeactivatedStart(CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
     if (!c->entry || !(c->entry->entryFlags & kEntryOnlyActiveWhenTakenOver) || gFixedActions.deactivated < 0)
         return;
     const CharDefinition* d = c->record ? c->record->definition : nullptr;
-    if (!s.hasAnim || !s.hasAnim(d, kDeactivatedAnim))
+    if (!CharDef_HasAnim(d, kDeactivatedAnim))
         return;
     Character_SetAction(&c->typeBlock.action, gFixedActions.deactivated);
     c->typeBlock.action.animation = kDeactivatedAnim;

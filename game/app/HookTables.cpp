@@ -1583,40 +1583,25 @@ const HookTable kHookTables[] = {
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
-    // layerHook, typeHook, resetHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
-    // belowKillHeight, canKeepSliding, carryRate, magnetWalk optional: the builder's fall-out test, the slide test,
-    // the carry rate and the magnet walk's test are not given; a player then dies by the death test alone, a slide
-    // ends at a type change, carrying plays at rate 1, a climb keeps its pace.
+    // layerHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
+    // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player
+    // then dies by the death test alone, a slide ends at a type change.
     // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
     // panel alone.
-    // ignoresSurface, lastHitLooseObject optional: no routine is given for the surfaces a character ignores or the
-    // cast's loose object; awkward shapes then react to every hit.
+    // ignoresSurface optional: no routine is given for the surfaces a character ignores; awkward shapes then react to
+    // every hit.
     // emitWaterFx, playContactSound optional: the water effect emitter is not given; surface particles then show and
     // sound nothing.
-    // inSafeVolume, shrinkActive, markSwitchHint, startHeight, wheelSpeed optional: the level's safe volume, the
-    // shrink and magnet extras, the switch hint's id, the start height probe and the driven vehicle's wheel speed are
-    // not given; without them every place is safe, nothing shrinks, no hint is marked, a vehicle starts where it is
-    // placed and animates by its own speed.
+    // shrinkActive, markSwitchHint, startHeight optional: the shrink extra, the switch hint's id and the start height
+    // probe are not given; without them nothing shrinks, no hint is marked, a vehicle starts where it is placed.
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
-    // setUpType, zoneCameraValue optional: the game's per-type set-up and the camera zone's value are not given; a
-    // type change then ends at the reset, the zone value stays 0.
-    // drawItems optional: the draw pass draws a character's held items itself.
-    // actionFrameUpdate optional: the skipped frame's bookkeeping routines are not given (the whole action update
-    // would count the skipped time twice); a throttled character coasts between its updates.
-    // bodyBusy optional: the physics library exposes neither the body's busy bit nor its active-contact state; a body
-    // then never holds off throttling.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, hasAnim, extraIsOn,
-             extrasMaskFlags, rumblePlayer, rumbleAll, playerFlagHook, spawnEffect, typeIsAvailable,
-             defaultCameraPosition, player2Active, findRecord, nextRecord, createCharInst, animInfo,
-             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, addAttachment,
-             setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, endTempChange,
-             spawnChangeEffect, allocPad, sampleLighting, doorTypeIndex, playSound, screenFadeLevel, cameraBlend,
-             preSwitchHook, selectItem, typeIsPlaced, placeArrivals, zoneInView, currentMenu, actionUpdate,
-             cameraBlendState, moverMatrix, rateCount, referenceSpeed, sceneZoneAt, plainPlay, padTimers,
-             canUseDoors, testDoors, framePhase, gameClock, secondClock, showMarker, tryTag, evaluatePose,
-             vehicleRiderMatrix, actionHoverHeight, grapplePoint, pushingBlock, buildRate, digRate,
-             gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+    // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
+             findRecord, nextRecord, createCharInst,
+             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, allocPad, sampleLighting, playSound, preSwitchHook, actionUpdate,
+             moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, showMarker, tryTag, evaluatePose,
+             vehicleRiderMatrix, grapplePoint, buildRate, gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     // Tables with no required routine entry.

@@ -72,10 +72,7 @@ protected:
         Keep(gGameFramework);
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
-        gCharacterServices.defaultCameraPosition = [](float* out) {
-            out[0] = out[1] = out[2] = 0.0f;
-            return 1;
-        };
+        DefaultCameraAt(0.0f, 0.0f, 0.0f);
         Game_FrameTime = 1.0f / 60.0f;
         world.entries[1].kindFlags |= 1u << 2; // baddies
     }

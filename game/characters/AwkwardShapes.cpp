@@ -7,6 +7,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/characters/CharacterQueries.h"
 
 #include <cmath>
 
@@ -76,10 +77,9 @@ void WallContact(CharacterInstance* c, const CharacterParams* p, const Sphere& s
         float push = strength;
         bool ignored = false;
         if (variant == kAwkwardFloatingHead) {
-            const CharacterServices& cs = gCharacterServices;
-            ignored = (cs.ignoresSurface && cs.ignoresSurface(c, Collision_GetLastHitSurface())) ||
-                      (cs.lastHitLooseObject && cs.lastHitLooseObject());
-            const float reference = cs.referenceSpeed ? cs.referenceSpeed(c) : 0.0f;
+            ignored = (gCharacterServices.ignoresSurface && gCharacterServices.ignoresSurface(c, Collision_GetLastHitSurface())) ;
+            // The cast reports no loose object it hit: only ignored surfaces count.
+            const float reference = Character_GetReferenceSpeed(c);
             push = p->runSpeed > 0.0f ? reference / p->runSpeed * 1.25f : 0.0f;
         }
         CharacterInstance* target = HeldPartner(c) ? c->typeBlock.partner : c;

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/characters/CharacterQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,8 @@ TEST_F(AwkwardShapesTest, TheFloatingHeadIgnoresSurfacesTheCharacterIgnores)
     params[0].namedLocators[kNamedLocatorHead] = 4;
     SetLocator(c, 4, 0.9f, 1.0f, 0.0f);
     c->typeBlock.action.id = 20;
-    gCharacterServices.referenceSpeed = [](const CharacterInstance*) { return 2.0f; };
+    // Without the reference animation's own speed the reference is two thirds of the run speed: 2.
+    params[0].runSpeed = 3.0f;
     gCharacterServices.ignoresSurface = [](const CharacterInstance*, int32_t) -> int32_t { return 1; };
     Character_UpdateAwkwardShapes(c, kAwkwardFloatingHead);
     EXPECT_EQ(Speed(c), 0.0f);

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include "gameapi/charsys/CharInst.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/DigCharacter.h"
 
 float gPunchTimeScale = 1.0f;
 
@@ -21,8 +23,7 @@ const CharDefinition* DefinitionOf(const CharacterInstance* c) { return c->recor
 bool Info(const CharDefinition* d, int32_t animation, CharAnimInfo* out)
 {
     *out = CharAnimInfo{};
-    return animation >= 0 && animation < kAnimNone && gCharacterServices.animInfo &&
-           gCharacterServices.animInfo(d, animation, out) != 0;
+    return animation >= 0 && animation < kAnimNone && CharDef_GetAnimInfo(d, animation, out) != 0;
 }
 
 // A 16-bit random number scaled to 0..range-1.
@@ -47,43 +48,33 @@ float AlongFacing(const CharacterInstance* c) { return c->velocity[0] * c->facin
 // How far the animation's movement goes this frame.
 float MovementAmount(const CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
     const CharacterParams* p = ParamsOf(c);
     const GamePadState* pad = c->typeBlock.control;
     const float padSpeed = pad ? pad->stickMagnitude : 0.0f;
     const uint32_t flags = p ? p->animFlags : 0;
-    if (InAction(c, gFixedActions.push) && s.pushingBlock && s.pushingBlock(c))
+    if (InAction(c, gFixedActions.push) && c->pushingBlock) // the push moves a block: its speed
         return c->horizontalSpeed;
     if (flags & kAnimatesAlongFacing)
         return AlongFacing(c);
-    if (s.hasAnim && s.hasAnim(DefinitionOf(c), c->baseIdle)) {
+    if (CharDef_HasAnim(DefinitionOf(c), c->baseIdle)) {
         const bool vehicle = c->entry && (c->entry->kindFlags & 0x2000u);
         return InAction(c, gFixedActions.floatAction) || vehicle ? padSpeed : pad ? pad->lastMovingSpeed : 0.0f;
     }
-    if (flags & kAnimatesByWheels) {
-        float wheels = 0.0f;
-        if ((c->stateFlags & kStateInVehicle) && (c->sideFlags & kCharInert) && s.wheelSpeed && s.wheelSpeed(c, &wheels))
-            return std::fabs(wheels) < 0.05f ? 0.0f : wheels;
-        return AlongFacing(c);
-    }
+    if (flags & kAnimatesByWheels)
+        return AlongFacing(c); // a driven vehicle reports no wheel speed: it animates by its own speed
     return padSpeed;
 }
 
 // The playback multiplier: the rate of what the character is doing.
 float PlaybackRate(const CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
     const CharActionBlock& a = c->typeBlock.action;
     float rate = 1.0f;
-    if (InAction(c, gFixedActions.buildIt) && a.object && s.buildRate)
-        rate = s.buildRate(c);
-    else if (InAction(c, gFixedActions.digIt) && a.object && s.digRate)
-        rate = s.digRate(c);
-    else if ((InAction(c, gFixedActions.carryA) || InAction(c, gFixedActions.carryB)) && a.mode && s.carryRate)
-        rate = s.carryRate(c);
-    else if ((InAction(c, gFixedActions.climb) || InAction(c, gFixedActions.hang)) && a.subState == 5 &&
-             s.magnetWalk && s.magnetWalk(c))
-        rate = 2.0f;
+    if (InAction(c, gFixedActions.buildIt) && a.object && gCharacterServices.buildRate)
+        rate = gCharacterServices.buildRate(c);
+    else if (InAction(c, gFixedActions.digIt) && a.object)
+        rate = Character_GetDigRate(c);
+    // Carrying plays at its own rate and no climb is a magnet walk: neither has a rate of its own.
     else if (float r = 0.0f; Character_GetTechnoAnimSpeed(const_cast<CharacterInstance*>(c), &r))
         rate = r; // the rate the gizmo action reports
     const CharacterParams* p = ParamsOf(c);
@@ -208,9 +199,8 @@ void Character_UpdateAnimation(CharacterInstance* c)
 {
     if (!c || (c->flags4544 & 0x80000u))
         return;
-    CharacterServices& s = gCharacterServices;
-    if (s.setDefaultActions)
-        s.setDefaultActions(c, 0);
+    if (gCharacterServices.setDefaultActions)
+        gCharacterServices.setDefaultActions(c, 0);
     CharAnimController& a = c->animation;
     a.previous = a.current;
     if (!(c->sideFlags & 0x40000u) && c->entry && c->entry->callbacks[1])
@@ -233,8 +223,8 @@ void Character_UpdateAnimation(CharacterInstance* c)
         InAction(c, gFixedActions.punch) && (c->flags4544 & 0x800000u) ? gPunchTimeScale : 1.0f;
     if (inVehicle && c->baseIdle == kAnimRide33 && amount < 0.0f)
         amount *= 3.0f;
-    if (!(c->flags4556 & 0x1000000u) && s.animUpdate) {
-        s.animUpdate(c, Game_FrameTime * 30.0f * multiplier * timeScale, sign * amount, multiplier * Game_FrameTime,
+    if (!(c->flags4556 & 0x1000000u) && gCharacterServices.animUpdate) {
+        gCharacterServices.animUpdate(c, Game_FrameTime * 30.0f * multiplier * timeScale, sign * amount, multiplier * Game_FrameTime,
                      0.75f);
         if (c->animation.instance)
             c->layerMask = c->animation.instance->layerMask;

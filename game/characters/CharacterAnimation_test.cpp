@@ -28,7 +28,7 @@ protected:
 
 TEST_F(CharacterIdleTest, OneVariationPlaysEveryTime)
 {
-    world.types[0].anims[300] = Variation(1.0f, 0, 0);
+    chartest::DeclareAnim(0, 300, Variation(1.0f, 0, 0));
     CharacterInstance* c = Idler();
     ASSERT_NE(c, nullptr);
     for (int32_t i = 0; i < 5; ++i) {
@@ -37,7 +37,7 @@ TEST_F(CharacterIdleTest, OneVariationPlaysEveryTime)
         EXPECT_EQ(c->previousVariation, 300);
     }
     // With two, the same one never plays twice in a row.
-    world.types[0].anims[301] = Variation(1.0f, 0, 0);
+    chartest::DeclareAnim(0, 301, Variation(1.0f, 0, 0));
     int16_t last = c->previousVariation;
     for (int32_t i = 0; i < 30; ++i) {
         Character_PickIdleVariation(c, kAnimIdle);
@@ -48,10 +48,10 @@ TEST_F(CharacterIdleTest, OneVariationPlaysEveryTime)
 
 TEST_F(CharacterIdleTest, DurationsFromCycleData)
 {
-    world.types[0].anims[kAnimIdle] = CharAnimInfo{};
+    chartest::DeclareAnim(0, kAnimIdle, CharAnimInfo{});
     CharAnimInfo three = Variation(1.5f, 3, 3);
     three.blendOut = 0.25f;
-    world.types[0].anims[310] = three;
+    chartest::DeclareAnim(0, 310, three);
     CharacterInstance* c = Idler();
     ASSERT_NE(c, nullptr);
     for (int32_t i = 0; i < 50; ++i) {
@@ -80,7 +80,7 @@ TEST_F(CharacterIdleTest, SetIdleIgnoresTheWaitingAnimations)
 
 TEST_F(CharacterIdleTest, IdleRunsOutIntoAVariation)
 {
-    world.types[0].anims[300] = Variation(2.0f, 0, 0);
+    chartest::DeclareAnim(0, 300, Variation(2.0f, 0, 0));
     CharacterInstance* c = Idler();
     ASSERT_NE(c, nullptr);
     Character_SetIdle(c, 2, kAnimIdle);
@@ -119,7 +119,7 @@ TEST_F(CharacterIdleTest, AnimationUpdateRestartsBuild)
     build.time = 3.0f;
     build.fps = 30.0f;
     build.exitFrame = 90.0f;
-    world.types[0].anims[kAnimBuild] = build;
+    chartest::DeclareAnim(0, kAnimBuild, build);
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     c->animation.current = kAnimBuild;
@@ -192,15 +192,13 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
         {"pushing a block: the horizontal speed", 5, kAnimatesAlongFacing, true, true, 3.0f},
         {"wheels outside a vehicle: along the facing", -1, kAnimatesByWheels, false, false, 1.0f},
     };
-    static bool gPushing = false;
-    gCharacterServices.pushingBlock = [](const CharacterInstance*) -> int32_t { return gPushing; };
     for (const Case& k : cases) {
         c->typeBlock.action.id = k.action;
         world.params[0].animFlags = k.animFlags;
-        gPushing = k.pushing;
-        world.types[0].anims.erase(c->baseIdle);
+        c->pushingBlock = k.pushing ? 1 : 0; // the block push marks the character
+        chartest::ForgetAnim(0, c->baseIdle);
         if (k.baseIdle)
-            world.types[0].anims[c->baseIdle] = base;
+            chartest::DeclareAnim(0, c->baseIdle, base);
         Character_UpdateAnimation(c);
         EXPECT_FLOAT_EQ(gLastStep.movement, k.movement) << k.label;
         EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f) << k.label;

@@ -560,8 +560,7 @@ void Characters_UpdateCameraDistance()
     VirtualSplitScreen* split = Framework_GetSplitScreen();
     const bool isSplit = split && VirtualSplitScreen_IsSplit(split);
     float camera[3] = {};
-    const bool haveCamera = !isSplit && gCharacterServices.defaultCameraPosition &&
-                            gCharacterServices.defaultCameraPosition(camera);
+    const bool haveCamera = !isSplit && GameCam_DefaultEye(camera);
     for (int32_t i = 0; i < gCharacterCount && gCharacterInstances; ++i) {
         CharacterInstance& c = gCharacterInstances[i];
         if ((c.stateFlags & kCharStateMask) != kCharStateMask)

@@ -22,6 +22,7 @@
 #include "gameapi/framework/LevelInstances.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/ryspline.h"
+#include "game/chartypes/CharRecords.h"
 
 #include <cstring>
 
@@ -78,7 +79,6 @@ int32_t CollectDonors(uint8_t group, CharDefinition** out)
 // Mixes the look of a generic character from other loaded members of its skin group.
 void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, int32_t* layerB)
 {
-    CharacterServices& s = gCharacterServices;
     CharInst* inst = c->animation.instance;
     CharDefinition* own = c->record ? c->record->definition : nullptr;
     if (!p || p->skinGroup == 255 || !inst)
@@ -91,27 +91,26 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
     const CharMaterialMapping* taken[kAttachPoints] = {};
     for (const auto& group : kGroups) {
         CharDefinition* d = donors[RyRand() % static_cast<uint32_t>(n)];
-        if (d == own || !s.materialMap)
+        if (d == own || !gCharacterServices.materialMap)
             continue;
         for (int32_t point : group)
             if (point >= 0)
-                taken[point] = s.materialMap(d, point);
+                taken[point] = gCharacterServices.materialMap(d, point);
     }
     for (int32_t point = 1; point < kAttachPoints; ++point)
-        if (taken[point] && s.setMaterial)
-            s.setMaterial(inst, own, taken[point]);
+        if (taken[point] && gCharacterServices.setMaterial)
+            gCharacterServices.setMaterial(inst, own, taken[point]);
     CharDefinition* d = donors[RyRand() % static_cast<uint32_t>(n)];
     if (d == own)
         return;
-    if (s.clearAttachments)
-        s.clearAttachments(inst);
+    if (gCharacterServices.clearAttachments)
+        gCharacterServices.clearAttachments(inst);
     int32_t made = 0;
     for (int32_t point : {0, 1, 3}) {
-        const CharAttachment* a = s.attachDef ? s.attachDef(d, point) : nullptr;
+        const CharAttachment* a = gCharacterServices.attachDef ? gCharacterServices.attachDef(d, point) : nullptr;
         if (!a)
             continue;
-        if (s.addAttachment)
-            s.addAttachment(inst, a);
+        CharInst_AddAttachmentFromDef(inst, a);
         if (made == 0)
             *layerA = a->layer;
         else if (made == 1)
@@ -133,7 +132,7 @@ void SetLayerBit(CharacterInstance* c, int32_t layer, bool on)
 int32_t FirstAnimation(const CharDefinition* d)
 {
     for (int32_t a = 0; a < kAnimationCount; ++a)
-        if (gCharacterServices.hasAnim && gCharacterServices.hasAnim(d, a))
+        if (CharDef_HasAnim(d, a))
             return a;
     return -1;
 }
@@ -162,26 +161,24 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     CharRecord* record = Character_LoadedRecord(type);
     if (!c || !record)
         return 0;
-    CharacterServices& s = gCharacterServices;
     CharListEntry* entry = CharList_Entry(type);
     CharacterParams* p = entry->params;
     c->typeId = static_cast<int16_t>(type);
     c->entry = entry;
     c->record = record;
-    if (c->animation.instance && s.releaseCharInst)
-        s.releaseCharInst(c->animation.instance);
+    if (c->animation.instance && gCharacterServices.releaseCharInst)
+        gCharacterServices.releaseCharInst(c->animation.instance);
     c->animation.instance = nullptr;
-    if (record->definition && s.createCharInst)
-        c->animation.instance = s.createCharInst(record->definition, c);
+    if (record->definition && gCharacterServices.createCharInst)
+        c->animation.instance = gCharacterServices.createCharInst(record->definition, c);
 
     int32_t layerA = -1, layerB = -1;
     MixLook(c, p, &layerA, &layerB);
 
-    if (s.typeHook)
-        s.typeHook(c);
+    // The game gives no character-type hook to call here.
     c->typeName = entry->name;
     c->typeId = record->id >= 0 ? record->id : static_cast<int16_t>(type);
-    c->layerMask = s.defaultLayerMask ? s.defaultLayerMask(record->definition) : 1u;
+    c->layerMask = gCharacterServices.defaultLayerMask ? gCharacterServices.defaultLayerMask(record->definition) : 1u;
     if (layerA >= 0 && layerB >= 0) {
         SetLayerBit(c, layerB, false);
         SetLayerBit(c, layerA, true);
@@ -206,8 +203,8 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     if (!(gCharacterLevel.levelWord80 & 0x40000u))
         c->sideFlags |= kCharGroundMatrixWanted;
     c->ai.spawnerSlot = 255;
-    if (s.allocPad)
-        c->typeBlock.control = s.allocPad();
+    if (gCharacterServices.allocPad)
+        c->typeBlock.control = gCharacterServices.allocPad();
 
     c->maxHitPoints = p ? p->hitPoints : 0;
     c->hitPoints = static_cast<int8_t>(c->maxHitPoints);
@@ -229,16 +226,16 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     Character_UpdateScaledSizes(c);
     Character_UpdateCollisionBox(c);
 
-    if (s.setDefaultActions)
-        s.setDefaultActions(c, 1);
+    if (gCharacterServices.setDefaultActions)
+        gCharacterServices.setDefaultActions(c, 1);
     const CharDefinition* d = record->definition;
-    const bool hasBase = s.hasAnim && s.hasAnim(d, c->baseIdle);
+    const bool hasBase = CharDef_HasAnim(d, c->baseIdle);
     c->animation.current = static_cast<int16_t>(hasBase ? c->baseIdle : FirstAnimation(d));
     Character_SetAnimNow(c, c->animation.current, 0);
     Character_SetIdle(c, 2, c->baseIdle);
 
-    if (s.sampleLighting && position)
-        s.sampleLighting(position, c);
+    if (gCharacterServices.sampleLighting && position)
+        gCharacterServices.sampleLighting(position, c);
     Character_UpdateCentrePoint(c);
     if (position) {
         Copy3(c->safePosition, position);
@@ -284,7 +281,6 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     CharacterInstance* c = Character_CreateOfType(static_cast<int32_t>(type), 0);
     if (!c)
         return nullptr;
-    CharacterServices& s = gCharacterServices;
     CharacterParams* p = ParamsOf(c);
 
     c->playerIndex = playerSlot;
@@ -318,10 +314,10 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     Character_ResetTypeState(c, 0);
 
     if (!item) {
-        if (s.giveDefaultItems)
-            s.giveDefaultItems(c);
-    } else if (item != kNoItems && s.giveItem) {
-        s.giveItem(c, item);
+        if (gCharacterServices.giveDefaultItems)
+            gCharacterServices.giveDefaultItems(c);
+    } else if (item != kNoItems && gCharacterServices.giveItem) {
+        gCharacterServices.giveItem(c, item);
     }
 
     if (path) {
@@ -375,8 +371,8 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
 
     Character_SetCapsuleFromEntry(c);
     Character_UpdateCollisionBox(c);
-    if (s.sampleLighting)
-        s.sampleLighting(c->position, c);
+    if (gCharacterServices.sampleLighting)
+        gCharacterServices.sampleLighting(c->position, c);
     c->zone.zone = 255;
     c->terrain = c->byte5482 = 255;
 
@@ -412,8 +408,8 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     if (!path)
         Character_UpdateCentrePoint(c);
 
-    if (s.assignScript)
-        s.assignScript(c, script);
+    if (gCharacterServices.assignScript)
+        gCharacterServices.assignScript(c, script);
     if (gKuboGame && gKuboGame->ai)
         gKuboGame->ai->SetCharacterAIFlags(c);
 

@@ -277,9 +277,9 @@ TEST_F(CharacterCreateTest, DonorPicksMixMaterialGroupsButNeverFromItself)
 
 TEST_F(CharacterCreateTest, DefinitionWithoutBaseIdleStartsOnItsLowestAnimation)
 {
-    world.types[0].anims.clear();
-    world.types[0].anims[40] = CharAnimInfo{};
-    world.types[0].anims[12] = CharAnimInfo{};
+    chartest::ForgetAnims(0);
+    chartest::DeclareAnim(0, 40, CharAnimInfo{});
+    chartest::DeclareAnim(0, 12, CharAnimInfo{});
     CharacterInstance* c = Character_CreateOfType(0, 0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->animation.current, 12);

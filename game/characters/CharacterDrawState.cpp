@@ -329,7 +329,7 @@ int32_t Characters_UpdateDrawState()
 
         // Zone culling; a character in no zone (-1) counts as seen.
         if ((c->flags4532 & kZoneCulled) && c->pairingRole == 0 && c->sceneZone >= 0 &&
-            gCharacterServices.zoneInView && !gCharacterServices.zoneInView(c->sceneZone)) {
+            !Zone_IsInView(c->sceneZone)) {
             c->visible = 0;
             continue;
         }

@@ -40,6 +40,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "game/levels/ZoneVisibility.h"
 
 #include <cmath>
 #include <cstring>
@@ -335,7 +336,12 @@ TEST_F(CharacterDrawTest, TheFarDistanceIsFiftyInAVehicleAreaAndTwentyElsewhere)
 
 TEST_F(CharacterDrawTest, ACharacterInNoZoneCountsAsSeenAndAnUnseenZoneHidesUnpairedCharacters)
 {
-    gCharacterServices.zoneInView = [](int16_t zone) { return zone == 1 ? 1 : 0; };
+    // The level's visibility table: zone 1 alone is seen.
+    Keep(ZoneVisibilityTable);
+    Keep(ZoneVisibilityCount);
+    uint8_t zones[3] = {0, 1, 0};
+    ZoneVisibilityTable = zones;
+    ZoneVisibilityCount = 3;
     CharacterInstance* none = Make(0, 0, 0);
     none->flags4532 |= 0x40000000u;
     none->sceneZone = -1;

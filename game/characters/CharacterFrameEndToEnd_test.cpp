@@ -74,10 +74,7 @@ protected:
         Keep(gGameFramework);
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
-        gCharacterServices.defaultCameraPosition = [](float* out) {
-            out[0] = out[1] = out[2] = 0.0f;
-            return 1;
-        };
+        DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gCharacterServices.actionUpdate = ActionStandIn;
     }
 

@@ -126,11 +126,10 @@ void Characters_DamageLevelStart()
 // control, and no switch is vetoed. An entry already set is kept.
 void CharHooks_Install()
 {
-    CharacterServices& s = gCharacterServices;
-    if (!s.playerFlagHook)
-        s.playerFlagHook = PlayerFlagChanged;
-    if (!s.preSwitchHook)
-        s.preSwitchHook = SwitchGoesOn;
-    if (!s.postSwitchHook)
-        s.postSwitchHook = Builder_OnCharacterSwapped;
+    if (!gCharacterServices.playerFlagHook)
+        gCharacterServices.playerFlagHook = PlayerFlagChanged;
+    if (!gCharacterServices.preSwitchHook)
+        gCharacterServices.preSwitchHook = SwitchGoesOn;
+    if (!gCharacterServices.postSwitchHook)
+        gCharacterServices.postSwitchHook = Builder_OnCharacterSwapped;
 }

@@ -15,6 +15,8 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/PushSpheres.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,10 +44,7 @@ bool HasTrait(const CharacterInstance* c, uint32_t trait)
 
 bool MenuTakesPad(int32_t menu) { return menu == 18 || menu == 19 || menu == 20; }
 
-int32_t CurrentMenu()
-{
-    return gCharacterServices.currentMenu ? gCharacterServices.currentMenu() : -1;
-}
+int32_t CurrentMenu() { return Menu_GetCurrentId(); }
 
 // The player slot (0 or 1) holding the character, or -1.
 int32_t FirstTwoSlotsOf(const CharacterInstance* c)
@@ -107,7 +106,7 @@ float SpeedForMagnitude(const CharacterInstance* c, float m)
 
 void ReadPlayer(CharacterInstance* c, GamePadState* pad, int32_t menu)
 {
-    const float fade = gCharacterServices.screenFadeLevel ? gCharacterServices.screenFadeLevel() : 0.0f;
+    const float fade = ScreenFade_CurrentLevel();
     if (fade > 0.0f || (menu != -1 && !MenuTakesPad(menu))) {
         Stand(pad);
         return;
@@ -246,15 +245,14 @@ void Character_Locomote(CharacterInstance* c)
     if (FixedAction_Is(action, gFixedActions.beenTakenOver) || FixedAction_Is(action, gFixedActions.eaten))
         return;
     c->placementByte = 2;
-    const CharacterServices& s = gCharacterServices;
     if (HasTrait(c, kTypeDragBomb)) {
         Character_RollLocomote(c);
     } else if (!Character_UpdateRider(c)) {
         const bool vehicle = (c->entry && (c->entry->kindFlags & 0x2000)) || HasTrait(c, kTypeVehicle);
         if (vehicle) {
             Vehicle_Locomote(c);
-        } else if (!Minecart_Move(c) && s.actionUpdate) {
-            s.actionUpdate(c);
+        } else if (!Minecart_Move(c) && gCharacterServices.actionUpdate) {
+            gCharacterServices.actionUpdate(c);
         }
     }
     Character_ApplyPushSpheres(c);

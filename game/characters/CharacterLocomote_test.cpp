@@ -1,6 +1,7 @@
 #include "game/characters/CharacterLocomote.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,13 @@ namespace {
 using chartest::Calls;
 using chartest::CharacterLevelTest;
 
-int32_t gMenu = -1;
+// The menu system's current menu: a stack level holding a registration of the id, or none (-1).
+void SetMenu(int32_t id)
+{
+    gMenuSystem.stack.current = id < 0 ? -1 : 0;
+    gMenuSystem.stack.levels[0].menuIndex = 0;
+    gMenuSystem.registrations[0].id = static_cast<decltype(gMenuSystem.registrations[0].id)>(id);
+}
 
 class CharacterLocomoteTest : public CharacterLevelTest {
 protected:
@@ -22,8 +29,9 @@ protected:
             Keep(gMenuPadSpeed[p]);
             Keep(gMenuPadAngle[p]);
         }
-        gMenu = -1;
-        gCharacterServices.currentMenu = [] { return gMenu; };
+        Keep(gMenuSystem.stack);
+        Keep(gMenuSystem.registrations[0]);
+        SetMenu(-1);
         gCharacterServices.actionUpdate = [](CharacterInstance* c) {
             Calls().push_back("action");
             c->velocity[0] = 1.0f; // the action turns the request into velocity
@@ -153,7 +161,7 @@ TEST_F(CharacterLocomoteTest, MenusEighteenToTwentyTakeThePad)
     CharacterInstance* c = Player();
     sticks = {255, 128};
     for (int32_t menu : {18, 19, 20}) {
-        gMenu = menu;
+        SetMenu(menu);
         gMenuPadSpeed[0] = 0.0f;
         Character_Locomote(c);
         EXPECT_EQ(pad.stickMagnitude, 0.0f) << menu;
@@ -161,7 +169,7 @@ TEST_F(CharacterLocomoteTest, MenusEighteenToTwentyTakeThePad)
         EXPECT_NEAR(gMenuPadAngle[0], 0x4000, 64) << menu; // right, a touch below centre
     }
     // Any other menu stops the character and gives the menu nothing.
-    gMenu = 5;
+    SetMenu(5);
     gMenuPadSpeed[0] = 0.0f;
     Character_Locomote(c);
     EXPECT_EQ(pad.stickMagnitude, 0.0f);

@@ -31,7 +31,7 @@ namespace chartest {
 
 // A type's table beside the real definition its record holds: the
 // animations a test declares (made into the definition's loaded entries, with
-// game data, before the game reads them) and the material maps and attachment
+// game data, as they are declared) and the material maps and attachment
 // definitions the recording services answer.
 struct TypeDefinition {
     std::map<int32_t, CharAnimInfo> anims;
@@ -132,6 +132,24 @@ inline void MakeEntries(const CharDefinition* definition)
     t->madeOnce = true;
 }
 
+// The type's definition plays the animation (its entries made again at once),
+// or no longer has it, or has none at all.
+inline void DeclareAnim(int32_t type, int32_t anim, const CharAnimInfo& info)
+{
+    World()->types[size_t(type)].anims[anim] = info;
+    MakeEntries(World()->definitions[size_t(type)].get());
+}
+inline void ForgetAnim(int32_t type, int32_t anim)
+{
+    World()->types[size_t(type)].anims.erase(anim);
+    MakeEntries(World()->definitions[size_t(type)].get());
+}
+inline void ForgetAnims(int32_t type)
+{
+    World()->types[size_t(type)].anims.clear();
+    MakeEntries(World()->definitions[size_t(type)].get());
+}
+
 class CharacterMakeTest : public CharacterLevelTest {
 protected:
     void SetUp() override
@@ -210,17 +228,18 @@ protected:
         }
         gCharList = world.entries.data();
         gCharListCount = n;
+        for (int32_t i = 0; i < n; ++i)
+            MakeEntries(world.definitions[size_t(i)].get());
     }
 
     static void InstallServices()
     {
-        CharacterServices& s = gCharacterServices;
-        s.findRecord = [](int32_t type) -> CharRecord* {
+        gCharacterServices.findRecord = [](int32_t type) -> CharRecord* {
             TypeWorld* w = World();
             return type >= 0 && type < static_cast<int32_t>(w->records.size()) && w->loaded[type] ? &w->records[type]
                                                                                               : nullptr;
         };
-        s.nextRecord = [](CharRecord* from, int32_t dir) -> CharRecord* {
+        gCharacterServices.nextRecord = [](CharRecord* from, int32_t dir) -> CharRecord* {
             TypeWorld* w = World();
             const int32_t n = static_cast<int32_t>(w->records.size());
             int32_t i = static_cast<int32_t>(from - w->records.data());
@@ -231,39 +250,30 @@ protected:
             }
             return nullptr;
         };
-        // The game's routines, over the entries made from what the test declared.
-        s.hasAnim = [](const CharDefinition* d, int32_t a) -> int32_t {
-            MakeEntries(d);
-            return CharDef_HasAnim(d, a);
-        };
-        s.animInfo = [](const CharDefinition* d, int32_t a, CharAnimInfo* out) -> int32_t {
-            MakeEntries(d);
-            return CharDef_GetAnimInfo(d, a, out);
-        };
-        s.defaultLayerMask = CharacterServices_Defaults().defaultLayerMask; // the real definition's
-        s.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMapping* {
+        gCharacterServices.defaultLayerMask = CharacterServices_Defaults().defaultLayerMask; // the real definition's
+        gCharacterServices.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMapping* {
             const TypeDefinition* t = TypeOf(d);
             return t && t->hasMap[point] ? &t->maps[point] : nullptr;
         };
-        s.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMapping* m) { World()->materials.push_back(m); };
-        s.clearAttachments = [](CharInst*) { ++World()->attachmentsCleared; };
-        s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachment* {
+        gCharacterServices.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMapping* m) { World()->materials.push_back(m); };
+        gCharacterServices.clearAttachments = [](CharInst*) { ++World()->attachmentsCleared; };
+        gCharacterServices.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachment* {
             const TypeDefinition* t = TypeOf(d);
             return t && t->hasAttach[point] ? &t->attach[point] : nullptr;
         };
-        s.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
-        s.releaseCharInst = [](CharInst* i) { delete i; };
-        s.allocPad = []() -> GamePadState* {
+        gCharacterServices.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
+        gCharacterServices.releaseCharInst = [](CharInst* i) { delete i; };
+        gCharacterServices.allocPad = []() -> GamePadState* {
             TypeWorld* w = World();
             return w->padsTaken < 64 ? &w->pads[w->padsTaken++] : nullptr;
         };
-        s.spawnChangeEffect = [](CharacterInstance*, int32_t) { ++World()->changeEffects; };
-        s.endTempChange = [](CharacterInstance* c) {
-            ++World()->tempEnds;
-            c->tempChange = nullptr;
+        // The effect system: the change effect (reference 64) counted.
+        gCharacterServices.spawnEffect = [](int32_t reference, const float*, int32_t) {
+            if (reference == 64)
+                ++World()->changeEffects;
         };
-        s.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
-        s.playSound = [](int32_t id, const float*) { World()->sounds.push_back(id); };
+        gCharacterServices.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
+        gCharacterServices.playSound = [](int32_t id, const float*) { World()->sounds.push_back(id); };
     }
 
     CharacterInstance* Make(int32_t type, float x = 0.0f, float z = 0.0f)

@@ -411,7 +411,7 @@ void DeadlyTerrain(CharacterInstance* c)
     const bool mud = t == kTerrainMudKill;
     if (mud && c->surface < kTerrainCount && !(gTerrain[c->surface].flags & kTerrainDeadly) &&
         !(gCharacterLevel.levelWord84 & 0x2)) {
-        const int32_t blend = gCharacterServices.cameraBlendState ? gCharacterServices.cameraBlendState() : 0;
+        const int32_t blend = GameCam_TransitionState;
         if (blend == 0) {
             if (c->hurtCooldown <= 0.0f)
                 TerrainHit(c);
@@ -552,7 +552,7 @@ void MudRumble(CharacterInstance* c)
     if (!(c->flags4548 & kSinkingInMud) || c->terrain != kTerrainMudKill || !p ||
         !(p->flags & kParamsHazardProtection))
         return;
-    if (gCharacterServices.cameraBlendState && gCharacterServices.cameraBlendState() != 0)
+    if (GameCam_TransitionState != 0)
         return;
     if (!gCharacterServices.rateCount || gCharacterServices.rateCount(3.0f) <= 0)
         return;
@@ -1299,8 +1299,7 @@ void Character_MoveStep(CharacterInstance* c)
             Character_UpdateTilt(c, 2);
         GamePadState* pad = c->typeBlock.control;
         const bool locked = pad && IsPlayer(c) && !(c->stateFlags & kCharInputSuppressed) &&
-                            (gMoveInputLock || (gCharacterServices.cameraBlendState &&
-                                                gCharacterServices.cameraBlendState() == 2));
+                            (gMoveInputLock || GameCam_TransitionState == 2);
         const uint32_t held = pad ? pad->words[1] : 0, pressed = pad ? pad->requested : 0;
         if (locked)
             pad->words[1] = pad->requested = 0;

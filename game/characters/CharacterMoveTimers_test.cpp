@@ -30,6 +30,7 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Geom.h"
+#include "game/camera/GameCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -257,10 +258,10 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
     // Mud up to 0.7, over the players' middle (0.5).
     AddTerrainVolume(KineVec(5.0f, 0.35f, 5.0f, 0), 0.0f, 0.35f, 0.0f, kMudTerrain);
     static std::vector<int32_t> rumbles;
-    static int32_t events = 1, blend = 0;
+    static int32_t events = 1;
+    Keep(GameCam_TransitionState);
     gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
     gCharacterServices.rateCount = [](float perSecond) { return perSecond == 3.0f ? events : 0; };
-    gCharacterServices.cameraBlendState = [] { return blend; };
     const struct {
         const char* label;
         bool sinking, hazardProof;
@@ -277,7 +278,7 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
         SCOPED_TRACE(k.label);
         rumbles.clear();
         events = k.events;
-        blend = k.blend;
+        GameCam_TransitionState = k.blend;
         CharacterInstance* c = Player(0.0f, 0.0f);
         c->playerIndex = 1;
         params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;

@@ -17,6 +17,7 @@
 #include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
+#include "game/camera/GameCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -222,8 +223,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
     Terrain_ResetBuiltIns();
     gFixedActions.doomed = 42;
     Keep(gCharacterLevel.levelWord84);
-    static int32_t blend = 0;
-    gCharacterServices.cameraBlendState = [] { return blend; };
+    Keep(GameCam_TransitionState);
     constexpr uint8_t kKill = 3, kUpKill = 5, kMud = 6;
     struct Case {
         uint8_t terrain;
@@ -245,7 +245,7 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         {kUpKill, 0.7f, 0, 0, 0, 3, false},
     };
     for (const Case& k : cases) {
-        blend = k.blendState;
+        GameCam_TransitionState = k.blendState;
         gCharacterLevel.levelWord84 = k.levelWord;
         CharacterInstance* c = Walker(0.0f);
         c->visible = 1;

@@ -20,6 +20,7 @@
 #include "physics/KineScene.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "game/chartypes/CharRecords.h"
 
 #include <cstdio>
 #include <new>
@@ -217,7 +218,6 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
 {
     if (!c)
         return;
-    CharacterServices& s = gCharacterServices;
     // The messages of its scripts' "My." scope go with it.
     if (const AIScriptInstance* script = c->ai.creature.scriptInstance)
         KUBOMessageSys::DeleteScope(KUBOMessageSys::Get(), world ? world : gCurrentWorld,
@@ -231,8 +231,8 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
 
     CharInst** anims[3] = {&c->animation.instance, &c->extraAnim[0], &c->extraAnim[1]};
     for (CharInst** a : anims) {
-        if (*a && s.releaseCharInst)
-            s.releaseCharInst(*a);
+        if (*a && gCharacterServices.releaseCharInst)
+            gCharacterServices.releaseCharInst(*a);
         *a = nullptr;
     }
     c->extraAnimCount = 0;
@@ -258,8 +258,8 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
     if (c->typeBlock.control)
         c->typeBlock.control->flags &= ~0x10000u;
     for (CharLightSlot& light : c->typeBlock.lights) {
-        if (light.object && s.destroyObject)
-            s.destroyObject(light.object);
+        if (light.object && gCharacterServices.destroyObject)
+            gCharacterServices.destroyObject(light.object);
         light.object = nullptr;
     }
     if (c->typeBlock.effect != -1) {
@@ -352,7 +352,7 @@ CharacterInstance* Characters_FindNearest(const float* point, const CharacterIns
             continue;
         if (animation > 0) {
             const CharDefinition* def = c.record ? c.record->definition : nullptr;
-            if (!gCharacterServices.hasAnim || !gCharacterServices.hasAnim(def, animation))
+            if (!CharDef_HasAnim(def, animation))
                 continue;
         }
         if (filter && !filter(&c))

@@ -97,14 +97,6 @@ void PoseCarried(CharacterInstance* c, const CharacterParams* p)
     PoseAt(carried, m);
 }
 
-void DrawItems(CharacterInstance* c, const CharacterParams* p)
-{
-    if (!gCharacterServices.drawItems)
-        return;
-    CharacterInstance* ridden = c->typeBlock.controller;
-    const bool ridersItems = ridden && p && (p->riderFlags & kRiderUseRidersItems);
-    gCharacterServices.drawItems(c, ridersItems ? ridden : c);
-}
 
 } // namespace
 
@@ -148,13 +140,12 @@ void Character_PlaceRider(CharacterInstance* c)
                 m[14] = c->centre[2];
                 PoseAt(ridden, m);
             }
-            DrawItems(c, p);
             return;
         }
     }
     if (!(victimStep && InAction(c, gFixedActions.specialMoveAttacker) && PoseVictim(c)))
         PoseCarried(c, p);
-    DrawItems(c, p);
+    // The held items are drawn by the draw pass itself, not posed here.
 }
 
 void Character_PlaceRiderForDraw(CharacterInstance* c) { Character_PlaceRider(c); }

@@ -231,12 +231,11 @@ void Character_RegenerateHitPoints(CharacterInstance* c)
         return;
     if (c->regenBlockTimer > 0.0f || c->protectionTimer > 0.0f)
         return;
-    const CharacterServices& s = gCharacterServices;
-    if (!s.rateCount || s.rateCount(1.0f) < 1)
+    if (!gCharacterServices.rateCount || gCharacterServices.rateCount(1.0f) < 1)
         return;
     ++c->hitPoints;
-    if (s.playSound)
-        s.playSound(kSoundHitPointBack, c->centre);
+    if (gCharacterServices.playSound)
+        gCharacterServices.playSound(kSoundHitPointBack, c->centre);
 }
 
 void Part_BounceBack(GamePart* part)

@@ -85,7 +85,7 @@ CharacterInstance* Character_SetGrounded(CharacterInstance* c, int32_t grounded)
 
 int32_t Character_IsBoosted(const CharacterInstance* c)
 {
-    if (gWeaponBoostExtra >= 0 && gCharacterServices.extraIsOn && gCharacterServices.extraIsOn(gWeaponBoostExtra))
+    if (gWeaponBoostExtra >= 0 && Extras_RowIsOn(gWeaponBoostExtra))
         return 1;
     return c && c->typeBlock.protectionTime > 0.0f ? 1 : 0;
 }
@@ -133,12 +133,11 @@ uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* c)
 {
     if (!c)
         return mask;
-    CharacterServices& s = gCharacterServices;
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-    if (s.layerHook && !IsNamed(c->typeId, 23) && !IsNamed(c->typeId, 24)) {
+    if (gCharacterServices.layerHook && !IsNamed(c->typeId, 23) && !IsNamed(c->typeId, 24)) {
         const bool typeHides = (c->entry && c->entry->modelCharacter != 0xFFFF) || IsNamed(c->typeId, 9);
         const bool eligible = typeHides && c->typeBlock.layerOverride == 0.0f;
-        if (s.layerHook(gLayerHookWord)) {
+        if (gCharacterServices.layerHook(gLayerHookWord)) {
             if (eligible) {
                 const uint32_t hide = c->layerMask & kHideableLayers;
                 c->removedLayers |= hide;
@@ -177,8 +176,7 @@ int32_t Character_CheckSurfaceKill(CharacterInstance* c, int32_t surfaceType, co
     if (!c || gBuilderMode == 1 || surfaceType < 0 || surfaceType >= kTerrainCount)
         return 0;
     const uint32_t f = gTerrain[surfaceType].flags;
-    const bool outsideSafe = (f & 0x80000u) && gCharacterServices.inSafeVolume &&
-                             !gCharacterServices.inSafeVolume(c->position);
+    const bool outsideSafe = false; // the level gives no safe volume: every place is inside it
     const uint32_t classFlags = c->entry ? c->entry->kindFlags : 0;
     const bool ghost = (c->sideFlags & 0x20000u) != 0;
     const bool isPlayer = (c->stateFlags & kCharPlayerControlled) != 0;

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterServices.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
 
 int16_t CharacterNameTable[kNamedTypeCount] = {};
 SecurityWords gSecurityWords;
@@ -52,7 +53,7 @@ uint16_t DoorBit(const char* name)
 {
     if (!name)
         return 0;
-    const int32_t index = gCharacterServices.doorTypeIndex ? gCharacterServices.doorTypeIndex(name) : -1;
+    const int32_t index = SecurityDoorType_FindByName(name);
     return static_cast<uint16_t>(1u << (index >= 0 && index < 16 ? index : 0));
 }
 

@@ -72,11 +72,47 @@ DoorCrosser DoorView(const CharacterInstance* c)
 
 } // namespace
 
+void CharInst_AddAttachmentFromDef(CharInst* inst, const CharAttachment* a)
+{
+    CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
+}
+
+float* Game_Player2ActiveValue()
+{
+    KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
+    return m ? &m->value : nullptr;
+}
+
+// The item being put away comes back out; else the best one for the plain abilities.
+void Character_SelectSwitchItem(CharacterInstance* c)
+{
+    CharItemArea* items = Character_ItemArea(c);
+    ItemSlot* slot = items && items->puttingAway ? items->puttingAway : Character_FindBestItem(c, 0x1F, 0, 0x80, 0, 0);
+    if (slot)
+        Character_TakeOutItem(c, slot, 0, 1, 0);
+}
+
+int32_t Extras_RowIsOn(int32_t row) { return row >= 0 && row < gExtras.count && gExtras.list[row].on ? 1 : 0; }
+
+// The main view's camera: the default game camera's eye.
+int32_t GameCam_DefaultEye(float* out)
+{
+    const GameCamera* camera = gGameCamDefault;
+    if (!camera)
+        return 0;
+    out[0] = camera->eye[0], out[1] = camera->eye[1], out[2] = camera->eye[2];
+    return 1;
+}
+
+int32_t FramePhases_Current() { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; }
+
+// Without the level's visibility table every zone counts as seen.
+int32_t Zone_IsInView(int16_t zone) { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; }
+
 CharacterServices CharacterServices_Defaults()
 {
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
-    s.hasAnim = CharDef_HasAnim;
     s.extrasMaskFlags = Extras_MaskFlags;
     s.allocPad = GamePad_AllocSlot;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
@@ -127,11 +163,6 @@ CharacterServices CharacterServices_Defaults()
                 return a;
         return nullptr;
     };
-    s.addAttachment = [](CharInst* inst, const CharAttachment* a) {
-        CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
-    };
-    s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
-    s.animInfo = CharDef_GetAnimInfo;
     s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
     // The controller's update reads the frame step and the movement as its
     // speed; the time step and blend factor are the engine instance's own.
@@ -148,11 +179,6 @@ CharacterServices CharacterServices_Defaults()
         CharInst_PoseAt(inst, world, locators, int32_t(layers));
         return inst->layerMask;
     };
-    s.padTimers = [](GamePadState* pad) {
-        if (pad)
-            PadTimers_Update(&pad->timers);
-    };
-    s.framePhase = [] { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; };
     s.canUseDoors = [](const CharacterInstance* c) {
         const DoorCrosser k = DoorView(c);
         return Character_MayUseDoors(&k);
@@ -187,32 +213,11 @@ CharacterServices CharacterServices_Defaults()
             Effect_SpawnRef(gEffectSlots[reference], position, option);
     };
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
-    s.cameraBlend = [](CharacterInstance*, float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
-    s.currentMenu = Menu_GetCurrentId;
     s.sampleLighting = CharacterLighting_SampleLevel;
-    s.player2Active = []() -> float* {
-        KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
-        return m ? &m->value : nullptr;
-    };
-    s.cameraBlendState = [] { return GameCam_TransitionState; };
-    // The main view's camera: the default game camera's eye.
-    s.defaultCameraPosition = [](float* out) -> int32_t {
-        const GameCamera* camera = gGameCamDefault;
-        if (!camera)
-            return 0;
-        out[0] = camera->eye[0], out[1] = camera->eye[1], out[2] = camera->eye[2];
-        return 1;
-    };
     s.grapplePoint = [](const CharacterInstance* c, float* point) {
         return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
     };
-    // Without the level's visibility table every zone counts as seen.
-    s.zoneInView = [](int16_t zone) -> int32_t { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; };
     s.typeIsAvailable = CharType_IsAvailable;
-    // Placed: the type has a record in the game's placement table.
-    s.typeIsPlaced = [](int32_t type) -> int32_t { return IdTable28_Find(type) >= 0 ? 1 : 0; };
-    s.gameClock = [] { return gGameTimers.play.time; };
-    s.secondClock = [] { return gGameTimers.free.time; };
     s.showMarker = [](const CharMarkerRequest& m) {
         WorldTextRequest r;
         r.text = m.text ? m.text : gGameSwitches.tagHintText;
@@ -222,32 +227,18 @@ CharacterServices CharacterServices_Defaults()
         r.flags = static_cast<uint32_t>(m.icon);
         WorldText_Add(&r);
     };
-    s.doorTypeIndex = SecurityDoorType_FindByName;
-    // The item being put away comes back out; else the best one for the plain abilities.
-    s.selectItem = [](CharacterInstance* c) {
-        CharItemArea* items = Character_ItemArea(c);
-        ItemSlot* slot = items && items->puttingAway ? items->puttingAway : Character_FindBestItem(c, 0x1F, 0, 0x80, 0, 0);
-        if (slot)
-            Character_TakeOutItem(c, slot, 0, 1, 0);
-    };
-    s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 1); };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {
         AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
                         script, nullptr, 0, nullptr, nullptr);
     };
-    s.spawnChangeEffect = [](CharacterInstance* c, int32_t) { Character_SpawnChangeEffect(c, nullptr); };
     s.sceneZoneAt = [](const float* point) {
         const RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
         return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
-    s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
-    s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.gameObjectAccepts = GameObject_AcceptsCharacter;
-    s.actionHoverHeight = [](const CharacterInstance* c) { return Character_GetHoverHeight(c, nullptr); };
-    s.referenceSpeed = Character_GetReferenceSpeed;
     s.destroyObject = CharacterLights_DestroyObject;
     s.giveItem = [](CharacterInstance* c, void* type) {
         ItemType* t = static_cast<ItemType*>(type);
@@ -255,7 +246,6 @@ CharacterServices CharacterServices_Defaults()
         if (item)
             Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1); // taken out and held; not a default item
     };
-    s.digRate = Character_GetDigRate;
     // A detach ends a Locomote action: the locomote side clears it and blends the camera back.
     s.release.stopLocomote = [](CharacterInstance* c, int32_t delayed) {
         LocomoteCaster view;

@@ -1,10 +1,10 @@
 #pragma once
 
-// The services of neighbouring systems that the characters call and that are
-// not linked into this library yet: each system installs its entry when it
-// starts. An entry left null answers with the neutral result (nothing to
-// release, not found, off), so a character operation never needs its
-// neighbour to exist.
+// The services of neighbouring systems that the characters call through a
+// table: each entry holds its system's routine from the start-up on. An entry
+// the game gives no routine for answers with the neutral result (nothing to
+// release, not found, off). The routines the characters call directly are
+// declared at the end.
 
 #include <cstdint>
 
@@ -40,26 +40,17 @@ struct CharacterServices {
     void (*removeCustomiser)(void*) = nullptr;
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
-    int32_t (*hasAnim)(const CharDefinition*, int32_t) = nullptr;
     // Extras.
-    int32_t (*extraIsOn)(int32_t index) = nullptr;
     uint64_t (*extrasMaskFlags)(uint32_t low, uint32_t high) = nullptr;
     // The HUD's heart effect: 2 when started; the world text made for it, or null.
     int32_t (*heartEffectStart)(const float* position, float size, float opacity, int32_t mode, void* record) = nullptr;
     void* (*worldTextAdd)(const struct HeartTextRequest*) = nullptr;
     void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
-    void (*rumbleAll)() = nullptr;
     // Actions and the game's hooks.
     void (*playerFlagHook)(CharacterInstance*) = nullptr;
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
-    // The default game camera's position; 0 without a camera.
-    int32_t (*defaultCameraPosition)(float* out) = nullptr;
-    // Whether the level's safe volume holds the point.
-    int32_t (*inSafeVolume)(const float* point) = nullptr;
-    // The float of the global "Player2Active" message (null: none).
-    float* (*player2Active)() = nullptr;
 
     // Loaded records (visible from the level's resource context) and their walk
     // in table order: direction 1 next, -1 previous, wrapping.
@@ -67,8 +58,6 @@ struct CharacterServices {
     CharRecord* (*nextRecord)(CharRecord* from, int32_t direction) = nullptr;
     // A fresh character-system instance for the definition (null without a model).
     CharInst* (*createCharInst)(CharDefinition*, CharacterInstance* owner) = nullptr;
-    // The definition's animation data; 0 when it lacks the animation.
-    int32_t (*animInfo)(const CharDefinition*, int32_t animation, CharAnimInfo* out) = nullptr;
     uint32_t (*defaultLayerMask)(const CharDefinition*) = nullptr;
     // Look mixing: records of an attachment point (null none), the override
     // tables of an instance filled from its own definition on first use, attachments.
@@ -76,112 +65,64 @@ struct CharacterServices {
     void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMapping*) = nullptr;
     void (*clearAttachments)(CharInst*) = nullptr;
     const CharAttachment* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
-    void (*addAttachment)(CharInst*, const CharAttachment*) = nullptr;
     // The animation controller.
     void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
-    // Game hooks of a type.
-    // optional: the game's character-type and character reset hooks.
-    void (*typeHook)(CharacterInstance*) = nullptr;
-    void (*resetHook)(CharacterInstance*) = nullptr;
-    void (*setUpType)(CharacterInstance*, int32_t) = nullptr;
-    // Items, AI script, temporary changes, change effect.
+    // Items, AI script, the slide test.
     void (*giveDefaultItems)(CharacterInstance*) = nullptr;
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
     void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
-    void (*endTempChange)(CharacterInstance*) = nullptr;
-    void (*spawnChangeEffect)(CharacterInstance*, int32_t) = nullptr;
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     GamePadState* (*allocPad)() = nullptr;
     void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
-    // Security: a door type's index (-1 unknown) and the game's progress switches.
-    int32_t (*doorTypeIndex)(const char* name) = nullptr;
+    // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
-    // Sound, screen fade, camera blends, switching hooks.
+    // Sound, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
-    float (*screenFadeLevel)() = nullptr;
-    void (*cameraBlend)(CharacterInstance*, float seconds) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
     void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
-    void (*selectItem)(CharacterInstance*) = nullptr;
-    // Whether the game's placement table holds the type.
-    int32_t (*typeIsPlaced)(int32_t type) = nullptr;
-    // Start points: the location query and the door manager's arrival steps.
-    void (*placeArrivals)() = nullptr;
 
-    // The frame: whether a scene zone is in view (null: every zone is), the
-    // current menu id (-1 none), the game object's acceptance of a player's character.
-    int32_t (*zoneInView)(int16_t zone) = nullptr;
-    int32_t (*currentMenu)() = nullptr;
-    // Whether the body is busy (its kept flag or an active contact): never throttled.
-    int32_t (*bodyBusy)(const CharacterInstance*) = nullptr;
-    // The action updates the control step hands to,
-    // the bookkeeping of a frame without a real update, and the mover and path moves.
+    // The action update the control step hands to.
     void (*actionUpdate)(CharacterInstance*) = nullptr;
-    void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
-    // Deadly terrain: the camera's blend state.
-    int32_t (*cameraBlendState)() = nullptr;
     // The world matrix of a character's mover (its placeable object); 0 without one.
     int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
     // Heart regeneration: events of a rate this frame.
     int32_t (*rateCount)(float perSecond) = nullptr;
 
-    // Awkward shapes: whether the character ignores a surface, the reference
-    // speed of its pushes, whether the last cast hit a loose object (a body of
-    // kind 1 with an attached object and without flag bit 5), and a blocker
+    // Awkward shapes: whether the character ignores a surface, and a blocker
     // body taken out of the physics world and put back.
     int32_t (*ignoresSurface)(const CharacterInstance*, int32_t surface) = nullptr;
-    float (*referenceSpeed)(const CharacterInstance*) = nullptr;
-    int32_t (*lastHitLooseObject)() = nullptr;
     void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
     // Surface particles: one particle of the water and ripple emitter, and the
     // contact sound at a point.
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
     // The frame's further steps: the level scene's zone holding a point (-1
-    // none), the first mode flag of plain play, the control record's timers,
-    // the door check and the door network's test, the frame phase (0..2, -1
-    // while the phase counters are not running), the game clock and its second
-    // clock in seconds, a marker shown this frame, and a tag between two characters.
+    // none), the door check and the door network's test, a marker shown this
+    // frame, and a tag between two characters.
     int16_t (*sceneZoneAt)(const float* point) = nullptr;
-    int32_t (*plainPlay)() = nullptr;
-    void (*padTimers)(GamePadState*) = nullptr;
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
-    int32_t (*framePhase)() = nullptr;
-    float (*gameClock)() = nullptr;
-    float (*secondClock)() = nullptr;
     void (*showMarker)(const struct CharMarkerRequest&) = nullptr;
     int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
     // The pose: the character system poses an instance (layer mask, world
     // matrix, evaluation, locators out, triggers) and answers its layer mask;
     // a special move that hides its victim; the vehicle's say on a rider's
-    // matrix; the dragbomb shrink; the type's pose
-    // callback; the attacker's locator for its victim (-1: the move does not
-    // place it); the item pass of a character's items; the start height probe.
+    // matrix; the dragbomb shrink; the start height probe.
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
     void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
-    void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
-    // Tilt: the action's hover height, and the grapple's point (0: none).
-    float (*actionHoverHeight)(const CharacterInstance*) = nullptr;
+    // Tilt: the grapple's point (0: none).
     int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
-    // Animation speed: whether the character pushes a block, the wheel speed
-    // of the vehicle it drives, the build, dig and carry rates, whether a
-    // magnet walk plays on a climb or hang.
-    int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
-    int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
+    // Animation speed: the build rate.
     float (*buildRate)(const CharacterInstance*) = nullptr;
-    float (*digRate)(const CharacterInstance*) = nullptr;
-    float (*carryRate)(const CharacterInstance*) = nullptr;
-    int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
 
     CharacterReleaseRoutines release;
 
@@ -192,5 +133,23 @@ struct CharacterServices {
 };
 
 extern CharacterServices gCharacterServices;
+
+// The neighbours' routines the characters call directly.
+// The attachment the definition gives, made and added to the instance.
+void CharInst_AddAttachmentFromDef(CharInst* instance, const CharAttachment* attachment);
+// The float of the global "Player2Active" message (null: none).
+float* Game_Player2ActiveValue();
+// After a switch or type change: the item being put away comes back out, else
+// the best item for the plain abilities is taken out.
+void Character_SelectSwitchItem(CharacterInstance* character);
+// Whether the extra of the game's list row is on (0 outside the list).
+int32_t Extras_RowIsOn(int32_t row);
+// The default game camera's eye; 0 without a camera.
+int32_t GameCam_DefaultEye(float* out);
+// The frame phase (0..2), -1 while the phase counters are not running.
+int32_t FramePhases_Current();
+// Whether the level scene's zone is in view.
+int32_t Zone_IsInView(int16_t zone);
+
 // The entries whose routines are linked: the table's start-up state.
 CharacterServices CharacterServices_Defaults();

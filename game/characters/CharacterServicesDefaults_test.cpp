@@ -110,10 +110,10 @@ TEST_F(CharacterServicesDefaultsTest, ExtraByIndexReadsTheGameList)
     list[1].on = 1;
     gExtras.list = list;
     gExtras.count = 2;
-    EXPECT_EQ(gCharacterServices.extraIsOn(0), 0);
-    EXPECT_EQ(gCharacterServices.extraIsOn(1), 1);
-    EXPECT_EQ(gCharacterServices.extraIsOn(2), 0);
-    EXPECT_EQ(gCharacterServices.extraIsOn(-1), 0);
+    EXPECT_EQ(Extras_RowIsOn(0), 0);
+    EXPECT_EQ(Extras_RowIsOn(1), 1);
+    EXPECT_EQ(Extras_RowIsOn(2), 0);
+    EXPECT_EQ(Extras_RowIsOn(-1), 0);
     gExtras = saved;
 }
 
@@ -161,25 +161,20 @@ TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
 
 // A type whose definition has real animation entries: idle, a walk, a build
 // with game data, idle variations of both stances, and one entry never loaded.
-// A tag or a switch blends the default game camera; the tag marker bobs on
-// the game's play clock; a character whose scene zone is out of view runs at
-// an eighth.
+// A tag or a switch blends the default game camera; a character whose scene
+// zone is out of view runs at an eighth.
 TEST_F(CharacterServicesDefaultsTest, ASwitchBlendsTheCameraAndAZoneOutOfViewThrottles)
 {
     Keep(gGameCamDefault);
-    Keep(gGameTimers);
     auto camera = std::make_unique<GameCamera>();
     *camera = GameCamera{};
     camera->mode = 1;
     CharacterInstance* c = Take();
     c->visible = 1;
     gGameCamDefault = camera.get();
-    gCharacterServices.cameraBlend(c, 1.0f);
+    GameCam_StartBlend(nullptr, 1.0f, 0.0f, 1);
     EXPECT_EQ(camera->blendStarted, 1);
     EXPECT_FLOAT_EQ(camera->blendDuration, 1.0f);
-
-    gGameTimers.play.time = 12.5f;
-    EXPECT_FLOAT_EQ(gCharacterServices.gameClock(), 12.5f);
 
     // A character whose scene zone the level's visibility table has out of view runs at an eighth.
     Keep(ZoneVisibilityTable);
@@ -209,9 +204,9 @@ TEST_F(CharacterServicesDefaultsTest, CharactersMeasureTheirCameraDistanceFromTh
     c->position[0] = c->position[1] = c->position[2] = 0.0f;
     gGameCamDefault = nullptr;
     float eye[3] = {};
-    EXPECT_EQ(gCharacterServices.defaultCameraPosition(eye), 0) << "no camera yet";
+    EXPECT_EQ(GameCam_DefaultEye(eye), 0) << "no camera yet";
     gGameCamDefault = camera.get();
-    ASSERT_EQ(gCharacterServices.defaultCameraPosition(eye), 1);
+    ASSERT_EQ(GameCam_DefaultEye(eye), 1);
     EXPECT_FLOAT_EQ(eye[2], -7.5f);
     Characters_UpdateCameraDistance();
     EXPECT_FLOAT_EQ(c->cameraDistance, 7.5f);
@@ -227,11 +222,11 @@ TEST_F(CharacterServicesDefaultsTest, APlacedTypeHasARecordInThePlacementTable)
     records[1].type = 40;
     gCollection.records = records;
     gCollection.count = 2;
-    EXPECT_EQ(gCharacterServices.typeIsPlaced(40), 1);
-    EXPECT_EQ(gCharacterServices.typeIsPlaced(13), 0);
+    EXPECT_EQ(IdTable28_Find(40), 1);
+    EXPECT_EQ(IdTable28_Find(13), -1);
     gCollection.records = nullptr;
     gCollection.count = 0;
-    EXPECT_EQ(gCharacterServices.typeIsPlaced(12), 0) << "no table";
+    EXPECT_EQ(IdTable28_Find(12), -1) << "no table";
 }
 
 class CharacterAnimDefaultsTest : public CharacterLevelTest {
@@ -784,8 +779,7 @@ protected:
 
 TEST_F(CharacterItemChoiceTest, TheItemBeingPutAwayComesBackOut)
 {
-    const auto selectItem = CharacterServices_Defaults().selectItem;
-    ASSERT_NE(selectItem, nullptr);
+    const auto selectItem = Character_SelectSwitchItem;
     sword_.type = &types_->records[0];
     ItemSlot* slot = Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0);
     ASSERT_NE(slot, nullptr);
@@ -809,7 +803,7 @@ namespace {
 TEST(CharacterLookMixing, ADonorsSlotReplacesOnlyThatSlotOfTheInstancesOwnTables)
 {
     const CharacterServices s = CharacterServices_Defaults();
-    ASSERT_TRUE(s.materialMap && s.setMaterial && s.attachDef && s.addAttachment);
+    ASSERT_TRUE(s.materialMap && s.setMaterial && s.attachDef);
     int32_t marks[4] = {};
     RYMTL* ownFirst = reinterpret_cast<RYMTL*>(&marks[0]);
     RYMTL* ownSecond = reinterpret_cast<RYMTL*>(&marks[1]);

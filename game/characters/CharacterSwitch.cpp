@@ -9,6 +9,9 @@
 #include "game/levels/Terrain.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "game/chartypes/CharCollection.h"
+#include "game/camera/GameCamera.h"
+#include "game/transitions/ScreenFade.h"
 
 SwitchState gSwitchState;
 
@@ -97,12 +100,11 @@ bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
     const CharListEntry* e = CharList_Entry(t);
     if (!p || !e)
         return false;
-    CharacterServices& s = gCharacterServices;
     const bool always = (p->switchFlags & kSwitchAlwaysSelectable) != 0;
     const bool withAll = (p->switchFlags & kSwitchWithAllCharacters) != 0;
     const bool bothAreas = gVehicleAreaFlag && gBonusAreaFlag;
     const bool inParty = InParty(t);
-    const bool placed = s.typeIsPlaced && s.typeIsPlaced(t);
+    const bool placed = IdTable28_Find(t) >= 0; // in the game's placement table
     if (!placed && p->unlockIndex >= 0 && !always && !(bothAreas && AllCharactersExtra() && withAll))
         return false;
     if (!VehicleAreaAllows(c, e, p, withAll))
@@ -113,14 +115,14 @@ bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
         if (!(player && AllCharactersExtra()))
             return false;
     } else if (!bothAreas) {
-        const bool available = placed && s.typeIsAvailable && s.typeIsAvailable(t, -1, 1) == 1;
+        const bool available = placed && gCharacterServices.typeIsAvailable && gCharacterServices.typeIsAvailable(t, -1, 1) == 1;
         if ((player || placed) ? !(always || available) : !always)
             return false;
     }
     const float floor = c->groundHeight, ceiling = c->groundProbes[1];
     if (floor != kNoGround && ceiling != kNoGround && e->top - e->bottom >= ceiling - floor) {
-        if (s.playSound)
-            s.playSound(kSoundNoRoom, c->centre);
+        if (gCharacterServices.playSound)
+            gCharacterServices.playSound(kSoundNoRoom, c->centre);
         return false;
     }
     return true;
@@ -132,10 +134,9 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
 {
     if (!c || !c->record || !c->entry)
         return;
-    CharacterServices& s = gCharacterServices;
     const CharacterParams* own = ParamsOf(c->typeId);
     const uint32_t flags = own ? own->switchFlags : 0;
-    if (gCharacterLevel.doorStartLevel || (s.screenFadeLevel && s.screenFadeLevel() != 0.0f) ||
+    if (gCharacterLevel.doorStartLevel || ScreenFade_CurrentLevel() != 0.0f ||
         c->typeBlock.controller || (flags & kSwitchNever) || Busy(c) ||
         (ActionType_Get(c->typeBlock.action.id) && (ActionType_Get(c->typeBlock.action.id)->flags & kActionNoSwitch)) ||
         (gSwitchState.restriction && !gSwitchState.freePlay && gBuilderMode == 0) ||
@@ -180,16 +181,16 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         }
     }
     const int32_t previous = direction < 0 ? 1 : 0;
-    if (s.preSwitchHook && s.preSwitchHook(c, previous, playSound)) {
+    if (gCharacterServices.preSwitchHook && gCharacterServices.preSwitchHook(c, previous, playSound)) {
         MarkHint(player);
         return;
     }
 
-    if (!s.nextRecord)
+    if (!gCharacterServices.nextRecord)
         return;
     CharRecord* found = nullptr;
-    for (CharRecord* r = s.nextRecord(c->record, direction < 0 ? -1 : 1); r && r != c->record;
-         r = s.nextRecord(r, direction < 0 ? -1 : 1))
+    for (CharRecord* r = gCharacterServices.nextRecord(c->record, direction < 0 ? -1 : 1); r && r != c->record;
+         r = gCharacterServices.nextRecord(r, direction < 0 ? -1 : 1))
         if (Valid(c, r, player)) {
             found = r;
             break;
@@ -199,8 +200,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
 
     const float timer = t.switchRepeat;
     MarkHint(player);
-    if (player && !gVehicleAreaFlag && s.cameraBlend)
-        s.cameraBlend(c, 1.0f);
+    if (player && !gVehicleAreaFlag)
+        GameCam_StartBlend(nullptr, 1.0f, 0.0f, 1);
     // A grapple goes on through the change for a type that keeps it.
     const CharListEntry* target = CharList_Entry(found->id);
     const bool keepGrapple = InAction(c, gFixedActions.grapple) && target && (target->kindFlags & kEntryKeepsGrapple);
@@ -210,16 +211,15 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     if (!Character_ChangeType(c, found->id, oldType))
         return;
     Players_RecordCurrentTypes(&gPlayerTable, 0);
-    if (s.postSwitchHook)
-        s.postSwitchHook(c, oldType, previous);
-    if (s.selectItem)
-        s.selectItem(c);
+    if (gCharacterServices.postSwitchHook)
+        gCharacterServices.postSwitchHook(c, oldType, previous);
+    Character_SelectSwitchItem(c);
     // Switching in the air holds no vertical velocity.
     if (!wasOnGround)
         c->typeBlock.verticalHold = 0.0f;
     if (keepGrapple)
         c->typeBlock.action = grapple;
     c->typeBlock.switchRepeat = timer;
-    if (playSound && s.playSound)
-        s.playSound(previous ? kSoundSwitchPrevious : kSoundSwitchNext, c->centre);
+    if (playSound && gCharacterServices.playSound)
+        gCharacterServices.playSound(previous ? kSoundSwitchPrevious : kSoundSwitchNext, c->centre);
 }

@@ -17,7 +17,6 @@ protected:
     {
         CharacterMakeTest::SetUp();
         self = this;
-        gCharacterServices.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
         gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++self->effects; };
         TempChange_ClearAll();
         savedFrame = Game_FrameTime;

@@ -10,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "game/camera/GameCamera.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "physics/Agent.h"
@@ -144,6 +145,19 @@ protected:
         return c;
     }
 
+    // The default game camera with its eye at the point, the game's until the test ends.
+    GameCamera* DefaultCameraAt(float x, float y, float z)
+    {
+        if (!camera_) {
+            camera_ = std::make_unique<GameCamera>();
+            *camera_ = GameCamera{};
+            Keep(gGameCamDefault);
+        }
+        camera_->eye[0] = x, camera_->eye[1] = y, camera_->eye[2] = z;
+        gGameCamDefault = camera_.get();
+        return camera_.get();
+    }
+
     // A split screen of two views, installed as the framework's until the test ends.
     VirtualSplitScreen* SplitInTwo()
     {
@@ -174,6 +188,7 @@ protected:
 
 private:
     std::unique_ptr<VirtualSplitScreen> split_;
+    std::unique_ptr<GameCamera> camera_;
 };
 
 } // namespace chartest

@@ -12,6 +12,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
+#include "game/characters/CharacterQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,7 @@ bool NearGround(const CharacterInstance* c)
 float HoverHeight(const CharacterInstance* c, const CharacterParams* p)
 {
     if (p && (p->tiltFlags & kTiltActionHover))
-        return gCharacterServices.actionHoverHeight ? gCharacterServices.actionHoverHeight(c) : 0.0f;
+        return Character_GetHoverHeight(c, nullptr);
     return c->hoverHeight;
 }
 

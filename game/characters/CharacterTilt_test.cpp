@@ -185,7 +185,6 @@ TEST_F(CharacterTiltTest, AGrappleLeansTowardsItsPointAndAHoverMarkKeepsItsFixed
     // ground its type may level it out.
     params[1].traits = kTypeSlopeTilt;
     params[1].tiltFlags = kTiltActionHover | kTiltHoverMarkDrops;
-    gCharacterServices.actionHoverHeight = [](const CharacterInstance*) { return 0.5f; };
     CharacterInstance* h = Walker(kTypeSlopeTilt, 0.0f, 0.0f);
     h->entry = &entries[1];
     h->hoverHeight = 0.5f;
@@ -316,10 +315,7 @@ TEST_F(HoverHeightTest, APushIsMeasuredAgainstTwoThirdsOfTheRunSpeedWithoutItsAn
     EXPECT_FLOAT_EQ(Character_GetReferenceSpeed(first), 2.0f);
     first->entry = nullptr;
     EXPECT_FLOAT_EQ(Character_GetReferenceSpeed(first), 0.0f);
-    // The start-up's services hand both to the tilt and the awkward shapes.
-    const CharacterServices s = CharacterServices_Defaults();
     first->entry = &entries[0];
-    EXPECT_FLOAT_EQ(s.referenceSpeed(first), 2.0f);
     first->liftOverride = 0.75f;
-    EXPECT_FLOAT_EQ(s.actionHoverHeight(first), 0.75f);
+    EXPECT_FLOAT_EQ(Character_GetHoverHeight(first, nullptr), 0.75f) << "a lift override is the hover height";
 }

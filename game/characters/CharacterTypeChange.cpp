@@ -16,6 +16,8 @@
 #include "game/basics/GameRandom.h"
 #include "physics/Entity.h"
 #include "physics/KineCharacterApi.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/characters/CharacterTempChange.h"
 
 #include <algorithm>
 
@@ -108,11 +110,10 @@ void Character_ResetTypeState(CharacterInstance* c, int32_t keepExtras)
     c->flags4556 &= ~Range(12, 14);
     Put(c->flags4760, 0x8u, (entryFlags & kEntryOnlyActiveWhenTakenOver) != 0);
 
-    if (c->tempChange && gCharacterServices.endTempChange)
-        gCharacterServices.endTempChange(c);
+    if (c->tempChange)
+        Character_EndTempChange(c, 0);
     Character_UpdateCentrePoint(c);
-    if (gCharacterServices.resetHook)
-        gCharacterServices.resetHook(c);
+    // The game gives no character reset hook to call here.
 }
 
 void Character_ResetActionState2(CharacterInstance* c)
@@ -152,16 +153,15 @@ void Character_ResetIdle(CharacterInstance* c)
 {
     if (!c)
         return;
-    CharacterServices& s = gCharacterServices;
-    if (s.setDefaultActions)
-        s.setDefaultActions(c, 1);
+    if (gCharacterServices.setDefaultActions)
+        gCharacterServices.setDefaultActions(c, 1);
     Character_ResetActionState2(c);
     c->typeBlock.switchRepeat = 1.0f;
     c->flags4536 |= 1u << 15;
 
     Character_SetIdle(c, 2, c->baseIdle);
     const CharDefinition* d = c->record ? c->record->definition : nullptr;
-    const bool hasBase = s.hasAnim && d && s.hasAnim(d, c->baseIdle);
+    const bool hasBase = d && CharDef_HasAnim(d, c->baseIdle);
     Character_SetAnimNow(c, hasBase ? c->baseIdle : -1, 1);
 
     c->previousOnGround = 0;
@@ -189,16 +189,14 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     CharRecord* record = Character_LoadedRecord(newType);
     if (!record)
         return 0;
-    CharacterServices& s = gCharacterServices;
 
     int32_t ended = 0;
     if (c->tempChange) {
-        if (s.endTempChange)
-            s.endTempChange(c);
+        Character_EndTempChange(c, 0);
         c->tempChange = nullptr;
         ended = 1;
-    } else if (!gVehicleAreaFlag && s.spawnChangeEffect) {
-        s.spawnChangeEffect(c, 0);
+    } else if (!gVehicleAreaFlag) {
+        Character_SpawnChangeEffect(c, nullptr);
     }
 
     const int16_t oldAction = c->typeBlock.action.id;
@@ -212,18 +210,17 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     c->entry = CharList_Entry(newType);
     CharacterParams* p = ParamsOf(c);
 
-    if (c->animation.instance && s.releaseCharInst)
-        s.releaseCharInst(c->animation.instance);
-    c->animation.instance = record->definition && s.createCharInst ? s.createCharInst(record->definition, c) : nullptr;
+    if (c->animation.instance && gCharacterServices.releaseCharInst)
+        gCharacterServices.releaseCharInst(c->animation.instance);
+    c->animation.instance = record->definition && gCharacterServices.createCharInst ? gCharacterServices.createCharInst(record->definition, c) : nullptr;
     for (CharInst*& extra : c->extraAnim) {
-        if (extra && s.releaseCharInst)
-            s.releaseCharInst(extra);
+        if (extra && gCharacterServices.releaseCharInst)
+            gCharacterServices.releaseCharInst(extra);
         extra = nullptr;
     }
     c->extraAnimCount = 0;
 
-    if (s.typeHook)
-        s.typeHook(c);
+    // The game gives no character-type, per-type set-up or reset hook to call in a type change.
     c->typeName = c->entry->name;
     c->typeId = record->id >= 0 ? record->id : static_cast<int16_t>(newType);
     c->typeBlock.standOn = nullptr;
@@ -231,17 +228,13 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
 
     const uint32_t movement = c->flags4536;
     Character_ResetTypeState(c, ended);
-    if (s.setUpType)
-        s.setUpType(c, 1);
     Character_RemoveItems(c, 1, 1, 1, 0, 0);
-    if (s.giveDefaultItems)
-        s.giveDefaultItems(c);
-    if (s.resetHook)
-        s.resetHook(c);
+    if (gCharacterServices.giveDefaultItems)
+        gCharacterServices.giveDefaultItems(c);
 
     Put(c->flags4536, 1u << 29, (movement & (1u << 29)) != 0);
     c->lifeScale = 1.0f;
-    c->layerMask = s.defaultLayerMask ? s.defaultLayerMask(record->definition) : 1u;
+    c->layerMask = gCharacterServices.defaultLayerMask ? gCharacterServices.defaultLayerMask(record->definition) : 1u;
     c->typeBlock.shieldHitPoints = p ? p->shieldHitPoints : 0;
     c->typeBlock.playerHealth = 4;
 
@@ -282,7 +275,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
         c->velocity[1] = oldVelocity[1];
     else
         c->typeBlock.verticalHold = 0.2f;
-    if (FixedAction_Is(oldAction, gFixedActions.slide) && s.canKeepSliding && s.canKeepSliding(c)) {
+    if (FixedAction_Is(oldAction, gFixedActions.slide) && gCharacterServices.canKeepSliding && gCharacterServices.canKeepSliding(c)) {
         c->velocity[0] = oldVelocity[0];
         c->velocity[2] = oldVelocity[2];
     }
@@ -295,8 +288,8 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     if (Has(p, kTypeCrowd))
         c->layerMask = Character_CrowdLayers();
     Put(c->sideFlags, 0x20000u, Has(p, kTypeGhost));
-    if (!Has(p, kTypeVehicle) && s.selectItem)
-        s.selectItem(c);
+    if (!Has(p, kTypeVehicle))
+        Character_SelectSwitchItem(c);
     Character_UpdateSecurityAccess(c);
     return 1;
 }

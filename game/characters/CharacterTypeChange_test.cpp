@@ -60,7 +60,10 @@ TEST_F(CharacterTypeChangeTest, ChangeEffectOnlyForAPlainChangeOutsideVehicleAre
     EXPECT_EQ(c->typeId, 1);
     EXPECT_EQ(c->entry, &world.entries[1]);
 
+    // A temporary change in force whose own ending is counted.
     TempChange pending;
+    pending.active = 1;
+    pending.endHook = [](CharacterInstance*, int32_t) { ++chartest::World()->tempEnds; };
     c->tempChange = &pending;
     EXPECT_EQ(Character_ChangeType(c, 2, 1), 1);
     EXPECT_EQ(world.changeEffects, 1);

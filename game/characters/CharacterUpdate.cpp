@@ -33,6 +33,11 @@
 #include "game/actions/TakeOver.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "game/app/PlayModes.h"
+#include "game/hud/GameTimers.h"
+#include "game/controls/GamePads.h"
+#include "game/camera/GameCamera.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,15 +256,13 @@ void RegenerateHearts(CharacterInstance* c)
 // follow along only in plain play.
 void SwitchStep(CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
     GamePadState* pad = c->typeBlock.control;
     if (Character_IsPlayerControlled(c)) {
         if (!pad || !pad->enginePad)
             return;
-        if (s.padTimers)
-            s.padTimers(pad);
+        PadTimers_Update(&pad->timers);
         Character_SwitchCharacter(c, 0, 1);
-    } else if (s.plainPlay && s.plainPlay()) {
+    } else if (gPlayState.freePlay) {
         Character_SwitchCharacter(c, 0, 0);
     }
 }
@@ -301,9 +304,8 @@ void MovementPass()
         if (Live(c) && AIControlled(c)) {
             if (!(c->flags4544 & 0x400000u)) {
                 if (!Updated(c)) {
-                    // Between real updates a throttled character coasts on its velocity.
-                    if (gCharacterServices.actionFrameUpdate)
-                        gCharacterServices.actionFrameUpdate(c);
+                    // Between real updates a throttled character coasts on its velocity: no
+                    // bookkeeping of its own runs for the skipped frame.
                     if (!(c->sideFlags & kCharInert)) {
                         const float p[3] = {c->position[0] + c->velocity[0] * dt, c->position[1] + c->velocity[1] * dt,
                                             c->position[2] + c->velocity[2] * dt};
@@ -328,10 +330,9 @@ void MovementPass()
 // bit of the player mask; never while the screen fades.
 void AskGameObject(CharacterInstance* c, int32_t slot)
 {
-    const CharacterServices& s = gCharacterServices;
-    if (!Character_IsPlayerControlled(c) || (s.screenFadeLevel && s.screenFadeLevel() != 0.0f))
+    if (!Character_IsPlayerControlled(c) || ScreenFade_CurrentLevel() != 0.0f)
         return;
-    if (s.gameObjectAccepts && s.gameObjectAccepts(c))
+    if (gCharacterServices.gameObjectAccepts && gCharacterServices.gameObjectAccepts(c))
         gPlayerAcceptMask |= 1u << slot;
 }
 
@@ -396,8 +397,7 @@ uint8_t DividerAt(const CharacterParams* p, const float* centre, const float* ca
 
 uint8_t Character_ThrottleDivider(const CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
-    const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
+    const bool inView = c->sceneZone < 0 || Zone_IsInView(c->sceneZone);
     if (!inView || !c->visible)
         return 8;
     const CharacterParams* p = ParamsOf(c);
@@ -415,7 +415,7 @@ uint8_t Character_ThrottleDivider(const CharacterInstance* c)
         return divider ? divider : 1;
     }
     float camera[3];
-    if (!s.defaultCameraPosition || !s.defaultCameraPosition(camera))
+    if (!GameCam_DefaultEye(camera))
         return 1;
     return DividerAt(p, c->centre, camera);
 }
@@ -436,10 +436,10 @@ void Characters_ThrottlePass()
         const ActionType* action = Character_ActionType(c);
         const CharacterInstance* ctl = c->typeBlock.controller;
         const bool takenOver = ctl && FixedAction_Is(ctl->typeBlock.action.id, gFixedActions.beenTakenOver);
+        // The physics gives no body's busy state, so a body never holds off throttling.
         const bool candidate = AIControlled(c) && !(c->flags4564 & 0x2000) && !(c->sched & kCharNeverThrottled) &&
                                !(action && (action->flags & kActionNoThrottle)) && !c->standingOnBody &&
                                c->framesSinceCreation[0] >= kFullRateFrames &&
-                               !(c->body && gCharacterServices.bodyBusy && gCharacterServices.bodyBusy(c)) &&
                                !takenOver && c->onGround;
         const uint8_t divider = candidate ? Character_ThrottleDivider(c) : 1;
         c->updateDivider = divider;
@@ -494,7 +494,6 @@ constexpr uint8_t kNoTagByte = 0x2; // byte +1501 bit 1
 constexpr uint32_t kTagWanted = 0x2; // +3804 bit 1
 constexpr int32_t kSoundTag = 53;
 
-float Clock(float (*clock)()) { return clock ? clock() : 0.0f; }
 
 float Wave(float seconds, float period, float phase) { return std::sin((seconds / period + phase) * kTwoPi); }
 
@@ -512,13 +511,13 @@ void TagMarker(CharacterInstance* c, const CharacterParams* p)
     const float* point = c->topPoint;
     if (Character_HasLocator(c, p->markerLocator) && (c->typeBlock.flags3804 & kCharLocatorsCached))
         point = &c->typeBlock.locators[p->markerLocator][12];
-    const float t = Clock(gCharacterServices.gameClock);
+    const float t = gGameTimers.play.time;
     const float phase = static_cast<float>(c->index % 8) / 8.0f;
     const float a = 0.05f * c->halfWidth;
     r.position[0] = point[0] + a * Wave(t, 1.5f, phase);
     r.position[1] = point[1] + std::max(0.21f, c->halfHeight) + 0.75f * a * Wave(t, 1.174f, phase);
     r.position[2] = point[2] + a * Wave(t, 1.259f, phase);
-    const float alpha = (Wave(Clock(gCharacterServices.secondClock), 0.5f, 0.0f) * 24.0f + 104.0f) * c->typeBlock.tagFade;
+    const float alpha = (Wave(gGameTimers.free.time, 0.5f, 0.0f) * 24.0f + 104.0f) * c->typeBlock.tagFade;
     r.alpha = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f));
     Show(r);
 }
@@ -532,29 +531,28 @@ bool Taggable(const CharacterInstance* c)
 
 void Characters_ExtrasPass()
 {
-    const CharacterServices& s = gCharacterServices;
     const float dt = Game_FrameTime;
-    const int32_t phase = s.framePhase ? s.framePhase() : -1;
+    const int32_t phase = FramePhases_Current();
     const int32_t phaseStart = phase < 0 ? 0 : phase * gCharacterCount / 3;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
         if (!(c->stateFlags & kCharInUse))
             continue;
-        if (s.canUseDoors && s.testDoors && s.canUseDoors(c))
-            s.testDoors(c);
+        if (gCharacterServices.canUseDoors && gCharacterServices.testDoors && gCharacterServices.canUseDoors(c))
+            gCharacterServices.testDoors(c);
         // The next door test starts where this one left the character (a door may have moved it).
         for (int32_t k = 0; k < 3; ++k)
             c->doorFrom[k] = c->position[k];
         c->doorFromSet = 1;
         Character_CollectPickups(gCurrentWorld, c);
-        const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
+        const bool inView = c->sceneZone < 0 || Zone_IsInView(c->sceneZone);
         if (inView && Live(c)) {
             const float target = (c->typeBlock.flags3804 & kTagWanted) ? 1.0f : 0.0f;
             c->typeBlock.tagFade = Math_Approach(c->typeBlock.tagFade, target, 2.0f * dt);
             if (c->visible) {
                 const CharacterParams* p = ParamsOf(c);
-                if (i >= phaseStart && s.sampleLighting) {
-                    s.sampleLighting(c->position, c);
+                if (i >= phaseStart && gCharacterServices.sampleLighting) {
+                    gCharacterServices.sampleLighting(c->position, c);
                     CharacterLighting_Blend(&c->lighting,
                                             Character_IsHighAboveGround(c->position[1], c->groundHeight,
                                                                         p ? p->flags : 0));
@@ -585,8 +583,7 @@ void Characters_TagStep()
     if (present && r.first != r.second && gCharacterServices.tryTag && gCharacterServices.tryTag(r.first, r.second)) {
         if (gCharacterServices.playSound)
             gCharacterServices.playSound(kSoundTag, r.first->centre);
-        if (gCharacterServices.cameraBlend)
-            gCharacterServices.cameraBlend(nullptr, 0.5f);
+        GameCam_StartBlend(nullptr, 0.5f, 0.0f, 1);
         Players_RecordCurrentTypes(&gPlayerTable, 0);
         r.first->typeBlock.timer3300 = 2.0f;
         r.second->typeBlock.timer3300 = 2.0f;
@@ -604,7 +601,7 @@ void Characters_ShowPlayerMarkers()
         anyPlayer = anyPlayer || (PlayerSlots[slot] && Character_IsPlayerControlled(PlayerSlots[slot]));
     if (!anyPlayer)
         return;
-    const float alpha = 80.0f + 48.0f * Wave(Clock(gCharacterServices.secondClock), 0.5f, 0.0f);
+    const float alpha = 80.0f + 48.0f * Wave(gGameTimers.free.time, 0.5f, 0.0f);
     for (int32_t slot = 0; slot < count; ++slot) {
         const CharacterInstance* c = PlayerSlots[slot];
         if (!c || (c->stateFlags >> 24))

@@ -11,12 +11,16 @@
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "game/levels/ZoneVisibility.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,8 +30,12 @@ using chartest::Calls;
 using chartest::CharacterLevelTest;
 
 uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
-int32_t gInView = 1;
-float gCamera[3] = {0.0f, 0.0f, 0.0f};
+// The level's visibility table over the zones the characters stand in, each
+// zone seen or not.
+uint8_t gZonesSeen[16];
+void SetInView(uint8_t seen) { std::fill(std::begin(gZonesSeen), std::end(gZonesSeen), seen); }
+// The default game camera's eye.
+float* gCamera = nullptr;
 
 class CharacterUpdateTest : public CharacterLevelTest {
 protected:
@@ -42,19 +50,16 @@ protected:
         Keep(gCharacterWobble);
         Keep(gCharacterWobbleTarget);
         gFrame = 0;
-        gInView = 1;
-        gCamera[0] = 100.0f;
+        SetInView(1);
         // The game's frame counter is the framework's.
         Keep(gGameFramework);
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
-        gCharacterServices.zoneInView = [](int16_t) { return gInView; };
-        gCharacterServices.defaultCameraPosition = [](float* out) {
-            out[0] = gCamera[0];
-            out[1] = gCamera[1];
-            out[2] = gCamera[2];
-            return 1;
-        };
+        Keep(ZoneVisibilityTable);
+        Keep(ZoneVisibilityCount);
+        ZoneVisibilityTable = gZonesSeen;
+        ZoneVisibilityCount = 16;
+        gCamera = DefaultCameraAt(100.0f, 0.0f, 0.0f)->eye;
         Game_FrameTime = 1.0f / 60.0f;
     }
 
@@ -79,7 +84,7 @@ protected:
 
 TEST_F(CharacterUpdateTest, FreshAndAirborneCharactersAreNeverThrottled)
 {
-    gInView = 0; // would give divider 8
+    SetInView(0); // would give divider 8
     CharacterInstance* fresh = Walker();
     fresh->framesSinceCreation[0] = 0;
     CharacterInstance* flying = Walker();
@@ -105,7 +110,7 @@ TEST_F(CharacterUpdateTest, DividerComesFromViewDrawingAndTheDistanceTable)
     params[0].tbDivider[1] = 2;
     struct Case {
         float cameraX;
-        int32_t inView;
+        uint8_t inView;
         uint8_t drawn;
         uint8_t divider;
     } cases[] = {
@@ -117,14 +122,14 @@ TEST_F(CharacterUpdateTest, DividerComesFromViewDrawingAndTheDistanceTable)
     };
     for (const Case& k : cases) {
         gCamera[0] = k.cameraX;
-        gInView = k.inView;
+        SetInView(k.inView);
         c->visible = k.drawn;
         EXPECT_EQ(Character_ThrottleDivider(c), k.divider) << k.cameraX << " " << k.inView << " " << int(k.drawn);
     }
     // A divider byte of 0 ends the table at full rate.
     params[0].tbDivider[0] = 0;
     gCamera[0] = 100.0f;
-    gInView = 1;
+    SetInView(1);
     c->visible = 1;
     EXPECT_EQ(Character_ThrottleDivider(c), 1);
 }
@@ -270,14 +275,21 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
     EXPECT_FLOAT_EQ(gPlayerZoneValue, 5.0f);
 }
 
+// A transition held at its cover level.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
+
 TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersOnlyWithoutAFade)
 {
     Keep(gPlayerAcceptMask);
-    static float fade;
-    fade = 0.0f;
+    HeldFade held; // the current transition, at its cover level
+    float& fade = held.level;
+    Keep(gScreenFadeCurrent);
+    gScreenFadeCurrent = &held;
     static std::vector<CharacterInstance*> asked;
     asked.clear();
-    gCharacterServices.screenFadeLevel = [] { return fade; };
     gCharacterServices.gameObjectAccepts = [](CharacterInstance* c) {
         asked.push_back(c);
         return int32_t(c->index != 0); // the first player is refused
@@ -418,10 +430,10 @@ TEST_F(CharacterFrameStepsTest, TheExtrasPassKeepsAPlayerInsideTheSharedView)
 
 TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
 {
-    static float gClock;
+    Keep(gGameTimers);
+    float& gClock = gGameTimers.play.time;
     gClock = 0.0f;
-    gCharacterServices.gameClock = [] { return gClock; };
-    gCharacterServices.secondClock = [] { return 0.0f; };
+    gGameTimers.free.time = 0.0f;
     params[0].tagFlags = kTagCanTakeOver;
     CharacterInstance* c = Live();
     c->halfWidth = 0.4f;
@@ -467,8 +479,6 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondCloc
     ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
     const CharacterServices game = CharacterServices_Defaults();
     gCharacterServices.showMarker = game.showMarker;
-    gCharacterServices.secondClock = game.secondClock;
-    gCharacterServices.gameClock = game.gameClock;
     params[0].tagFlags = kTagCanTakeOver;
     CharacterInstance* c = Live();
     c->typeBlock.flags3804 |= 0x2u;
@@ -499,23 +509,22 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondCloc
 
 TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)
 {
-    static int32_t gPhase;
-    gPhase = 0;
+    Keep(gFramePhases);
     static std::vector<int32_t> sampled;
     sampled.clear();
-    gCharacterServices.framePhase = [] { return gPhase; };
     gCharacterServices.sampleLighting = [](const float*, CharacterInstance* c) { sampled.push_back(c->index); };
     gCharacterServices.canUseDoors = [](const CharacterInstance* c) -> int32_t { return c->index == 1; };
     gCharacterServices.testDoors = [](CharacterInstance* c) { Calls().push_back("doors " + std::to_string(c->index)); };
     for (int32_t i = 0; i < 6; ++i)
         Live();
     gCharacterInstances[4].visible = 0; // not drawn: no sample
-    gPhase = 2; // from 2 x 6 / 3 = 4 on
+    gFramePhases.started = 1;
+    gFramePhases.phase3 = 2; // from 2 x 6 / 3 = 4 on
     Characters_ExtrasPass();
     EXPECT_EQ(sampled, (std::vector<int32_t>{5}));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"doors 1"}));
     sampled.clear();
-    gCharacterServices.framePhase = nullptr; // counters not running: everyone
+    gFramePhases.started = 0; // counters not running: everyone
     Characters_ExtrasPass();
     EXPECT_EQ(sampled, (std::vector<int32_t>{0, 1, 2, 3, 5}));
 }
@@ -639,9 +648,8 @@ TEST_F(CharacterFrameStepsTest, TheDistanceFadeAndTheLayerMaskFollowEachFrame)
 
 namespace {
 
-TEST_F(CharacterFrameStepsTest, APlayerOnAPadRunsItsPadTimersBeforeTheSwitchStep)
+TEST_F(CharacterFrameStepsTest, APlayerOnAPadRunsItsPadTimers)
 {
-    gCharacterServices.padTimers = [](GamePadState*) { Calls().push_back("pad timers"); };
     CharacterInstance* c = Live();
     c->sideFlags &= ~kCharAIControlled;
     c->stateFlags |= kCharPlayerControlled;
@@ -649,11 +657,14 @@ TEST_F(CharacterFrameStepsTest, APlayerOnAPadRunsItsPadTimersBeforeTheSwitchStep
     const EnginePadSticks sticks;
     c->typeBlock.control = &pad;
     PlayerSlots[0] = c;
+    pad.timers.frames = 3;
+    pad.timers.timer1 = 1.0f;
     Frame();
-    EXPECT_TRUE(Calls().empty()) << "a pad record without a pad";
+    EXPECT_EQ(pad.timers.frames, 3u) << "a pad record without a pad";
     pad.enginePad = &sticks;
     Frame();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"pad timers"}));
+    EXPECT_EQ(pad.timers.frames, 2u);
+    EXPECT_FLOAT_EQ(pad.timers.timer1, 1.0f - Game_FrameTime);
 }
 
 } // namespace

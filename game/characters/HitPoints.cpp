@@ -5,6 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
+#include "game/controls/GamePads.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ constexpr float kLaunchFull = 3.0f;
 
 bool ExtraHeartsOn()
 {
-    return gExtraHeartsExtra >= 0 && gCharacterServices.extraIsOn && gCharacterServices.extraIsOn(gExtraHeartsExtra);
+    return gExtraHeartsExtra >= 0 && Extras_RowIsOn(gExtraHeartsExtra);
 }
 
 int32_t CurrentHeartMax() { return ExtraHeartsOn() ? gExtraHeartMax : gNormalHeartMax; }
@@ -87,8 +88,8 @@ void HeartText_Rumble(uint8_t owner)
     if (owner <= 1) {
         if (gCharacterServices.rumblePlayer)
             gCharacterServices.rumblePlayer(owner, 1);
-    } else if (gCharacterServices.rumbleAll) {
-        gCharacterServices.rumbleAll();
+    } else {
+        GamePad_RumbleAllPlayers(0.0f, 0.0f, 1);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/HitPoints.h"
+#include "game/extras/Extras.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ protected:
         static std::vector<HeartTextRequest> r;
         return r;
     }
-    static int32_t& extraOn()
-    {
-        static int32_t on = 0;
-        return on;
-    }
     void InstallHud()
     {
         gCharacterServices.heartEffectStart = [](const float*, float, float, int32_t, void*) { return 2; };
@@ -35,7 +31,6 @@ protected:
         gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) {
             Calls().push_back("rumble " + std::to_string(player) + " " + std::to_string(frames));
         };
-        gCharacterServices.rumbleAll = [] { Calls().push_back("rumble all"); };
     }
 };
 
@@ -54,8 +49,13 @@ TEST_F(HitPointsTest, SetHitPointsIsLimitedAboveOnly)
 TEST_F(HitPointsTest, ExtraHeartsScaleUpAndCapDown)
 {
     gExtraHeartsExtra = 7;
-    extraOn() = 1;
-    gCharacterServices.extraIsOn = [](int32_t i) { return i == 7 ? extraOn() : 0; };
+    // The game's extras list: row 7 is the extra-hearts extra.
+    Keep(gExtras);
+    ExtraRecord rows[8];
+    gExtras.list = rows;
+    gExtras.count = 8;
+    uint8_t& extraOn = rows[7].on;
+    extraOn = 1;
     CharacterInstance* p = Take();
     p->playerIndex = 0;
     PlayerSlots[0] = p;
@@ -73,7 +73,7 @@ TEST_F(HitPointsTest, ExtraHeartsScaleUpAndCapDown)
     EXPECT_EQ(Character_GetMaxHitPoints(p), 6);
     EXPECT_EQ(Player_MaxHitPoints(Take()), 4); // a non-player keeps the normal maximum
 
-    extraOn() = 0;
+    extraOn = 0;
     Players_ApplyHeartLimit();
     EXPECT_EQ(p->hitPoints, 3);
     EXPECT_EQ(p->maxHitPoints, 4);

@@ -452,7 +452,7 @@ TEST_F(LevelScriptsTest, OnlyWhenTakenOverTypesStartDeactivated)
     world.entries[1].entryFlags = kEntryOnlyActiveWhenTakenOver;
     for (bool hasAnim : {false, true}) {
         if (hasAnim)
-            world.types[1].anims[67] = CharAnimInfo{};
+            chartest::DeclareAnim(1, 67, CharAnimInfo{});
         CharacterInstance* c = Take();
         c->stateFlags |= kCharStateMask;
         c->typeId = 1;

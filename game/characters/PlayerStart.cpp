@@ -6,6 +6,7 @@
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryspline.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/gizmos/GizmoDoorGame.h"
 
 #include <cmath>
 #include <cstring>
@@ -92,8 +93,7 @@ void Players_SetStartPoints(WorldInfo* world, const float* a, const float* b, co
             SetName(gDoorArrival.arrivalName, src.arrival->name);
         }
     }
-    if (gCharacterServices.placeArrivals)
-        gCharacterServices.placeArrivals();
+    Doors_PlaceArrivals();
 
     if (a) {
         for (int32_t i = 0; i < kMaxPlayers; ++i) {

@@ -9,6 +9,7 @@
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/chartypes/CharRecords.h"
 
 #include <cstring>
 #include <new>
@@ -155,9 +156,8 @@ void Players_UpdateFocus()
     } else {
         PlayerFocus1 = nullptr;
     }
-    if (gCharacterServices.player2Active)
-        if (float* value = gCharacterServices.player2Active())
-            *value = PlayerFocus2 ? 1.0f : 0.0f;
+    if (float* value = Game_Player2ActiveValue())
+        *value = PlayerFocus2 ? 1.0f : 0.0f;
 }
 
 void Players_UpdateMainCharacters() { Players_UpdateFocus(); }
@@ -316,9 +316,9 @@ int32_t CharType_CanTarget(int32_t typeId)
         return 0;
     if (f & (0x8u | 0x80u | 0x40000u))
         return 1;
-    if (gTargetingAnimation && gCurrentWorld && gCharacterServices.hasAnim) {
+    if (gTargetingAnimation && gCurrentWorld) {
         const CharRecord* r = CharTable_FindRecord(nullptr, nullptr, typeId);
-        return r && gCharacterServices.hasAnim(r->definition, gTargetingAnimation) ? 1 : 0;
+        return r && CharDef_HasAnim(r->definition, gTargetingAnimation) ? 1 : 0;
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/chartypes/CharCollection.h"
+#include "game/transitions/ScreenFade.h"
 
 #include <memory>
 #include <vector>
@@ -518,19 +520,34 @@ TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)
         p.switchFlags = 0;
     }
     world.params[1].switchFlags = kSwitchAlwaysSelectable; // the own type may switch
-    gCharacterServices.typeIsPlaced = [](int32_t t) -> int32_t { return t == 3; };
+    // Type 3 alone has a record in the game's placement table.
+    Keep(gCollection.records);
+    Keep(gCollection.count);
+    CollectionRecord placed[1];
+    placed[0].type = 3;
+    gCollection.records = placed;
+    gCollection.count = 1;
     gCharacterServices.typeIsAvailable = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
     Frame(0, 0);
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 3);
 }
 
+// A transition held at its cover level.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
+
 TEST_F(SwitchTest, NoSwitchDuringFadesTakeOversOrRides)
 {
-    gCharacterServices.screenFadeLevel = []() -> float { return 0.5f; };
+    HeldFade fade; // a transition half covering the screen
+    fade.level = 0.5f;
+    Keep(gScreenFadeCurrent);
+    gScreenFadeCurrent = &fade;
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 0);
-    gCharacterServices.screenFadeLevel = nullptr;
+    gScreenFadeCurrent = nullptr;
 
     player->stateFlags |= 1u << 24; // taken over
     Frame(0x8, 0x8);

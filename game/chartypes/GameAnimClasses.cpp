@@ -284,7 +284,7 @@ bool IsOtherVariantSound(const CharacterInstance* c, CharInst* instance, const C
     if (sample < 0)
         return false;
     const bool second =
-        gSoundVariantExtra >= 0 && gCharacterServices.extraIsOn && gCharacterServices.extraIsOn(gSoundVariantExtra);
+        gSoundVariantExtra >= 0 && Extras_RowIsOn(gSoundVariantExtra);
     const uint16_t misc = c->entry->params->sounds[second ? 1 : 0];
     return misc != 0xFFFF && misc != sample;
 }

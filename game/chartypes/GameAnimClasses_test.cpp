@@ -15,6 +15,7 @@
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/editor/EdTestSupport_test.h"
+#include "game/extras/Extras.h"
 
 #include <gtest/gtest.h>
 
@@ -225,9 +226,13 @@ TEST_F(GameAnimClassesTest, TheSoundVariantCharacterPlaysOnlyItsCurrentMiscSound
     entry.params = &params;
     character.entry = &entry;
     character.typeId = 7;
-    static bool extraOn = false;
-    const auto services = gCharacterServices;
-    gCharacterServices.extraIsOn = [](int32_t index) { return int32_t(index == 3 && extraOn); };
+    // The game's extras list: row 3 is the sound-variant extra.
+    const ExtrasState savedExtras = gExtras;
+    ExtraRecord rows[4];
+    gExtras.list = rows;
+    gExtras.count = 4;
+    uint8_t& extraOn = rows[3].on;
+    extraOn = 0;
     const auto test = [&] { return KuboAnimTriggerContextData_Test(&conditions, &inst, nullptr, &trigger); };
 
     EXPECT_EQ(test(), 1) << "no sound-variant character set";
@@ -238,7 +243,7 @@ TEST_F(GameAnimClassesTest, TheSoundVariantCharacterPlaysOnlyItsCurrentMiscSound
     EXPECT_EQ(test(), 0) << "another sound than the first misc one";
     sounds[0] = 1;
     EXPECT_EQ(test(), 1);
-    extraOn = true; // the extra selects the second slot
+    extraOn = 1; // the extra selects the second slot
     EXPECT_EQ(test(), 1) << "the second slot is empty";
     sounds[1] = 0;
     EXPECT_EQ(test(), 0);
@@ -248,10 +253,9 @@ TEST_F(GameAnimClassesTest, TheSoundVariantCharacterPlaysOnlyItsCurrentMiscSound
     character.typeId = 8;
     EXPECT_EQ(test(), 1) << "only that character";
 
-    extraOn = false;
     gSoundVariantCharacter = -1;
     gSoundVariantExtra = -1;
-    gCharacterServices = services;
+    gExtras = savedExtras;
     character.entry = nullptr;
     trigger.triggerData.object = nullptr;
     ResourceRef_ReleaseAndClearEntry(&sfx.sample);

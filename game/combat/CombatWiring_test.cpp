@@ -50,7 +50,7 @@ protected:
         CharAnimInfo punch;
         punch.time = 0.5f;
         punch.fps = 30.0f;
-        world.types[0].anims[kAnimPunch1_1] = punch;
+        chartest::DeclareAnim(0, kAnimPunch1_1, punch);
         world.params[0].walkSpeed = 1.5f;
         CharacterInstance* c = Make(0);
         const CharDefinition* d = world.records[0].definition;
@@ -183,7 +183,7 @@ TEST_F(CombatWiringTest, ATapOfFirePlaysTheTypesShootAndItsHitKeyFrameReleasesTh
     CharAnimInfo info;
     info.time = 0.5f;
     info.fps = 30.0f;
-    world.types[0].anims[shoot] = info;
+    chartest::DeclareAnim(0, shoot, info);
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     const CharDefinition* d = world.records[0].definition;
@@ -397,7 +397,7 @@ TEST_F(CombatWiringTest, AComputerShooterInTheRoutineListFiresItsBoltAtThePlayer
     CharAnimInfo info;
     info.time = 0.5f;
     info.fps = 30.0f;
-    world.types[0].anims[shoot] = info;
+    chartest::DeclareAnim(0, shoot, info);
     world.params[0].boltType[1] = 0;
     CharacterInstance* shooter = Make(0, 0.0f, 0.0f);
     CharacterInstance* player = Make(0, 0.0f, 3.0f);

@@ -23,7 +23,7 @@ constexpr uint32_t kMirrorOverride = 0;
 
 bool ViewerPosition(float* at)
 {
-    return gCharacterServices.defaultCameraPosition && gCharacterServices.defaultCameraPosition(at) != 0;
+    return GameCam_DefaultEye(at) != 0;
 }
 
 float GroundBelow(const float* at, int32_t* surface)

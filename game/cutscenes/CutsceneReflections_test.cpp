@@ -52,10 +52,7 @@ protected:
         Collision_SetWorld(scene);
         gTerrain[kTerrain].flags = 0x2;
         gCutsceneShadows.reflectRangeSquared = 100.0f;
-        gCharacterServices.defaultCameraPosition = [](float* at) {
-            at[0] = at[1] = at[2] = 0.0f;
-            return int32_t{1};
-        };
+        DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gMirrored.clear();
         gPasses.clear();
         gReflectionsOn = 1;
@@ -129,7 +126,7 @@ TEST_F(CutsceneReflectionTest, NothingIsMirroredWithoutTheSwitchOutOfRangeOffGro
         {"no reflection switch", [] { gCutsceneReflectionServices.reflectionsOn = nullptr; }, 1.0f},
         {"beyond the reflection range", [] { gCutsceneShadows.reflectRangeSquared = 1.0f; }, 1.0f},
         {"exactly at the range", [] { gCutsceneShadows.reflectRangeSquared = 1.0f + 0.9f * 0.9f; }, 1.0f},
-        {"no viewer", [] { gCharacterServices.defaultCameraPosition = nullptr; }, 1.0f},
+        {"no viewer", [] { gGameCamDefault = nullptr; }, 1.0f},
         {"a surface that does not reflect", [] { gTerrain[kTerrain].flags = 0x4; }, 1.0f},
         {"no ground below", [] {}, 500.0f},
         {"no physics world", [] { Collision_SetWorld(nullptr); }, 1.0f},
@@ -141,10 +138,7 @@ TEST_F(CutsceneReflectionTest, NothingIsMirroredWithoutTheSwitchOutOfRangeOffGro
         gCutsceneShadows.reflectRangeSquared = 100.0f;
         gTerrain[kTerrain].flags = 0x2;
         Collision_SetWorld(scene);
-        gCharacterServices.defaultCameraPosition = [](float* at) {
-            at[0] = at[1] = at[2] = 0.0f;
-            return int32_t{1};
-        };
+        DefaultCameraAt(0.0f, 0.0f, 0.0f);
         c.arrange();
         float m[16];
         Placed(m, c.x, 0.9f, 0.0f);

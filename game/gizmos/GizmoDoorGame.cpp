@@ -154,9 +154,6 @@ void Doors_PlaceArrivals()
 
 void Doors_InstallGameHooks()
 {
-    // The level start's player placement asks the doors for the arrival.
-    if (!gCharacterServices.placeArrivals)
-        gCharacterServices.placeArrivals = Doors_PlaceArrivals;
     GizmoDoorHooks& d = gGizmoDoor;
     if (!d.characterName)
         d.characterName = [](int32_t i) -> const char* {

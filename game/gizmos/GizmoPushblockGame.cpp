@@ -187,9 +187,6 @@ void GizmoPushblock_InstallGameHooks()
     h.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, c->velocity, 3 * sizeof(float)); };
     h.characterIsPlayer = [](CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
     h.setCharacterPushing = [](CharacterInstance* c, int32_t on) { c->pushingBlock = on ? 1 : 0; };
-    // The push animation follows the block's speed while the character moves one.
-    if (!gCharacterServices.pushingBlock)
-        gCharacterServices.pushingBlock = [](const CharacterInstance* c) -> int32_t { return c->pushingBlock; };
     h.noteActingCharacter = [](CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 0); };
     h.rumble = [](CharacterInstance* c, float strength, float) { Character_RumblePattern(c, strength, 0); };
     h.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };

@@ -335,11 +335,11 @@ TEST_F(MadeCaster, ItsCastAnimationFollowsTheTurnAndTheRunAndItsFlourishCastsFor
     CharAnimInfo cast;
     cast.time = 1.0f;
     cast.fps = 30.0f;
-    world.types[0].anims[kCastAnimation] = cast;
+    chartest::DeclareAnim(0, kCastAnimation, cast);
     CharAnimInfo flourish;
     flourish.time = 3.0f;
     flourish.fps = 30.0f;
-    world.types[0].anims[kCastFlourishAnimation] = flourish;
+    chartest::DeclareAnim(0, kCastFlourishAnimation, flourish);
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     chartest::MakeEntries(world.records[0].definition);
