@@ -114,7 +114,6 @@
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GizmoHatMachine.h"
-#include "game/gizmos/GizmoHighlight.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderAI.h"
@@ -564,7 +563,6 @@ const HookTable kHookTables[] = {
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animRunning, animExitFrame, setAnimFrame, restartAnim,
              sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
-    RY_HOOKS(gGizmoHighlight, drawModel),
     RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, normalAngles, groundReady, vehicleArea, findSpecial,
              setSpecialVisible, addSound, specialBox, drawCell, drawOverlay, placeUseMarker),
     RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
