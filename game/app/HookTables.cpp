@@ -180,7 +180,6 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
-#include "game/items/ItemWorld.h"
 #include "game/levels/BossFights.h"
 #include "game/levels/CounterMinigames.h"
 #include "game/levels/Duel.h"
@@ -906,9 +905,6 @@ const HookTable kHookTables[] = {
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
              drawFloorMarker, playerCarriesLetter),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
-    // hideForbidden optional: the character data keep no byte that forbids hiding; every character may take hide-inside
-    // items.
-    RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, canCarry, animItemFlags, findAnim, hasAnim, animLength, playAnim, keyFrame, frameOf,
              locatorMatrix, itemLocator, throwHandLocator, castRay, createFlight, releaseFlight, flightTime,
