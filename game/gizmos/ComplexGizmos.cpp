@@ -241,7 +241,7 @@ GizmoBase* InstancePart(ComplexGizmo* complex, GizmoListItem* item, WorldInfo* w
     if (auto* inner = dynamic_cast<ComplexGizmo*>(instance)) {
         inner->root = complex->root ? complex->root : complex;
         // The builder edits the complex gizmos of its active layers as pieces of their own.
-        if (gGizmoWorld.builtByBuilder && gGizmoWorld.builtByBuilder(world) && gGizmoComplex.inActiveLayer &&
+        if (GizmoWorld_BuiltByBuilder(world) && gGizmoComplex.inActiveLayer &&
             gGizmoComplex.inActiveLayer(world, complex))
             inner->root = nullptr;
     }

@@ -691,7 +691,6 @@ TEST_F(BlowUpTest, ABoltFlyingIntoACrateBreaksIt)
     ASSERT_NE(b, nullptr);
     b->data->radius = 0.5f;
     b->centre[0] = 0.0f, b->centre[1] = 1.0f, b->centre[2] = 2.0f;
-    world.gizmoSys = sys;
     BoltType type;
     type.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
     type.speed = 10.0f;
@@ -719,7 +718,6 @@ TEST_F(BlowUpTest, ABoltFlyingIntoACrateBreaksIt)
     gBoltTypeTable = savedTable;
     gBolts = savedPool;
     gBoltHooks = savedHooks;
-    world.gizmoSys = nullptr;
     b->special->Restore(nullptr);
 }
 

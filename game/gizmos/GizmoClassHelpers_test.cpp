@@ -83,11 +83,13 @@ TEST_F(ClassHelperTest, ARecordOfAnInstanceMakesTheSameInstanceAgain)
 
 TEST_F(ClassHelperTest, WithoutALevelSystemTheHelperHasNothing)
 {
-    gGizmoWorld.gizmoSys = nullptr;
+    GizmoSys* const kept = sys;
+    sys = nullptr;
     EXPECT_EQ(helper.CountObjects(nullptr), 0);
     EXPECT_EQ(helper.NextObject(nullptr, nullptr), nullptr);
     GizmoPlacementRecord plain{};
     EXPECT_EQ(helper.CreateObject(&plain, sizeof plain, 0, 0, nullptr), nullptr);
+    sys = kept;
     // A container without a manager for the class: nothing happens.
     LevelContainer bare("bare", nullptr);
     container = &bare;

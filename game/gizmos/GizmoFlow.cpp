@@ -107,7 +107,7 @@ bool AddLink(CSListHeader<FLOWLINK>& links, FLOWBOX* to, uint8_t port)
     return true;
 }
 
-bool BuiltByBuilder(WorldInfo* level) { return gGizmoWorld.builtByBuilder && gGizmoWorld.builtByBuilder(level); }
+bool BuiltByBuilder(WorldInfo* level) { return GizmoWorld_BuiltByBuilder(level); }
 } // namespace
 
 FLOWGIZMO::~FLOWGIZMO()
@@ -153,11 +153,6 @@ GIZFLOW::~GIZFLOW()
         boxes.Unlink(box);
         delete box;
     }
-}
-
-GIZFLOW* GizmoWorld_LevelFlow(WorldInfo* level)
-{
-    return level && gGizmoWorld.levelFlow ? gGizmoWorld.levelFlow(level) : nullptr;
 }
 
 FLOWBOX* GIZFLOW_FindBoxByName(GIZFLOW* flow, const char* name)

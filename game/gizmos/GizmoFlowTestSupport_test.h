@@ -46,7 +46,6 @@ protected:
     {
         GizmoFixture::SetUp();
         current = this;
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
         gGizmoWorld.freePlay = [] { return current->freePlay; };
     }
     void TearDown() override
@@ -78,7 +77,7 @@ protected:
         while (GizmoBase* g = m->gizmos.First())
             GizmoManager::DeleteGizmo(m, g, 0);
     }
-    GIZFLOW* flow = nullptr;
+    GIZFLOW*& flow = world.flow; // the level's flow graph
     bool freePlay = false;
     static inline FlowTextFixture* current = nullptr;
 };

@@ -605,8 +605,7 @@ GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, in
     flow->loaded = 1;
     GIZFLOW_ResolveLinks(flow);
     DropLinksToSelf(flow);
-    if (world && gGizmoWorld.setLevelFlow)
-        gGizmoWorld.setLevelFlow(world, flow);
+    GizmoWorld_SetLevelFlow(world, flow);
     return flow;
 }
 

@@ -341,8 +341,7 @@ TEST_F(GizmoSysTest, InstanceBytesAndObjectsParameterReachEveryGizmo)
     };
     add("low", 1);
     Recorded* high = add("high", 9);
-    static uint8_t levelByte = 4;
-    gGizmoWorld.instanceByte = [](WorldInfo*) { return levelByte; };
+    world.instanceByte = 4;
     recording.events.clear();
     GizmoSys_ApplyInstanceByte(&world);
     EXPECT_EQ(recording.events, (std::vector<std::string>{"low 4", "high 4", "high 9 raise"}));

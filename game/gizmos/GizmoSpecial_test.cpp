@@ -364,9 +364,7 @@ const GizmoActionRow kSayActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, 
 // end once the timer pings.
 TEST_F(SpecialTest, AFlowsTimerPingStartsItsSpecialWhichPlaysToItsEnd)
 {
-    static GIZFLOW* flow = nullptr;
-    gGizmoWorld.levelFlow = [](WorldInfo*) { return flow; };
-    gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { flow = f; };
+    GIZFLOW*& flow = world.flow;
     GizmoTimer_InstallFlowHooks();
     GizmoSpecial_InstallFlowHooks();
     GIZFLOW_SetActionTable(kSayActions);

@@ -570,7 +570,7 @@ void GizmoSys_ResolveLinks(WorldInfo* level)
 
 void GizmoSys_ApplyInstanceByte(WorldInfo* level)
 {
-    const uint8_t b = level && level->level && gGizmoWorld.instanceByte ? gGizmoWorld.instanceByte(level) : 0;
+    const uint8_t b = level && level->level ? GizmoWorld_InstanceByte(level) : 0;
     if (gGizmoWorld.specialsSetInstanceByte)
         gGizmoWorld.specialsSetInstanceByte(level, b);
     GizmoSys* gizmoSys = GizmoWorld_GizmoSys(level);

@@ -19,11 +19,6 @@ struct GameAnimSet;
 class LevelContainer;
 
 struct GizmoWorldHooks {
-    // The level layer.
-    LevelContainer* (*container)(WorldInfo* level);
-    GizmoSys* (*gizmoSys)(WorldInfo* level);
-    uint8_t (*instanceByte)(WorldInfo* level);
-
     // Characters: the level's character list (-1 while it has none) and its
     // entries {name, entry kind}; the game's look-up hook by name.
     int32_t (*characterListCount)(WorldInfo* level);
@@ -78,21 +73,13 @@ struct GizmoWorldHooks {
     // Referenceable gizmos by name in the level's and the game's shared manager lists.
     GizmoBase* (*findByName)(WorldInfo* level, int32_t typeIndex, const char* name, bool referenceableOnly);
 
-    // The level's flow graph, kept in its world record; whether the level
-    // record is marked "built_by_builder"; whether a gizmo's builder piece
-    // has the option "StartInvisible".
-    GIZFLOW* (*levelFlow)(WorldInfo* level);
-    void (*setLevelFlow)(WorldInfo* level, GIZFLOW* flow);
-    bool (*builtByBuilder)(WorldInfo* level);
+    // Whether a gizmo's builder piece has the option "StartInvisible".
     bool (*pieceStartsInvisible)(WorldInfo* level, GizmoBase* gizmo);
 
     // Scripts: the level's level-script contexts (0 for a record not in use,
     // index 0 to 31) and the AI-script context of a script's opponent (0 without one).
     uintptr_t (*levelScriptContext)(WorldInfo* level, int32_t index);
     uintptr_t (*opponentContext)(uintptr_t scriptContext);
-
-    // The current level (null while none is loaded).
-    WorldInfo* (*currentLevel)();
 
     // Flows: the game's free-play flag; the level's special system (action
     // targets are prepared only with one), the targets the action argument
@@ -129,14 +116,15 @@ void Gizmo_AssertGameThread();
 // or reset then start hidden.
 extern int32_t gBuilderPaused;
 
-// Small helpers over the hooks.
-inline LevelContainer* GizmoWorld_Container(WorldInfo* level)
-{
-    return level && gGizmoWorld.container ? gGizmoWorld.container(level) : nullptr;
-}
-inline GizmoSys* GizmoWorld_GizmoSys(WorldInfo* level)
-{
-    return level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
-}
-inline WorldInfo* GizmoWorld_CurrentLevel() { return gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr; }
+// The level layer: the world record's container, gizmo system, instance byte
+// and flow graph; whether the level record is marked "built_by_builder"; the
+// current level (null while none is loaded). A null level has none of them.
+LevelContainer* GizmoWorld_Container(WorldInfo* level);
+GizmoSys* GizmoWorld_GizmoSys(WorldInfo* level);
+uint8_t GizmoWorld_InstanceByte(WorldInfo* level);
+GIZFLOW* GizmoWorld_LevelFlow(WorldInfo* level);
+void GizmoWorld_SetLevelFlow(WorldInfo* level, GIZFLOW* flow);
+bool GizmoWorld_BuiltByBuilder(WorldInfo* level);
+WorldInfo* GizmoWorld_CurrentLevel();
+
 inline bool GizmoWorld_BuilderPresent() { return gGizmoWorld.builderPresent && gGizmoWorld.builderPresent(); }

@@ -138,10 +138,6 @@ void GizmoWorld_InstallGameHooks()
         GizmoBase* g = GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(level), type, name);
         return g && (!referenceableOnly || (g->flags & kGizmoReferenceable)) ? g : nullptr;
     });
-    Fill(w.setLevelFlow, +[](WorldInfo* level, GIZFLOW* flow) {
-        if (level)
-            level->flow = flow;
-    });
     // Message scopes: a level script's context is its script instance; an
     // opponent's is the script its creature runs.
     Fill(w.levelScriptContext, +[](WorldInfo* level, int32_t i) -> uintptr_t {
