@@ -834,14 +834,10 @@ const HookTable kHookTables[] = {
              locatorMatrix, addLight, startOrMoveEffect),
     // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
     // they were.
-    RY_HOOKS(gGizmoWorld, characterListCount, characterEntryName, findCharacter, characterIndex, characterLocator,
-             characterFlags, characterCount, characterUsedGizmo, clearCharacterUsedGizmo, setCharacterAction,
-             builderPresent, builderIsPlayActive, builderMode, builderGizmoGone, builderReleaseRecord, findSpecial,
-             specialName, specialMatrix, specialState, specialGetInstanceByte, specialSetInstanceByte, specialEnable,
-             specialObjectsParam, specialPlay, specialFrameCount, specialAnimTime, specialFlag, specialQueryState,
-             specialsSetInstanceByte, animSetInstanceByte, animEnable, animObjectsParam, animPlay, animFrameCount,
-             animPlayedFrames, animFlag, animQuery, findByName, pieceStartsInvisible, levelScriptContext,
-             opponentContext, freePlay, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo, specialTrackProgress,
+    RY_HOOKS(gGizmoWorld, animFlag, animQuery, findCharacter, characterIndex, characterLocator, characterFlags,
+             builderPresent, builderGizmoGone, builderReleaseRecord, findSpecial, specialName, specialMatrix,
+             specialState, specialEnable, specialPlay, specialFrameCount, specialAnimTime, specialFlag,
+             specialQueryState, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo, specialTrackProgress,
              createTimer, timerSettings, createRandom, randomSettings, specialGizmo),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.

@@ -1,5 +1,6 @@
 #include "game/gizmos/ComplexGizmos.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFile.h"
@@ -1050,7 +1051,7 @@ int32_t ComplexGizmo_Explode(ComplexGizmo* complex, WorldInfo* world)
 {
     GIZFLOW* levelFlow = GizmoWorld_LevelFlow(world);
     if (!complex || !complex->definition || !levelFlow || !gGizmoComplex.areaBuilder ||
-        !gGizmoComplex.areaBuilder(world) || !gGizmoWorld.builderMode || gGizmoWorld.builderMode() != 1)
+        !gGizmoComplex.areaBuilder(world) || gBuilderMode != 1)
         return 0;
     GizmoSys* sys = GizmoWorld_GizmoSys(world);
     ComplexGizmoManager* m = ComplexGizmos_Manager(sys);

@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoBase.h"
 
+#include "game/gizmos/GameAnimSet.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
@@ -99,12 +101,12 @@ void* LocatorCharacter(GizmoObjectLink* link, WorldInfo* level)
 {
     if (link->target)
         return link->target;
-    if (!gGizmoWorld.characterEntryName || !gGizmoWorld.findCharacter || !gGizmoWorld.characterListCount)
+    if (!gGizmoWorld.findCharacter)
         return nullptr;
-    if (link->objectIndex >= gGizmoWorld.characterListCount(level))
+    if (link->objectIndex >= GizmoWorld_CharacterListCount(level))
         return nullptr;
     uint8_t kind = 0;
-    const char* entry = gGizmoWorld.characterEntryName(level, link->objectIndex, &kind);
+    const char* entry = GizmoWorld_CharacterEntryName(level, link->objectIndex, &kind);
     return entry ? gGizmoWorld.findCharacter(level, entry) : nullptr;
 }
 
@@ -244,7 +246,7 @@ void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* na
         ObjectLink_Free(gizmo);
         return;
     }
-    const int32_t count = gGizmoWorld.characterListCount ? gGizmoWorld.characterListCount(level) : -1;
+    const int32_t count = GizmoWorld_CharacterListCount(level);
     if (count < 0) {
         // No character list yet: keep the name until the level starts.
         char* copy = static_cast<char*>(RyMemAlloc(0, RyStrLen(name) + 1, 1, "GizmoLinkName"));
@@ -270,9 +272,9 @@ void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* na
         link->objectIndex = gGizmoWorld.characterIndex ? gGizmoWorld.characterIndex(character) : 0;
         return;
     }
-    for (int32_t i = 0; i < count && gGizmoWorld.characterEntryName; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         uint8_t kind = 0;
-        const char* entry = gGizmoWorld.characterEntryName(level, i, &kind);
+        const char* entry = GizmoWorld_CharacterEntryName(level, i, &kind);
         if (kind == 1 && entry && RyStrICmp(entry, name) == 0 && i < 256) {
             GizmoObjectLink* link = NewLink(gizmo);
             if (!link)
@@ -394,14 +396,12 @@ void GizmoBase::SetPosition(const float* p)
 
 void GizmoBase::Shutdown()
 {
-    const int32_t count = gGizmoWorld.characterCount ? gGizmoWorld.characterCount() : 0;
+    const int32_t count = GizmoWorld_CharacterCount();
     for (int32_t i = 0; i < count; ++i) {
-        if (!gGizmoWorld.characterUsedGizmo || gGizmoWorld.characterUsedGizmo(i) != this)
+        if (GizmoWorld_CharacterUsedGizmo(i) != this)
             continue;
-        if (gGizmoWorld.clearCharacterUsedGizmo)
-            gGizmoWorld.clearCharacterUsedGizmo(i);
-        if (gGizmoWorld.setCharacterAction)
-            gGizmoWorld.setCharacterAction(i, -1);
+        GizmoWorld_ClearCharacterUsedGizmo(i);
+        GizmoWorld_SetCharacterAction(i, -1);
     }
 }
 
@@ -409,24 +409,21 @@ void GizmoBase::Shutdown()
 void GizmoBase::SetInstanceByte(uint8_t value, int32_t raiseOnly)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animSetInstanceByte)
-            gGizmoWorld.animSetInstanceByte(set, value, raiseOnly);
+        GameAnimSet_SetObjectsInstanceByte(set, value, raiseOnly);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (raiseOnly && gGizmoWorld.specialGetInstanceByte) {
-            const uint8_t current = gGizmoWorld.specialGetInstanceByte(special);
+        if (raiseOnly) {
+            const uint8_t current = GizmoWorld_SpecialGetInstanceByte(special);
             if (value <= current)
                 value = current;
         }
-        if (gGizmoWorld.specialSetInstanceByte)
-            gGizmoWorld.specialSetInstanceByte(special, value);
+        GizmoWorld_SpecialSetInstanceByte(special, value);
     }
 }
 
 void GizmoBase::SetObjectEnabled(int32_t on)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animEnable)
-            gGizmoWorld.animEnable(set, on);
+        GameAnimSet_SetObjectsFlagB(set, on);
     } else if (KuboSpecial* special = GetSpecial()) {
         if (gGizmoWorld.specialEnable)
             gGizmoWorld.specialEnable(special, on);
@@ -436,19 +433,16 @@ void GizmoBase::SetObjectEnabled(int32_t on)
 void GizmoBase::SetObjectsParam(uint32_t value)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animObjectsParam)
-            gGizmoWorld.animObjectsParam(set, value);
+        GizmoWorld_AnimObjectsParam(set, value);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialObjectsParam)
-            gGizmoWorld.specialObjectsParam(special, value);
+        GizmoWorld_SpecialObjectsParam(special, value);
     }
 }
 
 void GizmoBase::PlayAnimation(int32_t on)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animPlay)
-            gGizmoWorld.animPlay(set, on);
+        GizmoWorld_AnimPlay(set, on);
     } else if (KuboSpecial* special = GetSpecial()) {
         if (gGizmoWorld.specialPlay)
             gGizmoWorld.specialPlay(special, on);
@@ -458,7 +452,7 @@ void GizmoBase::PlayAnimation(int32_t on)
 float GizmoBase::GetAnimFrameCount()
 {
     if (GameAnimSet* set = GetAnimObject())
-        return gGizmoWorld.animFrameCount ? gGizmoWorld.animFrameCount(set) : 0.0f;
+        return GameAnimSet_GetMaxFrames(set);
     if (KuboSpecial* special = GetSpecial())
         return gGizmoWorld.specialFrameCount ? gGizmoWorld.specialFrameCount(special) : 0.0f;
     return 0.0f;
@@ -467,7 +461,7 @@ float GizmoBase::GetAnimFrameCount()
 float GizmoBase::GetAnimTime()
 {
     if (GameAnimSet* set = GetAnimObject())
-        return gGizmoWorld.animPlayedFrames ? gGizmoWorld.animPlayedFrames(set) : 0.0f;
+        return GameAnimSet_GetPlayedFrames(set);
     if (KuboSpecial* special = GetSpecial())
         return gGizmoWorld.specialAnimTime ? gGizmoWorld.specialAnimTime(special) : 0.0f;
     return 0.0f;
@@ -571,7 +565,7 @@ GizmoBase* GizmoBase::SpawnGroupMembers(int32_t kind)
         }
         return nullptr;
     });
-    if (spawnedDefault && gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1)
+    if (spawnedDefault && gBuilderMode == 1)
         GizmoGroup_ShowDefaultMember(group);
     return last;
 }
@@ -638,11 +632,9 @@ void ObjectLink_Save(GizmoBase* gizmo)
         WorldInfo* level = gizmo->manager ? gizmo->manager->context : nullptr;
         const int32_t index = link->target && gGizmoWorld.characterIndex ? gGizmoWorld.characterIndex(link->target)
                                                                           : link->objectIndex;
-        const int32_t count = gGizmoWorld.characterListCount ? gGizmoWorld.characterListCount(level) : -1;
+        const int32_t count = GizmoWorld_CharacterListCount(level);
         uint8_t kind = 0;
-        const char* entry = index < count && gGizmoWorld.characterEntryName
-                                ? gGizmoWorld.characterEntryName(level, index, &kind)
-                                : nullptr;
+        const char* entry = index < count ? GizmoWorld_CharacterEntryName(level, index, &kind) : nullptr;
         if (entry && entry[0]) {
             GizmoFile_WriteU8(3);
             GizmoFile_WriteString(entry + 1);

@@ -1,6 +1,7 @@
 // Destroyable objects read from "Blowup" sections of real .giz bytes over a
 // level special system: the layouts by version, the outputs and progress,
 // breaking with hit counts, sounds, studs and respawns, and piece sets.
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/app/GameRules.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -1207,12 +1208,12 @@ TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
     EXPECT_TRUE(all->state & kBlowUpHitPending);
 
     // In builder play mode nothing is marked.
-    auto saved = gGizmoWorld.builderMode;
-    gGizmoWorld.builderMode = [] { return 1; };
+    const int32_t savedMode = gBuilderMode;
+    gBuilderMode = 1;
     all->state &= ~kBlowUpHitPending;
     BlowUp_MarkTouched(manager, &world, &who);
     EXPECT_FALSE(all->state & kBlowUpHitPending);
-    gGizmoWorld.builderMode = saved;
+    gBuilderMode = savedMode;
 
     // A deleted target leaves the list.
     GizmoManager::DeleteGizmo(manager, picky, 0);

@@ -214,8 +214,7 @@ bool GIZFLOW_WireGizmos(WorldInfo* level, GizmoBase* source, GizmoBase* target)
             source->SetVisible(a->parents.count ? 0 : 1);
             target->SetVisible(0);
         }
-    } else if (BuiltByBuilder(level) && gGizmoWorld.pieceStartsInvisible &&
-               gGizmoWorld.pieceStartsInvisible(level, target)) {
+    } else if (BuiltByBuilder(level) && GizmoWorld_PieceStartsInvisible(level, target)) {
         b->flags |= kFlowStartInvisible;
     }
     flow->changed = 1;

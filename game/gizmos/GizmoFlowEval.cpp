@@ -29,7 +29,7 @@ T* Next(T* item)
 
 WorldInfo* Level() { return GizmoWorld_CurrentLevel(); }
 
-bool FreePlay() { return gGizmoWorld.freePlay && gGizmoWorld.freePlay(); }
+bool FreePlay() { return GizmoWorld_FreePlay(); }
 
 bool ExcludedByMode(const FLOWBOX* box)
 {
@@ -507,14 +507,14 @@ void Level_PrepareFlowActionTargets(WorldInfo* world)
 void GIZFLOW_RevealBuilderGizmos(WorldInfo* world)
 {
     GIZFLOW* flow = GizmoWorld_LevelFlow(world);
-    if (!flow || !gGizmoWorld.pieceStartsInvisible)
+    if (!flow)
         return;
     for (FLOWBOX* box = flow->boxes.First(); box; box = Next(box)) {
         if (!(box->flags & kFlowStartInvisible))
             continue;
         ForEachGizmo(box, [&](GizmoHead* g) {
             GizmoBase* base = Gizmo_AsBase(g);
-            if (base && gGizmoWorld.pieceStartsInvisible(world, base))
+            if (base && GizmoWorld_PieceStartsInvisible(world, base))
                 Gizmo_SetVisible(Level(), g, 1);
         });
     }

@@ -3,6 +3,7 @@
 // Flows written as text in the file's grammar and read with the real reader,
 // over the gizmo fixture; the level flow hook answers with the fixture's flow.
 
+#include "game/app/PlayModes.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
@@ -46,10 +47,12 @@ protected:
     {
         GizmoFixture::SetUp();
         current = this;
-        gGizmoWorld.freePlay = [] { return current->freePlay; };
+        keptFreePlay_ = gPlayState.freePlay;
+        gPlayState.freePlay = 0;
     }
     void TearDown() override
     {
+        gPlayState.freePlay = keptFreePlay_;
         delete flow;
         flow = nullptr;
         current = nullptr;
@@ -78,7 +81,7 @@ protected:
             GizmoManager::DeleteGizmo(m, g, 0);
     }
     GIZFLOW*& flow = world.flow; // the level's flow graph
-    bool freePlay = false;
+    int32_t keptFreePlay_ = 0;
     static inline FlowTextFixture* current = nullptr;
 };
 

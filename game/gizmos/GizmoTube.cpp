@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoTube.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
@@ -33,7 +34,7 @@ void ForEachTube(GizmoManager* m, Visit visit)
             visit(t);
 }
 
-bool BuilderPlaying() { return gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1; }
+bool BuilderPlaying() { return gBuilderMode == 1; }
 
 GizmoManager* TubesOf(WorldInfo* level)
 {

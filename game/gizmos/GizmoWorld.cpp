@@ -1,13 +1,24 @@
 #include "game/gizmos/GizmoWorld.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 
 #include <cassert>
 #include <thread>
 
-// The characters, the specials and the builder install the hooks.
-GizmoWorldHooks gGizmoWorld{};
+namespace {
+GizmoWorldHooks DefaultHooks()
+{
+    GizmoWorldHooks hooks{};
+    hooks.animFlag = GameAnimSet_SetSpecialFlag1;
+    hooks.animQuery = GameAnimSet_CountQuery;
+    return hooks;
+}
+} // namespace
+
+// The characters, the specials and the builder install the rest.
+GizmoWorldHooks gGizmoWorld = DefaultHooks();
 int32_t gBuilderPaused = 0;
 
 LevelContainer* GizmoWorld_Container(WorldInfo* level) { return level ? level->container : nullptr; }

@@ -19,25 +19,19 @@ struct GameAnimSet;
 class LevelContainer;
 
 struct GizmoWorldHooks {
-    // Characters: the level's character list (-1 while it has none) and its
-    // entries {name, entry kind}; the game's look-up hook by name.
-    int32_t (*characterListCount)(WorldInfo* level);
-    const char* (*characterEntryName)(WorldInfo* level, int32_t index, uint8_t* entryKind);
+    // Characters: the game's look-up hook by name.
     void* (*findCharacter)(WorldInfo* level, const char* name);
     uint8_t (*characterIndex)(void* character);
     // The locator matrix (4 x 4) of a character whose locators are valid; null otherwise.
     const float* (*characterLocator)(void* character, int32_t locator);
     uint32_t (*characterFlags)(void* character);
-    // The character instances and their used-gizmo field; the action reset is Character_SetAction (-1).
-    int32_t (*characterCount)();
-    void* (*characterUsedGizmo)(int32_t index);
-    void (*clearCharacterUsedGizmo)(int32_t index);
-    void (*setCharacterAction)(int32_t index, int32_t action);
+
+    // Game animation sets (the animation objects of a gizmo).
+    void (*animFlag)(GameAnimSet* set);
+    uint32_t (*animQuery)(GameAnimSet* set, uint32_t query);
 
     // The level builder.
     bool (*builderPresent)();
-    bool (*builderIsPlayActive)(WorldInfo* level);
-    int32_t (*builderMode)();
     void (*builderGizmoGone)(GizmoBase* gizmo);
     void (*builderReleaseRecord)(GizmoBase* gizmo);
     void (*builderRefresh)(WorldInfo* level);
@@ -48,43 +42,16 @@ struct GizmoWorldHooks {
     // The special's world matrix (4 x 4, row vectors); null when unknown.
     const float* (*specialMatrix)(KuboSpecial* special);
     bool (*specialState)(KuboSpecial* special);
-    uint8_t (*specialGetInstanceByte)(KuboSpecial* special);
-    void (*specialSetInstanceByte)(KuboSpecial* special, uint8_t value);
     void (*specialEnable)(KuboSpecial* special, int32_t on);
-    void (*specialObjectsParam)(KuboSpecial* special, uint32_t value);
     void (*specialPlay)(KuboSpecial* special, int32_t on);
     float (*specialFrameCount)(KuboSpecial* special);
     float (*specialAnimTime)(KuboSpecial* special);
     void (*specialFlag)(KuboSpecial* special);
     uint32_t (*specialQueryState)(KuboSpecial* special, uint32_t query);
-    // Every scene special of the level gets the instance byte.
-    void (*specialsSetInstanceByte)(WorldInfo* level, uint8_t value);
 
-    // Game animation sets (the animation objects of a gizmo).
-    void (*animSetInstanceByte)(GameAnimSet* set, uint8_t value, int32_t raiseOnly);
-    void (*animEnable)(GameAnimSet* set, int32_t on);
-    void (*animObjectsParam)(GameAnimSet* set, uint32_t value);
-    void (*animPlay)(GameAnimSet* set, int32_t on);
-    float (*animFrameCount)(GameAnimSet* set);
-    float (*animPlayedFrames)(GameAnimSet* set);
-    void (*animFlag)(GameAnimSet* set);
-    uint32_t (*animQuery)(GameAnimSet* set, uint32_t query);
-
-    // Referenceable gizmos by name in the level's and the game's shared manager lists.
-    GizmoBase* (*findByName)(WorldInfo* level, int32_t typeIndex, const char* name, bool referenceableOnly);
-
-    // Whether a gizmo's builder piece has the option "StartInvisible".
-    bool (*pieceStartsInvisible)(WorldInfo* level, GizmoBase* gizmo);
-
-    // Scripts: the level's level-script contexts (0 for a record not in use,
-    // index 0 to 31) and the AI-script context of a script's opponent (0 without one).
-    uintptr_t (*levelScriptContext)(WorldInfo* level, int32_t index);
-    uintptr_t (*opponentContext)(uintptr_t scriptContext);
-
-    // Flows: the game's free-play flag; the level's special system (action
-    // targets are prepared only with one), the targets the action argument
-    // readers resolve, and the special's own progress number.
-    bool (*freePlay)();
+    // Flows: the level's special system (action targets are prepared only
+    // with one), the targets the action argument readers resolve, and the
+    // special's own progress number.
     bool (*hasSpecialSystem)(WorldInfo* level);
     KuboSpecial* (*actionTargetSpecial)(GIZFLOW* flow, char** argv, int32_t argc);
     GizmoBase* (*actionTargetGizmo)(GIZFLOW* flow, char** argv, int32_t argc);
@@ -101,12 +68,43 @@ struct GizmoWorldHooks {
 };
 
 extern GizmoWorldHooks gGizmoWorld;
-// Fills the hooks the game answers itself, where still empty.
-void GizmoWorld_InstallGameHooks();
-// The game's answers: a builder level being built (builder mode 1), whose gizmos stand still;
+// A builder level being built (builder mode 1), whose gizmos stand still;
 // a gizmo whose builder piece has the option "StartInvisible".
 bool GizmoWorld_BuilderPlayActive(WorldInfo* level);
 bool GizmoWorld_PieceStartsInvisible(WorldInfo* level, GizmoBase* gizmo);
+
+// Characters: the character instances and their used-gizmo field (the action
+// reset is Character_SetAction (-1)); the level's character list (-1 while it
+// has none) and its entries {name, entry kind}.
+int32_t GizmoWorld_CharacterCount();
+void* GizmoWorld_CharacterUsedGizmo(int32_t i);
+void GizmoWorld_ClearCharacterUsedGizmo(int32_t i);
+void GizmoWorld_SetCharacterAction(int32_t i, int32_t action);
+int32_t GizmoWorld_CharacterListCount(WorldInfo* level);
+const char* GizmoWorld_CharacterEntryName(WorldInfo* level, int32_t i, uint8_t* kind);
+
+// Scene specials: the instance byte and the objects parameter of one, the
+// instance byte of every scene special of the level.
+uint8_t GizmoWorld_SpecialGetInstanceByte(KuboSpecial* s);
+void GizmoWorld_SpecialSetInstanceByte(KuboSpecial* s, uint8_t value);
+void GizmoWorld_SpecialObjectsParam(KuboSpecial* s, uint32_t value);
+void GizmoWorld_SpecialsSetInstanceByte(WorldInfo* level, uint8_t value);
+
+// Game animation sets (the animation objects of a gizmo): the engine field
+// the objects parameter sets, and playing or stopping them all.
+void GizmoWorld_AnimObjectsParam(GameAnimSet* set, uint32_t value);
+void GizmoWorld_AnimPlay(GameAnimSet* set, int32_t on);
+
+// Referenceable gizmos by name in the level's and the game's shared manager lists.
+GizmoBase* GizmoWorld_FindByName(WorldInfo* level, int32_t type, const char* name, bool referenceableOnly);
+
+// Scripts: the level's level-script contexts (0 for a record not in use,
+// index 0 to 31) and the AI-script context of a script's opponent (0 without one).
+uintptr_t GizmoWorld_LevelScriptContext(WorldInfo* level, int32_t i);
+uintptr_t GizmoWorld_OpponentContext(uintptr_t scriptContext);
+
+// The game's free-play flag.
+bool GizmoWorld_FreePlay();
 
 // The message lists and the flow edits belong to the game thread (the first
 // thread that touches them); debug builds check it.
