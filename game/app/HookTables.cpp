@@ -676,7 +676,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
              animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
-    RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
+    RY_HOOKS(gCharacterIcons, drawFaded),
     // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
     // gLevelStartHooks.start is optional.
     RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
@@ -1467,9 +1467,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveEngineSettings, pageBelow, push, pop,
              saveDeviceReady, saveAllowed, requestSave, saveBusy, transitionBusy, destinationLevel, setNextLevel,
              coverWithTransition, selectLanguage, playNamed, markCompleted, currentPage, readInput),
-    // pushStatusScreen optional: no status screen menu push is built; the unlock is still recorded.
-    // zorezirObject, characterIcon optional: no zorezir kinds or crest icons are built; the flying icons draw nothing.
-    RY_HOOKS(gCrests),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed, setPendingFlags),
