@@ -884,9 +884,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
     // dimAll optional: the screens keep no dim-all setting; cells dim only for unavailable types.
     RY_HOOKS(gGridServices, coverLevel, drawIcon),
-    // levelUnlocked optional: the game keeps no unlock table of levels; hints complete only by their saved bit.
-    RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
-             playerControlled, canUse, characterName, emitParticles, random),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push

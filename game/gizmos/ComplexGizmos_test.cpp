@@ -1,5 +1,5 @@
-#include "game/characters/CharacterPool.h"
 #include "game/gizmos/ComplexGizmos.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"

@@ -1,8 +1,8 @@
 // Destroyable objects read from "Blowup" sections of real .giz bytes over a
 // level special system: the layouts by version, the outputs and progress,
 // breaking with hit counts, sounds, studs and respawns, and piece sets.
-#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/characters/CharacterPool.h"
 #include "game/app/GameRules.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"

@@ -1,5 +1,5 @@
-#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/characters/CharacterPool.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"

@@ -1,7 +1,7 @@
-#include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaText.h"
 #include "gameapi/levels/LevelContainer.h"

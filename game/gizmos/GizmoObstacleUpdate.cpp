@@ -2,9 +2,9 @@
 // the late update that runs each kind's trigger and the end effects, and the
 // draw of mirrored obstacles.
 
-#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryangle.h"

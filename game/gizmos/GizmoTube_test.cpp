@@ -1,6 +1,6 @@
-#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoTube.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/actions/StuntMotion.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
