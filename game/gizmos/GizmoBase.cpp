@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoBase.h"
 
+#include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
@@ -50,8 +51,7 @@ GizmoBase::~GizmoBase()
 {
     ObjectLink_Free(this);
     if (builderRecord) {
-        if (gGizmoWorld.builderReleaseRecord)
-            gGizmoWorld.builderReleaseRecord(this);
+        Builder_ReleasePlacement(this);
         builderRecord = nullptr;
     }
 }
@@ -101,13 +101,11 @@ void* LocatorCharacter(GizmoObjectLink* link, WorldInfo* level)
 {
     if (link->target)
         return link->target;
-    if (!gGizmoWorld.findCharacter)
-        return nullptr;
     if (link->objectIndex >= GizmoWorld_CharacterListCount(level))
         return nullptr;
     uint8_t kind = 0;
     const char* entry = GizmoWorld_CharacterEntryName(level, link->objectIndex, &kind);
-    return entry ? gGizmoWorld.findCharacter(level, entry) : nullptr;
+    return entry ? GizmoWorld_FindCharacter(level, entry) : nullptr;
 }
 
 GizmoObjectLink* NewLink(GizmoBase* gizmo)
@@ -144,7 +142,7 @@ void GizmoBase::GetObjectMatrix(GizmoBase* gizmo, float* matrix, float* position
     } else if (link->kind == 3) {
         void* character = LocatorCharacter(link, gizmo->manager ? gizmo->manager->context : nullptr);
         const float* locator =
-            character && gGizmoWorld.characterLocator ? gGizmoWorld.characterLocator(character, link->extra) : nullptr;
+            character ? GizmoWorld_CharacterLocator(character, link->extra) : nullptr;
         if (!locator)
             return;
         RyMtxMul(matrix, matrix, locator);
@@ -187,9 +185,9 @@ bool GizmoBase::QueryObjectState(GizmoBase* gizmo)
     if (!link || !link->target)
         return false;
     if (link->kind == 1)
-        return gGizmoWorld.specialState && gGizmoWorld.specialState(static_cast<KuboSpecial*>(link->target));
+        return GizmoWorld_SpecialState(static_cast<KuboSpecial*>(link->target));
     if (link->kind == 3)
-        return gGizmoWorld.characterFlags && (gGizmoWorld.characterFlags(link->target) & 0xFF000002u) == 2;
+        return (GizmoWorld_CharacterFlags(link->target) & 0xFF000002u) == 2;
     return false;
 }
 
@@ -261,7 +259,7 @@ void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* na
         link->pendingName = copy;
         return;
     }
-    void* character = gGizmoWorld.findCharacter ? gGizmoWorld.findCharacter(level, name) : nullptr;
+    void* character = GizmoWorld_FindCharacter(level, name);
     if (character) {
         GizmoObjectLink* link = NewLink(gizmo);
         if (!link)
@@ -269,7 +267,7 @@ void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* na
         link->kind = 3;
         link->extra = locator;
         link->target = character;
-        link->objectIndex = gGizmoWorld.characterIndex ? gGizmoWorld.characterIndex(character) : 0;
+        link->objectIndex = GizmoWorld_CharacterIndex(character);
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -294,9 +292,9 @@ void ObjectLink_CopyFromTemplate(GizmoBase* gizmo, WorldInfo* level, int32_t arg
         return;
     GizmoBase* source = gizmo->templateGizmo;
     GizmoObjectLink* from = source ? source->objectLink : nullptr;
-    if (from && from->kind == 1 && from->target && gGizmoWorld.specialName && gGizmoWorld.findSpecial) {
+    if (from && from->kind == 1 && from->target && gGizmoWorld.findSpecial) {
         KuboSpecial* special =
-            gGizmoWorld.findSpecial(level, gGizmoWorld.specialName(static_cast<KuboSpecial*>(from->target)));
+            gGizmoWorld.findSpecial(level, GizmoWorld_SpecialName(static_cast<KuboSpecial*>(from->target)));
         if (special) {
             ObjectLink_AttachSpecial(gizmo, special, false);
             if (gizmo->objectLink)
@@ -425,8 +423,7 @@ void GizmoBase::SetObjectEnabled(int32_t on)
     if (GameAnimSet* set = GetAnimObject()) {
         GameAnimSet_SetObjectsFlagB(set, on);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialEnable)
-            gGizmoWorld.specialEnable(special, on);
+        GizmoWorld_SpecialEnable(special, on);
     }
 }
 
@@ -444,8 +441,7 @@ void GizmoBase::PlayAnimation(int32_t on)
     if (GameAnimSet* set = GetAnimObject()) {
         GizmoWorld_AnimPlay(set, on);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialPlay)
-            gGizmoWorld.specialPlay(special, on);
+        GizmoWorld_SpecialPlay(special, on);
     }
 }
 
@@ -454,7 +450,7 @@ float GizmoBase::GetAnimFrameCount()
     if (GameAnimSet* set = GetAnimObject())
         return GameAnimSet_GetMaxFrames(set);
     if (KuboSpecial* special = GetSpecial())
-        return gGizmoWorld.specialFrameCount ? gGizmoWorld.specialFrameCount(special) : 0.0f;
+        return GizmoWorld_SpecialFrameCount(special);
     return 0.0f;
 }
 
@@ -463,7 +459,7 @@ float GizmoBase::GetAnimTime()
     if (GameAnimSet* set = GetAnimObject())
         return GameAnimSet_GetPlayedFrames(set);
     if (KuboSpecial* special = GetSpecial())
-        return gGizmoWorld.specialAnimTime ? gGizmoWorld.specialAnimTime(special) : 0.0f;
+        return GizmoWorld_SpecialAnimTime(special);
     return 0.0f;
 }
 
@@ -473,8 +469,7 @@ void GizmoBase::FlagAnimObjects()
         if (gGizmoWorld.animFlag)
             gGizmoWorld.animFlag(set);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialFlag)
-            gGizmoWorld.specialFlag(special);
+        GizmoWorld_SpecialFlag(special);
     }
 }
 
@@ -482,10 +477,8 @@ uint32_t GizmoBase::QueryAnim(uint32_t query)
 {
     if (GameAnimSet* set = GetAnimObject())
         return gGizmoWorld.animQuery ? gGizmoWorld.animQuery(set, query) : 0;
-    if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialQueryState)
-            gGizmoWorld.specialQueryState(special, query);
-    }
+    if (KuboSpecial* special = GetSpecial())
+        GizmoWorld_SpecialQueryState(special, query); // asked, and 0 answered
     return 0;
 }
 
@@ -622,7 +615,7 @@ void ObjectLink_Save(GizmoBase* gizmo)
     GizmoObjectLink* link = gizmo ? gizmo->objectLink : nullptr;
     if (link && link->kind == 1 && link->target) {
         const char* specialName =
-            gGizmoWorld.specialName ? gGizmoWorld.specialName(static_cast<KuboSpecial*>(link->target)) : nullptr;
+            GizmoWorld_SpecialName(static_cast<KuboSpecial*>(link->target));
         GizmoFile_WriteU8(1);
         GizmoFile_WriteString(specialName);
         GizmoFile_WriteVec3(link->offset);
@@ -630,7 +623,7 @@ void ObjectLink_Save(GizmoBase* gizmo)
     }
     if (link && link->kind == 3) {
         WorldInfo* level = gizmo->manager ? gizmo->manager->context : nullptr;
-        const int32_t index = link->target && gGizmoWorld.characterIndex ? gGizmoWorld.characterIndex(link->target)
+        const int32_t index = link->target ? GizmoWorld_CharacterIndex(link->target)
                                                                           : link->objectIndex;
         const int32_t count = GizmoWorld_CharacterListCount(level);
         uint8_t kind = 0;

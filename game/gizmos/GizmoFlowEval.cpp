@@ -472,7 +472,7 @@ void GIZFLOW_ResetProgress(WorldInfo*, GizmoProgress* progress)
 
 void GIZFLOW_PrepareActionTargets(GIZFLOW* flow, WorldInfo* world)
 {
-    if (!flow || !gGizmoWorld.hasSpecialSystem || !gGizmoWorld.hasSpecialSystem(world))
+    if (!flow || !GizmoWorld_HasSpecialSystem(world))
         return;
     const GizmoActionRow* setVisibility = GIZFLOW_FindAction("SetVisibility");
     const GizmoActionRow* setDynamic = GIZFLOW_FindAction("SetGizmoDynamic");
@@ -482,12 +482,12 @@ void GIZFLOW_PrepareActionTargets(GIZFLOW* flow, WorldInfo* world)
         for (auto* a = dynamic_cast<GIZACTION*>(box->payload); a; a = a->next) {
             if (!a->action || !a->action->handler)
                 continue;
-            if (setVisibility && a->action->handler == setVisibility->handler && gGizmoWorld.actionTargetSpecial) {
-                KuboSpecial* special = gGizmoWorld.actionTargetSpecial(flow, a->argv, a->argc);
-                if (special && gGizmoWorld.specialTrackProgress)
-                    gGizmoWorld.specialTrackProgress(world, special);
-            } else if (setDynamic && a->action->handler == setDynamic->handler && gGizmoWorld.actionTargetGizmo) {
-                if (GizmoBase* g = gGizmoWorld.actionTargetGizmo(flow, a->argv, a->argc))
+            if (setVisibility && a->action->handler == setVisibility->handler) {
+                KuboSpecial* special = GizmoWorld_ActionTargetSpecial(flow, a->argv, a->argc);
+                if (special)
+                    GizmoWorld_SpecialTrackProgress(world, special);
+            } else if (setDynamic && a->action->handler == setDynamic->handler) {
+                if (GizmoBase* g = GizmoWorld_ActionTargetGizmo(flow, a->argv, a->argc))
                     g->FlagAnimObjects();
             }
         }

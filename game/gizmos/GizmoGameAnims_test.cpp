@@ -1097,7 +1097,6 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
 TEST_F(GizmoGameAnimsTest, ASpecialGizmoPlaysItsLevelObjectForwardAndBack)
 {
     KuboSpecial* gate = Named("gate", 5);
-    gGizmoWorld.hasSpecialSystem = [](WorldInfo* level) { return level->specialSystem != nullptr; };
     gGizmoWorld.findSpecial = [](WorldInfo* level, const char* name) {
         return SpecialSystem_FindSpecial(level->specialSystem, name, 0);
     };

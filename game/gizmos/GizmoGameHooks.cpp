@@ -596,29 +596,6 @@ void GizmoTypes_InstallGameHooks()
     });
     // A special's state query: what a gizmo's link to it reads.
     Fill(signal.specialOn, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
-    Fill(gGizmoWorld.specialState, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
-    Fill(gGizmoWorld.builderPresent, +[] { return theBuilderEditor != nullptr; });
-    // A gizmo linked to a character: the game's look-up by name, the
-    // character's own index, flags and cached locator matrices.
-    Fill(gGizmoWorld.findCharacter, +[](WorldInfo*, const char* name) -> void* {
-        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
-    });
-    // The flow actions' own argument readers name their targets.
-    Fill(gGizmoWorld.actionTargetSpecial, +[](GIZFLOW* flow, char** argv, int32_t argc) {
-        return AIGame_FlowSpecialByWords(flow, argv, argc, nullptr);
-    });
-    Fill(gGizmoWorld.actionTargetGizmo, +[](GIZFLOW* flow, char** argv, int32_t argc) {
-        return AIGame_FlowGizmoByWords(flow, argv, argc, nullptr);
-    });
-    Fill(gGizmoWorld.characterIndex, +[](void* c) { return static_cast<CharacterInstance*>(c)->index; });
-    Fill(gGizmoWorld.characterFlags, +[](void* c) { return static_cast<CharacterInstance*>(c)->stateFlags; });
-    Fill(gGizmoWorld.characterLocator, +[](void* character, int32_t locator) -> const float* {
-        auto* c = static_cast<CharacterInstance*>(character);
-        if (!c || locator < 0 || locator >= 64 || !Character_HasLocator(c, locator) ||
-            !(c->typeBlock.flags3804 & kCharLocatorsCached))
-            return nullptr;
-        return c->typeBlock.locators[locator];
-    });
     Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
     // The lamp's base, moon and beam are things of the level's shared object table.
     Fill(signal.thingLoaded, +[](WorldInfo* level, int16_t thing) { return Game_ThingLoaded(level, thing); });

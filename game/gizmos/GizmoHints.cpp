@@ -167,7 +167,7 @@ bool GizmoHint::SaveData(WorldInfo*)
     GizmoFile_WriteVec3(secondPoint);
     GizmoFile_WriteFloat(displayValue1);
     GizmoFile_WriteFloat(displayValue2);
-    const char* object = followedObject && gGizmoWorld.specialName ? gGizmoWorld.specialName(followedObject) : nullptr;
+    const char* object = followedObject ? GizmoWorld_SpecialName(followedObject) : nullptr;
     const char* character =
         followedCharacter ? GizmoHint_CharacterName(followedCharacter) : nullptr;
     GizmoFile_WriteString(object ? object : "DEFAULT");

@@ -427,7 +427,7 @@ TEST_F(GizmoBaseTest, ALocatorLinkFindsItsCharacterInTheLevelsCharacterList)
     gCharListCount = 3;
     CharIdEntry list[] = {{1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {kCharIdEnd, 0, 0}};
     levelRecord.charList = list;
-    gGizmoWorld.findCharacter = nullptr; // no character of that name is out yet
+    // No character of that name is out yet: the level has no AI system.
 
     EXPECT_EQ(GizmoWorld_CharacterListCount(&world), 3);
     TestGizmo* hat = Place(kTypeA, "hat");

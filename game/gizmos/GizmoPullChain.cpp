@@ -127,7 +127,7 @@ bool GizmoPullChain::SaveData(WorldInfo*)
     GizmoFile_WriteS16(static_cast<int16_t>(angleY));
     for (uint32_t bit : {kChainRepeatable, kChainNoMarker, kChainRemeasure})
         GizmoFile_WriteS8(static_cast<int8_t>(FlagByte(chainFlags, bit)));
-    GizmoFile_WriteString(special && gGizmoWorld.specialName ? gGizmoWorld.specialName(special) : nullptr);
+    GizmoFile_WriteString(special ? GizmoWorld_SpecialName(special) : nullptr);
     return true;
 }
 

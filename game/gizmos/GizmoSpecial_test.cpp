@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoSpecial.h"
 
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -56,7 +57,6 @@ Scene* gScene = nullptr;
 
 void InstallSceneDouble()
 {
-    gGizmoWorld.hasSpecialSystem = [](WorldInfo*) { return true; };
     gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
         auto it = gScene->objects.find(name);
         return it == gScene->objects.end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
@@ -122,6 +122,7 @@ protected:
         GizmoFixture::SetUp();
         gScene = &scene;
         InstallSceneDouble();
+        world.specialSystem = &specials; // the level has a special system; the double answers for it
     }
     void TearDown() override
     {
@@ -131,7 +132,9 @@ protected:
         gGizmoTimerType = savedTimer_;
         gGizmoRandomType = savedRandom_;
         gScene = nullptr;
+        world.specialSystem = nullptr;
     }
+    SpecialSystem specials;
     FakeObject* Object(const std::string& name, float x = 0.0f)
     {
         auto& o = scene.objects[name];
@@ -177,7 +180,7 @@ TEST_F(SpecialTest, OneGizmoPerObjectNameWithLongNamesCutToFit)
     // Missing object, name or special system: nothing is made.
     EXPECT_EQ(GizmoSpecial_Create(&world, "ghost"), nullptr);
     EXPECT_EQ(GizmoSpecial_Create(&world, nullptr), nullptr);
-    gGizmoWorld.hasSpecialSystem = [](WorldInfo*) { return false; };
+    world.specialSystem = nullptr;
     EXPECT_EQ(GizmoSpecial_Create(&world, "crate"), nullptr);
     EXPECT_EQ(Specials()->gizmos.count, 2u);
 }

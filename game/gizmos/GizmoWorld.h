@@ -19,43 +19,17 @@ struct GameAnimSet;
 class LevelContainer;
 
 struct GizmoWorldHooks {
-    // Characters: the game's look-up hook by name.
-    void* (*findCharacter)(WorldInfo* level, const char* name);
-    uint8_t (*characterIndex)(void* character);
-    // The locator matrix (4 x 4) of a character whose locators are valid; null otherwise.
-    const float* (*characterLocator)(void* character, int32_t locator);
-    uint32_t (*characterFlags)(void* character);
-
     // Game animation sets (the animation objects of a gizmo).
     void (*animFlag)(GameAnimSet* set);
     uint32_t (*animQuery)(GameAnimSet* set, uint32_t query);
 
     // The level builder.
-    bool (*builderPresent)();
-    void (*builderGizmoGone)(GizmoBase* gizmo);
-    void (*builderReleaseRecord)(GizmoBase* gizmo);
     void (*builderRefresh)(WorldInfo* level);
 
     // Scene specials of the level.
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    const char* (*specialName)(KuboSpecial* special);
     // The special's world matrix (4 x 4, row vectors); null when unknown.
     const float* (*specialMatrix)(KuboSpecial* special);
-    bool (*specialState)(KuboSpecial* special);
-    void (*specialEnable)(KuboSpecial* special, int32_t on);
-    void (*specialPlay)(KuboSpecial* special, int32_t on);
-    float (*specialFrameCount)(KuboSpecial* special);
-    float (*specialAnimTime)(KuboSpecial* special);
-    void (*specialFlag)(KuboSpecial* special);
-    uint32_t (*specialQueryState)(KuboSpecial* special, uint32_t query);
-
-    // Flows: the level's special system (action targets are prepared only
-    // with one), the targets the action argument readers resolve, and the
-    // special's own progress number.
-    bool (*hasSpecialSystem)(WorldInfo* level);
-    KuboSpecial* (*actionTargetSpecial)(GIZFLOW* flow, char** argv, int32_t argc);
-    GizmoBase* (*actionTargetGizmo)(GIZFLOW* flow, char** argv, int32_t argc);
-    void (*specialTrackProgress)(WorldInfo* level, KuboSpecial* special);
 
     // Timer, random and special gizmos that flow text creates, and their settings for the writer.
     GizmoBase* (*createTimer)(WorldInfo* level, GizmoSys* gizmoSys, const char* name, float first, float second,
@@ -125,4 +99,32 @@ void GizmoWorld_SetLevelFlow(WorldInfo* level, GIZFLOW* flow);
 bool GizmoWorld_BuiltByBuilder(WorldInfo* level);
 WorldInfo* GizmoWorld_CurrentLevel();
 
-inline bool GizmoWorld_BuilderPresent() { return gGizmoWorld.builderPresent && gGizmoWorld.builderPresent(); }
+// Scene specials: a special's name, its state (its state query 0), enabling
+// its object, playing its animation, its frame count (-1 without one) and
+// time, the save-matrix mark and a state query.
+const char* GizmoWorld_SpecialName(KuboSpecial* s);
+bool GizmoWorld_SpecialState(KuboSpecial* s);
+void GizmoWorld_SpecialEnable(KuboSpecial* s, int32_t on);
+void GizmoWorld_SpecialPlay(KuboSpecial* s, int32_t on);
+float GizmoWorld_SpecialFrameCount(KuboSpecial* s);
+float GizmoWorld_SpecialAnimTime(KuboSpecial* s);
+void GizmoWorld_SpecialFlag(KuboSpecial* s);
+uint32_t GizmoWorld_SpecialQueryState(KuboSpecial* s, uint32_t query);
+// Flows: the level's special system (action targets are prepared only with
+// one), the special's own progress number and the targets the action argument
+// readers resolve.
+bool GizmoWorld_HasSpecialSystem(WorldInfo* level);
+void GizmoWorld_SpecialTrackProgress(WorldInfo* level, KuboSpecial* s);
+KuboSpecial* GizmoWorld_ActionTargetSpecial(GIZFLOW* flow, char** argv, int32_t argc);
+GizmoBase* GizmoWorld_ActionTargetGizmo(GIZFLOW* flow, char** argv, int32_t argc);
+
+// The level builder is there.
+bool GizmoWorld_BuilderPresent();
+
+// A gizmo linked to a character: the game's look-up by name, the character's
+// own index and flags, and the locator matrix (4 x 4) of a character whose
+// locators are cached (null otherwise).
+void* GizmoWorld_FindCharacter(WorldInfo* level, const char* name);
+uint8_t GizmoWorld_CharacterIndex(void* c);
+uint32_t GizmoWorld_CharacterFlags(void* c);
+const float* GizmoWorld_CharacterLocator(void* character, int32_t locator);

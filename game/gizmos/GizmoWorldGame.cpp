@@ -2,6 +2,11 @@
 // characters' used gizmo, the scene specials' instance bytes and objects
 // parameter, the animation sets' forwarding, the level's gizmos by name, its
 // flow graph and the play mode.
+#include "game/builder/BuilderEditor.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/characters/CharacterBody.h"
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/gizmos/GizmoWorld.h"
 
 #include "game/builder/BuilderFind.h"
@@ -163,4 +168,58 @@ int32_t GizmoWorld_CharacterCount()
 bool GizmoWorld_FreePlay()
 {
     return gPlayState.freePlay != 0;
+}
+
+const char* GizmoWorld_SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
+bool GizmoWorld_SpecialState(KuboSpecial* s) { return s && s->QueryState(0) != 0; }
+void GizmoWorld_SpecialEnable(KuboSpecial* s, int32_t on)
+{
+    if (s)
+        s->EnableObject(on);
+}
+void GizmoWorld_SpecialPlay(KuboSpecial* s, int32_t on)
+{
+    if (s)
+        s->SetAnimFlag24(on);
+}
+float GizmoWorld_SpecialFrameCount(KuboSpecial* s) { return s ? s->GetAnimFrameCount() : -1.0f; }
+float GizmoWorld_SpecialAnimTime(KuboSpecial* s) { return s ? s->GetAnimTime() : 0.0f; }
+void GizmoWorld_SpecialFlag(KuboSpecial* s)
+{
+    if (s)
+        s->flags |= kSpecialSaveMatrix;
+}
+uint32_t GizmoWorld_SpecialQueryState(KuboSpecial* s, uint32_t query) { return s ? s->QueryState(query) : 0u; }
+bool GizmoWorld_HasSpecialSystem(WorldInfo* level) { return level && level->specialSystem; }
+void GizmoWorld_SpecialTrackProgress(WorldInfo* level, KuboSpecial* s)
+{
+    // Looking a special up by its name gives it its progress number.
+    if (level && s && s->useNumber == 0 && s->Name())
+        SpecialSystem_FindSpecial(level->specialSystem, s->Name(), 0);
+}
+
+bool GizmoWorld_BuilderPresent() { return theBuilderEditor != nullptr; }
+
+void* GizmoWorld_FindCharacter(WorldInfo*, const char* name)
+{
+    return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+}
+uint8_t GizmoWorld_CharacterIndex(void* c) { return static_cast<CharacterInstance*>(c)->index; }
+uint32_t GizmoWorld_CharacterFlags(void* c) { return static_cast<CharacterInstance*>(c)->stateFlags; }
+const float* GizmoWorld_CharacterLocator(void* character, int32_t locator)
+{
+    auto* c = static_cast<CharacterInstance*>(character);
+    if (!c || locator < 0 || locator >= 64 || !Character_HasLocator(c, locator) ||
+        !(c->typeBlock.flags3804 & kCharLocatorsCached))
+        return nullptr;
+    return c->typeBlock.locators[locator];
+}
+
+KuboSpecial* GizmoWorld_ActionTargetSpecial(GIZFLOW* flow, char** argv, int32_t argc)
+{
+    return AIGame_FlowSpecialByWords(flow, argv, argc, nullptr);
+}
+GizmoBase* GizmoWorld_ActionTargetGizmo(GIZFLOW* flow, char** argv, int32_t argc)
+{
+    return AIGame_FlowGizmoByWords(flow, argv, argc, nullptr);
 }
