@@ -834,8 +834,7 @@ const HookTable kHookTables[] = {
              locatorMatrix, addLight, startOrMoveEffect),
     // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
     // they were.
-    RY_HOOKS(gGizmoWorld, animFlag, animQuery, findSpecial, specialMatrix, createTimer, timerSettings, createRandom,
-             randomSettings, specialGizmo),
+    RY_HOOKS(gGizmoWorld, animFlag, animQuery, findSpecial, specialMatrix),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,

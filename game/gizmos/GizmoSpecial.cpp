@@ -229,9 +229,3 @@ GizmoSpecial* GizmoSpecial_Create(WorldInfo* level, const char* objectName)
     return s;
 }
 
-void GizmoSpecial_InstallFlowHooks()
-{
-    gGizmoWorld.specialGizmo = [](WorldInfo* level, GizmoSys*, const char* name) -> GizmoHead* {
-        return Gizmo_Handle(GizmoSpecial_Create(level, name));
-    };
-}

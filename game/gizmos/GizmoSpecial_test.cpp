@@ -348,14 +348,14 @@ TEST_F(SpecialTest, TheEditorIsHandedTheFlowsGizmosInCreationOrder)
     EXPECT_EQ(gGizmoSpecialHelper.GetTag(b), 9);
 }
 
-TEST_F(SpecialTest, TheFlowLoaderHookMakesTheSameGizmo)
+// The flow loader's reference to a special is the level's one special gizmo of that object.
+TEST_F(SpecialTest, TheFlowLoaderMakesTheSameGizmo)
 {
     Object("lift");
-    GizmoSpecial_InstallFlowHooks();
-    GizmoHead* h = gGizmoWorld.specialGizmo(&world, sys, "lift");
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(Gizmo_AsBase(h), GizmoSpecial_Create(&world, "lift"));
-    EXPECT_EQ(gGizmoWorld.specialGizmo(&world, sys, "none"), nullptr);
+    GizmoSpecial* first = GizmoSpecial_Create(&world, "lift");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GizmoSpecial_Create(&world, "lift"), first);
+    EXPECT_EQ(GizmoSpecial_Create(&world, "none"), nullptr);
 }
 
 std::vector<std::string> gSaid;
@@ -368,8 +368,6 @@ const GizmoActionRow kSayActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, 
 TEST_F(SpecialTest, AFlowsTimerPingStartsItsSpecialWhichPlaysToItsEnd)
 {
     GIZFLOW*& flow = world.flow;
-    GizmoTimer_InstallFlowHooks();
-    GizmoSpecial_InstallFlowHooks();
     GIZFLOW_SetActionTable(kSayActions);
     gSaid.clear();
     const uint32_t seed = Game_GetRandomSeed();

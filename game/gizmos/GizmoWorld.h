@@ -30,15 +30,6 @@ struct GizmoWorldHooks {
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
     // The special's world matrix (4 x 4, row vectors); null when unknown.
     const float* (*specialMatrix)(KuboSpecial* special);
-
-    // Timer, random and special gizmos that flow text creates, and their settings for the writer.
-    GizmoBase* (*createTimer)(WorldInfo* level, GizmoSys* gizmoSys, const char* name, float first, float second,
-                              bool randomTime);
-    bool (*timerSettings)(GizmoHead* gizmo, float* first, float* second, bool* randomTime);
-    GizmoBase* (*createRandom)(WorldInfo* level, GizmoSys* gizmoSys, const char* name, int32_t outputs,
-                               const int32_t* chances);
-    int32_t (*randomSettings)(GizmoHead* gizmo, int32_t* chances); // output count; chances[8]
-    GizmoHead* (*specialGizmo)(WorldInfo* level, GizmoSys* gizmoSys, const char* specialName);
 };
 
 extern GizmoWorldHooks gGizmoWorld;

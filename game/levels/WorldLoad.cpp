@@ -594,8 +594,6 @@ void WorldInfo_InstallHooks()
     gGizmoMixer.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.releaseLevelObject = LevelObject_Release;
-    GizmoTimer_InstallFlowHooks();
-    GizmoSpecial_InstallFlowHooks();
     GizmoSpellIt_InstallCasterHooks();
     Specials_BindClasses();
     Specials_InstallHooks();
