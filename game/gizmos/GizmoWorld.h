@@ -1,11 +1,12 @@
 #pragma once
 
 // What the gizmo framework needs of the world it serves and of its
-// neighbours: the level layer (the world's container, gizmo system and
-// instance byte), the characters (the character list, the look-up hook and
+// neighbours: the level layer (the world's container, gizmo system, instance
+// byte and flow graph), the characters (the character list, the look-up and
 // the used-gizmo field), the level builder, the scene specials and the flow
-// graph. Their owners install the hooks at start-up; a missing hook answers
-// as an absent neighbour (null, 0, nothing).
+// targets, called directly below. The few hooks left are installed by their
+// owners at start-up; a missing one answers as an absent neighbour (null, 0,
+// nothing).
 
 #include <cstdint>
 
