@@ -47,7 +47,6 @@ public:
         RegisterGizmoTypes(&cursor_, &end_, table, 256);
         current_ = this;
         gGizmoWorld = GizmoWorldHooks{};
-        gGizmoWorld.gizmoSys = [](WorldInfo*) { return current_->sys; };
     }
     // The level's gizmo system, its buffer a 64 KiB arena.
     void Create()
@@ -57,6 +56,7 @@ public:
         world.bufferCursor = levelArena_.data();
         world.bufferEnd = levelArena_.data() + levelArena_.size();
         sys = CreateGizmoSys(&world, &cursor_, &end_);
+        world.gizmoSys = sys;
     }
     // Before the hook tables come back, since the system's teardown may call them.
     void Destroy()

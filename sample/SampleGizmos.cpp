@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
 
 #include <cstring>
@@ -41,8 +42,6 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     // The set holds one level, "sample", at index 0.
     gGizmoDoor.levelName = [](int32_t i) -> const char* { return i == 0 ? "sample" : nullptr; };
     gGizmoDoor.findLevel = [](const char* name) { return std::strcmp(name, "sample") == 0 ? 0 : -1; };
-    gGizmoWorld.gizmoSys = [](WorldInfo*) { return current_->sys_; };
-    gGizmoWorld.currentLevel = []() { return &current_->world_; };
     arena_.assign(1 << 20, 0);
     cursor_ = arena_.data() + ((16 - (reinterpret_cast<uintptr_t>(arena_.data()) & 15)) & 15);
     end_ = arena_.data() + arena_.size();
@@ -53,12 +52,17 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     world_.bufferCursor = levelArena_.data();
     world_.bufferEnd = levelArena_.data() + levelArena_.size();
     sys_ = CreateGizmoSys(&world_, &cursor_, &end_);
+    // The writer's level is the current one while it is written.
+    world_.gizmoSys = sys_;
+    savedCurrent_ = gCurrentWorld;
+    gCurrentWorld = &world_;
 }
 
 SampleGizmos::~SampleGizmos()
 {
     GizmoSys_Destroy(sys_);
     KUBOMessageSys_Destroy();
+    gCurrentWorld = savedCurrent_;
     gGizmoTypes = savedTypes_;
     gGizmoWorld = savedWorld_;
     gGizmoDoor = savedDoor_;

@@ -54,6 +54,7 @@ private:
     GizmoPlatformHooks savedPlatform_{};
     GizSwitchHooks savedSwitch_{};
     GizmoLiftHooks savedLift_{};
+    WorldInfo* savedCurrent_ = nullptr;
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
 };
 

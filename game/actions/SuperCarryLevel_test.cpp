@@ -57,7 +57,6 @@ protected:
         kept(gGameTimers);
         kept(gGizItemType, int32_t(kTypeItem));
         kept(gGizmoPlugType, int32_t(kTypePlug));
-        kept(gCurrentWorld, &world);
         kept(gFixedActions);
         kept(gGameConfig);
         kept(PlayerSlots);

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/items/GizItem.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/chartypes/CharList.h"
@@ -435,7 +436,6 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
     constexpr int32_t kTypes = 3;
     const int32_t keptIds[3] = {gBlowUpTypeId, GizmoObstacle_TypeId, gGizItemType};
     GizmoTypeRegistry* keptTypes = gGizmoTypes;
-    const GizmoWorldHooks keptWorld = gGizmoWorld;
     gBlowUpTypeId = 0;
     GizmoObstacle_TypeId = 1;
     gGizItemType = 7; // type 2 has no target kind
@@ -452,8 +452,10 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
         slots[t] = GizmoSysSlot{&records[t], 0, 0, nullptr, 0, &managers[t]};
     }
     sys.slots = slots;
-    gGizmoWorld.currentLevel = [] { return reinterpret_cast<WorldInfo*>(&sys); };
-    gGizmoWorld.gizmoSys = [](WorldInfo*) { return &sys; };
+    WorldInfo level;
+    level.gizmoSys = &sys;
+    WorldInfo* const keptCurrent = gCurrentWorld;
+    gCurrentWorld = &level;
 
     CharacterInstance shooter;
     MakePlayer(shooter);
@@ -495,7 +497,7 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
         EXPECT_EQ(seen.aimMode, 1);
     }
 
-    gGizmoWorld = keptWorld;
+    gCurrentWorld = keptCurrent;
     gGizmoTypes = keptTypes;
     gBlowUpTypeId = keptIds[0];
     GizmoObstacle_TypeId = keptIds[1];

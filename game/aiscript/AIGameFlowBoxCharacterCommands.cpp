@@ -80,7 +80,7 @@ void FlowAct_ActivateChar(RY_FLOWACT_ARGS)
         }
     } else if (AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "special"), other) && gGizmoWorld.findSpecial &&
                gGizmoWorld.specialMatrix) {
-        WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+        WorldInfo* level = GizmoWorld_CurrentLevel();
         KuboSpecial* special = level ? gGizmoWorld.findSpecial(level, other) : nullptr;
         if (const float* m = special ? gGizmoWorld.specialMatrix(special) : nullptr) {
             std::memcpy(position, m + 12, sizeof position);

@@ -24,7 +24,7 @@ void FlowAct_GiveItem(RY_FLOWACT_ARGS)
     if (!AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "character="), who) ||
         !AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "item="), what))
         return;
-    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
     CharacterInstance* c = GameHook_Call(gLevelAISystem, who);
     ItemType* type = ItemType_FindByName(level, what);
     if (!c || !type || !Character_ItemArea(c))

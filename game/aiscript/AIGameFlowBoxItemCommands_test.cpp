@@ -35,7 +35,8 @@ protected:
         keptSlots_ = gItemSlotServices;
         gItemLevel = Level();
         gGizmoWorld = GizmoWorldHooks{};
-        gGizmoWorld.currentLevel = [] { return gItemLevel; };
+        keptCurrent_ = gCurrentWorld;
+        gCurrentWorld = gItemLevel;
         gItemSlotServices = ItemSlotServices{};
         gSentHome.clear();
         gItemSlotServices.returnHome = [](GizItem* item) {
@@ -58,6 +59,7 @@ protected:
         characters_.reset();
         gItemSlotServices = keptSlots_;
         gGizmoWorld = keptWorld_;
+        gCurrentWorld = keptCurrent_;
         gItemLevel = nullptr;
         ItemTypesFixture::TearDown();
     }
@@ -84,6 +86,7 @@ protected:
     CharacterInstance* hero_ = nullptr;
     std::vector<std::unique_ptr<GizItem>> items_;
     GizmoWorldHooks keptWorld_{};
+    WorldInfo* keptCurrent_ = nullptr;
     ItemSlotServices keptSlots_{};
     std::optional<AIGameTestCharacterPool> characters_;
 };

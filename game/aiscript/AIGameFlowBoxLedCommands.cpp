@@ -59,7 +59,7 @@ void FlowAct_PlayLEDAnimationInstance(RY_FLOWACT_ARGS)
     char specialName[64];
     KuboSpecial* model = nullptr;
     if (AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "special="), specialName)) {
-        WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+        WorldInfo* level = GizmoWorld_CurrentLevel();
         model = level && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, specialName) : nullptr;
     }
     (void)flow, (void)box;

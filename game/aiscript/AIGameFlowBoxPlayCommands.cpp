@@ -88,7 +88,7 @@ void FlowAct_GoThroughDoor(RY_FLOWACT_ARGS)
 {
     (void)flow, (void)box;
     char name[64];
-    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
     if (!level || !AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "Name="), name))
         return;
     if (GizmoDoor* door = GizmoDoor_FindByName(0, level, name))

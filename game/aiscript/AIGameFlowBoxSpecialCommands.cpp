@@ -17,7 +17,7 @@ KuboSpecial* LevelSpecial(const char* value)
     char name[64];
     if (!AIGame_FlowCopyName(value, name))
         return nullptr;
-    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
     return level && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
 }
 

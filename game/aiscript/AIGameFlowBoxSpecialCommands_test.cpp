@@ -35,7 +35,8 @@ protected:
         SpecialSystem_Init(&system_);
         gSystem = &system_;
         gGizmoWorld = GizmoWorldHooks{};
-        gGizmoWorld.currentLevel = [] { return &gLevel; };
+        keptCurrent_ = gCurrentWorld;
+        gCurrentWorld = &gLevel;
         gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) { return SpecialSystem_FindByName(gSystem, name, 0); };
     }
     void TearDown() override
@@ -43,6 +44,7 @@ protected:
         SpecialSystem_DeleteAll(&system_);
         gSystem = nullptr;
         gGizmoWorld = keptWorld_;
+        gCurrentWorld = keptCurrent_;
         gSpecialHooks = keptHooks_;
         gSpecialSceneClass = keptClass_;
     }
@@ -63,6 +65,7 @@ protected:
     SpecialSystem system_;
     SpecialHooks keptHooks_{};
     GizmoWorldHooks keptWorld_{};
+    WorldInfo* keptCurrent_ = nullptr;
     int32_t keptClass_ = 0;
 };
 

@@ -93,7 +93,7 @@ void AIGame_RetargetTechno(GizmoTechno* t, char** words, int32_t count)
     t->stateWord &= ~kTechnoTargetFlag;
     GameCam_StartBlend(nullptr, 0.5f, 0.0f, 0);
 
-    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
     GizmoTechno_ResolveTarget(level, t);
     if (!t->target) {
         t->targetKind = kTechnoTargetNone; // any kind the name can be

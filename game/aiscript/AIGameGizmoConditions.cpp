@@ -30,8 +30,8 @@ constexpr int32_t kActGizSwitch = 126;
 
 GizmoSys* LevelGizmos()
 {
-    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
-    return level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
+    return GizmoWorld_GizmoSys(level);
 }
 
 // A name holding a dot is a child inside the complex gizmo named before it.
@@ -200,7 +200,7 @@ float AICond_ObstacleDone(RY_AICOND_ARGS)
 float AICond_GizmoVisibility(RY_AICOND_ARGS)
 {
     GZ_ARGS;
-    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
     return AIGame_Truth(setup && Gizmo_IsVisible(level, Setup(setup)));
 }
 
@@ -224,7 +224,7 @@ bool HasItem(const CharacterInstance* c, int32_t kind, const ItemType* type)
 
 uintptr_t AIGame_SetupItemType(AISystem*, const char* word)
 {
-    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
     return word && word[0] ? reinterpret_cast<uintptr_t>(ItemType_FindByName(level, word)) : 0;
 }
 

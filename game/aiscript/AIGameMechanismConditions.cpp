@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t kActGrapple = 68;
 constexpr int32_t kActGrappleCatch = 99;
 
-WorldInfo* Level() { return gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr; }
+WorldInfo* Level() { return GizmoWorld_CurrentLevel(); }
 
 // The setup's gizmo when it is of the type; null otherwise.
 template <class T>
@@ -98,7 +98,7 @@ bool ItemInArea(AISystem* system, const AIScriptInstance* instance, uintptr_t se
 {
     const AIConvexArea* area = reinterpret_cast<const AIConvexArea*>(setup);
     WorldInfo* level = Level();
-    GizmoSys* gizmos = level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
+    GizmoSys* gizmos = GizmoWorld_GizmoSys(level);
     GizmoManager* items = gizmos && gGizItemType >= 0 ? GizmoSys_GetManager(gizmos, gGizItemType) : nullptr;
     (void)system, (void)instance;
     if (!area || !items)
@@ -286,7 +286,7 @@ float AICond_ProximityTriggered(RY_AICOND_ARGS)
 {
     MC_ARGS;
     WorldInfo* level = Level();
-    GizmoSys* gizmos = level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
+    GizmoSys* gizmos = GizmoWorld_GizmoSys(level);
     GizmoBase* g = gizmos && word && word[0] ? GizmoSys_FindManagedGizmo(gizmos, -1, word) : nullptr;
     const GizmoObstacle* o = g ? Obstacle(reinterpret_cast<uintptr_t>(Gizmo_Handle(g))) : nullptr;
     return AIGame_Truth(o && (o->proximityTrigger & 0x80u) && o->proximityCharacter);

@@ -93,7 +93,7 @@ protected:
         };
         GizmoFixture::SetUp();
         gFlow = &flow_;
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return gFlow; };
+        world.flow = gFlow;
         keptPlayers_[0] = PlayerFocus1;
         keptPlayers_[1] = PlayerFocus2;
         characters_.emplace();

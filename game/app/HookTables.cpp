@@ -111,7 +111,6 @@
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GizmoHatMachine.h"
-#include "game/gizmos/GizmoHighlight.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderAI.h"
@@ -178,7 +177,6 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
-#include "game/items/ItemWorld.h"
 #include "game/levels/BossFights.h"
 #include "game/levels/CounterMinigames.h"
 #include "game/levels/Duel.h"
@@ -530,7 +528,6 @@ const HookTable kHookTables[] = {
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animRunning, animExitFrame, setAnimFrame, restartAnim,
              sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
-    RY_HOOKS(gGizmoHighlight, drawModel),
     RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, normalAngles, groundReady, vehicleArea, findSpecial,
              setSpecialVisible, addSound, specialBox, drawCell, drawOverlay, placeUseMarker),
     RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
@@ -642,7 +639,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
              animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
              kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
-    RY_HOOKS(gCharacterIcons, characterOf, iconSpecial, drawFaded),
+    RY_HOOKS(gCharacterIcons, drawFaded),
     // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
     RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
     RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
@@ -791,16 +788,7 @@ const HookTable kHookTables[] = {
              locatorMatrix, addLight, startOrMoveEffect),
     // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
     // they were.
-    RY_HOOKS(gGizmoWorld, container, gizmoSys, instanceByte, characterListCount, characterEntryName, findCharacter,
-             characterIndex, characterLocator, characterFlags, characterCount, characterUsedGizmo,
-             clearCharacterUsedGizmo, setCharacterAction, builderPresent, builderIsPlayActive, builderMode,
-             builderGizmoGone, builderReleaseRecord, findSpecial, specialName, specialMatrix, specialState,
-             specialGetInstanceByte, specialSetInstanceByte, specialEnable, specialObjectsParam, specialPlay,
-             specialFrameCount, specialAnimTime, specialFlag, specialQueryState, specialsSetInstanceByte,
-             animSetInstanceByte, animEnable, animObjectsParam, animPlay, animFrameCount, animPlayedFrames, animFlag,
-             animQuery, findByName, levelFlow, setLevelFlow, builtByBuilder, pieceStartsInvisible, levelScriptContext,
-             opponentContext, currentLevel, freePlay, hasSpecialSystem, actionTargetSpecial, actionTargetGizmo,
-             specialTrackProgress, createTimer, timerSettings, createRandom, randomSettings, specialGizmo),
+    RY_HOOKS(gGizmoWorld, findSpecial, specialMatrix, animFlag, animQuery),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
@@ -839,9 +827,6 @@ const HookTable kHookTables[] = {
     // marks no hint and shows only its spade effects.
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
     RY_HOOKS(gGridServices, coverLevel, drawIcon),
-    // levelUnlocked optional: the game keeps no unlock table of levels; hints complete only by their saved bit.
-    RY_HOOKS(gGizmoHint, findType, findTypeLast, setTypeOptions, textIsPlaceholder, show, withdraw, forget, geometry,
-             playerControlled, canUse, characterName, emitParticles, random),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
@@ -854,9 +839,6 @@ const HookTable kHookTables[] = {
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
              drawFloorMarker, playerCarriesLetter),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
-    // hideForbidden optional: the character data keep no byte that forbids hiding; every character may take hide-inside
-    // items.
-    RY_HOOKS(gItemWorldHooks, flightBlocks, flightLife, setFlightLife, superCarryAllowed),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, canCarry, animItemFlags, findAnim, hasAnim, animLength, playAnim, keyFrame, frameOf,
              locatorMatrix, itemLocator, throwHandLocator, castRay, createFlight, releaseFlight, flightTime,
@@ -1375,9 +1357,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMenuPageServices, storedSettings, applySettings, pageBelow, push, pop, saveDeviceReady, saveAllowed,
              requestSave, saveBusy, destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed,
              markCompleted, readInput),
-    // pushStatusScreen optional: no status screen menu push is built; the unlock is still recorded.
-    // zorezirObject, characterIcon optional: no zorezir kinds or crest icons are built; the flying icons draw nothing.
-    RY_HOOKS(gCrests),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed),

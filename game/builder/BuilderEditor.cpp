@@ -226,8 +226,6 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(theBuilderEditor));
     Builder_RegisterStartupClasses(theBuilderEditor);
-    gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
-    gGizmoWorld.builderGizmoGone = Builder_UnlinkGizmo;
     gWorldLoad.builderTerrain = BuilderTerrain_LevelLoad;
     gWorldLoad.builderFinishLoad = Builder_FinishLevelLoad;
 }

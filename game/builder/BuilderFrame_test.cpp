@@ -292,11 +292,10 @@ TEST_F(FrameFixture, FocusProbeStandsOnTheGroundCappedByTheRaisedTerrain)
 
 TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
 {
-    static GIZFLOW* flow;
     auto graph = std::make_unique<GIZFLOW>();
-    flow = graph.get();
-    auto keptFlow = gGizmoWorld.levelFlow;
-    gGizmoWorld.levelFlow = [](WorldInfo*) { return flow; };
+    GIZFLOW* const flow = graph.get();
+    GIZFLOW* const keptFlow = world.flow;
+    world.flow = flow;
     static int32_t beams;
     beams = 0;
     gBuilderPlayerServices.drawBeam = [](WorldInfo*, const float*, const float*, uint32_t colour, float width) {
@@ -341,7 +340,7 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
     EXPECT_EQ(beams, 0) << "two parts of one complex gizmo";
     lever->groupRecord = door->groupRecord = nullptr;
     gGizmoSocketType = keptSocketType;
-    gGizmoWorld.levelFlow = keptFlow;
+    world.flow = keptFlow;
 }
 
 TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)

@@ -657,6 +657,7 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
     passes = 0;
     gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) { ++passes; };
     world.builderTerrain = nullptr;
+    GizmoSys* const keptSys = world.gizmoSys;
     world.gizmoSys = nullptr;
     std::vector<uint8_t> edit(700000);
     builder->editStart = edit.data();
@@ -720,6 +721,7 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
     edited(103);
     EXPECT_EQ(builder->undoCount, count);
     EXPECT_EQ(builder->layoutDirty, 0);
+    world.gizmoSys = keptSys;
 }
 
 

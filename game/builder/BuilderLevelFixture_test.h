@@ -101,7 +101,6 @@ struct BuilderLevelFixture : ::testing::Test {
     ActionType* keptActions = gActionTypes;
     int32_t keptActionCount = gActionTypeCount;
     int32_t keptMode = gBuilderMode;
-    void (*keptRelease)(GizmoBase*) = gGizmoWorld.builderReleaseRecord;
     GizmoTypeRecord records[kTypes] = {};
     GizmoTypeRegistry registry{kTypes, 0, records};
     GizmoSysSlot slots[kTypes] = {};
@@ -132,7 +131,6 @@ struct BuilderLevelFixture : ::testing::Test {
     void SetUp() override
     {
         gGizmoTypes = &registry;
-        gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
         for (int32_t t = 0; t < kTypes; ++t) {
             managers[t] = std::make_unique<BuilderPieceManager>();
             slots[t] = GizmoSysSlot{&records[t], 0, 0, nullptr, 0, managers[t].get()};
@@ -199,7 +197,6 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypes = keptActions;
         gActionTypeCount = keptActionCount;
         gBuilderMode = keptMode;
-        gGizmoWorld.builderReleaseRecord = keptRelease;
         BuilderPieceManager::make = nullptr;
     }
     // An instance of piece i with its pivot at world (x, y, z), in the class given.

@@ -47,8 +47,6 @@ protected:
         savedWorld_ = gCurrentWorld;
         gGizmoObstacle = GizmoObstacleHooks{};
         GizmoFixture::SetUp();
-        gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
-        world.gizmoSys = sys;
         gCurrentWorld = &world;
     }
     void TearDown() override

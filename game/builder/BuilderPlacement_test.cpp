@@ -24,7 +24,6 @@ struct PlacementFixture : ::testing::Test {
     static constexpr int32_t kTypes = 2;
     GizmoTypeRegistry* keptTypes = gGizmoTypes;
     WorldInfo* keptWorld = gCurrentWorld;
-    void (*keptRelease)(GizmoBase*) = gGizmoWorld.builderReleaseRecord;
     GizmoTypeRecord records[kTypes] = {};
     GizmoTypeRegistry registry{kTypes, 0, records};
     GizmoSysSlot slots[kTypes] = {};
@@ -39,7 +38,6 @@ struct PlacementFixture : ::testing::Test {
     void SetUp() override
     {
         gGizmoTypes = &registry;
-        gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
         for (int32_t t = 0; t < kTypes; ++t) {
             managers[t] = std::make_unique<GizmoManager>();
             slots[t] = GizmoSysSlot{&records[t], 0, 0, nullptr, 0, managers[t].get()};
@@ -66,7 +64,6 @@ struct PlacementFixture : ::testing::Test {
             m.reset();
         gGizmoTypes = keptTypes;
         gCurrentWorld = keptWorld;
-        gGizmoWorld.builderReleaseRecord = keptRelease;
     }
     // A placed gizmo of the piece at (x, y, z) in studs and levels.
     GizmoBase* Place(int32_t type, BuilderPiece* piece, float x, float levels, float z)

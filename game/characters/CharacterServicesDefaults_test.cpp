@@ -599,8 +599,9 @@ protected:
     }
     void TearDown() override
     {
-        CharacterPool_Destroy(pool);
+        // The door goes first: a gizmo going away lets go of the characters using it.
         GizmoFixture::TearDown();
+        CharacterPool_Destroy(pool);
         gGizmoDoor = savedDoors_;
         GizmoDoor_TypeId = savedDoorType_;
         gCharacterServices = savedServices_;

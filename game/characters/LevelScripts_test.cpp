@@ -137,7 +137,6 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
 TEST_F(LevelScriptsTest, TheSetUpClearsTheMessagesOfTheLastLevelsScripts)
 {
     Keep(gGizmoWorld);
-    GizmoWorld_InstallGameHooks();
     fake.scripts = {"Level"};
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 1);

@@ -1,5 +1,6 @@
 #include "game/chartypes/CharIcons.h"
 #include "game/pickups/CrestIcons.h"
+#include "game/pickups/GizmoPickup.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharIcon.h"
@@ -115,15 +116,54 @@ struct CharIconsTest : ::testing::Test {
 // A collected character's pickup shows the object of its icon name in its loaded icon scene.
 TEST_F(CharIconsTest, APickupsCharacterIconIsTheIconObjectOfItsLoadedScene)
 {
-    ASSERT_NE(gCharacterIcons.iconSpecial, nullptr);
-    EXPECT_EQ(gCharacterIcons.iconSpecial(0), nullptr) << "no icon scene loaded yet";
+    EXPECT_EQ(CharacterIcon_Special(0), nullptr) << "no icon scene loaded yet";
     const CharIdItem list[] = {{0, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
     CharIcons_LoadForList(list, 0, nullptr, nullptr);
-    const auto* icon = static_cast<const RyHSpecial*>(gCharacterIcons.iconSpecial(0));
+    const auto* icon = static_cast<const RyHSpecial*>(CharacterIcon_Special(0));
     ASSERT_NE(icon, nullptr);
     EXPECT_STREQ(RySpecialGetName(icon), "icon_x");
-    EXPECT_EQ(gCharacterIcons.iconSpecial(3), nullptr) << "a character without an icon";
-    EXPECT_EQ(gCharacterIcons.iconSpecial(-1), nullptr);
+    EXPECT_EQ(CharacterIcon_Special(3), nullptr) << "a character without an icon";
+    EXPECT_EQ(CharacterIcon_Special(-1), nullptr);
+}
+
+// On its draw event a pickup of a collected character draws that character's icon at a third of
+// the pickup's size, just in front of it, faded by the pickup's alpha.
+TEST_F(CharIconsTest, APickupDrawsItsCharactersIconOnlyOnItsEvent)
+{
+    const CharacterIconServices saved = gCharacterIcons;
+    static std::vector<std::vector<float>> faded;
+    static std::vector<std::string> names;
+    static float alphaSeen;
+    faded.clear();
+    names.clear();
+    gCharacterIcons.drawFaded = [](const void* special, const float m[16], float alpha) {
+        faded.emplace_back(m, m + 16);
+        names.push_back(RySpecialGetName(static_cast<const RyHSpecial*>(special)));
+        alphaSeen = alpha;
+    };
+    const CharIdItem list[] = {{0, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIcons_LoadForList(list, 0, nullptr, nullptr);
+    float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
+    GizmoPickup pickup;
+    pickup.characterId = 0;
+    Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent - 1, m, 0.5f); // another event
+    pickup.characterId = -1;
+    Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no character
+    pickup.characterId = 3;
+    Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no icon found
+    EXPECT_TRUE(faded.empty());
+    pickup.characterId = 0;
+    Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f);
+    ASSERT_EQ(faded.size(), 1u);
+    EXPECT_EQ(names[0], "icon_x");
+    EXPECT_FLOAT_EQ(faded[0][0], 0.68f);
+    EXPECT_FLOAT_EQ(faded[0][5], 0.68f);
+    EXPECT_FLOAT_EQ(faded[0][10], 0.68f);
+    EXPECT_FLOAT_EQ(faded[0][12], 1.0f);
+    EXPECT_FLOAT_EQ(faded[0][14], 2.99f);
+    EXPECT_FLOAT_EQ(faded[0][15], 1.0f);
+    EXPECT_FLOAT_EQ(alphaSeen, 0.5f);
+    gCharacterIcons = saved;
 }
 
 TEST_F(CharIconsTest, CharactersOfOneIconShareOneSceneAndBindTheirHats)

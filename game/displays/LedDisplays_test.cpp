@@ -52,7 +52,6 @@ protected:
         world_.container = &container_;
         gCurrentWorld = &world_;
         gSpecial = &special_;
-        gGizmoWorld.currentLevel = [] { return gCurrentWorld; };
         gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) {
             return std::string(name) == "doorB" ? gSpecial : nullptr;
         };

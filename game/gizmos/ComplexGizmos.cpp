@@ -1,5 +1,6 @@
 #include "game/gizmos/ComplexGizmos.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFile.h"
@@ -241,7 +242,7 @@ GizmoBase* InstancePart(ComplexGizmo* complex, GizmoListItem* item, WorldInfo* w
     if (auto* inner = dynamic_cast<ComplexGizmo*>(instance)) {
         inner->root = complex->root ? complex->root : complex;
         // The builder edits the complex gizmos of its active layers as pieces of their own.
-        if (gGizmoWorld.builtByBuilder && gGizmoWorld.builtByBuilder(world) && gGizmoComplex.inActiveLayer &&
+        if (GizmoWorld_BuiltByBuilder(world) && gGizmoComplex.inActiveLayer &&
             gGizmoComplex.inActiveLayer(world, complex))
             inner->root = nullptr;
     }
@@ -1050,7 +1051,7 @@ int32_t ComplexGizmo_Explode(ComplexGizmo* complex, WorldInfo* world)
 {
     GIZFLOW* levelFlow = GizmoWorld_LevelFlow(world);
     if (!complex || !complex->definition || !levelFlow || !gGizmoComplex.areaBuilder ||
-        !gGizmoComplex.areaBuilder(world) || !gGizmoWorld.builderMode || gGizmoWorld.builderMode() != 1)
+        !gGizmoComplex.areaBuilder(world) || gBuilderMode != 1)
         return 0;
     GizmoSys* sys = GizmoWorld_GizmoSys(world);
     ComplexGizmoManager* m = ComplexGizmos_Manager(sys);

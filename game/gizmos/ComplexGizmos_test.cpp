@@ -1,4 +1,5 @@
 #include "game/gizmos/ComplexGizmos.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
@@ -446,15 +447,14 @@ TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTh
     ComplexGizmos_Build(&world, false);
     // Not in the builder: nothing happens.
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
-    static int32_t mode;
     static std::vector<GizmoBase*> pieces;
-    mode = 0;
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 0;
     pieces.clear();
     gGizmoComplex.areaBuilder = [](WorldInfo*) { return true; };
     gGizmoComplex.registerPiece = [](WorldInfo*, GizmoBase* g) { pieces.push_back(g); };
-    gGizmoWorld.builderMode = [] { return mode; };
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
-    mode = 1;
+    gBuilderMode = 1;
     const uint32_t levelBoxes = flow->boxes.count;
     const uint32_t partsBefore = Manager(kTypeA)->gizmos.count;
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 1);
@@ -484,6 +484,7 @@ TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTh
     GIZFLOW_Update(flow);
     GIZFLOW_Update(flow);
     EXPECT_EQ(gSaid.size(), 1u);
+    gBuilderMode = keptMode;
 }
 
 TEST_F(ComplexGizmoTest, TheGameNamesAPlacedPiecesBaseplateFromItsBuilderRecord)

@@ -1,5 +1,8 @@
 #include "game/gizmos/GizmoBase.h"
 
+#include "game/builder/BuilderPlacement.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
@@ -48,8 +51,7 @@ GizmoBase::~GizmoBase()
 {
     ObjectLink_Free(this);
     if (builderRecord) {
-        if (gGizmoWorld.builderReleaseRecord)
-            gGizmoWorld.builderReleaseRecord(this);
+        Builder_ReleasePlacement(this);
         builderRecord = nullptr;
     }
 }
@@ -99,13 +101,11 @@ void* LocatorCharacter(GizmoObjectLink* link, WorldInfo* level)
 {
     if (link->target)
         return link->target;
-    if (!gGizmoWorld.characterEntryName || !gGizmoWorld.findCharacter || !gGizmoWorld.characterListCount)
-        return nullptr;
-    if (link->objectIndex >= gGizmoWorld.characterListCount(level))
+    if (link->objectIndex >= GizmoWorld_CharacterListCount(level))
         return nullptr;
     uint8_t kind = 0;
-    const char* entry = gGizmoWorld.characterEntryName(level, link->objectIndex, &kind);
-    return entry ? gGizmoWorld.findCharacter(level, entry) : nullptr;
+    const char* entry = GizmoWorld_CharacterEntryName(level, link->objectIndex, &kind);
+    return entry ? GizmoWorld_FindCharacter(level, entry) : nullptr;
 }
 
 GizmoObjectLink* NewLink(GizmoBase* gizmo)
@@ -142,7 +142,7 @@ void GizmoBase::GetObjectMatrix(GizmoBase* gizmo, float* matrix, float* position
     } else if (link->kind == 3) {
         void* character = LocatorCharacter(link, gizmo->manager ? gizmo->manager->context : nullptr);
         const float* locator =
-            character && gGizmoWorld.characterLocator ? gGizmoWorld.characterLocator(character, link->extra) : nullptr;
+            character ? GizmoWorld_CharacterLocator(character, link->extra) : nullptr;
         if (!locator)
             return;
         RyMtxMul(matrix, matrix, locator);
@@ -185,9 +185,9 @@ bool GizmoBase::QueryObjectState(GizmoBase* gizmo)
     if (!link || !link->target)
         return false;
     if (link->kind == 1)
-        return gGizmoWorld.specialState && gGizmoWorld.specialState(static_cast<KuboSpecial*>(link->target));
+        return GizmoWorld_SpecialState(static_cast<KuboSpecial*>(link->target));
     if (link->kind == 3)
-        return gGizmoWorld.characterFlags && (gGizmoWorld.characterFlags(link->target) & 0xFF000002u) == 2;
+        return (GizmoWorld_CharacterFlags(link->target) & 0xFF000002u) == 2;
     return false;
 }
 
@@ -244,7 +244,7 @@ void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* na
         ObjectLink_Free(gizmo);
         return;
     }
-    const int32_t count = gGizmoWorld.characterListCount ? gGizmoWorld.characterListCount(level) : -1;
+    const int32_t count = GizmoWorld_CharacterListCount(level);
     if (count < 0) {
         // No character list yet: keep the name until the level starts.
         char* copy = static_cast<char*>(RyMemAlloc(0, RyStrLen(name) + 1, 1, "GizmoLinkName"));
@@ -259,7 +259,7 @@ void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* na
         link->pendingName = copy;
         return;
     }
-    void* character = gGizmoWorld.findCharacter ? gGizmoWorld.findCharacter(level, name) : nullptr;
+    void* character = GizmoWorld_FindCharacter(level, name);
     if (character) {
         GizmoObjectLink* link = NewLink(gizmo);
         if (!link)
@@ -267,12 +267,12 @@ void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* na
         link->kind = 3;
         link->extra = locator;
         link->target = character;
-        link->objectIndex = gGizmoWorld.characterIndex ? gGizmoWorld.characterIndex(character) : 0;
+        link->objectIndex = GizmoWorld_CharacterIndex(character);
         return;
     }
-    for (int32_t i = 0; i < count && gGizmoWorld.characterEntryName; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         uint8_t kind = 0;
-        const char* entry = gGizmoWorld.characterEntryName(level, i, &kind);
+        const char* entry = GizmoWorld_CharacterEntryName(level, i, &kind);
         if (kind == 1 && entry && RyStrICmp(entry, name) == 0 && i < 256) {
             GizmoObjectLink* link = NewLink(gizmo);
             if (!link)
@@ -292,9 +292,9 @@ void ObjectLink_CopyFromTemplate(GizmoBase* gizmo, WorldInfo* level, int32_t arg
         return;
     GizmoBase* source = gizmo->templateGizmo;
     GizmoObjectLink* from = source ? source->objectLink : nullptr;
-    if (from && from->kind == 1 && from->target && gGizmoWorld.specialName && gGizmoWorld.findSpecial) {
+    if (from && from->kind == 1 && from->target && gGizmoWorld.findSpecial) {
         KuboSpecial* special =
-            gGizmoWorld.findSpecial(level, gGizmoWorld.specialName(static_cast<KuboSpecial*>(from->target)));
+            gGizmoWorld.findSpecial(level, GizmoWorld_SpecialName(static_cast<KuboSpecial*>(from->target)));
         if (special) {
             ObjectLink_AttachSpecial(gizmo, special, false);
             if (gizmo->objectLink)
@@ -394,14 +394,12 @@ void GizmoBase::SetPosition(const float* p)
 
 void GizmoBase::Shutdown()
 {
-    const int32_t count = gGizmoWorld.characterCount ? gGizmoWorld.characterCount() : 0;
+    const int32_t count = GizmoWorld_CharacterCount();
     for (int32_t i = 0; i < count; ++i) {
-        if (!gGizmoWorld.characterUsedGizmo || gGizmoWorld.characterUsedGizmo(i) != this)
+        if (GizmoWorld_CharacterUsedGizmo(i) != this)
             continue;
-        if (gGizmoWorld.clearCharacterUsedGizmo)
-            gGizmoWorld.clearCharacterUsedGizmo(i);
-        if (gGizmoWorld.setCharacterAction)
-            gGizmoWorld.setCharacterAction(i, -1);
+        GizmoWorld_ClearCharacterUsedGizmo(i);
+        GizmoWorld_SetCharacterAction(i, -1);
     }
 }
 
@@ -409,67 +407,59 @@ void GizmoBase::Shutdown()
 void GizmoBase::SetInstanceByte(uint8_t value, int32_t raiseOnly)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animSetInstanceByte)
-            gGizmoWorld.animSetInstanceByte(set, value, raiseOnly);
+        GameAnimSet_SetObjectsInstanceByte(set, value, raiseOnly);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (raiseOnly && gGizmoWorld.specialGetInstanceByte) {
-            const uint8_t current = gGizmoWorld.specialGetInstanceByte(special);
+        if (raiseOnly) {
+            const uint8_t current = GizmoWorld_SpecialGetInstanceByte(special);
             if (value <= current)
                 value = current;
         }
-        if (gGizmoWorld.specialSetInstanceByte)
-            gGizmoWorld.specialSetInstanceByte(special, value);
+        GizmoWorld_SpecialSetInstanceByte(special, value);
     }
 }
 
 void GizmoBase::SetObjectEnabled(int32_t on)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animEnable)
-            gGizmoWorld.animEnable(set, on);
+        GameAnimSet_SetObjectsFlagB(set, on);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialEnable)
-            gGizmoWorld.specialEnable(special, on);
+        GizmoWorld_SpecialEnable(special, on);
     }
 }
 
 void GizmoBase::SetObjectsParam(uint32_t value)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animObjectsParam)
-            gGizmoWorld.animObjectsParam(set, value);
+        GizmoWorld_AnimObjectsParam(set, value);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialObjectsParam)
-            gGizmoWorld.specialObjectsParam(special, value);
+        GizmoWorld_SpecialObjectsParam(special, value);
     }
 }
 
 void GizmoBase::PlayAnimation(int32_t on)
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animPlay)
-            gGizmoWorld.animPlay(set, on);
+        GizmoWorld_AnimPlay(set, on);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialPlay)
-            gGizmoWorld.specialPlay(special, on);
+        GizmoWorld_SpecialPlay(special, on);
     }
 }
 
 float GizmoBase::GetAnimFrameCount()
 {
     if (GameAnimSet* set = GetAnimObject())
-        return gGizmoWorld.animFrameCount ? gGizmoWorld.animFrameCount(set) : 0.0f;
+        return GameAnimSet_GetMaxFrames(set);
     if (KuboSpecial* special = GetSpecial())
-        return gGizmoWorld.specialFrameCount ? gGizmoWorld.specialFrameCount(special) : 0.0f;
+        return GizmoWorld_SpecialFrameCount(special);
     return 0.0f;
 }
 
 float GizmoBase::GetAnimTime()
 {
     if (GameAnimSet* set = GetAnimObject())
-        return gGizmoWorld.animPlayedFrames ? gGizmoWorld.animPlayedFrames(set) : 0.0f;
+        return GameAnimSet_GetPlayedFrames(set);
     if (KuboSpecial* special = GetSpecial())
-        return gGizmoWorld.specialAnimTime ? gGizmoWorld.specialAnimTime(special) : 0.0f;
+        return GizmoWorld_SpecialAnimTime(special);
     return 0.0f;
 }
 
@@ -479,8 +469,7 @@ void GizmoBase::FlagAnimObjects()
         if (gGizmoWorld.animFlag)
             gGizmoWorld.animFlag(set);
     } else if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialFlag)
-            gGizmoWorld.specialFlag(special);
+        GizmoWorld_SpecialFlag(special);
     }
 }
 
@@ -488,10 +477,8 @@ uint32_t GizmoBase::QueryAnim(uint32_t query)
 {
     if (GameAnimSet* set = GetAnimObject())
         return gGizmoWorld.animQuery ? gGizmoWorld.animQuery(set, query) : 0;
-    if (KuboSpecial* special = GetSpecial()) {
-        if (gGizmoWorld.specialQueryState)
-            gGizmoWorld.specialQueryState(special, query);
-    }
+    if (KuboSpecial* special = GetSpecial())
+        GizmoWorld_SpecialQueryState(special, query); // asked, and 0 answered
     return 0;
 }
 
@@ -571,7 +558,7 @@ GizmoBase* GizmoBase::SpawnGroupMembers(int32_t kind)
         }
         return nullptr;
     });
-    if (spawnedDefault && gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1)
+    if (spawnedDefault && gBuilderMode == 1)
         GizmoGroup_ShowDefaultMember(group);
     return last;
 }
@@ -628,7 +615,7 @@ void ObjectLink_Save(GizmoBase* gizmo)
     GizmoObjectLink* link = gizmo ? gizmo->objectLink : nullptr;
     if (link && link->kind == 1 && link->target) {
         const char* specialName =
-            gGizmoWorld.specialName ? gGizmoWorld.specialName(static_cast<KuboSpecial*>(link->target)) : nullptr;
+            GizmoWorld_SpecialName(static_cast<KuboSpecial*>(link->target));
         GizmoFile_WriteU8(1);
         GizmoFile_WriteString(specialName);
         GizmoFile_WriteVec3(link->offset);
@@ -636,13 +623,11 @@ void ObjectLink_Save(GizmoBase* gizmo)
     }
     if (link && link->kind == 3) {
         WorldInfo* level = gizmo->manager ? gizmo->manager->context : nullptr;
-        const int32_t index = link->target && gGizmoWorld.characterIndex ? gGizmoWorld.characterIndex(link->target)
+        const int32_t index = link->target ? GizmoWorld_CharacterIndex(link->target)
                                                                           : link->objectIndex;
-        const int32_t count = gGizmoWorld.characterListCount ? gGizmoWorld.characterListCount(level) : -1;
+        const int32_t count = GizmoWorld_CharacterListCount(level);
         uint8_t kind = 0;
-        const char* entry = index < count && gGizmoWorld.characterEntryName
-                                ? gGizmoWorld.characterEntryName(level, index, &kind)
-                                : nullptr;
+        const char* entry = index < count ? GizmoWorld_CharacterEntryName(level, index, &kind) : nullptr;
         if (entry && entry[0]) {
             GizmoFile_WriteU8(3);
             GizmoFile_WriteString(entry + 1);

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -797,7 +798,7 @@ void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
 void BlowUp_MarkTouched(GizmoManager* manager, WorldInfo*, const BlowUpToucher* who)
 {
     auto* m = dynamic_cast<BlowUpManager*>(manager);
-    if (!m || !who || (gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1))
+    if (!m || !who || gBuilderMode == 1)
         return;
     const uint32_t family = who->allTargets ? kBlowUpTypeTargetAll : kBlowUpTypeTargetOne;
     auto within = [](const float* a, const float* b, float reach) {

@@ -2,6 +2,7 @@
 // level special system: the layouts by version, the outputs and progress,
 // breaking with hit counts, sounds, studs and respawns, and piece sets.
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/characters/CharacterPool.h"
 #include "game/app/GameRules.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
@@ -691,7 +692,6 @@ TEST_F(BlowUpTest, ABoltFlyingIntoACrateBreaksIt)
     ASSERT_NE(b, nullptr);
     b->data->radius = 0.5f;
     b->centre[0] = 0.0f, b->centre[1] = 1.0f, b->centre[2] = 2.0f;
-    world.gizmoSys = sys;
     BoltType type;
     type.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
     type.speed = 10.0f;
@@ -719,7 +719,6 @@ TEST_F(BlowUpTest, ABoltFlyingIntoACrateBreaksIt)
     gBoltTypeTable = savedTable;
     gBolts = savedPool;
     gBoltHooks = savedHooks;
-    world.gizmoSys = nullptr;
     b->special->Restore(nullptr);
 }
 
@@ -1209,12 +1208,12 @@ TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
     EXPECT_TRUE(all->state & kBlowUpHitPending);
 
     // In builder play mode nothing is marked.
-    auto saved = gGizmoWorld.builderMode;
-    gGizmoWorld.builderMode = [] { return 1; };
+    const int32_t savedMode = gBuilderMode;
+    gBuilderMode = 1;
     all->state &= ~kBlowUpHitPending;
     BlowUp_MarkTouched(manager, &world, &who);
     EXPECT_FALSE(all->state & kBlowUpHitPending);
-    gGizmoWorld.builderMode = saved;
+    gBuilderMode = savedMode;
 
     // A deleted target leaves the list.
     GizmoManager::DeleteGizmo(manager, picky, 0);

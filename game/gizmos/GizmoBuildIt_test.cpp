@@ -455,6 +455,7 @@ TEST_F(BuildItTest, TheBuilderHoldsThePiecesItsPlayersCarry)
     EXPECT_EQ(held[0], nullptr) << "player 1 roams";
     EXPECT_EQ(held[1], &record);
     EXPECT_EQ(gGizmoDig.builderHeld, gGizmoBuildIt.builderHeld);
+    carried->builderRecord = nullptr; // the test's own record, not the builder's
     theBuilderEditor = savedEditor;
 }
 

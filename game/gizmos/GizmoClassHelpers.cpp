@@ -88,7 +88,7 @@ void* GizmoBaseHelper::CreateObject(const void* parameters, int32_t, uint32_t, u
         return g;
     }
     GizmoBase* templateGizmo =
-        gGizmoWorld.findByName ? gGizmoWorld.findByName(level, GetGizmoType(), name, true) : nullptr;
+        GizmoWorld_FindByName(level, GetGizmoType(), name, true);
     if (!templateGizmo)
         return nullptr;
     return GizmoManager::InstanceGizmo(m, level, templateGizmo, r.position, ax, ay, az, r.groupId, 0, 0,

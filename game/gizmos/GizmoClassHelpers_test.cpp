@@ -21,9 +21,6 @@ protected:
     {
         GizmoFixture::SetUp();
         current = this;
-        gGizmoWorld.findByName = [](WorldInfo*, int32_t type, const char* name, bool) {
-            return GizmoSys_FindManagedGizmo(current->sys, type, name);
-        };
     }
     TestAHelper helper;
     static inline ClassHelperTest* current = nullptr;
@@ -32,6 +29,7 @@ protected:
 TEST_F(ClassHelperTest, ARecordOfAnInstanceMakesTheSameInstanceAgain)
 {
     TestGizmo* templateGizmo = Place(kTypeA, "tmpl");
+    templateGizmo->flags |= kGizmoReferenceable; // records name their template among the referenceable gizmos
     const float at[3] = {1.0f, 2.0f, 3.0f};
     TestGizmo* instance = Instance(templateGizmo, at);
     ASSERT_NE(instance, nullptr);
@@ -83,11 +81,13 @@ TEST_F(ClassHelperTest, ARecordOfAnInstanceMakesTheSameInstanceAgain)
 
 TEST_F(ClassHelperTest, WithoutALevelSystemTheHelperHasNothing)
 {
-    gGizmoWorld.gizmoSys = nullptr;
+    GizmoSys* const kept = sys;
+    sys = nullptr;
     EXPECT_EQ(helper.CountObjects(nullptr), 0);
     EXPECT_EQ(helper.NextObject(nullptr, nullptr), nullptr);
     GizmoPlacementRecord plain{};
     EXPECT_EQ(helper.CreateObject(&plain, sizeof plain, 0, 0, nullptr), nullptr);
+    sys = kept;
     // A container without a manager for the class: nothing happens.
     LevelContainer bare("bare", nullptr);
     container = &bare;

@@ -410,7 +410,7 @@ void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
     if (!manager)
         return;
     manager->world = world;
-    GizmoSys* sys = gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(world) : nullptr;
+    GizmoSys* sys = GizmoWorld_GizmoSys(world);
     GizmoDoor_ForEach(manager, [&](GizmoDoor* d) {
         if (d->markerPosition[0] == 0.0f && d->markerPosition[1] == 0.0f && d->markerPosition[2] == 0.0f)
             std::memcpy(d->markerPosition, d->position, sizeof d->position);

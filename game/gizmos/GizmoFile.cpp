@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoFile.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
@@ -291,7 +292,7 @@ GizmoBase* FindTemplate(GizmoSys* gizmoSys, WorldInfo* level, int32_t type, cons
     GizmoBase* found = Gizmo_AsBase(GizmoSys_FindGizmo(gizmoSys, type, name));
     if (found && (found->flags & kGizmoReferenceable))
         return found;
-    return gGizmoWorld.findByName ? gGizmoWorld.findByName(level, type, name, true) : nullptr;
+    return GizmoWorld_FindByName(level, type, name, true);
 }
 
 // The section data of one type; reading resumes at the section's end whatever the type read.
@@ -370,7 +371,7 @@ ReferenceRead ReadReference(GizmoSys* gizmoSys, WorldInfo* level, int32_t versio
     } else {
         AppendLine(gizmoSys, "Cannot find Gizmo to reference", templateName, nullptr);
     }
-    if (instance && gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1)
+    if (instance && gBuilderMode == 1)
         instance->SetObjectEnabled(0);
     if (extraSize > 0) {
         const GizmoFileWindow outer = GizmoFile_BeginWindow(extraSize);

@@ -107,7 +107,7 @@ bool AddLink(CSListHeader<FLOWLINK>& links, FLOWBOX* to, uint8_t port)
     return true;
 }
 
-bool BuiltByBuilder(WorldInfo* level) { return gGizmoWorld.builtByBuilder && gGizmoWorld.builtByBuilder(level); }
+bool BuiltByBuilder(WorldInfo* level) { return GizmoWorld_BuiltByBuilder(level); }
 } // namespace
 
 FLOWGIZMO::~FLOWGIZMO()
@@ -153,11 +153,6 @@ GIZFLOW::~GIZFLOW()
         boxes.Unlink(box);
         delete box;
     }
-}
-
-GIZFLOW* GizmoWorld_LevelFlow(WorldInfo* level)
-{
-    return level && gGizmoWorld.levelFlow ? gGizmoWorld.levelFlow(level) : nullptr;
 }
 
 FLOWBOX* GIZFLOW_FindBoxByName(GIZFLOW* flow, const char* name)
@@ -219,8 +214,7 @@ bool GIZFLOW_WireGizmos(WorldInfo* level, GizmoBase* source, GizmoBase* target)
             source->SetVisible(a->parents.count ? 0 : 1);
             target->SetVisible(0);
         }
-    } else if (BuiltByBuilder(level) && gGizmoWorld.pieceStartsInvisible &&
-               gGizmoWorld.pieceStartsInvisible(level, target)) {
+    } else if (BuiltByBuilder(level) && GizmoWorld_PieceStartsInvisible(level, target)) {
         b->flags |= kFlowStartInvisible;
     }
     flow->changed = 1;

@@ -29,7 +29,7 @@ T* Next(T* item)
 
 WorldInfo* Level() { return GizmoWorld_CurrentLevel(); }
 
-bool FreePlay() { return gGizmoWorld.freePlay && gGizmoWorld.freePlay(); }
+bool FreePlay() { return GizmoWorld_FreePlay(); }
 
 bool ExcludedByMode(const FLOWBOX* box)
 {
@@ -472,7 +472,7 @@ void GIZFLOW_ResetProgress(WorldInfo*, GizmoProgress* progress)
 
 void GIZFLOW_PrepareActionTargets(GIZFLOW* flow, WorldInfo* world)
 {
-    if (!flow || !gGizmoWorld.hasSpecialSystem || !gGizmoWorld.hasSpecialSystem(world))
+    if (!flow || !GizmoWorld_HasSpecialSystem(world))
         return;
     const GizmoActionRow* setVisibility = GIZFLOW_FindAction("SetVisibility");
     const GizmoActionRow* setDynamic = GIZFLOW_FindAction("SetGizmoDynamic");
@@ -482,12 +482,12 @@ void GIZFLOW_PrepareActionTargets(GIZFLOW* flow, WorldInfo* world)
         for (auto* a = dynamic_cast<GIZACTION*>(box->payload); a; a = a->next) {
             if (!a->action || !a->action->handler)
                 continue;
-            if (setVisibility && a->action->handler == setVisibility->handler && gGizmoWorld.actionTargetSpecial) {
-                KuboSpecial* special = gGizmoWorld.actionTargetSpecial(flow, a->argv, a->argc);
-                if (special && gGizmoWorld.specialTrackProgress)
-                    gGizmoWorld.specialTrackProgress(world, special);
-            } else if (setDynamic && a->action->handler == setDynamic->handler && gGizmoWorld.actionTargetGizmo) {
-                if (GizmoBase* g = gGizmoWorld.actionTargetGizmo(flow, a->argv, a->argc))
+            if (setVisibility && a->action->handler == setVisibility->handler) {
+                KuboSpecial* special = GizmoWorld_ActionTargetSpecial(flow, a->argv, a->argc);
+                if (special)
+                    GizmoWorld_SpecialTrackProgress(world, special);
+            } else if (setDynamic && a->action->handler == setDynamic->handler) {
+                if (GizmoBase* g = GizmoWorld_ActionTargetGizmo(flow, a->argv, a->argc))
                     g->FlagAnimObjects();
             }
         }
@@ -507,14 +507,14 @@ void Level_PrepareFlowActionTargets(WorldInfo* world)
 void GIZFLOW_RevealBuilderGizmos(WorldInfo* world)
 {
     GIZFLOW* flow = GizmoWorld_LevelFlow(world);
-    if (!flow || !gGizmoWorld.pieceStartsInvisible)
+    if (!flow)
         return;
     for (FLOWBOX* box = flow->boxes.First(); box; box = Next(box)) {
         if (!(box->flags & kFlowStartInvisible))
             continue;
         ForEachGizmo(box, [&](GizmoHead* g) {
             GizmoBase* base = Gizmo_AsBase(g);
-            if (base && gGizmoWorld.pieceStartsInvisible(world, base))
+            if (base && GizmoWorld_PieceStartsInvisible(world, base))
                 Gizmo_SetVisible(Level(), g, 1);
         });
     }

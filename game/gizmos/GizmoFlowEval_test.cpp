@@ -114,7 +114,7 @@ TEST_F(FlowEvalTest, ABoxExcludedByModeCountsAsOnFiresAndNeverDrivesItsGizmos)
     EXPECT_TRUE(Active(after)); // its output reads on though the gizmo gives none
 
     // In free play the same box takes part again.
-    freePlay = true;
+    gPlayState.freePlay = 1;
     Load(GizmoBox("story", {}, {1}, "\t\tNotStoryMode\n") + GizmoBox("after", {{0, 0}}, {}));
     GIZFLOW_Reset(flow, nullptr, 0);
     GIZFLOW_Update(flow);

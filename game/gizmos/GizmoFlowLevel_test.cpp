@@ -39,8 +39,6 @@ protected:
         savedComplex_ = gComplexGizmoType;
         GizmoFixture::SetUp();
         current = this;
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
-        gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { current->flow = f; };
         GIZFLOW_SetActionTable(kActions);
         gSaid.clear();
     }
@@ -73,19 +71,12 @@ protected:
     void Frame()
     {
         GizmoSys_Update(sys, &world, 1.0f / 30);
-        WorldInfo* const saved = gCurrentWorld;
-        world.flow = flow;
-        world.gizmoSys = sys;
         world.loaded = 1;
         world.sceneSlots[0] = kLevelSlot;
-        gCurrentWorld = &world;
         gKuboGameFramework.UpdateSceneSlot(kLevelSlot, 1.0f / 30);
-        gCurrentWorld = saved;
-        world.flow = nullptr;
-        world.gizmoSys = nullptr;
     }
     static constexpr int32_t kLevelSlot = 3;
-    GIZFLOW* flow = nullptr;
+    GIZFLOW*& flow = world.flow; // the level's flow graph
     int32_t savedComplex_ = -1;
     static inline FlowLevelTest* current = nullptr;
 };

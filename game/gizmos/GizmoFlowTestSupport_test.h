@@ -3,6 +3,7 @@
 // Flows written as text in the file's grammar and read with the real reader,
 // over the gizmo fixture; the level flow hook answers with the fixture's flow.
 
+#include "game/app/PlayModes.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
@@ -46,11 +47,12 @@ protected:
     {
         GizmoFixture::SetUp();
         current = this;
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
-        gGizmoWorld.freePlay = [] { return current->freePlay; };
+        keptFreePlay_ = gPlayState.freePlay;
+        gPlayState.freePlay = 0;
     }
     void TearDown() override
     {
+        gPlayState.freePlay = keptFreePlay_;
         delete flow;
         flow = nullptr;
         current = nullptr;
@@ -78,8 +80,8 @@ protected:
         while (GizmoBase* g = m->gizmos.First())
             GizmoManager::DeleteGizmo(m, g, 0);
     }
-    GIZFLOW* flow = nullptr;
-    bool freePlay = false;
+    GIZFLOW*& flow = world.flow; // the level's flow graph
+    int32_t keptFreePlay_ = 0;
     static inline FlowTextFixture* current = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // The flow text file: FlowBox and Collapse blocks read on the engine's
 // keyword parser, and the writer that gives back what the reader takes.
 
+#include "game/gizmos/GizmoSpecial.h"
+#include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -162,17 +164,17 @@ void BindReference(FLOWGIZMO* ref, int32_t type, const char* name, float timerSe
 {
     GizmoSys* sys = gReader.flow->gizmoSys;
     GizmoBase* made = nullptr;
-    if (type >= 0 && type == gGizmoTimerType && gGizmoWorld.createTimer) {
+    if (type >= 0 && type == gGizmoTimerType) {
         char unique[kNameSize];
         const GizmoTypeRecord* record = GizmoTypes_Record(type);
         if (GizmoSys_MakeUniqueName(sys, record ? record->tag : "", name, unique, sizeof unique)) {
             const float a = gReader.timerFirst, b = timerSecond;
-            made = gGizmoWorld.createTimer(gReader.world, sys, unique, a > b ? a : b, a > b ? b : a, randomTime);
+            made = GizmoTimer_Create(sys, a > b ? a : b, a > b ? b : a, randomTime ? 1 : 0, unique);
         }
-    } else if (type >= 0 && type == gGizmoRandomType && gGizmoWorld.createRandom) {
-        made = gGizmoWorld.createRandom(gReader.world, sys, name, gReader.randomOutputs, gReader.chances);
+    } else if (type >= 0 && type == gGizmoRandomType) {
+        made = GizmoRandom_CreateForFlow(gReader.world, sys, name, gReader.randomOutputs, gReader.chances);
     } else if (type >= 0 && type == gGizmoSpecialType) {
-        ref->gizmo = gGizmoWorld.specialGizmo ? gGizmoWorld.specialGizmo(gReader.world, sys, name) : nullptr;
+        ref->gizmo = Gizmo_Handle(GizmoSpecial_Create(gReader.world, name));
         const GizmoTypeRecord* record = GizmoTypes_Record(type);
         char tagged[kNameSize] = {};
         const char* tag = record ? record->tag : "";
@@ -433,8 +435,8 @@ void WriteGizmoBox(Text& text, FLOWBOX* box)
         text("\tGizmo {\n\t\tType \"%s\"\n\t\tName \"%s\"\n", record ? record->name : "", name);
         float first = 0.0f, second = 0.0f;
         bool randomTime = false;
-        if (g->typeIndex == gGizmoTimerType && g->gizmo && gGizmoWorld.timerSettings &&
-            gGizmoWorld.timerSettings(g->gizmo, &first, &second, &randomTime)) {
+        if (g->typeIndex == gGizmoTimerType && g->gizmo &&
+            GizmoTimer_FlowSettings(g->gizmo, &first, &second, &randomTime)) {
             if (second != 0.0f)
                 text("\t\tTimer %f %f\n", static_cast<double>(first), static_cast<double>(second));
             else
@@ -442,9 +444,9 @@ void WriteGizmoBox(Text& text, FLOWBOX* box)
             if (randomTime)
                 text("\t\tRandomTime\n");
         }
-        if (g->typeIndex == gGizmoRandomType && g->gizmo && gGizmoWorld.randomSettings) {
+        if (g->typeIndex == gGizmoRandomType && g->gizmo) {
             int32_t chances[kChances] = {};
-            int32_t n = gGizmoWorld.randomSettings(g->gizmo, chances);
+            int32_t n = GizmoRandom_FlowSettings(g->gizmo, chances);
             n = n < 0 ? 0 : n > kChances ? kChances : n;
             text("\t\tNumRandomOutputs %d\n", n);
             for (int32_t i = 0; i < n; ++i)
@@ -605,8 +607,7 @@ GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, in
     flow->loaded = 1;
     GIZFLOW_ResolveLinks(flow);
     DropLinksToSelf(flow);
-    if (world && gGizmoWorld.setLevelFlow)
-        gGizmoWorld.setLevelFlow(world, flow);
+    GizmoWorld_SetLevelFlow(world, flow);
     return flow;
 }
 

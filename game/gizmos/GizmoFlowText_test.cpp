@@ -1,3 +1,4 @@
+#include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -337,58 +338,62 @@ TEST_F(FlowTextTest, TheReaderStopsAtTheBlocksEnd)
     EXPECT_EQ(Box(0)->children.First()->box, nullptr);
 }
 
-TEST_F(FlowTextTest, TimersKeepBothTimesAndRandomGizmosTheirChances)
+// The level's timer and random gizmos, beside the test types.
+constexpr GizmoTypeTableRow kTimerTypes[] = {{RegisterTestA, nullptr},
+                                             {GizTimer_Register, nullptr},
+                                             {GizRandom_Register, nullptr},
+                                             {nullptr, nullptr}};
+
+class FlowTextTimerTest : public FlowTextTest {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTimerTypes; }
+    void SetUp() override
+    {
+        savedTimer_ = gGizmoTimerType;
+        savedRandom_ = gGizmoRandomType;
+        FlowTextTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FlowTextTest::TearDown();
+        gGizmoTimerType = savedTimer_;
+        gGizmoRandomType = savedRandom_;
+    }
+    template <typename T> T* Made(int32_t type, const char* name)
+    {
+        return dynamic_cast<T*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, type, name)));
+    }
+    int32_t savedTimer_ = -1, savedRandom_ = -1;
+};
+
+TEST_F(FlowTextTimerTest, TimersKeepBothTimesAndRandomGizmosTheirChances)
 {
-    static std::vector<std::string> made;
-    made.clear();
-    gGizmoTimerType = kTypeA;
-    gGizmoRandomType = kTypeB;
-    gGizmoWorld.createTimer = [](WorldInfo*, GizmoSys* s, const char* name, float a, float b, bool random) {
-        made.push_back(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b) + (random ? " r" : ""));
-        TestGizmo* g = static_cast<TestGizmo*>(
-            GizmoManager::CreateGizmo(GizmoSys_GetManager(s, kTypeA), nullptr, nullptr, 0, 0));
-        std::strcpy(g->name, name);
-        g->extra = static_cast<int32_t>(a * 10) * 100 + static_cast<int32_t>(b * 10);
-        return static_cast<GizmoBase*>(g);
-    };
-    gGizmoWorld.timerSettings = [](GizmoHead* h, float* a, float* b, bool* random) {
-        auto* g = static_cast<TestGizmo*>(Gizmo_AsBase(h));
-        *a = static_cast<float>(g->extra / 100) / 10.0f;
-        *b = static_cast<float>(g->extra % 100) / 10.0f;
-        *random = true;
-        return true;
-    };
-    gGizmoWorld.createRandom = [](WorldInfo*, GizmoSys* s, const char* name, int32_t outputs, const int32_t* chances) {
-        std::string note = std::string(name) + " " + std::to_string(outputs);
-        for (int32_t i = 0; i < 8; ++i)
-            note += " " + std::to_string(chances[i]);
-        made.push_back(note);
-        TestGizmo* g = static_cast<TestGizmo*>(
-            GizmoManager::CreateGizmo(GizmoSys_GetManager(s, kTypeB), nullptr, nullptr, 0, 0));
-        std::strcpy(g->name, name);
-        g->value = static_cast<uint16_t>(outputs);
-        return static_cast<GizmoBase*>(g);
-    };
-    gGizmoWorld.randomSettings = [](GizmoHead* h, int32_t* chances) {
-        for (int32_t i = 0; i < 8; ++i)
-            chances[i] = 10 * i;
-        return static_cast<int32_t>(static_cast<TestGizmo*>(Gizmo_AsBase(h))->value);
-    };
-    Load("FlowBox {\n\tGizmo {\n\t\tType TestA\n\t\tName wait\n\t\tTimer 1.5 4\n\t\tRandomTime\n\t}\n}\n"
-         "FlowBox {\n\tGizmo {\n\t\tType Bee\n\t\tName pick\n\t\tNumRandomOutputs 12\n"
+    Load("FlowBox {\n\tGizmo {\n\t\tType GizTimer\n\t\tName wait\n\t\tTimer 1.5 4\n\t\tRandomTime\n\t}\n}\n"
+         "FlowBox {\n\tGizmo {\n\t\tType GizRandom\n\t\tName pick\n\t\tNumRandomOutputs 12\n"
          "\t\tRandomOutputChance 2 40\n\t\tRandomOutputChance 9 99\n\t\tRandomOutputChance -1 99\n\t}\n}\n");
-    ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(made[0], "wait 4.000000 1.500000 r"); // the unique name of a free name is the name
-    EXPECT_EQ(made[1], "pick 8 0 0 40 0 0 0 0 0");
+    // The unique name of a free name is the name; the larger time is the maximum.
+    GizmoTimer* wait = Made<GizmoTimer>(gGizmoTimerType, "wait");
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->maximum, 4.0f);
+    EXPECT_EQ(wait->minimum, 1.5f);
+    EXPECT_TRUE(wait->timerFlags & kTimerRandom);
+    // Twelve outputs are clamped to eight; chances out of range are dropped.
+    ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.count, 1u);
+    auto* pick = dynamic_cast<GizmoRandom*>(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.First());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->outputCount, 8);
+    const uint32_t weights[8] = {0, 0, 40, 0, 0, 0, 0, 0};
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(pick->weights[i], weights[i]) << i;
     const std::string text = Write(flow);
     EXPECT_NE(text.find("\t\tTimer 4.000000 1.500000\n\t\tRandomTime\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tNumRandomOutputs 8\n\t\tRandomOutputChance 0 0\n"), std::string::npos);
-    EXPECT_NE(text.find("\t\tRandomOutputChance 7 70\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\tRandomOutputChance 2 40\n"), std::string::npos);
     // The settings carry from block to block within a file, never into the next file.
-    Load("FlowBox {\n\tGizmo {\n\t\tType Bee\n\t\tName again\n\t}\n}\n");
-    ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(made[2], "again 0 0 0 0 0 0 0 0 0");
-    gGizmoTimerType = -1;
-    gGizmoRandomType = -1;
+    Load("FlowBox {\n\tGizmo {\n\t\tType GizRandom\n\t\tName again\n\t}\n}\n");
+    ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.count, 2u);
+    auto* again = dynamic_cast<GizmoRandom*>(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.Last());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->outputCount, 0);
 }
 } // namespace

@@ -18,7 +18,6 @@ protected:
         flow = new GIZFLOW();
         flow->gizmoSys = sys;
         current = this;
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
     }
     void TearDown() override
     {
@@ -41,7 +40,7 @@ protected:
         FLOWBOX* b = BoxOf(to);
         return a && b && Links(a->children, b) && Links(b->parents, a);
     }
-    GIZFLOW* flow = nullptr;
+    GIZFLOW*& flow = world.flow; // the level's flow graph
     static inline FlowTest* current = nullptr;
 };
 

@@ -675,7 +675,6 @@ void GizmoGameAnims_Install()
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();
     GizmoPushblock_InstallGameHooks();
-    GizmoWorld_InstallGameHooks();
     GizmoTypes_InstallGameHooks();
 }
 

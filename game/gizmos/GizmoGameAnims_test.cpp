@@ -984,7 +984,7 @@ TEST_F(GizmoGameAnimsTest, TheInstanceByteReachesTheSpecialsOfTheLevel)
     KuboSpecial* a = Still("a", 0.0f);
     KuboSpecial* b = Still("b", 1.0f);
     world.specialSystem = &specials;
-    gGizmoWorld.specialsSetInstanceByte(&world, 4);
+    GizmoWorld_SpecialsSetInstanceByte(&world, 4);
     EXPECT_EQ(ClassObject_GetUserByte(a->object), 4);
     EXPECT_EQ(ClassObject_GetUserByte(b->object), 4);
     auto* block = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(GizmoPushblock_GetManager(&world), &world,
@@ -1095,7 +1095,6 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
 TEST_F(GizmoGameAnimsTest, ASpecialGizmoPlaysItsLevelObjectForwardAndBack)
 {
     KuboSpecial* gate = Named("gate", 5);
-    gGizmoWorld.hasSpecialSystem = [](WorldInfo* level) { return level->specialSystem != nullptr; };
     gGizmoWorld.findSpecial = [](WorldInfo* level, const char* name) {
         return SpecialSystem_FindSpecial(level->specialSystem, name, 0);
     };

@@ -186,49 +186,73 @@ bool ObjectSphere(KuboSpecial* special, float* centre, float* radius)
 
 int32_t gGameShadowSwitch = 0;
 
-void GizmoHint_InstallGameHooks()
+bool GizmoHint_Show(GizmoHint* hint)
 {
-    GizmoHintHooks& h = gGizmoHint;
-    Fill(h.show, +[](GizmoHint* hint) { return Hint_RegisterGizmo(hint) != 0; });
-    Fill(h.forget, Hint_ForgetGizmo);
-    Fill(h.geometry, +[](CharacterInstance* c, float* centre, float* radius, float* top, float* bottom) {
-        if (!c)
-            return false;
-        std::memcpy(centre, c->centre, 3 * sizeof(float));
-        *radius = c->scaledRadius;
-        *top = c->topPoint[1];
-        *bottom = c->bottomPoint[1];
-        return true;
-    });
-    Fill(h.playerControlled, +[](CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled) != 0; });
-    Fill(h.characterName, +[](CharacterInstance* c) -> const char* { return c && c->entry ? c->entry->name : nullptr; });
-    Fill(h.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
-    // The hint display's records stand for the hint types.
-    Fill(h.findType, +[](const char* name) -> void* { return Hint_FindByName(name, 0); });
-    Fill(h.findTypeLast, +[](const char* name) -> void* {
-        HintRecord* found = nullptr;
-        for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
-            if (gHints.records[i].name && RyStrICmp(gHints.records[i].name, name) == 0)
-                found = &gHints.records[i];
-        return found;
-    });
-    Fill(h.setTypeOptions, +[](const char* name, uint32_t displayBits) {
-        for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
-            if (gHints.records[i].name && std::strcmp(gHints.records[i].name, name) == 0)
-                gHints.records[i].options = uint8_t((gHints.records[i].options & ~0x1Cu) | (displayBits & 0x1Cu));
-    });
-    Fill(h.textIsPlaceholder, +[](const char* name) { return gKuboapiText.IsMissingText(GameText_GetByKey(name)) != 0; });
-    Fill(h.withdraw, +[](void* type) {
-        if (type && gHints.current == type)
-            Hint_Show(nullptr, 0, 0);
-    });
-    Fill(h.canUse, +[](CharacterInstance* c) {
-        return Character_ActionAllowsUse(c) != 0 ||
-               (c && FixedAction_Is(c->typeBlock.action.id, gFixedActions.useObject));
-    });
-    Fill(h.emitParticles, +[](const float* point, int32_t type, int32_t count, float frameTime) {
-        Particles_EmitAngled(type, point, count, frameTime, 0, 0, nullptr);
-    });
+    return Hint_RegisterGizmo(hint) != 0;
+}
+
+bool GizmoHint_Geometry(CharacterInstance* c, float* centre, float* radius, float* top, float* bottom)
+{
+    if (!c)
+        return false;
+    std::memcpy(centre, c->centre, 3 * sizeof(float));
+    *radius = c->scaledRadius;
+    *top = c->topPoint[1];
+    *bottom = c->bottomPoint[1];
+    return true;
+}
+
+bool GizmoHint_PlayerControlled(CharacterInstance* c)
+{
+    return c && (c->stateFlags & kCharPlayerControlled) != 0;
+}
+
+const char* GizmoHint_CharacterName(CharacterInstance* c)
+{
+    return c && c->entry ? c->entry->name : nullptr;
+}
+
+void* GizmoHint_FindType(const char* name)
+{
+    return Hint_FindByName(name, 0);
+}
+
+void* GizmoHint_FindTypeLast(const char* name)
+{
+    HintRecord* found = nullptr;
+    for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
+        if (gHints.records[i].name && RyStrICmp(gHints.records[i].name, name) == 0)
+            found = &gHints.records[i];
+    return found;
+}
+
+void GizmoHint_SetTypeOptions(const char* name, uint32_t displayBits)
+{
+    for (int32_t i = 1; gHints.records && name && i < gHints.count; ++i)
+        if (gHints.records[i].name && std::strcmp(gHints.records[i].name, name) == 0)
+            gHints.records[i].options = uint8_t((gHints.records[i].options & ~0x1Cu) | (displayBits & 0x1Cu));
+}
+
+bool GizmoHint_TextIsPlaceholder(const char* name)
+{
+    return gKuboapiText.IsMissingText(GameText_GetByKey(name)) != 0;
+}
+
+void GizmoHint_Withdraw(void* type)
+{
+    if (type && gHints.current == type)
+        Hint_Show(nullptr, 0, 0);
+}
+
+bool GizmoHint_CanUse(CharacterInstance* c)
+{
+    return Character_ActionAllowsUse(c) != 0 ||
+           (c && FixedAction_Is(c->typeBlock.action.id, gFixedActions.useObject));
+}
+
+void GizmoHint_EmitParticles(const float* point, int32_t type, int32_t count, float frameTime)
+{
+    Particles_EmitAngled(type, point, count, frameTime, 0, 0, nullptr);
 }
 
 namespace {
@@ -514,7 +538,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoSpellIt_InstallGameHooks();
     GizmoNav_InstallGameHooks();
     GizmoGrapple_InstallGameHooks();
-    GizmoHint_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
     Fill(chain.groundHeight, Gizmo_GroundBelow);
     Fill(chain.normalAngles, Gizmo_NormalAngles);
@@ -573,29 +596,6 @@ void GizmoTypes_InstallGameHooks()
     });
     // A special's state query: what a gizmo's link to it reads.
     Fill(signal.specialOn, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
-    Fill(gGizmoWorld.specialState, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
-    Fill(gGizmoWorld.builderPresent, +[] { return theBuilderEditor != nullptr; });
-    // A gizmo linked to a character: the game's look-up by name, the
-    // character's own index, flags and cached locator matrices.
-    Fill(gGizmoWorld.findCharacter, +[](WorldInfo*, const char* name) -> void* {
-        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
-    });
-    // The flow actions' own argument readers name their targets.
-    Fill(gGizmoWorld.actionTargetSpecial, +[](GIZFLOW* flow, char** argv, int32_t argc) {
-        return AIGame_FlowSpecialByWords(flow, argv, argc, nullptr);
-    });
-    Fill(gGizmoWorld.actionTargetGizmo, +[](GIZFLOW* flow, char** argv, int32_t argc) {
-        return AIGame_FlowGizmoByWords(flow, argv, argc, nullptr);
-    });
-    Fill(gGizmoWorld.characterIndex, +[](void* c) { return static_cast<CharacterInstance*>(c)->index; });
-    Fill(gGizmoWorld.characterFlags, +[](void* c) { return static_cast<CharacterInstance*>(c)->stateFlags; });
-    Fill(gGizmoWorld.characterLocator, +[](void* character, int32_t locator) -> const float* {
-        auto* c = static_cast<CharacterInstance*>(character);
-        if (!c || locator < 0 || locator >= 64 || !Character_HasLocator(c, locator) ||
-            !(c->typeBlock.flags3804 & kCharLocatorsCached))
-            return nullptr;
-        return c->typeBlock.locators[locator];
-    });
     Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
     // The lamp's base, moon and beam are things of the level's shared object table.
     Fill(signal.thingLoaded, +[](WorldInfo* level, int16_t thing) { return Game_ThingLoaded(level, thing); });

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoGrapple.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -475,7 +476,7 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
         }
         // A whip hook shows its rope only while a built level is played.
         const bool whip = g->WhipHook();
-        if (whip && !(gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1))
+        if (whip && gBuilderMode != 1)
             return;
         const bool active = (g->flags & kGizmoActive) != 0;
         if (g->HasRope() && GizmoGrapple_Occupants(g, nullptr) == 0 && gGizmoGrapple.drawRope)

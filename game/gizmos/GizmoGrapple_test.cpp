@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/characters/CharacterPool.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
@@ -318,7 +319,6 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
         std::vector<std::pair<int32_t, bool>> ropes;
         int32_t shadows = 0;
         bool shadowsOn = false;
-        int32_t builder = 0;
     };
     static Seen seen;
     seen = Seen{};
@@ -328,8 +328,8 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
         ++seen.shadows;
     };
     gGizmoGrapple.shadowSwitch = [] { return seen.shadowsOn; };
-    auto savedBuilder = gGizmoWorld.builderMode;
-    gGizmoWorld.builderMode = [] { return seen.builder; };
+    const int32_t savedBuilder = gBuilderMode;
+    gBuilderMode = 0;
     groundBelow = 3.0f;
     GizmoGrapple* g = Make(2.0f);
     auto draw = [&] {
@@ -368,13 +368,13 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     draw();
     EXPECT_TRUE(seen.ropes.empty());
     EXPECT_EQ(seen.shadows, 0);
-    seen.builder = 1;
+    gBuilderMode = 1;
     draw();
     ASSERT_EQ(seen.ropes.size(), 1u);
     EXPECT_EQ(seen.ropes[0].first, kRopeWhip);
     EXPECT_TRUE(seen.ropes[0].second);
     (void)whip;
-    gGizmoWorld.builderMode = savedBuilder;
+    gBuilderMode = savedBuilder;
 }
 
 TEST(GrappleRopeTest, TypesByNameAndDrawnType)

@@ -4,11 +4,5 @@
 
 class GizmoBase;
 
-struct GizmoHighlightServices {
-    // The highlight model at a gizmo's matrix.
-    void (*drawModel)(const float* matrix) = nullptr;
-};
-extern GizmoHighlightServices gGizmoHighlight;
-
-// Draws the highlight at the gizmo's matrix; nothing for a null or hidden gizmo.
+// Draws the game's target markers, upright at the gizmo's place; nothing for a null or hidden gizmo.
 void Gizmo_DrawHighlight(GizmoBase* gizmo);

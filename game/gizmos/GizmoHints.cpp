@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoHints.h"
 
+#include "game/hud/Hints.h"
+#include "game/basics/GameRandom.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <new>
 
-GizmoHintHooks gGizmoHint{};
 int32_t gGizmoHintType = -1;
 
 namespace {
@@ -41,14 +42,14 @@ void SetFollowedObject(GizmoHint* hint, WorldInfo* level, const char* name)
 
 void SetTypeName(GizmoHint* hint, const char* name)
 {
-    void* type = name[0] && gGizmoHint.findType ? gGizmoHint.findType(name) : nullptr;
+    void* type = name[0] ? GizmoHint_FindType(name) : nullptr;
     hint->hintType = type;
     std::strcpy(hint->typeName, type ? name : "DEFAULT");
 }
 
 void SetTextName(GizmoHint* hint, const char* name)
 {
-    const bool placeholder = !name[0] || (gGizmoHint.textIsPlaceholder && gGizmoHint.textIsPlaceholder(name));
+    const bool placeholder = !name[0] || GizmoHint_TextIsPlaceholder(name);
     std::strcpy(hint->textName, placeholder ? "DEFAULT" : name);
 }
 
@@ -73,15 +74,14 @@ uint32_t ReadOption(uint32_t bit) { return (GizmoFile_ReadS32() & 1) ? bit : 0; 
 
 bool Geometry(CharacterInstance* c, float* centre, float* radius, float* top, float* bottom)
 {
-    return c && gGizmoHint.geometry && gGizmoHint.geometry(c, centre, radius, top, bottom);
+    return c && GizmoHint_Geometry(c, centre, radius, top, bottom);
 }
-bool PlayerControlled(CharacterInstance* c) { return c && gGizmoHint.playerControlled && gGizmoHint.playerControlled(c); }
+bool PlayerControlled(CharacterInstance* c) { return c && GizmoHint_PlayerControlled(c); }
 } // namespace
 
 GizmoHint::~GizmoHint()
 {
-    if (gGizmoHint.forget)
-        gGizmoHint.forget(this);
+    Hint_ForgetGizmo(this);
 }
 
 uint32_t GizmoHint::GetOutput(int32_t index, int32_t)
@@ -155,8 +155,7 @@ bool GizmoHint::LoadData(WorldInfo* level, int32_t version)
     if (version == 6)
         requirement = GizmoFile_ReadU32();
     std::memcpy(startPoint, position, sizeof startPoint);
-    if (gGizmoHint.setTypeOptions)
-        gGizmoHint.setTypeOptions(typeName, ((hintFlags >> 17) & 7) << 2);
+    GizmoHint_SetTypeOptions(typeName, ((hintFlags >> 17) & 7) << 2);
     return false;
 }
 
@@ -168,9 +167,9 @@ bool GizmoHint::SaveData(WorldInfo*)
     GizmoFile_WriteVec3(secondPoint);
     GizmoFile_WriteFloat(displayValue1);
     GizmoFile_WriteFloat(displayValue2);
-    const char* object = followedObject && gGizmoWorld.specialName ? gGizmoWorld.specialName(followedObject) : nullptr;
+    const char* object = followedObject ? GizmoWorld_SpecialName(followedObject) : nullptr;
     const char* character =
-        followedCharacter && gGizmoHint.characterName ? gGizmoHint.characterName(followedCharacter) : nullptr;
+        followedCharacter ? GizmoHint_CharacterName(followedCharacter) : nullptr;
     GizmoFile_WriteString(object ? object : "DEFAULT");
     GizmoFile_WriteString(character ? character : "DEFAULT");
     GizmoFile_WriteString(typeName[0] ? typeName : "DEFAULT");
@@ -219,9 +218,9 @@ void GizmoHintManager::PostUpdate(WorldInfo*, float frameTime)
         } else if (!h->followedObject && Geometry(h->followedCharacter, centre, &r, &top, &bottom)) {
             h->hintPoint[0] = centre[0], h->hintPoint[1] = centre[1] + 0.3f, h->hintPoint[2] = centre[2];
         }
-        if ((h->settings & (1 << 9)) && gGizmoHint.emitParticles) {
-            const int32_t pick = (gGizmoHint.random ? gGizmoHint.random() : 0) / 9363;
-            gGizmoHint.emitParticles(h->hintPoint, kHintParticles[pick < 7 ? pick : 6], 10, frameTime);
+        if (h->settings & (1 << 9)) {
+            const int32_t pick = int32_t(Game_Random() & 0xFFFFu) / 9363;
+            GizmoHint_EmitParticles(h->hintPoint, kHintParticles[pick < 7 ? pick : 6], 10, frameTime);
         }
     });
 }
@@ -278,15 +277,14 @@ void GizmoHintManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
     int32_t i = 0;
     ForEachHint(this, [&](GizmoHint* h) {
         h->Reset(level);
-        h->hintType = gGizmoHint.findTypeLast ? gGizmoHint.findTypeLast(h->typeName) : nullptr;
+        h->hintType = GizmoHint_FindTypeLast(h->typeName);
         if (saved) {
             h->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
             h->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
             h->hintFlags = progress->items[2]->GetBit(i) ? (h->hintFlags | kHintSaved22) : (h->hintFlags & ~kHintSaved22);
             h->hintFlags = progress->items[3]->GetBit(i) ? (h->hintFlags | kHintComplete) : (h->hintFlags & ~kHintComplete);
         }
-        if (gGizmoHint.levelUnlocked && gGizmoHint.levelUnlocked(level))
-            h->hintFlags |= kHintComplete;
+        // The game keeps no unlock table of levels: a hint completes only by its saved bit.
         ++i;
     });
 }
@@ -351,16 +349,15 @@ void GizmoHint_TriggerNearest(GizmoHintManager* manager, CharacterInstance* char
     if (h->hintFlags & kHintPlayerNear) {
         if (h->settings < 0) {
             if (h->hintType) {
-                if (gGizmoHint.withdraw)
-                    gGizmoHint.withdraw(h->hintType);
+                GizmoHint_Withdraw(h->hintType);
                 ++h->playedCount;
                 h->flags &= ~kGizmoActive;
             }
-        } else if (gGizmoHint.show && gGizmoHint.show(h)) {
+        } else if (GizmoHint_Show(h)) {
             ++h->playedCount;
         }
     }
-    if (PlayerControlled(character) && gGizmoHint.canUse && gGizmoHint.canUse(character))
+    if (PlayerControlled(character) && GizmoHint_CanUse(character))
         h->hintFlags |= kHintPlayerNear;
 }
 

@@ -87,33 +87,27 @@ extern DevAduzHelper gDevAduzHelper;
 
 // What the hints need of the hint display, the characters and the effects;
 // their owners install them. A missing hook answers as an absent neighbour.
-struct GizmoHintHooks {
-    // The hint display's type record of that name (case-sensitive), or null.
-    void* (*findType)(const char* name);
-    // The last type record, from the table's second on, of that name (case-insensitive).
-    void* (*findTypeLast)(const char* name);
-    // Versions before 7: the option bits (display bits 2-4) go to every type record of that name.
-    void (*setTypeOptions)(const char* name, uint32_t displayBits);
-    // Whether the string banks answer the text name with a placeholder entry.
-    bool (*textIsPlaceholder)(const char* name);
-    // Hands the hint to the display; false when it has no free record.
-    bool (*show)(GizmoHint* hint);
-    void (*withdraw)(void* hintType);
-    void (*forget)(GizmoHint* hint);
-    // A character's centre, radius and top and bottom heights; false without a body.
-    bool (*geometry)(CharacterInstance* character, float* centre, float* radius, float* top, float* bottom);
-    bool (*playerControlled)(CharacterInstance* character);
-    // Its current action lets it use things, or it is performing the use-object action.
-    bool (*canUse)(CharacterInstance* character);
-    const char* (*characterName)(CharacterInstance* character);
-    void (*emitParticles)(const float* point, int32_t type, int32_t count, float frameTime);
-    uint16_t (*random)();
-    // The unlock table marks the level's own entry.
-    bool (*levelUnlocked)(WorldInfo* level);
-};
-extern GizmoHintHooks gGizmoHint;
-// The game's hint display, the characters' body and names, where still empty.
-void GizmoHint_InstallGameHooks();
+// The game's hint display and the characters a hint looks at.
+// The display's type record of that name (case-sensitive; its records stand for the hint
+// types), or null; the last type record, from the table's second on, of that name
+// (case-insensitive).
+void* GizmoHint_FindType(const char* name);
+void* GizmoHint_FindTypeLast(const char* name);
+// Versions before 7: the option bits (display bits 2-4) go to every type record of that name.
+void GizmoHint_SetTypeOptions(const char* name, uint32_t displayBits);
+// Whether the string banks answer the text name with a placeholder entry.
+bool GizmoHint_TextIsPlaceholder(const char* name);
+// Hands the hint to the display (false when it has no free record); the display leaves the
+// type's record shown.
+bool GizmoHint_Show(GizmoHint* hint);
+void GizmoHint_Withdraw(void* type);
+// A character's centre, radius and top and bottom heights; false without a character.
+bool GizmoHint_Geometry(CharacterInstance* c, float* centre, float* radius, float* top, float* bottom);
+bool GizmoHint_PlayerControlled(CharacterInstance* c);
+// Its current action lets it use things, or it is performing the use-object action.
+bool GizmoHint_CanUse(CharacterInstance* c);
+const char* GizmoHint_CharacterName(CharacterInstance* c);
+void GizmoHint_EmitParticles(const float* point, int32_t type, int32_t count, float frameTime);
 extern int32_t gGizmoHintType;
 
 using HintRequirementTest = int32_t (*)(CharacterInstance* character, uint32_t requirement);

@@ -1,5 +1,8 @@
 #include "game/gizmos/GizmoHints.h"
 
+#include "ry2api/rycore/rystringbank.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -25,37 +28,37 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kHintTypes[] = {{RegisterTestA, nullptr}, {DevAduz_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeHint = 1;
 
-int gTypeRecord = 0; // the hint display's one type record, "Tip"
+// The game's hint display: its gizmo slot (a free record, id 0) that takes a gizmo's hint, then
+// the one type record, "Tip".
+const HintPromptRow kDisplayRows[] = {{7, "Tip", nullptr, 1}};
+HintRecord* FreeRecord() { return &gHints.records[0]; }
+HintRecord* TipRecord() { return &gHints.records[1]; }
 
 class GizmoHintTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kHintTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoHint;
         savedType_ = gGizmoHintType;
+        savedHints_ = gHints;
+        savedActionTypes_ = gActionTypes;
+        savedActionCount_ = gActionTypeCount;
+        gHints = HintSystem{};
+        uint8_t* at = displayArena_.data();
+        Hint_BuildRecords(&at, 2, kDisplayRows);
+        Hint_Setup(nullptr, doneBits_, 2);
+        // The player stands in an action that lets it use things.
+        actionTypes_[0].flags = kActionLetsUse;
+        gActionTypes = actionTypes_;
+        gActionTypeCount = 1;
         GizmoFixture::SetUp();
         current = this;
-        gGizmoHint = GizmoHintHooks{};
-        gGizmoHint.findType = [](const char* name) { return std::strcmp(name, "Tip") == 0 ? (void*)&gTypeRecord : nullptr; };
-        gGizmoHint.geometry = [](CharacterInstance* c, float* centre, float* radius, float* top, float* bottom) {
-            std::memcpy(centre, c->centre, sizeof c->centre);
-            *radius = 0.5f;
-            *top = c->topPoint[1];
-            *bottom = c->bottomPoint[1];
-            return true;
-        };
-        gGizmoHint.playerControlled = [](CharacterInstance* c) { return c->playerIndex >= 0; };
-        gGizmoHint.canUse = [](CharacterInstance*) { return true; };
-        gGizmoHint.show = [](GizmoHint* h) {
-            current->shown.push_back(h->name);
-            return current->displayFree;
-        };
-        gGizmoHint.withdraw = [](void* type) { current->withdrawn.push_back(type); };
         for (int i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         player = std::make_unique<CharacterInstance>();
         player->playerIndex = 0;
+        player->stateFlags = kCharPlayerControlled;
+        player->scaledRadius = 0.5f;
         player->centre[1] = 1.0f;
         player->topPoint[1] = 2.0f;
         player->bottomPoint[1] = 0.0f;
@@ -67,8 +70,10 @@ protected:
             PlayerSlots[i] = savedSlots_[i];
         GizmoHint_SetRequirementTest(nullptr);
         GizmoFixture::TearDown();
-        gGizmoHint = savedHooks_;
         gGizmoHintType = savedType_;
+        gHints = savedHints_;
+        gActionTypes = savedActionTypes_;
+        gActionTypeCount = savedActionCount_;
         current = nullptr;
     }
     GizmoHintManager* Hints() { return dynamic_cast<GizmoHintManager*>(GizmoSys_GetManager(sys, kTypeHint)); }
@@ -81,13 +86,16 @@ protected:
         return h;
     }
     std::unique_ptr<CharacterInstance> player;
-    std::vector<std::string> shown;
-    std::vector<void*> withdrawn;
-    bool displayFree = true;
     static inline GizmoHintTest* current = nullptr;
+    static constexpr uint32_t kActionLetsUse = 0x4;
 
 private:
-    GizmoHintHooks savedHooks_{};
+    std::vector<uint8_t> displayArena_ = std::vector<uint8_t>(4096, 0);
+    uint32_t doneBits_[2] = {};
+    ActionType actionTypes_[1];
+    HintSystem savedHints_{};
+    ActionType* savedActionTypes_ = nullptr;
+    int32_t savedActionCount_ = 0;
     int32_t savedType_ = -1;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
 };
@@ -114,9 +122,9 @@ TEST_F(GizmoHintTest, WhichHintsAreFound)
     GizmoHint_SetRequirementTest([](CharacterInstance*, uint32_t r) { return r == 3 ? 0 : 1; });
     EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
     GizmoHint_SetRequirementTest(nullptr);
-    player->playerIndex = -1;
+    player->stateFlags = 0;
     EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
-    player->playerIndex = 0;
+    player->stateFlags = kCharPlayerControlled;
 
     // Mode 2 takes hidden hints too; mode 0 does not.
     high->flags &= ~kGizmoVisible;
@@ -139,19 +147,24 @@ TEST_F(GizmoHintTest, TriggeringShowsNearHintsAndNegativeSettingsWithdrawOnce)
     Hints()->PostUpdate(&world, 0.1f);
     EXPECT_TRUE(tip->hintFlags & kHintPlayerNear);
     GizmoHint_TriggerNearest(Hints(), player.get());
-    EXPECT_EQ(shown, (std::vector<std::string>{"tip"}));
+    EXPECT_EQ(FreeRecord()->gizmo, tip) << "the display's free record took it";
     EXPECT_EQ(tip->playedCount, 1u);
-    displayFree = false; // a display that takes nothing does not count
+    FreeRecord()->id = 9; // a display that takes nothing does not count
     GizmoHint_TriggerNearest(Hints(), player.get());
     EXPECT_EQ(tip->playedCount, 1u);
+    FreeRecord()->id = 0;
 
+    // Shown, the type's record is withdrawn, once.
     tip->settings = -1;
-    tip->hintType = &gTypeRecord;
+    tip->hintType = TipRecord();
+    gHints.current = TipRecord();
     GizmoHint_TriggerNearest(Hints(), player.get());
-    EXPECT_EQ(withdrawn, (std::vector<void*>{&gTypeRecord}));
+    EXPECT_EQ(gHints.current, nullptr);
     EXPECT_FALSE(tip->flags & kGizmoActive);
+    gHints.current = TipRecord();
     GizmoHint_TriggerNearest(Hints(), player.get());
-    EXPECT_EQ(withdrawn.size(), 1u);
+    EXPECT_EQ(gHints.current, TipRecord());
+    gHints.current = nullptr;
     EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
 }
 
@@ -198,6 +211,20 @@ std::string HintFile(int32_t version, const Giz& record)
 
 class GizmoHintFileTest : public GizmoHintTest {
 protected:
+    // The string banks know the hints' text "say_hi"; a text they do not know is a placeholder.
+    void SetUp() override
+    {
+        GizmoHintTest::SetUp();
+        ry::test::TestFileWrite("text.txt", "LABEL PLATFORM TYPE ENGLISH\nsay_hi All \"\" Hello\n");
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    }
+    void TearDown() override
+    {
+        RyStringBankLoad("none", "LABEL", "ENGLISH");
+        GizmoHintTest::TearDown();
+    }
+    ry::test::FileLayerRoot files_;
     GizmoHint* Read(const std::string& bytes)
     {
         LoadGizBytes(bytes);
@@ -222,7 +249,7 @@ TEST_F(GizmoHintFileTest, SectionVersionsOfTheHintRecord)
     EXPECT_EQ(h->hintPoint[1], 5.0f);
     EXPECT_EQ(h->radius, 2.0f);
     EXPECT_STREQ(h->typeName, "Tip");
-    EXPECT_EQ(h->hintType, &gTypeRecord);
+    EXPECT_EQ(h->hintType, TipRecord());
     EXPECT_STREQ(h->textName, "say_hi");
     EXPECT_EQ(h->hintFlags & (kHintOption17 | kHintOption18 | kHintOption19), kHintOption19 | kHintOption18);
 
@@ -272,7 +299,7 @@ TEST_F(GizmoHintFileTest, Version7ReadsBackWhatItWrote)
     h = Read(HintFile(7, bad));
     ASSERT_NE(h, nullptr);
     EXPECT_STREQ(h->name, "bad");
-    EXPECT_EQ(h->hintType, &gTypeRecord);
+    EXPECT_EQ(h->hintType, TipRecord());
 }
 TEST_F(GizmoHintTest, TheEditorFindsAndDeletesHintsThroughTheContainersClassTable)
 {
@@ -314,18 +341,6 @@ TEST_F(GizmoHintTest, TheEditorFindsAndDeletesHintsThroughTheContainersClassTabl
 // record of the display takes it, and forgets it when the hint goes away.
 TEST_F(GizmoHintTest, ATriggeredHintIsHandedToTheGamesHintDisplay)
 {
-    const HintSystem savedHints = gHints;
-    gHints = HintSystem{};
-    std::vector<uint8_t> arena(4096, 0);
-    uint8_t* cursor = arena.data();
-    static const HintPromptRow kRows[] = {{7, "jump", nullptr, 1}, {0, "free", nullptr, 1}};
-    Hint_BuildRecords(&cursor, 2, kRows);
-    uint32_t bits[2] = {};
-    Hint_Setup(nullptr, bits, 2);
-    gGizmoHint.show = nullptr;
-    gGizmoHint.forget = nullptr;
-    GizmoHint_InstallGameHooks();
-
     GizmoHint* tip = Hint("tip");
     Hints()->PostUpdate(&world, 0.1f);
     GizmoHint_TriggerNearest(Hints(), player.get());
@@ -340,6 +355,5 @@ TEST_F(GizmoHintTest, ATriggeredHintIsHandedToTheGamesHintDisplay)
     GizmoManager::DeleteGizmo(Hints(), tip, 0);
     for (int32_t i = 0; i < gHints.count; ++i)
         EXPECT_EQ(gHints.records[i].gizmo, nullptr);
-    gHints = savedHints;
 }
 } // namespace

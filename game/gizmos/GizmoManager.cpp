@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoManager.h"
+#include "game/builder/BuilderPieceOps.h"
 #include "game/gizmos/GizmoPlatforms.h"
 
 #include "game/gizmos/GizmoAIGraph.h"
@@ -232,8 +233,8 @@ void GizmoManager::DeleteGizmo(GizmoManager* manager, GizmoBase* gizmo, int32_t 
     }
     if (gizmo->flags & kGizmoListed)
         Unlist(manager, gizmo);
-    if (GizmoWorld_BuilderPresent() && gGizmoWorld.builderGizmoGone)
-        gGizmoWorld.builderGizmoGone(gizmo);
+    if (GizmoWorld_BuilderPresent())
+        Builder_UnlinkGizmo(gizmo);
     gizmo->Shutdown();
     manager->OnGizmoDeleted(gizmo);
     manager->gizmos.Unlink(gizmo);

@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaText.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -77,21 +79,27 @@ TEST_F(GizmoBaseTest, DeletingAPlacedGizmoDeletesItsInstancesFirst)
 
 TEST_F(GizmoBaseTest, DeletingAGizmoACharacterUsesEndsItsAction)
 {
-    static void* used[3];
-    static std::vector<std::pair<int32_t, int32_t>> actions;
-    actions.clear();
     TestGizmo* g = Place(kTypeA, "ladder");
-    used[0] = nullptr;
-    used[1] = g;
-    used[2] = g;
-    gGizmoWorld.characterCount = [] { return 3; };
-    gGizmoWorld.characterUsedGizmo = [](int32_t i) { return used[i]; };
-    gGizmoWorld.clearCharacterUsedGizmo = [](int32_t i) { used[i] = nullptr; };
-    gGizmoWorld.setCharacterAction = [](int32_t i, int32_t a) { actions.emplace_back(i, a); };
+    TestGizmo* other = Place(kTypeA, "rope");
+    CharacterInstance characters[3];
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    gCharacterInstances = characters;
+    gCharacterCount = 3;
+    characters[0].actionGizmo = static_cast<GizmoBase*>(other);
+    for (int32_t i = 1; i < 3; ++i)
+        characters[i].actionGizmo = static_cast<GizmoBase*>(g);
+    for (CharacterInstance& c : characters)
+        c.typeBlock.action.id = 7;
     GizmoManager::DeleteGizmo(Manager(kTypeA), g, 0);
-    EXPECT_EQ(actions, (std::vector<std::pair<int32_t, int32_t>>{{1, -1}, {2, -1}}));
-    EXPECT_EQ(used[1], nullptr);
-    EXPECT_EQ(used[2], nullptr);
+    EXPECT_EQ(characters[0].actionGizmo, static_cast<GizmoBase*>(other)) << "another gizmo's user keeps it";
+    EXPECT_EQ(characters[0].typeBlock.action.id, 7);
+    for (int32_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(characters[i].actionGizmo, nullptr) << i;
+        EXPECT_EQ(characters[i].typeBlock.action.id, -1) << i;
+    }
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 
 TEST_F(GizmoBaseTest, WakeListsAGizmoForOnePassUnlessKeepListed)
@@ -161,18 +169,20 @@ TEST_F(GizmoBaseTest, LevelStartResolvesPendingLocatorsOnlyForTheLevelsContainer
     EXPECT_EQ(m->eventMask, kGizmoManagerRegisteredMask);
     EXPECT_EQ(own.listeners.count, 5u); // every managed test type
 
-    static int32_t listCount = -1;
-    listCount = -1;
-    gGizmoWorld.characterListCount = [](WorldInfo*) { return listCount; };
-    gGizmoWorld.characterEntryName = [](WorldInfo*, int32_t i, uint8_t* kind) -> const char* {
-        *kind = 1;
-        return i == 1 ? "Hero" : "Guard";
-    };
+    // The level's character list {Guard, Hero}, given once the level starts.
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    CharListEntry types[2];
+    std::strcpy(types[0].name, "Guard");
+    std::strcpy(types[1].name, "Hero");
+    gCharList = types;
+    gCharListCount = 2;
+    CharIdEntry list[] = {{0, 1, 0}, {1, 1, 0}, {kCharIdEnd, 0, 0}};
     TestGizmo* g = Place(kTypeA, "hat");
     ObjectLink_AttachLocator(g, &world, "hero", 5);
     ASSERT_NE(g->objectLink, nullptr);
     EXPECT_STREQ(g->objectLink->pendingName, "hero");
-    listCount = 2;
+    levelRecord.charList = list;
 
     ThingEventData event;
     event.levelContainer = &other;
@@ -192,6 +202,9 @@ TEST_F(GizmoBaseTest, LevelStartResolvesPendingLocatorsOnlyForTheLevelsContainer
     sys = nullptr;
     EXPECT_EQ(own.listeners.count, 0u);
     container = nullptr;
+    levelRecord.charList = nullptr;
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 TEST_F(GizmoBaseTest, ASpecialLinkReportsMovementOnlyWhenItMoved)
@@ -341,8 +354,7 @@ TEST_F(GizmoSysTest, InstanceBytesAndObjectsParameterReachEveryGizmo)
     };
     add("low", 1);
     Recorded* high = add("high", 9);
-    static uint8_t levelByte = 4;
-    gGizmoWorld.instanceByte = [](WorldInfo*) { return levelByte; };
+    world.instanceByte = 4;
     recording.events.clear();
     GizmoSys_ApplyInstanceByte(&world);
     EXPECT_EQ(recording.events, (std::vector<std::string>{"low 4", "high 4", "high 9 raise"}));
@@ -415,10 +427,9 @@ TEST_F(GizmoBaseTest, ALocatorLinkFindsItsCharacterInTheLevelsCharacterList)
     gCharListCount = 3;
     CharIdEntry list[] = {{1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {kCharIdEnd, 0, 0}};
     levelRecord.charList = list;
-    GizmoWorld_InstallGameHooks();
-    gGizmoWorld.findCharacter = nullptr; // no character of that name is out yet
+    // No character of that name is out yet: the level has no AI system.
 
-    EXPECT_EQ(gGizmoWorld.characterListCount(&world), 3);
+    EXPECT_EQ(GizmoWorld_CharacterListCount(&world), 3);
     TestGizmo* hat = Place(kTypeA, "hat");
     ObjectLink_AttachLocator(hat, &world, "guard", 5);
     ASSERT_NE(hat->objectLink, nullptr);
@@ -432,7 +443,7 @@ TEST_F(GizmoBaseTest, ALocatorLinkFindsItsCharacterInTheLevelsCharacterList)
     EXPECT_EQ(feather->objectLink, nullptr) << "a cutscene-only entry is not linked";
 
     levelRecord.charList = nullptr;
-    EXPECT_EQ(gGizmoWorld.characterListCount(&world), -1);
+    EXPECT_EQ(GizmoWorld_CharacterListCount(&world), -1);
     ObjectLink_AttachLocator(feather, &world, "owl", 0);
     ASSERT_NE(feather->objectLink, nullptr);
     EXPECT_STREQ(feather->objectLink->pendingName, "owl");

@@ -240,7 +240,7 @@ const char* KUBOMessageSys::ParseScope(KUBOMessageSys*, WorldInfo* level, const 
                 return nullptr;
             break;
         default:
-            key = scriptContext && gGizmoWorld.opponentContext ? gGizmoWorld.opponentContext(scriptContext) : 0;
+            key = scriptContext ? GizmoWorld_OpponentContext(scriptContext) : 0;
             if (!key)
                 return nullptr;
             break;
@@ -307,10 +307,10 @@ void KUBOMessageSys::DeleteScope(KUBOMessageSys* sys, WorldInfo* level, uintptr_
 
 void KUBOMessageSys::ResetScriptScopes(KUBOMessageSys* sys, WorldInfo* level)
 {
-    if (!sys || !level || !gGizmoWorld.levelScriptContext)
+    if (!sys || !level)
         return;
     for (int32_t i = 0; i < 32; ++i) {
-        const uintptr_t context = gGizmoWorld.levelScriptContext(level, i);
+        const uintptr_t context = GizmoWorld_LevelScriptContext(level, i);
         if (!context)
             continue;
         auto zero = [&](KUBOMessage* m) {

@@ -210,7 +210,6 @@ TEST_F(MessageTest, DeleteScopeTakesBothLists)
 // first), and a level restart zeroes the messages of the level scripts in use, and only those.
 TEST_F(MessageTest, TheGamesScopesFollowTheOpponentsScriptAndTheLevelScripts)
 {
-    GizmoWorld_InstallGameHooks();
     AIScriptInstance running{}, forced{};
     AICreature self{}, opponent{};
     opponent.scriptInstance = &running;

@@ -85,7 +85,7 @@ void GizmoMiniCut_ResolveTargets(GizmoMiniCut* g, WorldInfo* level)
     for (int32_t i = 0; i < g->shotCount; ++i) {
         MiniCutShot& s = g->shots[i];
         s.target = s.fallback;
-        void* character = gGizmoWorld.findCharacter ? gGizmoWorld.findCharacter(level, s.targetName) : nullptr;
+        void* character = GizmoWorld_FindCharacter(level, s.targetName);
         if (character && gGizmoMiniCut.characterCentre) {
             if (const float* centre = gGizmoMiniCut.characterCentre(character)) {
                 s.target = centre;

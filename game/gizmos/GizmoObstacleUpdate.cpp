@@ -4,6 +4,7 @@
 
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryangle.h"
@@ -316,7 +317,7 @@ void GizmoObstacleManager::Draw(WorldInfo* level, float)
     const float p = std::sin(2.0f * std::fmod(clock, 0.5f) * 2.0f * 3.14159265f);
     const auto iconAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 0.75f * 128.0f);
     const auto textAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 128.0f);
-    const bool builderPlaying = gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1;
+    const bool builderPlaying = gBuilderMode == 1;
     ForEach(this, [&](GizmoObstacle* o) {
         DrawLabel(o, iconAlpha, textAlpha, builderPlaying);
         if (!(o->flags & kGizmoVisible) || o->Destroyed())

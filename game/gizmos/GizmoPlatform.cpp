@@ -206,8 +206,8 @@ GizmoBase* GizmoPlatformManager::CloneGizmo(WorldInfo* level, GizmoBase* templat
     auto* from = dynamic_cast<GizmoPlatform*>(templateGizmo);
     if (!level || !from)
         return nullptr;
-    GizmoManager* manager = GizmoPlatform_TypeId >= 0 && gGizmoWorld.gizmoSys
-                                ? GizmoSys_GetManager(gGizmoWorld.gizmoSys(level), GizmoPlatform_TypeId)
+    GizmoManager* manager = GizmoPlatform_TypeId >= 0
+                                ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), GizmoPlatform_TypeId)
                                 : this;
     auto* g = dynamic_cast<GizmoPlatform*>(GizmoManager::CreateGizmo(manager ? manager : this, level, position,
                                                                       angleY, 0));

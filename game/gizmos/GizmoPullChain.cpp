@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoPullChain.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -126,7 +127,7 @@ bool GizmoPullChain::SaveData(WorldInfo*)
     GizmoFile_WriteS16(static_cast<int16_t>(angleY));
     for (uint32_t bit : {kChainRepeatable, kChainNoMarker, kChainRemeasure})
         GizmoFile_WriteS8(static_cast<int8_t>(FlagByte(chainFlags, bit)));
-    GizmoFile_WriteString(special && gGizmoWorld.specialName ? gGizmoWorld.specialName(special) : nullptr);
+    GizmoFile_WriteString(special ? GizmoWorld_SpecialName(special) : nullptr);
     return true;
 }
 
@@ -321,7 +322,7 @@ void GizmoPullChainManager::LoadProgress(WorldInfo* level, GizmoProgress* progre
 
 void GizmoPullChainManager::EndLoad(WorldInfo* level)
 {
-    const bool builder = gGizmoWorld.builderMode && gGizmoWorld.builderMode() != 0;
+    const bool builder = gBuilderMode != 0;
     if ((!gizmos.count && !builder) || !gGizmoPullChain.findObject)
         return;
     for (int i = 0; i < kChainObjects; ++i)
@@ -453,7 +454,7 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
     if (!c)
         return;
     if (c->actionId != h.pullChainAction) {
-        if ((gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1) || !h.hasAnim || !h.hasAnim(c, h.grabAnim) ||
+        if (gBuilderMode == 1 || !h.hasAnim || !h.hasAnim(c, h.grabAnim) ||
             !c->inputRequest)
             return;
         if ((!c->playerControlled && c->aiMode != 12) || c->actionId != -1)

@@ -268,8 +268,6 @@ TEST_F(GizmoSocketTest, TheGamesWiringJoinsSocketsOnOneStudColumnOfABuilderLevel
 // still, and a gizmo whose piece has "StartInvisible" starts hidden.
 TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
 {
-    GizmoWorld_InstallGameHooks();
-    ASSERT_NE(gGizmoWorld.builderIsPlayActive, nullptr);
     const int32_t savedMode = gBuilderMode;
     LevelRecord record;
     int32_t builderRecord = 0; // only its presence is read
@@ -287,7 +285,7 @@ TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
         world.level = &record;
         world.builderRecord = k.hasBuilderRecord ? reinterpret_cast<BuilderLevelRecord*>(&builderRecord) : nullptr;
         gBuilderMode = k.mode;
-        EXPECT_EQ(gGizmoWorld.builderIsPlayActive(&world), k.still);
+        EXPECT_EQ(GizmoWorld_BuilderPlayActive(&world), k.still);
     }
     world.builderRecord = nullptr;
     world.level = nullptr;
@@ -301,9 +299,9 @@ TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
     pieces[0].next = &pieces[1];
     pieces[1].templateGizmo = shown;
     world.builderPieces = pieces;
-    EXPECT_TRUE(gGizmoWorld.pieceStartsInvisible(&world, hidden));
-    EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, shown));
-    EXPECT_FALSE(gGizmoWorld.pieceStartsInvisible(&world, Place(kTypeA, "NoPiece")));
+    EXPECT_TRUE(GizmoWorld_PieceStartsInvisible(&world, hidden));
+    EXPECT_FALSE(GizmoWorld_PieceStartsInvisible(&world, shown));
+    EXPECT_FALSE(GizmoWorld_PieceStartsInvisible(&world, Place(kTypeA, "NoPiece")));
     // A complex gizmo asks its piece for an option by the pieces file's word.
     KeptGizmoTypeHooks kept;
     gGizmoComplex = GizmoComplexHooks{};

@@ -202,7 +202,7 @@ void RySpecial_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 
 GizmoSpecial* GizmoSpecial_Create(WorldInfo* level, const char* objectName)
 {
-    if (!level || !objectName || !gGizmoWorld.hasSpecialSystem || !gGizmoWorld.hasSpecialSystem(level))
+    if (!level || !objectName || !GizmoWorld_HasSpecialSystem(level))
         return nullptr;
     char name[kNameSize] = {};
     const size_t tag = std::strlen(kSpecialTag);
@@ -229,9 +229,3 @@ GizmoSpecial* GizmoSpecial_Create(WorldInfo* level, const char* objectName)
     return s;
 }
 
-void GizmoSpecial_InstallFlowHooks()
-{
-    gGizmoWorld.specialGizmo = [](WorldInfo* level, GizmoSys*, const char* name) -> GizmoHead* {
-        return Gizmo_Handle(GizmoSpecial_Create(level, name));
-    };
-}

@@ -104,5 +104,3 @@ GizmoManager* GizmoSpecialManager_Create(WorldInfo* level);
 GizmoSpecial* GizmoSpecial_Create(WorldInfo* level, const char* objectName);
 // The record's reset: array 0 (active) all ones, array 1 (reversed) all zeros.
 void GizmoSpecial_ResetProgress(WorldInfo* level, GizmoProgress* progress);
-// The flow loader's maker of special gizmos.
-void GizmoSpecial_InstallFlowHooks();

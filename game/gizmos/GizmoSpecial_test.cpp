@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoSpecial.h"
 
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -56,7 +57,6 @@ Scene* gScene = nullptr;
 
 void InstallSceneDouble()
 {
-    gGizmoWorld.hasSpecialSystem = [](WorldInfo*) { return true; };
     gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
         auto it = gScene->objects.find(name);
         return it == gScene->objects.end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
@@ -122,6 +122,7 @@ protected:
         GizmoFixture::SetUp();
         gScene = &scene;
         InstallSceneDouble();
+        world.specialSystem = &specials; // the level has a special system; the double answers for it
     }
     void TearDown() override
     {
@@ -131,7 +132,9 @@ protected:
         gGizmoTimerType = savedTimer_;
         gGizmoRandomType = savedRandom_;
         gScene = nullptr;
+        world.specialSystem = nullptr;
     }
+    SpecialSystem specials;
     FakeObject* Object(const std::string& name, float x = 0.0f)
     {
         auto& o = scene.objects[name];
@@ -177,7 +180,7 @@ TEST_F(SpecialTest, OneGizmoPerObjectNameWithLongNamesCutToFit)
     // Missing object, name or special system: nothing is made.
     EXPECT_EQ(GizmoSpecial_Create(&world, "ghost"), nullptr);
     EXPECT_EQ(GizmoSpecial_Create(&world, nullptr), nullptr);
-    gGizmoWorld.hasSpecialSystem = [](WorldInfo*) { return false; };
+    world.specialSystem = nullptr;
     EXPECT_EQ(GizmoSpecial_Create(&world, "crate"), nullptr);
     EXPECT_EQ(Specials()->gizmos.count, 2u);
 }
@@ -345,14 +348,14 @@ TEST_F(SpecialTest, TheEditorIsHandedTheFlowsGizmosInCreationOrder)
     EXPECT_EQ(gGizmoSpecialHelper.GetTag(b), 9);
 }
 
-TEST_F(SpecialTest, TheFlowLoaderHookMakesTheSameGizmo)
+// The flow loader's reference to a special is the level's one special gizmo of that object.
+TEST_F(SpecialTest, TheFlowLoaderMakesTheSameGizmo)
 {
     Object("lift");
-    GizmoSpecial_InstallFlowHooks();
-    GizmoHead* h = gGizmoWorld.specialGizmo(&world, sys, "lift");
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(Gizmo_AsBase(h), GizmoSpecial_Create(&world, "lift"));
-    EXPECT_EQ(gGizmoWorld.specialGizmo(&world, sys, "none"), nullptr);
+    GizmoSpecial* first = GizmoSpecial_Create(&world, "lift");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GizmoSpecial_Create(&world, "lift"), first);
+    EXPECT_EQ(GizmoSpecial_Create(&world, "none"), nullptr);
 }
 
 std::vector<std::string> gSaid;
@@ -364,11 +367,7 @@ const GizmoActionRow kSayActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, 
 // end once the timer pings.
 TEST_F(SpecialTest, AFlowsTimerPingStartsItsSpecialWhichPlaysToItsEnd)
 {
-    static GIZFLOW* flow = nullptr;
-    gGizmoWorld.levelFlow = [](WorldInfo*) { return flow; };
-    gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { flow = f; };
-    GizmoTimer_InstallFlowHooks();
-    GizmoSpecial_InstallFlowHooks();
+    GIZFLOW*& flow = world.flow;
     GIZFLOW_SetActionTable(kSayActions);
     gSaid.clear();
     const uint32_t seed = Game_GetRandomSeed();

@@ -426,7 +426,7 @@ void GizmoSys_ResetEntries(GizmoSys* gizmoSys, GIZFLOW* flow, WorldInfo* level)
 
 void GizmoSys_Update(GizmoSys* gizmoSys, WorldInfo* level, float frameTime)
 {
-    if (gGizmoWorld.builderIsPlayActive && gGizmoWorld.builderIsPlayActive(level))
+    if (GizmoWorld_BuilderPlayActive(level))
         return;
     ForEachSlot(gizmoSys, [&](GizmoSysSlot& slot, int32_t) {
         if (slot.manager)
@@ -438,7 +438,7 @@ void GizmoSys_Update(GizmoSys* gizmoSys, WorldInfo* level, float frameTime)
 
 void GizmoSys_PostUpdate(GizmoSys* gizmoSys, WorldInfo* level, float frameTime)
 {
-    if (gGizmoWorld.builderIsPlayActive && gGizmoWorld.builderIsPlayActive(level))
+    if (GizmoWorld_BuilderPlayActive(level))
         return;
     ForEachSlot(gizmoSys, [&](GizmoSysSlot& slot, int32_t) {
         if (slot.manager)
@@ -570,9 +570,8 @@ void GizmoSys_ResolveLinks(WorldInfo* level)
 
 void GizmoSys_ApplyInstanceByte(WorldInfo* level)
 {
-    const uint8_t b = level && level->level && gGizmoWorld.instanceByte ? gGizmoWorld.instanceByte(level) : 0;
-    if (gGizmoWorld.specialsSetInstanceByte)
-        gGizmoWorld.specialsSetInstanceByte(level, b);
+    const uint8_t b = level && level->level ? GizmoWorld_InstanceByte(level) : 0;
+    GizmoWorld_SpecialsSetInstanceByte(level, b);
     GizmoSys* gizmoSys = GizmoWorld_GizmoSys(level);
     ForEachGizmo(gizmoSys, [&](GizmoBase* g) { g->SetInstanceByte(b, 0); });
     ForEachGizmo(gizmoSys, [&](GizmoBase* g) {

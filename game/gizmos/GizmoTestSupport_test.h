@@ -248,9 +248,8 @@ protected:
         end = arena.data() + arena.size();
         RegisterGizmoTypes(&cursor, &end, Types(), 512);
         gFixture = this;
-        gGizmoWorld.gizmoSys = [](WorldInfo*) { return gFixture->sys; };
-        gGizmoWorld.container = [](WorldInfo*) { return gFixture->container; };
-        gGizmoWorld.currentLevel = []() { return &gFixture->world; };
+        savedCurrent_ = gCurrentWorld;
+        gCurrentWorld = &world;
         world.level = &levelRecord;
         // The level has a level buffer of its own, apart from the one the system is made in.
         levelArena.assign(1 << 16, 0);
@@ -263,6 +262,7 @@ protected:
         GizmoSys_Destroy(sys);
         gGizmoTypes = savedTypes_;
         gGizmoWorld = savedWorld_;
+        gCurrentWorld = savedCurrent_;
         gGizmoGroupType = savedGroupType_;
         gGizmoPickupType = savedPickup_;
         gMessageGizmoType = savedMessageType_;
@@ -308,8 +308,9 @@ protected:
     uint8_t* end = nullptr;
     LevelRecord levelRecord;
     WorldInfo world;
-    GizmoSys* sys = nullptr;
-    LevelContainer* container = nullptr;
+    // The current level's gizmo system and container, kept in its world record.
+    GizmoSys*& sys = world.gizmoSys;
+    LevelContainer*& container = world.container;
     Recording recording;
     std::string gizBytes;
     static inline GizmoFixture* gFixture = nullptr;
@@ -317,6 +318,7 @@ protected:
 private:
     GizmoTypeRegistry* savedTypes_ = nullptr;
     GizmoWorldHooks savedWorld_{};
+    WorldInfo* savedCurrent_ = nullptr;
     int32_t savedGroupType_ = -1;
     int32_t savedPickup_ = -1;
     int32_t savedMessageType_ = -1;

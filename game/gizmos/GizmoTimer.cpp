@@ -221,35 +221,32 @@ GizmoRandom* GizmoRandom_Create(WorldInfo* level, int32_t outputCount, const uin
     return CreateRandom(GizmoWorld_GizmoSys(level), level, outputCount, weights, prefix);
 }
 
-void GizmoTimer_InstallFlowHooks()
+bool GizmoTimer_FlowSettings(GizmoHead* head, float* first, float* second, bool* randomTime)
 {
-    gGizmoWorld.createTimer = [](WorldInfo*, GizmoSys* sys, const char* name, float first, float second,
-                                 bool randomTime) -> GizmoBase* {
-        return GizmoTimer_Create(sys, first, second, randomTime ? 1 : 0, name);
-    };
-    gGizmoWorld.timerSettings = [](GizmoHead* head, float* first, float* second, bool* randomTime) {
-        auto* t = dynamic_cast<GizmoTimer*>(Gizmo_AsBase(head));
-        if (!t)
-            return false;
-        *first = t->maximum;
-        *second = t->minimum;
-        *randomTime = (t->timerFlags & kTimerRandom) != 0;
-        return true;
-    };
-    gGizmoWorld.createRandom = [](WorldInfo* level, GizmoSys* sys, const char* name, int32_t outputs,
-                                  const int32_t* chances) -> GizmoBase* {
-        uint32_t weights[kRandomMaxOutputs] = {};
-        for (int32_t i = 0; chances && i < outputs && i < kRandomMaxOutputs; ++i)
-            weights[i] = chances[i] < 0 ? 0u : static_cast<uint32_t>(chances[i]);
-        GizmoRandom* r = CreateRandom(sys, level, outputs, weights, name);
-        return r;
-    };
-    gGizmoWorld.randomSettings = [](GizmoHead* head, int32_t* chances) {
-        auto* r = dynamic_cast<GizmoRandom*>(Gizmo_AsBase(head));
-        if (!r)
-            return 0;
-        for (int32_t i = 0; i < r->outputCount; ++i)
-            chances[i] = static_cast<int32_t>(r->weights[i]);
-        return r->outputCount;
-    };
+    auto* t = dynamic_cast<GizmoTimer*>(Gizmo_AsBase(head));
+    if (!t)
+        return false;
+    *first = t->maximum;
+    *second = t->minimum;
+    *randomTime = (t->timerFlags & kTimerRandom) != 0;
+    return true;
+}
+
+GizmoRandom* GizmoRandom_CreateForFlow(WorldInfo* level, GizmoSys* sys, const char* name, int32_t outputs,
+                                       const int32_t* chances)
+{
+    uint32_t weights[kRandomMaxOutputs] = {};
+    for (int32_t i = 0; chances && i < outputs && i < kRandomMaxOutputs; ++i)
+        weights[i] = chances[i] < 0 ? 0u : static_cast<uint32_t>(chances[i]);
+    return CreateRandom(sys, level, outputs, weights, name);
+}
+
+int32_t GizmoRandom_FlowSettings(GizmoHead* head, int32_t* chances)
+{
+    auto* r = dynamic_cast<GizmoRandom*>(Gizmo_AsBase(head));
+    if (!r)
+        return 0;
+    for (int32_t i = 0; i < r->outputCount; ++i)
+        chances[i] = static_cast<int32_t>(r->weights[i]);
+    return r->outputCount;
 }

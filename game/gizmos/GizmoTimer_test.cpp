@@ -160,30 +160,25 @@ TEST_F(TimerTest, RandomGizmosChooseByWeight)
     EXPECT_EQ(GizmoRandom_Create(&world, 12, many, "many")->GetNumOutputs(), 8);
 }
 
-TEST_F(TimerTest, TheFlowHooksMakeAndDescribeBothTypes)
+TEST_F(TimerTest, TheFlowTextMakesAndDescribesBothTypes)
 {
-    const GizmoWorldHooks saved = gGizmoWorld;
-    GizmoTimer_InstallFlowHooks();
-    GizmoBase* t = gGizmoWorld.createTimer(&world, sys, "tick", 4.0f, 1.0f, true);
+    GizmoBase* t = GizmoTimer_Create(sys, 4.0f, 1.0f, 1, "tick");
     ASSERT_NE(t, nullptr);
     float first = 0.0f, second = 0.0f;
     bool randomTime = false;
-    ASSERT_TRUE(gGizmoWorld.timerSettings(Gizmo_Handle(t), &first, &second, &randomTime));
+    ASSERT_TRUE(GizmoTimer_FlowSettings(Gizmo_Handle(t), &first, &second, &randomTime));
     EXPECT_EQ(first, 4.0f);
     EXPECT_EQ(second, 1.0f);
     EXPECT_TRUE(randomTime);
     const int32_t chances[3] = {20, -5, 80};
-    GizmoBase* r = gGizmoWorld.createRandom(&world, sys, "pick", 3, chances);
+    GizmoBase* r = GizmoRandom_CreateForFlow(&world, sys, "pick", 3, chances);
     ASSERT_NE(r, nullptr);
     int32_t back[8] = {};
-    EXPECT_EQ(gGizmoWorld.randomSettings(Gizmo_Handle(r), back), 3);
+    EXPECT_EQ(GizmoRandom_FlowSettings(Gizmo_Handle(r), back), 3);
     EXPECT_EQ(back[0], 20);
     EXPECT_EQ(back[1], 0);
     EXPECT_EQ(back[2], 80);
-    EXPECT_FALSE(gGizmoWorld.timerSettings(Gizmo_Handle(r), &first, &second, &randomTime));
-    gGizmoWorld.createTimer = saved.createTimer;
-    gGizmoWorld.timerSettings = saved.timerSettings;
-    gGizmoWorld.createRandom = saved.createRandom;
-    gGizmoWorld.randomSettings = saved.randomSettings;
+    EXPECT_FALSE(GizmoTimer_FlowSettings(Gizmo_Handle(r), &first, &second, &randomTime));
+    EXPECT_EQ(GizmoRandom_FlowSettings(Gizmo_Handle(t), back), 0) << "a timer has no chances";
 }
 } // namespace

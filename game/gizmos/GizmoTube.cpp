@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoTube.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
@@ -33,7 +34,7 @@ void ForEachTube(GizmoManager* m, Visit visit)
             visit(t);
 }
 
-bool BuilderPlaying() { return gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1; }
+bool BuilderPlaying() { return gBuilderMode == 1; }
 
 GizmoManager* TubesOf(WorldInfo* level)
 {
@@ -150,7 +151,7 @@ bool GizmoTube::SaveData(WorldInfo*)
     GizmoFile_WriteFloat(hoverFraction);
     auto flag = [&](uint32_t bit) { GizmoFile_WriteS8((tubeFlags & bit) ? 1 : 0); };
     flag(kTubeSuction);
-    const char* specialName = special && gGizmoWorld.specialName ? gGizmoWorld.specialName(special) : "";
+    const char* specialName = special ? GizmoWorld_SpecialName(special) : "";
     const size_t n = specialName ? std::strlen(specialName) : 0;
     GizmoFile_WriteS8(static_cast<int8_t>(n < 31 ? n : 31));
     GizmoFile_WriteBytes(specialName, static_cast<int32_t>(n < 31 ? n : 31));

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoTube.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/actions/StuntMotion.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
@@ -92,11 +93,13 @@ TEST_F(TubeTest, CharactersRideEnterableTubesAndSuctionTubesTakeNobody)
     EXPECT_EQ(r.action, -1);
     EXPECT_EQ(r.moveFlags, 0u);
     // While the builder plays nobody is inside any tube.
-    gGizmoWorld.builderMode = [] { return 1; };
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
     r = At(10.5f, 0.0f);
     EXPECT_FALSE(GizmoTube_Contains(&r, lift, nullptr, false));
     GizmoTube_UpdateCharacter(&r, &world);
     EXPECT_EQ(r.action, -1);
+    gBuilderMode = keptMode;
 }
 
 TEST_F(TubeTest, ContainmentByHeightRadiusAndTheLyingTube)

@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoWorld.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 
 #include <cassert>
 #include <thread>
@@ -9,14 +11,30 @@ namespace {
 GizmoWorldHooks DefaultHooks()
 {
     GizmoWorldHooks hooks{};
-    hooks.currentLevel = [] { return gCurrentWorld; };
+    hooks.animFlag = GameAnimSet_SetSpecialFlag1;
+    hooks.animQuery = GameAnimSet_CountQuery;
     return hooks;
 }
 } // namespace
 
-// The level layer, the characters and the builder install the rest.
+// The characters, the specials and the builder install the rest.
 GizmoWorldHooks gGizmoWorld = DefaultHooks();
 int32_t gBuilderPaused = 0;
+
+LevelContainer* GizmoWorld_Container(WorldInfo* level) { return level ? level->container : nullptr; }
+GizmoSys* GizmoWorld_GizmoSys(WorldInfo* level) { return level ? level->gizmoSys : nullptr; }
+uint8_t GizmoWorld_InstanceByte(WorldInfo* level) { return level ? level->instanceByte : 0; }
+GIZFLOW* GizmoWorld_LevelFlow(WorldInfo* level) { return level ? level->flow : nullptr; }
+void GizmoWorld_SetLevelFlow(WorldInfo* level, GIZFLOW* flow)
+{
+    if (level)
+        level->flow = flow;
+}
+bool GizmoWorld_BuiltByBuilder(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder);
+}
+WorldInfo* GizmoWorld_CurrentLevel() { return gCurrentWorld; }
 
 void Gizmo_AssertGameThread()
 {

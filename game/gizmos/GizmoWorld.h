@@ -1,11 +1,12 @@
 #pragma once
 
 // What the gizmo framework needs of the world it serves and of its
-// neighbours: the level layer (the world's container, gizmo system and
-// instance byte), the characters (the character list, the look-up hook and
+// neighbours: the level layer (the world's container, gizmo system, instance
+// byte and flow graph), the characters (the character list, the look-up and
 // the used-gizmo field), the level builder, the scene specials and the flow
-// graph. Their owners install the hooks at start-up; a missing hook answers
-// as an absent neighbour (null, 0, nothing).
+// targets, called directly below. The few hooks left are installed by their
+// owners at start-up; a missing one answers as an absent neighbour (null, 0,
+// nothing).
 
 #include <cstdint>
 
@@ -19,107 +20,57 @@ struct GameAnimSet;
 class LevelContainer;
 
 struct GizmoWorldHooks {
-    // The level layer.
-    LevelContainer* (*container)(WorldInfo* level);
-    GizmoSys* (*gizmoSys)(WorldInfo* level);
-    uint8_t (*instanceByte)(WorldInfo* level);
-
-    // Characters: the level's character list (-1 while it has none) and its
-    // entries {name, entry kind}; the game's look-up hook by name.
-    int32_t (*characterListCount)(WorldInfo* level);
-    const char* (*characterEntryName)(WorldInfo* level, int32_t index, uint8_t* entryKind);
-    void* (*findCharacter)(WorldInfo* level, const char* name);
-    uint8_t (*characterIndex)(void* character);
-    // The locator matrix (4 x 4) of a character whose locators are valid; null otherwise.
-    const float* (*characterLocator)(void* character, int32_t locator);
-    uint32_t (*characterFlags)(void* character);
-    // The character instances and their used-gizmo field; the action reset is Character_SetAction (-1).
-    int32_t (*characterCount)();
-    void* (*characterUsedGizmo)(int32_t index);
-    void (*clearCharacterUsedGizmo)(int32_t index);
-    void (*setCharacterAction)(int32_t index, int32_t action);
+    // Game animation sets (the animation objects of a gizmo).
+    void (*animFlag)(GameAnimSet* set);
+    uint32_t (*animQuery)(GameAnimSet* set, uint32_t query);
 
     // The level builder.
-    bool (*builderPresent)();
-    bool (*builderIsPlayActive)(WorldInfo* level);
-    int32_t (*builderMode)();
-    void (*builderGizmoGone)(GizmoBase* gizmo);
-    void (*builderReleaseRecord)(GizmoBase* gizmo);
     void (*builderRefresh)(WorldInfo* level);
 
     // Scene specials of the level.
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    const char* (*specialName)(KuboSpecial* special);
     // The special's world matrix (4 x 4, row vectors); null when unknown.
     const float* (*specialMatrix)(KuboSpecial* special);
-    bool (*specialState)(KuboSpecial* special);
-    uint8_t (*specialGetInstanceByte)(KuboSpecial* special);
-    void (*specialSetInstanceByte)(KuboSpecial* special, uint8_t value);
-    void (*specialEnable)(KuboSpecial* special, int32_t on);
-    void (*specialObjectsParam)(KuboSpecial* special, uint32_t value);
-    void (*specialPlay)(KuboSpecial* special, int32_t on);
-    float (*specialFrameCount)(KuboSpecial* special);
-    float (*specialAnimTime)(KuboSpecial* special);
-    void (*specialFlag)(KuboSpecial* special);
-    uint32_t (*specialQueryState)(KuboSpecial* special, uint32_t query);
-    // Every scene special of the level gets the instance byte.
-    void (*specialsSetInstanceByte)(WorldInfo* level, uint8_t value);
-
-    // Game animation sets (the animation objects of a gizmo).
-    void (*animSetInstanceByte)(GameAnimSet* set, uint8_t value, int32_t raiseOnly);
-    void (*animEnable)(GameAnimSet* set, int32_t on);
-    void (*animObjectsParam)(GameAnimSet* set, uint32_t value);
-    void (*animPlay)(GameAnimSet* set, int32_t on);
-    float (*animFrameCount)(GameAnimSet* set);
-    float (*animPlayedFrames)(GameAnimSet* set);
-    void (*animFlag)(GameAnimSet* set);
-    uint32_t (*animQuery)(GameAnimSet* set, uint32_t query);
-
-    // Referenceable gizmos by name in the level's and the game's shared manager lists.
-    GizmoBase* (*findByName)(WorldInfo* level, int32_t typeIndex, const char* name, bool referenceableOnly);
-
-    // The level's flow graph, kept in its world record; whether the level
-    // record is marked "built_by_builder"; whether a gizmo's builder piece
-    // has the option "StartInvisible".
-    GIZFLOW* (*levelFlow)(WorldInfo* level);
-    void (*setLevelFlow)(WorldInfo* level, GIZFLOW* flow);
-    bool (*builtByBuilder)(WorldInfo* level);
-    bool (*pieceStartsInvisible)(WorldInfo* level, GizmoBase* gizmo);
-
-    // Scripts: the level's level-script contexts (0 for a record not in use,
-    // index 0 to 31) and the AI-script context of a script's opponent (0 without one).
-    uintptr_t (*levelScriptContext)(WorldInfo* level, int32_t index);
-    uintptr_t (*opponentContext)(uintptr_t scriptContext);
-
-    // The current level (null while none is loaded).
-    WorldInfo* (*currentLevel)();
-
-    // Flows: the game's free-play flag; the level's special system (action
-    // targets are prepared only with one), the targets the action argument
-    // readers resolve, and the special's own progress number.
-    bool (*freePlay)();
-    bool (*hasSpecialSystem)(WorldInfo* level);
-    KuboSpecial* (*actionTargetSpecial)(GIZFLOW* flow, char** argv, int32_t argc);
-    GizmoBase* (*actionTargetGizmo)(GIZFLOW* flow, char** argv, int32_t argc);
-    void (*specialTrackProgress)(WorldInfo* level, KuboSpecial* special);
-
-    // Timer, random and special gizmos that flow text creates, and their settings for the writer.
-    GizmoBase* (*createTimer)(WorldInfo* level, GizmoSys* gizmoSys, const char* name, float first, float second,
-                              bool randomTime);
-    bool (*timerSettings)(GizmoHead* gizmo, float* first, float* second, bool* randomTime);
-    GizmoBase* (*createRandom)(WorldInfo* level, GizmoSys* gizmoSys, const char* name, int32_t outputs,
-                               const int32_t* chances);
-    int32_t (*randomSettings)(GizmoHead* gizmo, int32_t* chances); // output count; chances[8]
-    GizmoHead* (*specialGizmo)(WorldInfo* level, GizmoSys* gizmoSys, const char* specialName);
 };
 
 extern GizmoWorldHooks gGizmoWorld;
-// Fills the hooks the game answers itself, where still empty.
-void GizmoWorld_InstallGameHooks();
-// The game's answers: a builder level being built (builder mode 1), whose gizmos stand still;
+// A builder level being built (builder mode 1), whose gizmos stand still;
 // a gizmo whose builder piece has the option "StartInvisible".
 bool GizmoWorld_BuilderPlayActive(WorldInfo* level);
 bool GizmoWorld_PieceStartsInvisible(WorldInfo* level, GizmoBase* gizmo);
+
+// Characters: the character instances and their used-gizmo field (the action
+// reset is Character_SetAction (-1)); the level's character list (-1 while it
+// has none) and its entries {name, entry kind}.
+int32_t GizmoWorld_CharacterCount();
+void* GizmoWorld_CharacterUsedGizmo(int32_t i);
+void GizmoWorld_ClearCharacterUsedGizmo(int32_t i);
+void GizmoWorld_SetCharacterAction(int32_t i, int32_t action);
+int32_t GizmoWorld_CharacterListCount(WorldInfo* level);
+const char* GizmoWorld_CharacterEntryName(WorldInfo* level, int32_t i, uint8_t* kind);
+
+// Scene specials: the instance byte and the objects parameter of one, the
+// instance byte of every scene special of the level.
+uint8_t GizmoWorld_SpecialGetInstanceByte(KuboSpecial* s);
+void GizmoWorld_SpecialSetInstanceByte(KuboSpecial* s, uint8_t value);
+void GizmoWorld_SpecialObjectsParam(KuboSpecial* s, uint32_t value);
+void GizmoWorld_SpecialsSetInstanceByte(WorldInfo* level, uint8_t value);
+
+// Game animation sets (the animation objects of a gizmo): the engine field
+// the objects parameter sets, and playing or stopping them all.
+void GizmoWorld_AnimObjectsParam(GameAnimSet* set, uint32_t value);
+void GizmoWorld_AnimPlay(GameAnimSet* set, int32_t on);
+
+// Referenceable gizmos by name in the level's and the game's shared manager lists.
+GizmoBase* GizmoWorld_FindByName(WorldInfo* level, int32_t type, const char* name, bool referenceableOnly);
+
+// Scripts: the level's level-script contexts (0 for a record not in use,
+// index 0 to 31) and the AI-script context of a script's opponent (0 without one).
+uintptr_t GizmoWorld_LevelScriptContext(WorldInfo* level, int32_t i);
+uintptr_t GizmoWorld_OpponentContext(uintptr_t scriptContext);
+
+// The game's free-play flag.
+bool GizmoWorld_FreePlay();
 
 // The message lists and the flow edits belong to the game thread (the first
 // thread that touches them); debug builds check it.
@@ -129,14 +80,43 @@ void Gizmo_AssertGameThread();
 // or reset then start hidden.
 extern int32_t gBuilderPaused;
 
-// Small helpers over the hooks.
-inline LevelContainer* GizmoWorld_Container(WorldInfo* level)
-{
-    return level && gGizmoWorld.container ? gGizmoWorld.container(level) : nullptr;
-}
-inline GizmoSys* GizmoWorld_GizmoSys(WorldInfo* level)
-{
-    return level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
-}
-inline WorldInfo* GizmoWorld_CurrentLevel() { return gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr; }
-inline bool GizmoWorld_BuilderPresent() { return gGizmoWorld.builderPresent && gGizmoWorld.builderPresent(); }
+// The level layer: the world record's container, gizmo system, instance byte
+// and flow graph; whether the level record is marked "built_by_builder"; the
+// current level (null while none is loaded). A null level has none of them.
+LevelContainer* GizmoWorld_Container(WorldInfo* level);
+GizmoSys* GizmoWorld_GizmoSys(WorldInfo* level);
+uint8_t GizmoWorld_InstanceByte(WorldInfo* level);
+GIZFLOW* GizmoWorld_LevelFlow(WorldInfo* level);
+void GizmoWorld_SetLevelFlow(WorldInfo* level, GIZFLOW* flow);
+bool GizmoWorld_BuiltByBuilder(WorldInfo* level);
+WorldInfo* GizmoWorld_CurrentLevel();
+
+// Scene specials: a special's name, its state (its state query 0), enabling
+// its object, playing its animation, its frame count (-1 without one) and
+// time, the save-matrix mark and a state query.
+const char* GizmoWorld_SpecialName(KuboSpecial* s);
+bool GizmoWorld_SpecialState(KuboSpecial* s);
+void GizmoWorld_SpecialEnable(KuboSpecial* s, int32_t on);
+void GizmoWorld_SpecialPlay(KuboSpecial* s, int32_t on);
+float GizmoWorld_SpecialFrameCount(KuboSpecial* s);
+float GizmoWorld_SpecialAnimTime(KuboSpecial* s);
+void GizmoWorld_SpecialFlag(KuboSpecial* s);
+uint32_t GizmoWorld_SpecialQueryState(KuboSpecial* s, uint32_t query);
+// Flows: the level's special system (action targets are prepared only with
+// one), the special's own progress number and the targets the action argument
+// readers resolve.
+bool GizmoWorld_HasSpecialSystem(WorldInfo* level);
+void GizmoWorld_SpecialTrackProgress(WorldInfo* level, KuboSpecial* s);
+KuboSpecial* GizmoWorld_ActionTargetSpecial(GIZFLOW* flow, char** argv, int32_t argc);
+GizmoBase* GizmoWorld_ActionTargetGizmo(GIZFLOW* flow, char** argv, int32_t argc);
+
+// The level builder is there.
+bool GizmoWorld_BuilderPresent();
+
+// A gizmo linked to a character: the game's look-up by name, the character's
+// own index and flags, and the locator matrix (4 x 4) of a character whose
+// locators are cached (null otherwise).
+void* GizmoWorld_FindCharacter(WorldInfo* level, const char* name);
+uint8_t GizmoWorld_CharacterIndex(void* c);
+uint32_t GizmoWorld_CharacterFlags(void* c);
+const float* GizmoWorld_CharacterLocator(void* character, int32_t locator);

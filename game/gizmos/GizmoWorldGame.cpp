@@ -2,6 +2,11 @@
 // characters' used gizmo, the scene specials' instance bytes and objects
 // parameter, the animation sets' forwarding, the level's gizmos by name, its
 // flow graph and the play mode.
+#include "game/builder/BuilderEditor.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/characters/CharacterBody.h"
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/gizmos/GizmoWorld.h"
 
 #include "game/builder/BuilderFind.h"
@@ -36,13 +41,6 @@ const CharIdEntry* LevelCharacters(WorldInfo* level)
     return level && level->level ? level->level->charList : nullptr;
 }
 
-template <typename T>
-void Fill(T*& slot, T* value)
-{
-    if (!slot)
-        slot = value;
-}
-
 } // namespace
 
 bool GizmoWorld_BuilderPlayActive(WorldInfo* level)
@@ -57,105 +55,171 @@ bool GizmoWorld_PieceStartsInvisible(WorldInfo* level, GizmoBase* gizmo)
     return piece && (piece->flags & kPieceStartInvisible);
 }
 
-void GizmoWorld_InstallGameHooks()
+void* GizmoWorld_CharacterUsedGizmo(int32_t i)
 {
-    GizmoWorldHooks& w = gGizmoWorld;
-    // A gizmo going away lets go of the characters using it.
-    Fill(w.characterCount, +[] { return gCharacterInstances ? gCharacterCount : 0; });
-    Fill(w.characterUsedGizmo, +[](int32_t i) -> void* {
-        CharacterInstance* c = CharacterAt(i);
-        return c && c->actionGizmo ? static_cast<GizmoBase*>(c->actionGizmo) : nullptr;
-    });
-    Fill(w.clearCharacterUsedGizmo, +[](int32_t i) {
-        if (CharacterInstance* c = CharacterAt(i))
-            c->actionGizmo = nullptr;
-    });
-    Fill(w.setCharacterAction, +[](int32_t i, int32_t action) {
-        if (CharacterInstance* c = CharacterAt(i))
-            Character_SetAction(&c->typeBlock.action, int16_t(action));
-    });
-    // Gizmos name the characters they follow by the level's character list.
-    Fill(w.characterListCount, +[](WorldInfo* level) -> int32_t {
-        const CharIdEntry* list = LevelCharacters(level);
-        if (!list)
-            return -1;
-        int32_t n = 0;
-        while (list[n].character != kCharIdEnd)
-            ++n;
-        return n;
-    });
-    Fill(w.characterEntryName, +[](WorldInfo* level, int32_t i, uint8_t* kind) -> const char* {
-        const CharIdEntry* list = LevelCharacters(level);
-        if (!list || i < 0)
+    CharacterInstance* c = CharacterAt(i);
+    return c && c->actionGizmo ? static_cast<GizmoBase*>(c->actionGizmo) : nullptr;
+}
+
+void GizmoWorld_ClearCharacterUsedGizmo(int32_t i)
+{
+    if (CharacterInstance* c = CharacterAt(i))
+        c->actionGizmo = nullptr;
+}
+
+void GizmoWorld_SetCharacterAction(int32_t i, int32_t action)
+{
+    if (CharacterInstance* c = CharacterAt(i))
+        Character_SetAction(&c->typeBlock.action, int16_t(action));
+}
+
+int32_t GizmoWorld_CharacterListCount(WorldInfo* level)
+{
+    const CharIdEntry* list = LevelCharacters(level);
+    if (!list)
+        return -1;
+    int32_t n = 0;
+    while (list[n].character != kCharIdEnd)
+        ++n;
+    return n;
+}
+
+const char* GizmoWorld_CharacterEntryName(WorldInfo* level, int32_t i, uint8_t* kind)
+{
+    const CharIdEntry* list = LevelCharacters(level);
+    if (!list || i < 0)
+        return nullptr;
+    for (int32_t k = 0; k < i; ++k)
+        if (list[k].character == kCharIdEnd)
             return nullptr;
-        for (int32_t k = 0; k < i; ++k)
-            if (list[k].character == kCharIdEnd)
-                return nullptr;
-        const CharIdEntry& e = list[i];
-        if (e.character == kCharIdEnd || !gCharList || e.character >= gCharListCount)
-            return nullptr;
-        if (kind)
-            *kind = e.kind;
-        return gCharList[e.character].name;
-    });
-    Fill(w.builderMode, +[] { return gBuilderMode; });
-    Fill(w.builderIsPlayActive, GizmoWorld_BuilderPlayActive);
-    Fill(w.pieceStartsInvisible, GizmoWorld_PieceStartsInvisible);
+    const CharIdEntry& e = list[i];
+    if (e.character == kCharIdEnd || !gCharList || e.character >= gCharListCount)
+        return nullptr;
+    if (kind)
+        *kind = e.kind;
+    return gCharList[e.character].name;
+}
 
-    // Scene specials.
-    Fill(w.specialGetInstanceByte, +[](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; });
-    Fill(w.specialSetInstanceByte, +[](KuboSpecial* s, uint8_t value) {
-        if (s)
-            ClassObject_SetUserByte(s->object, value);
-    });
-    Fill(w.specialObjectsParam, +[](KuboSpecial* s, uint32_t value) {
-        if (s)
-            s->SetKeepBody(value);
-    });
-    Fill(w.specialsSetInstanceByte, +[](WorldInfo* level, uint8_t value) {
-        SpecialSystem* system = level ? level->specialSystem : nullptr;
-        for (KuboSpecial* s = system ? system->specials.First() : nullptr; s; s = CSListHeader<KuboSpecial>::Next(s))
-            ClassObject_SetUserByte(s->object, value);
-    });
+uint8_t GizmoWorld_SpecialGetInstanceByte(KuboSpecial* s)
+{
+    return s ? ClassObject_GetUserByte(s->object) : uint8_t{0};
+}
 
-    // Animation sets.
-    Fill(w.animSetInstanceByte, GameAnimSet_SetObjectsInstanceByte);
-    Fill(w.animEnable, GameAnimSet_SetObjectsFlagB);
-    Fill(w.animObjectsParam, +[](GameAnimSet* set, uint32_t value) { GameAnimSet_SetEngineField176(set, int32_t(value)); });
-    Fill(w.animPlay, +[](GameAnimSet* set, int32_t on) {
-        if (on)
-            GameAnimSet_Play(set, 1.0f, 0, 0);
-        else
-            GameAnimSet_StopAll(set);
-    });
-    Fill(w.animFrameCount, GameAnimSet_GetMaxFrames);
-    Fill(w.animPlayedFrames, GameAnimSet_GetPlayedFrames);
-    Fill(w.animFlag, GameAnimSet_SetSpecialFlag1);
-    Fill(w.animQuery, GameAnimSet_CountQuery);
+void GizmoWorld_SpecialSetInstanceByte(KuboSpecial* s, uint8_t value)
+{
+    if (s)
+        ClassObject_SetUserByte(s->object, value);
+}
 
-    // The level's gizmos and flow graph, and the play mode.
-    Fill(w.findByName, +[](WorldInfo* level, int32_t type, const char* name, bool referenceableOnly) -> GizmoBase* {
-        GizmoBase* g = GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(level), type, name);
-        return g && (!referenceableOnly || (g->flags & kGizmoReferenceable)) ? g : nullptr;
-    });
-    Fill(w.setLevelFlow, +[](WorldInfo* level, GIZFLOW* flow) {
-        if (level)
-            level->flow = flow;
-    });
-    // Message scopes: a level script's context is its script instance; an
-    // opponent's is the script its creature runs.
-    Fill(w.levelScriptContext, +[](WorldInfo* level, int32_t i) -> uintptr_t {
-        return level && i >= 0 && i < gLevelScripts.count && i < kLevelScripts
-                   ? reinterpret_cast<uintptr_t>(&gLevelScripts.records[i].instance)
-                   : 0;
-    });
-    Fill(w.opponentContext, +[](uintptr_t scriptContext) -> uintptr_t {
-        const AICreature* opponent = scriptContext ? reinterpret_cast<const AICreature*>(scriptContext)->opponent
-                                                   : nullptr;
-        if (!opponent)
-            return 0;
-        return reinterpret_cast<uintptr_t>(opponent->scriptOverride ? opponent->scriptOverride
-                                                                    : opponent->scriptInstance);
-    });
-    Fill(w.freePlay, +[] { return gPlayState.freePlay != 0; });
+void GizmoWorld_SpecialObjectsParam(KuboSpecial* s, uint32_t value)
+{
+    if (s)
+        s->SetKeepBody(value);
+}
+
+void GizmoWorld_SpecialsSetInstanceByte(WorldInfo* level, uint8_t value)
+{
+    SpecialSystem* system = level ? level->specialSystem : nullptr;
+    for (KuboSpecial* s = system ? system->specials.First() : nullptr; s; s = CSListHeader<KuboSpecial>::Next(s))
+        ClassObject_SetUserByte(s->object, value);
+}
+
+void GizmoWorld_AnimObjectsParam(GameAnimSet* set, uint32_t value)
+{
+    GameAnimSet_SetEngineField176(set, int32_t(value));
+}
+
+void GizmoWorld_AnimPlay(GameAnimSet* set, int32_t on)
+{
+    if (on)
+        GameAnimSet_Play(set, 1.0f, 0, 0);
+    else
+        GameAnimSet_StopAll(set);
+}
+
+GizmoBase* GizmoWorld_FindByName(WorldInfo* level, int32_t type, const char* name, bool referenceableOnly)
+{
+    GizmoBase* g = GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(level), type, name);
+    return g && (!referenceableOnly || (g->flags & kGizmoReferenceable)) ? g : nullptr;
+}
+
+uintptr_t GizmoWorld_LevelScriptContext(WorldInfo* level, int32_t i)
+{
+    return level && i >= 0 && i < gLevelScripts.count && i < kLevelScripts
+               ? reinterpret_cast<uintptr_t>(&gLevelScripts.records[i].instance)
+               : 0;
+}
+
+uintptr_t GizmoWorld_OpponentContext(uintptr_t scriptContext)
+{
+    const AICreature* opponent = scriptContext ? reinterpret_cast<const AICreature*>(scriptContext)->opponent
+                                               : nullptr;
+    if (!opponent)
+        return 0;
+    return reinterpret_cast<uintptr_t>(opponent->scriptOverride ? opponent->scriptOverride
+                                                                : opponent->scriptInstance);
+}
+
+int32_t GizmoWorld_CharacterCount()
+{
+    return gCharacterInstances ? gCharacterCount : 0;
+}
+
+bool GizmoWorld_FreePlay()
+{
+    return gPlayState.freePlay != 0;
+}
+
+const char* GizmoWorld_SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
+bool GizmoWorld_SpecialState(KuboSpecial* s) { return s && s->QueryState(0) != 0; }
+void GizmoWorld_SpecialEnable(KuboSpecial* s, int32_t on)
+{
+    if (s)
+        s->EnableObject(on);
+}
+void GizmoWorld_SpecialPlay(KuboSpecial* s, int32_t on)
+{
+    if (s)
+        s->SetAnimFlag24(on);
+}
+float GizmoWorld_SpecialFrameCount(KuboSpecial* s) { return s ? s->GetAnimFrameCount() : -1.0f; }
+float GizmoWorld_SpecialAnimTime(KuboSpecial* s) { return s ? s->GetAnimTime() : 0.0f; }
+void GizmoWorld_SpecialFlag(KuboSpecial* s)
+{
+    if (s)
+        s->flags |= kSpecialSaveMatrix;
+}
+uint32_t GizmoWorld_SpecialQueryState(KuboSpecial* s, uint32_t query) { return s ? s->QueryState(query) : 0u; }
+bool GizmoWorld_HasSpecialSystem(WorldInfo* level) { return level && level->specialSystem; }
+void GizmoWorld_SpecialTrackProgress(WorldInfo* level, KuboSpecial* s)
+{
+    // Looking a special up by its name gives it its progress number.
+    if (level && s && s->useNumber == 0 && s->Name())
+        SpecialSystem_FindSpecial(level->specialSystem, s->Name(), 0);
+}
+
+bool GizmoWorld_BuilderPresent() { return theBuilderEditor != nullptr; }
+
+void* GizmoWorld_FindCharacter(WorldInfo*, const char* name)
+{
+    return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+}
+uint8_t GizmoWorld_CharacterIndex(void* c) { return static_cast<CharacterInstance*>(c)->index; }
+uint32_t GizmoWorld_CharacterFlags(void* c) { return static_cast<CharacterInstance*>(c)->stateFlags; }
+const float* GizmoWorld_CharacterLocator(void* character, int32_t locator)
+{
+    auto* c = static_cast<CharacterInstance*>(character);
+    if (!c || locator < 0 || locator >= 64 || !Character_HasLocator(c, locator) ||
+        !(c->typeBlock.flags3804 & kCharLocatorsCached))
+        return nullptr;
+    return c->typeBlock.locators[locator];
+}
+
+KuboSpecial* GizmoWorld_ActionTargetSpecial(GIZFLOW* flow, char** argv, int32_t argc)
+{
+    return AIGame_FlowSpecialByWords(flow, argv, argc, nullptr);
+}
+GizmoBase* GizmoWorld_ActionTargetGizmo(GIZFLOW* flow, char** argv, int32_t argc)
+{
+    return AIGame_FlowGizmoByWords(flow, argv, argc, nullptr);
 }

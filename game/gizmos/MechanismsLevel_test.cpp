@@ -114,8 +114,6 @@ protected:
         savedPlug_ = gGizmoPlug;
         gGizmoTeleport = GizmoTeleportHooks{};
         gGizmoPlug = GizmoPlugHooks{};
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
-        gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { current->flow = f; };
         gGizmoTeleport.anyTeleporting = [] { return current->crawling; };
         gGizmoPlug.itemFlags = [](GizmoBase* g) { return static_cast<TestGizmo*>(g)->value; };
         GIZFLOW_SetActionTable(kActions);
@@ -146,7 +144,7 @@ protected:
         GizmoSys_PostUpdate(sys, &world, 1.0f / 30);
         GIZFLOW_Update(flow);
     }
-    GIZFLOW* flow = nullptr;
+    GIZFLOW*& flow = world.flow; // the level's flow graph
     bool crawling = false;
     static inline HandMechanismsLevelTest* current = nullptr;
 

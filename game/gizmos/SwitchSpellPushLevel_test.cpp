@@ -59,8 +59,6 @@ protected:
         GizmoFixture::SetUp();
         self = this;
         gSaid.clear();
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return self->flow; };
-        gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { self->flow = f; };
         gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
             return std::string(name) == "crate" ? reinterpret_cast<KuboSpecial*>(&self->crate) : nullptr;
         };
@@ -235,7 +233,7 @@ protected:
     }
     static constexpr float kFrame = 1.0f / 30.0f;
     static inline SwitchSpellPushLevelTest* self = nullptr;
-    GIZFLOW* flow = nullptr;
+    GIZFLOW*& flow = world.flow; // the level's flow graph
     std::vector<std::unique_ptr<AnimSet>> sets;
     std::vector<std::unique_ptr<Special>> pieces;
     Special crate;

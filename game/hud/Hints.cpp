@@ -536,8 +536,3 @@ void Hint_DefaultDraw(HintRecord* record, int32_t style)
         Game_DrawScreenObject(-ix, y, 1.0f, 0.5f, 0.5f, 0.5f, 0, spin, 0, icon, 2);
 }
 
-void Hint_InstallGizmoHooks()
-{
-    gGizmoHint.show = [](GizmoHint* gizmo) { return Hint_RegisterGizmo(gizmo) != 0; };
-    gGizmoHint.forget = Hint_ForgetGizmo;
-}

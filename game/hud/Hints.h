@@ -112,5 +112,3 @@ void Hint_Draw(int32_t style);
 float Hint_GetDrawAlpha();
 void Hint_DefaultDraw(HintRecord* record, int32_t style);
 
-// Lets hint gizmos take and give back the gizmo slot.
-void Hint_InstallGizmoHooks();

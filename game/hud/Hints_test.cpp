@@ -225,11 +225,10 @@ TEST_F(HintTest, LowerPendingRecordWinsAndTheGizmoSlotBeatsEveryPrompt)
     EXPECT_EQ(gConditionCalls[4], 0); // records after the chosen one are not asked
     Hint_ShowById(-1, 0, 0);
 
-    Hint_InstallGizmoHooks();
     {
         GizmoHint gizmo;
         std::strcpy(gizmo.textName, "NO_SUCH_TEXT");
-        ASSERT_TRUE(gGizmoHint.show(&gizmo));
+        ASSERT_TRUE(GizmoHint_Show(&gizmo));
         EXPECT_EQ(records_[0].gizmo, &gizmo);
         records_[1].cooldown = 0.0f;
         Hint_Update(0.1f);
@@ -243,7 +242,6 @@ TEST_F(HintTest, LowerPendingRecordWinsAndTheGizmoSlotBeatsEveryPrompt)
     }
     // The gizmo's destructor let go of the record.
     EXPECT_EQ(records_[0].gizmo, nullptr);
-    gGizmoHint = GizmoHintHooks{};
 }
 
 TEST_F(HintTest, CooldownWaitsWhileShownAndRunsAfterwards)

@@ -3,6 +3,7 @@
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/items/ItemUse.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/FixedActionIds.h"
@@ -586,9 +587,6 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
 
 TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
 {
-    const ItemWorldHooks savedWorldHooks = gItemWorldHooks;
-    gItemWorldHooks.flightLife = [](const GizItem* item) { return item->lifetime; };
-    gItemWorldHooks.setFlightLife = [](GizItem* item, float life) { item->lifetime = life; };
     world.gizmoSys = sys;
     Giz body;
     for (int i = 0; i < 3; ++i)
@@ -598,12 +596,14 @@ TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
     int n = 0;
     for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
         items[n++] = static_cast<GizItem*>(g);
+    // Each dropped item flies as its part; the part's life left is the item's.
     const float lives[3] = {4.0f, 2.5f, 3.0f};
+    EffectPart flights[3] = {};
     for (int i = 0; i < 3; ++i) {
         items[i]->Reset(&world);
         items[i]->placement.persistent = 0;
-        items[i]->flight = items[i];
-        items[i]->lifetime = lives[i];
+        flights[i].lifeLeft = lives[i];
+        items[i]->flight = &flights[i];
     }
     CharacterInstance players[2];
     CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
@@ -614,15 +614,14 @@ TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
         PlayerSlots[i] = &players[i];
     }
     EXPECT_EQ(GizItems_TrimDropped(items[0]), 1);
-    EXPECT_FLOAT_EQ(items[1]->lifetime, 1.0f);
-    EXPECT_FLOAT_EQ(items[0]->lifetime, 4.0f);
+    EXPECT_FLOAT_EQ(flights[1].lifeLeft, 1.0f);
+    EXPECT_FLOAT_EQ(flights[0].lifeLeft, 4.0f);
     items[2]->itemFlags |= kGizItemCarried; // two free, two takers
     EXPECT_EQ(GizItems_TrimDropped(items[0]), 0);
     for (GizItem* item : items)
         item->flight = nullptr;
     PlayerSlots[0] = saved[0];
     PlayerSlots[1] = saved[1];
-    gItemWorldHooks = savedWorldHooks;
 }
 
 } // namespace

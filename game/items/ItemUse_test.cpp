@@ -88,8 +88,6 @@ protected:
         gItemTypeLookups.boltType = lookups.boltType;
         gItemUseServices = ItemUseServices{};
         // The flights and scene objects here are the test's own stand-ins.
-        worldHooks_ = gItemWorldHooks;
-        gItemWorldHooks = ItemWorldHooks{};
         gizHooks_ = gGizItemHooks;
         gGizItemHooks = GizItemHooks{};
         gFlights.clear();
@@ -127,7 +125,6 @@ protected:
     {
         gItemSlotServices = slots_;
         gItemUseServices = use_;
-        gItemWorldHooks = worldHooks_;
         gGizItemHooks = gizHooks_;
         gGizItemPersistenceHooks = persistence_;
         gCharacterServices = character_;
@@ -170,7 +167,6 @@ protected:
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemSlotServices slots_;
     ItemUseServices use_;
-    ItemWorldHooks worldHooks_;
     GizItemHooks gizHooks_;
     GizItemPersistenceHooks persistence_;
     CharacterServices character_;

@@ -6,13 +6,35 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
+#include "game/items/ItemsInstall.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cmath>
 
-ItemWorldHooks gItemWorldHooks;
-
 namespace {
+// An item's flight is its part: the part's remaining life, and whether it may
+// be taken yet (life almost out, or still flying its first 2 s).
+float FlightLife(const GizItem* item)
+{
+    const auto* part = static_cast<const EffectPart*>(item->flight);
+    return part ? part->lifeLeft : 0.0f;
+}
+void SetFlightLife(GizItem* item, float life)
+{
+    if (auto* part = static_cast<EffectPart*>(item->flight))
+        part->lifeLeft = life;
+}
+bool FlightBlocks(const GizItem* item)
+{
+    const auto* part = static_cast<const EffectPart*>(item->flight);
+    if (!part)
+        return false;
+    constexpr uint32_t kPartLanded = 0x2;
+    return (part->lifeLeft > 0.0f && part->lifeLeft < 1.0f) ||
+           (!(part->flags & kPartLanded) && part->lifeTotal - part->lifeLeft < 2.0f);
+}
+
 constexpr uint8_t kNotFree = kGizItemCarried | kGizItemInMechanism | kGizItemInCarry;
 bool Lying(const GizItem* item)
 {
@@ -44,11 +66,10 @@ GizItem* GizItem_FindNearest(CharacterInstance* c, const float* point, float* io
         const ItemType* t = item->type;
         if ((want && !(t->abilities & want)) || (excl && (t->abilities & excl)))
             continue;
-        if ((t->abilities & kItemAbilitySupercarry) && !(gItemWorldHooks.superCarryAllowed && gItemWorldHooks.superCarryAllowed(c)))
+        if ((t->abilities & kItemAbilitySupercarry) && !Game_SuperCarryCheck(c))
             continue;
-        if ((t->behaviour & kItemBehaviourHideInside) && gItemWorldHooks.hideForbidden && gItemWorldHooks.hideForbidden(c))
-            continue;
-        if (item->flight && (item->respawn > 0.0f || (gItemWorldHooks.flightBlocks && gItemWorldHooks.flightBlocks(item))))
+        // Hide-inside items are open to every character: the character data keep no byte forbidding them.
+        if (item->flight && (item->respawn > 0.0f || FlightBlocks(item)))
             continue;
         const float dx = item->current[0] - from[0], dy = item->current[1] - from[1], dz = item->current[2] - from[2];
         const float d = dx * dx + dy * dy + dz * dz;
@@ -71,12 +92,11 @@ int32_t GizItem_IsAvailable(GizItem* item, float life, int32_t raise)
 {
     if (!item || !Lying(item) || item->respawn > 0.0f)
         return 0;
-    if (!item->flight || !gItemWorldHooks.flightLife || gItemWorldHooks.flightLife(item) >= life)
+    if (!item->flight || FlightLife(item) >= life)
         return 1;
     if (!raise)
         return 0;
-    if (gItemWorldHooks.setFlightLife)
-        gItemWorldHooks.setFlightLife(item, life);
+    SetFlightLife(item, life);
     return 1;
 }
 
@@ -125,9 +145,9 @@ int32_t GizItems_TrimDropped(GizItem* item)
     float least = 0.0f;
     ForEachItem(gCurrentWorld, [&](GizItem* o) {
         if (o->type != item->type || o->placement.persistent || !(o->itemFlags & kGizItemAvailable) ||
-            (o->itemFlags & kGizItemCarried) || !o->flight || !gItemWorldHooks.flightLife)
+            (o->itemFlags & kGizItemCarried) || !o->flight)
             return;
-        const float life = gItemWorldHooks.flightLife(o);
+        const float life = FlightLife(o);
         if (life <= 0.0f)
             return;
         ++free;
@@ -138,8 +158,8 @@ int32_t GizItems_TrimDropped(GizItem* item)
     });
     if (free <= takers)
         return 0;
-    if (least > 1.0f && gItemWorldHooks.setFlightLife)
-        gItemWorldHooks.setFlightLife(oldest, 1.0f);
+    if (least > 1.0f)
+        SetFlightLife(oldest, 1.0f);
     return 1;
 }
 
@@ -149,8 +169,8 @@ void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark)
         return;
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, item->current[0], item->current[1], item->current[2], 1};
     if (item->flight) {
-        if (gItemWorldHooks.flightLife && gItemWorldHooks.setFlightLife && gItemWorldHooks.flightLife(item) < 1.0f)
-            gItemWorldHooks.setFlightLife(item, 1.0f);
+        if (FlightLife(item) < 1.0f)
+            SetFlightLife(item, 1.0f);
         if (gItemUseServices.releaseFlight)
             gItemUseServices.releaseFlight(item);
         item->flight = nullptr;

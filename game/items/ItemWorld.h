@@ -12,20 +12,6 @@ struct WorldInfo;
 class GizItem;
 class BlowUp;
 
-// What the queries ask of flights and the game's rules; an empty entry lets
-// the item through.
-struct ItemWorldHooks {
-    // The item's flight forbids taking it now (its time left between 0 and 1,
-    // or not landed and flown under 2.0 s).
-    bool (*flightBlocks)(const GizItem* item) = nullptr;
-    // The flight's remaining life; the setter is used to raise it.
-    float (*flightLife)(const GizItem* item) = nullptr;
-    void (*setFlightLife)(GizItem* item, float life) = nullptr;
-    bool (*superCarryAllowed)(const CharacterInstance* c) = nullptr;
-    bool (*hideForbidden)(const CharacterInstance* c) = nullptr;
-};
-extern ItemWorldHooks gItemWorldHooks;
-
 // The nearest available item of the current level within *io (squared,
 // 1.0e9 when null); a later item wins a tie. The distance found is written back.
 GizItem* GizItem_FindNearest(CharacterInstance* c, const float* point, float* io, int32_t inFront, uint32_t wantLo,

@@ -406,26 +406,6 @@ void Items_InstallServices()
     };
     // The script's no-fighting zone puts weapons away.
     gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
-    // An item's flight is its part: the part's remaining life, and whether it
-    // may be taken yet (life almost out, or still flying its first 2 s).
-    ItemWorldHooks& w = gItemWorldHooks;
-    w.superCarryAllowed = [](const CharacterInstance* c) { return Game_SuperCarryCheck(c) != 0; };
-    w.flightLife = [](const GizItem* item) {
-        const auto* part = static_cast<const EffectPart*>(item->flight);
-        return part ? part->lifeLeft : 0.0f;
-    };
-    w.setFlightLife = [](GizItem* item, float life) {
-        if (auto* part = static_cast<EffectPart*>(item->flight))
-            part->lifeLeft = life;
-    };
-    w.flightBlocks = [](const GizItem* item) {
-        const auto* part = static_cast<const EffectPart*>(item->flight);
-        if (!part)
-            return false;
-        constexpr uint32_t kPartLanded = 0x2;
-        return (part->lifeLeft > 0.0f && part->lifeLeft < 1.0f) ||
-               (!(part->flags & kPartLanded) && part->lifeTotal - part->lifeLeft < 2.0f);
-    };
     // Items stand for scene objects of the level's special system, shown with
     // them; a file names its breakable by the breakable's gizmo name.
     GizItemHooks& gi = gGizItemHooks;

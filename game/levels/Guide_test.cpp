@@ -9,7 +9,8 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
-#include "game/gizmos/GizmoHighlight.h"
+#include "game/app/GameServices.h"
+#include "game/app/PermResources.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideMarker.h"
@@ -24,6 +25,8 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/app/RulesTestSupport_test.h"
@@ -693,12 +696,14 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
     seen = Seen{};
     struct Restore {
         GuideMarkerServices marker = gGuideMarkerServices;
-        GizmoHighlightServices highlight = gGizmoHighlight;
+        GameServices services = gGameServices;
+        TargetMarkers markers = gTargetMarkers;
         uint8_t sparkle = gGuideRenderSparkle;
         ~Restore()
         {
             gGuideRenderSparkle = sparkle;
-            gGizmoHighlight = highlight;
+            gTargetMarkers = markers;
+            gGameServices = services;
             gGuideMarkerServices = marker;
         }
     } restore;
@@ -708,7 +713,18 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
         seen.markers.emplace_back(m, m + 16);
         seen.alphas.push_back(alpha);
     };
-    gGizmoHighlight.drawModel = [](const float* m) { seen.highlights.emplace_back(m, m + 16); };
+    // The highlight is the game's target marker, drawn through the window's special draw.
+    static RySpecial markerSpecial{};
+    static RySceneDisplay markerDisplay{};
+    static RyGScene markerScene;
+    markerDisplay.specialCount = 1;
+    markerDisplay.specials = &markerSpecial;
+    markerScene.displayRecord = &markerDisplay;
+    gTargetMarkers.markers[0].special = {&markerScene, &markerSpecial};
+    gTargetMarkers.markers[1].special = {};
+    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
+        seen.highlights.emplace_back(m, m + 16);
+    };
     GizmoDoor* door = Door("potionsDoor");
     door->position[0] = 3.0f;
     door->position[2] = 4.0f;

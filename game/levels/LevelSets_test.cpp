@@ -439,10 +439,6 @@ struct SetGizmosFixture : gizmo_test::GizmoFixture {
         gLevelSetServices.addSceneSlot = [](const char*, const char*, RyGScene*, LevelContainer*, SpecialSystem*) {
             return int32_t(-1);
         };
-        // As in the game: a manager reaches its world's system and container
-        // through the world it was made for, up to its destruction.
-        gGizmoWorld.gizmoSys = [](WorldInfo* w) { return w->gizmoSys; };
-        gGizmoWorld.container = [](WorldInfo* w) { return w->container; };
         world.gizmoSys = sys;
     }
     void TearDown() override

@@ -589,16 +589,9 @@ WorldInfo* WorldInfo_B() { return gWorldBlock ? gWorldBlock + 1 : nullptr; }
 
 void WorldInfo_InstallHooks()
 {
-    gGizmoWorld.container = [](WorldInfo* w) { return w->container; };
-    gGizmoWorld.gizmoSys = [](WorldInfo* w) { return w->gizmoSys; };
-    gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
-    gGizmoWorld.builtByBuilder = [](WorldInfo* w) { return w->level && (w->level->flags2 & kLevel2BuiltByBuilder); };
-    gGizmoWorld.instanceByte = [](WorldInfo* w) -> uint8_t { return w ? w->instanceByte : 0; };
     gGizmoMixer.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.releaseLevelObject = LevelObject_Release;
-    GizmoTimer_InstallFlowHooks();
-    GizmoSpecial_InstallFlowHooks();
     GizmoSpellIt_InstallCasterHooks();
     Specials_BindClasses();
     Specials_InstallHooks();

@@ -1345,10 +1345,10 @@ TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
     WorldInfo* w = gLoadingWorld;
     EXPECT_EQ(prepared, w); // after the level's initialisation
     EXPECT_TRUE(initBefore);
-    EXPECT_EQ(gGizmoWorld.gizmoSys(w), w->gizmoSys);
-    EXPECT_EQ(gGizmoWorld.container(w), w->container);
+    EXPECT_EQ(GizmoWorld_GizmoSys(w), w->gizmoSys);
+    EXPECT_EQ(GizmoWorld_Container(w), w->container);
     w->instanceByte = 7;
-    EXPECT_EQ(gGizmoWorld.instanceByte(w), 7);
+    EXPECT_EQ(GizmoWorld_InstanceByte(w), 7);
     CharacterPool pool;
     w->characterPool = &pool;
     Level_PostLevelStarted();

@@ -127,9 +127,8 @@ int32_t TokenPickup_Collect(WorldInfo* world, int32_t character)
     }
     SaveData_UnlockCharacter(character);
     s.pendingToken = character;
+    // The status page waits as pending: no status screen menu push is built.
     s.pendingStatusPage = 37;
-    if (s.pushStatusScreen)
-        s.pushStatusScreen();
     return 0;
 }
 
@@ -314,7 +313,8 @@ void Zorezir_OnIconArrived(WorldTextEntry* e)
     CrestServices& s = gCrests;
     Acknowledge();
     const float to[3] = {s.zorezirCounter[0], s.zorezirCounter[1] + s.zorezirHeightOffset, 1.0f};
-    const int32_t object = s.zorezirObject ? s.zorezirObject(static_cast<int32_t>(e->user1)) : -1;
+    // No zorezir kinds are built, so the second flight has no object of its kind.
+    const int32_t object = -1;
     WorldTextEntry* next = Fly(e->position, to, s.zorezirScale, kZorezirIconFlags, 1.0f, object, nullptr, nullptr);
     if (next) {
         next->category = kIconTypeCrest;
@@ -346,9 +346,9 @@ void Token_OnIconArrived(WorldTextEntry* e)
 {
     if (!e)
         return;
-    CrestServices& s = gCrests;
     const int32_t character = static_cast<int32_t>(e->user1);
-    const int32_t icon = s.characterIcon ? s.characterIcon(character) : e->objectId;
+    // No crest icon of a character is built: the float keeps the arriving icon's object.
+    const int32_t icon = e->objectId;
     WorldTextRequest r;
     r.position = e->position;
     r.size = r.endSize = 0.8f;
@@ -390,13 +390,13 @@ void OverheadIcon_Draw(void*, WorldTextEntry* e, const float* position, float sc
 }
 
 namespace {
-int32_t PickupCharacter(const void* pickup) { return static_cast<const GizmoPickup*>(pickup)->characterId; }
 void DrawFaded(const void* special, const float matrix[16], float alpha)
 {
     RySpecialDrawFaded(static_cast<const RyHSpecial*>(special), matrix, alpha, nullptr);
 }
-// The character's icon object: its icon name's object in the character's loaded icon scene.
-const void* IconSpecial(int32_t character)
+} // namespace
+
+const void* CharacterIcon_Special(int32_t character)
 {
     static RyHSpecial found{nullptr, nullptr};
     const CharListEntry* e = CharList_Entry(character);
@@ -408,17 +408,16 @@ const void* IconSpecial(int32_t character)
         return nullptr;
     return &found;
 }
-} // namespace
 
-CharacterIconServices gCharacterIcons = {PickupCharacter, IconSpecial, DrawFaded};
+CharacterIconServices gCharacterIcons = {DrawFaded};
 
 void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, float alpha)
 {
     const CharacterIconServices& s = gCharacterIcons;
-    if (event != kPickupDrawEvent || !pickup || !matrix || !s.characterOf)
+    if (event != kPickupDrawEvent || !pickup || !matrix)
         return;
-    const int32_t character = s.characterOf(pickup);
-    const void* special = character >= 0 && s.iconSpecial ? s.iconSpecial(character) : nullptr;
+    const int32_t character = static_cast<const GizmoPickup*>(pickup)->characterId;
+    const void* special = character >= 0 ? CharacterIcon_Special(character) : nullptr;
     if (!special || !s.drawFaded)
         return;
     float m[16];

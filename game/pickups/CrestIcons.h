@@ -35,9 +35,8 @@ struct CrestServices {
     int32_t bonusBossLevel = -1;
     int32_t pendingToken = -1;
     int32_t pendingStatusPage = -1;
-    void (*pushStatusScreen)() = nullptr;
     // The flying icons: the camera's yaw, the HUD panels' show and hold times
-    // and the zorezir counter, a zorezir kind's object and a character's icon.
+    // and the zorezir counter.
     uint16_t cameraYaw = 0;
     uint16_t lastZorezirYaw = 0;
     int32_t lastCrestKind = -1;
@@ -48,8 +47,6 @@ struct CrestServices {
     float zorezirCounter[3] = {};
     float zorezirScale = 1.0f;
     float zorezirHeightOffset = 0.0f;
-    int32_t (*zorezirObject)(int32_t kind) = nullptr;
-    int32_t (*characterIcon)(int32_t character) = nullptr;
     int32_t overheadHudObject = -1; // the second bound HUD object under an overhead icon
     // The level area is loaded (crest arrivals mark the level status).
     uint8_t levelLoaded = 0;
@@ -113,12 +110,11 @@ struct CrestCounterView {
 bool Crest_CounterView(WorldInfo* world, int32_t areaIndex, float slide, float scale, CrestCounterView* out);
 void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale);
 
-// A collected character's icon on its pickup: the pickup's character (-1 none; by default the
-// pickup gizmo's own), the icon's named special of that character's icon scene (null: none
-// found) and its faded draw (by default the renderer's).
+// A collected character's icon: its icon name's special in the character's loaded icon scene
+// (null: none found).
+const void* CharacterIcon_Special(int32_t character);
+// The icon's faded draw on a pickup: the renderer's, into the window.
 struct CharacterIconServices {
-    int32_t (*characterOf)(const void* pickup) = nullptr;
-    const void* (*iconSpecial)(int32_t character) = nullptr;
     void (*drawFaded)(const void* special, const float matrix[16], float alpha) = nullptr;
 };
 extern CharacterIconServices gCharacterIcons;

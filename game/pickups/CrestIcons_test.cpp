@@ -150,9 +150,6 @@ TEST_F(CrestIcons, OverviewCountsTrueHeroAreas)
 TEST_F(CrestIcons, TokensInTrueHeroAreasWaitInTheLevel)
 {
     uint8_t* const unlocked = unlocked_;
-    static int pushed = 0;
-    pushed = 0;
-    gCrests.pushStatusScreen = [] { ++pushed; };
     areas_[0].flags = kAreaTrueHero;
     world_.area = &areas_[0];
     TokenPickup_Collect(&world_, 9);
@@ -160,13 +157,11 @@ TEST_F(CrestIcons, TokensInTrueHeroAreasWaitInTheLevel)
     EXPECT_EQ(gLevelStatus.characters[0], 9);
     EXPECT_EQ(gCrests.pendingToken, 0);
     EXPECT_EQ(unlocked[1], 0);
-    EXPECT_EQ(pushed, 0);
     world_.area = &areas_[1];
     TokenPickup_Collect(&world_, 9);
     EXPECT_EQ(unlocked[1], 1u << 1);
     EXPECT_EQ(gCrests.pendingToken, 9);
     EXPECT_EQ(gCrests.pendingStatusPage, 37);
-    EXPECT_EQ(pushed, 1);
     EXPECT_TRUE(SaveData_CharacterUnlocked(9));
     TokenPickup_Collect(&world_, 800); // past the bit set: nothing written
     EXPECT_EQ(gCrests.pendingToken, 800);
@@ -335,52 +330,3 @@ TEST_F(FlyingIcons, ATrueHeroTokenFliesAndIsNotUnlocked)
     EXPECT_FALSE(gWorldTextPool[0].inUse);
     EXPECT_EQ(unlocked[1], 1u << 1);
 }
-
-namespace {
-
-TEST(CharacterIcons, DrawnOnlyOnItsEventForAPickupWithACharacter)
-{
-    const CharacterIconServices saved = gCharacterIcons;
-    static std::vector<std::vector<float>> drawn;
-    static float alphaSeen;
-    static int32_t character;
-    static const int special = 0;
-    drawn.clear();
-    gCharacterIcons.characterOf = [](const void*) { return character; };
-    gCharacterIcons.iconSpecial = [](int32_t c) -> const void* { return c == 4 ? &special : nullptr; };
-    gCharacterIcons.drawFaded = [](const void*, const float m[16], float alpha) {
-        drawn.emplace_back(m, m + 16);
-        alphaSeen = alpha;
-    };
-    float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
-    int pickup = 0;
-    character = 4;
-    Pickup_DrawCharacterIcon(&pickup, 16, m, 0.5f); // another event
-    character = -1;
-    Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no character
-    character = 5;
-    Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no icon found
-    EXPECT_TRUE(drawn.empty());
-    character = 4;
-    Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0][0], 0.68f);
-    EXPECT_FLOAT_EQ(drawn[0][5], 0.68f);
-    EXPECT_FLOAT_EQ(drawn[0][10], 0.68f);
-    EXPECT_FLOAT_EQ(drawn[0][12], 1.0f);
-    EXPECT_FLOAT_EQ(drawn[0][14], 2.99f);
-    EXPECT_FLOAT_EQ(drawn[0][15], 1.0f);
-    EXPECT_FLOAT_EQ(alphaSeen, 0.5f);
-    gCharacterIcons = saved;
-    // By default the pickup gizmo's own character id is read.
-    gCharacterIcons.iconSpecial = [](int32_t c) -> const void* { return c == 4 ? &special : nullptr; };
-    gCharacterIcons.drawFaded = [](const void*, const float m[16], float) { drawn.emplace_back(m, m + 16); };
-    GizmoPickup token;
-    token.characterId = 4;
-    drawn.clear();
-    Pickup_DrawCharacterIcon(&token, kPickupDrawEvent, m, 1.0f);
-    EXPECT_EQ(drawn.size(), 1u);
-    gCharacterIcons = saved;
-}
-
-} // namespace

@@ -78,11 +78,6 @@ void Play(KuboSpecial* s, int32_t on)
 }
 float FrameCount(KuboSpecial* s) { return s ? s->GetAnimFrameCount() : -1.0f; }
 float AnimTime(KuboSpecial* s) { return s ? s->GetAnimTime() : 0.0f; }
-void MarkSaveMatrix(KuboSpecial* s)
-{
-    if (s)
-        s->flags |= kSpecialSaveMatrix;
-}
 
 } // namespace
 
@@ -185,23 +180,7 @@ void Specials_InstallHooks()
     };
 
     gGizmoWorld.findSpecial = FindInLevel;
-    gGizmoWorld.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
     gGizmoWorld.specialMatrix = Matrix;
-    gGizmoWorld.specialEnable = [](KuboSpecial* s, int32_t on) {
-        if (s)
-            s->EnableObject(on);
-    };
-    gGizmoWorld.specialPlay = Play;
-    gGizmoWorld.specialFrameCount = FrameCount;
-    gGizmoWorld.specialAnimTime = AnimTime;
-    gGizmoWorld.specialFlag = MarkSaveMatrix;
-    gGizmoWorld.specialQueryState = [](KuboSpecial* s, uint32_t q) { return s ? s->QueryState(q) : 0u; };
-    gGizmoWorld.hasSpecialSystem = [](WorldInfo* level) { return Specials_OfLevel(level) != nullptr; };
-    // Looking a special up by its name gives it its progress number.
-    gGizmoWorld.specialTrackProgress = [](WorldInfo* level, KuboSpecial* s) {
-        if (s && s->useNumber == 0 && s->Name())
-            SpecialSystem_FindSpecial(Specials_OfLevel(level), s->Name(), 0);
-    };
 
     gGizmoLedge.findPieceSpecial = FindInLevel;
     // Lit, flags 0; the builder's fade is not applied to lit pieces.

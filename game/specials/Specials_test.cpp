@@ -890,10 +890,10 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     level.specialSystem = &system;
     EXPECT_EQ(gGizmoWorld.findSpecial(&level, "gate"), gate);
     EXPECT_EQ(gate->useNumber, 1);
-    EXPECT_TRUE(gGizmoWorld.hasSpecialSystem(&level));
+    EXPECT_TRUE(GizmoWorld_HasSpecialSystem(&level));
     gGizmoMixer.setVisible(gate, 0);
     EXPECT_FALSE(gGizmoMixer.isVisible(gate));
-    gGizmoWorld.specialFlag(gate);
+    GizmoWorld_SpecialFlag(gate);
     EXPECT_NE(gate->flags & kSpecialSaveMatrix, 0u);
     KuboSpecial* copy = gGizmoMixer.instanceSpecial(&level, gate, nullptr);
     ASSERT_NE(copy, nullptr);

@@ -196,8 +196,6 @@ protected:
         chars.Keep(gGamePadGlobals);
         gGamePadGlobals.fullReadOnce = 1; // the pads are read whole, as on a level with its players
         current = this;
-        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
-        gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { current->flow = f; };
         GIZFLOW_SetActionTable(kActions);
 
         gMagicCast = MagicCastHooks{};
@@ -343,7 +341,7 @@ protected:
     MagicBlock block;
     Answers answers;
     Heard heard;
-    GIZFLOW* flow = nullptr;
+    GIZFLOW*& flow = world.flow; // the level's flow graph
 };
 
 TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEndsAndTheFlowSeesIt)

@@ -295,7 +295,7 @@ std::string PlatformText(GizmoPlatform* platform)
 // The sample's one platform, or null.
 GizmoPlatform* SamplePlatform()
 {
-    GizmoSys* gizmos = gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(gCurrentWorld) : nullptr;
+    GizmoSys* gizmos = GizmoWorld_GizmoSys(gCurrentWorld);
     GizmoManager* platforms = gizmos ? GizmoSys_GetManager(gizmos, GizmoPlatform_TypeId) : nullptr;
     return dynamic_cast<GizmoPlatform*>(GizmoManager::FindGizmo(platforms, "platform_a"));
 }
