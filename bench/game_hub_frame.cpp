@@ -72,8 +72,6 @@ struct Hub {
         gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
                                  float) { gLines += text && text[0] ? 1 : 0; };
         gHubPanelDraw.drawIcon = [](int32_t, float, float, float, int32_t, int32_t, float) { ++gIcons; };
-        gHubPanelDraw.drawRings = nullptr;
-        gHubPanelDraw.clock = [] { return 3.25f; };
         HubHudSources s{};
         s.drawBar = [](float, float, uint64_t, uint64_t, float, float) { ++gBars; };
         s.goldBrickTotal = [] { return uint32_t(40); };

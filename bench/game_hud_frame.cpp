@@ -9,11 +9,14 @@
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITestFont_test.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@ struct Backend {
     GUITextState savedText = GUIText_State();
     WorldTextServices savedWorld = gWorldTextServices;
     ScreenFadeServices savedFade = gScreenFadeServices;
+    RYCAMERA savedCamera = ryFrameState.currentCamera;
     WorldTextEntry* savedPool = gWorldTextPool;
     float savedFrameTime = Game_FrameTime;
     FrameFxMaterials savedMaterials = FrameFx_Materials();
@@ -41,11 +45,10 @@ struct Backend {
         GUIText_State().mainFont = &main.font;
         GUIText_State().drawGlyphs = [](RyQFnt*, const uint16_t*) { ++gGlyphRuns; };
         gWorldTextServices = WorldTextServices_Defaults(); // the real printer
-        gWorldTextServices.viewCount = [] { return 2; };
-        gWorldTextServices.project = [](int32_t, const float* world, float* out) {
-            out[0] = world[0], out[1] = world[1], out[2] = 1.0f;
-            return 1;
-        };
+        // The engine's camera stands back along z and projects without change.
+        std::memcpy(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof(float) * 16);
+        std::memcpy(ryFrameState.currentCamera.viewProj, RyMtxIdentity, sizeof(float) * 16);
+        ryFrameState.currentCamera.world[14] = -5.0f;
         gScreenFadeServices = ScreenFadeServices{};
         gScreenFadeServices.rect = [](int32_t, int32_t, int32_t, int32_t, uint32_t, RYMTL*) { ++gQuads; };
         Game_FrameTime = 1.0f / 60.0f;
@@ -63,6 +66,7 @@ struct Backend {
     {
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
+        ryFrameState.currentCamera = savedCamera;
         GUIText_State() = savedText;
         gWorldTextServices = savedWorld;
         gScreenFadeServices = savedFade;
