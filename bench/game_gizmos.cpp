@@ -122,6 +122,7 @@ struct Level {
         uint8_t* cursor = arena.data();
         uint8_t* end = arena.data() + arena.size();
         sys = CreateGizmoSys(&world, &cursor, &end);
+        world.gizmoSys = sys;
     }
     ~Level() { GizmoSys_Destroy(sys); }
 };
