@@ -8,9 +8,12 @@
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
@@ -425,17 +428,38 @@ TEST_F(CharControlTest, ATakeHitEndsWhenItsTimerRunsOut)
 
 namespace {
 
-int32_t gFlaggedZone = 0;
-
 // The animation routine's own answers: the force pose, the tube, the
 // particular actions, the swim and bomb checks and the teeter.
 struct CharAnimRoutineTest : CharControlTest {
     CharAnimRoutineTest()
     {
-        gFlaggedZone = 0;
-        gCharControlServices.inFlaggedZone = [](const CharacterInstance*) { return gFlaggedZone != 0; };
+        // The character is the first player, its camera in a level that reads side-view socks.
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), std::begin(keptSlots));
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = c.get();
+        c->playerIndex = 0;
+        c->stateFlags |= kCharActive;
+        socks[1].gameFlags = kSockSideView;
+        gGameSocks = socks.data();
+        gLevelSideView = 1;
         c->onGround = 1;
     }
+    ~CharAnimRoutineTest() override
+    {
+        std::copy(std::begin(keptSlots), std::end(keptSlots), std::begin(PlayerSlots));
+        gGameSocks = keptSocks;
+        gLevelSideView = 0;
+    }
+    // Puts the player's camera on the side-view sock, or on none.
+    void InSideViewZone(bool in)
+    {
+        CamPlayer p;
+        ASSERT_TRUE(GameCamN_GetPlayer(0, &p));
+        p.sock->sock = in ? 1 : -1;
+    }
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
+    SockRecord* keptSocks = gGameSocks;
+    std::vector<SockRecord> socks = std::vector<SockRecord>(SOCK_COUNT);
 };
 
 TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirOwnAnimation)
@@ -470,7 +494,7 @@ TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirO
         c->actionMarks2 = k.marks2;
         c->poseVariant = k.poseVariant;
         c->tubeLink = k.inTube ? &tube : nullptr;
-        gFlaggedZone = k.flaggedZone;
+        InSideViewZone(k.flaggedZone != 0);
         pad.stickMagnitude = k.stick;
         c->animation.current = -1;
         CharAnimRoutine_Default(c.get());

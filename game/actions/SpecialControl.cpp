@@ -139,13 +139,6 @@ void ScriptedAnimation(CharacterInstance* c)
     }
 }
 
-void ComeToRest(CharacterInstance* c)
-{
-    if (c->typeBlock.action.id == -1 && c->hoverPhase == 0 && c->onGround && c->waterTime <= 0.0f &&
-        gCharControlServices.startIdle)
-        gCharControlServices.startIdle(c);
-}
-
 void Destroyables(CharacterInstance* c) { Step(c, SpecialStep::Destroyables); }
 
 void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask)
@@ -193,7 +186,7 @@ void CharControl_Simple(CharacterInstance* c)
     Step(c, SpecialStep::Ledges);
     // Only the jump handling that needs no input.
     JumpStep(c, 0, 0, 128);
-    ComeToRest(c);
+    // Coming to rest starts nothing: no idle-start routine is given.
     Destroyables(c);
     Step(c, SpecialStep::TempChangeTimer);
     if (gCharControlServices.controlHook) {
@@ -528,7 +521,7 @@ void CharControl_Beast(CharacterInstance* c)
     CharAction_DisabledUpdate(c);
     Step(c, SpecialStep::SpecialMoves);
     Step(c, SpecialStep::Frozen);
-    ComeToRest(c);
+    // Coming to rest starts nothing: no idle-start routine is given.
     Step(c, SpecialStep::EatStep);
     Punch(c, in);
     Poo(c, in);

@@ -1280,12 +1280,8 @@ const HookTable kHookTables[] = {
     // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
     // part template are not given; a popped balloon releases no part.
     RY_HOOKS(gBalloonServices, levelClock),
-    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine
-    // plays idle.
-    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and
-    // held-animation mark are not given; without them only can_scream types use the sonar, a standing computer
-    // character idles and no animation is held.
-    RY_HOOKS(gCharControlServices, inFlaggedZone),
+    // controlHook optional: the game's start-up installs no character control hook.
+    RY_HOOKS(gCharControlServices),
     // tagAllowed and perFrame are optional.
     // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the
     // builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other
