@@ -433,7 +433,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              joltCamera, recordCentre),
-    RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
+    // waitingHook optional: the game layer installs no Waiting hook.
+    RY_HOOKS(gActionServices),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),

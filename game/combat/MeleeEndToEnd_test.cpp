@@ -25,6 +25,8 @@
 #include "game/combat/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -108,9 +110,7 @@ protected:
         };
         gComboServices.meleeStrike = ComboServicesStrike();
         gPunchServices = PunchServices_Defaults();
-        gActionServices = ActionServices_Defaults();
-        gActionServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kWaitAnim); };
-        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return kPunchLength; };
+        gActionServices = ActionServices{};
         gMeleeServices = MeleeServices_Defaults();
         gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
@@ -236,6 +236,10 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
         Frame(attacker, 0);
     EXPECT_LE(victim->protectionTimer, 0.0f) << "the protection ran out";
     EXPECT_EQ(victim->hitPoints, 3);
+    // Its type's waiting animation lasts as long as the punch.
+    actiontest::TypeAnims typeAnims(victim->typeId);
+    typeAnims.Add(kWaitAnim, kPunchLength);
+    typeAnims.Give(victim);
     Character_StartWaiting(victim, kWaitAnim, kWaitEndWithAnim, nullptr, 0.0f);
     ASSERT_EQ(victim->typeBlock.action.id, gFixedActions.waiting);
     EXPECT_EQ(victim->typeBlock.action.byte1486, kWaitEndWithAnim | kWaitEndWithTime);
