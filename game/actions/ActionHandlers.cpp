@@ -228,7 +228,7 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
     bool turn = pulledBack;
     if (!turn && TwoWay(c) && c->turnDelay <= 0.0f) {
         // Along a two-way path the stick need only point back along it.
-        const uint16_t path = gCharActionServices.sideViewYaw ? gCharActionServices.sideViewYaw(c) : 0;
+        const uint16_t path = CharAction_SideViewYaw(c);
         const bool along = std::abs(Angle_Diff16(path, c->targetYaw)) <= 0x4000;
         const int32_t off = std::abs(Angle_Diff16(path, c->controlYaw));
         turn = along ? off >= 0x6001 : off <= 0x1FFF;

@@ -1,4 +1,6 @@
 #include "game/actions/CharControl.h"
+#include "game/characters/AnimationNames.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
@@ -205,7 +207,7 @@ void CharControl_DodgeStep(CharacterInstance* c, const CharInputs& in)
     if (!bolt || !(in.attackPressed || byItself))
         return;
     const int16_t side = CharControl_DodgeSide(c, bolt->position, bolt->direction);
-    const float length = gCharActionServices.animLength ? gCharActionServices.animLength(c, side) : 0.0f;
+    const float length = ActionAsk_AnimLength(c, side);
     if (!Character_ModelHasAnim(c, side) || length <= 0.0f)
         return;
     Character_SetAction(&a, kDodge);
@@ -336,14 +338,7 @@ namespace {
 // The movement class of an animation: 1 tiptoe, 2 walk, 4 run.
 uint32_t MoveClass(int32_t anim)
 {
-    if (gCharActionServices.animTableFlags)
-        return gCharActionServices.animTableFlags(anim) & 0x7u;
-    switch (anim) {
-    case kTiptoe: case kTiptoe2: return 0x1;
-    case kWalk: case kWalk2: return 0x2;
-    case kRun: case kRun2: return 0x4;
-    default: return 0;
-    }
+    return AnimationNames_Flags(anim) & 0x7u;
 }
 
 bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && Character_ModelHasAnim(c, anim); }

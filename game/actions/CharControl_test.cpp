@@ -26,6 +26,8 @@
 
 #include "gameapi/sound/SfxTestSupport_test.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,13 +38,12 @@
 
 namespace {
 
-std::set<int32_t> gModel;
 std::vector<CharInputs> gSeen;
 
 struct CharControlTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    CharActionServices savedActions = gCharActionServices;
+    actiontest::TypeAnims model;
     CharControlServices savedControl = gCharControlServices;
     CharacterParams params;
     CharListEntry entry;
@@ -52,10 +53,8 @@ struct CharControlTest : ::testing::Test {
     CharControlTest()
     {
         Game_FrameTime = 1.0f / 60.0f;
-        gModel = {0, 1, 3, 4, 5};
+        model.Have(std::set<int32_t>{0, 1, 3, 4, 5});
         gSeen.clear();
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gModel.count(a)); };
         gCharControlServices = CharControlServices{};
         CharControlServices& s = gCharControlServices;
         s.controlHook = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
@@ -73,11 +72,11 @@ struct CharControlTest : ::testing::Test {
         c->defaultActions[1] = 0;
         c->defaultActions[2] = 3;
         c->groundHeight = 2000000.0f;
+        model.Give(c.get());
     }
     ~CharControlTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gCharActionServices = savedActions;
         gCharControlServices = savedControl;
     }
     // One frame of the animation routine, with the controller taking the request.
@@ -188,7 +187,7 @@ TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
     CharControl_Default(c.get());
     // Its animation stands still, in the builder's idle.
     c->onGround = 1;
-    gModel = {0, 1, 3, 4, 16, 24};
+    model.Have(std::set<int32_t>{0, 1, 3, 4, 16, 24});
     pad.stickMagnitude = 4.0f;
     CharAnimRoutine_Default(c.get());
     const int16_t held = c->animation.next;
@@ -314,7 +313,7 @@ TEST_F(CharControlTest, MissingMovementAnimationsFallBackToWhatTheModelHas)
         int16_t request;
     } cases[] = {{{0, 1, 3, 4}, 4}, {{0, 1, 3}, 0}, {{1, 3}, 3}, {{1}, 1}};
     for (const Case& k : cases) {
-        gModel = k.model;
+        model.Have(k.model);
         c->animation.current = -1; // nothing playing: no hold applies
         CharAnimRoutine_Default(c.get());
         EXPECT_EQ(c->animation.next, k.request) << k.model.size();
@@ -400,7 +399,7 @@ TEST_F(CharControlTest, TheEffectTimersRunEveryFrame)
 // start chose), not for the idle or the fall of the standing rules.
 TEST_F(CharControlTest, AJumpRequestsTheAnimationItsJumpChose)
 {
-    gModel = {0, 1, 3, 4, 5, 7};
+    model.Have(std::set<int32_t>{0, 1, 3, 4, 5, 7});
     c->onGround = 0;
     c->typeBlock.action.id = 0;
     c->typeBlock.action.animation = 7;
@@ -489,7 +488,7 @@ TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirO
         {"underwater, moving", {1}, -1, 0, 0, false, 1, 2.0f, 546},
     };
     for (const Case& k : cases) {
-        gModel = k.model;
+        model.Have(k.model);
         c->typeBlock.action.id = k.action;
         c->actionMarks2 = k.marks2;
         c->poseVariant = k.poseVariant;
@@ -505,7 +504,7 @@ TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirO
 TEST_F(CharAnimRoutineTest, AFallingSwimmerWithTheUseAbilityDivesAndRisesWithJumpHeld)
 {
     c->onGround = 0;
-    gModel = {1, 5, 462, 463};
+    model.Have(std::set<int32_t>{1, 5, 462, 463});
     c->waterTime = 1.0f;
     EXPECT_EQ(Animate(), 5) << "without the use ability it just falls";
     gCharPredicateServices.hasKeyword = CharPredicateServices_Defaults().hasKeyword; // the type's text flags
@@ -523,7 +522,7 @@ TEST_F(CharAnimRoutineTest, ABombIdleDetonatesOnlyOnceHeldLongEnoughWithAThrownB
     uint8_t* cursor = region;
     Detonators_Init(2, 1, 2, 3, 0, &cursor, 0, nullptr);
     c->baseIdle = 472;
-    gModel = {1, 472, 479};
+    model.Have(std::set<int32_t>{1, 472, 479});
     c->detonateHoldTime = 0.3f;
     EXPECT_EQ(Animate(), 472) << "no bomb of its own out";
     PlacedDetonator& bomb = Detonators_Table()->records[0];
@@ -551,7 +550,7 @@ TEST_F(CharAnimRoutineTest, AnIdleTeetersWhileTheEdgeTimerRunsAndTheModelHasTheT
         {"running at the edge", {0, 1, 3, 4, 244}, 0.5f, 4.0f, 3},
     };
     for (const Case& k : cases) {
-        gModel = k.model;
+        model.Have(k.model);
         c->typeBlock.edgeTimer = k.edge;
         pad.stickMagnitude = k.stick;
         c->animation.current = -1;
@@ -589,7 +588,7 @@ struct VehicleAnimRoutineTest : CharAnimRoutineTest {
         world.area = &area;
         area.flags = 0;
         gCurrentWorld = &world;
-        gModel = {0, 1, 3, 39, 43, 44, 81};
+        model.Have(std::set<int32_t>{0, 1, 3, 39, 43, 44, 81});
     }
     ~VehicleAnimRoutineTest() override
     {
@@ -619,9 +618,9 @@ TEST_F(VehicleAnimRoutineTest, APlainVehicleRunsWhileDrivenAndIdlesWithoutItsRun
 {
     pad.stickMagnitude = 2.0f;
     EXPECT_EQ(Vehicle(), 3);
-    gModel = {1};
+    model.Have(std::set<int32_t>{1});
     EXPECT_EQ(Vehicle(), 1) << "a model without its run animation idles while driving";
-    gModel = {3};
+    model.Have(std::set<int32_t>{3});
     pad.stickMagnitude = 0.0f;
     EXPECT_EQ(Vehicle(), 3) << "standing, a model without its idle keeps the run";
 }

@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharActionServices);
         Keep(gCharControlServices);
         Keep(gCharPredicateServices);
         Keep(gJumpServices);
@@ -81,7 +80,6 @@ protected:
             return 1;
         };
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices = CharActionServices{};
         gCharControlServices = CharControlServices{};
         gCharPredicateServices = CharPredicateServices_Defaults();
         gJumpServices = JumpServices_Defaults();

@@ -37,7 +37,6 @@ void Identity(float* m)
 struct StuntMotionTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    CharActionServices savedActions = gCharActionServices;
     StuntMotionServices savedStunt = gStuntMotionServices;
     CharListEntry* savedList = gCharList;
     int32_t savedCount = gCharListCount;
@@ -48,8 +47,6 @@ struct StuntMotionTest : ::testing::Test {
     StuntMotionTest()
     {
         Game_FrameTime = 0.1f;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.cameraYaw = [](const CharacterInstance*) { return uint16_t(0); };
         gStuntMotionServices = StuntMotionServices{};
         entry.params = &params;
         gCharList = &entry;
@@ -62,7 +59,6 @@ struct StuntMotionTest : ::testing::Test {
     ~StuntMotionTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gCharActionServices = savedActions;
         gStuntMotionServices = savedStunt;
         gCharList = savedList;
         gCharListCount = savedCount;

@@ -14,6 +14,7 @@
 #include "gameapi/levels/ResourceLoader.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -91,6 +92,22 @@ public:
         return *g;
     }
     void Remove(int32_t action) { definition.firstEntry[size_t(action)] = 0xFFFF; }
+    // Exactly these animations, each of the length (none by default).
+    template <typename Ids>
+    void Have(const Ids& actions, float seconds = 0.0f)
+    {
+        definition.firstEntry.assign(kActions, 0xFFFF);
+        definition.variantCount.assign(kActions, 0);
+        definition.entryTable.clear();
+        entries_.clear();
+        data_.clear();
+        for (int32_t a : actions)
+            Add(a, seconds);
+    }
+    void Have(std::initializer_list<int32_t> actions, float seconds = 0.0f)
+    {
+        Have(std::vector<int32_t>(actions), seconds);
+    }
     // The character is of this type.
     void Give(CharacterInstance* c)
     {

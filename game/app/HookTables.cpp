@@ -1303,12 +1303,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
              playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
              deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground
-    // probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
-    // destroyables optional: which characters break objects by touch is not given; without it a character breaks
-    // nothing by touch.
-    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
-             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds),
     // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
     // transforms.
     // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows

@@ -54,10 +54,11 @@ CharacterInstance* gAttacker = nullptr;
 
 class MeleeEndToEnd : public CharacterLevelTest {
 protected:
+    actiontest::TypeAnims model; // the taken characters' type
+protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharActionServices);
         Keep(gComboServices);
         Keep(gPunchServices);
         Keep(gActionServices);
@@ -87,8 +88,11 @@ protected:
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0 && a < 300); };
+        std::vector<int32_t> every(300);
+        for (int32_t a = 0; a < 300; ++a)
+            every[size_t(a)] = a;
+        model.Have(every);
+        takenRecord = &model.record;
 
         // The model: every animation it is asked for, the punch lasting half a
         // second with its hit at frame 6 of the punch's own clock.
@@ -237,9 +241,8 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
     EXPECT_LE(victim->protectionTimer, 0.0f) << "the protection ran out";
     EXPECT_EQ(victim->hitPoints, 3);
     // Its type's waiting animation lasts as long as the punch.
-    actiontest::TypeAnims typeAnims(victim->typeId);
-    typeAnims.Add(kWaitAnim, kPunchLength);
-    typeAnims.Give(victim);
+    model.Remove(kWaitAnim);
+    model.Add(kWaitAnim, kPunchLength);
     Character_StartWaiting(victim, kWaitAnim, kWaitEndWithAnim, nullptr, 0.0f);
     ASSERT_EQ(victim->typeBlock.action.id, gFixedActions.waiting);
     EXPECT_EQ(victim->typeBlock.action.byte1486, kWaitEndWithAnim | kWaitEndWithTime);
