@@ -1332,10 +1332,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
-    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle
-    // and which characters break objects by touch are not given; without them a rolling character hangs facing forward,
-    // sinks without particles and breaks nothing by touch.
-    RY_HOOKS(gStuntMotionServices),
     // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
     // on) are optional.
     // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
