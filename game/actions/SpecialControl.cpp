@@ -65,7 +65,6 @@ enum : int16_t {
     kLoop = 53, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
-constexpr int32_t kLoopSound = 195;
 constexpr float kNone = 2000000.0f;
 constexpr float kPooDuration = 0.6f;
 constexpr float kSmartBombFull = 2.0f;
@@ -667,18 +666,6 @@ void SpecialControl_InstallHooks()
                 return false;
             std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
             return true;
-        };
-    // The stunts ask after the other of the two current player characters; a loop plays
-    // its game sound.
-    PathTurnServices& stunts = gPathTurnServices;
-    if (!stunts.otherPlayer)
-        stunts.otherPlayer = [](const CharacterInstance* c) {
-            return c == PlayerFocus1 ? PlayerFocus2 : c == PlayerFocus2 ? PlayerFocus1 : nullptr;
-        };
-    if (!stunts.stuntStarted)
-        stunts.stuntStarted = [](CharacterInstance* c, int32_t action) {
-            if (action == kLoop)
-                GameSfx_Play(kLoopSound, c->centre, 0);
         };
 }
 

@@ -1322,9 +1322,6 @@ const HookTable kHookTables[] = {
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices, create, kill),
-    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given;
-    // without them vehicles always hover and a stunt follows the stick.
-    RY_HOOKS(gPathTurnServices, otherPlayer, stuntStarted),
     // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
     // refreshed.
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
