@@ -55,16 +55,23 @@ void Register(uint32_t index, GizmoTypeDescriptor* d)
 }
 
 std::vector<uint8_t> gPerm(1 << 20);
+// This file's own registry, made once and made current again at each use
+// (another benchmark may have left its own current).
 void EnsureRegistry()
 {
-    if (gGizmoTypes)
+    static GizmoTypeRegistry* own = nullptr;
+    if (own) {
+        gGizmoTypes = own;
         return;
+    }
+    gGizmoTypes = nullptr;
     static GizmoTypeTableRow table[kTypes + 1] = {};
     for (int i = 0; i < kTypes; ++i)
         table[i] = {Register, nullptr};
     uint8_t* cursor = gPerm.data();
     uint8_t* end = gPerm.data() + gPerm.size();
     RegisterGizmoTypes(&cursor, &end, table, 1024);
+    own = gGizmoTypes;
 }
 
 void Put(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
