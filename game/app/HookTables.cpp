@@ -237,7 +237,6 @@
 #include "game/actions/Freezing.h"
 #include "game/app/GameHookRecords.h"
 #include "game/app/GameHooks.h"
-#include "game/sound/GameMusic.h"
 #include "game/controls/GamePadPlayers.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameServices.h"
@@ -1105,10 +1104,6 @@ const HookTable kHookTables[] = {
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
     // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
-    // builderLists optional: the builder gives no music lists; builder levels play their own or the default lists.
-    // calmStart optional: no level flag bit is given for a calm start; the music follows the players at once.
-    // cutsceneMusic optional: no cutscene setting is given that allows level music; the cutscene's own cues play.
-    RY_HOOKS(gGameMusicHooks),
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
     // has no caller in play.
     RY_HOOKS(gSpecialAnim),
