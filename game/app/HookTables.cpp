@@ -998,7 +998,7 @@ const HookTable kHookTables[] = {
     // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
     RY_HOOKS(gCastSteps),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
-    RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, player, random),
+    RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // wheelEntries, setUpWheel optional: the characters' spell-wheel entries and the wheel set-up are not given;
     // without them no character gets a target list.
     RY_HOOKS(gCreatedSpells),
