@@ -76,7 +76,7 @@ bool Engaged(const CharacterInstance* c)
     return c && (c->fightOpponent || (c->ai.target && c->ai.targetDistance < 3.0f));
 }
 
-int32_t WantedState(const LevelRecord* level)
+int32_t WantedState()
 {
     // No level flag bit marks a calm start and nothing overrides the wanted state: the fight state decides.
     if (gGameMusic.forcedAction)
@@ -176,7 +176,7 @@ void GameMusic_Refresh(const LevelRecord* level, const AudioOptions* options)
 void GameMusic_Update(const LevelRecord* level, const AudioOptions* options, int32_t refresh)
 {
     GameMusicState& m = gGameMusic;
-    m.actionWanted = WantedState(level);
+    m.actionWanted = WantedState();
     m.musicSet = MusicSet();
     const bool clockPaused = gGameFramework && gGameFramework->frame.paused;
     if (!clockPaused && m.holdTimer > 0.0f)
