@@ -265,7 +265,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_EQ(gPhobiaServices.abilities(fearless.get()) & kAntiFearAbility, kAntiFearAbility);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSocialServices.random, nullptr);
-    EXPECT_NE(gSparkServices.player, nullptr);
     EXPECT_NE(gChooseServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
     EXPECT_NE(gBoltTargets.findBlastTarget, nullptr);

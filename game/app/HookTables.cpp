@@ -232,7 +232,6 @@
 #include "game/actions/Freezing.h"
 #include "game/app/GameHookRecords.h"
 #include "game/app/GameHooks.h"
-#include "game/sound/GameMusic.h"
 #include "game/controls/GamePadPlayers.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameServices.h"
@@ -548,8 +547,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
              linkGizmo),
-    RY_HOOKS(gHeroPortraitServices, screenState, iconScale, anchor, freePlay, debris, createEmitter, moveEmitter,
-             drawSpecial, drawIcon),
+    RY_HOOKS(gHeroPortraitServices, debris, createEmitter, moveEmitter, drawSpecial, drawIcon),
     RY_HOOKS(gHomingPartServices, emitTrail, rateCount),
     RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
@@ -953,7 +951,7 @@ const HookTable kHookTables[] = {
     // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
     RY_HOOKS(gCastSteps),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
-    RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, player, random),
+    RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // wheelEntries, setUpWheel optional: the characters' spell-wheel entries and the wheel set-up are not given;
     // without them no character gets a target list.
     RY_HOOKS(gCreatedSpells),
@@ -1047,10 +1045,6 @@ const HookTable kHookTables[] = {
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
     // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
-    // builderLists optional: the builder gives no music lists; builder levels play their own or the default lists.
-    // calmStart optional: no level flag bit is given for a calm start; the music follows the players at once.
-    // cutsceneMusic optional: no cutscene setting is given that allows level music; the cutscene's own cues play.
-    RY_HOOKS(gGameMusicHooks),
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
     // has no caller in play.
     RY_HOOKS(gSpecialAnim),
@@ -1078,7 +1072,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
              viewPlayerPosition, playersCentre),
-    // ownFade optional: characters carry no marker fade of their own; the stand-still fade applies.
     RY_HOOKS(gMapCorridorServices, drawMarker),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),

@@ -406,8 +406,6 @@ void SparkServices_Install()
         s.random = RyRandFloat;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    if (!s.player)
-        s.player = ActionAsk_PlayerSlot;
     // Metal surfaces are the special surfaces: the hang rules' hook decides who may use them.
     if (!s.specialSurfaces)
         s.specialSurfaces = [](CharacterInstance* c) {

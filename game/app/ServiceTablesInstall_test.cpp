@@ -52,7 +52,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(gSuperCarryServices.characterAt(3), nullptr);
     EXPECT_EQ(gSuperCarryServices.playerCharacter(0), &pool[1]);
     EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
-    EXPECT_EQ(gSparkServices.player(1), nullptr);
     EXPECT_EQ(gChooseServices.player(-1), nullptr);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[1]), 1);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);

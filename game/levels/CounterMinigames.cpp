@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/hud/GamePanel.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/levels/FightGroups.h"
@@ -11,6 +12,7 @@
 #include "game/levels/HeroPortrait.h"
 #include "game/levels/RestrictedRoute.h"
 #include "game/app/GameDrawing.h"
+#include "game/app/PlayModes.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
@@ -228,10 +230,9 @@ void SportsCampB_DrawHud(WorldInfo*)
     if (!wave || wave->value < 1.0f) {
         // Before the first wave the hero's portrait shows while the panel asks for it.
         HeroPortrait_Fade(&m.portraitFade, kCampPortraitFadeRate);
-        if (!(gHeroPortraitServices.freePlay && gHeroPortraitServices.freePlay())) {
+        if (!gPlayState.freePlay) {
             float y = 0.0f, x = 0.0f;
-            if (gHeroPortraitServices.anchor)
-                gHeroPortraitServices.anchor(&y, &x);
+            Panel_GetAnchor(&y, &x);
             HeroPortrait_DrawIcon(m.portrait, y, std::clamp(m.portraitFade, 0.0f, 1.0f));
         }
         return;

@@ -41,12 +41,11 @@ bool IsHero(const CharacterInstance* c)
     return c && c->entry && RyStrIStr(c->entry->name, "dovan") != nullptr;
 }
 
-// The panel's anchor height (0 without an anchor service).
+// The panel's anchor height.
 float AnchorY()
 {
     float y = 0.0f, x = 0.0f;
-    if (S().anchor)
-        S().anchor(&y, &x);
+    Panel_GetAnchor(&y, &x);
     return y;
 }
 
@@ -64,10 +63,6 @@ void LeavePortrait()
 HeroPortraitServices HeroPortraitServices_Defaults()
 {
     HeroPortraitServices s;
-    s.screenState = PanelScreenState;
-    s.iconScale = PanelIconScale;
-    s.anchor = Panel_GetAnchor;
-    s.freePlay = IsFreePlay;
     s.debris = Debris_FindByName;
     s.createEmitter = Particles_CreateEmitter;
     s.moveEmitter = Particles_MoveEmitter;
@@ -98,7 +93,7 @@ CharacterInstance* HeroPortrait_Assign()
 
 void HeroPortrait_Fade(float* fade, float rate)
 {
-    const bool shown = S().screenState && S().screenState() == kPortraitScreenState;
+    const bool shown = PanelScreenState() == kPortraitScreenState;
     if (shown && *fade < 1.0f)
         *fade += rate * Game_FrameTime;
     else if (!shown && *fade > 0.0f)
@@ -108,7 +103,7 @@ void HeroPortrait_Fade(float* fade, float rate)
 void HeroPortrait_DrawIcon(const CharacterInstance* character, float y, float fade)
 {
     if (character && S().drawIcon)
-        S().drawIcon(character->typeId, 0.0f, y, 0.0f, S().iconScale ? S().iconScale() : 1.0f, fade);
+        S().drawIcon(character->typeId, 0.0f, y, 0.0f, PanelIconScale(), fade);
 }
 
 void ForestPortrait_Start(WorldInfo* world)
@@ -122,7 +117,7 @@ void ForestPortrait_Start(WorldInfo* world)
 
 void ForestPortrait_DrawHud(WorldInfo* world)
 {
-    if (S().freePlay && S().freePlay())
+    if (IsFreePlay())
         return;
     ForestPortraitState& f = gForestPortrait;
     const float y = AnchorY();
@@ -137,7 +132,7 @@ void ForestPortrait_DrawHud(WorldInfo* world)
     if (!f.character)
         return;
     f.fade = std::clamp(f.fade, 0.0f, 1.0f);
-    const float scale = S().iconScale ? S().iconScale() : 1.0f;
+    const float scale = PanelIconScale();
     if (S().drawSpecial)
         S().drawSpecial(world, kPortraitBorder, 0.0f, y, 1.0f, scale, f.fade);
     HeroPortrait_DrawIcon(f.character, y, f.fade);

@@ -20,10 +20,6 @@ extern const char* const kPortraitBorder;  // "dovanBorder1"
 
 // What the portraits reach; tests record the drawing.
 struct HeroPortraitServices {
-    int32_t (*screenState)() = nullptr; // the in-game panel's
-    float (*iconScale)() = nullptr;     // the in-game panel's, 1.0 without one
-    void (*anchor)(float* y, float* x) = nullptr;
-    bool (*freePlay)() = nullptr;
     int32_t (*debris)(const char* name) = nullptr; // -1 unknown
     void (*createEmitter)(int16_t* handle, int32_t debris, float x, float y, float z) = nullptr;
     void (*moveEmitter)(int32_t handle, float x, float y, float z) = nullptr;

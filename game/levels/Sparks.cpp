@@ -1,5 +1,6 @@
 #include "game/levels/Sparks.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameAngles.h"
@@ -117,7 +118,7 @@ void Sparks_Update(WorldInfo* world)
         }
     }
     for (int32_t slot = 0; slot < 8; ++slot) {
-        CharacterInstance* c = S().player ? S().player(slot) : nullptr;
+        CharacterInstance* c = ActionAsk_PlayerSlot(slot);
         if (!c || !(c->stateFlags & kCharPlayerControlled))
             continue;
         if (S().climbAction != -1 && c->typeBlock.action.id == S().climbAction)

@@ -55,7 +55,6 @@ struct SparkServices {
     void (*bodySparks)(CharacterInstance* c, int32_t slot, int32_t count) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     bool (*specialSurfaces)(CharacterInstance* c) = nullptr; // may use metal surfaces
-    CharacterInstance* (*player)(int32_t slot) = nullptr;
     float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;

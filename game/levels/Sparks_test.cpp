@@ -3,6 +3,7 @@
 #include "game/levels/Sparks.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterServices.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <vector>
 
@@ -28,7 +31,6 @@ int32_t gMovers = 0;
 float gRandom = 0.0f;
 std::vector<float> gRumbles;
 int gEmits = 0, gBodySparks = 0;
-CharacterInstance* gPlayers[8] = {};
 
 class SparksTest : public ::testing::Test {
 protected:
@@ -64,12 +66,11 @@ protected:
         sv.bodySparks = [](CharacterInstance*, int32_t, int32_t count) { gBodySparks += count == 95 ? 1 : 0; };
         sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
         sv.specialSurfaces = [](CharacterInstance*) { return true; };
-        sv.player = [](int32_t slot) { return gPlayers[slot]; };
         sv.random = [] { return gRandom; };
         gRumbles.clear();
         gEmits = gBodySparks = 0;
-        for (auto& p : gPlayers)
-            p = nullptr;
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
     }
@@ -77,8 +78,7 @@ protected:
     {
         gSparkServices = saved;
         Game_FrameTime = savedFrame;
-        for (auto& p : gPlayers)
-            p = nullptr;
+        std::copy(std::begin(savedSlots), std::end(savedSlots), PlayerSlots);
     }
     void Build()
     {
@@ -92,6 +92,7 @@ protected:
     WorldInfo world;
     SparkServices saved;
     float savedFrame = 0.0f;
+    CharacterInstance* savedSlots[kMaxPlayers] = {};
 };
 
 TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
@@ -146,7 +147,7 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     c.stateFlags = kCharPlayerControlled;
     c.position[2] = 0.3f;
     c.typeBlock.action.id = -1;
-    gPlayers[0] = &c;
+    PlayerSlots[0] = &c;
     gRandom = 0.19f; // below 0.2: sparks
     Sparks_Update(&world);
     EXPECT_EQ(gBodySparks, 1);
@@ -182,7 +183,7 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
     c.stateFlags = kCharPlayerControlled;
     c.position[2] = 0.3f;
     c.typeBlock.action.id = -1;
-    gPlayers[0] = &c;
+    PlayerSlots[0] = &c;
     gRandom = 0.0f;
     const uint8_t cutscene = gCutscenePlaying;
     gCutscenePlaying = 1;

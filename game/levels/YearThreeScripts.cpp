@@ -163,10 +163,8 @@ void MapCorridor_DrawHud(WorldInfo*)
         float alpha = kMarkerMaxAlpha;
         if (slot >= 0) {
             float& fade = st.fades[slot];
-            const float own = s.ownFade ? s.ownFade(c) : 0.0f;
-            if (own != 0.0f)
-                fade = own;
-            else if (st.standStill >= kMarkerStandStill || (c->stateFlags & kCharMarkerBits)) {
+            // Characters carry no marker fade of their own: the stand-still fade applies.
+            if (st.standStill >= kMarkerStandStill || (c->stateFlags & kCharMarkerBits)) {
                 if (fade < 1.0f)
                     fade += kMarkerFadeRate * Game_FrameTime;
             } else if (fade > 0.0f) {

@@ -36,7 +36,6 @@ extern MapCorridorState gMapCorridor;
 // What the markers draw through (null: nothing drawn); player 1's stick
 // magnitude says whether the players stand still.
 struct MapCorridorServices {
-    float (*ownFade)(const CharacterInstance* c) = nullptr;
     void (*drawMarker)(const CharacterInstance* c, const float* at, float alpha) = nullptr;
 };
 extern MapCorridorServices gMapCorridorServices;

@@ -178,7 +178,6 @@ protected:
         Keep(gMapCorridor);
         gMapCorridor = MapCorridorState{};
         gDrawn = &drawn_;
-        gMapCorridorServices.ownFade = nullptr;
         gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float*, float a) { (*gDrawn)[c] = a; };
         Game_FrameTime = 0.5f;
         a_ = Take();

@@ -9,6 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/sound/AudioOptions.h"
+#include "game/progress/StoryYears.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 #include "gameapi/framework/GameFramework.h"
@@ -38,7 +39,6 @@ void GameMusic_FindKinds(const char* name, MusicSlot* slots)
 }
 
 GameMusicState gGameMusic;
-GameMusicHooks gGameMusicHooks;
 
 namespace {
 
@@ -67,18 +67,18 @@ bool AnyTrack(const int32_t lists[3][2])
 
 int32_t Set() { return gGameMusic.musicSet ? 1 : 0; }
 
+// The game gives no second music set: set 0 plays.
+int32_t MusicSet() { return 0; }
+
 bool Engaged(const CharacterInstance* c)
 {
     // Read as: in a fight, or with an AI target nearer than 3.0.
     return c && (c->fightOpponent || (c->ai.target && c->ai.targetDistance < 3.0f));
 }
 
-int32_t WantedState(const LevelRecord* level)
+int32_t WantedState()
 {
-    if (gGameMusicHooks.actionMusic)
-        return gGameMusicHooks.actionMusic(level) ? 1 : 0;
-    if (level && gGameMusicHooks.calmStart && gGameMusicHooks.calmStart(level) && gGameMusic.startClock < 1.0f)
-        return 0;
+    // No level flag bit marks a calm start and nothing overrides the wanted state: the fight state decides.
     if (gGameMusic.forcedAction)
         return 1;
     return Engaged(PlayerSlots[0]) || Engaged(PlayerSlots[1]) ? 1 : 0;
@@ -88,9 +88,7 @@ int32_t WantedState(const LevelRecord* level)
 
 void GameMusic_GetTrackLists(const LevelRecord* level, int32_t lists[3][2])
 {
-    if (level && gGameMusic.musicSource != 1 && gGameMusicHooks.builderLists &&
-        gGameMusicHooks.builderLists(level, gGameMusic.musicSource, lists))
-        return;
+    // The builder gives no music lists: builder levels play their own lists or the defaults.
     if (level && HasMusic(level) && AnyTrack(level->music)) {
         std::memcpy(lists, level->music, sizeof(level->music));
         return;
@@ -106,7 +104,7 @@ uint32_t GameMusic_SelectTracks(const LevelRecord* level, const AudioOptions* op
     int32_t lists[3][2];
     GameMusic_GetTrackLists(level, lists);
     const int32_t s = Set();
-    if (level && gGameMusicHooks.seasonal && gGameMusicHooks.seasonal(level->areaIndex == 255 ? -1 : level->areaIndex)) {
+    if (level && Area_IsChristmas(level->areaIndex == 255 ? -1 : level->areaIndex)) {
         RyMusicPlayer* player = Player();
         const int32_t xmas = player ? RyMusicFindTrack(player, 1, "Xmas") : -1;
         lists[0][s] = xmas;
@@ -127,7 +125,7 @@ void GameMusic_Start(const LevelRecord* level, int32_t restart, const AudioOptio
 {
     if (MusicOff())
         return;
-    const int32_t set = gGameMusicHooks.musicSet ? (gGameMusicHooks.musicSet() ? 1 : 0) : 0;
+    const int32_t set = MusicSet();
     if (!restart) {
         gGameMusic.actionApplied = gGameMusic.actionWanted;
         gGameMusic.holdTimer = 0.0f;
@@ -178,8 +176,8 @@ void GameMusic_Refresh(const LevelRecord* level, const AudioOptions* options)
 void GameMusic_Update(const LevelRecord* level, const AudioOptions* options, int32_t refresh)
 {
     GameMusicState& m = gGameMusic;
-    m.actionWanted = WantedState(level);
-    m.musicSet = gGameMusicHooks.musicSet ? (gGameMusicHooks.musicSet() ? 1 : 0) : 0;
+    m.actionWanted = WantedState();
+    m.musicSet = MusicSet();
     const bool clockPaused = gGameFramework && gGameFramework->frame.paused;
     if (!clockPaused && m.holdTimer > 0.0f)
         m.holdTimer -= Game_FrameTime;
@@ -188,17 +186,9 @@ void GameMusic_Update(const LevelRecord* level, const AudioOptions* options, int
         m.holdTimer = m.actionApplied ? 6.0f : 1.0f;
     }
     if (refresh && m.startClock > m.startDelay) {
-        if (!gCutscenePlaying) {
+        // No cutscene setting allows level music: while a cutscene plays its own cues play.
+        if (!gCutscenePlaying)
             GameMusic_Refresh(level, options);
-        } else {
-            const LevelRecord* cutsceneLevel = nullptr;
-            int32_t restart = 0;
-            if (gGameMusicHooks.cutsceneMusic && gGameMusicHooks.cutsceneMusic(&cutsceneLevel, &restart)) {
-                const uint32_t kind = GameMusic_SelectTracks(cutsceneLevel, options);
-                if (Player() && RyMusicGetTrackState(Player(), kind, -1) == 0)
-                    GameMusic_Start(cutsceneLevel, restart, options);
-            }
-        }
     } else {
         m.startClock += Game_FrameTime;
     }

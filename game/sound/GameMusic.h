@@ -35,24 +35,6 @@ struct GameMusicState {
 };
 extern GameMusicState gGameMusic;
 
-// The game's hooks; a null entry keeps the default behaviour. The action-music,
-// music-set and seasonal hooks are optional: without them the fight state
-// decides, the set is 0 and no track is replaced.
-struct GameMusicHooks {
-    int32_t (*actionMusic)(const LevelRecord* level) = nullptr; // the wanted state
-    int32_t (*musicSet)() = nullptr;                             // 0 or 1
-    int32_t (*seasonal)(int32_t area) = nullptr;                 // the "Xmas" track replaces set entries
-    // The level builder's lists for a level (its builder record or its area's
-    // theme); false when the builder gives none.
-    bool (*builderLists)(const LevelRecord* level, int32_t source, int32_t lists[3][2]) = nullptr;
-    // The level flags that have no bit of their own: calm start and shared music.
-    int32_t (*calmStart)(const LevelRecord* level) = nullptr;
-    // During a cutscene whose settings allow music: its level and the mode's
-    // restart flag; false otherwise.
-    bool (*cutsceneMusic)(const LevelRecord** level, int32_t* restart) = nullptr;
-};
-extern GameMusicHooks gGameMusicHooks;
-
 // The lists the level plays from: the builder's, the level's own when it has
 // music and a track, else the defaults.
 void GameMusic_GetTrackLists(const LevelRecord* level, int32_t lists[3][2]);

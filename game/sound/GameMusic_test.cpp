@@ -9,6 +9,7 @@
 #include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
+#include "game/extras/Extras.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rysound3/rymusicplayer.h"
@@ -26,7 +27,6 @@ protected:
     void SetUp() override
     {
         savedState_ = gGameMusic;
-        savedHooks_ = gGameMusicHooks;
         savedDefaults_[0] = gGameConfig.defaultMusic[0];
         savedDefaults_[1] = gGameConfig.defaultMusic[1];
         savedDefaults_[2] = gGameConfig.defaultMusic[2];
@@ -37,7 +37,6 @@ protected:
             savedSlots_[i] = PlayerSlots[i];
         savedFrame_ = Game_FrameTime;
         gGameMusic = GameMusicState{};
-        gGameMusicHooks = GameMusicHooks{};
         gTitlesLevel = nullptr;
         PlayerSlots[0] = PlayerSlots[1] = nullptr;
         Game_FrameTime = 1.0f / 60.0f;
@@ -63,7 +62,6 @@ protected:
     void TearDown() override
     {
         gGameMusic = savedState_;
-        gGameMusicHooks = savedHooks_;
         for (int k = 0; k < 3; ++k)
             gGameConfig.defaultMusic[k] = savedDefaults_[k];
         gSoundSystem = savedSound_;
@@ -80,7 +78,6 @@ protected:
     AudioOptions on_{10, 10, 10, 1};
     int32_t calm_ = -1, fight_ = -1;
     GameMusicState savedState_;
-    GameMusicHooks savedHooks_;
     MusicSlot savedDefaults_[3];
     SoundInterface* savedSound_ = nullptr;
     LevelRecord* savedTitles_ = nullptr;
@@ -145,11 +142,18 @@ TEST_F(GameMusicTest, ALevelWithoutTracksUsesTheDefaultsAndAnActionOnlyLevelPlay
     EXPECT_EQ(lists[1][0], fight_);
 }
 
-TEST_F(GameMusicTest, TheSeasonalHookPutsTheXmasTrackInBothEntriesOfTheSet)
+TEST_F(GameMusicTest, TheChristmasExtraPutsTheXmasTrackInBothEntriesOfTheSet)
 {
     level_.music[0][0] = calm_;
     level_.music[1][0] = fight_;
-    gGameMusicHooks.seasonal = [](int32_t) { return 1; };
+    const ExtrasState savedExtras = gExtras;
+    ExtraDefinition christmas{"CHEAT_CHRISTMAS", nullptr, 0};
+    ExtraRecord extra;
+    extra.definition = &christmas;
+    extra.on = 1;
+    gExtras = ExtrasState{};
+    gExtras.list = &extra;
+    gExtras.count = 1;
     gGameMusic.actionApplied = 1;
     EXPECT_EQ(GameMusic_SelectTracks(&level_, &on_), 2u);
     const int32_t xmas = RyMusicFindTrack(&sound_->music, 1, "xmas");
@@ -158,7 +162,11 @@ TEST_F(GameMusicTest, TheSeasonalHookPutsTheXmasTrackInBothEntriesOfTheSet)
     EXPECT_EQ(RyMusicFindTrack(&sound_->music, 2, nullptr), xmas);
     gGameMusic.actionApplied = 0;
     EXPECT_EQ(GameMusic_SelectTracks(&level_, &on_), 1u);
-    gGameMusicHooks.seasonal = nullptr;
+    extra.on = 0;
+    EXPECT_EQ(GameMusic_SelectTracks(&level_, &on_), 1u);
+    EXPECT_EQ(RyMusicFindTrack(&sound_->music, 1, nullptr), calm_) << "the extra off leaves the level's tracks";
+    EXPECT_EQ(RyMusicFindTrack(&sound_->music, 2, nullptr), fight_);
+    gExtras = savedExtras;
     EXPECT_EQ(GameMusic_GetTrack(&level_, 2), fight_);
     EXPECT_EQ(GameMusic_GetTrack(&level_, 8), 0);
     EXPECT_EQ(GameMusic_GetTrack(nullptr, 1), 0);
