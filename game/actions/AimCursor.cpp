@@ -9,6 +9,7 @@
 #include "game/levels/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Targets.h"
+#include "game/spells/TargetHolds.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/ryangle.h"
 
@@ -171,7 +172,7 @@ int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, flo
         return 0;
     AimCursorServices& s = gAimCursorServices;
     s.aimingThisFrame = 1;
-    if (gTargetMarkerSettings.stepHook && !gTargetMarkerSettings.stepHook(character))
+    if (!TargetList_Step(character)) // a held target's hold was refused
         return 0;
     Character_MoveAimPoint(character, cursor, velocity);
     CharActionBlock& a = character->typeBlock.action;

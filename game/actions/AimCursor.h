@@ -37,7 +37,6 @@ struct TargetMarkerSettings {
     // The game's optional hooks (empty: nothing refused, nothing before the draw).
     int32_t (*lockHook)(CharacterInstance* character, const TargetRecord* picked) = nullptr;  // optional
     int32_t (*addHook)(CharacterInstance* character, const TargetListEntry* entry) = nullptr; // optional
-    int32_t (*stepHook)(CharacterInstance* character) = nullptr;                              // optional
     void (*preDrawHook)(CharacterInstance* character) = nullptr;                              // optional
     int32_t (*fireHook)(CharacterInstance* character, const TargetRecord* target, int32_t zero) = nullptr; // optional
     // TargetMarker_DefaultStyle unless the game gives its own.

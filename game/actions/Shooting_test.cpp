@@ -66,9 +66,18 @@ TEST_F(AimCursorTest, TheCursorRampsUpOverTheFirstQuarterSecond)
     Character_PadActionStep(&c, cursor, velocity);
     EXPECT_NEAR(velocity[0], 0.5f, 1e-5f);
 
-    // The step hook can stop the step.
-    gTargetMarkerSettings.stepHook = [](CharacterInstance*) { return 0; };
+    // The target-list step runs first: a held entry whose hold is refused
+    // (a kind that holds nothing) stops the step.
+    TargetLists_Create(1, 4);
+    c.targetList = TargetLists_Get(0);
+    c.targetList->entries[0] = {&c, kTargetHeld | 3u, 2.0f};
+    c.targetList->count = 1;
+    const uint8_t targeting = gTargetLists.targeting;
+    gTargetLists.targeting = 1;
     EXPECT_EQ(Character_PadActionStep(&c, cursor, velocity), 0);
+    gTargetLists.targeting = 0;
+    EXPECT_EQ(Character_PadActionStep(&c, cursor, velocity), 1) << "nothing held while targeting is off";
+    gTargetLists.targeting = targeting;
 }
 
 TEST_F(AimCursorTest, ListEntriesFadeOutWhenHiddenAndUnkeptOnesGo)
