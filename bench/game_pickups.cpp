@@ -44,8 +44,8 @@ void InstallHooks()
 
 struct Field {
     WorldInfo world;
+    CharacterInstance players[2]; // outlive the manager: its teardown asks them for their gizmos
     GizmoPickupManager manager;
-    CharacterInstance players[2];
     std::vector<GizmoPickup*> placed;
 
     Field()
