@@ -43,6 +43,7 @@ struct Crowd {
     }
     ~Crowd()
     {
+        gCharActionServices = CharActionServices{};
         gCharControlServices = CharControlServices{};
     }
     void Steer(uint32_t frame)

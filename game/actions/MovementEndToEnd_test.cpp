@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
+        Keep(gCharActionServices);
         Keep(gCharControlServices);
         Keep(gCharPredicateServices);
         Keep(gJumpServices);
@@ -77,6 +78,7 @@ protected:
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gCharacterServices.actionUpdate = CharAction_Update;
+        gCharActionServices = CharActionServices{};
         gCharControlServices = CharControlServices{};
         gCharPredicateServices = CharPredicateServices_Defaults();
         gJumpServices = JumpServices_Defaults();

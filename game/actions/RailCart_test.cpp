@@ -10,8 +10,6 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Minecarts.h"
 
-#include "game/actions/TypeAnimsTestSupport_test.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,12 +19,13 @@
 
 namespace {
 
+std::set<int32_t> gAnims;
 int32_t gSqueals = 0;
 
 struct RailCartTest : ::testing::Test {
     GameActionsInUse inUse;
-    actiontest::TypeAnims model;
     float savedFrameTime = Game_FrameTime;
+    CharActionServices savedActions = gCharActionServices;
     WorldInfo* savedWorld = gCurrentWorld;
     CharacterInstance* savedInstances = gCharacterInstances;
     int32_t savedCount = gCharacterCount;
@@ -39,8 +38,9 @@ struct RailCartTest : ::testing::Test {
     RailCartTest()
     {
         Game_FrameTime = 0.1f;
-        model.Have({kAnimRailsIdle, kAnimRailsLeft, kAnimRailsRight, 5});
-        model.Give(c.get());
+        gCharActionServices = CharActionServices{};
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gAnims.count(a)); };
+        gAnims = {kAnimRailsIdle, kAnimRailsLeft, kAnimRailsRight, 5};
         gSqueals = 0;
         gRailCartSqueal = [](const char*, const float*) { ++gSqueals; };
         gCharacterInstances = c.get();
@@ -59,6 +59,7 @@ struct RailCartTest : ::testing::Test {
     ~RailCartTest() override
     {
         Game_FrameTime = savedFrameTime;
+        gCharActionServices = savedActions;
         gCurrentWorld = savedWorld;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
@@ -108,7 +109,7 @@ TEST_F(RailCartTest, TheSquealPlaysOnceAsTheLeanStarts)
 
 TEST_F(RailCartTest, ACartWithoutLeanAnimationsTiltsThirtyDegreesPerUnitAndNeverSqueals)
 {
-    model.Have({kAnimRailsIdle});
+    gAnims = {kAnimRailsIdle};
     records[0].lean = 1.0f;
     Frame();
     EXPECT_EQ(gSqueals, 0);

@@ -1,5 +1,4 @@
 #include "game/actions/RideSeats.h"
-#include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterBody.h"
@@ -48,7 +47,7 @@ int32_t PlayerSlot(const CharacterInstance* c)
 
 float AnimLength(CharacterInstance* c, int32_t anim)
 {
-    const float t = CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
+    const float t = gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
     return t > 0.0f ? t : 0.5f;
 }
 
@@ -57,7 +56,8 @@ void MakeCurrent(CharacterInstance* c, int32_t anim)
     if (Action(c).animation == anim)
         return;
     Action(c).animation = static_cast<int16_t>(anim);
-    CharAnim_SetNow(&c->animation, anim);
+    if (gActionServices.setAnimNow)
+        gActionServices.setAnimNow(c, anim);
 }
 
 void Drive(const RideSeat& s, int32_t slot, float target, float dt)

@@ -10,8 +10,6 @@
 #include "game/basics/GameMaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
-#include "game/actions/TypeAnimsTestSupport_test.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,8 +41,7 @@ protected:
         Game_FrameTime = 1.0f / 30.0f;
         gSpecialMoveActions.rideObject = 103;
         gActionServices = ActionServices{};
-        for (int32_t a : {7, 8, 9})
-            typeAnims.Add(a, 0.1f); // the seat's animations, a tenth of a second each
+        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.1f; };
         auto& s = gRideSeatServices;
         s = RideSeatServices{};
         s.targetListHolds = [](GizmoObstacle*, const CharacterInstance*) { return gMachine->admitsAll; };
@@ -77,7 +74,6 @@ protected:
         player.centre[0] = 4.5f;
         player.centre[1] = 1.5f;
         player.centre[2] = -2.0f;
-        typeAnims.Give(&player);
         PlayerSlots[0] = &player;
     }
     void TearDown() override
@@ -102,7 +98,6 @@ protected:
     Machine machine;
     RySpecial special{};
     RyHSpecial handle{};
-    actiontest::TypeAnims typeAnims;
     CharacterInstance player;
     GamePadState pad;
     RideSeatServices savedServices;

@@ -1,5 +1,4 @@
 #include "game/actions/TakeOver.h"
-#include "game/builder/BuilderModes.h"
 
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Transformations.h"
@@ -662,7 +661,7 @@ bool MaySearch(const CharacterInstance* r)
     if (!gTakeOver.proximityEnabled || gTakeOver.blocked || !(r->stateFlags & kCharPlayerControlled) ||
         (r->stateFlags & 0xFF000000u) || CannotTakeOver(r))
         return false;
-    if (Builder_IsTestPlayMode(gCurrentWorld))
+    if (gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay())
         return false;
     const int16_t action = r->typeBlock.action.id;
     if (action == kActionDoomed)

@@ -228,4 +228,5 @@ const char* const* AnimationNames_Table() { return TheTable().names.data(); }
 void AnimationNames_Install()
 {
     CharAnim_SetActionNameTables(AnimationNames_Table(), kAnimationNameCount, nullptr);
+    gCharActionServices.animTableFlags = AnimationNames_Flags;
 }

@@ -79,6 +79,7 @@ protected:
     {
         savedFolder = Paths_GetCharacterFolder() ? Paths_GetCharacterFolder() : "";
         savedDefaults = gCharacterServices.setDefaultActions;
+        savedFlags = gCharActionServices.animTableFlags;
         savedList = gCharList;
         savedCount = gCharListCount;
         // The step also looks up the ids the routines find by name.
@@ -101,6 +102,7 @@ protected:
         CharSys_DestroyGlobals();
         Paths_SetCharacterFolder(savedFolder.c_str());
         gCharacterServices.setDefaultActions = savedDefaults;
+        gCharActionServices.animTableFlags = savedFlags;
         gCharList = savedList;
         gCharListCount = savedCount;
         gJumpAnims = jump;
@@ -114,6 +116,7 @@ protected:
     }
     std::string savedFolder;
     decltype(gCharacterServices.setDefaultActions) savedDefaults = nullptr;
+    decltype(gCharActionServices.animTableFlags) savedFlags = nullptr;
     CharListEntry* savedList = nullptr;
     int32_t savedCount = 0;
     JumpAnimIds jump;
@@ -151,7 +154,8 @@ TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnima
     }
     EXPECT_STREQ(CharAnim_GetActionName(0), "walk");
     EXPECT_STREQ(CharAnim_GetActionName(kAnimationNameCount), "?");
-    EXPECT_EQ(AnimationNames_Flags(0), kAnimNameWalk);
+    ASSERT_NE(gCharActionServices.animTableFlags, nullptr);
+    EXPECT_EQ(gCharActionServices.animTableFlags(0), kAnimNameWalk);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "game/characters/CharacterCombat.h"
-#include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
@@ -70,7 +69,7 @@ bool SlotPoint(const CharacterInstance* c, int32_t slot, float* out)
 
 float AnimLength(const CharacterInstance* c, int32_t animation)
 {
-    return CharDef_GetAnimTime(c->typeId, animation, 0.0f, 0.0f, 1);
+    return gActionServices.animTime ? gActionServices.animTime(c->typeId, animation, 0, 0, 1) : 0.0f;
 }
 
 } // namespace

@@ -14,8 +14,6 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "tools/testmain/TestSupport.h"
 
-#include "game/actions/TypeAnimsTestSupport_test.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -389,11 +387,9 @@ struct BlockTest : CombatTest {
     {
         CombatTest::SetUp();
         savedActions = gActionServices;
-        for (int16_t i = 0; i < 6; ++i) {
+        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.8f; };
+        for (int16_t i = 0; i < 6; ++i)
             victim->hitAnims[i] = static_cast<int16_t>(100 + i);
-            typeAnims.Add(100 + i, 0.8f);
-        }
-        typeAnims.Give(victim.get());
         gV.anims = {103};
     }
     void TearDown() override
@@ -402,7 +398,6 @@ struct BlockTest : CombatTest {
         CombatTest::TearDown();
     }
     ActionServices savedActions;
-    actiontest::TypeAnims typeAnims;
 };
 
 } // namespace

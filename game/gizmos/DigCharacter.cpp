@@ -1,5 +1,4 @@
 #include "game/gizmos/DigCharacter.h"
-#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -85,7 +84,7 @@ void Fill(CharacterInstance* c, DigCharacter& d)
     const uint64_t held = Character_GetHeldItemAbilities(c);
     d.matchingTool = spot && (held & (spot->mode == kDigModeFix ? kWrenchAbility : kSpadeAbility));
     const float length =
-        d.actionAnim >= 0 ? ActionAsk_AnimLength(c, d.actionAnim) : 0.0f;
+        gCharActionServices.animLength && d.actionAnim >= 0 ? gCharActionServices.animLength(c, d.actionAnim) : 0.0f;
     d.animLength = length > 0.0f ? length : 1.0f;
     Copy3(d.moveVelocity, c->desiredVelocity);
 }

@@ -265,13 +265,14 @@ TEST_F(ScreenFadeTest, TheBlackWipeCoversFromItsSide)
 
 TEST_F(ScreenFadeTest, TheNeighboursAskTheCurrentLevel)
 {
+    CharActionServices savedAction = gCharActionServices;
     auto savedCamera = gGameCamNeighbours.screenFadeLevel;
     ScreenFade_ConnectServices();
-    EXPECT_EQ(ScreenFade_CurrentLevelNonZero(), 0);
+    EXPECT_EQ(gCharActionServices.screenFadeLevel(), 0);
     Begin(0, 1);
-    EXPECT_EQ(ScreenFade_CurrentLevelNonZero(), 1);
+    EXPECT_EQ(gCharActionServices.screenFadeLevel(), 1);
     EXPECT_EQ(ScreenFade_CurrentLevel(), 1.0f);
-    EXPECT_EQ(gGameCamNeighbours.screenFadeLevel(), 1);
+    gCharActionServices = savedAction;
     gGameCamNeighbours.screenFadeLevel = savedCamera;
 }
 

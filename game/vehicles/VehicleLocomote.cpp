@@ -363,7 +363,8 @@ void SideViewMove(Frame& f)
     float want[3] = {};
     if (f.pushed && f.pad) {
         const float local[3] = {Angle_Sin16(f.pad->stickAngle) * f.stick, Angle_Cos16(f.pad->stickAngle) * f.stick, 0.0f};
-        RyVecRotateY(want, local, int32_t(CharAction_SideViewYaw(c)));
+        const CharActionServices& a = gCharActionServices;
+        RyVecRotateY(want, local, a.sideViewYaw ? int32_t(a.sideViewYaw(c)) : 0);
     }
     std::copy(want, want + 3, c->desiredVelocity);
     if (S().sideViewMove)
