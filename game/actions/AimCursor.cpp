@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 
-TargetMarkerSettings gTargetMarkerSettings = {.style = TargetMarker_DefaultStyle};
+TargetMarkerSettings gTargetMarkerSettings;
 namespace {
 
 // The pad's left stick and direction buttons as two axes, x right and y up.
@@ -67,7 +67,7 @@ WorldTextEntry* AddText(const WorldTextRequest* request)
 
 int32_t Style(CharacterInstance* c, const TargetRecord* r, TargetMarkerStyle* out)
 {
-    return gTargetMarkerSettings.style ? gTargetMarkerSettings.style(c, r, out) : -1;
+    return TargetMarker_DefaultStyle(c, r, out);
 }
 
 uint8_t AlphaByte(float alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 128.0f); }

@@ -39,8 +39,6 @@ struct TargetMarkerSettings {
     int32_t (*addHook)(CharacterInstance* character, const TargetListEntry* entry) = nullptr; // optional
     void (*preDrawHook)(CharacterInstance* character) = nullptr;                              // optional
     int32_t (*fireHook)(CharacterInstance* character, const TargetRecord* target, int32_t zero) = nullptr; // optional
-    // TargetMarker_DefaultStyle unless the game gives its own.
-    int32_t (*style)(CharacterInstance* character, const TargetRecord* record, TargetMarkerStyle* out) = nullptr;
 };
 extern TargetMarkerSettings gTargetMarkerSettings;
 

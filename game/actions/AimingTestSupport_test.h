@@ -77,7 +77,6 @@ struct AimingFixture : ::testing::Test {
             return nullptr;
         };
         gTargetMarkerSettings = TargetMarkerSettings{};
-        gTargetMarkerSettings.style = TargetMarker_DefaultStyle;
         gFixedActions.shoot = 10;
         gFixedActions.shootTargetting = 124;
         gFixedActions.frozen = 29;

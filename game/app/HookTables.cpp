@@ -494,7 +494,7 @@ const HookTable kHookTables[] = {
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, findSample, playSample, cutsceneFrame,
              drawRect, makeMaterial, releaseMaterial),
-    RY_HOOKS(gTargetMarkerSettings, style),
+    RY_HOOKS(gTargetMarkerSettings),
     // game/gizmos: light beams, security doors
     RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
