@@ -274,7 +274,7 @@ CharacterInstance* Character_GetShooter(CharacterInstance* character)
 
 CharacterInstance* Character_ShooterOf(CharacterInstance* character)
 {
-    return gRangedTargeting.shooter ? gRangedTargeting.shooter(character) : Character_GetShooter(character);
+    return Character_GetShooter(character);
 }
 
 int32_t Character_SetTargetCharacter(CharacterInstance* shooter, CharacterInstance* target)

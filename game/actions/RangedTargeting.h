@@ -32,7 +32,6 @@ struct RangedTargetingSettings {
     ScreenPicker screenPicker = nullptr; // null: Character_PickScreenTarget
     void (*afterAcquire)(CharacterInstance* character) = nullptr;
     int32_t (*animation)(CharacterInstance* character, int32_t animation, int32_t boltType) = nullptr;
-    CharacterInstance* (*shooter)(CharacterInstance* character) = Character_GetShooter;
 };
 extern RangedTargetingSettings gRangedTargeting;
 

@@ -655,7 +655,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
     // game/actions: targeting
     // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
-    RY_HOOKS(gRangedTargeting, shooter),
+    RY_HOOKS(gRangedTargeting),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPartCallbackServices, playNamed, spawnEffect),
