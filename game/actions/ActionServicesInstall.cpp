@@ -16,7 +16,6 @@ void ActionServices_Install()
 {
     DisabledServices_Install();
     BalloonServices_Install();
-    HomingPartServices_Install();
     PotionServices_Install();
     SonarServices_Install();
     SpecialMoveServices_Install();
@@ -43,6 +42,6 @@ void ActionEffectIds_Install()
     for (int32_t i = 0; i < kGameEffectIdCount; ++i)
         ids[i] = GameEffectId(i);
     BladeColours_Install(ids, kGameEffectIdCount);
-    gHomingPartServices.trailEffect = ids[kHomingTrailEffectEntry];
+    gHomingPartTrailEffect = ids[kHomingTrailEffectEntry];
     gTractorBeamServices.beamEffect = ids[kTractorBeamEffectEntry];
 }

@@ -84,7 +84,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(gBalloonServices.levelClock(), 12.5f);
 
     // Two particles a second over half a second: one is due.
-    EXPECT_EQ(gHomingPartServices.rateCount(2.0f, 0.5f), 1);
     EXPECT_EQ(gSonarServices.rateCount(2.0f, 0.5f), 1);
 
     kept(ryFrameState.currentCamera);
@@ -109,7 +108,7 @@ TEST(ActionEffectIds, TheBladeRowsTheHomingTrailAndTheBeamComeFromTheEffectSlots
     std::memcpy(savedSlots, gEffectSlots, sizeof savedSlots);
     BladeColour savedRows[5];
     std::memcpy(savedRows, gBladeColours, sizeof savedRows);
-    const HomingPartServices savedHoming = gHomingPartServices;
+    const int32_t savedHoming = gHomingPartTrailEffect;
     const TractorBeamServices savedBeam = gTractorBeamServices;
 
     std::memset(gEffectSlots, 0xFF, sizeof gEffectSlots);
@@ -121,12 +120,12 @@ TEST(ActionEffectIds, TheBladeRowsTheHomingTrailAndTheBeamComeFromTheEffectSlots
     gEffectSlots[157] = EffectRef{9, 0};
     ActionEffectIds_Install();
     const BladeColour red = gBladeColours[0], green = gBladeColours[1], purple = gBladeColours[3];
-    const int32_t trail = gHomingPartServices.trailEffect, beam = gTractorBeamServices.beamEffect;
+    const int32_t trail = gHomingPartTrailEffect, beam = gTractorBeamServices.beamEffect;
     const int16_t odd = GameEffectId(185), past = GameEffectId(kGameEffectIdCount);
 
     std::memcpy(gEffectSlots, savedSlots, sizeof savedSlots);
     std::memcpy(gBladeColours, savedRows, sizeof savedRows);
-    gHomingPartServices = savedHoming;
+    gHomingPartTrailEffect = savedHoming;
     gTractorBeamServices = savedBeam;
 
     EXPECT_EQ(red.effects[0], 12) << "entry 184: slot 92";

@@ -2,7 +2,6 @@
 
 #include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
-#include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
@@ -15,7 +14,6 @@ inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
     kept(gDisabledServices, DisabledServices{});
     kept(gBalloonServices, BalloonServices{});
-    kept(gHomingPartServices, HomingPartServices{});
     kept(gPotionServices, PotionServices{});
     kept(gSonarServices, SonarServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});

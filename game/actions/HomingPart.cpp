@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-HomingPartServices gHomingPartServices;
+int32_t gHomingPartTrailEffect = -1;
 
 namespace {
 
@@ -92,22 +92,11 @@ void Part_HomingUpdate(EffectPart* part, float step)
     }
     m[12] = part->position[0], m[13] = part->position[1], m[14] = part->position[2], m[15] = 1.0f;
 
-    const HomingPartServices& s = gHomingPartServices;
-    if ((h->state & kHomingPartFree) && s.emitTrail && s.trailEffect >= 0) {
-        const int32_t count = s.rateCount ? s.rateCount(1.0f, dt) : 1;
+    const int32_t trail = gHomingPartTrailEffect;
+    if ((h->state & kHomingPartFree) && trail >= 0) {
+        const int32_t count = Rand_RateCount(1.0f, dt);
         const float back[3] = {-h->direction[0], -h->direction[1], -h->direction[2]};
         if (count > 0)
-            s.emitTrail(s.trailEffect, part->position, count, back);
+            Effect_EmitBurst(trail, part->position, count, back);
     }
-}
-
-void HomingPartServices_Install()
-{
-    HomingPartServices& s = gHomingPartServices;
-    if (!s.emitTrail)
-        s.emitTrail = [](int32_t effect, const float* at, int32_t count, const float* velocity) {
-            Effect_EmitBurst(effect, at, count, velocity);
-        };
-    if (!s.rateCount)
-        s.rateCount = Rand_RateCount;
 }

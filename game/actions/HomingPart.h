@@ -23,15 +23,9 @@ struct HomingPartState {
     uint32_t state = 0;
 };
 
-// The trail the part leaves in free flight (null: none).
-struct HomingPartServices {
-    void (*emitTrail)(int32_t effect, const float* at, int32_t count, const float* velocity) = nullptr;
-    int32_t (*rateCount)(float rate, float frameTime) = nullptr; // particles due this frame
-    int32_t trailEffect = -1; // the game's effect-id entry 290
-};
-extern HomingPartServices gHomingPartServices;
-// Puts the particle bursts and the rate count into the services still empty.
-void HomingPartServices_Install();
+// The particle type of the trail the part leaves in free flight, the game's
+// effect-id entry 290 (-1: none).
+extern int32_t gHomingPartTrailEffect;
 
 // The per-frame update callback: the part's buffer holds a HomingPartState.
 void Part_HomingUpdate(EffectPart* part, float step);

@@ -2,11 +2,17 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -15,7 +21,7 @@ protected:
     void SetUp() override
     {
         savedFrame_ = Game_FrameTime;
-        savedServices_ = gHomingPartServices;
+        savedTrail_ = gHomingPartTrailEffect;
         Game_FrameTime = 1.0f / 60.0f;
         part = new EffectPart{};
         part->buffer = &state;
@@ -25,7 +31,7 @@ protected:
     {
         delete part;
         Game_FrameTime = savedFrame_;
-        gHomingPartServices = savedServices_;
+        gHomingPartTrailEffect = savedTrail_;
     }
     float AxisLength(int row) const
     {
@@ -37,7 +43,7 @@ protected:
 
 private:
     float savedFrame_ = 0.0f;
-    HomingPartServices savedServices_;
+    int32_t savedTrail_ = -1;
 };
 
 TEST(HomingPartYaw, AlongZWithoutDividingByZero)
@@ -70,12 +76,26 @@ TEST_F(HomingPartTest, WithoutATargetItFliesStraightWithFullSpinAndGrowsIn)
 
 TEST_F(HomingPartTest, ReachingTheTargetTurnsToFreeFlightOnceAndLeavesATrail)
 {
-    static int32_t trail = 0;
-    trail = 0;
-    gHomingPartServices.trailEffect = 290;
-    gHomingPartServices.emitTrail = [](int32_t effect, const float*, int32_t count, const float*) {
-        EXPECT_EQ(effect, 290);
-        trail += count;
+    // The trail's particle type, loaded from a particle file of its own.
+    ed::test::DataRoot root;
+    ParticleSystemScope scope;
+    std::vector<ptltest::TypeFields> types(1);
+    types[0].name = "HomingTrail";
+    types[0].off = 0.0f;
+    types[0].rateDivisor = 1.0f;
+    const ptltest::PtlBytes file = ptltest::File(51, types);
+    std::filesystem::create_directories(root.root() / "stuff");
+    FILE* f = std::fopen((root.root() / "stuff" / "trail.ptl").string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.b.data(), 1, file.b.size(), f);
+    std::fclose(f);
+    ASSERT_GE(Particles_LoadTypeFile("stuff\\trail.ptl", 2, nullptr), 0);
+    const int32_t type = Particles_FindType("HomingTrail");
+    ASSERT_GT(type, 0);
+    gHomingPartTrailEffect = type;
+    const auto trail = [type] {
+        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+        return e ? int32_t(e->capacity) : 0;
     };
     CharacterInstance target;
     target.centre[0] = 0.0f, target.centre[1] = 0.0f, target.centre[2] = 6.0f;
@@ -83,20 +103,23 @@ TEST_F(HomingPartTest, ReachingTheTargetTurnsToFreeFlightOnceAndLeavesATrail)
     part->age = 1.0f;
     int32_t frames = 0;
     while (!(state.state & kHomingPartFree) && frames < 600) {
+        EXPECT_EQ(trail(), 0) << "no trail while homing";
         Part_HomingUpdate(part, 1.0f / 60.0f * 5.0f);
         ++frames;
     }
     ASSERT_TRUE(state.state & kHomingPartFree);
     EXPECT_EQ(state.target, nullptr);
-    EXPECT_EQ(trail, 1) << "the trail starts with free flight";
     EXPECT_GT(state.timeToTarget, 0.0f);
     EXPECT_GT(state.destination[2], 6.0f) << "past the target";
     target.centre[2] = -100.0f; // no longer looked at
     const float z = part->position[2];
+    // One trail particle a second: a ten-second frame is due ten, a burst the
+    // particle system cannot round away.
+    Game_FrameTime = 10.0f;
     Part_HomingUpdate(part, 0.1f);
     EXPECT_GT(part->position[2], z);
     EXPECT_LT(state.spinSpeed, 60000);
-    EXPECT_EQ(trail, 2);
+    EXPECT_GT(trail(), 0) << "free flight leaves the trail";
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "game/app/ServiceTablesKept_test.h"
 #include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
-#include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
@@ -98,7 +97,6 @@ protected:
         servicesKept_(gGizmoDigCharacter);
         servicesKept_(gDisabledServices);
         servicesKept_(gBalloonServices);
-        servicesKept_(gHomingPartServices);
         servicesKept_(gPotionServices);
         servicesKept_(gSonarServices);
         servicesKept_(gSpecialMoveServices);
@@ -241,7 +239,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gBalloonServices.levelClock, nullptr);
-    EXPECT_NE(gHomingPartServices.emitTrail, nullptr);
     EXPECT_NE(gPotionServices.playerCharacter, nullptr);
     EXPECT_NE(gSonarServices.cameraPosition, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);

@@ -14,7 +14,6 @@
 #include "game/actions/Defence.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
-#include "game/actions/HomingPart.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PartCallbacks.h"
 #include "game/actions/PlayerLabel.h"
@@ -547,7 +546,6 @@ const HookTable kHookTables[] = {
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
              linkGizmo),
     RY_HOOKS(gHeroPortraitServices, debris, createEmitter, moveEmitter, drawSpecial, drawIcon),
-    RY_HOOKS(gHomingPartServices, emitTrail, rateCount),
     RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
