@@ -13,22 +13,16 @@
 
 uint32_t gPartCallbackRandom = 12345;
 uint32_t gPartCallbackFloatRandom = 523948671;
-PartCallbackServices gPartCallbackServices;
 
 namespace {
-
-const PartCallbackServices& S() { return gPartCallbackServices; }
 
 // 1 to 3: the axis a tumble turns about.
 uint8_t RandomAxis() { return uint8_t(1 + (RyRandState(&gPartCallbackRandom) % 65535u) / 21845u); }
 int32_t RandomRate() { return int32_t((2.0f * RyRandFloatState(&gPartCallbackFloatRandom) - 1.0f) * 65536.0f); }
 
-void Spawn(int32_t effect, const float* at) { S().spawnEffect(effect, at); }
+void Spawn(int32_t effect, const float* at) { Effect_Spawn(effect, at, 1); }
 
 } // namespace
-
-void PartCallbackServices::DefaultPlayNamed(const char* name, const float* position) { Sfx_PlayNamed(name, position); }
-void PartCallbackServices::DefaultSpawnEffect(int32_t effect, const float* position) { Effect_Spawn(effect, position, 1); }
 
 void PartCB_ProjectileStart(EffectPart* part)
 {
@@ -56,7 +50,7 @@ void PartCB_DroppingLanded(EffectPart* part)
     if (!part)
         return;
     part->lifeLeft = Part_LandedLinger(part->kind);
-    S().playNamed("kubo_PLOP", part->position);
+    Sfx_PlayNamed("kubo_PLOP", part->position);
 }
 
 void Character_BladeDeflectSparks(CharacterInstance* c)

@@ -14,16 +14,8 @@ struct EffectPart;
 extern uint32_t gPartCallbackRandom;
 extern uint32_t gPartCallbackFloatRandom;
 
-struct PartCallbackServices {
-    void (*playNamed)(const char* name, const float* position) = DefaultPlayNamed;
-    void (*spawnEffect)(int32_t effect, const float* position) = DefaultSpawnEffect;
-    // The game's sound player and Effect_Spawn (effect, position, 1).
-    static void DefaultPlayNamed(const char* name, const float* position);
-    static void DefaultSpawnEffect(int32_t effect, const float* position);
-};
 // The second frame-mark word's bit that asks for deflect sparks.
 constexpr uint32_t kMarksDeflectSparks = 0x20000000;
-extern PartCallbackServices gPartCallbackServices;
 
 // Part flag bits these callbacks touch.
 constexpr uint32_t kPartTumbling = 0x80;

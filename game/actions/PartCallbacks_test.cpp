@@ -1,5 +1,6 @@
 #include "game/actions/PartCallbacks.h"
 
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/BladeSweep.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/Blasts.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,11 +16,9 @@
 
 namespace {
 
-std::vector<std::vector<float>> gSparks;
-std::vector<std::string> gSounds;
-
-struct PartCallbacksTest : ::testing::Test {
-    PartCallbackServices saved = gPartCallbackServices;
+// The sounds play on the real sound thing and the sparks start emitters of a
+// loaded particle type.
+struct PartCallbacksTest : actiontest::ActionNeighboursTest {
     BladeServices savedBlade = gBladeServices;
     BladeColour savedColours[5];
     uint32_t savedRandom[2] = {gPartCallbackRandom, gPartCallbackFloatRandom};
@@ -28,16 +28,10 @@ struct PartCallbacksTest : ::testing::Test {
     {
         for (int32_t i = 0; i < 5; ++i)
             savedColours[i] = gBladeColours[i];
-        gSparks.clear();
-        gSounds.clear();
-        gPartCallbackServices = PartCallbackServices{};
-        gPartCallbackServices.spawnEffect = [](int32_t, const float* at) { gSparks.push_back({at[0], at[1], at[2]}); };
-        gPartCallbackServices.playNamed = [](const char* name, const float*) { gSounds.push_back(name); };
         *part = EffectPart{};
     }
     ~PartCallbacksTest() override
     {
-        gPartCallbackServices = saved;
         gBladeServices = savedBlade;
         for (int32_t i = 0; i < 5; ++i)
             gBladeColours[i] = savedColours[i];
@@ -64,6 +58,7 @@ TEST_F(PartCallbacksTest, TheProjectileTumblesAboutTwoDifferentAxes)
 
 TEST_F(PartCallbacksTest, TheProjectileEndsInAnExplosionAndADroppingLingersByItsKind)
 {
+    UseSamples({"kubo_PLOP"});
     Blasts_Clear();
     const int32_t before = Blasts_NextIndex();
     part->position[0] = 3.0f;
@@ -79,8 +74,8 @@ TEST_F(PartCallbacksTest, TheProjectileEndsInAnExplosionAndADroppingLingersByIts
         PartCB_DroppingLanded(part.get());
         EXPECT_EQ(part->lifeLeft, k.linger) << k.kind;
     }
-    ASSERT_EQ(gSounds.size(), 3u);
-    EXPECT_EQ(gSounds[0], "kubo_PLOP");
+    const std::vector<std::string> plops(3, "kubo_PLOP");
+    EXPECT_EQ(Started(), plops) << "each landing plops";
 }
 
 TEST_F(PartCallbacksTest, DeflectSparksNeedABladeColourAndBothLocators)
@@ -91,27 +86,31 @@ TEST_F(PartCallbacksTest, DeflectSparksNeedABladeColourAndBothLocators)
         *b = base, *t = tip;
         return int32_t(1);
     };
-    gBladeColours[1].effects[0] = 44;
+    const int32_t sparks = UseParticleTypes({"DeflectSparks"})[0];
+    ASSERT_GT(sparks, 0);
+    const auto started = [sparks] { return EmittersOf(sparks); };
+    gBladeColours[1].effects[0] = int16_t(sparks);
     c->bladeColour[0] = kBladeNoColour;
     Character_BladeDeflectSparks(c.get());
-    EXPECT_TRUE(gSparks.empty()) << "no blade colour";
+    EXPECT_TRUE(started().empty()) << "no blade colour";
     c->bladeColour[0] = 1;
     Character_BladeDeflectSparks(c.get());
-    EXPECT_TRUE(gSparks.empty()) << "the frame marks do not ask for sparks";
+    EXPECT_TRUE(started().empty()) << "the frame marks do not ask for sparks";
     c->actionMarks2 = kMarksDeflectSparks;
     Character_BladeDeflectSparks(c.get());
-    ASSERT_EQ(gSparks.size(), 3u);
-    EXPECT_EQ(gSparks[0][0], 0.0f);
-    EXPECT_EQ(gSparks[1][0], 1.0f) << "base, midpoint, tip";
-    EXPECT_EQ(gSparks[2][0], 2.0f);
-    gSparks.clear();
+    std::vector<float> xs;
+    for (const auto& at : started())
+        xs.push_back(at[0]);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<float>{0.0f, 1.0f, 2.0f})) << "base, midpoint, tip";
+    const size_t shown = started().size();
     gBladeColours[1].effects[0] = -1;
     Character_BladeDeflectSparks(c.get());
-    EXPECT_TRUE(gSparks.empty()) << "a colour row without a spark effect";
-    gBladeColours[1].effects[0] = 44;
+    EXPECT_EQ(started().size(), shown) << "a colour row without a spark effect";
+    gBladeColours[1].effects[0] = int16_t(sparks);
     gBladeServices.typeLocators = [](const CharacterInstance*, int32_t, const float**, const float**) { return int32_t(0); };
     Character_BladeDeflectSparks(c.get());
-    EXPECT_TRUE(gSparks.empty()) << "the model lacks a locator";
+    EXPECT_EQ(started().size(), shown) << "the model lacks a locator";
 }
 
 } // namespace

@@ -656,7 +656,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRangedTargeting),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
-    RY_HOOKS(gPartCallbackServices, playNamed, spawnEffect),
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
