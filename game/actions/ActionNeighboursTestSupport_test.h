@@ -28,7 +28,6 @@ protected:
     {
         SoundLevelTest::SetUp();
         savedWorld_ = gCurrentWorld;
-        gCurrentWorld = &world_; // effects start only in a loaded level
     }
     void TearDown() override
     {
@@ -67,6 +66,8 @@ protected:
     std::vector<int32_t> UseParticleTypes(std::initializer_list<const char*> names)
     {
         particles_ = std::make_unique<ParticleSystemScope>();
+        if (!gCurrentWorld)
+            gCurrentWorld = &world_; // effects start only in a loaded level
         std::vector<ptltest::TypeFields> types;
         for (const char* name : names) {
             ptltest::TypeFields t;

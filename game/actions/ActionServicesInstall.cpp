@@ -20,7 +20,6 @@ void ActionServices_Install()
     SonarServices_Install();
     SpecialMoveServices_Install();
     StuntMotion_InstallDrawHook();
-    TractorBeamServices_Install();
     VehicleLocomoteServices_Install();
 }
 
@@ -43,5 +42,5 @@ void ActionEffectIds_Install()
         ids[i] = GameEffectId(i);
     BladeColours_Install(ids, kGameEffectIdCount);
     gHomingPartTrailEffect = ids[kHomingTrailEffectEntry];
-    gTractorBeamServices.beamEffect = ids[kTractorBeamEffectEntry];
+    gTractorBeamEffect = ids[kTractorBeamEffectEntry];
 }

@@ -94,8 +94,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     ASSERT_TRUE(gSonarServices.cameraPosition(eye));
     EXPECT_EQ(eye[0], 3.0f);
     EXPECT_EQ(eye[2], 5.0f);
-    EXPECT_NE(gTractorBeamServices.playNamed, nullptr);
-    EXPECT_NE(gTractorBeamServices.playGameSound, nullptr);
 }
 
 // The actions read the game's effect-id table as 16-bit entries over the
@@ -109,7 +107,7 @@ TEST(ActionEffectIds, TheBladeRowsTheHomingTrailAndTheBeamComeFromTheEffectSlots
     BladeColour savedRows[5];
     std::memcpy(savedRows, gBladeColours, sizeof savedRows);
     const int32_t savedHoming = gHomingPartTrailEffect;
-    const TractorBeamServices savedBeam = gTractorBeamServices;
+    const int32_t savedBeam = gTractorBeamEffect;
 
     std::memset(gEffectSlots, 0xFF, sizeof gEffectSlots);
     for (int32_t slot = 92; slot <= 103; ++slot)
@@ -120,13 +118,13 @@ TEST(ActionEffectIds, TheBladeRowsTheHomingTrailAndTheBeamComeFromTheEffectSlots
     gEffectSlots[157] = EffectRef{9, 0};
     ActionEffectIds_Install();
     const BladeColour red = gBladeColours[0], green = gBladeColours[1], purple = gBladeColours[3];
-    const int32_t trail = gHomingPartTrailEffect, beam = gTractorBeamServices.beamEffect;
+    const int32_t trail = gHomingPartTrailEffect, beam = gTractorBeamEffect;
     const int16_t odd = GameEffectId(185), past = GameEffectId(kGameEffectIdCount);
 
     std::memcpy(gEffectSlots, savedSlots, sizeof savedSlots);
     std::memcpy(gBladeColours, savedRows, sizeof savedRows);
     gHomingPartTrailEffect = savedHoming;
-    gTractorBeamServices = savedBeam;
+    gTractorBeamEffect = savedBeam;
 
     EXPECT_EQ(red.effects[0], 12) << "entry 184: slot 92";
     EXPECT_EQ(red.effects[1], 16) << "entry 192: slot 96";

@@ -5,7 +5,6 @@
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/TractorBeam.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -17,6 +16,5 @@ inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
     kept(gPotionServices, PotionServices{});
     kept(gSonarServices, SonarServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});
-    kept(gTractorBeamServices, TractorBeamServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

@@ -2,6 +2,7 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/actions/TractorBeam.h"
 
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -34,7 +35,8 @@ void Identity(float* m)
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
-struct StuntMotionTest : ::testing::Test {
+// The characters, pads and tables the stunt and beam tests share.
+struct StuntMotionState {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
     CharActionServices savedActions = gCharActionServices;
@@ -45,7 +47,7 @@ struct StuntMotionTest : ::testing::Test {
     CharListEntry entry;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
-    StuntMotionTest()
+    StuntMotionState()
     {
         Game_FrameTime = 0.1f;
         gCharActionServices = CharActionServices{};
@@ -59,7 +61,7 @@ struct StuntMotionTest : ::testing::Test {
         c->typeBlock.action.id = -1;
         Identity(c->model);
     }
-    ~StuntMotionTest() override
+    virtual ~StuntMotionState()
     {
         Game_FrameTime = savedFrameTime;
         gCharActionServices = savedActions;
@@ -82,6 +84,8 @@ struct StuntMotionTest : ::testing::Test {
         return true;
     }
 };
+
+struct StuntMotionTest : ::testing::Test, StuntMotionState {};
 
 TEST_F(StuntMotionTest, TheEaseRunsSmoothlyFromNoughtToOne)
 {
@@ -198,8 +202,8 @@ TEST_F(StuntMotionTest, TheSonarTurnFinishesTowardsTheLastStickHeadingAtHalfATur
 
 // The tractor beam.
 
-struct TractorBeamTest : StuntMotionTest {
-    TractorBeamServices savedBeam = gTractorBeamServices;
+// The beam's sounds play on the real sound thing.
+struct TractorBeamTest : actiontest::ActionNeighboursTest, StuntMotionState {
     CharacterInstance* savedInstances = gCharacterInstances;
     int32_t savedInstanceCount = gCharacterCount;
     ExtrasState savedExtras = gExtras;
@@ -209,15 +213,11 @@ struct TractorBeamTest : StuntMotionTest {
     std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(3);
     ExtraDefinition beam{"CHEAT_TRACTORBEAM", nullptr, 0};
     ExtraRecord extra;
-    static inline int32_t turnSounds = 0;
     AreaRecord area;
     WorldInfo world;
     WorldInfo* savedWorld = gCurrentWorld;
     TractorBeamTest()
     {
-        gTractorBeamServices = TractorBeamServices{};
-        gTractorBeamServices.playGameSound = [](int32_t id, const float*) { turnSounds += id == 195; };
-        turnSounds = 0;
         // The current area lets vehicles use the beam.
         area.flags = kAreaVehicle;
         world.area = &area;
@@ -248,7 +248,6 @@ struct TractorBeamTest : StuntMotionTest {
     }
     ~TractorBeamTest() override
     {
-        gTractorBeamServices = savedBeam;
         gCurrentWorld = savedWorld;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedInstanceCount;
@@ -268,10 +267,18 @@ TEST_F(TractorBeamTest, ThePullIsNoughtAtTheEdgeAndFullAtThePuller)
 
 TEST_F(TractorBeamTest, AirborneCharactersArePulledButNotGroundedOnesOrPlayers)
 {
+    const int32_t beam = UseParticleTypes({"TractorBeam"})[0];
+    ASSERT_GT(beam, 0);
+    const int32_t savedBeam = gTractorBeamEffect;
+    gTractorBeamEffect = beam;
+    ASSERT_TRUE(EmittersOf(beam).empty());
     pool[2].onGround = 1;
     Character_TractorBeamUpdate(&pool[0]);
+    const auto shown = EmittersOf(beam);
+    gTractorBeamEffect = savedBeam;
     EXPECT_EQ(pool[1].typeBlock.action.id, 63);
     EXPECT_LT(pool[1].velocity[2], 0.0f) << "towards the puller";
+    EXPECT_FALSE(shown.empty()) << "the beam shows";
     EXPECT_EQ(pool[2].typeBlock.action.id, -1) << "on the ground";
     pool[2].onGround = 0;
     pool[2].playerIndex = 1;
@@ -305,6 +312,9 @@ TEST_F(TractorBeamTest, TouchingThePullerDestroysThePulledCharacter)
 
 TEST_F(TractorBeamTest, APulledCharacterIsReleasedIntoTurnAfterThreeSecondsAndTakenBackInTheBeam)
 {
+    UseSamples({"beamturn"});
+    root_.Write("audio\\sfx.txt", "char_sfx sfx_195 beamturn\n");
+    GameSfx_LoadTable("audio\\sfx.txt");
     pool[1].defaultActions[12] = 77;
     pool[2].centre[2] = 100.0f; // out of range
     int32_t frames = 0;
@@ -318,7 +328,7 @@ TEST_F(TractorBeamTest, APulledCharacterIsReleasedIntoTurnAfterThreeSecondsAndTa
     EXPECT_LE(frames, 31);
     EXPECT_EQ(pool[1].typeBlock.action.animation, 77);
     EXPECT_FLOAT_EQ(pool[1].typeBlock.action.timer, 1.0f);
-    EXPECT_EQ(turnSounds, 1);
+    EXPECT_EQ(Started(), std::vector<std::string>{"beamturn"}) << "the turn sound, once";
     Character_TractorBeamUpdate(&pool[0]);
     EXPECT_EQ(pool[1].typeBlock.action.id, 63) << "still in the beam";
     EXPECT_NEAR(pool[1].typeBlock.action.timer, 0.1f, 1e-6f) << "its time restarted";

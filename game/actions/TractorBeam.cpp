@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-TractorBeamServices gTractorBeamServices;
+int32_t gTractorBeamEffect = -1;
 
 namespace {
 
@@ -30,7 +30,6 @@ constexpr uint32_t kKindVehicle = 1u << 13;
 constexpr int32_t kBeamSound = 195;
 constexpr int32_t kBeamParticles = 90;
 
-const TractorBeamServices& S() { return gTractorBeamServices; }
 
 // The struggle's turn bits and the whole second they were drawn in.
 uint8_t gWiggleBits = 0;
@@ -90,12 +89,10 @@ void Character_TractorBeamUpdate(CharacterInstance* c)
         }
         if (d2 >= r2)
             continue;
-        if (S().beamParticles) {
-            const float dx = b->centre[0] - c->centre[0], dy = b->centre[1] - c->centre[1], dz = b->centre[2] - c->centre[2];
-            const int16_t yaw = int16_t(Angle_YawOfXZ(dx, dz));
-            const int16_t pitch = int16_t(int32_t(std::atan2(dy, std::sqrt(dx * dx + dz * dz)) * kAngleUnitsPerRadian));
-            S().beamParticles(c->position, kBeamParticles, yaw, pitch);
-        }
+        const float dx = b->centre[0] - c->centre[0], dy = b->centre[1] - c->centre[1], dz = b->centre[2] - c->centre[2];
+        const int16_t yaw = int16_t(Angle_YawOfXZ(dx, dz));
+        const int16_t pitch = int16_t(int32_t(std::atan2(dy, std::sqrt(dx * dx + dz * dz)) * kAngleUnitsPerRadian));
+        Effect_EmitAngled(gTractorBeamEffect, c->position, kBeamParticles, yaw, pitch);
         const float s = TractorBeam_PullStrength(d2, r2);
         const float goal[3] = {c->centre[0] - b->centre[0] + c->velocity[0], c->centre[1] - b->centre[1] + c->velocity[1],
                                c->centre[2] - b->centre[2] + c->velocity[2]};
@@ -104,10 +101,7 @@ void Character_TractorBeamUpdate(CharacterInstance* c)
         Character_Disorientate(b, far, r2);
     }
     const CharacterInstance* first = PlayerSlots[0];
-    if (S().playNamed)
-        S().playNamed("env_tractorbeam_lp", first ? first->centre : nullptr);
-    else
-        Sfx_PlayNamed("env_tractorbeam_lp", first ? first->centre : nullptr);
+    Sfx_PlayNamed("env_tractorbeam_lp", first ? first->centre : nullptr);
 }
 
 void Character_StruggleWiggle(CharacterInstance* c)
@@ -164,23 +158,8 @@ void Character_Disorientate(CharacterInstance* c, const float* point, float rang
         Character_SetAction(&a, kTurn);
         a.animation = c->defaultActions[12]; // the turn slot
         a.timer = a.value = a.remaining = kBeamTurnTime;
-        if (S().playGameSound)
-            S().playGameSound(kBeamSound, c->centre);
-        else
-            GameSfx_Play(kBeamSound, c->centre, 0);
+        GameSfx_Play(kBeamSound, c->centre, 0);
         Character_RumbleHit(c);
     }
 }
 
-void TractorBeamServices_Install()
-{
-    TractorBeamServices& s = gTractorBeamServices;
-    if (!s.beamParticles)
-        s.beamParticles = [](const float* at, int32_t count, int16_t yaw, int16_t pitch) {
-            Effect_EmitAngled(gTractorBeamServices.beamEffect, at, count, yaw, pitch);
-        };
-    if (!s.playGameSound)
-        s.playGameSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
-    if (!s.playNamed)
-        s.playNamed = Sfx_PlayNamed;
-}

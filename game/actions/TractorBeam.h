@@ -8,16 +8,8 @@
 
 struct CharacterInstance;
 
-struct TractorBeamServices {
-    // The beam particles at the puller along the yaw and pitch to the pulled one.
-    void (*beamParticles)(const float* position, int32_t count, int16_t yaw, int16_t pitch) = nullptr;
-    void (*playGameSound)(int32_t id, const float* position) = nullptr;
-    void (*playNamed)(const char* name, const float* position) = nullptr;
-    int32_t beamEffect = -1; // the particle type of the game's effect-id entry 314
-};
-extern TractorBeamServices gTractorBeamServices;
-// Puts the beam particles and the game sounds into the services still empty.
-void TractorBeamServices_Install();
+// The particle type of the beam at the puller, the game's effect-id entry 314 (-1: none).
+extern int32_t gTractorBeamEffect;
 
 // The point a beam pulls towards with no new aim (the beam's own mark).
 constexpr float kBeamFarPoint = 1.0e9f;

@@ -10,7 +10,6 @@
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/TractorBeam.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/TitleLevels.h"
@@ -100,7 +99,6 @@ protected:
         servicesKept_(gPotionServices);
         servicesKept_(gSonarServices);
         servicesKept_(gSpecialMoveServices);
-        servicesKept_(gTractorBeamServices);
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gChaseServices);
         servicesKept_(gMapCorridorServices);
@@ -242,7 +240,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gPotionServices.playerCharacter, nullptr);
     EXPECT_NE(gSonarServices.cameraPosition, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
-    EXPECT_NE(gTractorBeamServices.playNamed, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gChaseServices.human, nullptr);
     EXPECT_NE(gBarrelServices.animSpeeds, nullptr);

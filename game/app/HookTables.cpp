@@ -27,7 +27,6 @@
 #include "game/actions/SwarmManager.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
-#include "game/actions/TractorBeam.h"
 #include "game/actions/Transformations.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/vehicles/VehicleRoutines.h"
@@ -664,7 +663,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
-    RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     RY_HOOKS(gHubCharacterServices, dependents),
     // game/characters, game/chartypes, gameapi/ai: characters and AI

@@ -1,5 +1,4 @@
 #include "game/actions/Sonar.h"
-#include "game/actions/TractorBeam.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/sound/GameSfx.h"
@@ -58,7 +57,6 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     kept_(gAreaPurchaseServices, AreaPurchaseServices{});
     kept_(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     kept_(gSonarServices, SonarServices{});
-    kept_(gTractorBeamServices, TractorBeamServices{});
     kept_(gRideSeatServices, RideSeatServices{});
     kept_(gChooseServices, ChooseServices{});
     kept_(gPhobiaServices, PhobiaServices{});
@@ -66,7 +64,6 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     AreaPurchaseServices_Install();
     GizmoDigCharacter_Install();
     SonarServices_Install();
-    TractorBeamServices_Install();
     RideSeatServices_Install();
     ChooseServices_Install();
     PhobiaServices_Install();
@@ -76,16 +73,14 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     gAreaPurchaseServices.playSound(3);
     gGizmoDigCharacter.playSound(101, at);
     gSonarServices.playGameSound(3, at);
-    gTractorBeamServices.playGameSound(101, at);
     gRideSeatServices.playSound(3, at);
     gChooseServices.playSound(101);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, far, hit, far}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far}));
 
     gAreaPurchaseServices.playNamedSound("flat");
-    gTractorBeamServices.playNamed("far", at);
     gMinecartServices.playSample("hit", at);
     gPhobiaServices.playSound(flat, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, far, hit, far, flat, far, hit, flat}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far, flat, hit, flat}));
 }
 
 } // namespace
