@@ -181,8 +181,7 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
     else
         Character_GetMuzzlePosition(shooter, muzzle);
     float aimDirection[3] = {0, 0, 1};
-    uint16_t yaw = gBoltHooks.aim ? gBoltHooks.aim(shooter, aimDirection, type)
-                                  : Character_GetAimYaw(shooter, aimDirection, type);
+    uint16_t yaw = Character_GetAimYaw(shooter, aimDirection, type);
     yaw = static_cast<uint16_t>(yaw + Ask(s.weaponTurn, static_cast<const CharacterInstance*>(character)));
     const bool aimMode4 = Ask(s.aimMode, static_cast<const CharacterInstance*>(shooter)) == 4;
 

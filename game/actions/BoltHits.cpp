@@ -155,8 +155,7 @@ void Bolt_HitCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_
         KnockBack(b, c);
         return;
     }
-    if (!(type->flags & kBoltNoDeflect) &&
-        ((gBoltHooks.deflectTest && gBoltHooks.deflectTest(c, b, b->typeId)) || Blocks(c))) {
+    if (!(type->flags & kBoltNoDeflect) && Blocks(c)) {
         Deflect(b, c, points, point);
         return;
     }

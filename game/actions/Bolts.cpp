@@ -462,16 +462,6 @@ void BoltHooks_InstallDefaults()
         gBoltHooks.impactEffects = Bolt_ImpactEffects;
     if (!gBoltHooks.muzzlePosition)
         gBoltHooks.muzzlePosition = Character_GetMuzzlePosition;
-    if (!gBoltHooks.aim)
-        gBoltHooks.aim = Character_GetAimYaw;
-    if (!gBoltHooks.primaryBolt)
-        gBoltHooks.primaryBolt = Character_GetBoltType;
-    if (!gBoltHooks.secondaryBolt)
-        gBoltHooks.secondaryBolt = Character_GetBoltType;
-    if (!gBoltHooks.homing)
-        gBoltHooks.homing = Bolt_Home;
-    if (!gBoltHooks.deflectTest)
-        gBoltHooks.deflectTest = [](CharacterInstance* c, Bolt*, int32_t) { return Character_IsBusyAction(c); };
     if (!gBoltHooks.playerShot)
         gBoltHooks.playerShot = Character_NoteAttackEvent;
 }
@@ -887,8 +877,8 @@ void Bolts_Update(WorldInfo* level)
         const BoltType* type = b->type;
         if (b->owner && !Present(b->owner))
             b->owner = nullptr;
-        if ((b->flags2 & kBolt2Homing) && gBoltHooks.homing)
-            gBoltHooks.homing(b);
+        if (b->flags2 & kBolt2Homing)
+            Bolt_Home(b);
 
         bool hitThisFrame = false;
         if (!(b->flags & kBoltNoTerrain)) {

@@ -108,13 +108,8 @@ struct BoltHooks {
     void (*impactEffects)(Bolt* bolt, BoltPoints* points, int32_t point, const float* bounce, int32_t surface) =
         nullptr;
     void (*muzzlePosition)(CharacterInstance* character, float* out) = nullptr;
-    uint16_t (*aim)(CharacterInstance* character, float* direction, const BoltType* type) = nullptr;
     int32_t (*gunFilter)(CharacterInstance* character, int32_t gun) = nullptr;
-    int32_t (*primaryBolt)(CharacterInstance* character) = nullptr;
-    int32_t (*secondaryBolt)(CharacterInstance* character) = nullptr;
     int32_t (*inheritSpeed)(Bolt* bolt, CharacterInstance* owner, float* scratch) = nullptr;
-    int32_t (*homing)(Bolt* bolt) = nullptr;
-    int32_t (*deflectTest)(CharacterInstance* character, Bolt* bolt, int32_t typeId) = nullptr;
     int32_t (*damage)(CharacterInstance* character, Bolt* bolt, const BoltType* type) = nullptr;
     void (*end)(Bolt* bolt) = nullptr;
     int32_t lastShootSound = -1;

@@ -965,8 +965,7 @@ const HookTable kHookTables[] = {
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
     // damage optional: the character damage code's bolt damage routine is not given; without it a bolt deals its
     // type's damage (1 to a player).
-    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, aim, primaryBolt, secondaryBolt, homing,
-             deflectTest, end),
+    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, end),
     // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
     RY_HOOKS(gSpellUse),
     // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
