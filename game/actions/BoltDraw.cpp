@@ -42,8 +42,6 @@ BoltDrawServices BoltDrawServices_Defaults()
 {
     BoltDrawServices s;
     s.draw = DrawSpecial;
-    // The view the framework draws now: 0 in the main pass, 1 for a split screen's second view.
-    s.renderPass = [] { return gGameFramework ? gGameFramework->currentView : 0; };
     return s;
 }
 BoltDrawServices gBoltDrawServices = BoltDrawServices_Defaults();
@@ -78,7 +76,8 @@ void Bolts_Draw()
     if (!gBolts)
         return;
     const BoltDrawServices& s = gBoltDrawServices;
-    const int32_t pass = s.renderPass ? s.renderPass() : s.firstPass;
+    // The view the framework draws now: 0 in the main pass, 1 for a split screen's second view.
+    const int32_t pass = gGameFramework ? gGameFramework->currentView : s.firstPass;
     const VirtualSplitScreen* screen = Framework_GetSplitScreen();
     const bool split = screen && VirtualSplitScreen_IsSplit(screen);
     for (int32_t slot = 0; slot < kBoltSlots; ++slot) {

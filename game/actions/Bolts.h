@@ -205,8 +205,8 @@ int32_t Bolt_TracePosition(int32_t handle, float* out);
 
 // What drawing asks of the renderer and the framework.
 struct BoltDrawServices {
+    // The engine device's draw of the bolt's model; tests give their own view test.
     int (*draw)(const RyHSpecial* handle, const float* matrix) = nullptr; // 1 when it drew
-    int32_t (*renderPass)() = nullptr;  // the game's render-pass counter
     int32_t firstPass = 0;
     int32_t secondPass = 1;
     int32_t (*hold)() = nullptr; // the framework's hold state

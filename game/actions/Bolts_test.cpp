@@ -922,8 +922,6 @@ TEST_F(BoltDrawTest, InSplitScreenTheSecondViewsPassCountsTheTimeOffScreen)
     Keep(gKuboGameFramework.currentView);
     gGameFramework = &gKuboGameFramework;
     SplitInTwo();
-    gBoltDrawServices.renderPass = BoltDrawServices_Defaults().renderPass;
-    ASSERT_NE(gBoltDrawServices.renderPass, nullptr);
     types_[0].duration = 10.0f;
     types_[0].speed = 0.0f;
     Bolt* b = Fire(0, 0.0f, 1.0f, 4.0f);

@@ -961,7 +961,7 @@ const HookTable kHookTables[] = {
              shieldHit, breakablesInArea, partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake,
              spawnEffect, levelEffect, emitAngled, playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
-    RY_HOOKS(gBoltDrawServices, draw, renderPass, tracePosition),
+    RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
     // damage optional: the character damage code's bolt damage routine is not given; without it a bolt deals its
     // type's damage (1 to a player).
