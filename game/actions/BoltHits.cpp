@@ -150,7 +150,7 @@ void Bolt_HitCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_
         Bolt_End(b, 1);
         return;
     }
-    const CharacterInstance* linked = gBoltWorldServices.linked ? gBoltWorldServices.linked(c) : nullptr;
+    const CharacterInstance* linked = c->typeBlock.controller; // the character it rides or is linked to
     if (owner && owner == linked) {
         KnockBack(b, c);
         return;

@@ -2,6 +2,7 @@
 
 // The small questions every bolt unit asks through the service tables.
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterPool.h"
 #include "game/basics/GameRandom.h"
@@ -21,7 +22,7 @@ inline int32_t Present(const CharacterInstance* c)
 }
 inline int32_t PlayerIndex(const CharacterInstance* c)
 {
-    return c && gBoltWorldServices.playerIndex ? gBoltWorldServices.playerIndex(c) : -1;
+    return c ? c->playerIndex : -1;
 }
 inline int32_t PlayerControlled(const CharacterInstance* c)
 {
@@ -29,8 +30,8 @@ inline int32_t PlayerControlled(const CharacterInstance* c)
 }
 inline void Rumble(CharacterInstance* c, float strength)
 {
-    if (c && gBoltWorldServices.rumble)
-        gBoltWorldServices.rumble(c, strength);
+    if (c)
+        ActionAsk_Rumble(c, strength);
 }
 // The sample of one of the game's own sounds (-1 none).
 inline int32_t GameSample(int32_t id) { return id >= 0 && id < kGameSfxIdCount ? gGameSfx.samples[id] : -1; }

@@ -61,8 +61,6 @@ using bolt::PlayerIndex;
 using bolt::Present;
 using bolt::Random16;
 using bolt::Rumble;
-CharacterInstance* Carried(const CharacterInstance* c) { return c ? Ask(gBoltWorldServices.carried, c) : nullptr; }
-CharacterInstance* Linked(const CharacterInstance* c) { return c ? Ask(gBoltWorldServices.linked, c) : nullptr; }
 uint32_t SurfaceFlags(int32_t surface)
 {
     return surface >= 0 && surface < 32 && gBoltWorldServices.surfaceFlags ? gBoltWorldServices.surfaceFlags(surface) : 0;
@@ -172,7 +170,6 @@ CharacterInstance* ListCharacter(int32_t i)
 {
     return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
 }
-int32_t RecordPlayerIndex(const CharacterInstance* c) { return c->playerIndex; }
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
 int32_t BothPresent(const CharacterInstance* c) { return int32_t((c->stateFlags & 3u) == 3u); }
 uint32_t Random16Bits() { return Game_Random() & 0xFFFFu; }
@@ -233,6 +230,8 @@ CharacterInstance* HeldCharacter(const CharacterInstance* c)
     return c->typeBlock.pairingRole == 1 ? c->typeBlock.partner : nullptr;
 }
 CharacterInstance* LinkedCharacter(const CharacterInstance* c) { return c->typeBlock.controller; }
+CharacterInstance* Carried(const CharacterInstance* c) { return c ? HeldCharacter(c) : nullptr; }
+CharacterInstance* Linked(const CharacterInstance* c) { return c ? LinkedCharacter(c) : nullptr; }
 // The "sfx_shoot" of its character file, -1 none.
 int32_t DefinitionShootSound(const CharacterInstance* c)
 {
@@ -334,7 +333,7 @@ void ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float* boun
 // Gizmos, then live parts; 1 when one took the bolt.
 int32_t TestGizmosAndParts(Bolt* b, WorldInfo* level)
 {
-    if ((b->collisionMask & 0x800) && gBoltWorldServices.gizmosTakeBolt && gBoltWorldServices.gizmosTakeBolt(b, level)) {
+    if ((b->collisionMask & 0x800) && LevelGizmosTakeBolt(b, level)) {
         ImpactEffects(b, &b->points, -1, nullptr, 0);
         Rumble(b->owner, 0.6f);
         Bolt_End(b, 1);
@@ -415,37 +414,24 @@ BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
     s.present = BothPresent;
-    s.playerIndex = RecordPlayerIndex;
     s.playerControlled = Character_IsPlayerControlled;
-    s.hitMask = Character_GetTargetFlags;
-    s.carried = HeldCharacter;
-    s.linked = LinkedCharacter;
-    s.groundProbe = BoltGroundProbe;
     s.forwardSpeed = ForwardSpeed;
-    s.shotImmune = ActionShotImmune;
-    s.specialLocked = SpecialMove_IsActive;
     s.startDebris = StartDebris;
-    s.startTimedEffect = StartTimedEffect;
     s.emitDebris = EmitDebris;
-    s.gizmosTakeBolt = LevelGizmosTakeBolt;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
         return Bolt_TestParts(b, points, b->halfLength, hitterKind);
     };
     s.placedEffectsLoaded = PlacedEffectsLoaded;
     s.moveTrace = MoveLevelTrace;
-    s.rumble = ActionAsk_Rumble;
-    s.startPlacedEffect = StartLevelEffect;
     s.playSound = PlaySample;
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
     s.random = Random16Bits;
-    s.walkableHeight = Game_GetWalkableGroundHeight;
     s.findPlacedEffect = EffectScript_Find;
     s.size = [](const CharacterInstance* c) { return c->scaledRadius; };
     s.surfaceFlags = TerrainBoltFlags;
     s.targetPoint = TargetAimPoint;
     s.sceneTargetPosition = SceneTargetPosition;
-    s.explosiveExtra = [] { return Extras_IsOn("CHEAT_SUPERDETONATORS"); };
     return s;
 }();
 
@@ -497,7 +483,8 @@ Bolt* Bolt_Fire(CharacterInstance* owner, const float* start, const float* orien
         collisionMask |= 0x20000000;
     BoltTarget record;
     const BoltTarget* target = nullptr;
-    if (!deflected && owner && !Ask(gBoltWorldServices.lockedOnCharacter, static_cast<const CharacterInstance*>(owner))) {
+    // Characters keep no lock-on state: every owner's shot takes its target record.
+    if (!deflected && owner) {
         record = BoltTarget{owner->targetRecord.object, owner->targetRecord.word};
         target = &record;
     }
@@ -537,7 +524,7 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
     const bool deflected = (collisionMask & 0x20000000) != 0;
     b->collisionMask = collisionMask & ~0x20000000u;
     if (!b->collisionMask && owner)
-        b->collisionMask = Ask(gBoltWorldServices.hitMask, static_cast<const CharacterInstance*>(owner));
+        b->collisionMask = Character_GetTargetFlags(owner);
     b->collisionMask |= 0x80;
     if (!owner || PlayerIndex(owner) < 0 || PlayerControlled(owner))
         b->collisionMask |= 0x10000;
@@ -598,10 +585,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
     else {
         if (gBoltHooks.homeAllTargeted)
             b->flags2 |= kBolt2Homing;
-        const bool asks = (b->target.kind & 0xF) == kBoltTargetIsCharacter &&
-                          Ask(gBoltWorldServices.ignoresOthers,
-                              static_cast<const CharacterInstance*>(static_cast<CharacterInstance*>(b->target.object)));
-        if (gBoltHooks.ignoreOthersWhenTargeted || asks)
+        // Characters keep no ignore-others state of their own: only the game rule asks it.
+        if (gBoltHooks.ignoreOthersWhenTargeted)
             b->flags2 |= kBolt2IgnoreOthers;
     }
     if (gBoltHooks.launch)
@@ -858,7 +843,7 @@ void Bolt_End(Bolt* b, int32_t withCallbacks)
     if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) && gBoltWorldServices.explosion &&
         !((b->type->flags2 & kBolt2Torpedo) && b->age > kTorpedoLifetime)) {
         uint32_t options = 0x227;
-        if (b->owner && PlayerControlled(b->owner) && Ask(gBoltWorldServices.explosiveExtra))
+        if (b->owner && PlayerControlled(b->owner) && Extras_IsOn("CHEAT_SUPERDETONATORS"))
             options |= 0x1000;
         gBoltWorldServices.explosion(b, options, 0.75f * gBoltExplosionScale);
     }
@@ -903,11 +888,11 @@ void Bolts_Update(WorldInfo* level)
                         type->callbacks.lookAheadHit(b);
                 }
                 b->reflectionHeight = kBoltNoHeight;
-                if (gBoltWorldServices.groundProbe) {
+                {
                     float normal[3] = {0, 1, 0};
                     int32_t surface = -1;
                     intptr_t object = -1;
-                    const float h = gBoltWorldServices.groundProbe(b->position, normal, &surface, &object);
+                    const float h = BoltGroundProbe(b->position, normal, &surface, &object);
                     if (h != kBoltNoHeight) {
                         if (type->shadowModel.special) {
                             b->shadowHeight = h;
@@ -915,8 +900,8 @@ void Bolts_Update(WorldInfo* level)
                         }
                         if (SurfaceFlags(surface) & kSurfaceReflective)
                             b->reflectionHeight = h;
-                        else if (object != -1 && gBoltWorldServices.walkableHeight)
-                            b->reflectionHeight = gBoltWorldServices.walkableHeight(b->position);
+                        else if (object != -1)
+                            b->reflectionHeight = Game_GetWalkableGroundHeight(b->position);
                     }
                 }
             }
@@ -998,8 +983,6 @@ void Bolts_Update(WorldInfo* level)
             Bolt_HitObject(b, level);
         PlayerShot(b, b->position);
     }
-    if (gBoltWorldServices.torpedoFrameEnd)
-        gBoltWorldServices.torpedoFrameEnd();
     gBoltExplosionScale = 1.0f;
 }
 
@@ -1032,7 +1015,6 @@ bool FriendlyRule(const Bolt* b, const CharacterInstance* c)
            PlayerIndex(c) >= 0;
 }
 
-bool Flag(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
 
 // The character's vertical ellipsoid against the points, front first; a
 // "2DCollision" bolt past its scale time ignores heights.
@@ -1058,18 +1040,16 @@ int32_t HitByPoints(Bolt* b, CharacterInstance* c, BoltPoints* points, float rad
 int32_t Bolt_TestCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, float radius)
 {
     const BoltType* type = b->type;
-    if (!Flag(gBoltWorldServices.alwaysHittable, c)) {
-        if (!Present(c))
-            return 0;
-        if (c == b->owner && !((type->flags2 & kBolt2PlayerDeflect) && b->age >= 0.25f))
-            return 0;
-        if (Flag(gBoltWorldServices.untouchable, c) || (b->owner && c == Carried(b->owner)) || OnlyPlayersRule(b, c) ||
-            Flag(gBoltWorldServices.shotImmune, c) || Flag(gBoltWorldServices.specialLocked, c) || FriendlyRule(b, c) ||
-            Flag(gBoltWorldServices.neverHitByBolts, c))
-            return 0;
-        if (!BoxesMeet(b, c, !(type->flags & kBolt2DCollision)))
-            return 0;
-    }
+    // Characters carry no always-hittable, untouchable or never-hit state: every one takes these rules.
+    if (!Present(c))
+        return 0;
+    if (c == b->owner && !((type->flags2 & kBolt2PlayerDeflect) && b->age >= 0.25f))
+        return 0;
+    if ((b->owner && c == Carried(b->owner)) || OnlyPlayersRule(b, c) || ActionShotImmune(c) ||
+        SpecialMove_IsActive(c) || FriendlyRule(b, c))
+        return 0;
+    if (!BoxesMeet(b, c, !(type->flags & kBolt2DCollision)))
+        return 0;
     return HitByPoints(b, c, points, radius);
 }
 
@@ -1084,15 +1064,13 @@ int32_t Bolt_TestCharacters(Bolt* b, BoltPoints* points, float radius)
             return 0;
         if (!Present(c))
             continue;
-        if ((c == b->owner && !(type->flags2 & kBolt2PlayerDeflect)) || Flag(gBoltWorldServices.untouchable, c) ||
-            (b->owner && c == Carried(b->owner)) || OnlyPlayersRule(b, c) || Flag(gBoltWorldServices.shotImmune, c) ||
-            FriendlyRule(b, c) || !BoxesMeet(b, c, !(type->flags & kBolt2DCollision)))
+        if ((c == b->owner && !(type->flags2 & kBolt2PlayerDeflect)) || (b->owner && c == Carried(b->owner)) ||
+            OnlyPlayersRule(b, c) || ActionShotImmune(c) || FriendlyRule(b, c) ||
+            !BoxesMeet(b, c, !(type->flags & kBolt2DCollision)))
             continue;
         if (b->owner && b->owner == Linked(c))
             continue;
-        if (!Flag(gBoltWorldServices.alwaysHittable, c) &&
-            ((c == b->owner && !((type->flags2 & kBolt2PlayerDeflect) && b->age >= 0.25f)) ||
-             Flag(gBoltWorldServices.specialLocked, c) || Flag(gBoltWorldServices.neverHitByBolts, c)))
+        if ((c == b->owner && !((type->flags2 & kBolt2PlayerDeflect) && b->age >= 0.25f)) || SpecialMove_IsActive(c))
             continue;
         if (HitByPoints(b, c, points, radius))
             return 1;
@@ -1135,8 +1113,7 @@ int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
     Bolt_PlayHitSound(b);
     if ((b->collisionMask & 0x800) && gBoltWorldServices.gizmoBoltHit && gBoltWorldServices.gizmoBoltHit(b, level))
         return 1;
-    if (gBoltWorldServices.objectHitBy)
-        gBoltWorldServices.objectHitBy(b, b->hitObject);
+    // Which owners push the object and its hit notice are not given: a bolt on an object only ends.
     if (b->hitSurface != 255 && (SurfaceFlags(b->hitSurface) & (kSurfaceRicochet | kSurfaceBounce)) &&
         !(b->type->flags2 & kBolt2CanDestroyShiny) && !(b->type->flags & kBoltNoDeflect)) {
         if (gBoltWorldServices.playSound)
@@ -1187,16 +1164,16 @@ void Bolt_ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float*
     std::memcpy(saved, mid, sizeof saved);
     if ((type->flags & (kBoltSingleDebris | kBoltSingle)) && b->hitObject != -1 && b->hitSurface != 255)
         std::memcpy(mid, b->hitPoint, sizeof saved);
-    if (type->hitEffect >= 0 && gBoltWorldServices.startPlacedEffect) {
+    if (type->hitEffect >= 0) {
         float at[3] = {mid[0], (type->flags2 & kBolt2VfxGroundImpact) ? b->lookAheadEnd[1] : mid[1], mid[2]};
-        gBoltWorldServices.startPlacedEffect(type->hitEffect, at);
+        StartLevelEffect(type->hitEffect, at);
     }
     const float* at = points->p[point >= 0 && point < 3 ? point : 1];
     for (int16_t debris : type->hitDebris)
         if (debris >= 0 && gBoltWorldServices.startDebris)
             gBoltWorldServices.startDebris(debris, at, nullptr);
-    if (type->partHitEffect >= 0 && gBoltWorldServices.startTimedEffect)
-        gBoltWorldServices.startTimedEffect(type->partHitEffect, mid);
+    if (type->partHitEffect >= 0)
+        StartTimedEffect(type->partHitEffect, mid);
     std::memcpy(mid, saved, sizeof saved);
 }
 

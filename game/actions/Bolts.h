@@ -134,47 +134,26 @@ struct BoltWorldServices {
     // Characters.
     CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
     int32_t (*present)(const CharacterInstance* c) = nullptr;  // both presence bits
-    int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    uint32_t (*hitMask)(const CharacterInstance* c) = nullptr;
-    int32_t (*lockedOnCharacter)(const CharacterInstance* c) = nullptr;
-    CharacterInstance* (*carried)(const CharacterInstance* c) = nullptr;
-    CharacterInstance* (*linked)(const CharacterInstance* c) = nullptr;
     float (*forwardSpeed)(const CharacterInstance* c) = nullptr; // along its facing
     float (*size)(const CharacterInstance* c) = nullptr;         // the look-ahead back-off per unit
-    int32_t (*ignoresOthers)(const CharacterInstance* c) = nullptr; // a target asking to be homed alone
     // Where a target is aimed at; 0 when it has no point (homing waits).
     int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
-    // The character tests: the flags of the filters, by role.
-    int32_t (*alwaysHittable)(const CharacterInstance* c) = nullptr;
-    int32_t (*untouchable)(const CharacterInstance* c) = nullptr;
-    int32_t (*shotImmune)(const CharacterInstance* c) = nullptr; // action flagged 0x8080 or the state bit
-    int32_t (*specialLocked)(const CharacterInstance* c) = nullptr;
-    int32_t (*neverHitByBolts)(const CharacterInstance* c) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     // The world and the effects.
-    float (*groundProbe)(const float* position, float* normal, int32_t* surface, intptr_t* hitObject) = nullptr;
     uint32_t (*surfaceFlags)(int32_t surface) = nullptr; // kSurfaceRicochet, kSurfaceBounce, kSurfaceReflective
     void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
-    void (*startPlacedEffect)(int32_t effect, const float* at) = nullptr;
-    void (*startTimedEffect)(int32_t effect, const float* at) = nullptr;
     // Emits count particles of a moving debris effect along the flight, turned by yaw
     // (after the quarter turn about X; -1 without an owner).
     void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
                        int32_t yaw) = nullptr;
     uint32_t (*playSound)(int32_t sample, const float* at) = nullptr;
-    int32_t (*gizmosTakeBolt)(Bolt* bolt, WorldInfo* level) = nullptr;
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
     int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
-    void (*objectHitBy)(Bolt* bolt, intptr_t object) = nullptr; // push a dynamic body, tell the object
     void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
-    void (*torpedoFrameEnd)() = nullptr;
     uint32_t (*random)() = nullptr; // 0..65535
     // The owner definition's inherit-speed flags (kBoltInheritSpeed...).
     uint32_t (*inheritSpeedFlags)(const CharacterInstance* owner) = nullptr;
-    // The game's explosive extra is on (player explosions add 0x1000).
-    int32_t (*explosiveExtra)() = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;
@@ -186,8 +165,6 @@ struct BoltWorldServices {
     int32_t (*moveTrace)(int32_t effect, int32_t handle, const float* from, const float* to) = nullptr;
     // A scene-object target's position; 0 when it has its own engine object.
     int32_t (*sceneTargetPosition)(const BoltTarget* target, float* out) = nullptr;
-    // The walkable ground height at a point (kBoltNoHeight none).
-    float (*walkableHeight)(const float* position) = nullptr;
 };
 extern BoltWorldServices gBoltWorldServices;
 

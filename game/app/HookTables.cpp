@@ -868,20 +868,15 @@ const HookTable kHookTables[] = {
     // caller in play (the spell-bolt code that runs them is not built).
     RY_HOOKS(gPartBoltServices, busy, stunValue, playable, killBolt, cameraJolt, takeHit, shieldHit, rumble,
              createPart),
-    // lockedOnCharacter, ignoresOthers, alwaysHittable, untouchable, neverHitByBolts, inheritSpeedFlags optional: the
-    // character records carry no lock-on, ignore-others, always-hittable, untouchable, never-hit or inherit-speed
-    // state; without them every bolt takes the plain rules.
+    // inheritSpeedFlags optional: the character records carry no inherit-speed state; without it every bolt takes
+    // the plain rules.
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
-    // objectHitBy optional: which owners take a bolt's push and the object's hit notice are not given; without it a
-    // bolt on an object only ends.
-    // torpedoFrameEnd, torpedoWaterHeight optional: the game's torpedo end-of-frame routine and the owner's water
-    // mode are not given; without them torpedoes fly on the bolt rules alone.
-    RY_HOOKS(gBoltWorldServices, character, present, playerIndex, playerControlled, hitMask, carried, linked,
-             forwardSpeed, size, targetPoint, shotImmune, specialLocked, rumble, groundProbe, surfaceFlags,
-             startDebris, startPlacedEffect, startTimedEffect, emitDebris, playSound, gizmosTakeBolt, testParts,
-             gizmoBoltHit, explosion, random, explosiveExtra, placedEffectsLoaded, findPlacedEffect, moveTrace,
-             sceneTargetPosition, walkableHeight),
+    // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
+    // alone.
+    RY_HOOKS(gBoltWorldServices, character, present, playerControlled, forwardSpeed, size, targetPoint, surfaceFlags,
+             startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, random, placedEffectsLoaded,
+             findPlacedEffect, moveTrace, sceneTargetPosition),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
     RY_HOOKS(gBoltReactions),
