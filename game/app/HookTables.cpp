@@ -559,7 +559,7 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/combat: detonators, blasts, shock waves; game/characters: flattening, push spheres; game/levels:
     // hazard zones; game/gizmos: pots, blow-ups
-    RY_HOOKS(gShockWaveServices, ground, startVfx, playerCharacter, hasCollision, takeHit),
+    RY_HOOKS(gShockWaveServices, ground, hasCollision, takeHit),
     // game/spells: spells and casting
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,

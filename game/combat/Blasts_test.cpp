@@ -1,5 +1,6 @@
 #include "game/combat/Blasts.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
@@ -271,24 +272,30 @@ TEST_F(BlastsTest, ABreakableHitStopsTheResolution)
     EXPECT_EQ(parts, 1);
 }
 
+// The wave looks for its victims in the game's player slots.
 struct ShockWaveTest : ::testing::Test {
     ShockWaveServices saved = gShockWaveServices;
-    static inline CharacterInstance* slots[8] = {};
+    CharacterInstance* savedSlots[kMaxPlayers] = {};
+    CharacterInstance** slots = PlayerSlots;
     static inline int32_t hitCount = 0;
     void SetUp() override
     {
-        for (auto& s : slots)
-            s = nullptr;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            savedSlots[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         hitCount = 0;
         gShockWaveServices = ShockWaveServices{};
-        gShockWaveServices.playerCharacter = [](int32_t slot) { return slots[slot]; };
         gShockWaveServices.hasCollision = [](const CharacterInstance*) { return true; };
         gShockWaveServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t) {
             ++hitCount;
             return 1;
         };
     }
-    void TearDown() override { gShockWaveServices = saved; }
+    void TearDown() override
+    {
+        gShockWaveServices = saved;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots[i];
+    }
     static void Player(CharacterInstance& c, float x)
     {
         c.stateFlags = 0x2u | kCharPlayerControlled;

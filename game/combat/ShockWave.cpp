@@ -36,8 +36,6 @@ ShockWaveServices ShockWaveServices_Defaults()
 {
     ShockWaveServices s;
     s.ground = DefaultGround;
-    s.startVfx = [](const char* name, const float centre[3]) { LevelVfx_StartAt(name, centre); };
-    s.playerCharacter = ActionAsk_PlayerSlot;
     s.hasCollision = [](const CharacterInstance* c) { return c->body != nullptr; };
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
         return Character_TakeHit(attacker, victim, kind, 0, 0);
@@ -65,8 +63,8 @@ void ShockWaveAttack_Init(ShockWaveAttack* wave, const float centre[3], float sp
             std::memcpy(wave->centre, hit, sizeof hit);
     }
     wave->state |= kShockWaveActive;
-    if (vfx && *vfx && gShockWaveServices.startVfx)
-        gShockWaveServices.startVfx(vfx, centre);
+    if (vfx && *vfx)
+        LevelVfx_StartAt(vfx, centre);
 }
 
 void ShockWave_Start(ShockWaveAttack* wave, const float centre[3], float speed, float maxRadius, float thickness,
@@ -80,9 +78,9 @@ void ShockWave_Start(ShockWaveAttack* wave, const float centre[3], float speed, 
 void ShockWaveAttack::Update(float frameTime)
 {
     radius += frameTime * speed;
-    if ((state & kShockWaveActive) && gShockWaveServices.playerCharacter) {
+    if (state & kShockWaveActive) {
         for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
-            CharacterInstance* c = gShockWaveServices.playerCharacter(slot);
+            CharacterInstance* c = ActionAsk_PlayerSlot(slot);
             if (!c || !(c->stateFlags & kCharHittable))
                 continue;
             if (playersOnly && !(c->stateFlags & kCharPlayerControlled))

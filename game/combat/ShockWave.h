@@ -34,8 +34,6 @@ constexpr float kShockWaveProtection = 2.5f;
 struct ShockWaveServices {
     // The ground under a point: a ray from 2.0 above down over 4.0; 1 on a hit.
     int32_t (*ground)(const float from[3], float hit[3]) = nullptr;
-    void (*startVfx)(const char* name, const float centre[3]) = nullptr;
-    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
     // A physics body with a collision object (null: the character's body).
     bool (*hasCollision)(const CharacterInstance* c) = nullptr;
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
