@@ -952,9 +952,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, printText, playSound),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
-    RY_HOOKS(gBlastServices, characters, playerCharacter, ghost, detonatorType, specialStatus, invulnerable, takeHit,
-             shieldHit, breakablesInArea, partsInBox, rumblePad, rumbleAll, cameraJolt, cameraJoltSmall, cameraShake,
-             spawnEffect, levelEffect, emitAngled, playSound),
+    RY_HOOKS(gBlastServices, characters, playerCharacter, detonatorType, specialStatus, takeHit, shieldHit,
+             breakablesInArea, partsInBox, rumbleAll, cameraJolt, cameraShake, spawnEffect, playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.

@@ -75,7 +75,7 @@ bool Eligible(const Blast& b, const CharacterInstance* c)
     if (const ActionType* t = ActionType_Get(c->typeBlock.action.id))
         if (t->flags & (0x8000u | 0x20000000u))
             return false;
-    if (S().ghost && S().ghost(c))
+    if (CharText_HasFlag(c->entry, "ghost"))
         return false;
     if ((b.options & kBlastSpareTypeFlag) && c->entry && (c->entry->kindFlags & kTypeFlagSpared))
         return false;
@@ -124,10 +124,9 @@ void HitRumble(const Blast& b)
     if (b.options & kBlastRumble) {
         if (S().rumbleAll)
             S().rumbleAll(0.5f, 0.1f, 0);
-        if (S().cameraJoltSmall)
-            S().cameraJoltSmall();
-    } else if (b.source && S().rumblePad) {
-        S().rumblePad(b.source, 0.0f, 0.1f);
+        GameCam_JoltSmall(gGameCamDefault);
+    } else if (b.source) {
+        DefaultRumblePad(b.source, 0.0f, 0.1f);
     }
 }
 
@@ -166,7 +165,7 @@ bool Damage(Blast& b, CharacterInstance* c)
         return true;
     const bool special = S().specialStatus && S().specialStatus(c);
     int32_t amount = b.damage;
-    if ((IsPlayers(c) && S().invulnerable && S().invulnerable(c)) || (b.options & kBlastNoHarm))
+    if ((IsPlayers(c) && Character_IsInvulnerable(c) != 0) || (b.options & kBlastNoHarm))
         amount = 0;
     else if ((b.options & kBlastKill) && !special)
         amount = -1;
@@ -183,8 +182,8 @@ bool Damage(Blast& b, CharacterInstance* c)
         flags |= 0xC0000u;
     const int32_t result = S().takeHit ? S().takeHit(attacker, c, amount, flags) : 0;
     if (result == 2) {
-        if (attacker && S().rumblePad)
-            S().rumblePad(attacker, 0.5f, 0.1f);
+        if (attacker)
+            DefaultRumblePad(attacker, 0.5f, 0.1f);
         ++b.hitCount;
     }
     HitRumble(b);
@@ -210,14 +209,14 @@ void Resolve(Blast& b)
     const float r = t * b.radius;
     const float min[3] = {b.centre[0] - r, b.centre[1] - r, b.centre[2] - r};
     const float max[3] = {b.centre[0] + r, b.centre[1] + r, b.centre[2] + r};
-    if ((b.options & kBlastSparks) && b.sparkEffect >= 0 && S().emitAngled) {
+    if ((b.options & kBlastSparks) && b.sparkEffect >= 0) {
         for (int32_t k = 0; k < 5; ++k) {
             const int32_t a = static_cast<uint16_t>(b.sparkAngle + k * 0x3333);
             const float at[3] = {b.centre[0] + r * RySinAngle(a), b.centre[1] + t * 0.1f,
                                  b.centre[2] + r * RyCosAngle(a)};
             const int32_t n = Rand_RateCount(40.0f, Game_FrameTime);
             if (n > 0)
-                S().emitAngled(b.sparkEffect, at, n);
+                Effect_EmitAngled(b.sparkEffect, at, n, 0, 0);
         }
     }
     bool damaged = false;
@@ -251,26 +250,17 @@ BlastServices BlastServices_Defaults()
     BlastServices s;
     s.takeHit = DefaultTakeHit;
     s.shieldHit = DefaultShieldHit;
-    s.invulnerable = [](const CharacterInstance* c) { return Character_IsInvulnerable(c) != 0; };
-    s.rumblePad = DefaultRumblePad;
     s.rumbleAll = GamePad_RumbleAllPlayers;
     s.cameraJolt = [](float amount, int32_t type, const float from[3]) {
         GameCam_Jolt(gGameCamDefault, amount, type, from);
     };
-    s.cameraJoltSmall = [] { GameCam_JoltSmall(gGameCamDefault); };
     s.cameraShake = [](float strength, float time, float speed) {
         GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
     };
     s.spawnEffect = [](int32_t slot, const float at[3]) { Effect_SpawnRef(gEffectSlots[slot], at, 0); };
-    // The level effect whose index is the slot's particle type.
-    s.levelEffect = [](int32_t slot, const float at[3]) {
-        if (gCurrentWorld)
-            ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, gEffectSlots[slot].index, at);
-    };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.characters = ActionAsk_Characters;
     s.playerCharacter = ActionAsk_PlayerSlot;
-    s.ghost = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "ghost"); };
     // Special status 0x2000 (the bit that also lets a non-player run the detonator control):
     // a killing blast only damages the character.
     s.specialStatus = [](const CharacterInstance* c) { return (c->flags4556 & kCharSpecialStatus) != 0; };
@@ -285,7 +275,6 @@ BlastServices BlastServices_Defaults()
         return manager ? BlowUp_HitAlongSegment(manager, gCurrentWorld, source, centre, 1, radius, min, max, nullptr, kind)
                        : 0;
     };
-    s.emitAngled = [](int32_t type, const float at[3], int32_t amount) { Effect_EmitAngled(type, at, amount, 0, 0); };
     // Flying parts in the box meet a stand-in bolt of type 1 fired by the source at the centre;
     // the first part it reaches is killed.
     s.partsInBox = [](CharacterInstance* source, const float centre[3], const float min[3],
@@ -370,8 +359,9 @@ Blast* Game_Explosion(const float position[3], uint32_t options, float radius)
     if (s.spawnEffect)
         for (int32_t slot : kSlotDetonate)
             s.spawnEffect(slot, position);
-    if (s.levelEffect)
-        s.levelEffect(kSlotDetonate[0], position);
+    // The level effect whose index is the slot's particle type.
+    if (gCurrentWorld)
+        ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, gEffectSlots[kSlotDetonate[0]].index, position);
     if (s.rumbleAll)
         s.rumbleAll(0.5f, 0.0f, 2);
     if (s.playSound)

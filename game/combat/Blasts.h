@@ -59,13 +59,11 @@ constexpr uint32_t kCharSpecialStatus = 0x2000u;
 struct BlastServices {
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
     CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
-    // Character tests: the game data's "ghost" flag, the game data's "detonator_type" (-1 none)
-    // and the detonator ability, special status 0x2000 or stance 0x4000.
-    bool (*ghost)(const CharacterInstance* c) = nullptr;
+    // Character tests: the game data's "detonator_type" (-1 none) and the detonator ability,
+    // special status 0x2000 or stance 0x4000.
     int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
     bool (*lacksDetonatorAbility)(const CharacterInstance* c) = nullptr;
     bool (*specialStatus)(const CharacterInstance* c) = nullptr;
-    bool (*invulnerable)(const CharacterInstance* c) = nullptr;
     // The hit and the shield (null: the character hit routines).
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) =
         nullptr;
@@ -76,14 +74,10 @@ struct BlastServices {
     int32_t (*partsInBox)(CharacterInstance* source, const float centre[3], const float min[3],
                           const float max[3]) = nullptr;
     // Pads, camera, effects and sounds.
-    void (*rumblePad)(CharacterInstance* c, float strength, float seconds) = nullptr;
     void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
     void (*cameraJolt)(float amount, int32_t type, const float from[3]) = nullptr;
-    void (*cameraJoltSmall)() = nullptr;
     void (*cameraShake)(float strength, float time, float speed) = nullptr;
     void (*spawnEffect)(int32_t slot, const float at[3]) = nullptr;
-    void (*levelEffect)(int32_t slot, const float at[3]) = nullptr;
-    void (*emitAngled)(int32_t type, const float at[3], int32_t amount) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
 };
 extern BlastServices gBlastServices;
