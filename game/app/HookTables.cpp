@@ -912,10 +912,8 @@ const HookTable kHookTables[] = {
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
     // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
     // detonators live in their own records only.
-    RY_HOOKS(gDetonatorServices, world, drawObject, objectLoaded, frameCounter, playSound, groundHeight,
-             detonatorType, hasAnim, animTime, keyFrame, restartAnim, noTurning, actionAllowsUse, builderPlay,
-             extraOn, typeLoaded, createCharacter, killCharacter, nearestPath, spawnEffect, levelEffect, rumbleAll,
-             cameraShake, project, areaPush, wallProbe, buttonHeld, buttonPressed),
+    RY_HOOKS(gDetonatorServices, world, playSound, groundHeight, detonatorType, hasAnim, extraOn, typeLoaded,
+             createCharacter, killCharacter, nearestPath, wallProbe, buttonHeld, buttonPressed),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not

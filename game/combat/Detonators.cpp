@@ -51,6 +51,29 @@ constexpr float kGroundReach = 0.5f; // how far above the point a ground still c
 
 const DetonatorServices& S() { return gDetonatorServices; }
 
+// The things list's objects, the character's game data and animations, the
+// effect, pad and camera code the detonators reach.
+bool ObjectLoaded(int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; }
+int32_t DrawObject(int32_t object, const float matrix[16]) { return Game_DrawThing(nullptr, object, matrix) ? 1 : 0; }
+int32_t FrameCounter() { return static_cast<int32_t>(RyFrameCounter.load() & 0x7FFFFFFFu); }
+float AnimTime(const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 1); }
+float KeyFrame(const CharacterInstance* c, int32_t anim, int32_t k)
+{
+    return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, k) : 0.0f;
+}
+bool NoTurning(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "has_no_turn"); }
+bool BuilderPlay() { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; }
+void LevelEffect(int32_t index, const float at[3])
+{
+    if (gCurrentWorld)
+        ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, index, at);
+}
+// Characters near the object are pushed off it.
+void AreaPush(const float centre[3], float radius, float strength, uint32_t options)
+{
+    Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
+}
+
 int32_t TypeOf(const PlacedDetonator& r) { return static_cast<int32_t>(r.flags & 0xFFu); }
 bool InUse(const PlacedDetonator& r) { return (r.flags & kDetInUse) != 0; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 0x3u) == 0x3u && (c->stateFlags >> 24) == 0; }
@@ -212,37 +235,18 @@ DetonatorServices DetonatorServices_Defaults()
 {
     DetonatorServices s;
     s.world = [] { return gCurrentWorld != nullptr; };
-    s.objectLoaded = [](int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; };
-    s.drawObject = [](int32_t object, const float matrix[16]) -> int32_t {
-        return Game_DrawThing(nullptr, object, matrix) ? 1 : 0;
-    };
-    s.frameCounter = [] { return static_cast<int32_t>(RyFrameCounter.load() & 0x7FFFFFFFu); };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.detonatorType = [](const CharacterInstance* c) -> int32_t {
         const CharacterParams* p = c->entry ? c->entry->params : nullptr;
         return !p || p->detonatorType == 255 ? -1 : p->detonatorType;
     };
     s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
-    s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 1); };
-    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
-        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, k) : 0.0f;
-    };
-    s.restartAnim = [](CharacterInstance* c, int32_t anim) { ActionAsk_PlayAnim(c, anim); };
     s.extraOn = [](const char* name) { return Extras_IsOn(name) != 0; };
     s.killCharacter = [](CharacterInstance* c, int32_t how) {
         if (how == 3)
             Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
         else
             Character_Killed(c, 1, nullptr, 1, 1, 0.0f, 0);
-    };
-    s.spawnEffect = [](int32_t type, const float at[3]) { Effect_Spawn(type, at, 0); };
-    s.levelEffect = [](int32_t index, const float at[3]) {
-        if (gCurrentWorld)
-            ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, index, at);
-    };
-    s.rumbleAll = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
-    s.cameraShake = [](float strength, float time, float speed) {
-        GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
     };
     s.groundHeight = [](const float at[3], CharacterInstance* character) {
         if (character)
@@ -262,14 +266,10 @@ DetonatorServices DetonatorServices_Defaults()
         const GamePadState* pad = c->typeBlock.control;
         return pad && (pad->requested & gDetonatorServices.button);
     };
-    s.noTurning = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "has_no_turn"); };
-    s.actionAllowsUse = [](const CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
-    s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
     s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
     s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
         return Character_Create(static_cast<uint32_t>(type), at, yaw, name);
     };
-    s.project = [](const float at[3], float out[3]) { Player_ProjectToScreen(nullptr, at, out, nullptr); };
     s.wallProbe = [](const float from[3], const float to[3], int32_t* surface, float normal[3]) -> int32_t {
         float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
         if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu)) // the level's walls, every group
@@ -277,10 +277,6 @@ DetonatorServices DetonatorServices_Defaults()
         *surface = Collision_GetLastHitSurface();
         Collision_GetLastHitNormal(normal);
         return 1;
-    };
-    // Characters near the object are pushed off it.
-    s.areaPush = [](const float centre[3], float radius, float strength, uint32_t options) {
-        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
     };
     return s;
 }
@@ -416,7 +412,7 @@ void Detonators_Draw()
 {
     if (!gTable)
         return;
-    const int32_t phase = S().frameCounter ? S().frameCounter() % 6 : 0;
+    const int32_t phase = FrameCounter() % 6;
     for (int32_t i = 0; i < gTable->recordCount; ++i) {
         PlacedDetonator& r = gTable->records[i];
         r.flags &= ~kDetDrawn;
@@ -426,15 +422,14 @@ void Detonators_Draw()
         float m[16];
         RecordMatrix(r, m);
         if (t.placedObject >= 0) {
-            if (S().drawObject)
-                S().drawObject(t.placedObject, m);
+            DrawObject(t.placedObject, m);
             for (int k = 0; k < 3; ++k)
                 m[12 + k] += t.drawOffset[0] * m[k] + t.drawOffset[1] * m[4 + k] + t.drawOffset[2] * m[8 + k];
         }
         const auto draw = [&](int16_t object) {
-            if (object < 0 || !(S().objectLoaded && S().objectLoaded(object)) || !S().drawObject)
+            if (object < 0 || !ObjectLoaded(object))
                 return;
-            if (S().drawObject(object, m) & 1)
+            if (DrawObject(object, m) & 1)
                 r.flags |= kDetDrawn;
         };
         if (phase <= 2 && Detonator_IsArmed(&r)) {
@@ -561,13 +556,12 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
                 S().markPlaced(carried);
             carried->stateFlags |= 0x40000u | 0x10u;
             Character_SetAction(&carried->typeBlock.action, -1);
-            if (S().restartAnim)
-                S().restartAnim(carried, type.startAnimation);
+            ActionAsk_PlayAnim(carried, type.startAnimation);
             if (type.flags & kDetDrives)
                 Detonator_AlignToPath(world, r);
             std::memcpy(carried->position, r->base, sizeof r->base);
             std::memcpy(carried->centre, r->base, sizeof r->base);
-            if (!(S().noTurning && S().noTurning(carried))) {
+            if (!NoTurning(carried)) {
                 carried->targetYaw = r->angles[1];
                 carried->yaw = r->angles[1];
             }
@@ -600,15 +594,12 @@ void Detonators_Explode(void*, PlacedDetonator* r, int32_t keepCarried)
         r->carried = nullptr;
     if (t != 3) {
         for (int16_t e : gTable->effects)
-            if (e >= 0 && S().spawnEffect)
-                S().spawnEffect(e, r->world);
-        if (S().levelEffect)
-            S().levelEffect(gTable->timedEffect, r->world);
-        if (S().rumbleAll)
-            S().rumbleAll(1.0f, 0.1f);
+            if (e >= 0)
+                Effect_Spawn(e, r->world, 0);
+        LevelEffect(gTable->timedEffect, r->world);
+        GamePad_RumbleAllPlayers(1.0f, 0.1f, 0);
         Sound(type.explodeSound, r->world);
-        if (S().cameraShake)
-            S().cameraShake(1.0f, 1.0f, 1.0f);
+        GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0);
     }
     float radius = 0.75f;
     if (gTable->explodeHook)
@@ -666,9 +657,9 @@ void ControlTail(CharacterInstance* c, bool held)
     if (InAction(c, gFixedActions.placeDetonator) || InAction(c, gFixedActions.pickUpDetonator)) {
         c->velocity[0] = c->velocity[2] = 0.0f;
         const bool has = S().hasAnim && S().hasAnim(c, a.animation);
-        if (has && S().restartAnim && c->animation.current == a.animation)
-            S().restartAnim(c, a.animation);
-        a.timer = has && S().animTime ? S().animTime(c, a.animation) : 1.0f;
+        if (has && c->animation.current == a.animation)
+            ActionAsk_PlayAnim(c, a.animation);
+        a.timer = has ? AnimTime(c, a.animation) : 1.0f;
     }
     if (!held)
         Release(c);
@@ -718,7 +709,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
         if (a.subState)
             return;
         if (has) {
-            const float key = S().keyFrame ? S().keyFrame(c, a.animation, placing ? 2 : 0) : 0.0f;
+            const float key = KeyFrame(c, a.animation, placing ? 2 : 0);
             if (!(c->animation.frame > 0.0f && c->animation.frame >= key))
                 return;
         } else if (a.timer >= 0.5f) {
@@ -733,8 +724,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
     const bool pressed = S().buttonPressed && S().buttonPressed(c);
     const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & kCharSpecialStatus);
     const bool standing = c->onGround || c->slideGrace > 0.0f || c->groundMode == 1;
-    if ((S().builderPlay && S().builderPlay()) || !playerish || !standing ||
-        (S().actionAllowsUse && !S().actionAllowsUse(c))) {
+    if (BuilderPlay() || !playerish || !standing || !Character_ActionAllowsUse(c)) {
         c->detonateHoldTime = 0.0f;
         c->flags4536 |= kLatch;
         return;
@@ -774,7 +764,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
         if (nearest) {
             EnterAction(c, gFixedActions.pickUpDetonator, S().pickupAnim);
             a.object = nearest;
-            if (!(S().noTurning && S().noTurning(c)))
+            if (!NoTurning(c))
                 c->yaw = Yaw(nearest->base[0] - c->position[0], nearest->base[2] - c->position[2]);
             a.point[0] = nearest->base[0] - RySinAngle(c->yaw) * kPickUpBack;
             a.point[1] = nearest->base[1];
@@ -823,15 +813,14 @@ void Detonators_Update(void* world)
             continue;
         const DetonatorType& t = gTable->types[TypeOf(r)];
         r.age += dt;
-        if (S().project)
-            S().project(r.world, r.screen);
+        Player_ProjectToScreen(nullptr, r.world, r.screen, nullptr);
         const bool untyped = t.characterType == -1;
         if (!(t.flags & kDetNoFuse) && r.age >= t.fuse + kDetonatorFuseDelay) {
             const float at[3] = {r.world[0], r.world[1], r.world[2]};
             const float age = r.age;
             Detonators_Explode(world, &r, 0);
-            if (untyped && S().areaPush)
-                S().areaPush(at, kDetonatorLift, age >= 0.5f ? 2.0f : 4.0f * age, 5);
+            if (untyped)
+                AreaPush(at, kDetonatorLift, age >= 0.5f ? 2.0f : 4.0f * age, 5);
             continue;
         }
         const bool armed = Detonator_IsArmed(&r);
@@ -881,7 +870,7 @@ void Detonators_Update(void* world)
             }
             std::memcpy(carried->previousPosition, carried->position, sizeof carried->previousPosition);
             std::memcpy(carried->savedPosition, carried->position, sizeof carried->savedPosition);
-            if (!(S().noTurning && S().noTurning(carried))) {
+            if (!NoTurning(carried)) {
                 carried->targetYaw = r.angles[1];
                 carried->yaw = r.angles[1];
             }
@@ -890,15 +879,15 @@ void Detonators_Update(void* world)
             r.world[1] += kDetonatorLift;
         }
         if (carried) {
-            if (carried->typeBlock.action.id < 0 && S().restartAnim)
-                S().restartAnim(carried, t.startAnimation);
-            if ((t.flags & kDetFacesOwner) && r.owner && !(S().noTurning && S().noTurning(carried)))
+            if (carried->typeBlock.action.id < 0)
+                ActionAsk_PlayAnim(carried, t.startAnimation);
+            if ((t.flags & kDetFacesOwner) && r.owner && !NoTurning(carried))
                 carried->targetYaw =
                     Yaw(r.owner->position[0] - carried->position[0], r.owner->position[2] - carried->position[2]);
         }
         if (r.gridNode && S().gridUpdate)
             S().gridUpdate(r.gridNode, r.world, armed ? 0.75f : 0.08f, 0.2f);
-        if (untyped && S().areaPush)
-            S().areaPush(r.world, kDetonatorLift, r.age >= 0.5f ? 2.0f : 4.0f * r.age, 5);
+        if (untyped)
+            AreaPush(r.world, kDetonatorLift, r.age >= 0.5f ? 2.0f : 4.0f * r.age, 5);
     }
 }

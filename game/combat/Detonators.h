@@ -102,22 +102,12 @@ struct DetonatorTable {
 // What the table reaches; an empty entry answers as the neighbour being absent.
 struct DetonatorServices {
     bool (*world)() = nullptr; // a world is loaded
-    // Drawing: the object handle's draw at a matrix (bit 0 of the result: drawn) and whether it is loaded.
-    int32_t (*drawObject)(int32_t object, const float matrix[16]) = nullptr;
-    bool (*objectLoaded)(int32_t object) = nullptr;
-    int32_t (*frameCounter)() = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     // The ground below a point (2000000.0 none), the character's own body kept out of the probe.
     float (*groundHeight)(const float at[3], CharacterInstance* character) = nullptr;
-    // The character's "detonator_type" (-1 none), animations, its type's turning lock.
+    // The character's "detonator_type" (-1 none) and animations.
     int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t k) = nullptr;
-    void (*restartAnim)(CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*noTurning)(const CharacterInstance* c) = nullptr;
-    bool (*actionAllowsUse)(const CharacterInstance* c) = nullptr;
-    bool (*builderPlay)() = nullptr;
     bool (*extraOn)(const char* name) = nullptr;
     // The carried character: whether its type is loaded, its creation and its death.
     bool (*typeLoaded)(int32_t type) = nullptr;
@@ -133,14 +123,6 @@ struct DetonatorServices {
     void* (*gridInsert)(const float at[3], float radius, const CharacterInstance* exclude) = nullptr;
     void (*gridRemove)(void* node) = nullptr;
     void (*gridUpdate)(void* node, const float at[3], float radius, float band) = nullptr;
-    // Explosion effects, rumble and shake.
-    void (*spawnEffect)(int32_t effect, const float at[3]) = nullptr;
-    void (*levelEffect)(int32_t index, const float at[3]) = nullptr;
-    void (*rumbleAll)(float strength, float seconds) = nullptr;
-    void (*cameraShake)(float strength, float time, float speed) = nullptr;
-    // The view projection and the push-out of characters near the object.
-    void (*project)(const float at[3], float out[3]) = nullptr;
-    void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
     // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
     int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
     // The pad's detonator button: held and pressed this frame (the character's pad record, words 1
