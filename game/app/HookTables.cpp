@@ -966,9 +966,8 @@ const HookTable kHookTables[] = {
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
-    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, keyFrame,
-             restartAnim, throwLocator, castRay, lob, createPart, killPart, findOwned, rumble, ground, water,
-             playSample, playSound, superDetonators, frame, drawObject, objectLoaded),
+    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, throwLocator,
+             castRay, createPart, killPart, findOwned, ground, water, playSample, superDetonators),
     // anchor optional: which characters the points anchor to is not given; without it the points stay where they were
     // set.
     RY_HOOKS(gMiniCutCameraHooks),

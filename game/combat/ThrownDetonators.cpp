@@ -42,6 +42,24 @@ constexpr uint32_t kTerrainSticky = 0x1000; // "detonator"
 constexpr uint32_t kLayerWater = 0x8, kLayerDeep = 0x100000;
 constexpr int32_t kLayerSwamp = 9;
 
+// The things list's objects, the character's animations, the pad and the
+// game sounds the thrown detonators reach.
+bool ObjectLoaded(int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; }
+void DrawObject(int32_t object, const float matrix[16]) { Game_DrawThing(nullptr, object, matrix); }
+float KeyFrame(const CharacterInstance* c, int32_t anim, int32_t k)
+{
+    return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, k) : 0.0f;
+}
+void Lob(const float from[3], const float to[3], float speed, float gravity, float out[3])
+{
+    Ballistic_Aim(out, from, to, nullptr, speed, gravity);
+}
+void Rumble(CharacterInstance* c, int32_t frames)
+{
+    if (c->typeBlock.control)
+        GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+}
+
 } // namespace
 
 // The game's own answers: the things list's objects, the character's game
@@ -49,11 +67,7 @@ constexpr int32_t kLayerSwamp = 9;
 // sounds; tests put their own in.
 ThrownDetonatorServices gThrownDetonatorServices = [] {
     ThrownDetonatorServices s;
-    s.objectLoaded = [](int32_t object) { return Game_ThingObject(nullptr, object) != nullptr; };
     s.bodyLoaded = [] { return Game_ThingObject(nullptr, kThrownDetonatorBody) != nullptr; };
-    s.drawObject = [](int32_t object, const float matrix[16]) -> int32_t {
-        return Game_DrawThing(nullptr, object, matrix) ? 1 : 0;
-    };
     s.useSpecial = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "use_special"); };
     // The special button, pressed this frame.
     s.buttonPressed = [](const CharacterInstance* c) {
@@ -62,10 +76,6 @@ ThrownDetonatorServices gThrownDetonatorServices = [] {
     };
     s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
     s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
-        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, k) : 0.0f;
-    };
-    s.restartAnim = [](CharacterInstance* c, int32_t anim) { ActionAsk_PlayAnim(c, anim); };
     s.castRay = [](const float from[3], const float to[3], float hit[3]) -> int32_t {
         float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
         if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
@@ -74,21 +84,11 @@ ThrownDetonatorServices gThrownDetonatorServices = [] {
             hit[i] = from[i] + d[i];
         return 1;
     };
-    s.lob = [](const float from[3], const float to[3], float speed, float gravity, float out[3]) {
-        Ballistic_Aim(out, from, to, nullptr, speed, gravity);
-        return true;
-    };
     s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
     s.killPart = Part_Kill;
     s.findOwned = [](int32_t kind, const CharacterInstance* owner) {
         return Parts_FindOwned(kind, reinterpret_cast<uintptr_t>(owner));
     };
-    s.rumble = [](CharacterInstance* c, int32_t frames) {
-        if (c->typeBlock.control)
-            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
-    };
-    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
-    s.frame = []() -> uint32_t { return RyFrameCounter.load(); };
     s.throwLocator = ThrownDetonator_ThrowLocator;
     s.ground = ThrownDetonator_Ground;
     s.water = ThrownDetonator_Water;
@@ -257,7 +257,7 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
         }
         if (!(a.flags & kThrown)) {
             if (has) {
-                const float key = S().keyFrame ? S().keyFrame(c, a.animation, 2) : 0.0f;
+                const float key = KeyFrame(c, a.animation, 2);
                 if (c->animation.frame > 0.0f && c->animation.frame >= key) {
                     a.flags |= kThrown;
                     Character_ThrowDetonator(c);
@@ -291,8 +291,8 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
     Character_SetAction(&a, gFixedActions.throwDetonator);
     a.animation = static_cast<int16_t>(anim);
     const bool has = S().hasAnim && S().hasAnim(c, anim);
-    if (has && S().restartAnim && c->animation.current == anim)
-        S().restartAnim(c, anim);
+    if (has && c->animation.current == anim)
+        ActionAsk_PlayAnim(c, anim);
     a.timer = has && S().animTime ? S().animTime(c, anim) : 1.0f;
     return 0;
 }
@@ -306,8 +306,8 @@ EffectPart* Character_ThrowDetonator(CharacterInstance* c)
     StartMatrix(c, m, &hasLocator);
     float v[3] = {c->velocity[0] + 2.0f * RySinAngle(c->yaw), 2.0f, c->velocity[2] + 2.0f * RyCosAngle(c->yaw)};
     const CharActionBlock& a = c->typeBlock.action;
-    if (c->playerIndex < 0 && InThrowAction(c) && a.target && S().lob)
-        S().lob(m + 12, a.target->centre, 2.0f, -5.0f, v);
+    if (c->playerIndex < 0 && InThrowAction(c) && a.target)
+        Lob(m + 12, a.target->centre, 2.0f, -5.0f, v);
     WallCorrection(c, hasLocator, m, v);
     uint32_t options = 0x292;
     if (InThrowAction(c)) {
@@ -320,8 +320,8 @@ EffectPart* Character_ThrowDetonator(CharacterInstance* c)
         options |= 0x8000000;
     }
     EffectPart* p = Create(c, m, v, -5.0f, options);
-    if (p && S().rumble)
-        S().rumble(c, 2);
+    if (p)
+        Rumble(c, 2);
     return p;
 }
 
@@ -333,8 +333,7 @@ int32_t Character_ThrowDetonatorSpread(CharacterInstance* c, int32_t mode, float
     const float last = mode == 3 ? 2.0f * spacing : spacing;
     const float speed = mode == 3 ? 4.5f : 1.5f;
     if (!(first < last) || spacing <= 0.0f) {
-        if (S().rumble)
-            S().rumble(c, 2);
+        Rumble(c, 2);
         return 0;
     }
     float m[16];
@@ -355,8 +354,7 @@ int32_t Character_ThrowDetonatorSpread(CharacterInstance* c, int32_t mode, float
             v[2] = (s == 0.0f ? 1.0f : -1.0f) * (vc[2] + 3.0f * ca);
         } else if (recompute) {
             if (s < 0.0f || (s == 0.0f && mode == 1)) {
-                if (S().lob)
-                    S().lob(mm + 12, a.target->centre, speed, -7.5f, v);
+                Lob(mm + 12, a.target->centre, speed, -7.5f, v);
             } else if (s == 0.0f) {
                 v[0] = -2.0f * (vc[0] + 4.5f * sa);
                 v[2] = -(vc[2] + 3.0f * ca);
@@ -370,8 +368,7 @@ int32_t Character_ThrowDetonatorSpread(CharacterInstance* c, int32_t mode, float
         if (Create(c, mm, vv, -7.5f, 0x390))
             ++thrown;
     }
-    if (S().rumble)
-        S().rumble(c, 2);
+    Rumble(c, 2);
     return thrown;
 }
 
@@ -424,8 +421,7 @@ void ThrownDetonator_OnBounce(EffectPart* p)
     } else {
         const float w = S().water ? S().water(p->position) : kNone;
         if (w < kNone && w > p->position[1]) {
-            if (S().playSound)
-                S().playSound(kSoundSplash, p->position);
+            GameSfx_Play(kSoundSplash, p->position, 0);
             splash = true;
         }
     }
@@ -458,16 +454,16 @@ int32_t ThrownDetonator_Draw(EffectPart* p)
 {
     if (!p)
         return 0;
-    const uint32_t frame = S().frame ? S().frame() : 0u;
+    const uint32_t frame = RyFrameCounter.load();
     const bool on = !(frame % 6u >= 3u && p->lifeLeft < 2.0f);
     const int32_t lamp = on ? 252 : 253;
-    if (S().objectLoaded && S().objectLoaded(252) && S().objectLoaded(253) && S().drawObject)
-        S().drawObject(lamp, p->matrix);
-    if ((p->flags & kThrownShiny) && Ground(p) < kNone && S().drawObject) {
+    if (ObjectLoaded(252) && ObjectLoaded(253))
+        DrawObject(lamp, p->matrix);
+    if ((p->flags & kThrownShiny) && Ground(p) < kNone) {
         float mirror[16];
         Matrix_MirrorAxis(p->matrix, 1, Ground(p), Ground(p), mirror);
-        S().drawObject(kThrownDetonatorBody, mirror);
-        S().drawObject(lamp, mirror);
+        DrawObject(kThrownDetonatorBody, mirror);
+        DrawObject(lamp, mirror);
     }
     return 1;
 }

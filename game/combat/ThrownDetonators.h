@@ -27,27 +27,18 @@ struct ThrownDetonatorServices {
     bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t k) = nullptr;
-    void (*restartAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     // The throw locator's matrix (false without one) and the hand-in-wall ray (1 on a hit).
     bool (*throwLocator)(const CharacterInstance* c, float matrix[16]) = nullptr;
     int32_t (*castRay)(const float from[3], const float to[3], float hit[3]) = nullptr;
-    // A lob at a point (launch speed, gravity); false when out of reach.
-    bool (*lob)(const float from[3], const float to[3], float speed, float gravity, float out[3]) = nullptr;
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
     EffectPart* (*findOwned)(int32_t kind, const CharacterInstance* owner) = nullptr; // null: Parts_FindOwned
-    void (*rumble)(CharacterInstance* c, int32_t frames) = nullptr;
     // The ground and water under a part: height (2000000 none), sticky and shiny surfaces, water.
     float (*ground)(const float at[3], bool* sticky, bool* shiny) = nullptr;
     float (*water)(const float at[3]) = nullptr; // the water surface, 2000000 none
     void (*playSample)(int32_t which, const float at[3]) = nullptr; // 0 beep, 1 attach, 2 bounce
-    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     void (*bounceEffect)(EffectPart* part) = nullptr;
     bool (*superDetonators)() = nullptr;
-    uint32_t (*frame)() = nullptr;
-    int32_t (*drawObject)(int32_t object, const float matrix[16]) = nullptr;
-    bool (*objectLoaded)(int32_t object) = nullptr;
     float debrisSwitch = 0.0f;
 };
 extern ThrownDetonatorServices gThrownDetonatorServices;
