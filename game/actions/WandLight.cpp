@@ -47,13 +47,9 @@ WandLightServices WandLightServices_Defaults()
     s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
         return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
     };
-    s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
     s.animPlaying = [](CharacterInstance* c, int32_t anim) { return ActionAsk_CurrentAnim(c) == anim; };
     s.breakout = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
-    s.setAnimNow = ActionAsk_PlayAnim;
-    s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
     s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
-    s.rumble = ActionAsk_Rumble;
     s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
@@ -175,11 +171,10 @@ CharActionBlock& A(CharacterInstance* c) { return c->typeBlock.action; }
 bool Has(CharacterInstance* c, int32_t anim) { return anim != -1 && S().hasAnim && S().hasAnim(c, anim); }
 float AnimTime(CharacterInstance* c, int32_t anim, int32_t last) { return S().animTime ? S().animTime(c, anim, last) : 0.0f; }
 bool Playing(CharacterInstance* c, int32_t anim) { return anim != -1 && S().animPlaying && S().animPlaying(c, anim); }
-bool Swimming(CharacterInstance* c) { return S().inFlaggedZone && S().inFlaggedZone(c); }
+bool Swimming(CharacterInstance* c) { return Character_InFlaggedZone(c); }
 void Rumble(CharacterInstance* c, float s)
 {
-    if (S().rumble)
-        S().rumble(c, s);
+    ActionAsk_Rumble(c, s);
 }
 float Requested(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
 bool InLightUp(const CharacterInstance* c) { return S().lightUpAction != -1 && c->typeBlock.action.id == S().lightUpAction; }
@@ -252,8 +247,7 @@ void StartJump(CharacterInstance* c, bool swim)
     c->jumpWord = 0;
     a.height = c->boxMin[1];
     a.flags &= ~kLightFallen;
-    if (S().setAnimNow)
-        S().setAnimNow(c, -1);
+    ActionAsk_PlayAnim(c, -1);
     if (S().jumpSound)
         S().jumpSound(c);
 }
@@ -280,7 +274,7 @@ void LightUp_ChooseHoldAnim(CharacterInstance* c)
     else
         anim = swim ? S().swim : S().run, fallback = r;
     a.animation = static_cast<int16_t>(anim);
-    const float z = S().animZSpeed ? S().animZSpeed(c, anim) : 0.0f;
+    const float z = ActionAsk_AnimZSpeed(c, anim);
     a.speed = z > 0.0f ? z : fallback;
 }
 
@@ -381,8 +375,7 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
                 a.speed = 0.0f;
             } else {
                 Rumble(c, 0.4f);
-                if (sv.animZSpeed)
-                    a.speed = sv.animZSpeed(c, a.animation);
+                a.speed = ActionAsk_AnimZSpeed(c, a.animation);
             }
             break;
         }

@@ -83,11 +83,8 @@ struct WandLightServices {
     bool (*mayLight)(CharacterInstance* c) = nullptr;
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
-    float (*animZSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
     bool (*animPlaying)(CharacterInstance* c, int32_t anim) = nullptr;
     int32_t (*breakout)(CharacterInstance* c) = nullptr;
-    void (*setAnimNow)(CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*inFlaggedZone)(CharacterInstance* c) = nullptr;
     void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item (its slot), null none
     bool (*takeOutWand)(CharacterInstance* c) = nullptr;  // the wand can be taken out now
     bool (*wandPoint)(CharacterInstance* c, void* wand, float out[3]) = nullptr; // the tip
@@ -96,7 +93,6 @@ struct WandLightServices {
     // The character's camera: its eye and unit view direction; false without one.
     bool (*cameraView)(CharacterInstance* c, float eye[3], float view[3]) = nullptr;
     void (*playSound)(int32_t sound, const float* at) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     void (*jumpSound)(CharacterInstance* c) = nullptr;
     void (*landSound)(CharacterInstance* c) = nullptr; // the landing footstep

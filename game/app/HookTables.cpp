@@ -943,9 +943,8 @@ const HookTable kHookTables[] = {
     // without them no character gets a target list.
     RY_HOOKS(gCreatedSpells),
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
-    RY_HOOKS(gWandLight, hasAnim, animTime, animZSpeed, animPlaying, breakout, setAnimNow, inFlaggedZone, wand,
-             takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound, rumble, rumbleFrames, jumpSound,
-             landSound, startMuzzle, elapsed),
+    RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, breakout, wand, takeOutWand, wandPoint, selectWand, markWand,
+             cameraView, playSound, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
     // spriteLoaded, drawSprite optional: the game has no HUD sprite table; without it a marker shows its slot's text.
     RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, printText, playSound),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability

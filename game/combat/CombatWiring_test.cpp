@@ -2,6 +2,7 @@
 // from a character made by the game: its type's loaded animations, its
 // animation controller, its pad, its text keywords and its params.
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -376,9 +377,9 @@ TEST_F(CombatWiringTest, TheWandLightReadsTheLoadedAnimationsAndPlaysThemOnTheCo
     EXPECT_FALSE(s.hasAnim(c, kAnimPunch1_2));
     EXPECT_NEAR(s.animTime(c, kAnimPunch1_1, 0), 0.5f, 1.0f / 30.0f);
     EXPECT_FALSE(s.animPlaying(c, kAnimPunch1_1));
-    s.setAnimNow(c, kAnimPunch1_1);
+    ActionAsk_PlayAnim(c, kAnimPunch1_1);
     EXPECT_TRUE(s.animPlaying(c, kAnimPunch1_1));
-    EXPECT_FALSE(s.inFlaggedZone(c)) << "not a player's character";
+    EXPECT_FALSE(Character_InFlaggedZone(c)) << "not a player's character";
 }
 
 } // namespace
