@@ -218,15 +218,6 @@ CharacterServices CharacterServices_Defaults()
         return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
     };
     s.typeIsAvailable = CharType_IsAvailable;
-    s.showMarker = [](const CharMarkerRequest& m) {
-        WorldTextRequest r;
-        r.text = m.text ? m.text : gGameSwitches.tagHintText;
-        r.position = m.position;
-        r.size = r.endSize = m.size;
-        r.colour[0] = m.colour[0], r.colour[1] = m.colour[1], r.colour[2] = m.colour[2], r.colour[3] = m.alpha;
-        r.flags = static_cast<uint32_t>(m.icon);
-        WorldText_Add(&r);
-    };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {
         AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,

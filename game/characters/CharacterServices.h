@@ -102,12 +102,11 @@ struct CharacterServices {
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
     // The frame's further steps: the level scene's zone holding a point (-1
-    // none), the door check and the door network's test, a marker shown this
-    // frame, and a tag between two characters.
+    // none), the door check and the door network's test, and a tag between two
+    // characters.
     int16_t (*sceneZoneAt)(const float* point) = nullptr;
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
-    void (*showMarker)(const struct CharMarkerRequest&) = nullptr;
     int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
     // The pose: the character system poses an instance (layer mask, world
     // matrix, evaluation, locators out, triggers) and answers its layer mask;

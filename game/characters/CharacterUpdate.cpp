@@ -35,6 +35,8 @@
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/app/PlayModes.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/GameSwitches.h"
 #include "game/controls/GamePads.h"
 #include "game/camera/GameCamera.h"
 #include "game/transitions/ScreenFade.h"
@@ -497,10 +499,16 @@ constexpr int32_t kSoundTag = 53;
 
 float Wave(float seconds, float period, float phase) { return std::sin((seconds / period + phase) * kTwoPi); }
 
-void Show(const CharMarkerRequest& r)
+// A marker is a one-frame world text; without text of its own it shows the tag hint's.
+void Show(const CharMarkerRequest& m)
 {
-    if (gCharacterServices.showMarker)
-        gCharacterServices.showMarker(r);
+    WorldTextRequest r;
+    r.text = m.text ? m.text : gGameSwitches.tagHintText;
+    r.position = m.position;
+    r.size = r.endSize = m.size;
+    r.colour[0] = m.colour[0], r.colour[1] = m.colour[1], r.colour[2] = m.colour[2], r.colour[3] = m.alpha;
+    r.flags = static_cast<uint32_t>(m.icon);
+    WorldText_Add(&r);
 }
 
 void TagMarker(CharacterInstance* c, const CharacterParams* p)

@@ -327,11 +327,16 @@ TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersO
 
 namespace {
 
-std::vector<CharMarkerRequest>& Markers()
-{
-    static std::vector<CharMarkerRequest> markers;
-    return markers;
-}
+// The markers shown: the world texts in use, in pool order, as the request
+// that made each (the icon is the text's flags).
+struct ShownMarker {
+    int32_t icon = 0;
+    float size = 0.0f;
+    float position[3] = {};
+    uint8_t colour[3] = {};
+    uint8_t alpha = 0;
+    const char* text = nullptr;
+};
 
 class CharacterFrameStepsTest : public CharacterUpdateTest {
 protected:
@@ -340,12 +345,42 @@ protected:
         CharacterUpdateTest::SetUp();
         Keep(gTagRequest);
         Keep(gBuilderMode);
-        Markers().clear();
-        gCharacterServices.showMarker = [](const CharMarkerRequest& r) { Markers().push_back(r); };
+        Keep(gWorldTextPool);
+        Keep(gWorldTextCursor);
+        arena_.assign(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+        uint8_t* cursor = arena_.data();
+        uint8_t* end = arena_.data() + arena_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
         gCharacterServices.playSound = [](int32_t sound, const float*) {
             Calls().push_back("sound " + std::to_string(sound));
         };
     }
+    void TearDown() override
+    {
+        WorldText_Clear();
+        CharacterUpdateTest::TearDown();
+    }
+    static std::vector<ShownMarker> Markers()
+    {
+        std::vector<ShownMarker> shown;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+            const WorldTextEntry& e = gWorldTextPool[i];
+            if (!e.inUse)
+                continue;
+            ShownMarker m;
+            m.icon = int32_t(e.flags);
+            m.size = e.size;
+            std::copy(std::begin(e.position), std::end(e.position), m.position);
+            m.colour[0] = e.red, m.colour[1] = e.green, m.colour[2] = e.blue;
+            m.alpha = e.alpha;
+            m.text = e.text;
+            shown.push_back(m);
+        }
+        return shown;
+    }
+    static void ClearMarkers() { WorldText_Clear(); }
+
+    std::vector<uint8_t> arena_;
     CharacterInstance* Live()
     {
         CharacterInstance* c = Walker();
@@ -450,7 +485,7 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
     EXPECT_NEAR(Markers()[0].position[1], 2.6f, 1e-5f) << "raised by half the collision height";
     // The bob stays within its amplitudes.
     for (gClock = 0.0f; gClock < 3.0f; gClock += 0.1f) {
-        Markers().clear();
+        ClearMarkers();
         Characters_ExtrasPass();
         ASSERT_EQ(Markers().size(), 1u);
         EXPECT_LE(std::fabs(Markers()[0].position[0]), 0.02f + 1e-6f);
@@ -460,7 +495,7 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
     // Not wanted: it fades out; a type with "no_tag_icon" never shows one.
     c->typeBlock.flags3804 &= ~0x2u;
     params[0].tagFlags |= kTagNoIcon;
-    Markers().clear();
+    ClearMarkers();
     Characters_ExtrasPass();
     EXPECT_FLOAT_EQ(c->typeBlock.tagFade, 0.75f);
     EXPECT_TRUE(Markers().empty());
@@ -471,14 +506,6 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
 TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondClock)
 {
     Keep(gGameTimers);
-    Keep(gWorldTextPool);
-    Keep(gWorldTextCursor);
-    std::vector<uint8_t> arena(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
-    uint8_t* cursor = arena.data();
-    uint8_t* end = arena.data() + arena.size();
-    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-    const CharacterServices game = CharacterServices_Defaults();
-    gCharacterServices.showMarker = game.showMarker;
     params[0].tagFlags = kTagCanTakeOver;
     CharacterInstance* c = Live();
     c->typeBlock.flags3804 |= 0x2u;
@@ -582,7 +609,7 @@ TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirC
         size_t shown;
     } cases[] = {{1, 1, 0, 2}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}};
     for (const Case& k : cases) {
-        Markers().clear();
+        ClearMarkers();
         gVehicleAreaFlag = k.vehicle;
         gBuilderAreaFlag = k.builder;
         gBuilderMode = k.mode;
@@ -591,10 +618,10 @@ TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirC
     }
     gVehicleAreaFlag = gBuilderAreaFlag = 1;
     gBuilderMode = 0;
-    Markers().clear();
+    ClearMarkers();
     Characters_ShowPlayerMarkers();
     ASSERT_EQ(Markers().size(), 2u);
-    const CharMarkerRequest& m = Markers()[0];
+    const ShownMarker m = Markers()[0];
     EXPECT_EQ(m.icon, kPlayerMarkerIcon);
     EXPECT_FLOAT_EQ(m.size, 0.666f);
     EXPECT_FLOAT_EQ(m.position[1], 2.5f);
@@ -604,11 +631,11 @@ TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirC
     EXPECT_EQ(Markers()[1].colour[0], 0x44);
     // A dying member gets none; with no player-controlled member nobody does.
     p1->stateFlags |= 1u << 24;
-    Markers().clear();
+    ClearMarkers();
     Characters_ShowPlayerMarkers();
     EXPECT_EQ(Markers().size(), 1u);
     p0->stateFlags &= ~kCharPlayerControlled;
-    Markers().clear();
+    ClearMarkers();
     Characters_ShowPlayerMarkers();
     EXPECT_TRUE(Markers().empty());
 }
