@@ -229,7 +229,6 @@ CharacterServices CharacterServices_Defaults()
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
-    s.gameObjectAccepts = GameObject_AcceptsCharacter;
     s.destroyObject = CharacterLights_DestroyObject;
     s.giveItem = [](CharacterInstance* c, void* type) {
         ItemType* t = static_cast<ItemType*>(type);

@@ -125,8 +125,6 @@ struct CharacterServices {
 
     CharacterReleaseRoutines release;
 
-    // Whether the game object accepts a player's character this frame.
-    int32_t (*gameObjectAccepts)(CharacterInstance*) = nullptr;
     // optional: the game's start point for the first camera target at a level change.
     const float* (*levelChangeStartPoint)() = nullptr;
 };

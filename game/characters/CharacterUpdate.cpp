@@ -21,6 +21,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/app/GameModes.h"
+#include "game/app/KuboGame.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
@@ -334,7 +335,7 @@ void AskGameObject(CharacterInstance* c, int32_t slot)
 {
     if (!Character_IsPlayerControlled(c) || ScreenFade_CurrentLevel() != 0.0f)
         return;
-    if (gCharacterServices.gameObjectAccepts && gCharacterServices.gameObjectAccepts(c))
+    if (GameObject_AcceptsCharacter(c))
         gPlayerAcceptMask |= 1u << slot;
 }
 

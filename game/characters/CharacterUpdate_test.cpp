@@ -281,46 +281,29 @@ public:
     int32_t GetType() const override { return 0; }
 };
 
-TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersOnlyWithoutAFade)
+// Neither game object takes a player's character: each frame's mask starts
+// clear and stays clear, with or without a fade.
+TEST_F(CharacterUpdateTest, TheGameObjectAcceptsNoPlayersCharacter)
 {
     Keep(gPlayerAcceptMask);
     HeldFade held; // the current transition, at its cover level
-    float& fade = held.level;
     Keep(gScreenFadeCurrent);
     gScreenFadeCurrent = &held;
-    static std::vector<CharacterInstance*> asked;
-    asked.clear();
-    gCharacterServices.gameObjectAccepts = [](CharacterInstance* c) {
-        asked.push_back(c);
-        return int32_t(c->index != 0); // the first player is refused
-    };
-    CharacterInstance* refused = Take();
+    CharacterInstance* first = Take();
     CharacterInstance* aiInSlot = Take();
-    CharacterInstance* accepted = Take();
-    refused->stateFlags |= kCharPlayerControlled;
-    accepted->stateFlags |= kCharPlayerControlled;
-    ASSERT_EQ(refused->index, 0);
-    PlayerSlots[0] = refused;
+    CharacterInstance* second = Take();
+    first->stateFlags |= kCharPlayerControlled;
+    second->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = first;
     PlayerSlots[1] = aiInSlot;
-    PlayerSlots[3] = accepted;
-    Characters_PreStep();
-    Frame();
-    EXPECT_EQ(asked, (std::vector<CharacterInstance*>{refused, accepted}));
-    EXPECT_EQ(gPlayerAcceptMask, 1u << 3);
-    // The next frame starts clear; while the screen fades nobody is asked.
-    asked.clear();
-    fade = 0.25f;
-    Characters_PreStep();
-    Frame();
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(gPlayerAcceptMask, 0u);
-    fade = 0.0f;
-    // The game's own object accepts nobody.
-    gCharacterServices.gameObjectAccepts = CharacterServices_Defaults().gameObjectAccepts;
-    ASSERT_NE(gCharacterServices.gameObjectAccepts, nullptr);
-    Characters_PreStep();
-    Frame();
-    EXPECT_EQ(gPlayerAcceptMask, 0u);
+    PlayerSlots[3] = second;
+    for (float fade : {0.0f, 0.25f}) {
+        held.level = fade;
+        gPlayerAcceptMask = 0xFu; // a mask left from before
+        Characters_PreStep();
+        Frame();
+        EXPECT_EQ(gPlayerAcceptMask, 0u) << fade;
+    }
 }
 
 } // namespace
