@@ -1569,7 +1569,7 @@ const HookTable kHookTables[] = {
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, hasLocator, extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
              findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, allocPad, sampleLighting, playSound, preSwitchHook, actionUpdate,
              moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose,

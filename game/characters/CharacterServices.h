@@ -37,7 +37,6 @@ struct CharacterServices {
     // Removal.
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
     void (*destroyObject)(void*) = nullptr;
-    void (*removeCustomiser)(void*) = nullptr;
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
     // Extras.
