@@ -1479,7 +1479,7 @@ const HookTable kHookTables[] = {
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
     // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
     // numbered ones without a label.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, applyRiderMatrix, testVisible, modelInstance,
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance,
              drawInstance, modelBounds, hasLocator, drawGrappleLine, specialMoveFlags, drawingPainting,
              drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove, effectRelease, playSound,
              surfaceTakesNoShadow, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
@@ -1573,7 +1573,7 @@ const HookTable kHookTables[] = {
              findRecord, nextRecord, createCharInst,
              defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, allocPad, sampleLighting, playSound, preSwitchHook, actionUpdate,
              moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose,
-             vehicleRiderMatrix, grapplePoint, buildRate, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+             grapplePoint, buildRate, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     // Tables with no required routine entry.

@@ -109,10 +109,8 @@ struct CharacterServices {
     int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
     // The pose: the character system poses an instance (layer mask, world
     // matrix, evaluation, locators out, triggers) and answers its layer mask;
-    // a special move that hides its victim; the vehicle's say on a rider's
-    // matrix; the dragbomb shrink; the start height probe.
+    // the dragbomb shrink; the start height probe.
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
-    void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Tilt: the grapple's point (0: none).
