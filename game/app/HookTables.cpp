@@ -37,7 +37,6 @@
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameSoundActions.h"
-#include "game/aiscript/AIGameSpawning.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderLevelFile.h"
@@ -1460,8 +1459,6 @@ const HookTable kHookTables[] = {
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, random16, setSpawnerMode,
              reactivateAtSpawner, runScript, aboveFlood, floodHeight),
-    // crateDrop optional: the level's crate model is not given; a spawned creature arrives without a crate.
-    RY_HOOKS(gAIGameSpawning),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
              eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
