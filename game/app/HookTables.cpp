@@ -650,7 +650,7 @@ const HookTable kHookTables[] = {
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     // game/chartypes: character default actions and icons
-    RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
+    RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
     // game/actions: targeting
     // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
