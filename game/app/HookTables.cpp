@@ -670,7 +670,6 @@ const HookTable kHookTables[] = {
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     RY_HOOKS(gHubCharacterServices, dependents),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
-    RY_HOOKS(gAimServices, boltCone),
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
     RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
              gotoScriptState, inCutscene, specialLevel),
