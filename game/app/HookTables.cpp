@@ -1539,7 +1539,7 @@ const HookTable kHookTables[] = {
              random),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
-    RY_HOOKS(gAIPathSourceReaders, find, state, magicPassable),
+    RY_HOOKS(gAIPathSourceReaders),
     // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
     // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
     // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
