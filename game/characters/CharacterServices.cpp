@@ -214,9 +214,6 @@ CharacterServices CharacterServices_Defaults()
     };
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     s.sampleLighting = CharacterLighting_SampleLevel;
-    s.grapplePoint = [](const CharacterInstance* c, float* point) {
-        return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
-    };
     s.typeIsAvailable = CharType_IsAvailable;
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {

@@ -113,8 +113,6 @@ struct CharacterServices {
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
-    // Tilt: the grapple's point (0: none).
-    int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
     // Animation speed: the build rate.
