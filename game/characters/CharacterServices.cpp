@@ -241,15 +241,6 @@ CharacterServices CharacterServices_Defaults()
         view.carried = static_cast<LocomotePiece*>(c->typeBlock.action.object);
         Character_EndLocomote(&view, delayed);
     };
-    // The build-it pile the character works on sets the pace.
-    s.buildRate = [](const CharacterInstance* c) {
-        BuildItCharacter view;
-        view.playerControlled = Character_IsPlayerControlled(const_cast<CharacterInstance*>(c)) != 0;
-        view.action = c->typeBlock.action.id;
-        view.fastBuild = Character_IsFastBuildOrProtected(c) != 0;
-        view.actionObject = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object));
-        return GizmoBuildIt_GetBuildAnimSpeed(&view);
-    };
     // The game installs no start point for the level change: the first camera
     // target starts the next level where the level start places it.
     s.levelChangeStartPoint = nullptr;

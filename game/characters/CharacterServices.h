@@ -115,8 +115,6 @@ struct CharacterServices {
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
-    // Animation speed: the build rate.
-    float (*buildRate)(const CharacterInstance*) = nullptr;
 
     CharacterReleaseRoutines release;
 
