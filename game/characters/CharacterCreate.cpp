@@ -10,6 +10,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/characters/CharacterServices.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
@@ -234,8 +235,8 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     Character_SetAnimNow(c, c->animation.current, 0);
     Character_SetIdle(c, 2, c->baseIdle);
 
-    if (gCharacterServices.sampleLighting && position)
-        gCharacterServices.sampleLighting(position, c);
+    if (position)
+        CharacterLighting_SampleLevel(position, c);
     Character_UpdateCentrePoint(c);
     if (position) {
         Copy3(c->safePosition, position);
@@ -371,8 +372,7 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
 
     Character_SetCapsuleFromEntry(c);
     Character_UpdateCollisionBox(c);
-    if (gCharacterServices.sampleLighting)
-        gCharacterServices.sampleLighting(c->position, c);
+    CharacterLighting_SampleLevel(c->position, c);
     c->zone.zone = 255;
     c->terrain = c->byte5482 = 255;
 

@@ -213,7 +213,6 @@ CharacterServices CharacterServices_Defaults()
             Effect_SpawnRef(gEffectSlots[reference], position, option);
     };
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
-    s.sampleLighting = CharacterLighting_SampleLevel;
     s.typeIsAvailable = CharType_IsAvailable;
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {

@@ -73,7 +73,6 @@ struct CharacterServices {
     void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     GamePadState* (*allocPad)() = nullptr;
-    void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
     // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
     // Sound, switching hooks.

@@ -14,6 +14,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
@@ -560,8 +561,8 @@ void Characters_ExtrasPass()
             c->typeBlock.tagFade = Math_Approach(c->typeBlock.tagFade, target, 2.0f * dt);
             if (c->visible) {
                 const CharacterParams* p = ParamsOf(c);
-                if (i >= phaseStart && gCharacterServices.sampleLighting) {
-                    gCharacterServices.sampleLighting(c->position, c);
+                if (i >= phaseStart) {
+                    CharacterLighting_SampleLevel(c->position, c);
                     CharacterLighting_Blend(&c->lighting,
                                             Character_IsHighAboveGround(c->position[1], c->groundHeight,
                                                                         p ? p->flags : 0));

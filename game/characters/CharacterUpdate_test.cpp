@@ -520,23 +520,31 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondCloc
 TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)
 {
     Keep(gFramePhases);
-    static std::vector<int32_t> sampled;
-    sampled.clear();
-    gCharacterServices.sampleLighting = [](const float*, CharacterInstance* c) { sampled.push_back(c->index); };
+    // A sample overwrites the character's light target; a mark left in it
+    // shows who was not sampled.
+    constexpr float kUnsampled = 1234.0f;
+    auto sampled = [kUnsampled] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].lighting.target.ambient[0] != kUnsampled) {
+                out.push_back(i);
+                gCharacterInstances[i].lighting.target.ambient[0] = kUnsampled;
+            }
+        return out;
+    };
     gCharacterServices.canUseDoors = [](const CharacterInstance* c) -> int32_t { return c->index == 1; };
     gCharacterServices.testDoors = [](CharacterInstance* c) { Calls().push_back("doors " + std::to_string(c->index)); };
     for (int32_t i = 0; i < 6; ++i)
-        Live();
+        Live()->lighting.target.ambient[0] = kUnsampled;
     gCharacterInstances[4].visible = 0; // not drawn: no sample
     gFramePhases.started = 1;
     gFramePhases.phase3 = 2; // from 2 x 6 / 3 = 4 on
     Characters_ExtrasPass();
-    EXPECT_EQ(sampled, (std::vector<int32_t>{5}));
+    EXPECT_EQ(sampled(), (std::vector<int32_t>{5}));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"doors 1"}));
-    sampled.clear();
     gFramePhases.started = 0; // counters not running: everyone
     Characters_ExtrasPass();
-    EXPECT_EQ(sampled, (std::vector<int32_t>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(sampled(), (std::vector<int32_t>{0, 1, 2, 3, 5}));
 }
 
 TEST_F(CharacterFrameStepsTest, APendingTagIsTriedOnceAndAnIdleRequestRunsOut)
