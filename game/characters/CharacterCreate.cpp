@@ -11,6 +11,7 @@
 #include "game/characters/CharacterSecurity.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
@@ -204,8 +205,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     if (!(gCharacterLevel.levelWord80 & 0x40000u))
         c->sideFlags |= kCharGroundMatrixWanted;
     c->ai.spawnerSlot = 255;
-    if (gCharacterServices.allocPad)
-        c->typeBlock.control = gCharacterServices.allocPad();
+    c->typeBlock.control = GamePad_AllocSlot();
 
     c->maxHitPoints = p ? p->hitPoints : 0;
     c->hitPoints = static_cast<int8_t>(c->maxHitPoints);

@@ -114,7 +114,6 @@ CharacterServices CharacterServices_Defaults()
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
     s.extrasMaskFlags = Extras_MaskFlags;
-    s.allocPad = GamePad_AllocSlot;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
         CharInst* inst = new CharInst;
         CharInst_Init(inst, d, nullptr, owner);

@@ -72,7 +72,6 @@ struct CharacterServices {
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
     void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
-    GamePadState* (*allocPad)() = nullptr;
     // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
     // Sound, switching hooks.
