@@ -1566,7 +1566,7 @@ const HookTable kHookTables[] = {
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
     RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, hasLocator, extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
              findRecord, nextRecord, createCharInst,
-             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, playSound, preSwitchHook, actionUpdate,
+             materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, playSound, preSwitchHook, actionUpdate,
              moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose,
              release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,

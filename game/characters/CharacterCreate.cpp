@@ -180,7 +180,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     // The game gives no character-type hook to call here.
     c->typeName = entry->name;
     c->typeId = record->id >= 0 ? record->id : static_cast<int16_t>(type);
-    c->layerMask = gCharacterServices.defaultLayerMask ? gCharacterServices.defaultLayerMask(record->definition) : 1u;
+    c->layerMask = CharDef_DefaultLayerMask(record->definition);
     if (layerA >= 0 && layerB >= 0) {
         SetLayerBit(c, layerB, false);
         SetLayerBit(c, layerA, true);

@@ -252,7 +252,6 @@ protected:
             }
             return nullptr;
         };
-        gCharacterServices.defaultLayerMask = CharacterServices_Defaults().defaultLayerMask; // the real definition's
         gCharacterServices.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMapping* {
             const TypeDefinition* t = TypeOf(d);
             return t && t->hasMap[point] ? &t->maps[point] : nullptr;

@@ -162,7 +162,6 @@ CharacterServices CharacterServices_Defaults()
                 return a;
         return nullptr;
     };
-    s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
     // The controller's update reads the frame step and the movement as its
     // speed; the time step and blend factor are the engine instance's own.
     s.animUpdate = [](CharacterInstance* c, float frameStep, float movement, float, float) {

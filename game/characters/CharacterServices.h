@@ -57,7 +57,6 @@ struct CharacterServices {
     CharRecord* (*nextRecord)(CharRecord* from, int32_t direction) = nullptr;
     // A fresh character-system instance for the definition (null without a model).
     CharInst* (*createCharInst)(CharDefinition*, CharacterInstance* owner) = nullptr;
-    uint32_t (*defaultLayerMask)(const CharDefinition*) = nullptr;
     // Look mixing: records of an attachment point (null none), the override
     // tables of an instance filled from its own definition on first use, attachments.
     const CharMaterialMapping* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;

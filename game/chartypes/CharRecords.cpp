@@ -31,6 +31,8 @@ int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator)
     return render.hasLocator(&definition->model, locator) ? 1 : 0;
 }
 
+uint32_t CharDef_DefaultLayerMask(const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; }
+
 void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)
 {
     if (!pool || !c || !pool->instances)
