@@ -46,7 +46,6 @@ struct CharacterServices {
     void* (*worldTextAdd)(const struct HeartTextRequest*) = nullptr;
     void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
     // Actions and the game's hooks.
-    void (*playerFlagHook)(CharacterInstance*) = nullptr;
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
@@ -76,7 +75,6 @@ struct CharacterServices {
     // Sound, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
-    void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
 
     // The action update the control step hands to.
     void (*actionUpdate)(CharacterInstance*) = nullptr;
