@@ -8,7 +8,6 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
-#include "game/aiscript/AIGameSpawning.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
@@ -468,7 +467,7 @@ void StartZipUp(CharacterInstance* c, ZipUpPoint* point)
 
 // What the request asks of one new creature after its creation.
 void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* c, AIConvexLocator* spawnLocator,
-                    ZipUpPoint* zipUp, AIFormation* formation, int32_t slot, float* crateDelay)
+                    ZipUpPoint* zipUp, AIFormation* formation, int32_t slot)
 {
     AIScriptInstance* script = AIGame_CharacterScript(c);
     if (script && formation) {
@@ -493,10 +492,8 @@ void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* 
     }
     if (r.noGun)
         c->behaviourFlags[0] &= ~kNoGunBit;
-    if (r.crateHeight != 0.0f && gAIGameSpawning.crateDrop) {
-        gAIGameSpawning.crateDrop(c, r.crateHeight, *crateDelay);
-        *crateDelay += r.crateDelay;
-    }
+    // No crate model is given, so no crate drop starts: a spawned creature
+    // arrives without a crate whatever its crate height.
     if (r.scale != -1.0f) {
         c->scale = r.scale;
         c->scaledRadius = r.scale * (c->entry ? c->entry->radius : 0.0f);
@@ -530,8 +527,6 @@ void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* 
 
 } // namespace
 
-AIGameSpawnServices gAIGameSpawning;
-
 int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
 {
     if (!first)
@@ -549,7 +544,6 @@ int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
     const bool hub = InHub();
     const bool fromZipUps = r.zipUpCount > 0;
     bool offsetApplied = false;
-    float crateDelay = 0.0f;
     auto applyOffset = [&] {
         const float a = float(yaw) * (6.28318531f / 65536.0f);
         const float s = std::sin(a), c = std::cos(a);
@@ -616,7 +610,7 @@ int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
             CharacterInstance* c = Character_Create(uint32_t(type), position, yaw, r.script.text, nullptr,
                                                     ground ? 1 : 0, nullptr, nullptr, 0.0f, uint32_t(r.set), item, -1);
             if (c)
-                FinishCreature(system, r, c, spawnLocator, zipUp, formation, k, &crateDelay);
+                FinishCreature(system, r, c, spawnLocator, zipUp, formation, k);
         }
     }
     return 1;

@@ -75,30 +75,15 @@ uint32_t SourceState(int32_t kind, void* source)
     }
 }
 
-} // namespace
-
-AIPathSourceReaders AIPathSourceReaders_Defaults()
-{
-    AIPathSourceReaders r;
-    r.find = FindSource;
-    r.state = SourceState;
-    r.magicPassable = [](void* magic) { return (static_cast<GizmoMagic*>(magic)->magicState & kMagicFinished) ? 1 : 0; };
-    return r;
-}
-AIPathSourceReaders gAIPathSourceReaders = AIPathSourceReaders_Defaults();
-
-namespace {
-
-uint32_t State(int32_t kind, void* source)
-{
-    return source && gAIPathSourceReaders.state ? gAIPathSourceReaders.state(kind, source) : 0;
-}
+uint32_t State(int32_t kind, void* source) { return source ? SourceState(kind, source) : 0; }
 
 } // namespace
+
+AIPathSourceReaders gAIPathSourceReaders;
 
 void* AIGame_PathSourceFind(int32_t kind, const char* name)
 {
-    return name && gAIPathSourceReaders.find ? gAIPathSourceReaders.find(kind, name) : nullptr;
+    return name ? FindSource(kind, name) : nullptr;
 }
 
 int32_t AIGame_PathSourceTest(int32_t kind, void* source, int16_t index, uint8_t options)
@@ -124,7 +109,7 @@ int32_t AIGame_PathSourceTest(int32_t kind, void* source, int16_t index, uint8_t
     case kFlowBox:
         return (State(kind, source) & 0x2) ? 1 : 0;
     case kMagic:
-        return source && gAIPathSourceReaders.magicPassable && gAIPathSourceReaders.magicPassable(source) ? 1 : 0;
+        return source && (static_cast<GizmoMagic*>(source)->magicState & kMagicFinished) ? 1 : 0;
     case kObject:
         return (State(kind, source) & 0xC0) == 0xC0 ? 1 : 0;
     case kGrapple:

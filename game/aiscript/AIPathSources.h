@@ -14,19 +14,11 @@ struct AIPathTimer {
 };
 extern AIPathTimer gAIPathTimer;
 
-// Readers of the source objects whose systems the rules read (null: nothing found, clear).
-// The lookups by name, the state words and the magic's end are the level's own.
+// What the rules ask beyond the level's own objects (null: no).
 struct AIPathSourceReaders {
-    void* (*find)(int32_t kind, const char* name) = nullptr;
-    // The word a kind's rule reads: build-it, obstacle and lift state; flow-box
-    // and dig state bytes; object state word; grapple flag word.
-    uint32_t (*state)(int32_t kind, void* source) = nullptr;
     int32_t (*attachedPasses)(void* special) = nullptr; // a special's attached object's own test
-    int32_t (*magicPassable)(void* magic) = nullptr;
 };
 extern AIPathSourceReaders gAIPathSourceReaders;
-// The readers backed by the level's own objects.
-AIPathSourceReaders AIPathSourceReaders_Defaults();
 
 // The source of a kind by name, or null.
 void* AIGame_PathSourceFind(int32_t kind, const char* name);

@@ -23,7 +23,6 @@ protected:
         savedReaders = gAIPathSourceReaders;
         savedTimer = gAIPathTimer;
         gAIPathSourceReaders = AIPathSourceReaders{};
-        gAIPathSourceReaders.state = [](int32_t, void* source) { return *static_cast<uint32_t*>(source); };
     }
     void TearDown() override
     {
@@ -40,30 +39,21 @@ public:
     uint32_t GetOutput(int32_t index, int32_t) override { return index == 2; }
 };
 
-TEST_F(AIPathSourcesTest, TheKindTable)
+// Kinds that read no state word: never holds, a blow-up and an unknown kind
+// always hold, and no type gives an object's word, so it never holds; a
+// missing lift or magic does not hold.
+TEST_F(AIPathSourcesTest, TheKindsWithoutAStateWord)
 {
-    uint32_t word = 0;
+    GizmoBuildIt any;
+    any.state = 2;
     const struct {
         int32_t kind;
-        uint32_t state;
         int32_t holds;
-    } cases[] = {
-        {2, 2, 1}, {2, 1, 0},                 // build-it at state 2
-        {11, 0x80, 1}, {11, 0x7F, 0},         // dig with bit 7
-        {8, 2, 1}, {8, 3, 0},                 // obstacle state 2
-        {13, 2, 1}, {13, 0, 0},               // lift state 2
-        {6, 0x2, 1}, {6, 0x1, 0},             // flow box bit 1
-        {9, 0xC0, 1}, {9, 0x40, 0},           // object with both bits
-        {10, 0x30000, 1}, {10, 0x10000, 0},   // grapple with both bits
-        {12, 0xFFFFFFFF, 0},                  // never
-        {4, 0, 1}, {99, 0, 1},                // blow-up and others: always
-    };
-    for (const auto& k : cases) {
-        word = k.state;
-        EXPECT_EQ(AIGame_PathSourceTest(k.kind, &word, -1, 0), k.holds) << k.kind << " " << k.state;
-    }
+    } cases[] = {{12, 0}, {4, 1}, {99, 1}, {9, 0}};
+    for (const auto& k : cases)
+        EXPECT_EQ(AIGame_PathSourceTest(k.kind, &any, -1, 0), k.holds) << k.kind;
     EXPECT_EQ(AIGame_PathSourceTest(13, nullptr, -1, 0), 0) << "a missing lift";
-    EXPECT_EQ(AIGame_PathSourceTest(7, &word, -1, 0), 0) << "no magic reader";
+    EXPECT_EQ(AIGame_PathSourceTest(7, nullptr, -1, 0), 0) << "a missing magic";
 }
 
 TEST_F(AIPathSourcesTest, SpecialsAndGizmos)
@@ -162,7 +152,6 @@ TEST_F(AIPathSourcesTest, GizmoAndCutsceneWindowsFollowTheirFrames)
 // top, a flow box that is true, both grapple bits, a dug spot and a finished magic.
 TEST_F(AIPathSourcesTest, TheStateKindsReadTheirGizmosOwnFields)
 {
-    gAIPathSourceReaders = AIPathSourceReaders_Defaults();
     GizmoBuildIt pile;
     GizmoLift lift;
     FLOWBOX box;

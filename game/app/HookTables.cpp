@@ -35,7 +35,6 @@
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameSoundActions.h"
-#include "game/aiscript/AIGameSpawning.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderLevelFile.h"
@@ -407,7 +406,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     RY_HOOKS(gMenuText, helpHook),
-    RY_HOOKS(gWorldViewCameraServices, mainCamera, splitScreen),
     RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset, updateSystem,
              beginFrame, updateDampingFactors, padUpdate, playerProfileFrame, serviceMemoryReports, levelFreeze,
              levelStep, visibilityOverride, sceneUpdate, levelContainerItemUpdate, setSceneVisible, clearPlaceableFlags,
@@ -648,7 +646,7 @@ const HookTable kHookTables[] = {
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     // game/chartypes: character default actions and icons
-    RY_HOOKS(gCharDefaultActionServices, heldItemType, inFlaggedCameraZone),
+    RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
     // game/actions: targeting
     // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
@@ -666,7 +664,6 @@ const HookTable kHookTables[] = {
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     RY_HOOKS(gHubCharacterServices, dependents),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
-    RY_HOOKS(gAimServices, boltCone),
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
     RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
              gotoScriptState, inCutscene, specialLevel),
@@ -1434,7 +1431,7 @@ const HookTable kHookTables[] = {
     // brain steers itself, pads stay unmasked, no slots are refreshed.
     RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, followDistance, followMode),
     // mayOperate optional: the built-in rule decides (a panel that needs the ability refuses a character without it).
-    RY_HOOKS(gCharSlotHooks, groundHeight),
+    RY_HOOKS(gCharSlotHooks),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
@@ -1444,8 +1441,6 @@ const HookTable kHookTables[] = {
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, random16, setSpawnerMode,
              reactivateAtSpawner, runScript, aboveFlood, floodHeight),
-    // crateDrop optional: the level's crate model is not given; a spawned creature arrives without a crate.
-    RY_HOOKS(gAIGameSpawning),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
              eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
@@ -1463,7 +1458,7 @@ const HookTable kHookTables[] = {
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
     // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
     // numbered ones without a label.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, applyRiderMatrix, testVisible, modelInstance,
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance,
              drawInstance, modelBounds, hasLocator, drawGrappleLine, specialMoveFlags, drawingPainting,
              drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove, effectRelease, playSound,
              surfaceTakesNoShadow, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
@@ -1515,7 +1510,7 @@ const HookTable kHookTables[] = {
     // bindings.
     RY_HOOKS(gLevelScriptServices, findScript, assign, update, clearPathControllers, areaCount, area, occupants),
     // magneticGround optional: no routine says which ground is magnetic; footsteps take the ground's own sound.
-    RY_HOOKS(gCharacterSoundHooks, animationFlags),
+    RY_HOOKS(gCharacterSoundHooks),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
     // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters
@@ -1528,7 +1523,7 @@ const HookTable kHookTables[] = {
              random),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
-    RY_HOOKS(gAIPathSourceReaders, find, state, magicPassable),
+    RY_HOOKS(gAIPathSourceReaders),
     // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
     // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
     // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
@@ -1539,7 +1534,7 @@ const HookTable kHookTables[] = {
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
-    // layerHook, progressSwitch, postSwitchHook and levelChangeStartPoint are optional.
+    // layerHook, progressSwitch and levelChangeStartPoint are optional.
     // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player
     // then dies by the death test alone, a slide ends at a type change.
     // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
@@ -1553,11 +1548,11 @@ const HookTable kHookTables[] = {
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, removeCustomiser, hasLocator, extrasMaskFlags, rumblePlayer, playerFlagHook, spawnEffect, typeIsAvailable,
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, hasLocator, extrasMaskFlags, rumblePlayer, spawnEffect, typeIsAvailable,
              findRecord, nextRecord, createCharInst,
-             defaultLayerMask, materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, allocPad, sampleLighting, playSound, preSwitchHook, actionUpdate,
-             moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, showMarker, tryTag, evaluatePose,
-             vehicleRiderMatrix, grapplePoint, buildRate, gameObjectAccepts, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+             materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, playSound, preSwitchHook, actionUpdate,
+             moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose,
+             release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     // Tables with no required routine entry.

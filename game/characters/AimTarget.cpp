@@ -26,7 +26,6 @@
 
 #include <cmath>
 
-AimServices gAimServices;
 int32_t gAimingDisabled = 0;
 int32_t gAimPartnerFallback = 0;
 FlickerPair gFlickerValues[4] = {{0.0f, 0.0f}, {0.25f, 0.25f}, {0.5f, 0.5f}, {0.75f, 0.75f}};
@@ -133,8 +132,8 @@ CharacterInstance* Character_FindAimTarget(CharacterInstance* shooter, const flo
         return nullptr;
     AimCone cone;
     cone.closeAngle = closeAngle;
-    if (boltType >= 0 && gAimServices.boltCone)
-        gAimServices.boltCone(boltType, &cone);
+    if (boltType >= 0)
+        BoltType_AimCone(boltType, &cone);
     float aim[3] = {0.0f, 0.0f, 1.0f};
     if (useDirection)
         AimCone_AimDirection(cone, direction, aim);

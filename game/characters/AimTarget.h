@@ -35,11 +35,6 @@ void AimCone_AimDirection(const AimCone& cone, const float* direction, float out
 // aiming), around the aim or, without aim, the horizontal way to the candidate.
 bool AimCone_Admits(const AimCone& cone, const float offset[3], float d2, const float aim[3], bool useAim);
 
-struct AimServices {
-    // The cone of a bolt type (0: no such type).
-    int32_t (*boltCone)(int32_t boltType, AimCone* out) = BoltType_AimCone;
-};
-extern AimServices gAimServices;
 extern int32_t gAimingDisabled;
 extern int32_t gAimPartnerFallback;
 

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gAimServices);
         Keep(gAimingDisabled);
-        gAimServices = AimServices{};
         shooter = At(0, 0, 0);
         shooter->sideFlags = 0; // goodie
     }

@@ -362,7 +362,7 @@ EffectPart* Parts_FindInCone(CharacterInstance* c, const float position[3], cons
                              float range, int32_t useAim, int32_t boltType)
 {
     AimCone cone;
-    if (!position || !gAimServices.boltCone || !gAimServices.boltCone(boltType, &cone))
+    if (!position || !BoltType_AimCone(boltType, &cone))
         return nullptr;
     const float nearDistance = cone.nearSquared, middleDistance = cone.farSquared;
     const uint16_t angles[3] = {cone.closeAngle, cone.middleAngle, cone.farAngle};

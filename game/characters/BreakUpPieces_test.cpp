@@ -1,5 +1,6 @@
 #include "game/characters/BreakUpPieces.h"
 
+#include "game/actions/BoltTypes.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
@@ -271,14 +272,18 @@ TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
         parts[size_t(i)].position[2] = 2.0f + i;
     }
     parts[2].position[0] = 6.0f; // outside the square
-    const AimServices savedAim = gAimServices;
-    gAimServices.boltCone = [](int32_t, AimCone* cone) {
-        cone->nearSquared = 1.0f;
-        cone->farSquared = 10.0f;
-        cone->closeAngle = cone->middleAngle = cone->farAngle = 0x1000;
-        cone->flatten = true;
-        return 1;
-    };
+    // The world's bolt type 3: a narrow flat cone.
+    std::vector<BoltType> boltTypes(4);
+    BoltType& narrow = boltTypes[3];
+    narrow.nearRange = 1.0f;
+    narrow.farRange = 10.0f;
+    narrow.angles[0] = narrow.angles[1] = narrow.angles[2] = 0x1000;
+    narrow.flags |= kBoltFlatAim;
+    BoltTypeTable table;
+    table.records = boltTypes.data();
+    table.count = 4;
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    gBoltTypeTable = &table;
     static EffectPart* grabbed = nullptr;
     grabbed = &parts[0];
     gPieceServices.grabbed = [](const CharacterInstance*) { return grabbed; };
@@ -289,7 +294,7 @@ TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
     EXPECT_EQ(Parts_FindInCone(&c, at, aim, 5.0f, 20.0f, 1, 3), &parts[0]);
     const float away[3] = {0, 0, -1};
     EXPECT_EQ(Parts_FindInCone(&c, at, away, 5.0f, 20.0f, 1, 3), nullptr);
-    gAimServices = savedAim; // the real reader: no bolt type 3 in this world, no search
+    gBoltTypeTable = savedTable; // the default table: no bolt type 3, no search
     EXPECT_EQ(Parts_FindInCone(&c, at, aim, 5.0f, 20.0f, 1, 3), nullptr);
 }
 

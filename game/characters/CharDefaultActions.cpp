@@ -25,10 +25,6 @@ CharDefaultActionIds gCharDefaultActionIds = CharDefaultActionIds_None();
 CharDefaultActionServices CharDefaultActions_DefaultServices()
 {
     CharDefaultActionServices s;
-    s.heldItemType = [](CharacterInstance* c) -> const ItemType* {
-        const ItemSlot* slot = Character_GetHeldItem(c);
-        return slot && slot->item ? slot->item->type : nullptr;
-    };
     s.inFlaggedCameraZone = [](CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
     return s;
 }
@@ -42,6 +38,12 @@ int16_t* Character_DefaultActionSlot(CharacterInstance* c, int32_t slot)
 }
 
 namespace {
+
+const ItemType* HeldItemType(CharacterInstance* c)
+{
+    const ItemSlot* slot = Character_GetHeldItem(c);
+    return slot && slot->item ? slot->item->type : nullptr;
+}
 
 int16_t ItemAction(uint16_t action) { return action == kItemNone ? int16_t(-1) : int16_t(action); }
 
@@ -121,7 +123,7 @@ void Character_SetDefaultActions(CharacterInstance* c, int32_t keepSituation)
     if (!keepSituation) {
         const CharDefaultActionServices& sv = gCharDefaultActionServices;
         if (action.id != ids.cutsceneAction || ids.cutsceneAction < 0)
-            if (const ItemType* t = sv.heldItemType ? sv.heldItemType(c) : nullptr)
+            if (const ItemType* t = HeldItemType(c))
                 HeldItem(s, t, ids);
         const uint32_t state = c->flags4548;
         if (state & (1u << 6)) {

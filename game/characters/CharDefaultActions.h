@@ -33,7 +33,6 @@ CharDefaultActionIds CharDefaultActionIds_None();
 
 // What the routine asks of other systems; null answers none.
 struct CharDefaultActionServices {
-    const ItemType* (*heldItemType)(CharacterInstance*) = nullptr;
     int32_t (*inFlaggedCameraZone)(CharacterInstance*) = nullptr;
 };
 extern CharDefaultActionServices gCharDefaultActionServices;

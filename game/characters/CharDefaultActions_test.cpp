@@ -3,6 +3,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -76,7 +78,12 @@ TEST_F(DefaultActions, AHeldItemReplacesOnlyAvailableActions)
     item.lungeActions[1] = 30;
     item.shootAction = 23;
     item.behaviour = 0x10; // three held-item defaults; no shooting actions
-    gCharDefaultActionServices.heldItemType = [](CharacterInstance*) -> const ItemType* { return &item; };
+    // The character holds an item of the type.
+    GizItem held;
+    held.type = &item;
+    ItemSlot slot;
+    slot.item = &held;
+    c->typeBlock.items.current = &slot;
     gCharDefaultActionIds.heldItem[0] = 24;
     gCharDefaultActionIds.heldItem[1] = 25;
     gCharDefaultActionIds.heldItem[2] = 30;
@@ -107,6 +114,7 @@ TEST_F(DefaultActions, AHeldItemReplacesOnlyAvailableActions)
     c->typeBlock.action.id = 0;
     Character_SetDefaultActions(c.get(), 1);
     EXPECT_EQ(Slot(kDefIdle), 100) << "keeping the situation ignores the item";
+    c->typeBlock.items.current = nullptr;
 }
 
 TEST_F(DefaultActions, WaterTakeOverAndStanceSets)

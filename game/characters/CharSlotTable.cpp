@@ -19,13 +19,7 @@
 #include <cstring>
 #include <new>
 
-CharSlotHooks gCharSlotHooks = [] {
-    CharSlotHooks h;
-    h.groundHeight = [](const float* point) {
-        return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
-    };
-    return h;
-}();
+CharSlotHooks gCharSlotHooks;
 
 namespace {
 
@@ -70,9 +64,7 @@ bool OtherWorks(const CharSlotLink* link, uint8_t except)
 // A place raised onto the ground below it when that is higher.
 void RaiseToGround(float* p)
 {
-    if (!gCharSlotHooks.groundHeight)
-        return;
-    const float g = gCharSlotHooks.groundHeight(p);
+    const float g = Character_GetGroundHeight(nullptr, p, 2.0f, gGroundProbeSettings.levelSurfaceMask);
     if (g != kNoGround && g > p[1])
         p[1] = g;
 }

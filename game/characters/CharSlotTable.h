@@ -53,10 +53,8 @@ struct CharSlotGroup {
     int32_t linkCount;
 };
 
-// The neighbours the table asks (null entries answer no, except where said).
+// What the table asks of the game (a null entry answers as said).
 struct CharSlotHooks {
-    // The ground height below a point, 2,000,000 for no ground (null: none).
-    float (*groundHeight)(const float* point) = nullptr;
     // Whether the character may operate the techno panel (null: unless its type asks for the ability).
     int32_t (*mayOperate)(const CharacterInstance* c, const GizmoBase* techno) = nullptr;
     int32_t modeFlag = 0; // the first game-wide mode flag: kind rules are off while set

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <cstring>
 
@@ -166,7 +167,8 @@ protected:
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
         gCharSlotHooks = CharSlotHooks{};
-        gCharSlotHooks.groundHeight = [](const float* p) { return p[0] == 30.0f ? 2000000.0f : 0.5f; };
+        // The level's ground: a floor whose top is at 0.5 that ends before x = 30.
+        MakeFloor();
         gFixedActions.gizSwitch = 126;
         gFixedActions.magic = 8;
         gFixedActions.grapple = 68;
@@ -204,7 +206,23 @@ protected:
     void TearDown() override
     {
         CharSlots_Destroy(table);
+        Collision_SetWorld(previousWorld_);
         CharacterLevelTest::TearDown();
+    }
+
+    // The cases below tear down and set up again: the last floor is gone by then.
+    void MakeFloor()
+    {
+        owned.clear();
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene = new KineScene(1280);
+        RigidBody* floor = kinetest::MakeBoxBody(KineVec(25, 0.5f, 25, 0), KineIdentityAt(0, 0, 0), 0.0f);
+        scene->AddEntity(floor);
+        owned.push_back(floor);
+        gCharacterLevel.physics = scene;
+        previousWorld_ = Collision_GetWorld();
+        Collision_SetWorld(scene);
     }
 
     static void Works(CharacterInstance* c, int16_t action, GizmoBase* g)
@@ -237,6 +255,7 @@ public:
     }
 
     CharSlotTable* table = nullptr;
+    KineScene* previousWorld_ = nullptr;
     CharacterInstance* player = nullptr;
     GizSwitch sw;
     GizmoMagic magic;

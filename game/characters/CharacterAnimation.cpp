@@ -13,6 +13,9 @@
 #include "gameapi/charsys/CharInst.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/DigCharacter.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/HitPoints.h"
 
 float gPunchTimeScale = 1.0f;
 
@@ -65,13 +68,24 @@ float MovementAmount(const CharacterInstance* c)
     return padSpeed;
 }
 
+// The build-it pile the character works on sets the pace.
+float BuildRate(const CharacterInstance* c)
+{
+    BuildItCharacter view;
+    view.playerControlled = Character_IsPlayerControlled(c) != 0;
+    view.action = c->typeBlock.action.id;
+    view.fastBuild = Character_IsFastBuildOrProtected(c) != 0;
+    view.actionObject = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object));
+    return GizmoBuildIt_GetBuildAnimSpeed(&view);
+}
+
 // The playback multiplier: the rate of what the character is doing.
 float PlaybackRate(const CharacterInstance* c)
 {
     const CharActionBlock& a = c->typeBlock.action;
     float rate = 1.0f;
-    if (InAction(c, gFixedActions.buildIt) && a.object && gCharacterServices.buildRate)
-        rate = gCharacterServices.buildRate(c);
+    if (InAction(c, gFixedActions.buildIt) && a.object)
+        rate = BuildRate(c);
     else if (InAction(c, gFixedActions.digIt) && a.object)
         rate = Character_GetDigRate(c);
     // Carrying plays at its own rate and no climb is a magnet walk: neither has a rate of its own.

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/gizmos/GizmoBuildIt.h"
 
 using namespace chartest;
 
@@ -204,16 +205,21 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
         EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f) << k.label;
     }
 
-    // Building plays at the build rate; without a gizmo action reporting a
+    // Building plays at the pile's pace: 3 for a player of a fast-building
+    // type, 1 for others at an empty pile; without a gizmo action reporting a
     // rate at 1; a type that animates only when taken over stands still otherwise.
     world.params[0].animFlags = 0;
-    gCharacterServices.buildRate = [](const CharacterInstance*) { return 2.0f; };
-    int32_t object = 0;
+    world.params[0].flags168 |= 0x1u; // fast building
+    c->stateFlags |= kCharPlayerControlled;
+    GizmoBuildIt pile;
     c->typeBlock.action.id = 6;
-    c->typeBlock.action.object = &object;
+    c->typeBlock.action.object = &pile;
     Character_UpdateAnimation(c);
-    EXPECT_FLOAT_EQ(gLastStep.frameStep, 30.0f);
-    EXPECT_FLOAT_EQ(gLastStep.timeStep, 1.0f);
+    EXPECT_FLOAT_EQ(gLastStep.frameStep, 45.0f);
+    EXPECT_FLOAT_EQ(gLastStep.timeStep, 1.5f);
+    c->stateFlags &= ~kCharPlayerControlled;
+    Character_UpdateAnimation(c);
+    EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f);
     c->typeBlock.action.object = nullptr;
     Character_UpdateAnimation(c);
     EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f);

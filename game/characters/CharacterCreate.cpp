@@ -10,6 +10,8 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/characters/CharacterServices.h"
+#include "game/levels/CharacterLightingApply.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
@@ -178,7 +180,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     // The game gives no character-type hook to call here.
     c->typeName = entry->name;
     c->typeId = record->id >= 0 ? record->id : static_cast<int16_t>(type);
-    c->layerMask = gCharacterServices.defaultLayerMask ? gCharacterServices.defaultLayerMask(record->definition) : 1u;
+    c->layerMask = CharDef_DefaultLayerMask(record->definition);
     if (layerA >= 0 && layerB >= 0) {
         SetLayerBit(c, layerB, false);
         SetLayerBit(c, layerA, true);
@@ -203,8 +205,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     if (!(gCharacterLevel.levelWord80 & 0x40000u))
         c->sideFlags |= kCharGroundMatrixWanted;
     c->ai.spawnerSlot = 255;
-    if (gCharacterServices.allocPad)
-        c->typeBlock.control = gCharacterServices.allocPad();
+    c->typeBlock.control = GamePad_AllocSlot();
 
     c->maxHitPoints = p ? p->hitPoints : 0;
     c->hitPoints = static_cast<int8_t>(c->maxHitPoints);
@@ -234,8 +235,8 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     Character_SetAnimNow(c, c->animation.current, 0);
     Character_SetIdle(c, 2, c->baseIdle);
 
-    if (gCharacterServices.sampleLighting && position)
-        gCharacterServices.sampleLighting(position, c);
+    if (position)
+        CharacterLighting_SampleLevel(position, c);
     Character_UpdateCentrePoint(c);
     if (position) {
         Copy3(c->safePosition, position);
@@ -371,8 +372,7 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
 
     Character_SetCapsuleFromEntry(c);
     Character_UpdateCollisionBox(c);
-    if (gCharacterServices.sampleLighting)
-        gCharacterServices.sampleLighting(c->position, c);
+    CharacterLighting_SampleLevel(c->position, c);
     c->zone.zone = 255;
     c->terrain = c->byte5482 = 255;
 

@@ -21,8 +21,6 @@ struct CharacterDrawServices {
     int32_t (*ledgePosition)(CharacterInstance*, float* out) = nullptr;
     // The turning and looping actions' rotations added to the draw matrix.
     void (*adjustDrawMatrix)(CharacterInstance*, float* matrix) = nullptr;
-    // A vehicle's rider matrix in place of the draw matrix.
-    void (*applyRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     // The loaded record's view test under the matrices (null: seen).
     int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
                            const float* ground) = nullptr;

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterDraw.h"
 
+#include "game/vehicles/VehicleManager.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -323,8 +324,8 @@ int32_t Characters_UpdateDrawState()
             for (int j = 0; j < 3; ++j)
                 m[12 + j] += (r[8 + j] + r[12 + j]) * amount;
         }
-        if (Character_TestStateBit20(c) && s.applyRiderMatrix)
-            s.applyRiderMatrix(c, m);
+        if (Character_TestStateBit20(c))
+            Vehicle_ApplyRiderMatrix(c, m);
         std::memcpy(c->model, m, sizeof m);
 
         // Zone culling; a character in no zone (-1) counts as seen.

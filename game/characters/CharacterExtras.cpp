@@ -121,9 +121,8 @@ void DrawThing(int32_t thing, const float* m)
 
 uint32_t PartnerLayers(CharacterInstance* p)
 {
-    const uint32_t mask = gCharacterServices.defaultLayerMask && p->record && p->record->definition
-                              ? gCharacterServices.defaultLayerMask(p->record->definition)
-                              : p->layerMask;
+    const uint32_t mask =
+        p->record && p->record->definition ? CharDef_DefaultLayerMask(p->record->definition) : p->layerMask;
     return Character_GetVisibleLayers(mask, p);
 }
 
@@ -256,9 +255,8 @@ void DrawCarriedTarget(CharacterInstance* c)
         const float top = c->position[1] + c->capsuleTop * c->scale;
         Character_CarriedTargetMatrix(c->yaw, c->position, c->baseRadius, bottom, top, m);
     }
-    const uint32_t mask = gCharacterServices.defaultLayerMask && t->record && t->record->definition
-                              ? gCharacterServices.defaultLayerMask(t->record->definition)
-                              : t->layerMask;
+    const uint32_t mask =
+        t->record && t->record->definition ? CharDef_DefaultLayerMask(t->record->definition) : t->layerMask;
     CharRecord_DrawModel(t->record, t->animation.instance, m, nullptr, nullptr, nullptr, t, mask, 0, nullptr);
 }
 

@@ -26,10 +26,6 @@ namespace {
 bool Paused() { return gGameFramework && gGameFramework->frame.paused; }
 
 // A character taking or losing player control gets the script group of its new role.
-void PlayerFlagChanged(CharacterInstance* c)
-{
-    Party_UpdateCharacterFlags(c, c && (c->stateFlags & kCharPlayerControlled) ? 1 : 0);
-}
 // The game lets every switch go on.
 int32_t SwitchGoesOn(CharacterInstance*, int32_t, int32_t) { return 0; }
 
@@ -122,14 +118,10 @@ void Characters_DamageLevelStart()
     gFightTimer = 0.0f;
 }
 
-// The game's answers to the character code: the script group follows player
-// control, and no switch is vetoed. An entry already set is kept.
+// The game's answer to the character code: no switch is vetoed. An entry
+// already set is kept.
 void CharHooks_Install()
 {
-    if (!gCharacterServices.playerFlagHook)
-        gCharacterServices.playerFlagHook = PlayerFlagChanged;
     if (!gCharacterServices.preSwitchHook)
         gCharacterServices.preSwitchHook = SwitchGoesOn;
-    if (!gCharacterServices.postSwitchHook)
-        gCharacterServices.postSwitchHook = Builder_OnCharacterSwapped;
 }

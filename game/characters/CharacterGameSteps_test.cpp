@@ -168,7 +168,6 @@ TEST_F(CharacterGameStepsTest, TheGamesHooksLetSwitchesGoOnAndKeepInstalledOnes)
     CharHooks_Install();
     ASSERT_NE(gCharacterServices.preSwitchHook, nullptr);
     EXPECT_EQ(gCharacterServices.preSwitchHook(&pool_[0], 1, 1), 0);
-    EXPECT_NE(gCharacterServices.playerFlagHook, nullptr);
     auto kept = [](CharacterInstance*, int32_t, int32_t) { return 1; };
     gCharacterServices.preSwitchHook = kept;
     CharHooks_Install();

@@ -14,6 +14,7 @@
 #include "game/characters/PlayerStart.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -59,8 +60,7 @@ struct TypeWorld {
     int32_t slideOk = 0;
     std::vector<const CharMaterialMapping*> materials;
     int32_t attachmentsCleared = 0;
-    GamePadState pads[64];
-    int32_t padsTaken = 0;
+    GamePadState pads[kGamePadSlots]; // the pad layer's slots
     EdClassRecord gameDataClass{};
 };
 inline TypeWorld*& World()
@@ -175,6 +175,7 @@ protected:
         Keep(gLocationQuery);
         Keep(gSharedViewPlanes);
         Keep(World());
+        Keep(gGamePads);
         Game_SetRandomSeed(12345);
         LevelInstances_Reset(0);
         CharSys_DestroyGlobals();
@@ -182,6 +183,7 @@ protected:
         CharSysConfig_SetGameTables(gCharSysGlobals);
         gCharSysGlobals->entryGameDataClass = &world.gameDataClass;
         World() = &world;
+        gGamePads = world.pads;
         MakeTypes(4);
         InstallServices();
     }
@@ -250,7 +252,6 @@ protected:
             }
             return nullptr;
         };
-        gCharacterServices.defaultLayerMask = CharacterServices_Defaults().defaultLayerMask; // the real definition's
         gCharacterServices.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMapping* {
             const TypeDefinition* t = TypeOf(d);
             return t && t->hasMap[point] ? &t->maps[point] : nullptr;
@@ -263,10 +264,6 @@ protected:
         };
         gCharacterServices.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
         gCharacterServices.releaseCharInst = [](CharInst* i) { delete i; };
-        gCharacterServices.allocPad = []() -> GamePadState* {
-            TypeWorld* w = World();
-            return w->padsTaken < 64 ? &w->pads[w->padsTaken++] : nullptr;
-        };
         // The effect system: the change effect (reference 64) counted.
         gCharacterServices.spawnEffect = [](int32_t reference, const float*, int32_t) {
             if (reference == 64)

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterPose.h"
 
+#include "game/vehicles/VehicleManager.h"
 #include "game/actions/SpecialMoves.h"
 
 #include "game/characters/CharacterBody.h"
@@ -111,8 +112,8 @@ void Character_EvaluatePose(CharacterInstance* c, const float* world, float (*lo
         for (int32_t i = 0; i < 12; ++i)
             if (i % 4 != 3)
                 m[i] *= kShrink;
-    if ((c->stateFlags & kStateInVehicle) && gCharacterServices.vehicleRiderMatrix)
-        gCharacterServices.vehicleRiderMatrix(c, m);
+    if (c->stateFlags & kStateInVehicle)
+        Vehicle_ApplyRiderMatrix(c, m);
     c->typeBlock.flags3804 |= kCharLocatorsCached;
     if (gCharacterServices.evaluatePose)
         c->layerMask = gCharacterServices.evaluatePose(c, m, locators, layerMask);

@@ -114,7 +114,6 @@ CharacterServices CharacterServices_Defaults()
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
     s.extrasMaskFlags = Extras_MaskFlags;
-    s.allocPad = GamePad_AllocSlot;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
         CharInst* inst = new CharInst;
         CharInst_Init(inst, d, nullptr, owner);
@@ -163,7 +162,6 @@ CharacterServices CharacterServices_Defaults()
                 return a;
         return nullptr;
     };
-    s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
     // The controller's update reads the frame step and the movement as its
     // speed; the time step and blend factor are the engine instance's own.
     s.animUpdate = [](CharacterInstance* c, float frameStep, float movement, float, float) {
@@ -213,20 +211,7 @@ CharacterServices CharacterServices_Defaults()
             Effect_SpawnRef(gEffectSlots[reference], position, option);
     };
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
-    s.sampleLighting = CharacterLighting_SampleLevel;
-    s.grapplePoint = [](const CharacterInstance* c, float* point) {
-        return Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point);
-    };
     s.typeIsAvailable = CharType_IsAvailable;
-    s.showMarker = [](const CharMarkerRequest& m) {
-        WorldTextRequest r;
-        r.text = m.text ? m.text : gGameSwitches.tagHintText;
-        r.position = m.position;
-        r.size = r.endSize = m.size;
-        r.colour[0] = m.colour[0], r.colour[1] = m.colour[1], r.colour[2] = m.colour[2], r.colour[3] = m.alpha;
-        r.flags = static_cast<uint32_t>(m.icon);
-        WorldText_Add(&r);
-    };
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {
         AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
@@ -238,7 +223,6 @@ CharacterServices CharacterServices_Defaults()
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
-    s.gameObjectAccepts = GameObject_AcceptsCharacter;
     s.destroyObject = CharacterLights_DestroyObject;
     s.giveItem = [](CharacterInstance* c, void* type) {
         ItemType* t = static_cast<ItemType*>(type);
@@ -253,15 +237,6 @@ CharacterServices CharacterServices_Defaults()
         view.actionId = c->typeBlock.action.id;
         view.carried = static_cast<LocomotePiece*>(c->typeBlock.action.object);
         Character_EndLocomote(&view, delayed);
-    };
-    // The build-it pile the character works on sets the pace.
-    s.buildRate = [](const CharacterInstance* c) {
-        BuildItCharacter view;
-        view.playerControlled = Character_IsPlayerControlled(const_cast<CharacterInstance*>(c)) != 0;
-        view.action = c->typeBlock.action.id;
-        view.fastBuild = Character_IsFastBuildOrProtected(c) != 0;
-        view.actionObject = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object));
-        return GizmoBuildIt_GetBuildAnimSpeed(&view);
     };
     // The game installs no start point for the level change: the first camera
     // target starts the next level where the level start places it.

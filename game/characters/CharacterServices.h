@@ -37,7 +37,6 @@ struct CharacterServices {
     // Removal.
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
     void (*destroyObject)(void*) = nullptr;
-    void (*removeCustomiser)(void*) = nullptr;
     // Definitions.
     int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
     // Extras.
@@ -47,7 +46,6 @@ struct CharacterServices {
     void* (*worldTextAdd)(const struct HeartTextRequest*) = nullptr;
     void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
     // Actions and the game's hooks.
-    void (*playerFlagHook)(CharacterInstance*) = nullptr;
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
     void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
@@ -58,7 +56,6 @@ struct CharacterServices {
     CharRecord* (*nextRecord)(CharRecord* from, int32_t direction) = nullptr;
     // A fresh character-system instance for the definition (null without a model).
     CharInst* (*createCharInst)(CharDefinition*, CharacterInstance* owner) = nullptr;
-    uint32_t (*defaultLayerMask)(const CharDefinition*) = nullptr;
     // Look mixing: records of an attachment point (null none), the override
     // tables of an instance filled from its own definition on first use, attachments.
     const CharMaterialMapping* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;
@@ -73,14 +70,11 @@ struct CharacterServices {
     void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
     void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
-    GamePadState* (*allocPad)() = nullptr;
-    void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
     // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
     // Sound, switching hooks.
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
-    void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr; // optional
 
     // The action update the control step hands to.
     void (*actionUpdate)(CharacterInstance*) = nullptr;
@@ -102,32 +96,23 @@ struct CharacterServices {
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
     // The frame's further steps: the level scene's zone holding a point (-1
-    // none), the door check and the door network's test, a marker shown this
-    // frame, and a tag between two characters.
+    // none), the door check and the door network's test, and a tag between two
+    // characters.
     int16_t (*sceneZoneAt)(const float* point) = nullptr;
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
-    void (*showMarker)(const struct CharMarkerRequest&) = nullptr;
     int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
     // The pose: the character system poses an instance (layer mask, world
     // matrix, evaluation, locators out, triggers) and answers its layer mask;
-    // a special move that hides its victim; the vehicle's say on a rider's
-    // matrix; the dragbomb shrink; the start height probe.
+    // the dragbomb shrink; the start height probe.
     uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
-    void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
     int32_t (*shrinkActive)() = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
-    // Tilt: the grapple's point (0: none).
-    int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
-    // Animation speed: the build rate.
-    float (*buildRate)(const CharacterInstance*) = nullptr;
 
     CharacterReleaseRoutines release;
 
-    // Whether the game object accepts a player's character this frame.
-    int32_t (*gameObjectAccepts)(CharacterInstance*) = nullptr;
     // optional: the game's start point for the first camera target at a level change.
     const float* (*levelChangeStartPoint)() = nullptr;
 };

@@ -441,26 +441,36 @@ TEST_F(CharacterAnimDefaultsTest, APlayersPadTimersRunDownEachFrame)
 // not running, then from phase x count / 3 on.
 TEST_F(CharacterAnimDefaultsTest, LightingSamplesFollowTheFramePhases)
 {
-    static std::vector<int32_t> sampled;
-    gCharacterServices.sampleLighting = [](const float*, CharacterInstance* c) { sampled.push_back(c->index); };
+    // A sample overwrites the character's light target; a mark left in it
+    // shows who was not sampled.
+    constexpr float kUnsampled = 1234.0f;
+    std::vector<CharacterInstance*> all;
     for (int32_t i = 0; i < 6; ++i) {
         CharacterInstance* c = Take();
         c->stateFlags = kCharStateMask;
         c->visible = 1;
+        all.push_back(c);
     }
+    auto sampled = [&] {
+        size_t n = 0;
+        for (CharacterInstance* c : all) {
+            n += c->lighting.target.ambient[0] != kUnsampled;
+            c->lighting.target.ambient[0] = kUnsampled;
+        }
+        return n;
+    };
     gFramePhasesEnabled = 0;
     FramePhases_Update();
-    sampled.clear();
+    sampled();
     Characters_ExtrasPass();
-    EXPECT_EQ(sampled.size(), 6u);
+    EXPECT_EQ(sampled(), 6u);
 
     gFramePhasesEnabled = 1;
     const std::vector<size_t> expected = {6, 6, 4, 2}; // a frame late, then phases 0, 1 and 2
     for (size_t frame = 0; frame < expected.size(); ++frame) {
         FramePhases_Update();
-        sampled.clear();
         Characters_ExtrasPass();
-        EXPECT_EQ(sampled.size(), expected[frame]) << frame;
+        EXPECT_EQ(sampled(), expected[frame]) << frame;
     }
 }
 

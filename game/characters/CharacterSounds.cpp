@@ -380,8 +380,8 @@ void Character_PlayAttackSfx(CharacterInstance* c)
     if (!c)
         return;
     int32_t sample = c->attackSoundOverride;
-    if (sample < 0 && c->typeBlock.action.id == kCharSpinAttackAction && gCharacterSoundHooks.animationFlags &&
-        (gCharacterSoundHooks.animationFlags(c) & kAnimFlagSpin))
+    if (sample < 0 && c->typeBlock.action.id == kCharSpinAttackAction &&
+        (Character_CurrentAnimFlags(c) & kAnimFlagSpin))
         sample = GameSfx_GetSoundId(kGameSfxSpinAttack);
     else if (sample < 0 && (sample = SetSample(c, kCharSoundAttack)) < 0)
         sample = GameSfx_GetSoundId(kGameSfxAttack);

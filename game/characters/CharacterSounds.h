@@ -105,11 +105,9 @@ void Character_PlaySfx(int32_t sample, CharacterInstance* character, const float
 // The flag word of the animation the character plays now (0 without one).
 uint32_t Character_CurrentAnimFlags(const CharacterInstance* character);
 
-// What the sounds ask beyond the records (null: no); the animation flags default to the
-// animation entry's own.
+// What the sounds ask beyond the records (null: no).
 struct CharacterSoundHooks {
     int32_t (*magneticGround)(const CharacterInstance* c) = nullptr;
-    uint32_t (*animationFlags)(const CharacterInstance* c) = Character_CurrentAnimFlags;
 };
 extern CharacterSoundHooks gCharacterSoundHooks;
 

@@ -20,6 +20,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
 #include "game/spells/SpellChoice.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <initializer_list>
@@ -540,9 +541,14 @@ TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWater
 
 TEST_F(CharacterSoundsTest, TheAttackSwingIsTheOverrideTheSpinTheOwnSwingOrThePlainOneOnOneVoice)
 {
-    const CharacterSoundHooks savedHooks = gCharacterSoundHooks;
-    static uint32_t animFlags = 0;
-    gCharacterSoundHooks.animationFlags = [](const CharacterInstance*) { return animFlags; };
+    // The animation it plays now: its entry's lowest cycle-count bit is the spin flag.
+    charsys::test::CharWorld anims;
+    CharAnimEntry* playing = anims.Add({.action = 1});
+    playing->loaded = 1;
+    CharRecord record;
+    record.definition = &anims.definition;
+    c_->record = &record;
+    c_->animation.current = 1;
     gGameSfx.samples[116] = int16_t(Index("twelve"));
     gGameSfx.samples[112] = int16_t(Index("flat"));
     sounds_[kCharSoundAttack] = uint16_t(Index("wobble"));
@@ -567,7 +573,7 @@ TEST_F(CharacterSoundsTest, TheAttackSwingIsTheOverrideTheSpinTheOwnSwingOrThePl
         c_->attackVoice = 0;
         c_->attackSoundOverride = k.override;
         c_->typeBlock.action.id = k.action;
-        animFlags = k.flags;
+        playing->cycleCount = k.flags == kAnimFlagSpin ? 1 : 0;
         params_.sounds = k.ownSet ? sounds_ : nullptr;
         Character_PlayAttackSfx(c_.get());
         EXPECT_EQ(Started(), std::vector<int32_t>{Index(k.heard)}) << k.what;
@@ -576,7 +582,7 @@ TEST_F(CharacterSoundsTest, TheAttackSwingIsTheOverrideTheSpinTheOwnSwingOrThePl
     Character_PlayAttackSfx(c_.get());
     EXPECT_EQ(Started().size(), 1u);
     EXPECT_NE(c_->attackVoice, 0u);
-    gCharacterSoundHooks = savedHooks;
+    c_->record = nullptr;
 }
 
 TEST_F(CharacterSoundsTest, TheImpactIsTheOwnSampleElseTheBroomsWhenItRidesOneElseThePlainOne)

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/builder/BuilderPalettePage.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
@@ -211,8 +212,7 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     if (!Character_ChangeType(c, found->id, oldType))
         return;
     Players_RecordCurrentTypes(&gPlayerTable, 0);
-    if (gCharacterServices.postSwitchHook)
-        gCharacterServices.postSwitchHook(c, oldType, previous);
+    Builder_OnCharacterSwapped(c, oldType, previous);
     Character_SelectSwitchItem(c);
     // Switching in the air holds no vertical velocity.
     if (!wasOnGround)

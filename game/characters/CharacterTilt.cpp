@@ -6,6 +6,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
@@ -103,7 +104,7 @@ constexpr uint32_t kTerrainTilts = 0x200;
 bool GrappleAngles(const CharacterInstance* c, uint16_t* angles)
 {
     float point[3];
-    if (!gCharacterServices.grapplePoint || !gCharacterServices.grapplePoint(c, point))
+    if (!Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), point))
         return false;
     const float d[3] = {point[0] - c->centre[0], point[1] - c->centre[1], point[2] - c->centre[2]};
     if (d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f)

@@ -3,6 +3,9 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
@@ -164,13 +167,18 @@ namespace {
 TEST_F(CharacterTiltTest, AGrappleLeansTowardsItsPointAndAHoverMarkKeepsItsFixedTilt)
 {
     gFixedActions.grapple = 11;
-    gCharacterServices.grapplePoint = [](const CharacterInstance* c, float* p) -> int32_t {
-        p[0] = c->centre[0] - 1.0f; // up and to the -x side: a roll of an eighth of a turn
-        p[1] = c->centre[1] + 1.0f;
-        p[2] = c->centre[2];
-        return 1;
-    };
+    Keep(gGrappleHangIds);
+    Keep.Later([] { GrappleCharacter_Clear(); });
+    gGrappleHangIds.grappleAction = 11;
     CharacterInstance* g = Walker(kTypeSlopeTilt, 0.0f, 0.0f);
+    // It hangs on a grapple whose rope ends up and to the -x side: a roll of an eighth of a turn.
+    GizmoGrapple grapple;
+    GrappleHanger* hanger = Character_GrappleHanger(g);
+    hanger->actionObject = &grapple;
+    hanger->grappleRopeDistance = 0.5f;
+    grapple.hookPoint[0] = g->centre[0] - 1.0f;
+    grapple.hookPoint[1] = g->centre[1] + 1.5f;
+    grapple.hookPoint[2] = g->centre[2];
     g->groundNormal[0] = -0.5f;
     g->groundNormal[1] = 0.8660254f;
     g->typeBlock.action.id = 11;

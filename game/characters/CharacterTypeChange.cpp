@@ -234,7 +234,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
 
     Put(c->flags4536, 1u << 29, (movement & (1u << 29)) != 0);
     c->lifeScale = 1.0f;
-    c->layerMask = gCharacterServices.defaultLayerMask ? gCharacterServices.defaultLayerMask(record->definition) : 1u;
+    c->layerMask = CharDef_DefaultLayerMask(record->definition);
     c->typeBlock.shieldHitPoints = p ? p->shieldHitPoints : 0;
     c->typeBlock.playerHealth = 4;
 

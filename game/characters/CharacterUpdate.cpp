@@ -14,6 +14,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
+#include "game/levels/CharacterLightingApply.h"
 #include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
@@ -21,6 +22,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/app/GameModes.h"
+#include "game/app/KuboGame.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
@@ -35,6 +37,8 @@
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/app/PlayModes.h"
 #include "game/hud/GameTimers.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/GameSwitches.h"
 #include "game/controls/GamePads.h"
 #include "game/camera/GameCamera.h"
 #include "game/transitions/ScreenFade.h"
@@ -332,7 +336,7 @@ void AskGameObject(CharacterInstance* c, int32_t slot)
 {
     if (!Character_IsPlayerControlled(c) || ScreenFade_CurrentLevel() != 0.0f)
         return;
-    if (gCharacterServices.gameObjectAccepts && gCharacterServices.gameObjectAccepts(c))
+    if (GameObject_AcceptsCharacter(c))
         gPlayerAcceptMask |= 1u << slot;
 }
 
@@ -497,10 +501,16 @@ constexpr int32_t kSoundTag = 53;
 
 float Wave(float seconds, float period, float phase) { return std::sin((seconds / period + phase) * kTwoPi); }
 
-void Show(const CharMarkerRequest& r)
+// A marker is a one-frame world text; without text of its own it shows the tag hint's.
+void Show(const CharMarkerRequest& m)
 {
-    if (gCharacterServices.showMarker)
-        gCharacterServices.showMarker(r);
+    WorldTextRequest r;
+    r.text = m.text ? m.text : gGameSwitches.tagHintText;
+    r.position = m.position;
+    r.size = r.endSize = m.size;
+    r.colour[0] = m.colour[0], r.colour[1] = m.colour[1], r.colour[2] = m.colour[2], r.colour[3] = m.alpha;
+    r.flags = static_cast<uint32_t>(m.icon);
+    WorldText_Add(&r);
 }
 
 void TagMarker(CharacterInstance* c, const CharacterParams* p)
@@ -551,8 +561,8 @@ void Characters_ExtrasPass()
             c->typeBlock.tagFade = Math_Approach(c->typeBlock.tagFade, target, 2.0f * dt);
             if (c->visible) {
                 const CharacterParams* p = ParamsOf(c);
-                if (i >= phaseStart && gCharacterServices.sampleLighting) {
-                    gCharacterServices.sampleLighting(c->position, c);
+                if (i >= phaseStart) {
+                    CharacterLighting_SampleLevel(c->position, c);
                     CharacterLighting_Blend(&c->lighting,
                                             Character_IsHighAboveGround(c->position[1], c->groundHeight,
                                                                         p ? p->flags : 0));

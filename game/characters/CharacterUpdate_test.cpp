@@ -281,57 +281,45 @@ public:
     int32_t GetType() const override { return 0; }
 };
 
-TEST_F(CharacterUpdateTest, TheGameObjectIsAskedAboutPlayerControlledCharactersOnlyWithoutAFade)
+// Neither game object takes a player's character: each frame's mask starts
+// clear and stays clear, with or without a fade.
+TEST_F(CharacterUpdateTest, TheGameObjectAcceptsNoPlayersCharacter)
 {
     Keep(gPlayerAcceptMask);
     HeldFade held; // the current transition, at its cover level
-    float& fade = held.level;
     Keep(gScreenFadeCurrent);
     gScreenFadeCurrent = &held;
-    static std::vector<CharacterInstance*> asked;
-    asked.clear();
-    gCharacterServices.gameObjectAccepts = [](CharacterInstance* c) {
-        asked.push_back(c);
-        return int32_t(c->index != 0); // the first player is refused
-    };
-    CharacterInstance* refused = Take();
+    CharacterInstance* first = Take();
     CharacterInstance* aiInSlot = Take();
-    CharacterInstance* accepted = Take();
-    refused->stateFlags |= kCharPlayerControlled;
-    accepted->stateFlags |= kCharPlayerControlled;
-    ASSERT_EQ(refused->index, 0);
-    PlayerSlots[0] = refused;
+    CharacterInstance* second = Take();
+    first->stateFlags |= kCharPlayerControlled;
+    second->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = first;
     PlayerSlots[1] = aiInSlot;
-    PlayerSlots[3] = accepted;
-    Characters_PreStep();
-    Frame();
-    EXPECT_EQ(asked, (std::vector<CharacterInstance*>{refused, accepted}));
-    EXPECT_EQ(gPlayerAcceptMask, 1u << 3);
-    // The next frame starts clear; while the screen fades nobody is asked.
-    asked.clear();
-    fade = 0.25f;
-    Characters_PreStep();
-    Frame();
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(gPlayerAcceptMask, 0u);
-    fade = 0.0f;
-    // The game's own object accepts nobody.
-    gCharacterServices.gameObjectAccepts = CharacterServices_Defaults().gameObjectAccepts;
-    ASSERT_NE(gCharacterServices.gameObjectAccepts, nullptr);
-    Characters_PreStep();
-    Frame();
-    EXPECT_EQ(gPlayerAcceptMask, 0u);
+    PlayerSlots[3] = second;
+    for (float fade : {0.0f, 0.25f}) {
+        held.level = fade;
+        gPlayerAcceptMask = 0xFu; // a mask left from before
+        Characters_PreStep();
+        Frame();
+        EXPECT_EQ(gPlayerAcceptMask, 0u) << fade;
+    }
 }
 
 } // namespace
 
 namespace {
 
-std::vector<CharMarkerRequest>& Markers()
-{
-    static std::vector<CharMarkerRequest> markers;
-    return markers;
-}
+// The markers shown: the world texts in use, in pool order, as the request
+// that made each (the icon is the text's flags).
+struct ShownMarker {
+    int32_t icon = 0;
+    float size = 0.0f;
+    float position[3] = {};
+    uint8_t colour[3] = {};
+    uint8_t alpha = 0;
+    const char* text = nullptr;
+};
 
 class CharacterFrameStepsTest : public CharacterUpdateTest {
 protected:
@@ -340,12 +328,42 @@ protected:
         CharacterUpdateTest::SetUp();
         Keep(gTagRequest);
         Keep(gBuilderMode);
-        Markers().clear();
-        gCharacterServices.showMarker = [](const CharMarkerRequest& r) { Markers().push_back(r); };
+        Keep(gWorldTextPool);
+        Keep(gWorldTextCursor);
+        arena_.assign(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+        uint8_t* cursor = arena_.data();
+        uint8_t* end = arena_.data() + arena_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
         gCharacterServices.playSound = [](int32_t sound, const float*) {
             Calls().push_back("sound " + std::to_string(sound));
         };
     }
+    void TearDown() override
+    {
+        WorldText_Clear();
+        CharacterUpdateTest::TearDown();
+    }
+    static std::vector<ShownMarker> Markers()
+    {
+        std::vector<ShownMarker> shown;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+            const WorldTextEntry& e = gWorldTextPool[i];
+            if (!e.inUse)
+                continue;
+            ShownMarker m;
+            m.icon = int32_t(e.flags);
+            m.size = e.size;
+            std::copy(std::begin(e.position), std::end(e.position), m.position);
+            m.colour[0] = e.red, m.colour[1] = e.green, m.colour[2] = e.blue;
+            m.alpha = e.alpha;
+            m.text = e.text;
+            shown.push_back(m);
+        }
+        return shown;
+    }
+    static void ClearMarkers() { WorldText_Clear(); }
+
+    std::vector<uint8_t> arena_;
     CharacterInstance* Live()
     {
         CharacterInstance* c = Walker();
@@ -450,7 +468,7 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
     EXPECT_NEAR(Markers()[0].position[1], 2.6f, 1e-5f) << "raised by half the collision height";
     // The bob stays within its amplitudes.
     for (gClock = 0.0f; gClock < 3.0f; gClock += 0.1f) {
-        Markers().clear();
+        ClearMarkers();
         Characters_ExtrasPass();
         ASSERT_EQ(Markers().size(), 1u);
         EXPECT_LE(std::fabs(Markers()[0].position[0]), 0.02f + 1e-6f);
@@ -460,7 +478,7 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
     // Not wanted: it fades out; a type with "no_tag_icon" never shows one.
     c->typeBlock.flags3804 &= ~0x2u;
     params[0].tagFlags |= kTagNoIcon;
-    Markers().clear();
+    ClearMarkers();
     Characters_ExtrasPass();
     EXPECT_FLOAT_EQ(c->typeBlock.tagFade, 0.75f);
     EXPECT_TRUE(Markers().empty());
@@ -471,14 +489,6 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
 TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondClock)
 {
     Keep(gGameTimers);
-    Keep(gWorldTextPool);
-    Keep(gWorldTextCursor);
-    std::vector<uint8_t> arena(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
-    uint8_t* cursor = arena.data();
-    uint8_t* end = arena.data() + arena.size();
-    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-    const CharacterServices game = CharacterServices_Defaults();
-    gCharacterServices.showMarker = game.showMarker;
     params[0].tagFlags = kTagCanTakeOver;
     CharacterInstance* c = Live();
     c->typeBlock.flags3804 |= 0x2u;
@@ -510,23 +520,31 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondCloc
 TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)
 {
     Keep(gFramePhases);
-    static std::vector<int32_t> sampled;
-    sampled.clear();
-    gCharacterServices.sampleLighting = [](const float*, CharacterInstance* c) { sampled.push_back(c->index); };
+    // A sample overwrites the character's light target; a mark left in it
+    // shows who was not sampled.
+    constexpr float kUnsampled = 1234.0f;
+    auto sampled = [kUnsampled] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].lighting.target.ambient[0] != kUnsampled) {
+                out.push_back(i);
+                gCharacterInstances[i].lighting.target.ambient[0] = kUnsampled;
+            }
+        return out;
+    };
     gCharacterServices.canUseDoors = [](const CharacterInstance* c) -> int32_t { return c->index == 1; };
     gCharacterServices.testDoors = [](CharacterInstance* c) { Calls().push_back("doors " + std::to_string(c->index)); };
     for (int32_t i = 0; i < 6; ++i)
-        Live();
+        Live()->lighting.target.ambient[0] = kUnsampled;
     gCharacterInstances[4].visible = 0; // not drawn: no sample
     gFramePhases.started = 1;
     gFramePhases.phase3 = 2; // from 2 x 6 / 3 = 4 on
     Characters_ExtrasPass();
-    EXPECT_EQ(sampled, (std::vector<int32_t>{5}));
+    EXPECT_EQ(sampled(), (std::vector<int32_t>{5}));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"doors 1"}));
-    sampled.clear();
     gFramePhases.started = 0; // counters not running: everyone
     Characters_ExtrasPass();
-    EXPECT_EQ(sampled, (std::vector<int32_t>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(sampled(), (std::vector<int32_t>{0, 1, 2, 3, 5}));
 }
 
 TEST_F(CharacterFrameStepsTest, APendingTagIsTriedOnceAndAnIdleRequestRunsOut)
@@ -582,7 +600,7 @@ TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirC
         size_t shown;
     } cases[] = {{1, 1, 0, 2}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}};
     for (const Case& k : cases) {
-        Markers().clear();
+        ClearMarkers();
         gVehicleAreaFlag = k.vehicle;
         gBuilderAreaFlag = k.builder;
         gBuilderMode = k.mode;
@@ -591,10 +609,10 @@ TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirC
     }
     gVehicleAreaFlag = gBuilderAreaFlag = 1;
     gBuilderMode = 0;
-    Markers().clear();
+    ClearMarkers();
     Characters_ShowPlayerMarkers();
     ASSERT_EQ(Markers().size(), 2u);
-    const CharMarkerRequest& m = Markers()[0];
+    const ShownMarker m = Markers()[0];
     EXPECT_EQ(m.icon, kPlayerMarkerIcon);
     EXPECT_FLOAT_EQ(m.size, 0.666f);
     EXPECT_FLOAT_EQ(m.position[1], 2.5f);
@@ -604,11 +622,11 @@ TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirC
     EXPECT_EQ(Markers()[1].colour[0], 0x44);
     // A dying member gets none; with no player-controlled member nobody does.
     p1->stateFlags |= 1u << 24;
-    Markers().clear();
+    ClearMarkers();
     Characters_ShowPlayerMarkers();
     EXPECT_EQ(Markers().size(), 1u);
     p0->stateFlags &= ~kCharPlayerControlled;
-    Markers().clear();
+    ClearMarkers();
     Characters_ShowPlayerMarkers();
     EXPECT_TRUE(Markers().empty());
 }

@@ -5,6 +5,7 @@
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/levels/LevelStart.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymaths.h"
@@ -299,8 +300,8 @@ void Character_SetPlayerFlag(CharacterInstance* c, int32_t on)
     if (!c)
         return;
     c->stateFlags = (c->stateFlags & ~kCharPlayerControlled) | ((static_cast<uint32_t>(on) & 1u) << 9);
-    if (gCharacterServices.playerFlagHook)
-        gCharacterServices.playerFlagHook(c);
+    // The script group follows player control.
+    Party_UpdateCharacterFlags(c, (c->stateFlags & kCharPlayerControlled) ? 1 : 0);
     if ((c->stateFlags & kCharPlayerControlled) && gPlayerTable.count >= 1)
         if (PlayerInfo* r = PlayerInfo_At(&gPlayerTable, c->playerIndex))
             r->idleTime = 0.0f;

@@ -449,8 +449,6 @@ TEST_F(SwitchTest, SwitchingOntoABuilderCharacterStartsThePlayerOverInTheBuilder
     BuilderEditor* const savedBuilder = theBuilderEditor;
     auto builder = std::make_unique<BuilderEditor>();
     theBuilderEditor = builder.get();
-    gCharacterServices.postSwitchHook = nullptr;
-    CharHooks_Install();
     player->stateFlags |= 0x2 | kCharPlayerControlled;
     player->playerIndex = 0;
     world.params[2].builderAbilities = 1;

@@ -2,6 +2,8 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/front-end/Customiser.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -29,6 +31,8 @@ int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator)
     return render.hasLocator(&definition->model, locator) ? 1 : 0;
 }
 
+uint32_t CharDef_DefaultLayerMask(const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; }
+
 void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)
 {
     if (!pool || !c || !pool->instances)
@@ -39,8 +43,8 @@ void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)
             pool->sight[i] &= ~bit;
     if (c->index < kCharacterPoolSize)
         pool->sight[c->index] = 0;
-    if (c->customiser && gCharacterServices.removeCustomiser)
-        gCharacterServices.removeCustomiser(c->customiser);
+    if (c->customiser)
+        Customiser_RemoveEditor(Customiser_Of(gCurrentWorld), static_cast<CustomiserEditor*>(c->customiser));
     delete c->brain;
     // A body the record still holds (a set-up that failed after making it) goes with it.
     if (Entity* body = c->body) {

@@ -421,6 +421,8 @@ CharacterParams* CharList_Params(int32_t id);
 CharRecord* CharTable_FindRecord(void* table, ResContext* context, int32_t id);
 // Whether a definition has the locator / the animation.
 int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator);
+// The layers a definition shows by default (1 without a definition).
+uint32_t CharDef_DefaultLayerMask(const CharDefinition* definition);
 int32_t CharDef_HasAnim(const CharDefinition* definition, int32_t animation);
 
 // Releases one record of the pool: its sight bits, customiser entry and

@@ -449,11 +449,10 @@ TEST_F(GamePadRumbleTest, EachPresetSendsItsLevelThenItsTime)
 
 TEST_F(GamePadsTest, CharactersTakeTheirPadSlotsFromThePadLayer)
 {
-    ASSERT_EQ(gCharacterServices.allocPad, &GamePad_AllocSlot);
-    GamePadState* slot = gCharacterServices.allocPad();
+    GamePadState* slot = GamePad_AllocSlot();
     ASSERT_NE(slot, nullptr);
     EXPECT_TRUE(slot->flags & kPadSlotAllocated);
-    EXPECT_NE(gCharacterServices.allocPad(), slot);
+    EXPECT_NE(GamePad_AllocSlot(), slot);
 }
 
 } // namespace

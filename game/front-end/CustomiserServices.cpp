@@ -470,13 +470,6 @@ void WorldTextAt(const char* text, const float* point, float size, uint8_t red, 
 // handed on as the marker call's fifth argument with 1.0 after it.
 void Marker(WorldInfo*, const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
 
-// A character that is destroyed with an editor open loses it first.
-void RemoveEditor(void* editor)
-{
-    if (CustomiserSystem* customiser = Customiser_Of(gCurrentWorld))
-        Customiser_RemoveEditor(customiser, static_cast<CustomiserEditor*>(editor));
-}
-
 void ApplyCustomRecord(CharDefinition* definition, int32_t type)
 {
     if (gCharList && type >= 0 && type < gCharListCount)
@@ -556,7 +549,6 @@ void Customiser_InstallGameServices()
     s.worldText = WorldTextAt;
     s.marker = Marker;
     gCharLoadServices.applyCustomRecord = ApplyCustomRecord;
-    gCharacterServices.removeCustomiser = RemoveEditor;
     if (gCharacterServices.moverMatrix != MoverMatrix) {
         gEarlierMoverMatrix = gCharacterServices.moverMatrix;
         gCharacterServices.moverMatrix = MoverMatrix;

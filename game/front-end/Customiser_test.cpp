@@ -2,6 +2,8 @@
 
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LeavePage.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharRecords.h"
 
 #include "game/front-end/CustomiserTestSupport_test.h"
 #include "game/progress/SaveCoreTestSupport_test.h"
@@ -308,6 +310,32 @@ TEST_F(RoomTest, EditedRecordsComeBackFromASaveSlotAndDressAFreshDefinition)
     EXPECT_STREQ(CustomType_FindBySlot(5)->displayName, "Saved");
     Customiser_Destroy(&room.world);
     gSaveData = saved;
+}
+
+} // namespace
+
+namespace {
+
+// A character freed from the pool with its editor open takes the editor out
+// of the current world's customiser.
+TEST_F(RoomTest, FreeingACharacterWithAnOpenEditorRemovesTheEditor)
+{
+    WorldInfo* saved = gCurrentWorld;
+    gCurrentWorld = &room.world;
+    CustomiserSystem* c = Create();
+    Customiser_UpdateSlots(c);
+    CharacterInstance* slot = Booth(0)->current->character;
+    CustomiserEditor* editor = CustomiserEditor_Create(c, slot);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(slot->customiser, editor);
+    ASSERT_EQ(c->editors.count, 1u);
+    std::vector<CharacterInstance> instances(kCharacterPoolSize);
+    CharacterPool pool;
+    pool.instances = instances.data();
+    CharacterPool_Free(&pool, slot);
+    EXPECT_EQ(c->editors.count, 0u);
+    EXPECT_EQ(slot->customiser, nullptr);
+    gCurrentWorld = saved;
 }
 
 } // namespace

@@ -7,8 +7,7 @@ bool GizmoAimScan_Begin(const GizmoTargetSearch* search, GizmoAimScan* scan)
     scan->aim = GizmoAimSearch_Unpack(*search);
     if (!scan->aim.origin)
         return false;
-    if (gAimServices.boltCone)
-        gAimServices.boltCone(scan->aim.boltType, &scan->cone);
+    BoltType_AimCone(scan->aim.boltType, &scan->cone);
     if (scan->aim.aimMode && scan->aim.direction)
         AimCone_AimDirection(scan->cone, scan->aim.direction, scan->direction);
     return true;

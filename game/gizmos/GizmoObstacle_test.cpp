@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/actions/Bolts.h"
+#include "game/actions/BoltTypes.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -1711,17 +1712,19 @@ TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
 
 TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKeptTargetAsFallback)
 {
-    const AimServices savedAim = gAimServices;
-    gAimServices.boltCone = [](int32_t type, AimCone* cone) {
-        if (type != 7)
-            return 0;
-        cone->nearSquared = 4.0f;  // 45 degrees nearer than 2
-        cone->farSquared = 25.0f;  // 22.5 up to 5, 11.25 beyond
-        cone->closeAngle = 0x2000;
-        cone->middleAngle = 0x1000;
-        cone->farAngle = 0x0800;
-        return 1;
-    };
+    // The world's bolt type 7 and its cone.
+    std::vector<BoltType> boltTypes(8);
+    BoltType& seven = boltTypes[7];
+    seven.nearRange = 4.0f;  // 45 degrees nearer than 2
+    seven.farRange = 25.0f;  // 22.5 up to 5, 11.25 beyond
+    seven.angles[0] = 0x2000;
+    seven.angles[1] = 0x1000;
+    seven.angles[2] = 0x0800;
+    BoltTypeTable table;
+    table.records = boltTypes.data();
+    table.count = 8;
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    gBoltTypeTable = &table;
     static const GizmoBase* kept;
     static const GizmoObstacle* blocked;
     kept = blocked = nullptr;
@@ -1790,7 +1793,7 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
     blocked = side;
     EXPECT_EQ(find(1, &character, &d), nullptr) << "the nearest is blocked and nothing is kept";
     (void)far;
-    gAimServices = savedAim;
+    gBoltTypeTable = savedTable;
 }
 } // namespace
 

@@ -3,7 +3,6 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
@@ -122,8 +121,3 @@ void CharacterLighting_SampleLevel(const float* position, CharacterInstance* c)
     CharacterLighting_SampleTarget(c, position, LevelLightSet());
 }
 
-void CharacterLighting_Install()
-{
-    if (!gCharacterServices.sampleLighting)
-        gCharacterServices.sampleLighting = CharacterLighting_SampleLevel;
-}

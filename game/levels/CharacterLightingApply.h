@@ -30,5 +30,3 @@ void Character_ApplyLighting(CharacterInstance* character);
 inline void Character_UpdateTint(CharacterInstance* character) { Character_ApplyLighting(character); }
 // The sample of the current level's light set at a point for the character.
 void CharacterLighting_SampleLevel(const float* position, CharacterInstance* character);
-// The characters' sampling and draw take these (a hook already set stays).
-void CharacterLighting_Install();

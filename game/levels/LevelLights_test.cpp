@@ -740,23 +740,17 @@ TEST_F(LevelLightingChain, ACharacterTakesTheLevelLightsAtItsPlaceAndIsDrawnInTh
     EXPECT_FLOAT_EQ(gCharacterOneShotTint[0], 1.0f) << "the tint lasted one draw";
 
     // The characters' sampling takes the current level's light set.
-    const CharacterServices savedServices = gCharacterServices;
     const CharacterDrawServices savedDraw = gCharacterDrawServices;
     WorldInfo* const savedCurrent = gCurrentWorld;
-    gCharacterServices.sampleLighting = nullptr;
-    CharacterLighting_Install();
-    ASSERT_NE(gCharacterServices.sampleLighting, nullptr);
     EXPECT_EQ(CharacterDrawServices_Defaults().applyLighting, &Character_ApplyLighting);
-    EXPECT_EQ(CharacterServices_Defaults().sampleLighting, &CharacterLighting_SampleLevel) << "from the start-up";
     world.lightSet = set;
     gCurrentWorld = &world;
     c->lighting.target = CharacterLightData{};
     const float at[3] = {0.0f, 0.0f, 1.0f};
-    gCharacterServices.sampleLighting(at, c.get());
+    CharacterLighting_SampleLevel(at, c.get());
     EXPECT_FLOAT_EQ(c->lighting.target.colours[0][2], 0.5f);
     gCurrentWorld = savedCurrent;
     world.lightSet = nullptr;
-    gCharacterServices = savedServices;
     gCharacterDrawServices = savedDraw;
     CharacterLighting_ClearSwitches();
 }

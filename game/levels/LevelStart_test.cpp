@@ -263,6 +263,20 @@ TEST_F(LevelStartTest, ACharacterThatDrivesOrHasNoPlayerKeepsItsGroup)
     EXPECT_EQ(gAttached, (std::vector<std::string>{"GeneralParty"}));
 }
 
+// Taking or giving up player control moves the character's script group with it.
+TEST_F(LevelStartTest, ThePlayerFlagMovesTheCharactersScriptGroup)
+{
+    CharacterInstance c;
+    c.playerIndex = -1;
+    gDescription.hasPlayer = 1;
+    gDescription.playable = 1;
+    gDescription.active = 1;
+    gGroups = {"PlayerControl"};
+    Character_SetPlayerFlag(&c, 1);
+    Character_SetPlayerFlag(&c, 0);
+    EXPECT_EQ(gAttached, (std::vector<std::string>{"PlayerControl", "GeneralParty"}));
+}
+
 TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
 {
     gLevelStart.secondPlayer = 1;

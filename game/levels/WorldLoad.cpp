@@ -1263,7 +1263,6 @@ void Level_StartSetUp(WorldInfo* world)
         gWorldLoad.menuPush(menu, item);
     CharacterLights_Reset();
     CharacterLighting_ClearSwitches();
-    CharacterLighting_Install();
     world->started = 1;
 }
 

@@ -329,17 +329,11 @@ TEST_F(VehicleAttachment, ARespawnAtTheSafePositionPlacesTheCharactersVehicle)
     gVehicleManager = savedManager;
 }
 
-// The character's drawing and posing, as the game installs them, stand a
+// The rider matrix the character's drawing and posing take stands a
 // vehicle's character on its vehicle: the body's matrix turned half a turn,
 // raised by the chassis offset; a character without a vehicle keeps its own.
-TEST_F(VehicleAttachment, TheCharactersDrawAndPoseMatricesFollowItsVehicle)
+TEST_F(VehicleAttachment, TheRiderMatrixFollowsTheCharactersVehicle)
 {
-    const CharacterDrawServices savedDraw = gCharacterDrawServices;
-    const CharacterServices savedCharacter = gCharacterServices;
-    const CollisionHooks savedHooks = gCollisionHooks;
-    Vehicles_InstallServices();
-    ASSERT_NE(gCharacterDrawServices.applyRiderMatrix, nullptr);
-    ASSERT_NE(gCharacterServices.vehicleRiderMatrix, nullptr);
     Attach(At(2, 50, 3));
     vi.chassisOffset = 0.25f;
     VehicleManager* savedManager = gVehicleManager;
@@ -349,9 +343,9 @@ TEST_F(VehicleAttachment, TheCharactersDrawAndPoseMatricesFollowItsVehicle)
     manager->active[manager->activeCount++] = &vi;
     gVehicleManager = manager.get();
 
-    for (auto apply : {gCharacterDrawServices.applyRiderMatrix, gCharacterServices.vehicleRiderMatrix}) {
+    {
         float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 7, 7, 1};
-        apply(character.get(), m);
+        Vehicle_ApplyRiderMatrix(character.get(), m);
         const KineMatrix& body = pv->body->matrix;
         EXPECT_FLOAT_EQ(m[0], -body.row[0].x) << "half a turn about y";
         EXPECT_FLOAT_EQ(m[10], -body.row[2].z);
@@ -362,15 +356,12 @@ TEST_F(VehicleAttachment, TheCharactersDrawAndPoseMatricesFollowItsVehicle)
     }
     CharacterInstance walker;
     float own[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 7, 7, 1};
-    gCharacterDrawServices.applyRiderMatrix(&walker, own);
+    Vehicle_ApplyRiderMatrix(&walker, own);
     EXPECT_FLOAT_EQ(own[12], 7.0f);
     EXPECT_FLOAT_EQ(own[0], 1.0f);
 
     manager->activeCount = 0;
     gVehicleManager = savedManager;
-    gCharacterDrawServices = savedDraw;
-    gCharacterServices = savedCharacter;
-    gCollisionHooks = savedHooks;
 }
 
 TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBack)

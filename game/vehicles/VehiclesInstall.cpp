@@ -331,8 +331,4 @@ void Vehicles_InstallServices()
                                    kPickupNoGround, nullptr, 0, 0);
         }
     };
-
-    // The character's drawing and posing stand it on its vehicle.
-    gCharacterDrawServices.applyRiderMatrix = [](CharacterInstance* c, float* m) { Vehicle_ApplyRiderMatrix(c, m); };
-    gCharacterServices.vehicleRiderMatrix = gCharacterDrawServices.applyRiderMatrix;
 }

@@ -23,7 +23,8 @@ struct AICharacterState {
     uint32_t flags;    // bits 9-10: 1 and 0 while the AI is suspended
 };
 
-// The game's access to its characters (each may be null).
+// The game's access to its characters, installed by the game because the
+// framework never links it (each may be null).
 struct AICharacterHooks {
     // Fills the state; 0 when the record is not a character.
     int32_t (*read)(void* character, AICharacterState* state) = nullptr;

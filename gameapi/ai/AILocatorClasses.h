@@ -144,7 +144,8 @@ enum AICreatureKey : uint32_t {
     kCreatureAITypeName = 0x80000010,
 };
 
-// The game's character names and AI types; each may be absent.
+// The game's character names and AI types, installed by the game because the
+// framework never links it; each may be absent.
 struct AICreatureNameHooks {
     const char* (*characterName)(int32_t characterId) = nullptr;
     int32_t (*nameToAIType)(const char* name) = nullptr;

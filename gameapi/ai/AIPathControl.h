@@ -33,8 +33,8 @@ constexpr int32_t kAIPathMaxFrames = 1024;
 constexpr uint8_t kAIPathOptionActive = 0x1; // kind 0: the special must be active
 constexpr uint32_t kAIPathOpenState = 0x800;
 
-// The game's side of the targets (any entry may be null: no target, never
-// open, frame 0).
+// The game's side of the targets, installed by the game because the framework
+// never links it (any entry may be null: no target, never open, frame 0).
 struct AIPathTargetHooks {
     // The target of a kind by name, or null.
     void* (*find)(int32_t kind, const char* name) = nullptr;

@@ -209,7 +209,8 @@ void Brain_SetBehaviour(AIManager* manager, AIBehaviour** field, const uint32_t*
 void Brain_SetMode(Brain* brain, const uint32_t* mode);
 void Brain_FollowGroupFormation(Brain* brain);
 
-// The game's hooks into the brains (each may be null: the neutral answer).
+// The game's hooks into the brains, installed by the game because the
+// framework never links it (each may be null: the neutral answer).
 struct AIBrainHooks {
     // The game drives the crossing of the route's link this frame (its link-control hook).
     int32_t (*hold)(AIManager* manager, AICreature* owner) = nullptr;

@@ -11,17 +11,6 @@
 
 #include <cstring>
 
-WorldViewCameraServices WorldViewCameraServices_Defaults()
-{
-    WorldViewCameraServices s;
-    // The main game camera is the framework's first view camera, which the
-    // game camera fills every frame.
-    s.mainCamera = []() -> const RYCAMERA* { return GameFramework_GetViewCamera(gGameFramework, 0); };
-    s.splitScreen = Framework_GetSplitScreen;
-    return s;
-}
-WorldViewCameraServices gWorldViewCameraServices = WorldViewCameraServices_Defaults();
-
 uint32_t gSceneTableViewCameraWord = 0;
 uint32_t gViewCameraBlockWord = 0;
 RYCAMERA gWorldViewCamera{};
@@ -58,8 +47,10 @@ void World_SelectViewCamera(WorldViewRecord* world, VirtualSplitScreenCharacter*
 {
     if (!world || world->viewNumber + 1 > ViewsOn() || gSceneTableViewCameraWord || gViewCameraBlockWord)
         return;
-    const RYCAMERA* main = gWorldViewCameraServices.mainCamera ? gWorldViewCameraServices.mainCamera() : nullptr;
-    VirtualSplitScreen* split = gWorldViewCameraServices.splitScreen ? gWorldViewCameraServices.splitScreen() : nullptr;
+    // The main game camera is the framework's first view camera, which the
+    // game camera fills every frame.
+    const RYCAMERA* main = GameFramework_GetViewCamera(gGameFramework, 0);
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
     if (!main || !split || !adaptors)
         return;
     gWorldViewCamera = *main;

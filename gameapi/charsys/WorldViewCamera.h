@@ -24,17 +24,6 @@ struct WorldViewRecord {
     uint32_t viewMode = 0;  // 0, 1 or 2 may give a view camera
 };
 
-// What the camera takes from its neighbours; an empty entry answers as the
-// neighbour being absent.
-struct WorldViewCameraServices {
-    // The main game camera, copied before each choice (null: no camera).
-    const RYCAMERA* (*mainCamera)() = nullptr;
-    // The framework's split-screen state.
-    VirtualSplitScreen* (*splitScreen)() = nullptr;
-};
-extern WorldViewCameraServices gWorldViewCameraServices;
-WorldViewCameraServices WorldViewCameraServices_Defaults();
-
 // Non-zero words that keep every view on the main camera: the scene
 // table's and the game's.
 extern uint32_t gSceneTableViewCameraWord;

@@ -35,7 +35,7 @@ class WorldViewCameraTest : public ::testing::Test {
 public: // the cases below spoil the fixture through it
     void SetUp() override
     {
-        savedServices = gWorldViewCameraServices;
+        savedMainCamera = gGameFrameworkStartUpState.cameras[0];
         savedSplit = Framework_GetSplitScreen();
         savedView = ryCurrentView;
         for (int i = 0; i < RY_VIEW_COUNT; ++i)
@@ -61,15 +61,15 @@ public: // the cases below spoil the fixture through it
         gMain.fov = 1.0f;
         gMain.nearDist = 0.1f;
         gMain.farDist = 100.0f;
-        gWorldViewCameraServices = WorldViewCameraServices_Defaults();
-        gWorldViewCameraServices.mainCamera = [] { return const_cast<const RYCAMERA*>(&gMain); };
+        // The framework's first view camera is the main camera.
+        gGameFrameworkStartUpState.cameras[0] = &gMain;
         for (int i = 0; i < 8; ++i)
             table[i] = &characters[i];
         ryFrameState.currentCamera.world[12] = -1.0f;
     }
     void TearDown() override
     {
-        gWorldViewCameraServices = savedServices;
+        gGameFrameworkStartUpState.cameras[0] = savedMainCamera;
         Framework_SetSplitScreen(savedSplit);
         ryCurrentView = savedView;
         for (int i = 0; i < RY_VIEW_COUNT; ++i)
@@ -81,7 +81,7 @@ public: // the cases below spoil the fixture through it
     bool CameraWasSet() const { return ryFrameState.currentCamera.world[12] != -1.0f; }
     void Reset() { ryFrameState.currentCamera.world[12] = -1.0f; }
 
-    WorldViewCameraServices savedServices;
+    RYCAMERA* savedMainCamera = nullptr;
     VirtualSplitScreen* savedSplit = nullptr;
     int32_t savedView = 0;
     uint8_t savedEnabled[RY_VIEW_COUNT] = {};
@@ -133,7 +133,6 @@ TEST_F(WorldViewCameraTest, TheCameraStandsBehindTheFocusPointAndIsMadeCurrent)
 
 TEST_F(WorldViewCameraTest, TheMainCameraIsTheFrameworksFirstViewCamera)
 {
-    gWorldViewCameraServices = WorldViewCameraServices_Defaults();
     RYCAMERA* const saved = gGameFrameworkStartUpState.cameras[0];
     WorldViewRecord world;
     world.viewMode = 1;
