@@ -496,7 +496,6 @@ const HookTable kHookTables[] = {
              drawRect, makeMaterial, releaseMaterial),
     RY_HOOKS(gTargetMarkerSettings, style),
     // game/gizmos: light beams, security doors
-    RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
