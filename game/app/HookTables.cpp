@@ -555,8 +555,6 @@ const HookTable kHookTables[] = {
              dropItems, playSound, bounceNotice, floorHeight, flightNotice, areaPush, drawItem,
              drawNotice),
     RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
-    RY_HOOKS(gItemSlotServices, itemsAllowed, dropItem, startItemAction, showItem, playSound, stopEffect, returnHome,
-             resetIdle, noFightingZone, itemPhase, endItemAction),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
     // game/combat: detonators, blasts, shock waves; game/characters: flattening, push spheres; game/levels:

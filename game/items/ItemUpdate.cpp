@@ -61,7 +61,7 @@ bool KeepsHolding(CharacterInstance* c)
 void AutoPutAway(CharacterInstance* c, ItemSlot* s)
 {
     const ItemType* t = s->item->type;
-    const bool noFighting = gItemSlotServices.noFightingZone && gItemSlotServices.noFightingZone();
+    const bool noFighting = ItemSlots_NoFightingZone();
     if (noFighting && (IsDefault(s) || (t->abilities & (kItemAbilityGun | kItemAbilitySword | kItemAbilitySpear)))) {
         Character_PutAwayItem(c, s, 2, 1, 1);
         return;

@@ -68,7 +68,6 @@ protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        slots_ = gItemSlotServices;
         use_ = gItemUseServices;
         persistence_ = gGizItemPersistenceHooks;
         character_ = gCharacterServices;
@@ -123,7 +122,6 @@ protected:
     }
     void TearDown() override
     {
-        gItemSlotServices = slots_;
         gItemUseServices = use_;
         gGizItemHooks = gizHooks_;
         gGizItemPersistenceHooks = persistence_;
@@ -165,7 +163,6 @@ protected:
     CharacterInstance* c_ = nullptr;
     std::vector<std::unique_ptr<CharacterInstance>> characters_;
     std::vector<std::unique_ptr<GizItem>> items_;
-    ItemSlotServices slots_;
     ItemUseServices use_;
     GizItemHooks gizHooks_;
     GizItemPersistenceHooks persistence_;

@@ -197,35 +197,6 @@ void Items_InstallServices()
     p.afterRestore = AfterRestore;
     l.iconScene = IconSceneObject;
 
-    gItemSlotServices.returnHome = GizItem::ReturnHome;
-    gItemSlotServices.showItem = ShowItem;
-
-    ItemSlotServices& slots = gItemSlotServices;
-    slots.dropItem = [](CharacterInstance* c, ItemSlot* s, int32_t withThrow) -> int32_t {
-        return Character_DropItem(c, s, withThrow, nullptr) != nullptr;
-    };
-    slots.startItemAction = [](CharacterInstance* c, ItemSlot* s, int32_t phase, int32_t flag) {
-        const ItemType* t = s->item->type;
-        const uint16_t anim = phase == 4 ? t->outAction : t->inAction;
-        Character_StartItemAction(c, static_cast<uint8_t>(phase), s, anim == kItemNone ? -1 : anim);
-        c->typeBlock.action.itemMakeCurrent = static_cast<uint8_t>(flag);
-    };
-    slots.itemPhase = [](const CharacterInstance* c, ItemSlot** slot) -> int32_t {
-        if (!Character_InItemAction(c, -1))
-            return 0;
-        *slot = static_cast<ItemSlot*>(c->typeBlock.action.object);
-        return c->typeBlock.action.subState;
-    };
-    slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
-    slots.itemsAllowed = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
-    // A slot's effects are particle emitters (the placed-effect children are the level's).
-    slots.stopEffect = [](ItemSlot*, int32_t handle) {
-        int16_t h = static_cast<int16_t>(handle);
-        Particles_ReleaseEmitter(&h);
-    };
-    // The current item gone, the idle pose comes back.
-    slots.resetIdle = [](CharacterInstance* c) { Character_SetIdleAnim(c, 1, kAnimIdle); };
-
     // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
     u.canCarry = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
@@ -369,12 +340,6 @@ void Items_InstallServices()
         out[1] = screen[1];
         return 1;
     };
-    // Take-out and put-away sounds at the character, while the game plays (modes 11 and 12).
-    gItemSlotServices.playSound = [](CharacterInstance* c, uint16_t sound) {
-        const int32_t mode = gItemUseServices.gameState ? gItemUseServices.gameState() : 0;
-        if (mode == 11 || mode == 12)
-            GameSfx_PlaySoundDefault(sound, c->centre, 0);
-    };
     // Item effects pulse with the play clock.
     ItemDrawHooks& d = gItemDrawHooks;
     d.gameTime = [] { return gGameTimers.play.time; };
@@ -404,8 +369,6 @@ void Items_InstallServices()
         r.colour[3] = static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
         WorldText_Add(&r);
     };
-    // The script's no-fighting zone puts weapons away.
-    gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
     // Items stand for scene objects of the level's special system, shown with
     // them; a file names its breakable by the breakable's gizmo name.
     GizItemHooks& gi = gGizItemHooks;
@@ -474,4 +437,67 @@ void Items_InstallServices()
         Character_DropItemsOnHit(c, cause);
         Character_ClearItems(c);
     };
+}
+
+int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)
+{
+    return CarriesItems(c);
+}
+
+int32_t ItemSlots_DropItem(CharacterInstance* c, ItemSlot* s, int32_t withThrow)
+{
+    return Character_DropItem(c, s, withThrow, nullptr) != nullptr;
+}
+
+void ItemSlots_StartItemAction(CharacterInstance* c, ItemSlot* s, int32_t phase, int32_t flag)
+{
+    const ItemType* t = s->item->type;
+    const uint16_t anim = phase == 4 ? t->outAction : t->inAction;
+    Character_StartItemAction(c, static_cast<uint8_t>(phase), s, anim == kItemNone ? -1 : anim);
+    c->typeBlock.action.itemMakeCurrent = static_cast<uint8_t>(flag);
+}
+
+void ItemSlots_ShowItem(GizItem* a0, int32_t on)
+{
+    ShowItem(a0, on);
+}
+
+// Take-out and put-away sounds at the character, while the game plays (modes 11 and 12).
+void ItemSlots_PlaySound(CharacterInstance* c, uint16_t sound)
+{
+    const int32_t mode = gItemUseServices.gameState ? gItemUseServices.gameState() : 0;
+    if (mode == 11 || mode == 12)
+        GameSfx_PlaySoundDefault(sound, c->centre, 0);
+}
+
+// A slot's effects are particle emitters (the placed-effect children are the level's).
+void ItemSlots_StopEffect(ItemSlot*, int32_t handle)
+{
+    int16_t h = static_cast<int16_t>(handle);
+    Particles_ReleaseEmitter(&h);
+}
+
+// The current item gone, the idle pose comes back.
+void ItemSlots_ResetIdle(CharacterInstance* c)
+{
+    Character_SetIdleAnim(c, 1, kAnimIdle);
+}
+
+// The script's no-fighting zone puts weapons away.
+int32_t ItemSlots_NoFightingZone()
+{
+    return gAIGameNoFightingZone;
+}
+
+int32_t ItemSlots_ItemPhase(const CharacterInstance* c, ItemSlot** slot)
+{
+    if (!Character_InItemAction(c, -1))
+        return 0;
+    *slot = static_cast<ItemSlot*>(c->typeBlock.action.object);
+    return c->typeBlock.action.subState;
+}
+
+void ItemSlots_EndItemAction(CharacterInstance* c)
+{
+    Character_SetAction(&c->typeBlock.action, -1);
 }
