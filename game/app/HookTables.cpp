@@ -613,9 +613,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
              attackVoice, blendCamera),
     // game/gizmos: hat machines
-    RY_HOOKS(gGizmoHatMachine, instanceWardrobe, findDoor, placeWardrobe, showWardrobe, poseWardrobe, wardrobeTime,
-             wardrobeSpeed, groundHeight, playSample, addNamedSound, zoneOf, shadowSwitch, builderPlaying, random,
-             clock, drawShadow, drawDoor, drawWardrobe),
+    RY_HOOKS(gGizmoHatMachine, groundHeight, playSample, addNamedSound, random),
     RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,

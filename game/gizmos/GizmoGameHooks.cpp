@@ -698,39 +698,11 @@ void GizmoTypes_InstallGameHooks()
         return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
     });
     GizmoHatMachineHooks& hat = gGizmoHatMachine;
-    Fill(hat.zoneOf, ZoneOf);
     Fill(hat.random, Random16);
-    Fill(hat.clock, Clock);
     Fill(hat.addNamedSound, +[](WorldInfo* level, const char* name) {
         if (level && name && name[0])
             LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
     });
-    // The machine's own copy of the level's "Wardrobe" object, and the shared doors' draw handles.
-    Fill(hat.instanceWardrobe, +[](WorldInfo* level, const float* matrix) -> KuboSpecial* {
-        if (!level || !level->specialSystem)
-            return nullptr;
-        KuboSpecial* model = KuboSpecial_FindByName(level->setList, level, "Wardrobe");
-        return model ? SpecialSystem_GetInstance(level->specialSystem, model, matrix, 0) : nullptr;
-    });
-    Fill(hat.findDoor, +[](WorldInfo* level, const char* name) -> void* {
-        const int32_t thing = name ? SpecialNames_Find(name) : -1;
-        return thing >= 0 ? const_cast<RyHSpecial*>(Game_ThingObject(level, thing)) : nullptr;
-    });
-    Fill(hat.placeWardrobe, +[](KuboSpecial* w, const float* matrix) { w->SetMatrix(matrix); });
-    Fill(hat.showWardrobe, +[](KuboSpecial* w, int32_t on) { w->SetVisible(on); });
-    // The use restarts the cabinet's animation; at rest it stands at its last frame.
-    Fill(hat.poseWardrobe, +[](KuboSpecial* w, int32_t atEnd) {
-        if (atEnd) {
-            w->SetAnimFlag24(0);
-            KuboSpecial_SetAnimFraction(w, 1.0f);
-            w->GotoAnimTime(w->GetAnimTime());
-        } else {
-            w->SetAnimTime(0.0f);
-            w->SetAnimFlag24(1);
-        }
-    });
-    Fill(hat.wardrobeTime, +[](KuboSpecial* w) { return w->GetAnimTime(); });
-    Fill(hat.wardrobeSpeed, +[](KuboSpecial* w) { return w->GetAnimSpeed(); });
     Fill(hat.groundHeight, +[](WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll) {
         float normal[3] = {0.0f, 1.0f, 0.0f};
         const float h = Gizmo_GroundBelow(point, 2.0f, normal);
@@ -743,25 +715,6 @@ void GizmoTypes_InstallGameHooks()
         if (sample >= 0)
             GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
     });
-    Fill(hat.shadowSwitch, +[] { return gGameShadowSwitch != 0; });
-    Fill(hat.builderPlaying, +[] { return gBuilderMode == 1; });
-    // The spot to stand on is shown by the use markers, sized by the machine's fade.
-    Fill(hat.drawShadow, +[](const float* point, uint16_t pitch, uint16_t roll, float, float size, float opacity) {
-        TargetMarkers_Draw(nullptr, point, pitch, roll, opacity, size, -1, -1);
-    });
-    // A door posed at a frame of its own animation, in the machine's frame.
-    Fill(hat.drawDoor, +[](void* door, const float* matrix, float frame) {
-        const auto* special = static_cast<const RyHSpecial*>(door);
-        if (!special || !gGameServices.drawSpecial)
-            return;
-        alignas(16) float posed[16], m[16];
-        if (RySpecialEvalAnimMatrix(special, frame, posed, 0))
-            RyMtxMul(m, posed, matrix);
-        else
-            std::memcpy(m, matrix, sizeof m);
-        gGameServices.drawSpecial(special, m, 1.0f, 0);
-    });
-    Fill(hat.drawWardrobe, DrawLit);
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.findZone, ZoneOf);
     Fill(mixer.zoneVisible, ZoneShown);
@@ -941,4 +894,97 @@ void GizmoTypes_InstallGameHooks()
     Fill(buildIt.builderLevel, +[](WorldInfo* level) {
         return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
     });
+}
+
+// The machine's own copy of the level's "Wardrobe" object, and the shared doors' draw handles.
+KuboSpecial* GizmoHatMachine_InstanceWardrobe(WorldInfo* level, const float* matrix)
+{
+    if (!level || !level->specialSystem)
+        return nullptr;
+    KuboSpecial* model = KuboSpecial_FindByName(level->setList, level, "Wardrobe");
+    return model ? SpecialSystem_GetInstance(level->specialSystem, model, matrix, 0) : nullptr;
+}
+
+void* GizmoHatMachine_FindDoor(WorldInfo* level, const char* name)
+{
+    const int32_t thing = name ? SpecialNames_Find(name) : -1;
+    return thing >= 0 ? const_cast<RyHSpecial*>(Game_ThingObject(level, thing)) : nullptr;
+}
+
+void GizmoHatMachine_PlaceWardrobe(KuboSpecial* w, const float* matrix)
+{
+    w->SetMatrix(matrix);
+}
+
+void GizmoHatMachine_ShowWardrobe(KuboSpecial* w, int32_t on)
+{
+    w->SetVisible(on);
+}
+
+// The use restarts the cabinet's animation; at rest it stands at its last frame.
+void GizmoHatMachine_PoseWardrobe(KuboSpecial* w, int32_t atEnd)
+{
+    if (atEnd) {
+        w->SetAnimFlag24(0);
+        KuboSpecial_SetAnimFraction(w, 1.0f);
+        w->GotoAnimTime(w->GetAnimTime());
+    } else {
+        w->SetAnimTime(0.0f);
+        w->SetAnimFlag24(1);
+    }
+}
+
+float GizmoHatMachine_WardrobeTime(KuboSpecial* w)
+{
+    return w->GetAnimTime();
+}
+
+float GizmoHatMachine_WardrobeSpeed(KuboSpecial* w)
+{
+    return w->GetAnimSpeed();
+}
+
+int32_t GizmoHatMachine_ZoneOf(WorldInfo* level, const float* position)
+{
+    return ZoneOf(level, position);
+}
+
+bool GizmoHatMachine_ShadowSwitch()
+{
+    return gGameShadowSwitch != 0;
+}
+
+bool GizmoHatMachine_BuilderPlaying()
+{
+    return gBuilderMode == 1;
+}
+
+float GizmoHatMachine_Clock()
+{
+    return Clock();
+}
+
+// The spot to stand on is shown by the use markers, sized by the machine's fade.
+void GizmoHatMachine_DrawShadow(const float* point, uint16_t pitch, uint16_t roll, float, float size, float opacity)
+{
+    TargetMarkers_Draw(nullptr, point, pitch, roll, opacity, size, -1, -1);
+}
+
+// A door posed at a frame of its own animation, in the machine's frame.
+void GizmoHatMachine_DrawDoor(void* door, const float* matrix, float frame)
+{
+    const auto* special = static_cast<const RyHSpecial*>(door);
+    if (!special || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float posed[16], m[16];
+    if (RySpecialEvalAnimMatrix(special, frame, posed, 0))
+        RyMtxMul(m, posed, matrix);
+    else
+        std::memcpy(m, matrix, sizeof m);
+    gGameServices.drawSpecial(special, m, 1.0f, 0);
+}
+
+void GizmoHatMachine_DrawWardrobe(KuboSpecial* wardrobe, const float* matrix)
+{
+    DrawLit(wardrobe, matrix);
 }
