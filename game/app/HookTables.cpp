@@ -672,9 +672,8 @@ const HookTable kHookTables[] = {
              gotoScriptState, inCutscene, specialLevel),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
-             setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
-             createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
-             clock, secondClock, cameraRotation, streak, drawSpecial, random),
+             setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
+             drawSpecial),
     RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,

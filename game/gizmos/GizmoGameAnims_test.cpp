@@ -1077,16 +1077,16 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
     uint8_t shown[3] = {1, 0, 1};
     world.zoneVisibility = shown;
     world.zoneVisibilityCount = 3;
-    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 0));
-    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 1));
-    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 3));
+    EXPECT_TRUE(GizmoMixer_ZoneVisible(&world, 0));
+    EXPECT_FALSE(GizmoMixer_ZoneVisible(&world, 1));
+    EXPECT_FALSE(GizmoMixer_ZoneVisible(&world, 3));
     EXPECT_TRUE(gGizmoMagic.zoneHidden(&world, 1));
     EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 2));
     const float anywhere[3] = {};
-    EXPECT_EQ(gGizmoMixer.findZone(&world, anywhere), -1) << "no level scene";
+    EXPECT_EQ(GizmoMixer_FindZone(&world, anywhere), -1) << "no level scene";
     world.zoneVisibility = nullptr;
     world.zoneVisibilityCount = 0;
-    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 1));
+    EXPECT_TRUE(GizmoMixer_ZoneVisible(&world, 1));
     EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 1));
 }
 

@@ -716,43 +716,18 @@ void GizmoTypes_InstallGameHooks()
             GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
     });
     GizmoMixerHooks& mixer = gGizmoMixer;
-    Fill(mixer.findZone, ZoneOf);
-    Fill(mixer.zoneVisible, ZoneShown);
-    Fill(mixer.drawLit, DrawLit);
-    Fill(mixer.clock, Clock);
-    Fill(mixer.secondClock, +[] { return gGameTimers.free.time; });
-    Fill(mixer.random, Random16);
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
-    // Entries of the effect table: spawned once, or emitted as particles with no velocity.
-    Fill(mixer.spawnEffect, +[](int32_t entry, const float* at, int32_t parameter) {
-        if (entry >= 0 && entry < kEffectSlots)
-            Effect_SpawnRef(gEffectSlots[entry], at, parameter);
-    });
     Fill(mixer.emitParticles, +[](int32_t entry, const float* at, int32_t count, float time) {
         const EffectRef ref = entry >= 0 && entry < kEffectSlots ? gEffectSlots[entry] : EffectRef{kEffectNone, 0};
         if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
             Particles_EmitVel(ref.index, at, nullptr, count, time, nullptr, nullptr);
-    });
-    Fill(mixer.changeEffect, +[](const float* at) { Character_SpawnChangeEffect(nullptr, at); });
-    // The drawn view's orientation without its translation.
-    Fill(mixer.cameraRotation, +[]() -> const float* {
-        static float rotation[16];
-        const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
-        RyMtxInvertRigid(rotation, ryViewTable[view].view);
-        rotation[12] = rotation[13] = rotation[14] = 0.0f;
-        rotation[15] = 1.0f;
-        return rotation;
     });
     Fill(mixer.streak, +[](const float* from, const float* to, float width, uint32_t colour) {
         const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
         const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
         if (length > 0.0f)
             RyEffectInstanceAdd(0, 0.0001f, 0.02f, 0.001f, from, offset, colour, width, length);
-    });
-    Fill(mixer.cauldronThingLoaded, +[](WorldInfo* level) {
-        const int32_t thing = SpecialNames_Find("Cauldron");
-        return thing >= 0 && Game_ThingLoaded(level, thing);
     });
     GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
@@ -987,4 +962,63 @@ void GizmoHatMachine_DrawDoor(void* door, const float* matrix, float frame)
 void GizmoHatMachine_DrawWardrobe(KuboSpecial* wardrobe, const float* matrix)
 {
     DrawLit(wardrobe, matrix);
+}
+
+// Entries of the effect table: spawned once, or emitted as particles with no velocity.
+void GizmoMixer_SpawnEffect(int32_t entry, const float* at, int32_t parameter)
+{
+    if (entry >= 0 && entry < kEffectSlots)
+        Effect_SpawnRef(gEffectSlots[entry], at, parameter);
+}
+
+int32_t GizmoMixer_FindZone(WorldInfo* level, const float* position)
+{
+    return ZoneOf(level, position);
+}
+
+bool GizmoMixer_ZoneVisible(WorldInfo* level, int32_t zone)
+{
+    return ZoneShown(level, zone);
+}
+
+bool GizmoMixer_CauldronThingLoaded(WorldInfo* level)
+{
+    const int32_t thing = SpecialNames_Find("Cauldron");
+    return thing >= 0 && Game_ThingLoaded(level, thing);
+}
+
+void GizmoMixer_ChangeEffect(const float* at)
+{
+    Character_SpawnChangeEffect(nullptr, at);
+}
+
+void GizmoMixer_DrawLit(KuboSpecial* special, const float* matrix)
+{
+    DrawLit(special, matrix);
+}
+
+float GizmoMixer_Clock()
+{
+    return Clock();
+}
+
+float GizmoMixer_SecondClock()
+{
+    return gGameTimers.free.time;
+}
+
+// The drawn view's orientation without its translation.
+const float* GizmoMixer_CameraRotation()
+{
+    static float rotation[16];
+    const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
+    RyMtxInvertRigid(rotation, ryViewTable[view].view);
+    rotation[12] = rotation[13] = rotation[14] = 0.0f;
+    rotation[15] = 1.0f;
+    return rotation;
+}
+
+uint32_t GizmoMixer_Random()
+{
+    return Random16();
 }

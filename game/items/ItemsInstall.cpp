@@ -423,15 +423,6 @@ void Items_InstallServices()
         return t ? t->typeId : -1;
     };
     gGizmoMixer.itemTypeIdByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
-    // An ingredient still owed floats over the rim as its type's model (ids are the global indices).
-    gGizmoMixer.drawItemModel = [](int32_t id, const float* matrix, float opacity) {
-        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
-        if (!t)
-            return;
-        const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
-        if (RySpecialIsValid(&model))
-            RySpecialDrawFaded(&model, matrix, opacity, nullptr);
-    };
 
     gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
         Character_DropItemsOnHit(c, cause);
@@ -500,4 +491,15 @@ int32_t ItemSlots_ItemPhase(const CharacterInstance* c, ItemSlot** slot)
 void ItemSlots_EndItemAction(CharacterInstance* c)
 {
     Character_SetAction(&c->typeBlock.action, -1);
+}
+
+// An ingredient still owed floats over the rim as its type's model (ids are the global indices).
+void GizmoMixer_DrawItemModel(int32_t id, const float* matrix, float opacity)
+{
+    const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
+    if (!t)
+        return;
+    const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
+    if (RySpecialIsValid(&model))
+        RySpecialDrawFaded(&model, matrix, opacity, nullptr);
 }
