@@ -804,8 +804,8 @@ const HookTable kHookTables[] = {
              typeByName, typeName, typeIndex, typeByIndex, typeInsertSound, playSound, playGameSound, addGameSound,
              rayHits, boxInView, random, playerOffersFit, drawItemAt, drawTypeModel, effectUpdate, effectDraw),
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
-    RY_HOOKS(gGizmoTube, playGameSound, playerMask, specialMatrix, enableNodeGroup, createSpline, addToNodeGroup,
-             nodeBelow, setNodePosition, dynamicLink, clock),
+    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix, createSpline, addToNodeGroup, nodeBelow, setNodePosition,
+             dynamicLink),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
     RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, clock, occupants,

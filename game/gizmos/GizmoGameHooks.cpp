@@ -658,11 +658,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
-    Fill(tube.clock, Clock);
-    // A caught rider's suction sound is heard by its own player.
-    Fill(tube.playerMask, +[](TubeRider* r) {
-        return r ? Character_PlayerBit(static_cast<const CharacterInstance*>(r->character)) : 0u;
-    });
     Fill(gGizmoGrapple.clock, Clock);
 
     GizmoDigHooks& dig = gGizmoDig;
@@ -1021,4 +1016,15 @@ const float* GizmoMixer_CameraRotation()
 uint32_t GizmoMixer_Random()
 {
     return Random16();
+}
+
+// A caught rider's suction sound is heard by its own player.
+uint32_t GizmoTube_PlayerMask(TubeRider* r)
+{
+    return r ? Character_PlayerBit(static_cast<const CharacterInstance*>(r->character)) : 0u;
+}
+
+float GizmoTube_Clock()
+{
+    return Clock();
 }
