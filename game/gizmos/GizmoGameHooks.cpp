@@ -570,8 +570,6 @@ void GizmoTypes_InstallGameHooks()
         }
         return false;
     });
-    // Bit 1 of the level record's flags: the level has its own hatch frames.
-    Fill(teleport.ownModels, +[](WorldInfo* level) { return level && level->level && (level->level->flags & 0x2u); });
     Fill(teleport.placeInstance, +[](KuboSpecial* instance, uint16_t yaw, const float* position) {
         alignas(16) float m[16];
         RyMtxSetIdentity(m);
@@ -580,9 +578,6 @@ void GizmoTypes_InstallGameHooks()
         m[13] = position[1];
         m[14] = position[2];
         instance->SetMatrix(m);
-    });
-    Fill(teleport.drawMarker, +[](const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha) {
-        TargetMarkers_Draw(nullptr, point, slopeX, slopeZ, alpha, 1.0f, -1, -1);
     });
 
     GizmoSignalHooks& signal = gGizmoSignal;
@@ -1027,4 +1022,15 @@ uint32_t GizmoTube_PlayerMask(TubeRider* r)
 float GizmoTube_Clock()
 {
     return Clock();
+}
+
+// Bit 1 of the level record's flags: the level has its own hatch frames.
+bool GizmoTeleport_OwnModels(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags & 0x2u);
+}
+
+void GizmoTeleport_DrawMarker(const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha)
+{
+    TargetMarkers_Draw(nullptr, point, slopeX, slopeZ, alpha, 1.0f, -1, -1);
 }
