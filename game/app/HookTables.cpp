@@ -743,8 +743,7 @@ const HookTable kHookTables[] = {
     // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles
     // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
     // walls, draw white.
-    RY_HOOKS(gGizmoLightBeam, findMaterial, hitCharacter, groundHeight, playSound, soundRunning, drawQuad, clock,
-             addSound, beamEnd, drawUseMarker),
+    RY_HOOKS(gGizmoLightBeam, hitCharacter, playSound, soundRunning, drawQuad, addSound, beamEnd),
     // sequenceRunning, queueShot, setSequenceOption, setCurrentCamera, setupView optional: the game camera keeps no
     // shot sequence; a mini-cut runs through its states without moving the camera.
     RY_HOOKS(gGizmoMiniCut, worldPaused, characterCentre, specialPosition, findLocator, splitScreen, playerPosition),
