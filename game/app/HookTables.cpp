@@ -807,9 +807,9 @@ const HookTable kHookTables[] = {
              dynamicLink),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
-    RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, clock, occupants,
-             lowerHand, drawRope, drawHeldRope, drawMarker, drawMarkerFaded, drawLevelObject, groundShadow, graphEdges,
-             graphOwners, characterEye, groundSurface, shadowSwitch),
+    RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, occupants, lowerHand,
+             drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject, groundShadow, characterEye, groundSurface,
+             shadowSwitch),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
     RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
              levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,

@@ -281,7 +281,6 @@ void GizmoGrapple_InstallGameHooks()
         Collision_GetLastHitNormal(normal);
         return true;
     });
-    Fill(g.drawMarker, +[](GizmoGrapple*, const char* thing, const float* matrix) { DrawNamedThing(thing, matrix, 1.0f); });
     Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
         DrawNamedThing(thing, matrix, opacity);
     });
@@ -653,7 +652,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
-    Fill(gGizmoGrapple.clock, Clock);
 
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.zoneOf, ZoneOf);
@@ -1033,4 +1031,14 @@ bool GizmoTeleport_OwnModels(WorldInfo* level)
 void GizmoTeleport_DrawMarker(const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha)
 {
     TargetMarkers_Draw(nullptr, point, slopeX, slopeZ, alpha, 1.0f, -1, -1);
+}
+
+float GizmoGrapple_Clock()
+{
+    return Clock();
+}
+
+void GizmoGrapple_DrawMarker(GizmoGrapple*, const char* thing, const float* matrix)
+{
+    DrawNamedThing(thing, matrix, 1.0f);
 }
