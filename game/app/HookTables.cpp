@@ -618,9 +618,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
-             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, targeted,
-             playerUsingPart, pushCharactersOut, gameTime, playSound, playSoundHandle, hintSeen, hintDone, spawnReward,
-             effect, emitAt, emitAngled, emitVel, wideSpread),
+             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
+             spawnReward, effect, emitAt, emitAngled, emitVel),
     RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
              playSound, worldText),
     // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:

@@ -1173,11 +1173,10 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     step(false);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no cast without the button";
     EXPECT_EQ(c->typeBlock.useLink.currentObject, static_cast<GizmoBase*>(g)) << "the pile is offered";
-    ASSERT_NE(gGizmoSpellIt.targeted, nullptr);
-    EXPECT_TRUE(gGizmoSpellIt.targeted(g)) << "a player targets it";
+    EXPECT_TRUE(GizmoSpellIt_Targeted(g)) << "a player targets it";
     const int32_t part = UseInfo_Index(c->typeBlock.useLink.currentInfo);
-    EXPECT_TRUE(gGizmoSpellIt.playerUsingPart(g, part)) << "the offered part is in use";
-    EXPECT_FALSE(gGizmoSpellIt.playerUsingPart(g, part + 1));
+    EXPECT_TRUE(GizmoSpellIt_PlayerUsingPart(g, part)) << "the offered part is in use";
+    EXPECT_FALSE(GizmoSpellIt_PlayerUsingPart(g, part + 1));
     for (int i = 0; i < 3 && c->typeBlock.action.id != gSpellItCaster.spellItAction; ++i)
         step(true);
     ASSERT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction);

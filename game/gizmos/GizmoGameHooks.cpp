@@ -305,26 +305,9 @@ void GizmoSpellIt_InstallGameHooks()
     Fill(h.getAngularVelocity, +[](KuboSpecial* object, float* v) { object->GetAngularVelocity(v); });
     // The engine special's state query.
     Fill(h.stateQuery, +[](KuboSpecial* object) { return object->QueryState(0) != 0; });
-    Fill(h.playSound, GameSfx_PlayVolume);
-    Fill(h.playSoundHandle, GameSfx_PlayWithParams);
-    Fill(h.hintSeen, +[](const char* name) { Hint_MarkRecordSeen(Hint_FindByName(name, 0)); });
-    // Done: marked now when it has been shown, else after its one showing.
-    Fill(h.hintDone, +[](const char* name) {
-        if (HintRecord* r = Hint_FindByName(name, 0))
-            Hint_CompleteById(r->id);
-    });
     Fill(h.spawnReward, +[](int32_t value, const float* point, const float* direction) {
         float d[3] = {direction[0], direction[1], direction[2]};
         Pickups_SpawnValue(static_cast<uint64_t>(value), 0, 0, point, d, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
-    });
-    // Bit 0 of the level record's flags.
-    Fill(h.wideSpread, +[](WorldInfo* level) { return level && level->level && (level->level->flags & 0x1u); });
-    // A player-slot character's recorded spell-it target is the pile.
-    Fill(h.targeted, +[](GizmoSpellIt* g) {
-        for (int32_t slot = 0; g && gSpellItCaster.playerSlot && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
-            if (SpellItCaster* c = gSpellItCaster.playerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
-                return true;
-        return false;
     });
     // The group's copies of the pile's scene pieces, instanced from the level's specials.
     Fill(h.spawnCopy, +[](WorldInfo* level, KuboSpecial* source) -> KuboSpecial* {
@@ -332,13 +315,6 @@ void GizmoSpellIt_InstallGameHooks()
                                                        : nullptr;
     });
     Fill(h.releaseCopy, +[](KuboSpecial* copy) { copy->ReleaseInstance(); });
-    // Characters are pushed out of the building, everyone, gently.
-    Fill(h.pushCharactersOut, +[](const float* centre, float radius) {
-        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 0.2f, 1);
-    });
-    Fill(h.playerUsingPart, +[](GizmoSpellIt* g, int32_t part) {
-        return Player_FindUsingGizmo(GLOW_SPELLIT, static_cast<GizmoBase*>(g), part) != nullptr;
-    });
     // A piece lies still when its body sleeps and its engine special agrees.
     Fill(h.resting, +[](KuboSpecial* object) {
         const RigidBody* body = object->Body();
@@ -1041,4 +1017,42 @@ float GizmoGrapple_Clock()
 void GizmoGrapple_DrawMarker(GizmoGrapple*, const char* thing, const float* matrix)
 {
     DrawNamedThing(thing, matrix, 1.0f);
+}
+
+// A player-slot character's recorded spell-it target is the pile.
+bool GizmoSpellIt_Targeted(GizmoSpellIt* g)
+{
+    for (int32_t slot = 0; g && gSpellItCaster.playerSlot && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
+        if (SpellItCaster* c = gSpellItCaster.playerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
+            return true;
+    return false;
+}
+
+bool GizmoSpellIt_PlayerUsingPart(GizmoSpellIt* g, int32_t part)
+{
+    return Player_FindUsingGizmo(GLOW_SPELLIT, static_cast<GizmoBase*>(g), part) != nullptr;
+}
+
+// Characters are pushed out of the building, everyone, gently.
+void GizmoSpellIt_PushCharactersOut(const float* centre, float radius)
+{
+    Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 0.2f, 1);
+}
+
+void GizmoSpellIt_HintSeen(const char* name)
+{
+    Hint_MarkRecordSeen(Hint_FindByName(name, 0));
+}
+
+// Done: marked now when it has been shown, else after its one showing.
+void GizmoSpellIt_HintDone(const char* name)
+{
+    if (HintRecord* r = Hint_FindByName(name, 0))
+        Hint_CompleteById(r->id);
+}
+
+// Bit 0 of the level record's flags.
+bool GizmoSpellIt_WideSpread(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags & 0x1u);
 }
