@@ -620,8 +620,7 @@ const HookTable kHookTables[] = {
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
              spawnReward, effect, emitAt, emitAngled, emitVel),
-    RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
-             playSound, worldText),
+    RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
     // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
     // character icons
     RY_HOOKS(gCodeEntryServices, playSound, pop, printGlyph, printText),

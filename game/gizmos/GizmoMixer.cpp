@@ -836,8 +836,7 @@ float AnimTime(MixerCharacter* k, int32_t animation)
 
 void Hint(const char* name)
 {
-    if (gGizmoMixerCharacter.markHint)
-        gGizmoMixerCharacter.markHint(name);
+    GizmoMixerCharacter_MarkHint(name);
 }
 
 void* BestIngredient(MixerCharacter* k, bool takeOut, int32_t mode)
@@ -887,14 +886,14 @@ void OfferStep(GizmoMixerManager* manager, MixerCharacter* k)
             gGizmoMixerCharacter.offer(k, b);
         return;
     }
-    if (b->recipeKnown && k->carriesIngredient && gGizmoMixerCharacter.worldText) {
+    if (b->recipeKnown && k->carriesIngredient) {
         const float t = Clock();
         const float pulse = 96.0f * (0.9f + 0.1f * std::sin(4.0f * kPi * t)) * std::sin(kPi * t / 2.0f);
         // The half of the period where the pulse is negative shows nothing.
         const uint8_t opacity = pulse > 0.0f ? static_cast<uint8_t>(pulse) : 0;
         float at[3];
         RaisedPosition(b, 0.2f, at);
-        gGizmoMixerCharacter.worldText("\xC2\xA3", at, opacity);
+        GizmoMixerCharacter_WorldText("\xC2\xA3", at, opacity);
     }
 }
 
@@ -927,8 +926,7 @@ void StartStep(MixerCharacter* k)
 
 void DepositStep(MixerCharacter* k)
 {
-    if (gGizmoMixerCharacter.playSound)
-        gGizmoMixerCharacter.playSound(kSoundDeposit, k);
+    GizmoMixerCharacter_PlaySound(kSoundDeposit, k);
     if (k->hasDepositAnim && !k->actionAnimCurrent)
         return;
     if (!k->carriesIngredient)
@@ -956,16 +954,15 @@ void DrinkStep(MixerCharacter* k, float dt)
     auto* cauldron = static_cast<GizmoMixer*>(k->actionObject);
     if (!cauldron)
         return;
-    if (k->holdingItem && gGizmoMixerCharacter.putAwayItems)
-        gGizmoMixerCharacter.putAwayItems(k);
+    if (k->holdingItem)
+        GizmoMixerCharacter_PutAwayItems(k);
     k->actionTime += dt;
     k->actionTimer -= dt;
     if (k->potionCupLoaded)
         k->poseBlend = Math_Approach(k->poseBlend, 0.66f, 5.0f * dt);
     cauldron->mixerFlags |= kMixerInUse;
     if (k->actionTimer <= 0.0f) {
-        if (gGizmoMixerCharacter.rumble)
-            gGizmoMixerCharacter.rumble(k, 1);
+        GizmoMixerCharacter_Rumble(k, 1);
         StartAction(k, -1);
         if (cauldron->potion && cauldron->potion->drinkEffect)
             cauldron->potion->drinkEffect(static_cast<Character*>(k->identity), cauldron);
@@ -983,7 +980,7 @@ void GizmoMixer_UpdateCharacter(GizmoMixerManager* manager, MixerCharacter* k, f
         DrinkStep(k, dt);
         return;
     }
-    if (gGizmoMixerCharacter.builderPlaying && gGizmoMixerCharacter.builderPlaying())
+    if (GizmoMixerCharacter_BuilderPlaying())
         return;
     if (k->action == kActionMixerDeposit) {
         DepositStep(k);

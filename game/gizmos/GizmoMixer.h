@@ -227,19 +227,19 @@ constexpr uint32_t kContactAtCauldron = 1u << 28;
 
 // What the character side asks of the character and item code.
 struct GizmoMixerCharacterHooks {
-    bool (*builderPlaying)();
     // Character_SelectBestItem (take the item out) or Character_FindBestItem (only look); the item or null.
     void* (*bestIngredient)(MixerCharacter* character, bool takeOut, int32_t mode);
     void (*offer)(MixerCharacter* character, GizmoMixer* cauldron); // Character_CheckUseReach (40)
     float (*animTime)(MixerCharacter* character, int32_t animation);
-    void (*markHint)(const char* hint);
-    void (*putAwayItems)(MixerCharacter* character);
-    void (*rumble)(MixerCharacter* character, int32_t frames);
-    void (*playSound)(int32_t sound, MixerCharacter* character);
-    // The marker text "£" at a point with an opacity byte.
-    void (*worldText)(const char* text, const float* position, uint8_t opacity);
 };
 extern GizmoMixerCharacterHooks gGizmoMixerCharacter;
+bool GizmoMixerCharacter_BuilderPlaying();
+void GizmoMixerCharacter_MarkHint(const char* hint);
+void GizmoMixerCharacter_PutAwayItems(MixerCharacter* character);
+void GizmoMixerCharacter_Rumble(MixerCharacter* character, int32_t frames);
+void GizmoMixerCharacter_PlaySound(int32_t sound, MixerCharacter* character);
+// The marker text "£" at a point with an opacity byte.
+void GizmoMixerCharacter_WorldText(const char* text, const float* position, uint8_t opacity);
 
 void GizmoMixer_UpdateCharacter(GizmoMixerManager* manager, MixerCharacter* character, float frameTime);
 int32_t GizmoMixer_ActionMove(MixerCharacter* character);
