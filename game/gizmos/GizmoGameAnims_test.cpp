@@ -1080,14 +1080,14 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
     EXPECT_TRUE(GizmoMixer_ZoneVisible(&world, 0));
     EXPECT_FALSE(GizmoMixer_ZoneVisible(&world, 1));
     EXPECT_FALSE(GizmoMixer_ZoneVisible(&world, 3));
-    EXPECT_TRUE(gGizmoMagic.zoneHidden(&world, 1));
-    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 2));
+    EXPECT_TRUE(GizmoMagic_ZoneHidden(&world, 1));
+    EXPECT_FALSE(GizmoMagic_ZoneHidden(&world, 2));
     const float anywhere[3] = {};
     EXPECT_EQ(GizmoMixer_FindZone(&world, anywhere), -1) << "no level scene";
     world.zoneVisibility = nullptr;
     world.zoneVisibilityCount = 0;
     EXPECT_TRUE(GizmoMixer_ZoneVisible(&world, 1));
-    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 1));
+    EXPECT_FALSE(GizmoMagic_ZoneHidden(&world, 1));
 }
 
 // A special gizmo's set holds its level object: switched on it plays the
@@ -1221,8 +1221,8 @@ TEST_F(GizmoGameAnimsTest, AMagicTargetClearsItsObjectMarksAndSeesTheSpeedUpExtr
 
     const uint64_t keptMask = gExtras.mask;
     gExtras.mask = 0;
-    EXPECT_FALSE(gGizmoMagic.boostExtra());
+    EXPECT_FALSE(GizmoMagic_BoostExtra());
     gExtras.mask = 0x800000u;
-    EXPECT_TRUE(gGizmoMagic.boostExtra());
+    EXPECT_TRUE(GizmoMagic_BoostExtra());
     gExtras.mask = keptMask;
 }

@@ -695,19 +695,7 @@ void GizmoTypes_InstallGameHooks()
     });
     GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
-    Fill(magic.findZone, +[](WorldInfo* level, const float* at) {
-        const int32_t zone = ZoneOf(level, at);
-        return zone < 0 ? uint16_t(0xFFFF) : uint16_t(zone);
-    });
-    Fill(magic.zoneHidden, +[](WorldInfo* level, uint16_t zone) {
-        return level && level->zoneVisibility && !ZoneShown(level, zone);
-    });
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    // A target a player's use prompt holds, whole or by one of its objects.
-    Fill(magic.playerUsing, +[](GizmoMagic* t) {
-        return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
-                     Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
-    });
     // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
     GizmoComplexHooks& complex = gGizmoComplex;
     Fill(complex.areaBuilder, +[](WorldInfo* world) {
@@ -1055,4 +1043,22 @@ void GizmoSpellIt_HintDone(const char* name)
 bool GizmoSpellIt_WideSpread(WorldInfo* level)
 {
     return level && level->level && (level->level->flags & 0x1u);
+}
+
+uint16_t GizmoMagic_FindZone(WorldInfo* level, const float* at)
+{
+    const int32_t zone = ZoneOf(level, at);
+    return zone < 0 ? uint16_t(0xFFFF) : uint16_t(zone);
+}
+
+bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone)
+{
+    return level && level->zoneVisibility && !ZoneShown(level, zone);
+}
+
+// A target a player's use prompt holds, whole or by one of its objects.
+bool GizmoMagic_PlayerUsing(GizmoMagic* t)
+{
+    return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
+                 Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
 }
