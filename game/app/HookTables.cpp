@@ -673,10 +673,9 @@ const HookTable kHookTables[] = {
              drawSpecial),
     RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
-    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,
-             showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
-             playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
-             builderLevel, builderMode, builderHeld),
+    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
+             setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
+             emitAt, startEmitter, emitAngled, playerInGame, builderHeld),
     // gameapi/cutscene, gameapi/editor, gameapi/framework
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),

@@ -630,10 +630,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
 
     GizmoDigHooks& dig = gGizmoDig;
-    Fill(dig.zoneOf, ZoneOf);
-    Fill(dig.zoneShown, ZoneShown);
-    Fill(dig.random, Random16);
-    Fill(dig.builderMode, +[] { return gBuilderMode; });
     Fill(dig.builderHeld, BuilderHeld);
     Fill(gGizmoBuildIt.builderHeld, BuilderHeld);
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
@@ -641,7 +637,6 @@ void GizmoTypes_InstallGameHooks()
         return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
     });
     Fill(dig.findSample, GameSfx_FindSample);
-    Fill(dig.playSound, +[](int32_t sample, const float* at, uint16_t*) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); });
     // The spot's studs (and a rolled heart) with its two reward parameters.
     Fill(dig.spawnReward, +[](GizmoDig* d, int32_t value, const float* at) {
         Gizmo_SpawnValueAt(d, static_cast<uint64_t>(value), Pickups_RollHeartDrop(), at, nullptr,
@@ -658,9 +653,6 @@ void GizmoTypes_InstallGameHooks()
         Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
     });
     Fill(dig.playerInGame, +[] { return Players_FirstActive(&gPlayerTable) != nullptr; });
-    Fill(dig.builderLevel, +[](WorldInfo* level) {
-        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
-    });
     GizmoHatMachineHooks& hat = gGizmoHatMachine;
     Fill(hat.random, Random16);
     Fill(hat.addNamedSound, +[](WorldInfo* level, const char* name) {
@@ -1061,4 +1053,34 @@ bool GizmoMagic_PlayerUsing(GizmoMagic* t)
 {
     return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
                  Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
+}
+
+int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position)
+{
+    return ZoneOf(level, position);
+}
+
+bool GizmoDig_ZoneShown(WorldInfo* level, int32_t zone)
+{
+    return ZoneShown(level, zone);
+}
+
+void GizmoDig_PlaySound(int32_t sample, const float* at, uint16_t*)
+{
+    GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
+}
+
+uint32_t GizmoDig_Random()
+{
+    return Random16();
+}
+
+bool GizmoDig_BuilderLevel(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
+}
+
+int32_t GizmoDig_BuilderMode()
+{
+    return gBuilderMode;
 }
