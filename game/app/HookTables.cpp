@@ -794,9 +794,9 @@ const HookTable kHookTables[] = {
     // itemKeepsInPlug, typeFlags, drawHighlight optional: items and item types keep no keep-in-plug or lie-flat flag
     // and no plug highlight model is given; plugged items stand upright.
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
-             findItemByHome, createItemFromType, setItemHome, persistentOrdinal, findItemByOrdinal, playTypeEffects,
-             typeByName, typeName, typeIndex, typeByIndex, typeInsertSound, playSound, playGameSound, addGameSound,
-             rayHits, boxInView, random, playerOffersFit, drawItemAt, drawTypeModel, effectUpdate, effectDraw),
+             findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
+             typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
+             drawTypeModel, effectUpdate, effectDraw),
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
     RY_HOOKS(gGizmoTube, playGameSound, specialMatrix, createSpline, addToNodeGroup, nodeBelow, setNodePosition,
              dynamicLink),

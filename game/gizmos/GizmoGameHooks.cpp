@@ -452,10 +452,6 @@ void GizmoPlug_InstallGameHooks()
         if (i && i->special && gGizItemHooks.showSpecial)
             gGizItemHooks.showSpecial(i->special, on);
     });
-    Fill(plug.setItemHome, +[](GizmoBase* item, GizmoBase* p) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            i->plug = p;
-    });
     Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
         float m[16];
         RyMtxSetIdentity(m);
@@ -1083,4 +1079,10 @@ bool GizmoDig_BuilderLevel(WorldInfo* level)
 int32_t GizmoDig_BuilderMode()
 {
     return gBuilderMode;
+}
+
+void GizmoPlug_SetItemHome(GizmoBase* item, GizmoBase* p)
+{
+    if (auto* i = dynamic_cast<GizItem*>(item))
+        i->plug = p;
 }

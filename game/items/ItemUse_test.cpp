@@ -872,8 +872,7 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     gItemDrawHooks.drawObject = recording.drawObject;
     gItemDrawHooks.levelObject = recording.levelObject;
     draws.clear();
-    ASSERT_NE(gGizmoPlug.drawItemAt, nullptr);
-    gGizmoPlug.drawItemAt(item, m);
+    GizmoPlug_DrawItemAt(item, m);
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].object, &look);
     gGizmoPlug = plug;

@@ -387,11 +387,6 @@ void Items_InstallServices()
     gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
     gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
     GizmoPlugHooks& g = gGizmoPlug;
-    // A plug shows the item it keeps, with its type's extras.
-    g.drawItemAt = [](GizmoBase* item, const float* matrix) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            GizItem_DrawAt(i, matrix);
-    };
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
     g.itemType = [](GizmoBase* item) -> void* {
         auto* i = dynamic_cast<GizItem*>(item);
@@ -404,13 +399,6 @@ void Items_InstallServices()
     g.setItemInPlug = [](GizmoBase* item, bool in) {
         if (auto* i = dynamic_cast<GizItem*>(item))
             i->status = static_cast<uint16_t>(in ? i->status | kGizItemInPlug : i->status & ~kGizItemInPlug);
-    };
-    g.persistentOrdinal = [](GizmoBase* item) -> int32_t {
-        auto* i = dynamic_cast<GizItem*>(item);
-        return i && i->placement.persistent ? i->placement.ordinal : -1;
-    };
-    g.findItemByOrdinal = [](WorldInfo* level, int32_t ordinal) -> GizmoBase* {
-        return GizItem_FindByOrdinal(level, ordinal);
     };
     g.typeByName = [](WorldInfo* level, const char* name) -> void* { return ItemType_FindByName(level, name); };
     g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
@@ -502,4 +490,22 @@ void GizmoMixer_DrawItemModel(int32_t id, const float* matrix, float opacity)
     const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
     if (RySpecialIsValid(&model))
         RySpecialDrawFaded(&model, matrix, opacity, nullptr);
+}
+
+int32_t GizmoPlug_PersistentOrdinal(GizmoBase* item)
+{
+    auto* i = dynamic_cast<GizItem*>(item);
+    return i && i->placement.persistent ? i->placement.ordinal : -1;
+}
+
+GizmoBase* GizmoPlug_FindItemByOrdinal(WorldInfo* level, int32_t ordinal)
+{
+    return GizItem_FindByOrdinal(level, ordinal);
+}
+
+// A plug shows the item it keeps, with its type's extras.
+void GizmoPlug_DrawItemAt(GizmoBase* item, const float* matrix)
+{
+    if (auto* i = dynamic_cast<GizItem*>(item))
+        GizItem_DrawAt(i, matrix);
 }
