@@ -549,10 +549,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
-             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, protectedFrom, takeHit,
-             dropItems, playSound, bounceNotice, floorHeight, flightNotice, areaPush, drawItem,
-             drawNotice),
+    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
+             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit, bounceNotice,
+             floorHeight, flightNotice, areaPush, drawItem, drawNotice),
     RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
