@@ -580,8 +580,7 @@ const HookTable kHookTables[] = {
              markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter, detachFromGizmos, moveTo,
              frameTime, walkAnim),
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
-             groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
-             gameClock, drawUseMarker, playersMayUse, objectContains),
+             random, operatorPressing, gatherOperators, playSound, findSound, drawPart, gameClock, objectContains),
     // game/characters, game/actions, game/chartypes
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
     // Game levels

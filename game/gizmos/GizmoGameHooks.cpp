@@ -605,21 +605,6 @@ void GizmoTypes_InstallGameHooks()
             gGameServices.drawSpecial(glow, m, intensity, 1);
         }
     });
-    Fill(gGizmoTechno.drawUseMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
-        TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
-    });
-    // Player 1 or 2 may work the techno.
-    Fill(gGizmoTechno.playersMayUse, +[](GizmoTechno* t) {
-        for (int32_t slot = 0; slot < 2; ++slot) {
-            if (!PlayerSlots[slot])
-                continue;
-            TechnoUser view;
-            Character_FillTechnoUser(PlayerSlots[slot], &view);
-            if (GizmoTechno_CanCharacterUse(&view, t))
-                return true;
-        }
-        return false;
-    });
     GizmoMiniCut_InstallGameHooks();
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
@@ -1085,4 +1070,23 @@ void GizmoPlug_SetItemHome(GizmoBase* item, GizmoBase* p)
 {
     if (auto* i = dynamic_cast<GizItem*>(item))
         i->plug = p;
+}
+
+void GizmoTechno_DrawUseMarker(const float* point, uint16_t a, uint16_t b, float alpha)
+{
+    TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
+}
+
+// Player 1 or 2 may work the techno.
+bool GizmoTechno_PlayersMayUse(GizmoTechno* t)
+{
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        if (!PlayerSlots[slot])
+            continue;
+        TechnoUser view;
+        Character_FillTechnoUser(PlayerSlots[slot], &view);
+        if (GizmoTechno_CanCharacterUse(&view, t))
+            return true;
+    }
+    return false;
 }
