@@ -815,12 +815,11 @@ const HookTable kHookTables[] = {
              drawFloorMarker, playerCarriesLetter),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
-    RY_HOOKS(gItemUseServices, canCarry, animItemFlags, findAnim, hasAnim, animLength, playAnim, keyFrame, frameOf,
-             locatorMatrix, itemLocator, throwHandLocator, castRay, createFlight, releaseFlight, flightTime,
-             setFlightFlags, explode, isProtected, kill, scatterStudLoss, playGameSound, playTypeSound, rumble,
-             gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
-             blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
-             playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt, targetable, project),
+    RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
+             createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
+             plugRelease, stopFlight, blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack,
+             blowUpFireProtected, playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt,
+             project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no

@@ -199,27 +199,18 @@ void Items_InstallServices()
 
     // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
-    u.canCarry = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
     // The mixer phase moves as the cauldron's own action does: onto its ring.
     u.mixerActionUpdate = [](CharacterInstance* c) -> int32_t {
         return MixerAction_MoveCharacter(c, 0, nullptr, 0.0f, nullptr) != 0 ? 1 : 0;
     };
     u.itemLocator = LocatorForPlace;
-    u.isProtected = IsProtected;
-    u.targetable = Targetable;
-    // A plug on a scene object keeps what it is given; a free-standing one sends it home.
-    u.plugHasLink = [](GizmoBase* plug) -> int32_t {
-        return plug->objectLink && (plug->objectLink->linkFlags & kObjectLinkInUse);
-    };
     // A flight told to stop lies where it is.
     u.stopFlight = [](GizItem* item) {
         if (auto* part = static_cast<EffectPart*>(item->flight))
             part->flags |= PART_STATE_REST;
     };
     u.findAnim = CharAnim_FindActionByName;
-    u.hasAnim = [](CharacterInstance* c, int32_t anim) -> int32_t { return c->record && CharDef_HasAnim(c->record, anim); };
     u.animLength = [](CharacterInstance* c, int32_t anim) { return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1); };
-    u.playAnim = [](CharacterInstance* c, int32_t anim) { CharAnim_SetNow(&c->animation, anim); };
     u.keyFrame = [](CharacterInstance* c, int32_t anim, int32_t which) {
         return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
     };
@@ -232,19 +223,6 @@ void Items_InstallServices()
             return 0;
         std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
         return 1;
-    };
-    // A throw leaves from the character's hand (the second one when it has two).
-    u.throwHandLocator = [](const CharacterInstance* c) -> int32_t {
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        return !p ? -1 : p->handLocators[1] >= 0 ? p->handLocators[1] : p->handLocators[0];
-    };
-    // Game sounds 152 (throw) and 153 (pick-up) at the character, for its player.
-    u.playGameSound = [](CharacterInstance* c, int32_t sound) {
-        GameSfx_Play(sound, c->centre, c->playerIndex >= 0 ? 1u << c->playerIndex : 0u);
-    };
-    u.rumble = [](CharacterInstance* c) {
-        if (c->typeBlock.control)
-            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
     };
 
     // Plugs take items: the plug side of the item code, and the item side of the plugs.
@@ -289,16 +267,6 @@ void Items_InstallServices()
     };
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
-    u.plugPosition = [](GizmoBase* plug, float out[3]) {
-        for (int i = 0; i < 3; ++i)
-            out[i] = plug->position[i];
-    };
-    // The item flags of the current animation's game data.
-    u.animItemFlags = [](CharacterInstance* c) -> uint32_t {
-        const GameAnimData* d = c->record ? CharDef_GetAnimGameData(c->record, CharAnim_GetCurrentAction(&c->animation))
-                                          : nullptr;
-        return d ? static_cast<uint32_t>(d->flags) : 0u;
-    };
     // A bomb going off in the hand kills its carrier.
     u.kill = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 0, 0.0f, 0); };
     // A bash reaches the target in front within both radii and the margin.
@@ -316,16 +284,6 @@ void Items_InstallServices()
             return;
         GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
         GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
-    };
-    // A picked-up item keeps the time its flight had left.
-    u.flightTime = [](const GizItem* item) {
-        const auto* part = static_cast<const EffectPart*>(item->flight);
-        return part ? part->lifeLeft : item->type->lifetime;
-    };
-    // Each carried item's sound and light, through the game's carried-effects hook.
-    u.perItem = [](CharacterInstance* c, ItemSlot* s, float lifetime) {
-        if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
-            notice(c, s, nullptr, nullptr, c->position, lifetime, s->item ? s->item->index : 0);
     };
     // The throw target search walks every character, sees through the thrower's player view.
     u.characterCount = []() -> int32_t { return gCharacterInstances ? gCharacterCount : 0; };
@@ -508,4 +466,82 @@ void GizmoPlug_DrawItemAt(GizmoBase* item, const float* matrix)
 {
     if (auto* i = dynamic_cast<GizItem*>(item))
         GizItem_DrawAt(i, matrix);
+}
+
+int32_t ItemUse_CanCarry(const CharacterInstance* c)
+{
+    return CarriesItems(c);
+}
+
+// The item flags of the current animation's game data.
+uint32_t ItemUse_AnimItemFlags(CharacterInstance* c)
+{
+    const GameAnimData* d = c->record ? CharDef_GetAnimGameData(c->record, CharAnim_GetCurrentAction(&c->animation))
+                                      : nullptr;
+    return d ? static_cast<uint32_t>(d->flags) : 0u;
+}
+
+int32_t ItemUse_HasAnim(CharacterInstance* c, int32_t anim)
+{
+    return c->record && CharDef_HasAnim(c->record, anim);
+}
+
+void ItemUse_PlayAnim(CharacterInstance* c, int32_t anim)
+{
+    CharAnim_SetNow(&c->animation, anim);
+}
+
+// A throw leaves from the character's hand (the second one when it has two).
+int32_t ItemUse_ThrowHandLocator(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return !p ? -1 : p->handLocators[1] >= 0 ? p->handLocators[1] : p->handLocators[0];
+}
+
+// A picked-up item keeps the time its flight had left.
+float ItemUse_FlightTime(const GizItem* item)
+{
+    const auto* part = static_cast<const EffectPart*>(item->flight);
+    return part ? part->lifeLeft : item->type->lifetime;
+}
+
+int32_t ItemUse_IsProtected(const CharacterInstance* a0)
+{
+    return IsProtected(a0);
+}
+
+// Game sounds 152 (throw) and 153 (pick-up) at the character, for its player.
+void ItemUse_PlayGameSound(CharacterInstance* c, int32_t sound)
+{
+    GameSfx_Play(sound, c->centre, c->playerIndex >= 0 ? 1u << c->playerIndex : 0u);
+}
+
+void ItemUse_Rumble(CharacterInstance* c)
+{
+    if (c->typeBlock.control)
+        GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
+}
+
+// Each carried item's sound and light, through the game's carried-effects hook.
+void ItemUse_PerItem(CharacterInstance* c, ItemSlot* s, float lifetime)
+{
+    if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
+        notice(c, s, nullptr, nullptr, c->position, lifetime, s->item ? s->item->index : 0);
+}
+
+// A plug on a scene object keeps what it is given; a free-standing one sends it home.
+int32_t ItemUse_PlugHasLink(GizmoBase* plug)
+{
+    return plug->objectLink && (plug->objectLink->linkFlags & kObjectLinkInUse);
+}
+
+void ItemUse_PlugPosition(GizmoBase* plug, float out[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = plug->position[i];
+}
+
+int32_t ItemUse_Targetable(const CharacterInstance* thrower, const CharacterInstance* other)
+{
+    return Targetable(thrower, other);
 }

@@ -168,13 +168,6 @@ void ThrownItems_InstallServices()
     ItemUseServices& u = gItemUseServices;
     if (!u.createFlight)
         u.createFlight = CreateFlight;
-    if (!u.releaseFlight)
-        u.releaseFlight = [](GizItem* item) { ThrownItem_KillPart(static_cast<EffectPart*>(item->flight)); };
-    if (!u.setFlightFlags)
-        u.setFlightFlags = [](GizItem* item, uint32_t flags, const float*) {
-            if (auto* part = static_cast<EffectPart*>(item->flight))
-                part->partFlags |= flags;
-        };
 }
 
 float ThrownItems_TopHeight(const CharacterInstance* c)
@@ -195,4 +188,15 @@ void ThrownItems_DropItems(CharacterInstance* c)
 void ThrownItems_PlaySound(int32_t sound, const float at[3])
 {
     GameSfx_PlaySoundDefault(sound, at, 0);
+}
+
+void ItemUse_ReleaseFlight(GizItem* item)
+{
+    ThrownItem_KillPart(static_cast<EffectPart*>(item->flight));
+}
+
+void ItemUse_SetFlightFlags(GizItem* item, uint32_t flags, const float*)
+{
+    if (auto* part = static_cast<EffectPart*>(item->flight))
+        part->partFlags |= flags;
 }
