@@ -24,12 +24,10 @@ protected:
         ItemTypesFixture::SetUp();
         savedSwap_ = gControlSwap;
         savedServices_ = gControlSwapServices;
-        savedItems_ = gItemSlotServices;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i];
         gControlSwap = ControlSwapState{};
         gControlSwapServices = ControlSwapServices{};
-        gItemSlotServices = ItemSlotServices{};
         types_ = Load("item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
                       " putaway_locator\n  locator back\n }\n}\n");
         ASSERT_NE(types_, nullptr);
@@ -46,7 +44,6 @@ protected:
     {
         gControlSwap = savedSwap_;
         gControlSwapServices = savedServices_;
-        gItemSlotServices = savedItems_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
         ItemTypesFixture::TearDown();
@@ -57,7 +54,6 @@ protected:
     ItemTypeTable* types_ = nullptr;
     ControlSwapState savedSwap_;
     ControlSwapServices savedServices_;
-    ItemSlotServices savedItems_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
 };
 

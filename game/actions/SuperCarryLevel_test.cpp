@@ -48,7 +48,6 @@ protected:
         KeepServiceTables(kept);
         kept(gGizmoPlug);
         kept(gItemUseServices);
-        kept(gItemSlotServices);
         kept(gGizItemHooks);
         kept(gGizmoMixer);
         kept(gCharacterHitServices);

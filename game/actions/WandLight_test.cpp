@@ -342,8 +342,6 @@ protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        savedSlots_ = gItemSlotServices;
-        gItemSlotServices = ItemSlotServices{};
         types_ = Load("item_type Wand\n obj wand\n wand\n rating 3\n hold_locator\n  locator right_hand\n }\n"
                       " putaway_locator\n  locator back\n }\n}\n"
                       "item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
@@ -357,10 +355,8 @@ protected:
     }
     void TearDown() override
     {
-        gItemSlotServices = savedSlots_;
         ItemTypesFixture::TearDown();
     }
-    ItemSlotServices savedSlots_;
     ItemTypeTable* types_ = nullptr;
     CharacterInstance c_;
     GizItem wand_, sword_;

@@ -24,7 +24,6 @@ namespace {
 using ry::items_test::ItemTypesFixture;
 
 WorldInfo* gItemLevel = nullptr;
-std::vector<GizItem*> gSentHome;
 
 class AIGameFlowBoxItems : public ItemTypesFixture {
 protected:
@@ -32,17 +31,10 @@ protected:
     {
         ItemTypesFixture::SetUp();
         keptWorld_ = gGizmoWorld;
-        keptSlots_ = gItemSlotServices;
         gItemLevel = Level();
         gGizmoWorld = GizmoWorldHooks{};
         keptCurrent_ = gCurrentWorld;
         gCurrentWorld = gItemLevel;
-        gItemSlotServices = ItemSlotServices{};
-        gSentHome.clear();
-        gItemSlotServices.returnHome = [](GizItem* item) {
-            gSentHome.push_back(item);
-            return 1;
-        };
         types_ = Load("item_type Sword\n obj sword\n sword\n hold_locator\n  locator right_hand\n }\n"
                       " putaway_locator\n  locator back\n }\n}\n"
                       "item_type Key\n obj key\n throw\n}\n");
@@ -57,7 +49,6 @@ protected:
     void TearDown() override
     {
         characters_.reset();
-        gItemSlotServices = keptSlots_;
         gGizmoWorld = keptWorld_;
         gCurrentWorld = keptCurrent_;
         gItemLevel = nullptr;
@@ -87,7 +78,6 @@ protected:
     std::vector<std::unique_ptr<GizItem>> items_;
     GizmoWorldHooks keptWorld_{};
     WorldInfo* keptCurrent_ = nullptr;
-    ItemSlotServices keptSlots_{};
     std::optional<AIGameTestCharacterPool> characters_;
 };
 
@@ -102,7 +92,7 @@ TEST_F(AIGameFlowBoxItems, GiveItemTakesOutOrTakesAwayWhatTheCharacterCarries)
 
     Command({"character=Hero", "item=Key", "remove"});
     EXPECT_EQ(Carried(), 1) << "removing a type it does not carry does nothing";
-    EXPECT_TRUE(gSentHome.empty());
+    EXPECT_EQ(item->respawn, 0.0f);
     Command({"character=Hero", "item=Sword", "set_item_as_held=FALSE", "set_as_default_item=FALSE"});
     EXPECT_EQ(sword->state, kSlotStowed) << "not taken out";
     EXPECT_FALSE(item->itemFlags & kGizItemDefault);
@@ -117,8 +107,7 @@ TEST_F(AIGameFlowBoxItems, GiveItemTakesOutOrTakesAwayWhatTheCharacterCarries)
     Command({"character=Hero", "item=Sword", "remove"});
     EXPECT_EQ(Carried(), 0);
     EXPECT_FALSE(item->itemFlags & (kGizItemCarried | kGizItemDefault));
-    ASSERT_EQ(gSentHome.size(), 1u);
-    EXPECT_EQ(gSentHome[0], item) << "sent home";
+    EXPECT_GT(item->respawn, 0.0f) << "sent home: it waits to come back";
 }
 
 TEST_F(AIGameFlowBoxItems, GiveItemMakesNothingWithoutTheLevelsItemTemplates)

@@ -1,6 +1,7 @@
 // Taking items from characters through the action table, on real item types
 // read from text and real item slots.
 
+#include "game/app/GameRules.h"
 #include "game/actions/ActionTypes.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
@@ -34,8 +35,9 @@ protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        keptServices_ = gItemSlotServices;
-        gItemSlotServices = ItemSlotServices{};
+        // Items cycle: a second item is put away beside the first, not dropped for it.
+        keptSettings_ = gItemSettings;
+        gItemSettings.specialCyclesItems = 1;
         keptWorld_ = gCurrentWorld;
         gCurrentWorld = Level();
         for (int32_t i = 0; i < kMaxPlayers; ++i)
@@ -58,7 +60,7 @@ protected:
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = keptSlots_[i];
         gCurrentWorld = keptWorld_;
-        gItemSlotServices = keptServices_;
+        gItemSettings = keptSettings_;
         ItemTypesFixture::TearDown();
     }
     void Give(CharacterInstance* c, int32_t type)
@@ -85,8 +87,8 @@ protected:
     std::optional<AIGameTestCharacterPool> characterPool_;
     CharacterInstance* characters_[3] = {};
     std::vector<std::unique_ptr<GizItem>> items_;
-    ItemSlotServices keptServices_{};
     WorldInfo* keptWorld_ = nullptr;
+    ItemSettings keptSettings_{};
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
     AIScriptInstance instance_{};
 };

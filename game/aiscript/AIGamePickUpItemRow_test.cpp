@@ -31,8 +31,6 @@ protected:
         keptType_ = gGizItemType;
         keptWorld_ = gCurrentWorld;
         keptMotion_ = gAIGameMotion;
-        keptSlots_ = gItemSlotServices;
-        gItemSlotServices = ItemSlotServices{};
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
         gAIGameMotion = AIGameMotionServices{};
@@ -49,7 +47,6 @@ protected:
     {
         characters_.reset();
         GizmoFixture::TearDown();
-        gItemSlotServices = keptSlots_;
         gAIGameMotion = keptMotion_;
         gCurrentWorld = keptWorld_;
         gGizItemType = keptType_;
@@ -77,7 +74,6 @@ protected:
     int32_t keptType_ = -1;
     WorldInfo* keptWorld_ = nullptr;
     AIGameMotionServices keptMotion_{};
-    ItemSlotServices keptSlots_{};
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* self_ = nullptr;
     AIScriptInstance instance_{};

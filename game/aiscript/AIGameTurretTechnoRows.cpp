@@ -17,6 +17,7 @@
 #include "game/gizmos/GizmoTurret.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/gizmos/GizmoGround.h"
 
 #include <cstring>
 
@@ -103,7 +104,7 @@ int32_t AIAct_UseTechno(RY_AIACT_ARGS)
         std::memcpy(Stand(instance), t->position, sizeof t->position);
         float normal[3] = {0.0f, 1.0f, 0.0f};
         const float ground =
-            gGizmoTechno.groundHeight ? gGizmoTechno.groundHeight(t->position, 0.2f, normal) : kNoGround;
+            Gizmo_GroundBelow(t->position, 0.2f, normal);
         if (ground != kNoGround)
             Stand(instance)[1] = ground;
     }

@@ -295,7 +295,6 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_NE(gThrownItemServices.takeHit, nullptr);
     EXPECT_NE(gThrownItemServices.goHome, nullptr);
     EXPECT_NE(gItemUseServices.createFlight, nullptr);
-    EXPECT_NE(gItemUseServices.releaseFlight, nullptr);
 
     const std::vector<int32_t> actions(ActionIdTable, ActionIdTable + 12);
     EXPECT_EQ(actions, (std::vector<int32_t>{16, 75, 11, 23, 34, 35, 42, 87, 81, 66, 74, 0}));

@@ -470,10 +470,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSignalCharacter, builderPlayMode, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction,
              startFall, changeType, rumble, isUsingObject, actionRowFlags, playSound),
     RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
-             specialSphere, specialAnimating, typeFlags, playerControlled, aimPoint, pad, charactersInPlay, player,
-             rumbleSeconds, rumbleStrength, rumbleAll, jolt, joltSmall, cameraTransition, playSound, soundRepeats,
-             findSound, soundName, vehicleArea, findZone, zoneHidden, boundsCentre, drawSet, spawnReward, placeSet,
-             drawGhost, addSound, random, randomFloat, spawnBolt, deflect, areaHitCallback),
+             specialSphere, specialAnimating, typeFlags, playerControlled, pad, player, rumbleSeconds, rumbleStrength,
+             rumbleAll, jolt, joltSmall, playSound, findSound, vehicleArea, drawSet, spawnReward, placeSet, drawGhost,
+             addSound, random, randomFloat, spawnBolt, deflect, areaHitCallback),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
@@ -492,7 +491,6 @@ const HookTable kHookTables[] = {
              drawRect, makeMaterial, releaseMaterial),
     RY_HOOKS(gTargetMarkerSettings),
     // game/gizmos: light beams, security doors
-    RY_HOOKS(gSecurityDoorTypes, thingIndex, animationByName, thingLoaded, thingLength, thingRate, sampleIndex),
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
@@ -514,8 +512,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),
-    RY_HOOKS(gGizmoTeleport, groundHeight, setLinkDisabled, linkAI, anyTeleporting, random,
-             findTemplate, ownModels, instanceOf, placeInstance, showInstance, drawLit, drawMarker),
+    RY_HOOKS(gGizmoTeleport, groundHeight, setLinkDisabled, linkAI, anyTeleporting, random, findTemplate, instanceOf,
+             placeInstance, showInstance, drawLit),
     RY_HOOKS(gGizmoSpecial, createSet, destroySet, addObject, objectCount, firstSpecial, playState, rewind, play, stop,
              setSpecialsBit0, setVisible, objectPosition),
     RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
@@ -523,8 +521,8 @@ const HookTable kHookTables[] = {
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animRunning, animExitFrame, setAnimFrame, restartAnim,
              sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
-    RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, normalAngles, groundReady, vehicleArea, findSpecial,
-             setSpecialVisible, addSound, specialBox, drawCell, drawOverlay, placeUseMarker),
+    RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, findSpecial, setSpecialVisible, addSound,
+             specialBox, drawCell, drawOverlay, placeUseMarker),
     RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
              usedByOtherPlayer, cameraBlend, player),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
@@ -546,13 +544,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, info, createPart, killPart, topHeight, targetPoint, offerToSocket, hitBreakable,
-             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, protectedFrom, takeHit,
-             dropItems, playSound, bounceNotice, floorHeight, flightNotice, areaPush, drawItem,
-             drawNotice),
+    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
+             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit, bounceNotice,
+             floorHeight, flightNotice, areaPush, drawItem, drawNotice),
     RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
-    RY_HOOKS(gItemSlotServices, itemsAllowed, dropItem, startItemAction, showItem, playSound, stopEffect, returnHome,
-             resetIdle, noFightingZone, itemPhase, endItemAction),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
     // game/combat: detonators, blasts, shock waves; game/characters: flattening, push spheres; game/levels:
@@ -580,8 +575,7 @@ const HookTable kHookTables[] = {
              markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter, detachFromGizmos, moveTo,
              frameTime, walkAnim),
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
-             groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
-             gameClock, drawUseMarker, playersMayUse, objectContains),
+             random, operatorPressing, gatherOperators, playSound, findSound, drawPart, gameClock, objectContains),
     // game/characters, game/actions, game/chartypes
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
     // Game levels
@@ -611,19 +605,15 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
              attackVoice, blendCamera),
     // game/gizmos: hat machines
-    RY_HOOKS(gGizmoHatMachine, instanceWardrobe, findDoor, placeWardrobe, showWardrobe, poseWardrobe, wardrobeTime,
-             wardrobeSpeed, groundHeight, playSample, addNamedSound, zoneOf, shadowSwitch, builderPlaying, random,
-             clock, drawShadow, drawDoor, drawWardrobe),
+    RY_HOOKS(gGizmoHatMachine, groundHeight, playSample, addNamedSound, random),
     RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
-             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, targeted,
-             playerUsingPart, pushCharactersOut, gameTime, playSound, playSoundHandle, hintSeen, hintDone, spawnReward,
-             effect, emitAt, emitAngled, emitVel, wideSpread),
-    RY_HOOKS(gGizmoMixerCharacter, builderPlaying, bestIngredient, offer, animTime, markHint, putAwayItems, rumble,
-             playSound, worldText),
+             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
+             spawnReward, effect, emitAt, emitAngled, emitVel),
+    RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
     // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
     // character icons
     RY_HOOKS(gCodeEntryServices, playSound, pop, printGlyph, printText),
@@ -669,15 +659,13 @@ const HookTable kHookTables[] = {
              gotoScriptState, inCutscene, specialLevel),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
-             setMatrix, setLayer, playSound, spawnEffect, emitParticles, itemTypeIdByName, itemType,
-             createLevelObject, findZone, zoneVisible, cauldronThingLoaded, drawItemModel, changeEffect, drawLit,
-             clock, secondClock, cameraRotation, streak, drawSpecial, random),
+             setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
+             drawSpecial),
     RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
-    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet,
-             showSet, setPosition, setBounds, placePiece, drawPiece, groundHeight, zoneOf, zoneShown, findSample,
-             playSound, spawnReward, effectParticle, emitAt, startEmitter, emitAngled, playerInGame, random,
-             builderLevel, builderMode, builderHeld),
+    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
+             setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
+             emitAt, startEmitter, emitAngled, playerInGame, builderHeld),
     // gameapi/cutscene, gameapi/editor, gameapi/framework
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
@@ -693,24 +681,17 @@ const HookTable kHookTables[] = {
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
     // preview states in its piece records; the preview draws no characters.
-    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, startsHidden, project, printText, clock,
-             averageAtFrame, transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount,
-             objectMatrix, setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
-    // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
-    // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
-    // preview states in its piece records; the preview draws no characters.
-    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, startsHidden, project, printText, clock,
-             averageAtFrame, transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount,
-             objectMatrix, setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
+    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, project, printText, averageAtFrame,
+             transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount, objectMatrix,
+             setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
     // consider the current area only and a network door without a chosen entry stays.
-    RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, characterName, twoPlayers, levelProgress, levelArea,
-             plainPlay, groundHeight, currentArea, cutsceneLevel, priorityLevel, levelKeepsCutscene, queueCutscene,
-             levelChangePending, doorsRefused, nodeBelow, createLocator, linkLocators, gameTime, frozen, drawMarker,
-             drawLineLoop, worldText, teleport, prepareTravel, setNextLevel, builderDoor, startCutscene, levelFlags84,
-             findSpline, splinePoints, slotCharacter, guideDoorUsed),
+    RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, characterName, levelProgress, levelArea, plainPlay,
+             groundHeight, currentArea, queueCutscene, levelChangePending, doorsRefused, nodeBelow, createLocator,
+             linkLocators, frozen, drawMarker, drawLineLoop, worldText, teleport, prepareTravel, setNextLevel,
+             builderDoor, findSpline, splinePoints, slotCharacter, guideDoorUsed),
     // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
     // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
     // pieces is given; carried pieces follow no controller.
@@ -741,8 +722,7 @@ const HookTable kHookTables[] = {
     // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles
     // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
     // walls, draw white.
-    RY_HOOKS(gGizmoLightBeam, findMaterial, hitCharacter, groundHeight, playSound, soundRunning, drawQuad, clock,
-             addSound, beamEnd, drawUseMarker),
+    RY_HOOKS(gGizmoLightBeam, hitCharacter, playSound, soundRunning, drawQuad, addSound, beamEnd),
     // sequenceRunning, queueShot, setSequenceOption, setCurrentCamera, setupView optional: the game camera keeps no
     // shot sequence; a mini-cut runs through its states without moving the camera.
     RY_HOOKS(gGizmoMiniCut, worldPaused, characterCentre, specialPosition, findLocator, splitScreen, playerPosition),
@@ -786,9 +766,6 @@ const HookTable kHookTables[] = {
     // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
     // built; targets show no glow.
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
-    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
-    // built; targets show no glow.
-    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
@@ -798,17 +775,17 @@ const HookTable kHookTables[] = {
     // itemKeepsInPlug, typeFlags, drawHighlight optional: items and item types keep no keep-in-plug or lie-flat flag
     // and no plug highlight model is given; plugged items stand upright.
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
-             findItemByHome, createItemFromType, setItemHome, persistentOrdinal, findItemByOrdinal, playTypeEffects,
-             typeByName, typeName, typeIndex, typeByIndex, typeInsertSound, playSound, playGameSound, addGameSound,
-             rayHits, boxInView, random, playerOffersFit, drawItemAt, drawTypeModel, effectUpdate, effectDraw),
+             findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
+             typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
+             drawTypeModel, effectUpdate, effectDraw),
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
-    RY_HOOKS(gGizmoTube, playGameSound, playerMask, specialMatrix, enableNodeGroup, createSpline, addToNodeGroup,
-             nodeBelow, setNodePosition, dynamicLink, clock),
+    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix, createSpline, addToNodeGroup, nodeBelow, setNodePosition,
+             dynamicLink),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
-    RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, clock, occupants,
-             lowerHand, drawRope, drawHeldRope, drawMarker, drawMarkerFaded, drawLevelObject, groundShadow, graphEdges,
-             graphOwners, characterEye, groundSurface, shadowSwitch),
+    RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, occupants, lowerHand,
+             drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject, groundShadow, characterEye, groundSurface,
+             shadowSwitch),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
     RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
              levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,
@@ -830,12 +807,11 @@ const HookTable kHookTables[] = {
              drawFloorMarker, playerCarriesLetter),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
-    RY_HOOKS(gItemUseServices, canCarry, animItemFlags, findAnim, hasAnim, animLength, playAnim, keyFrame, frameOf,
-             locatorMatrix, itemLocator, throwHandLocator, castRay, createFlight, releaseFlight, flightTime,
-             setFlightFlags, explode, isProtected, kill, scatterStudLoss, playGameSound, playTypeSound, rumble,
-             gameState, perItem, plugAccepts, plugInsert, plugRelease, plugHasLink, plugPosition, stopFlight,
-             blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack, blowUpFireProtected,
-             playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt, targetable, project),
+    RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
+             createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
+             plugRelease, stopFlight, blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack,
+             blowUpFireProtected, playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt,
+             project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no

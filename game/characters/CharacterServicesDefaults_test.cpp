@@ -768,8 +768,6 @@ protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        savedItems_ = gItemSlotServices;
-        gItemSlotServices = ItemSlotServices{};
         types_ = Load("item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
                       " putaway_locator\n  locator back\n }\n}\n");
         ASSERT_NE(types_, nullptr);
@@ -779,13 +777,11 @@ protected:
     }
     void TearDown() override
     {
-        gItemSlotServices = savedItems_;
         ItemTypesFixture::TearDown();
     }
     CharacterInstance c_;
     GizItem sword_;
     ItemTypeTable* types_ = nullptr;
-    ItemSlotServices savedItems_;
 };
 
 TEST_F(CharacterItemChoiceTest, TheItemBeingPutAwayComesBackOut)

@@ -845,10 +845,14 @@ void GizmoAIGraph_Install()
     Fill(push.addDynamicLink, BlockLink);
 
     GizmoTubeHooks& tube = gGizmoTube;
-    Fill(tube.enableNodeGroup, EnableTubeGroup);
     Fill(tube.createSpline, TubeSpline);
     Fill(tube.addToNodeGroup, AddToNodeGroup);
     Fill(tube.nodeBelow, TubeNodeBelow);
     Fill(tube.setNodePosition, SetNodePosition);
     Fill(tube.dynamicLink, TubeLink);
+}
+
+void GizmoTube_EnableNodeGroup(WorldInfo* level, const char* name, bool on)
+{
+    EnableTubeGroup(level, name, on);
 }

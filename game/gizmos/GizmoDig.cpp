@@ -38,7 +38,7 @@ void ForEachSpot(GizmoManager* manager, F&& f)
             f(d);
 }
 
-uint32_t Random() { return (gGizmoDig.random ? gGizmoDig.random() : Game_Random()) & 0xFFFF; }
+uint32_t Random() { return (GizmoDig_Random()) & 0xFFFF; }
 
 // A random index of a list of n, spread as the game's draws are.
 int32_t Pick(int32_t n) { return n > 0 ? static_cast<int32_t>(Random() / (65535u / static_cast<uint32_t>(n) + 1u)) : 0; }
@@ -220,7 +220,7 @@ void GizmoDig::Reset(WorldInfo* level)
         workRadius = standRadius;
     }
     digState &= ~kDigComplete;
-    zoneIndex = static_cast<int16_t>(gGizmoDig.zoneOf ? gGizmoDig.zoneOf(level, position) : -1);
+    zoneIndex = static_cast<int16_t>(GizmoDig_ZoneOf(level, position));
 }
 
 bool GizmoDig::LoadData(WorldInfo* level, int32_t v)
@@ -307,7 +307,7 @@ GizmoBase* GizmoDigManager::NewGizmo(WorldInfo* level, const float* position, ui
     if (!d)
         return nullptr;
     d->animSet = gGizmoDig.createSet ? gGizmoDig.createSet(level, kDigSetId) : nullptr;
-    d->rewardSpread = gGizmoDig.builderLevel && gGizmoDig.builderLevel(level) ? 12.0f : 1.75f;
+    d->rewardSpread = GizmoDig_BuilderLevel(level) ? 12.0f : 1.75f;
     if (position)
         Copy3(d->startCentre, position);
     return d;
@@ -365,8 +365,8 @@ void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
             const bool wasShort = d->progress < full;
             if (d->progress < goal) {
                 d->progress = std::fmin(goal, d->progress + dt * d->animSpeed * 3.3333f);
-                if (d->digSound >= 0 && gGizmoDig.playSound)
-                    gGizmoDig.playSound(d->digSound, d->standPoint, d->soundParams);
+                if (d->digSound >= 0)
+                    GizmoDig_PlaySound(d->digSound, d->standPoint, d->soundParams);
             }
             const float whole = std::floor(d->progress);
             const float s = std::sin((d->progress - whole) * 1.5707964f);
@@ -400,7 +400,7 @@ void GizmoDigManager::Draw(WorldInfo* level, float)
     ForEachSpot(this, [&](GizmoDig* d) {
         if (!(d->flags & kGizmoVisible) || (d->flags & kGizmoObjectsParam))
             return;
-        if (d->zoneIndex >= 0 && gGizmoDig.zoneShown && !gGizmoDig.zoneShown(level, d->zoneIndex))
+        if (d->zoneIndex >= 0 && !GizmoDig_ZoneShown(level, d->zoneIndex))
             return;
         if (!gGizmoDig.drawPiece)
             return;
@@ -642,7 +642,7 @@ void GizmoDig_EmitWorkEffects(GizmoDig* d, float dt)
 
 void GizmoDig_UpdateBuilderEffects(GizmoManager* manager, WorldInfo*, float dt)
 {
-    if (!manager || !gGizmoDig.builderMode || gGizmoDig.builderMode() != 1)
+    if (!manager || GizmoDig_BuilderMode() != 1)
         return;
     void* held[2] = {};
     if (gGizmoDig.builderHeld)

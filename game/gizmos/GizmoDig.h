@@ -132,10 +132,7 @@ struct GizmoDigHooks {
     void (*drawPiece)(KuboSpecial* object, const float* matrix, bool ownDrawState);
     // Ground height below a point probed from above (2000000 for none).
     float (*groundHeight)(WorldInfo* level, const float* point);
-    int32_t (*zoneOf)(WorldInfo* level, const float* position);
-    bool (*zoneShown)(WorldInfo* level, int32_t zone);
     int32_t (*findSample)(const char* name);
-    void (*playSound)(int32_t sample, const float* position, uint16_t* params);
     void (*spawnReward)(GizmoDig* spot, int32_t value, const float* point);
     // The particle type of an entry of the game's effect table (-1 none).
     int32_t (*effectParticle)(int32_t entry);
@@ -143,13 +140,16 @@ struct GizmoDigHooks {
     void (*startEmitter)(int32_t type, const float* position);
     void (*emitAngled)(int32_t type, const float* position, int32_t count, float time);
     bool (*playerInGame)();
-    uint32_t (*random)(); // 0..65535
-    bool (*builderLevel)(WorldInfo* level);
-    int32_t (*builderMode)();
     // The editor placement records of the two gizmos the builder holds.
     void (*builderHeld)(void** first, void** second);
 };
 extern GizmoDigHooks gGizmoDig;
+int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);
+bool GizmoDig_ZoneShown(WorldInfo* level, int32_t zone);
+void GizmoDig_PlaySound(int32_t sample, const float* position, uint16_t* params);
+uint32_t GizmoDig_Random(); // 0..65535
+bool GizmoDig_BuilderLevel(WorldInfo* level);
+int32_t GizmoDig_BuilderMode();
 
 // -1 until registration.
 extern int32_t GizmoDig_TypeId;

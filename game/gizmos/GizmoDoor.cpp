@@ -228,7 +228,7 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
     if (upLength <= 0.0f || acrossLength <= 0.0f || u < 0.0f || u > upLength || v < 0.0f || v > acrossLength)
         return 0;
 
-    const bool twoPlayers = gGizmoDoor.twoPlayers && gGizmoDoor.twoPlayers();
+    const bool twoPlayers = GizmoDoor_TwoPlayers();
     const bool uses = (crosser->playerControlled && allowed) ||
                       (!crosser->playerControlled && (crosser->doorUseFlags & (1u << 17))) ||
                       (!crosser->playerControlled && (door->doorFlags & kDoorNonPlayers) && !door->network &&
@@ -454,7 +454,7 @@ void GizmoDoorManager::Update(WorldInfo*, float)
         d->networkTouchBits <<= 1;
         if (!d->fadePending)
             return;
-        if (GizmoDoor_GetDestLevel(d) == here && gGizmoDoor.levelKeepsCutscene && gGizmoDoor.levelKeepsCutscene(world))
+        if (GizmoDoor_GetDestLevel(d) == here && GizmoDoor_LevelKeepsCutscene(world))
             return;
         if (gGizmoDoor.queueCutscene && gGizmoDoor.queueCutscene(world, d->cutsceneName))
             d->fadePending = 0;
@@ -608,7 +608,7 @@ void GizmoDoorManager::OnGraphBuilt(uint32_t graph)
 void GizmoDoorManager::Draw(WorldInfo*, float)
 {
     constexpr float kTwoPi = 6.28318530718f;
-    const float time = gGizmoDoor.gameTime ? gGizmoDoor.gameTime() : 0.0f;
+    const float time = GizmoDoor_GameTime();
     const bool frozen = gGizmoDoor.frozen && gGizmoDoor.frozen();
     GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
         if ((d->flags & kGizmoActive) && (d->doorFlags & kDoorShowsMarker)) {
@@ -758,14 +758,14 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
 {
     if (!door || (gGizmoDoor.levelChangePending && gGizmoDoor.levelChangePending()))
         return;
-    if ((door->doorFlags & kDoorNeedsTwoPlayers) && !(gGizmoDoor.twoPlayers && gGizmoDoor.twoPlayers()))
+    if ((door->doorFlags & kDoorNeedsTwoPlayers) && !(GizmoDoor_TwoPlayers()))
         return;
     if (gGizmoDoor.enter)
         gGizmoDoor.enter(door, world, character);
     const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
     RyStrNCpy(theDoorSystem.usedDoorName, door->name, sizeof theDoorSystem.usedDoorName);
     door->wasUsed = 1;
-    const bool builderLevel = gGizmoDoor.levelFlags84 && here >= 0 && (gGizmoDoor.levelFlags84(here) & 0x2);
+    const bool builderLevel = here >= 0 && (GizmoDoor_LevelFlags84(here) & 0x2);
     bool travel = !(builderLevel && gGizmoDoor.builderDoor && gGizmoDoor.builderDoor(world, character, door)) &&
                   door->level != -1;
     if (travel && character && (door->doorFlags & kDoorSameLevelTeleport) && door->level == here) {
@@ -805,7 +805,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
             FillPlacements(arrival);
             gGizmoDoor.openLevelChoice(world, door, door->level, door->otherLevel);
             SetTravelRecord(door, here);
-        } else if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
+        } else if (GizmoDoor_StartCutscene(world, door, noCutscene)) {
             SetTravelRecord(door, here);
         } else {
             dest = GizmoDoor_GetDestLevel(door);

@@ -170,8 +170,6 @@ struct GizmoDoorHooks {
     const char* (*characterName)(int32_t index);
     // The game's door veto (non-zero refuses).
     int32_t (*veto)(GizmoDoor* door, WorldInfo* world, void* character); // optional: the game installs none
-    // Both the first and the second player slot hold player-controlled characters.
-    bool (*twoPlayers)();
     // The door was used (travel and arrival).
     void (*enter)(GizmoDoor* door, WorldInfo* world, void* character);
     // Level progress bits of a level (-1 without a progress table), its area (255 unknown), plain play.
@@ -190,11 +188,6 @@ struct GizmoDoorHooks {
     bool (*areaReachable)(int32_t fromArea, int32_t toArea);
     bool (*areaClosed)(int32_t area);
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
-    int32_t (*cutsceneLevel)(int32_t level);
-    bool (*priorityLevel)(int32_t level);
-    // The fade step: whether the current level keeps its cutscenes (flag 0x40 of its record's word 84),
-    // and the queueing of the door's cutscene once the fade covers the screen (false: not yet or none).
-    bool (*levelKeepsCutscene)(WorldInfo* world);
     bool (*queueCutscene)(WorldInfo* world, const char* name);
     // The character test: a level change pending, the game's reasons to refuse doors (front end,
     // transformation, letter delivery), and the "Doomed" and "Teleport" action ids.
@@ -207,9 +200,6 @@ struct GizmoDoorHooks {
     void* (*nodeBelow)(uint32_t graph, float* point);
     void* (*createLocator)(uint32_t graph, const char* name, const float* point, float size, float height);
     void (*linkLocators)(void* a, void* b, GizmoDoor* owner);
-    // The marker and the network overlay: the game time and freeze switch, the marker draw, its particle
-    // emitter (a handle), the approach area's line loop and the door's name as world text.
-    float (*gameTime)();
     bool (*frozen)();
     void (*drawMarker)(WorldInfo* world, const float* matrix);
     int32_t (*startMarkerEmitter)(const float* position);
@@ -225,9 +215,7 @@ struct GizmoDoorHooks {
     void (*prepareTravel)(WorldInfo* world, void* character, int32_t destination);
     void (*setNextLevel)(int32_t level);
     bool (*builderDoor)(WorldInfo* world, void* character, GizmoDoor* door);
-    bool (*startCutscene)(WorldInfo* world, GizmoDoor* door, int32_t noCutscene);
     void (*setTransitionFlag)(uint32_t bit);
-    uint32_t (*levelFlags84)(int32_t level);
     // A spline of the world's scene by name (null when none) and its first two points.
     void* (*findSpline)(WorldInfo* world, const char* name);
     bool (*splinePoints)(void* spline, float* first, float* second);
@@ -263,6 +251,18 @@ struct DoorPlacement {
 };
 extern DoorPlacement gDoorPlacements[8];
 extern GizmoDoorHooks gGizmoDoor;
+// Both the first and the second player slot hold player-controlled characters.
+bool GizmoDoor_TwoPlayers();
+int32_t GizmoDoor_CutsceneLevel(int32_t level);
+bool GizmoDoor_PriorityLevel(int32_t level);
+// The fade step: whether the current level keeps its cutscenes (flag 0x40 of its record's word 84),
+// and the queueing of the door's cutscene once the fade covers the screen (false: not yet or none).
+bool GizmoDoor_LevelKeepsCutscene(WorldInfo* world);
+// The marker and the network overlay: the game time and freeze switch, the marker draw, its particle
+// emitter (a handle), the approach area's line loop and the door's name as world text.
+float GizmoDoor_GameTime();
+bool GizmoDoor_StartCutscene(WorldInfo* world, GizmoDoor* door, int32_t noCutscene);
+uint32_t GizmoDoor_LevelFlags84(int32_t level);
 
 // The game's pending start-door name: the door of that name becomes the next
 // level's start door, and the name is cleared (empty: none).

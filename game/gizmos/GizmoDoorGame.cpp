@@ -159,8 +159,6 @@ void Doors_InstallGameHooks()
         d.characterName = [](int32_t i) -> const char* {
             return gCharList && i >= 0 && i < gCharListCount && i < kDoorCharacterTable ? gCharList[i].name : nullptr;
         };
-    if (!d.twoPlayers)
-        d.twoPlayers = [] { return Players_TwoActive() != 0; };
     if (!d.levelProgress)
         d.levelProgress = ProgressByte;
     if (!d.levelArea)
@@ -175,22 +173,8 @@ void Doors_InstallGameHooks()
         d.currentArea = [](WorldInfo* world) -> int32_t {
             return world && world->areaIndex >= 0 && world->areaIndex < 255 ? world->areaIndex : 255;
         };
-    // A cutscene level (intro, midtro or outro) counts as the level it leads to.
-    if (!d.cutsceneLevel)
-        d.cutsceneLevel = [](int32_t i) -> int32_t {
-            const LevelRecord* r = LevelAt(i);
-            return r && (r->flags & (kLevelIntro | kLevelMidtro | kLevelOutro)) ? r->introTarget : -1;
-        };
-    if (!d.priorityLevel)
-        d.priorityLevel = [](int32_t i) { return LevelAt(i) && (LevelAt(i)->flags2 & kLevel2PriorityExit); };
-    if (!d.levelKeepsCutscene)
-        d.levelKeepsCutscene = [](WorldInfo* world) {
-            return world && world->level && (world->level->flags2 & kLevel2KeepsCutscenes);
-        };
     if (!d.queueCutscene)
         d.queueCutscene = QueueCutscene;
-    if (!d.startCutscene)
-        d.startCutscene = StartDoorCutscene;
     if (!d.levelChangePending)
         d.levelChangePending = [] { return Level_IsNoChangePending() == 0; };
     if (!d.setNextLevel)
@@ -198,10 +182,6 @@ void Doors_InstallGameHooks()
             if (LevelRecord* record = Level_FindByIndex(level))
                 Level_RequestChange(record, -1, -1);
         };
-    if (!d.levelFlags84)
-        d.levelFlags84 = [](int32_t i) -> uint32_t { return LevelAt(i) ? LevelAt(i)->flags2 : 0; };
-    if (!d.gameTime)
-        d.gameTime = [] { return gGameTimers.play.time; };
     if (!d.drawMarker)
         d.drawMarker = [](WorldInfo* world, const float* matrix) { Game_DrawThing(world, kDoorMarkerThing, matrix); };
     if (!d.drawLineLoop)
@@ -271,4 +251,41 @@ void Doors_InstallGameHooks()
         d.teleport = [](void* character, const float* position, int32_t angle, bool useAngle) {
             Door_TeleportCharacter(static_cast<CharacterInstance*>(character), position, angle, useAngle);
         };
+}
+
+bool GizmoDoor_TwoPlayers()
+{
+    return Players_TwoActive() != 0;
+}
+
+// A cutscene level (intro, midtro or outro) counts as the level it leads to.
+int32_t GizmoDoor_CutsceneLevel(int32_t i)
+{
+    const LevelRecord* r = LevelAt(i);
+    return r && (r->flags & (kLevelIntro | kLevelMidtro | kLevelOutro)) ? r->introTarget : -1;
+}
+
+bool GizmoDoor_PriorityLevel(int32_t i)
+{
+    return LevelAt(i) && (LevelAt(i)->flags2 & kLevel2PriorityExit);
+}
+
+bool GizmoDoor_LevelKeepsCutscene(WorldInfo* world)
+{
+    return world && world->level && (world->level->flags2 & kLevel2KeepsCutscenes);
+}
+
+float GizmoDoor_GameTime()
+{
+    return gGameTimers.play.time;
+}
+
+bool GizmoDoor_StartCutscene(WorldInfo* world, GizmoDoor* door, int32_t noCutscene)
+{
+    return StartDoorCutscene(world, door, noCutscene);
+}
+
+uint32_t GizmoDoor_LevelFlags84(int32_t i)
+{
+    return LevelAt(i) ? LevelAt(i)->flags2 : 0;
 }

@@ -135,19 +135,18 @@ GizmoDoor* GizmoDoor_ChooseExit(GizmoDoorManager* manager, const float* point, c
             dist2 *= weight * weight;
             weighted = weighted || weight != 1.0f;
         }
-        const int32_t linked = gGizmoDoor.cutsceneLevel ? gGizmoDoor.cutsceneLevel(dest) : -1;
+        const int32_t linked = GizmoDoor_CutsceneLevel(dest);
         list.push_back({d, dist2, weight, dest, linked >= 0 ? linked : dest, false});
         return false;
     });
     if (weighted) {
         std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) { return a.weight < b.weight; });
-        const bool priorityNear = gGizmoDoor.priorityLevel &&
-                                  std::any_of(list.begin(), list.end(), [&](const Candidate& c) {
-                                      return gGizmoDoor.priorityLevel(c.priorityLevel) &&
+        const bool priorityNear = std::any_of(list.begin(), list.end(), [&](const Candidate& c) {
+                                      return GizmoDoor_PriorityLevel(c.priorityLevel) &&
                                              c.dist2 <= 100.0f;
                                   });
         for (Candidate& c : list)
-            if (priorityNear && !gGizmoDoor.priorityLevel(c.priorityLevel))
+            if (priorityNear && !GizmoDoor_PriorityLevel(c.priorityLevel))
                 c.dropped = true;
         for (size_t i = 0; i < list.size(); ++i)
             for (size_t j = 0; j < i && !list[i].dropped; ++j)

@@ -535,8 +535,6 @@ void GizmoMagic_InstallGameAnims()
         for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
             o->flags &= ~0x10000u;
     };
-    // The speed-up extra.
-    h.boostExtra = [] { return Extras_MaskFlags(0x800000u, 0) != 0; };
     // The box around the objects as they stand now; without objects the caller's sphere stays.
     h.bound = [](GameAnimSet* set, float* centre, float* radius) {
         float c[3], extent = 0.0f;
@@ -689,4 +687,10 @@ GameAnimObj* GizmoGameAnims_ObjectAt(GameAnimSet* set, int32_t index)
     for (; o && index > 0; --index)
         o = o->next;
     return o;
+}
+
+// The speed-up extra.
+bool GizmoMagic_BoostExtra()
+{
+    return Extras_MaskFlags(0x800000u, 0) != 0;
 }

@@ -1077,17 +1077,17 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
     uint8_t shown[3] = {1, 0, 1};
     world.zoneVisibility = shown;
     world.zoneVisibilityCount = 3;
-    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 0));
-    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 1));
-    EXPECT_FALSE(gGizmoMixer.zoneVisible(&world, 3));
-    EXPECT_TRUE(gGizmoMagic.zoneHidden(&world, 1));
-    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 2));
+    EXPECT_TRUE(GizmoMixer_ZoneVisible(&world, 0));
+    EXPECT_FALSE(GizmoMixer_ZoneVisible(&world, 1));
+    EXPECT_FALSE(GizmoMixer_ZoneVisible(&world, 3));
+    EXPECT_TRUE(GizmoMagic_ZoneHidden(&world, 1));
+    EXPECT_FALSE(GizmoMagic_ZoneHidden(&world, 2));
     const float anywhere[3] = {};
-    EXPECT_EQ(gGizmoMixer.findZone(&world, anywhere), -1) << "no level scene";
+    EXPECT_EQ(GizmoMixer_FindZone(&world, anywhere), -1) << "no level scene";
     world.zoneVisibility = nullptr;
     world.zoneVisibilityCount = 0;
-    EXPECT_TRUE(gGizmoMixer.zoneVisible(&world, 1));
-    EXPECT_FALSE(gGizmoMagic.zoneHidden(&world, 1));
+    EXPECT_TRUE(GizmoMixer_ZoneVisible(&world, 1));
+    EXPECT_FALSE(GizmoMagic_ZoneHidden(&world, 1));
 }
 
 // A special gizmo's set holds its level object: switched on it plays the
@@ -1173,11 +1173,10 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     step(false);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no cast without the button";
     EXPECT_EQ(c->typeBlock.useLink.currentObject, static_cast<GizmoBase*>(g)) << "the pile is offered";
-    ASSERT_NE(gGizmoSpellIt.targeted, nullptr);
-    EXPECT_TRUE(gGizmoSpellIt.targeted(g)) << "a player targets it";
+    EXPECT_TRUE(GizmoSpellIt_Targeted(g)) << "a player targets it";
     const int32_t part = UseInfo_Index(c->typeBlock.useLink.currentInfo);
-    EXPECT_TRUE(gGizmoSpellIt.playerUsingPart(g, part)) << "the offered part is in use";
-    EXPECT_FALSE(gGizmoSpellIt.playerUsingPart(g, part + 1));
+    EXPECT_TRUE(GizmoSpellIt_PlayerUsingPart(g, part)) << "the offered part is in use";
+    EXPECT_FALSE(GizmoSpellIt_PlayerUsingPart(g, part + 1));
     for (int i = 0; i < 3 && c->typeBlock.action.id != gSpellItCaster.spellItAction; ++i)
         step(true);
     ASSERT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction);
@@ -1222,8 +1221,8 @@ TEST_F(GizmoGameAnimsTest, AMagicTargetClearsItsObjectMarksAndSeesTheSpeedUpExtr
 
     const uint64_t keptMask = gExtras.mask;
     gExtras.mask = 0;
-    EXPECT_FALSE(gGizmoMagic.boostExtra());
+    EXPECT_FALSE(GizmoMagic_BoostExtra());
     gExtras.mask = 0x800000u;
-    EXPECT_TRUE(gGizmoMagic.boostExtra());
+    EXPECT_TRUE(GizmoMagic_BoostExtra());
     gExtras.mask = keptMask;
 }

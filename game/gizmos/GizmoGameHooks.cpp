@@ -281,7 +281,6 @@ void GizmoGrapple_InstallGameHooks()
         Collision_GetLastHitNormal(normal);
         return true;
     });
-    Fill(g.drawMarker, +[](GizmoGrapple*, const char* thing, const float* matrix) { DrawNamedThing(thing, matrix, 1.0f); });
     Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
         DrawNamedThing(thing, matrix, opacity);
     });
@@ -306,26 +305,9 @@ void GizmoSpellIt_InstallGameHooks()
     Fill(h.getAngularVelocity, +[](KuboSpecial* object, float* v) { object->GetAngularVelocity(v); });
     // The engine special's state query.
     Fill(h.stateQuery, +[](KuboSpecial* object) { return object->QueryState(0) != 0; });
-    Fill(h.playSound, GameSfx_PlayVolume);
-    Fill(h.playSoundHandle, GameSfx_PlayWithParams);
-    Fill(h.hintSeen, +[](const char* name) { Hint_MarkRecordSeen(Hint_FindByName(name, 0)); });
-    // Done: marked now when it has been shown, else after its one showing.
-    Fill(h.hintDone, +[](const char* name) {
-        if (HintRecord* r = Hint_FindByName(name, 0))
-            Hint_CompleteById(r->id);
-    });
     Fill(h.spawnReward, +[](int32_t value, const float* point, const float* direction) {
         float d[3] = {direction[0], direction[1], direction[2]};
         Pickups_SpawnValue(static_cast<uint64_t>(value), 0, 0, point, d, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
-    });
-    // Bit 0 of the level record's flags.
-    Fill(h.wideSpread, +[](WorldInfo* level) { return level && level->level && (level->level->flags & 0x1u); });
-    // A player-slot character's recorded spell-it target is the pile.
-    Fill(h.targeted, +[](GizmoSpellIt* g) {
-        for (int32_t slot = 0; g && gSpellItCaster.playerSlot && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
-            if (SpellItCaster* c = gSpellItCaster.playerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
-                return true;
-        return false;
     });
     // The group's copies of the pile's scene pieces, instanced from the level's specials.
     Fill(h.spawnCopy, +[](WorldInfo* level, KuboSpecial* source) -> KuboSpecial* {
@@ -333,13 +315,6 @@ void GizmoSpellIt_InstallGameHooks()
                                                        : nullptr;
     });
     Fill(h.releaseCopy, +[](KuboSpecial* copy) { copy->ReleaseInstance(); });
-    // Characters are pushed out of the building, everyone, gently.
-    Fill(h.pushCharactersOut, +[](const float* centre, float radius) {
-        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 0.2f, 1);
-    });
-    Fill(h.playerUsingPart, +[](GizmoSpellIt* g, int32_t part) {
-        return Player_FindUsingGizmo(GLOW_SPELLIT, static_cast<GizmoBase*>(g), part) != nullptr;
-    });
     // A piece lies still when its body sleeps and its engine special agrees.
     Fill(h.resting, +[](KuboSpecial* object) {
         const RigidBody* body = object->Body();
@@ -477,10 +452,6 @@ void GizmoPlug_InstallGameHooks()
         if (i && i->special && gGizItemHooks.showSpecial)
             gGizItemHooks.showSpecial(i->special, on);
     });
-    Fill(plug.setItemHome, +[](GizmoBase* item, GizmoBase* p) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            i->plug = p;
-    });
     Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
         float m[16];
         RyMtxSetIdentity(m);
@@ -570,8 +541,6 @@ void GizmoTypes_InstallGameHooks()
         }
         return false;
     });
-    // Bit 1 of the level record's flags: the level has its own hatch frames.
-    Fill(teleport.ownModels, +[](WorldInfo* level) { return level && level->level && (level->level->flags & 0x2u); });
     Fill(teleport.placeInstance, +[](KuboSpecial* instance, uint16_t yaw, const float* position) {
         alignas(16) float m[16];
         RyMtxSetIdentity(m);
@@ -580,9 +549,6 @@ void GizmoTypes_InstallGameHooks()
         m[13] = position[1];
         m[14] = position[2];
         instance->SetMatrix(m);
-    });
-    Fill(teleport.drawMarker, +[](const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha) {
-        TargetMarkers_Draw(nullptr, point, slopeX, slopeZ, alpha, 1.0f, -1, -1);
     });
 
     GizmoSignalHooks& signal = gGizmoSignal;
@@ -639,37 +605,12 @@ void GizmoTypes_InstallGameHooks()
             gGameServices.drawSpecial(glow, m, intensity, 1);
         }
     });
-    Fill(gGizmoTechno.drawUseMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
-        TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
-    });
-    // Player 1 or 2 may work the techno.
-    Fill(gGizmoTechno.playersMayUse, +[](GizmoTechno* t) {
-        for (int32_t slot = 0; slot < 2; ++slot) {
-            if (!PlayerSlots[slot])
-                continue;
-            TechnoUser view;
-            Character_FillTechnoUser(PlayerSlots[slot], &view);
-            if (GizmoTechno_CanCharacterUse(&view, t))
-                return true;
-        }
-        return false;
-    });
     GizmoMiniCut_InstallGameHooks();
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
-    Fill(tube.clock, Clock);
-    // A caught rider's suction sound is heard by its own player.
-    Fill(tube.playerMask, +[](TubeRider* r) {
-        return r ? Character_PlayerBit(static_cast<const CharacterInstance*>(r->character)) : 0u;
-    });
-    Fill(gGizmoGrapple.clock, Clock);
 
     GizmoDigHooks& dig = gGizmoDig;
-    Fill(dig.zoneOf, ZoneOf);
-    Fill(dig.zoneShown, ZoneShown);
-    Fill(dig.random, Random16);
-    Fill(dig.builderMode, +[] { return gBuilderMode; });
     Fill(dig.builderHeld, BuilderHeld);
     Fill(gGizmoBuildIt.builderHeld, BuilderHeld);
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
@@ -677,7 +618,6 @@ void GizmoTypes_InstallGameHooks()
         return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
     });
     Fill(dig.findSample, GameSfx_FindSample);
-    Fill(dig.playSound, +[](int32_t sample, const float* at, uint16_t*) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); });
     // The spot's studs (and a rolled heart) with its two reward parameters.
     Fill(dig.spawnReward, +[](GizmoDig* d, int32_t value, const float* at) {
         Gizmo_SpawnValueAt(d, static_cast<uint64_t>(value), Pickups_RollHeartDrop(), at, nullptr,
@@ -694,43 +634,12 @@ void GizmoTypes_InstallGameHooks()
         Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
     });
     Fill(dig.playerInGame, +[] { return Players_FirstActive(&gPlayerTable) != nullptr; });
-    Fill(dig.builderLevel, +[](WorldInfo* level) {
-        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
-    });
     GizmoHatMachineHooks& hat = gGizmoHatMachine;
-    Fill(hat.zoneOf, ZoneOf);
     Fill(hat.random, Random16);
-    Fill(hat.clock, Clock);
     Fill(hat.addNamedSound, +[](WorldInfo* level, const char* name) {
         if (level && name && name[0])
             LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
     });
-    // The machine's own copy of the level's "Wardrobe" object, and the shared doors' draw handles.
-    Fill(hat.instanceWardrobe, +[](WorldInfo* level, const float* matrix) -> KuboSpecial* {
-        if (!level || !level->specialSystem)
-            return nullptr;
-        KuboSpecial* model = KuboSpecial_FindByName(level->setList, level, "Wardrobe");
-        return model ? SpecialSystem_GetInstance(level->specialSystem, model, matrix, 0) : nullptr;
-    });
-    Fill(hat.findDoor, +[](WorldInfo* level, const char* name) -> void* {
-        const int32_t thing = name ? SpecialNames_Find(name) : -1;
-        return thing >= 0 ? const_cast<RyHSpecial*>(Game_ThingObject(level, thing)) : nullptr;
-    });
-    Fill(hat.placeWardrobe, +[](KuboSpecial* w, const float* matrix) { w->SetMatrix(matrix); });
-    Fill(hat.showWardrobe, +[](KuboSpecial* w, int32_t on) { w->SetVisible(on); });
-    // The use restarts the cabinet's animation; at rest it stands at its last frame.
-    Fill(hat.poseWardrobe, +[](KuboSpecial* w, int32_t atEnd) {
-        if (atEnd) {
-            w->SetAnimFlag24(0);
-            KuboSpecial_SetAnimFraction(w, 1.0f);
-            w->GotoAnimTime(w->GetAnimTime());
-        } else {
-            w->SetAnimTime(0.0f);
-            w->SetAnimFlag24(1);
-        }
-    });
-    Fill(hat.wardrobeTime, +[](KuboSpecial* w) { return w->GetAnimTime(); });
-    Fill(hat.wardrobeSpeed, +[](KuboSpecial* w) { return w->GetAnimSpeed(); });
     Fill(hat.groundHeight, +[](WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll) {
         float normal[3] = {0.0f, 1.0f, 0.0f};
         const float h = Gizmo_GroundBelow(point, 2.0f, normal);
@@ -743,53 +652,13 @@ void GizmoTypes_InstallGameHooks()
         if (sample >= 0)
             GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
     });
-    Fill(hat.shadowSwitch, +[] { return gGameShadowSwitch != 0; });
-    Fill(hat.builderPlaying, +[] { return gBuilderMode == 1; });
-    // The spot to stand on is shown by the use markers, sized by the machine's fade.
-    Fill(hat.drawShadow, +[](const float* point, uint16_t pitch, uint16_t roll, float, float size, float opacity) {
-        TargetMarkers_Draw(nullptr, point, pitch, roll, opacity, size, -1, -1);
-    });
-    // A door posed at a frame of its own animation, in the machine's frame.
-    Fill(hat.drawDoor, +[](void* door, const float* matrix, float frame) {
-        const auto* special = static_cast<const RyHSpecial*>(door);
-        if (!special || !gGameServices.drawSpecial)
-            return;
-        alignas(16) float posed[16], m[16];
-        if (RySpecialEvalAnimMatrix(special, frame, posed, 0))
-            RyMtxMul(m, posed, matrix);
-        else
-            std::memcpy(m, matrix, sizeof m);
-        gGameServices.drawSpecial(special, m, 1.0f, 0);
-    });
-    Fill(hat.drawWardrobe, DrawLit);
     GizmoMixerHooks& mixer = gGizmoMixer;
-    Fill(mixer.findZone, ZoneOf);
-    Fill(mixer.zoneVisible, ZoneShown);
-    Fill(mixer.drawLit, DrawLit);
-    Fill(mixer.clock, Clock);
-    Fill(mixer.secondClock, +[] { return gGameTimers.free.time; });
-    Fill(mixer.random, Random16);
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
-    // Entries of the effect table: spawned once, or emitted as particles with no velocity.
-    Fill(mixer.spawnEffect, +[](int32_t entry, const float* at, int32_t parameter) {
-        if (entry >= 0 && entry < kEffectSlots)
-            Effect_SpawnRef(gEffectSlots[entry], at, parameter);
-    });
     Fill(mixer.emitParticles, +[](int32_t entry, const float* at, int32_t count, float time) {
         const EffectRef ref = entry >= 0 && entry < kEffectSlots ? gEffectSlots[entry] : EffectRef{kEffectNone, 0};
         if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
             Particles_EmitVel(ref.index, at, nullptr, count, time, nullptr, nullptr);
-    });
-    Fill(mixer.changeEffect, +[](const float* at) { Character_SpawnChangeEffect(nullptr, at); });
-    // The drawn view's orientation without its translation.
-    Fill(mixer.cameraRotation, +[]() -> const float* {
-        static float rotation[16];
-        const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
-        RyMtxInvertRigid(rotation, ryViewTable[view].view);
-        rotation[12] = rotation[13] = rotation[14] = 0.0f;
-        rotation[15] = 1.0f;
-        return rotation;
     });
     Fill(mixer.streak, +[](const float* from, const float* to, float width, uint32_t colour) {
         const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
@@ -797,25 +666,9 @@ void GizmoTypes_InstallGameHooks()
         if (length > 0.0f)
             RyEffectInstanceAdd(0, 0.0001f, 0.02f, 0.001f, from, offset, colour, width, length);
     });
-    Fill(mixer.cauldronThingLoaded, +[](WorldInfo* level) {
-        const int32_t thing = SpecialNames_Find("Cauldron");
-        return thing >= 0 && Game_ThingLoaded(level, thing);
-    });
     GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
-    Fill(magic.findZone, +[](WorldInfo* level, const float* at) {
-        const int32_t zone = ZoneOf(level, at);
-        return zone < 0 ? uint16_t(0xFFFF) : uint16_t(zone);
-    });
-    Fill(magic.zoneHidden, +[](WorldInfo* level, uint16_t zone) {
-        return level && level->zoneVisibility && !ZoneShown(level, zone);
-    });
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    // A target a player's use prompt holds, whole or by one of its objects.
-    Fill(magic.playerUsing, +[](GizmoMagic* t) {
-        return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
-                     Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
-    });
     // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
     GizmoComplexHooks& complex = gGizmoComplex;
     Fill(complex.areaBuilder, +[](WorldInfo* world) {
@@ -941,4 +794,299 @@ void GizmoTypes_InstallGameHooks()
     Fill(buildIt.builderLevel, +[](WorldInfo* level) {
         return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
     });
+}
+
+// The machine's own copy of the level's "Wardrobe" object, and the shared doors' draw handles.
+KuboSpecial* GizmoHatMachine_InstanceWardrobe(WorldInfo* level, const float* matrix)
+{
+    if (!level || !level->specialSystem)
+        return nullptr;
+    KuboSpecial* model = KuboSpecial_FindByName(level->setList, level, "Wardrobe");
+    return model ? SpecialSystem_GetInstance(level->specialSystem, model, matrix, 0) : nullptr;
+}
+
+void* GizmoHatMachine_FindDoor(WorldInfo* level, const char* name)
+{
+    const int32_t thing = name ? SpecialNames_Find(name) : -1;
+    return thing >= 0 ? const_cast<RyHSpecial*>(Game_ThingObject(level, thing)) : nullptr;
+}
+
+void GizmoHatMachine_PlaceWardrobe(KuboSpecial* w, const float* matrix)
+{
+    w->SetMatrix(matrix);
+}
+
+void GizmoHatMachine_ShowWardrobe(KuboSpecial* w, int32_t on)
+{
+    w->SetVisible(on);
+}
+
+// The use restarts the cabinet's animation; at rest it stands at its last frame.
+void GizmoHatMachine_PoseWardrobe(KuboSpecial* w, int32_t atEnd)
+{
+    if (atEnd) {
+        w->SetAnimFlag24(0);
+        KuboSpecial_SetAnimFraction(w, 1.0f);
+        w->GotoAnimTime(w->GetAnimTime());
+    } else {
+        w->SetAnimTime(0.0f);
+        w->SetAnimFlag24(1);
+    }
+}
+
+float GizmoHatMachine_WardrobeTime(KuboSpecial* w)
+{
+    return w->GetAnimTime();
+}
+
+float GizmoHatMachine_WardrobeSpeed(KuboSpecial* w)
+{
+    return w->GetAnimSpeed();
+}
+
+int32_t GizmoHatMachine_ZoneOf(WorldInfo* level, const float* position)
+{
+    return ZoneOf(level, position);
+}
+
+bool GizmoHatMachine_ShadowSwitch()
+{
+    return gGameShadowSwitch != 0;
+}
+
+bool GizmoHatMachine_BuilderPlaying()
+{
+    return gBuilderMode == 1;
+}
+
+float GizmoHatMachine_Clock()
+{
+    return Clock();
+}
+
+// The spot to stand on is shown by the use markers, sized by the machine's fade.
+void GizmoHatMachine_DrawShadow(const float* point, uint16_t pitch, uint16_t roll, float, float size, float opacity)
+{
+    TargetMarkers_Draw(nullptr, point, pitch, roll, opacity, size, -1, -1);
+}
+
+// A door posed at a frame of its own animation, in the machine's frame.
+void GizmoHatMachine_DrawDoor(void* door, const float* matrix, float frame)
+{
+    const auto* special = static_cast<const RyHSpecial*>(door);
+    if (!special || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float posed[16], m[16];
+    if (RySpecialEvalAnimMatrix(special, frame, posed, 0))
+        RyMtxMul(m, posed, matrix);
+    else
+        std::memcpy(m, matrix, sizeof m);
+    gGameServices.drawSpecial(special, m, 1.0f, 0);
+}
+
+void GizmoHatMachine_DrawWardrobe(KuboSpecial* wardrobe, const float* matrix)
+{
+    DrawLit(wardrobe, matrix);
+}
+
+// Entries of the effect table: spawned once, or emitted as particles with no velocity.
+void GizmoMixer_SpawnEffect(int32_t entry, const float* at, int32_t parameter)
+{
+    if (entry >= 0 && entry < kEffectSlots)
+        Effect_SpawnRef(gEffectSlots[entry], at, parameter);
+}
+
+int32_t GizmoMixer_FindZone(WorldInfo* level, const float* position)
+{
+    return ZoneOf(level, position);
+}
+
+bool GizmoMixer_ZoneVisible(WorldInfo* level, int32_t zone)
+{
+    return ZoneShown(level, zone);
+}
+
+bool GizmoMixer_CauldronThingLoaded(WorldInfo* level)
+{
+    const int32_t thing = SpecialNames_Find("Cauldron");
+    return thing >= 0 && Game_ThingLoaded(level, thing);
+}
+
+void GizmoMixer_ChangeEffect(const float* at)
+{
+    Character_SpawnChangeEffect(nullptr, at);
+}
+
+void GizmoMixer_DrawLit(KuboSpecial* special, const float* matrix)
+{
+    DrawLit(special, matrix);
+}
+
+float GizmoMixer_Clock()
+{
+    return Clock();
+}
+
+float GizmoMixer_SecondClock()
+{
+    return gGameTimers.free.time;
+}
+
+// The drawn view's orientation without its translation.
+const float* GizmoMixer_CameraRotation()
+{
+    static float rotation[16];
+    const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
+    RyMtxInvertRigid(rotation, ryViewTable[view].view);
+    rotation[12] = rotation[13] = rotation[14] = 0.0f;
+    rotation[15] = 1.0f;
+    return rotation;
+}
+
+uint32_t GizmoMixer_Random()
+{
+    return Random16();
+}
+
+// A caught rider's suction sound is heard by its own player.
+uint32_t GizmoTube_PlayerMask(TubeRider* r)
+{
+    return r ? Character_PlayerBit(static_cast<const CharacterInstance*>(r->character)) : 0u;
+}
+
+float GizmoTube_Clock()
+{
+    return Clock();
+}
+
+// Bit 1 of the level record's flags: the level has its own hatch frames.
+bool GizmoTeleport_OwnModels(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags & 0x2u);
+}
+
+void GizmoTeleport_DrawMarker(const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha)
+{
+    TargetMarkers_Draw(nullptr, point, slopeX, slopeZ, alpha, 1.0f, -1, -1);
+}
+
+float GizmoGrapple_Clock()
+{
+    return Clock();
+}
+
+void GizmoGrapple_DrawMarker(GizmoGrapple*, const char* thing, const float* matrix)
+{
+    DrawNamedThing(thing, matrix, 1.0f);
+}
+
+// A player-slot character's recorded spell-it target is the pile.
+bool GizmoSpellIt_Targeted(GizmoSpellIt* g)
+{
+    for (int32_t slot = 0; g && gSpellItCaster.playerSlot && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
+        if (SpellItCaster* c = gSpellItCaster.playerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
+            return true;
+    return false;
+}
+
+bool GizmoSpellIt_PlayerUsingPart(GizmoSpellIt* g, int32_t part)
+{
+    return Player_FindUsingGizmo(GLOW_SPELLIT, static_cast<GizmoBase*>(g), part) != nullptr;
+}
+
+// Characters are pushed out of the building, everyone, gently.
+void GizmoSpellIt_PushCharactersOut(const float* centre, float radius)
+{
+    Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 0.2f, 1);
+}
+
+void GizmoSpellIt_HintSeen(const char* name)
+{
+    Hint_MarkRecordSeen(Hint_FindByName(name, 0));
+}
+
+// Done: marked now when it has been shown, else after its one showing.
+void GizmoSpellIt_HintDone(const char* name)
+{
+    if (HintRecord* r = Hint_FindByName(name, 0))
+        Hint_CompleteById(r->id);
+}
+
+// Bit 0 of the level record's flags.
+bool GizmoSpellIt_WideSpread(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags & 0x1u);
+}
+
+uint16_t GizmoMagic_FindZone(WorldInfo* level, const float* at)
+{
+    const int32_t zone = ZoneOf(level, at);
+    return zone < 0 ? uint16_t(0xFFFF) : uint16_t(zone);
+}
+
+bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone)
+{
+    return level && level->zoneVisibility && !ZoneShown(level, zone);
+}
+
+// A target a player's use prompt holds, whole or by one of its objects.
+bool GizmoMagic_PlayerUsing(GizmoMagic* t)
+{
+    return t && (Player_FindUsingGizmo(GLOW_MAGIC_MAGIC, t, -1) ||
+                 Player_FindUsingGizmo(GLOW_MAGIC_MAGICOBJECT, t, -1));
+}
+
+int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position)
+{
+    return ZoneOf(level, position);
+}
+
+bool GizmoDig_ZoneShown(WorldInfo* level, int32_t zone)
+{
+    return ZoneShown(level, zone);
+}
+
+void GizmoDig_PlaySound(int32_t sample, const float* at, uint16_t*)
+{
+    GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
+}
+
+uint32_t GizmoDig_Random()
+{
+    return Random16();
+}
+
+bool GizmoDig_BuilderLevel(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
+}
+
+int32_t GizmoDig_BuilderMode()
+{
+    return gBuilderMode;
+}
+
+void GizmoPlug_SetItemHome(GizmoBase* item, GizmoBase* p)
+{
+    if (auto* i = dynamic_cast<GizItem*>(item))
+        i->plug = p;
+}
+
+void GizmoTechno_DrawUseMarker(const float* point, uint16_t a, uint16_t b, float alpha)
+{
+    TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
+}
+
+// Player 1 or 2 may work the techno.
+bool GizmoTechno_PlayersMayUse(GizmoTechno* t)
+{
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        if (!PlayerSlots[slot])
+            continue;
+        TechnoUser view;
+        Character_FillTechnoUser(PlayerSlots[slot], &view);
+        if (GizmoTechno_CanCharacterUse(&view, t))
+            return true;
+    }
+    return false;
 }

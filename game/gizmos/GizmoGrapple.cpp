@@ -12,6 +12,7 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/gizmos/GizmoGrappleAI.h"
 
 #include <cmath>
 #include <cstring>
@@ -395,7 +396,7 @@ GizmoGrapple* GizmoGrapple_FindNearestRopeCentre(WorldInfo* level, const float* 
 
 void GizmoGrappleManager::LateUpdate(WorldInfo*, float dt)
 {
-    const float time = gGizmoGrapple.clock ? gGizmoGrapple.clock() : 0.0f;
+    const float time = GizmoGrapple_Clock();
     int32_t index = 0;
     ForEachGrapple(this, [&](GizmoGrapple* g) {
         const int32_t i = index++;
@@ -459,19 +460,19 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
             if (floatSpecial)
                 gGizmoGrapple.drawLevelObject(floatSpecial, m);
             if (propSpecial) {
-                const float clock = gGizmoGrapple.clock ? gGizmoGrapple.clock() : 0.0f;
+                const float clock = GizmoGrapple_Clock();
                 RyMtxRotateY(m, static_cast<int32_t>(std::fmod(clock, 1.0f) * 65536.0f));
                 gGizmoGrapple.drawLevelObject(propSpecial, m);
             }
         }
-        if ((g->grappleFlags & kGrappleShowMarker) && gGizmoGrapple.drawMarker) {
+        if ((g->grappleFlags & kGrappleShowMarker)) {
             const char* thing = !g->WhipHook() ? "grapple_point" : (g->kindBits & kGrappleAltHook) ? "whip_hook1" : "whip_hook";
             if (g->markerMatrixPending) {
                 g->markerMatrixPending = 0;
-                gGizmoGrapple.drawMarker(g, thing, g->markerMatrix);
+                GizmoGrapple_DrawMarker(g, thing, g->markerMatrix);
             } else {
                 g->GetMatrix(m);
-                gGizmoGrapple.drawMarker(g, thing, m);
+                GizmoGrapple_DrawMarker(g, thing, m);
             }
         }
         // A whip hook shows its rope only while a built level is played.
@@ -539,15 +540,13 @@ void GizmoGrappleManager::LoadProgress(WorldInfo* level, GizmoProgress* progress
 void GizmoGrappleManager::OnGraphBuilt(uint32_t graph)
 {
     ForEachGrapple(this, [&](GizmoGrapple* g) {
-        if (gGizmoGrapple.graphEdges)
-            gGizmoGrapple.graphEdges(graph, g);
+        GizmoGrapple_BuildAIEdges(graph, g);
     });
 }
 
 void GizmoGrappleManager::OnGraphBuildDone(uint32_t graph)
 {
-    if (gGizmoGrapple.graphOwners)
-        gGizmoGrapple.graphOwners(graph, this);
+    GizmoGrapple_AssignAIOwners(graph, this);
 }
 
 void GizmoGrapple_ProgressDefaults(WorldInfo*, GizmoProgress* progress)

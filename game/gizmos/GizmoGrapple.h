@@ -114,7 +114,6 @@ struct GizmoGrappleHooks {
     // The level may place hooks now (it is the current world with its scene active).
     bool (*canPlace)(WorldInfo* level);
     bool (*grappleLevel)(WorldInfo* level);
-    float (*clock)();
     // The characters on the grapple point, the upper first; at most two.
     int32_t (*occupants)(GizmoGrapple* grapple, void** out);
     // The holder's hand farther from the hook (the only one when it has one).
@@ -123,13 +122,10 @@ struct GizmoGrappleHooks {
     // A held rope's strip from the start through the points, in the row of the rope type.
     void (*drawHeldRope)(GizmoGrapple* grapple, const float* start, const float (*points)[3], int32_t count,
                          int32_t ropeType);
-    void (*drawMarker)(GizmoGrapple* grapple, const char* thing, const float* matrix);
     // The marker faded by the opacity (0 to 1), for previews.
     void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
     void (*drawLevelObject)(KuboSpecial* special, const float* matrix);
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
-    void (*graphEdges)(uint32_t graph, GizmoGrapple* grapple);
-    void (*graphOwners)(uint32_t graph, GizmoGrappleManager* manager);
     // A character's eye point.
     bool (*characterEye)(void* character, float* out);
     // The surface type of the ground the last downward probe found (-1 for none).
@@ -138,6 +134,8 @@ struct GizmoGrappleHooks {
     bool (*shadowSwitch)();
 };
 extern GizmoGrappleHooks gGizmoGrapple;
+float GizmoGrapple_Clock();
+void GizmoGrapple_DrawMarker(GizmoGrapple* grapple, const char* thing, const float* matrix);
 
 // -1 until registration.
 extern int32_t GizmoGrapple_TypeId;

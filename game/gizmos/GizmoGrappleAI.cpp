@@ -79,6 +79,4 @@ void GizmoGrapple_AssignAIOwners(uint32_t graph, GizmoGrappleManager* manager)
 
 void GizmoGrappleAI_Install()
 {
-    gGizmoGrapple.graphEdges = GizmoGrapple_BuildAIEdges;
-    gGizmoGrapple.graphOwners = GizmoGrapple_AssignAIOwners;
 }

@@ -76,42 +76,40 @@ void DoorMatrix(const float* machine, uint16_t angleY, const float* offset, bool
 
 void DrawDoors(GizmoHatMachineManager*, const GizmoHatMachine* m, const float* matrix, uint16_t angleY, float frame)
 {
-    if (!gGizmoHatMachine.drawDoor)
-        return;
     float d[16];
     if (m->door1) {
         DoorMatrix(matrix, angleY, kDoor1Offset, false, d);
-        gGizmoHatMachine.drawDoor(m->door1, d, frame);
+        GizmoHatMachine_DrawDoor(m->door1, d, frame);
     }
     if (m->door2) {
         DoorMatrix(matrix, angleY, kDoor2Offset, true, d);
-        gGizmoHatMachine.drawDoor(m->door2, d, frame);
+        GizmoHatMachine_DrawDoor(m->door2, d, frame);
     }
 }
 
 // The wardrobe's animation frame; a machine without its object counts the time of its use.
 float WardrobeFrame(const GizmoHatMachine* m)
 {
-    if (m->wardrobeObject && gGizmoHatMachine.wardrobeTime) {
-        const float speed = gGizmoHatMachine.wardrobeSpeed ? gGizmoHatMachine.wardrobeSpeed(m->wardrobeObject) : 1.0f;
-        return gGizmoHatMachine.wardrobeTime(m->wardrobeObject) * speed * 60.0f;
+    if (m->wardrobeObject) {
+        const float speed = GizmoHatMachine_WardrobeSpeed(m->wardrobeObject);
+        return GizmoHatMachine_WardrobeTime(m->wardrobeObject) * speed * 60.0f;
     }
     return (m->machineFlags & kHatMachineInUse) ? m->useTime * 60.0f : 0.0f;
 }
 
 void FindDoors(WorldInfo* level, GizmoHatMachine* m)
 {
-    m->door1 = gGizmoHatMachine.findDoor ? gGizmoHatMachine.findDoor(level, "RobeDoor1") : nullptr;
-    m->door2 = gGizmoHatMachine.findDoor ? gGizmoHatMachine.findDoor(level, "RobeDoor2") : nullptr;
+    m->door1 = GizmoHatMachine_FindDoor(level, "RobeDoor1");
+    m->door2 = GizmoHatMachine_FindDoor(level, "RobeDoor2");
 }
 
 void MakeWardrobe(WorldInfo* level, GizmoHatMachine* m)
 {
-    if (m->wardrobeObject || !gGizmoHatMachine.instanceWardrobe)
+    if (m->wardrobeObject)
         return;
     float matrix[16];
     MachineMatrix(m, matrix);
-    m->wardrobeObject = gGizmoHatMachine.instanceWardrobe(level, matrix);
+    m->wardrobeObject = GizmoHatMachine_InstanceWardrobe(level, matrix);
 }
 
 GizmoManager* ManagerOf(WorldInfo* level)
@@ -139,8 +137,8 @@ void GizmoHatMachine::SetActive(int32_t on)
 void GizmoHatMachine::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on);
-    if (wardrobeObject && gGizmoHatMachine.showWardrobe)
-        gGizmoHatMachine.showWardrobe(wardrobeObject, on);
+    if (wardrobeObject)
+        GizmoHatMachine_ShowWardrobe(wardrobeObject, on);
 }
 
 void GizmoHatMachine::ClearUse()
@@ -166,12 +164,9 @@ void GizmoHatMachine::Reset(WorldInfo* level)
     if (wardrobeObject) {
         float matrix[16];
         MachineMatrix(this, matrix);
-        if (gGizmoHatMachine.placeWardrobe)
-            gGizmoHatMachine.placeWardrobe(wardrobeObject, matrix);
-        if (gGizmoHatMachine.poseWardrobe)
-            gGizmoHatMachine.poseWardrobe(wardrobeObject, 1);
-        if (gGizmoHatMachine.showWardrobe)
-            gGizmoHatMachine.showWardrobe(wardrobeObject, 1);
+        GizmoHatMachine_PlaceWardrobe(wardrobeObject, matrix);
+        GizmoHatMachine_PoseWardrobe(wardrobeObject, 1);
+        GizmoHatMachine_ShowWardrobe(wardrobeObject, 1);
     }
 }
 
@@ -222,10 +217,8 @@ void GizmoHatMachine::OnPlacementChanged()
     if (wardrobeObject) {
         float matrix[16];
         MachineMatrix(this, matrix);
-        if (gGizmoHatMachine.placeWardrobe)
-            gGizmoHatMachine.placeWardrobe(wardrobeObject, matrix);
-        if (gGizmoHatMachine.showWardrobe)
-            gGizmoHatMachine.showWardrobe(wardrobeObject, 1);
+        GizmoHatMachine_PlaceWardrobe(wardrobeObject, matrix);
+        GizmoHatMachine_ShowWardrobe(wardrobeObject, 1);
     }
     Turned(this, shadowOffset, angleY, shadowPoint);
     const float ground = Ground(level, shadowPoint, &groundPitch, &groundRoll);
@@ -255,8 +248,7 @@ GizmoBase* GizmoHatMachineManager::CloneGizmo(WorldInfo* level, GizmoBase*, cons
     m->useRadiusScale = 1.0f;
     m->exitPoint[0] = m->exitPoint[1] = m->shadowOffset[0] = m->shadowOffset[1] = 0.0f;
     m->exitPoint[2] = m->shadowOffset[2] = -0.38f;
-    if (gGizmoHatMachine.zoneOf)
-        m->zone = static_cast<int16_t>(gGizmoHatMachine.zoneOf(level, m->position));
+    m->zone = static_cast<int16_t>(GizmoHatMachine_ZoneOf(level, m->position));
     MakeWardrobe(level, m);
     m->Reset(level);
     return m;
@@ -264,7 +256,7 @@ GizmoBase* GizmoHatMachineManager::CloneGizmo(WorldInfo* level, GizmoBase*, cons
 
 void GizmoHatMachineManager::PostUpdate(WorldInfo*, float frameTime)
 {
-    const bool shadowSwitch = gGizmoHatMachine.shadowSwitch && gGizmoHatMachine.shadowSwitch();
+    const bool shadowSwitch = GizmoHatMachine_ShadowSwitch();
     ForEachMachine(this, [&](GizmoHatMachine* m) {
         const float t = WardrobeFrame(m);
         for (const auto& cue : kSoundCues) {
@@ -284,20 +276,20 @@ void GizmoHatMachineManager::PostUpdate(WorldInfo*, float frameTime)
 
 void GizmoHatMachineManager::Draw(WorldInfo*, float)
 {
-    const bool shadowSwitch = gGizmoHatMachine.shadowSwitch && gGizmoHatMachine.shadowSwitch();
-    const float clock = gGizmoHatMachine.clock ? gGizmoHatMachine.clock() : 0.0f;
+    const bool shadowSwitch = GizmoHatMachine_ShadowSwitch();
+    const float clock = GizmoHatMachine_Clock();
     ForEachMachine(this, [&](GizmoHatMachine* m) {
         if (!(m->flags & kGizmoVisible) && !shadowSwitch)
             return;
-        if (!(m->machineFlags & kHatMachineNoShadow) && gGizmoHatMachine.drawShadow)
-            gGizmoHatMachine.drawShadow(m->shadowPoint, m->groundPitch, m->groundRoll, std::fmod(clock, 5.0f) / 5.0f,
+        if (!(m->machineFlags & kHatMachineNoShadow))
+            GizmoHatMachine_DrawShadow(m->shadowPoint, m->groundPitch, m->groundRoll, std::fmod(clock, 5.0f) / 5.0f,
                                         m->shadowScale, 1.0f);
         float matrix[16];
         MachineMatrix(m, matrix);
         const float t = WardrobeFrame(m);
         DrawDoors(this, m, matrix, m->angleY, t + 1.0f);
-        if (m->wardrobeObject && gGizmoHatMachine.showWardrobe)
-            gGizmoHatMachine.showWardrobe(m->wardrobeObject, t != 0.0f ? 1 : 0);
+        if (m->wardrobeObject)
+            GizmoHatMachine_ShowWardrobe(m->wardrobeObject, t != 0.0f ? 1 : 0);
     });
 }
 
@@ -312,8 +304,8 @@ uint32_t GizmoHatMachineManager_DrawAt(GizmoHatMachineManager* manager, GizmoBas
     matrix[12] = position[0];
     matrix[13] = position[1];
     matrix[14] = position[2];
-    if (m->wardrobeObject && gGizmoHatMachine.drawWardrobe)
-        gGizmoHatMachine.drawWardrobe(m->wardrobeObject, matrix);
+    if (m->wardrobeObject)
+        GizmoHatMachine_DrawWardrobe(m->wardrobeObject, matrix);
     DrawDoors(manager, m, matrix, angleY, 1.0f);
     return 1;
 }
@@ -433,7 +425,7 @@ void Character_UpdateHatMachine(WorldInfo* level, HatMachineCharacter* ch, bool 
         return;
     GizmoManager* manager = ManagerOf(level);
     if (ch->action != ids.actionHatMachine) {
-        const bool builder = gGizmoHatMachine.builderPlaying && gGizmoHatMachine.builderPlaying();
+        const bool builder = GizmoHatMachine_BuilderPlaying();
         if (builder || !ch->hasInAnim || !ch->hasOutAnim || !ch->onGround || !ch->actionAllowsUse)
             return;
         if (ch->useFree) {
@@ -471,8 +463,8 @@ void Character_UpdateHatMachine(WorldInfo* level, HatMachineCharacter* ch, bool 
         m->useState = kHatEntering;
         m->useTime = 0.0f;
         m->machineFlags |= kHatMachineInUse;
-        if (m->wardrobeObject && gGizmoHatMachine.poseWardrobe)
-            gGizmoHatMachine.poseWardrobe(m->wardrobeObject, 0);
+        if (m->wardrobeObject)
+            GizmoHatMachine_PoseWardrobe(m->wardrobeObject, 0);
         ch->inMachine = true;
         return;
     }

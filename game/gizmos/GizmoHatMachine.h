@@ -84,34 +84,34 @@ public:
 // What machines need of the specials, the ground, sound and drawing; their
 // owners install them. A missing hook answers as an absent neighbour.
 struct GizmoHatMachineHooks {
-    // The machine's own instance of the level's "Wardrobe" object at the matrix; null without it.
-    KuboSpecial* (*instanceWardrobe)(WorldInfo* level, const float* matrix);
-    // The door objects "RobeDoor1" and "RobeDoor2"; null without them.
-    void* (*findDoor)(WorldInfo* level, const char* name);
-    void (*placeWardrobe)(KuboSpecial* wardrobe, const float* matrix);
-    void (*showWardrobe)(KuboSpecial* wardrobe, int32_t on);
-    // Restarts the wardrobe's animation from frame 0 (atEnd 0) or poses it at its last frame.
-    void (*poseWardrobe)(KuboSpecial* wardrobe, int32_t atEnd);
-    // The animation's current time in seconds and its speed.
-    float (*wardrobeTime)(KuboSpecial* wardrobe);
-    float (*wardrobeSpeed)(KuboSpecial* wardrobe);
     // Ground height below a point (2000000 for none), with the ground's pitch and roll when asked.
     float (*groundHeight)(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
     // A game sample by name at a point.
     void (*playSample)(const char* name, const float* position);
     // Adds a sample name to the level's sound list (the list keeps each name once).
     void (*addNamedSound)(WorldInfo* level, const char* name);
-    int32_t (*zoneOf)(WorldInfo* level, const float* position);
-    bool (*shadowSwitch)();
-    bool (*builderPlaying)();
     uint32_t (*random)(); // 0..65535
-    float (*clock)();     // the game clock in seconds
-    void (*drawShadow)(const float* point, uint16_t pitch, uint16_t roll, float turn, float size, float opacity);
-    // A door at a matrix, posed at a frame of its own animation.
-    void (*drawDoor)(void* door, const float* matrix, float frame);
-    void (*drawWardrobe)(KuboSpecial* wardrobe, const float* matrix);
 };
 extern GizmoHatMachineHooks gGizmoHatMachine;
+// The machine's own instance of the level's "Wardrobe" object at the matrix; null without it.
+KuboSpecial* GizmoHatMachine_InstanceWardrobe(WorldInfo* level, const float* matrix);
+// The door objects "RobeDoor1" and "RobeDoor2"; null without them.
+void* GizmoHatMachine_FindDoor(WorldInfo* level, const char* name);
+void GizmoHatMachine_PlaceWardrobe(KuboSpecial* wardrobe, const float* matrix);
+void GizmoHatMachine_ShowWardrobe(KuboSpecial* wardrobe, int32_t on);
+// Restarts the wardrobe's animation from frame 0 (atEnd 0) or poses it at its last frame.
+void GizmoHatMachine_PoseWardrobe(KuboSpecial* wardrobe, int32_t atEnd);
+// The animation's current time in seconds and its speed.
+float GizmoHatMachine_WardrobeTime(KuboSpecial* wardrobe);
+float GizmoHatMachine_WardrobeSpeed(KuboSpecial* wardrobe);
+int32_t GizmoHatMachine_ZoneOf(WorldInfo* level, const float* position);
+bool GizmoHatMachine_ShadowSwitch();
+bool GizmoHatMachine_BuilderPlaying();
+float GizmoHatMachine_Clock(); // the game clock in seconds
+void GizmoHatMachine_DrawShadow(const float* point, uint16_t pitch, uint16_t roll, float turn, float size, float opacity);
+// A door at a matrix, posed at a frame of its own animation.
+void GizmoHatMachine_DrawDoor(void* door, const float* matrix, float frame);
+void GizmoHatMachine_DrawWardrobe(KuboSpecial* wardrobe, const float* matrix);
 
 // -1 until registration.
 extern int32_t GizmoHatMachine_TypeId;

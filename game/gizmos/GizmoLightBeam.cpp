@@ -364,7 +364,7 @@ void PlaceMirror(GizmoLightBeam* g)
     const float probe[3] = {g->position[0], g->position[1] + 0.2f, g->position[2]};
     uint16_t pitch = 0, roll = 0;
     const float ground =
-        gGizmoLightBeam.groundHeight ? gGizmoLightBeam.groundHeight(level, probe, &pitch, &roll) : kNoGround;
+        GizmoLightBeam_GroundHeight(level, probe, &pitch, &roll);
     const float rise = g->Has(kLightMoonBeam) ? 0.26f : 0.42f;
     if (ground != kNoGround) {
         g->handlePoint[1] = ground;
@@ -657,8 +657,8 @@ void GizmoLightBeam_Trace(GizmoLightBeamManager* manager, WorldInfo* level, Gizm
 {
     if (!manager || !g)
         return;
-    if (!manager->materials[0] && gGizmoLightBeam.findMaterial)
-        manager->materials[0] = gGizmoLightBeam.findMaterial(level, kMaterialNames[0]);
+    if (!manager->materials[0])
+        manager->materials[0] = GizmoLightBeam_FindMaterial(level, kMaterialNames[0]);
     // Receivers the new trace reaches again keep their light: a held mirror is
     // traced every frame, and its receivers would otherwise go dark each time.
     std::vector<GizmoLightBeam*> before;
@@ -868,7 +868,7 @@ void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
     if (!manager || !g || !(g->flags & kGizmoActive) || !Throws(g) || BuilderPlaying() || !gGizmoLightBeam.drawQuad)
         return;
     RYMTL* material = g->Has(kLightMoonBeam) ? manager->materials[2] : manager->materials[0];
-    const float clock = gGizmoLightBeam.clock ? gGizmoLightBeam.clock() : 0.0f;
+    const float clock = GizmoLightBeam_Clock();
     float alpha = 210.0f + 40.0f * RySinAngle(static_cast<int32_t>(clock * 250.0f));
     if (g->fadeTimer > 0.0f)
         alpha *= g->fadeTimer;
@@ -980,10 +980,7 @@ float GroundHeight(WorldInfo*, const float* point, uint16_t* pitch, uint16_t* ro
 GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
 {
     GizmoLightBeamHooks h{};
-    h.findMaterial = FindMaterial;
-    h.groundHeight = GroundHeight;
     h.playSound = [](int32_t sound, const float* at, uint32_t* handle) { GameSfx_PlayEx(sound, at, handle, 0); };
-    h.clock = [] { return gGameTimers.play.time; };
     h.soundRunning = [] { return gSoundSystem != nullptr; };
     h.addSound = [](WorldInfo* level, int32_t sound) {
         const int32_t sample = GameSfx_GetSoundId(sound);
@@ -1002,10 +999,6 @@ GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
             Particles_EmitAngled(ref.index, at, count, Game_FrameTime, 0, 0, nullptr);
     };
     h.hitCharacter = LightBeam_HitCharacter;
-    // The game's use marker, tilted, at full opacity and the mirror's size.
-    h.drawUseMarker = [](const float* at, uint16_t tiltX, uint16_t tiltY, float scale) {
-        TargetMarkers_Draw(nullptr, at, tiltX, tiltY, 1.0f, scale, -1, -1);
-    };
     return h;
 }
 
@@ -1014,9 +1007,9 @@ GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
 GizmoManager* GizmoLightBeamManager_Create(WorldInfo* level)
 {
     auto* m = new (std::nothrow) GizmoLightBeamManager();
-    if (m && gGizmoLightBeam.findMaterial)
+    if (m)
         for (int32_t i = 0; i < 3; ++i)
-            m->materials[i] = gGizmoLightBeam.findMaterial(level, kMaterialNames[i]);
+            m->materials[i] = GizmoLightBeam_FindMaterial(level, kMaterialNames[i]);
     return m;
 }
 
@@ -1085,8 +1078,8 @@ void GizmoLightBeamManager::Draw(WorldInfo*, float)
         if (!(g->flags & kGizmoVisible) || (g->flags & kGizmoObjectsParam))
             return;
         if (!g->Has(kLightHideModels)) {
-            if (g->Kind() == kLightMirror && (g->flags & kGizmoActive) && gGizmoLightBeam.drawUseMarker)
-                gGizmoLightBeam.drawUseMarker(g->handlePoint, g->tiltX, g->tiltY, g->mirrorSize);
+            if (g->Kind() == kLightMirror && (g->flags & kGizmoActive))
+                GizmoLightBeam_DrawUseMarker(g->handlePoint, g->tiltX, g->tiltY, g->mirrorSize);
             if (g->Kind() == kLightLamp && gGizmoLightBeam.drawLampHead) {
                 float head[16];
                 HeadMatrix(g, head);
@@ -1325,4 +1318,25 @@ LightBeamCharacter* LightBeam_CharacterOf(const CharacterInstance* c)
         if (PlayerSlots[i] == c)
             return gLightBeamCharacters[i];
     return nullptr;
+}
+
+RYMTL* GizmoLightBeam_FindMaterial(WorldInfo* level, const char* name)
+{
+    return FindMaterial(level, name);
+}
+
+float GizmoLightBeam_GroundHeight(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll)
+{
+    return GroundHeight(level, point, pitch, roll);
+}
+
+float GizmoLightBeam_Clock()
+{
+    return gGameTimers.play.time;
+}
+
+// The game's use marker, tilted, at full opacity and the mirror's size.
+void GizmoLightBeam_DrawUseMarker(const float* at, uint16_t tiltX, uint16_t tiltY, float scale)
+{
+    TargetMarkers_Draw(nullptr, at, tiltX, tiltY, 1.0f, scale, -1, -1);
 }

@@ -174,19 +174,16 @@ constexpr int32_t kLightCharacters = 8;
 extern LightBeamCharacter* gLightBeamCharacters[kLightCharacters];
 
 struct GizmoLightBeamHooks {
-    RYMTL* (*findMaterial)(WorldInfo* level, const char* name);
     // The burnable obstacle the object belongs to (null none), whether any is on, and the beam's hit on it.
     void* (*burnableOf)(intptr_t object);
     bool (*burnablesExist)(WorldInfo* level);
     bool (*burntOut)(void* obstacle);
     void (*burn)(void* obstacle);
     void (*hitCharacter)(LightBeamCharacter* character, uint32_t damageKind);
-    float (*groundHeight)(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
     void (*playSound)(int32_t sound, const float* position, uint32_t* handle);
     bool (*soundRunning)();
     // A camera-facing quad between two points (the beam drawing).
     void (*drawQuad)(const float* from, const float* to, float width, uint32_t colour, RYMTL* material);
-    float (*clock)();
     // Adds a game sound to the level's sound list.
     void (*addSound)(WorldInfo* level, int32_t sound);
     // The held item's glow flags (0x400, 0x800); 0 puts the glow out.
@@ -196,8 +193,6 @@ struct GizmoLightBeamHooks {
     // A burst of count particles of the first or second (effect 0, 1) beam-end (or moon-beam-end)
     // effect where a beam stops on something.
     void (*beamEnd)(const float* position, int32_t effect, int32_t count, bool moon);
-    // The models: the use marker at a hand mirror's handle, a lamp's head, the mirror's highlight.
-    void (*drawUseMarker)(const float* point, uint16_t tiltX, uint16_t tiltY, float scale);
     void (*drawLampHead)(const float* matrix);
     void (*drawHighlight)(const float* point, float glow);
 };
@@ -206,6 +201,11 @@ struct GizmoLightBeamHooks {
 // the beam quad.
 GizmoLightBeamHooks GizmoLightBeam_DefaultHooks();
 extern GizmoLightBeamHooks gGizmoLightBeam;
+RYMTL* GizmoLightBeam_FindMaterial(WorldInfo* level, const char* name);
+float GizmoLightBeam_GroundHeight(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
+float GizmoLightBeam_Clock();
+// The models: the use marker at a hand mirror's handle, a lamp's head, the mirror's highlight.
+void GizmoLightBeam_DrawUseMarker(const float* point, uint16_t tiltX, uint16_t tiltY, float scale);
 
 constexpr int32_t kLightSoundHum = 260;
 constexpr int32_t kLightSoundLit = 261;

@@ -263,7 +263,7 @@ void GizmoMagic::Reset(WorldInfo* level)
         if (id != -1)
             magicState |= kMagicTagged;
     }
-    zone = H().findZone ? H().findZone(level, position) : 0xFFFF;
+    zone = GizmoMagic_FindZone(level, position);
     if (animSet && H().removeOffset)
         H().removeOffset(animSet);
     Rebound();
@@ -421,7 +421,7 @@ void GizmoMagicManager::Draw(WorldInfo* level, float)
     ForEachTarget(this, [&](GizmoMagic* t) {
         if (!(t->flags & kGizmoVisible) || !t->viewMask)
             return;
-        if (t->zone != 0xFFFF && H().zoneHidden && H().zoneHidden(level, t->zone))
+        if (t->zone != 0xFFFF && GizmoMagic_ZoneHidden(level, t->zone))
             return;
         if ((t->magicFlags & kMagicShadow) && t->animSet && H().drawShadow)
             H().drawShadow(t->animSet, 2, t->shadowOffset);

@@ -271,8 +271,6 @@ struct GizmoMagicHooks {
     void (*drawSpecial)(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset) = nullptr;
     // The level: whether it has a physics scene; the zone holding a point (0xFFFF none); whether a zone is hidden.
     bool (*hasPhysics)(WorldInfo* level) = nullptr;
-    uint16_t (*findZone)(WorldInfo* level, const float* position) = nullptr;
-    bool (*zoneHidden)(WorldInfo* level, uint16_t zone) = nullptr;
     // Sound samples by name (0xFFFF unknown) and back.
     uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
@@ -282,13 +280,8 @@ struct GizmoMagicHooks {
     bool (*userInMagic)(CharacterInstance* user) = nullptr;
     void (*dropUser)(CharacterInstance* user) = nullptr;
     float (*boostTimer)(CharacterInstance* user) = nullptr;
-    // An extra with the speed-up flag is on.
-    bool (*boostExtra)() = nullptr;
-    // A player uses the target (its use prompt).
-    bool (*playerUsing)(GizmoMagic* target) = nullptr;
     // Sounds: a sample at a point, whether it repeats, a game sound.
     void (*playSample)(uint16_t sample, const float* at) = nullptr;
-    bool (*sampleRepeats)(uint16_t sample) = nullptr;
     // The finish: a copy of the destroyable object broken at a point; the studs.
     int32_t (*breakAt)(WorldInfo* level, GizmoBase* destroyable, const float* at) = BlowUp_BreakAt;
     void (*spawnReward)(GizmoMagic* target) = nullptr;
@@ -304,6 +297,13 @@ struct GizmoMagicHooks {
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };
 extern GizmoMagicHooks gGizmoMagic;
+uint16_t GizmoMagic_FindZone(WorldInfo* level, const float* position);
+bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone);
+// An extra with the speed-up flag is on.
+bool GizmoMagic_BoostExtra();
+// A player uses the target (its use prompt).
+bool GizmoMagic_PlayerUsing(GizmoMagic* target);
+bool GizmoMagic_SampleRepeats(uint16_t sample);
 // The game's switch of the target effect; on at start.
 extern uint8_t gMagicTargetEffectOn;
 void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intensity);

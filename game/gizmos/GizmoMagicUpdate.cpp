@@ -73,7 +73,7 @@ void Sound(uint16_t sample, const float* at, int32_t fallback)
     }
 }
 
-bool Repeats(uint16_t sample) { return sample != kMagicNoSound && H().sampleRepeats && H().sampleRepeats(sample); }
+bool Repeats(uint16_t sample) { return sample != kMagicNoSound && GizmoMagic_SampleRepeats(sample); }
 
 // A point at a random distance below r/2 from the centre along a random direction.
 void RandomPoint(const float* centre, float r, float* out)
@@ -215,7 +215,7 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
     if (forced) {
         playSpeed = Math_LerpFrameScaled(playSpeed, 1.0f, kEaseRate);
     } else if (caster) {
-        const bool boost = (H().boostExtra && H().boostExtra()) || (H().boostTimer && H().boostTimer(caster) > 0.0f);
+        const bool boost = (GizmoMagic_BoostExtra()) || (H().boostTimer && H().boostTimer(caster) > 0.0f);
         playSpeed = Math_LerpFrameScaled(playSpeed, boost ? kBoostSpeed : 1.0f, kEaseRate);
         cast = true;
     } else {
@@ -361,7 +361,7 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
     if (viewMask && (Holding() || !AtEnd()) && settings.sparkles) {
         if (settings.callbackMode) {
             if (*pick >= 0 && *pick == *eligible) {
-                if (!(H().playerUsing && H().playerUsing(this))) {
+                if (!(GizmoMagic_PlayerUsing(this))) {
                     float at[3] = {centre[0], centre[1], centre[2]};
                     float r = radius;
                     const int32_t n = ObjectCount(this);

@@ -129,7 +129,7 @@ void Emit(int32_t entry, const float* at, int32_t count, float dt)
 
 int32_t ItemTypeOf(const void* item) { return item && gGizmoMixer.itemType ? gGizmoMixer.itemType(item) : -1; }
 
-float Clock() { return gGizmoMixer.clock ? gGizmoMixer.clock() : 0.0f; }
+float Clock() { return GizmoMixer_Clock(); }
 
 // The cauldron's instance of a template (null when the template is missing).
 KuboSpecial* Instance(WorldInfo* level, KuboSpecial* templ, const float* matrix)
@@ -310,7 +310,7 @@ void GizmoMixer::Reset(WorldInfo* level)
     ShowOnlyEmpty(this);
     RefreshRecipeKnown();
     if (level)
-        zoneIndex = static_cast<int16_t>(gGizmoMixer.findZone ? gGizmoMixer.findZone(level, position) : -1);
+        zoneIndex = static_cast<int16_t>(GizmoMixer_FindZone(level, position));
 }
 
 void GizmoMixer::OnPlacementChanged()
@@ -417,8 +417,7 @@ void GizmoMixer_AddIngredient(GizmoMixer* m, const void* item)
             ++slot.added;
             m->splashTimer = kSplashTime;
             m->lastIngredient = slot.itemTypeId;
-            if (gGizmoMixer.spawnEffect)
-                gGizmoMixer.spawnEffect(m->splashEffect, at, 30);
+            GizmoMixer_SpawnEffect(m->splashEffect, at, 30);
             if (slot.added < required || short_)
                 return;
         } else if (slot.added < required) {
@@ -490,7 +489,7 @@ void GizmoMixer_DrawBuildIt(GizmoMixerManager* manager, const MixerBuildItPile* 
     for (int32_t k = 0; k < 3; ++k)
         m[12 + k] = mouth[k] + (pile->endMatrix[12 + k] - mouth[k]) * f;
     if (gGizmoMixer.streak) {
-        const uint32_t alpha = (gGizmoMixer.random ? gGizmoMixer.random() & 0xFFFF : 0) / 512;
+        const uint32_t alpha = (GizmoMixer_Random() & 0xFFFF) / 512;
         gGizmoMixer.streak(mouth, m + 12, 0.2f, (alpha << 24) | 0xF0);
     }
     if (pile->brick && gGizmoMixer.drawSpecial)
@@ -661,14 +660,14 @@ void GizmoMixerManager::PostUpdate(WorldInfo*, float dt)
 
 void GizmoMixerManager::Draw(WorldInfo* level, float)
 {
-    if (!gGizmoMixer.cauldronThingLoaded || !gGizmoMixer.cauldronThingLoaded(level))
+    if (!GizmoMixer_CauldronThingLoaded(level))
         return;
     const float t = Clock();
-    const float u = gGizmoMixer.secondClock ? gGizmoMixer.secondClock() : 0.0f;
+    const float u = GizmoMixer_SecondClock();
     ForEachMixer(this, [&](GizmoMixer* m) {
         if (!(m->flags & kGizmoVisible))
             return;
-        if (m->zoneIndex >= 0 && gGizmoMixer.zoneVisible && !gGizmoMixer.zoneVisible(level, m->zoneIndex))
+        if (m->zoneIndex >= 0 && !GizmoMixer_ZoneVisible(level, m->zoneIndex))
             return;
         KuboSpecial* lid = m->specials[kMixerLid];
         if (!(m->flags & kGizmoActive) || !m->potion || (lid && SpecialVisible(lid)) ||
@@ -677,19 +676,17 @@ void GizmoMixerManager::Draw(WorldInfo* level, float)
         for (int32_t i = 0; i < m->UsedSlots(); ++i) {
             const MixerIngredientSlot& slot = m->ingredients[i];
             if (slot.added >= m->potion->ingredients[i].count) {
-                if (slot.itemTypeId == m->lastIngredient && m->splashTimer == kSplashTime && gGizmoMixer.changeEffect) {
+                if (slot.itemTypeId == m->lastIngredient && m->splashTimer == kSplashTime) {
                     float at[3];
                     RaisedPosition(m, 0.3f, at);
-                    gGizmoMixer.changeEffect(at);
+                    GizmoMixer_ChangeEffect(at);
                 }
                 continue;
             }
-            if (!gGizmoMixer.drawItemModel)
-                continue;
             const float phase = 1.2f * static_cast<float>(i) + t;
             const float theta = 2.0f * kPi * std::fmod(phase, 4.0f) / 4.0f;
             float matrix[16];
-            const float* camera = gGizmoMixer.cameraRotation ? gGizmoMixer.cameraRotation() : nullptr;
+            const float* camera = GizmoMixer_CameraRotation();
             if (camera) {
                 std::memcpy(matrix, camera, sizeof matrix);
                 matrix[12] = matrix[13] = matrix[14] = 0.0f;
@@ -701,7 +698,7 @@ void GizmoMixerManager::Draw(WorldInfo* level, float)
             matrix[12] = m->position[0] + 0.21f * std::sin(theta);
             matrix[13] = m->position[1] + 0.35f + 0.02f * std::cos(2.0f * kPi * std::fmod(phase, 1.0f));
             matrix[14] = m->position[2] + 0.21f * std::cos(theta);
-            gGizmoMixer.drawItemModel(slot.itemTypeId, matrix, 1.0f);
+            GizmoMixer_DrawItemModel(slot.itemTypeId, matrix, 1.0f);
         }
     });
 }
@@ -709,11 +706,11 @@ void GizmoMixerManager::Draw(WorldInfo* level, float)
 uint32_t GizmoMixerManager_DrawAt(GizmoMixerManager*, GizmoBase* gizmo, const float* position, uint16_t angleY)
 {
     auto* m = dynamic_cast<GizmoMixer*>(gizmo);
-    if (m && position && m->specials[kMixerEmpty] && gGizmoMixer.drawLit) {
+    if (m && position && m->specials[kMixerEmpty]) {
         float matrix[16];
         RyMtxSetRotationY(matrix, angleY);
         RyMtxTranslate(matrix, position);
-        gGizmoMixer.drawLit(m->specials[kMixerEmpty], matrix);
+        GizmoMixer_DrawLit(m->specials[kMixerEmpty], matrix);
     }
     return 1;
 }
@@ -839,8 +836,7 @@ float AnimTime(MixerCharacter* k, int32_t animation)
 
 void Hint(const char* name)
 {
-    if (gGizmoMixerCharacter.markHint)
-        gGizmoMixerCharacter.markHint(name);
+    GizmoMixerCharacter_MarkHint(name);
 }
 
 void* BestIngredient(MixerCharacter* k, bool takeOut, int32_t mode)
@@ -890,14 +886,14 @@ void OfferStep(GizmoMixerManager* manager, MixerCharacter* k)
             gGizmoMixerCharacter.offer(k, b);
         return;
     }
-    if (b->recipeKnown && k->carriesIngredient && gGizmoMixerCharacter.worldText) {
+    if (b->recipeKnown && k->carriesIngredient) {
         const float t = Clock();
         const float pulse = 96.0f * (0.9f + 0.1f * std::sin(4.0f * kPi * t)) * std::sin(kPi * t / 2.0f);
         // The half of the period where the pulse is negative shows nothing.
         const uint8_t opacity = pulse > 0.0f ? static_cast<uint8_t>(pulse) : 0;
         float at[3];
         RaisedPosition(b, 0.2f, at);
-        gGizmoMixerCharacter.worldText("\xC2\xA3", at, opacity);
+        GizmoMixerCharacter_WorldText("\xC2\xA3", at, opacity);
     }
 }
 
@@ -930,8 +926,7 @@ void StartStep(MixerCharacter* k)
 
 void DepositStep(MixerCharacter* k)
 {
-    if (gGizmoMixerCharacter.playSound)
-        gGizmoMixerCharacter.playSound(kSoundDeposit, k);
+    GizmoMixerCharacter_PlaySound(kSoundDeposit, k);
     if (k->hasDepositAnim && !k->actionAnimCurrent)
         return;
     if (!k->carriesIngredient)
@@ -959,16 +954,15 @@ void DrinkStep(MixerCharacter* k, float dt)
     auto* cauldron = static_cast<GizmoMixer*>(k->actionObject);
     if (!cauldron)
         return;
-    if (k->holdingItem && gGizmoMixerCharacter.putAwayItems)
-        gGizmoMixerCharacter.putAwayItems(k);
+    if (k->holdingItem)
+        GizmoMixerCharacter_PutAwayItems(k);
     k->actionTime += dt;
     k->actionTimer -= dt;
     if (k->potionCupLoaded)
         k->poseBlend = Math_Approach(k->poseBlend, 0.66f, 5.0f * dt);
     cauldron->mixerFlags |= kMixerInUse;
     if (k->actionTimer <= 0.0f) {
-        if (gGizmoMixerCharacter.rumble)
-            gGizmoMixerCharacter.rumble(k, 1);
+        GizmoMixerCharacter_Rumble(k, 1);
         StartAction(k, -1);
         if (cauldron->potion && cauldron->potion->drinkEffect)
             cauldron->potion->drinkEffect(static_cast<Character*>(k->identity), cauldron);
@@ -986,7 +980,7 @@ void GizmoMixer_UpdateCharacter(GizmoMixerManager* manager, MixerCharacter* k, f
         DrinkStep(k, dt);
         return;
     }
-    if (gGizmoMixerCharacter.builderPlaying && gGizmoMixerCharacter.builderPlaying())
+    if (GizmoMixerCharacter_BuilderPlaying())
         return;
     if (k->action == kActionMixerDeposit) {
         DepositStep(k);

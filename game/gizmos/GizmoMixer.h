@@ -117,30 +117,30 @@ struct GizmoMixerHooks {
     void (*setMatrix)(KuboSpecial* special, const float* matrix);
     void (*setLayer)(KuboSpecial* special, int32_t layer);
     void (*playSound)(int32_t sound, const float* position);
-    // The effect table's entry spawned once (Effect_SpawnRef) and emitted as particles (Particles_EmitVel).
-    void (*spawnEffect)(int32_t entry, const float* position, int32_t parameter);
     void (*emitParticles)(int32_t entry, const float* position, int32_t count, float time);
     int32_t (*itemTypeIdByName)(const char* name);
     // The item type id of a carried item; -1 for none.
     int32_t (*itemType)(const void* item);
     int32_t (*createLevelObject)(float* matrix, int32_t kind);
-    int32_t (*findZone)(WorldInfo* level, const float* position); // -1 without a scene
-    bool (*zoneVisible)(WorldInfo* level, int32_t zone);
-    // The world's things table holds a loaded "Cauldron" entry.
-    bool (*cauldronThingLoaded)(WorldInfo* level);
-    void (*drawItemModel)(int32_t itemTypeId, const float* matrix, float opacity);
-    void (*changeEffect)(const float* position);
-    void (*drawLit)(KuboSpecial* special, const float* matrix);
-    // The game clock and the second clock in seconds; the camera's rotation (4 x 4), null for identity.
-    float (*clock)();
-    float (*secondClock)();
-    const float* (*cameraRotation)();
     // The build-it streak from the mouth to the brick, and the brick's draw.
     void (*streak)(const float* from, const float* to, float width, uint32_t colour);
     void (*drawSpecial)(KuboSpecial* special, const float* matrix);
-    uint32_t (*random)();
 };
 extern GizmoMixerHooks gGizmoMixer;
+// The effect table's entry spawned once (Effect_SpawnRef) and emitted as particles (Particles_EmitVel).
+void GizmoMixer_SpawnEffect(int32_t entry, const float* position, int32_t parameter);
+int32_t GizmoMixer_FindZone(WorldInfo* level, const float* position); // -1 without a scene
+bool GizmoMixer_ZoneVisible(WorldInfo* level, int32_t zone);
+// The world's things table holds a loaded "Cauldron" entry.
+bool GizmoMixer_CauldronThingLoaded(WorldInfo* level);
+void GizmoMixer_DrawItemModel(int32_t itemTypeId, const float* matrix, float opacity);
+void GizmoMixer_ChangeEffect(const float* position);
+void GizmoMixer_DrawLit(KuboSpecial* special, const float* matrix);
+// The game clock and the second clock in seconds; the camera's rotation (4 x 4), null for identity.
+float GizmoMixer_Clock();
+float GizmoMixer_SecondClock();
+const float* GizmoMixer_CameraRotation();
+uint32_t GizmoMixer_Random();
 
 // -1 until registration. The level-object kind (4 once the game sets it, -1 none).
 extern int32_t GizmoMixer_TypeId;
@@ -227,19 +227,19 @@ constexpr uint32_t kContactAtCauldron = 1u << 28;
 
 // What the character side asks of the character and item code.
 struct GizmoMixerCharacterHooks {
-    bool (*builderPlaying)();
     // Character_SelectBestItem (take the item out) or Character_FindBestItem (only look); the item or null.
     void* (*bestIngredient)(MixerCharacter* character, bool takeOut, int32_t mode);
     void (*offer)(MixerCharacter* character, GizmoMixer* cauldron); // Character_CheckUseReach (40)
     float (*animTime)(MixerCharacter* character, int32_t animation);
-    void (*markHint)(const char* hint);
-    void (*putAwayItems)(MixerCharacter* character);
-    void (*rumble)(MixerCharacter* character, int32_t frames);
-    void (*playSound)(int32_t sound, MixerCharacter* character);
-    // The marker text "£" at a point with an opacity byte.
-    void (*worldText)(const char* text, const float* position, uint8_t opacity);
 };
 extern GizmoMixerCharacterHooks gGizmoMixerCharacter;
+bool GizmoMixerCharacter_BuilderPlaying();
+void GizmoMixerCharacter_MarkHint(const char* hint);
+void GizmoMixerCharacter_PutAwayItems(MixerCharacter* character);
+void GizmoMixerCharacter_Rumble(MixerCharacter* character, int32_t frames);
+void GizmoMixerCharacter_PlaySound(int32_t sound, MixerCharacter* character);
+// The marker text "£" at a point with an opacity byte.
+void GizmoMixerCharacter_WorldText(const char* text, const float* position, uint8_t opacity);
 
 void GizmoMixer_UpdateCharacter(GizmoMixerManager* manager, MixerCharacter* character, float frameTime);
 int32_t GizmoMixer_ActionMove(MixerCharacter* character);

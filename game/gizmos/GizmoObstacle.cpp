@@ -27,7 +27,7 @@ constexpr struct {
 
 float DefaultStudSpread(WorldInfo* level)
 {
-    return gGizmoObstacle.wideStudSpread && gGizmoObstacle.wideStudSpread(level) ? 12.0f : 1.75f;
+    return GizmoObstacle_WideStudSpread(level) ? 12.0f : 1.75f;
 }
 
 int16_t FindSample(const char* name)
@@ -62,8 +62,8 @@ void ReadObjects(WorldInfo* level, GizmoObstacle* g, int32_t version)
             break;
         g->objects.push_back(ref);
         // The set plays the objects the file names.
-        if (g->animSetPtr && gGizmoObstacle.addObject)
-            gGizmoObstacle.addObject(level, g, g->objects.back());
+        if (g->animSetPtr)
+            GizmoObstacle_AddObject(level, g, g->objects.back());
     }
 }
 
@@ -417,7 +417,7 @@ void GizmoObstacle::SaveExtraData(WorldInfo*)
     case 10: {
         for (int8_t b : kind10Bytes)
             GizmoFile_WriteS8(b);
-        const char* item = itemTypeId >= 0 && gGizmoObstacle.itemTypeName ? gGizmoObstacle.itemTypeName(itemTypeId) : nullptr;
+        const char* item = itemTypeId >= 0 ? GizmoObstacle_ItemTypeName(itemTypeId) : nullptr;
         GizmoFile_WriteString(item ? item : "");
         break;
     }
@@ -451,7 +451,7 @@ void GizmoObstacle::LoadExtraData(WorldInfo*, int32_t v)
             kind10Bytes[2] = GizmoFile_ReadS8();
         char item[32];
         if (GizmoFile_ReadString(item))
-            itemTypeId = static_cast<int16_t>(gGizmoObstacle.itemTypeByName ? gGizmoObstacle.itemTypeByName(item) : -1);
+            itemTypeId = static_cast<int16_t>(GizmoObstacle_ItemTypeByName(item));
         break;
     }
     case 8:

@@ -277,11 +277,7 @@ struct ObstacleSweepBolt {
 // sets; their owners install them. A missing hook answers as an absent neighbour.
 struct GizmoObstacleHooks {
     int32_t (*findSample)(const char* name); // -1 when unknown
-    int32_t (*itemTypeByName)(const char* name); // -1 when unknown
-    const char* (*itemTypeName)(int32_t id);
     int32_t (*playState)(GameAnimSet* set);
-    // The level's stud spread: 12.0 when its level record asks for it.
-    bool (*wideStudSpread)(WorldInfo* level);
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
     // The animation set: play at a speed (negative toward the start), one-way sets, stop and settle.
     void (*play)(GameAnimSet* set, float speed);
@@ -332,12 +328,9 @@ struct GizmoObstacleHooks {
     void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
     void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
     void (*drawMirrored)(GameAnimSet* set, float height);
-    bool (*zoneVisible)(WorldInfo* level, int32_t zone);
     // The obstacle's set registered with the level's game animation system (set kind 8); null when
     // the level has none. A clone's set is filled with copies of the template set's objects.
     GameAnimSet* (*createSet)(WorldInfo* level, GizmoObstacle* obstacle);
-    // An object the file names, added to the obstacle's set (reported when the level lacks it).
-    void (*addObject)(WorldInfo* level, GizmoObstacle* obstacle, const ObstacleObjectRef& object);
     void (*copySet)(GameAnimSet* from, GameAnimSet* to);
     void (*releaseSet)(GameAnimSet* set);
     // Presences beyond the characters: the trigger scene object's position, the default camera's
@@ -352,7 +345,6 @@ struct GizmoObstacleHooks {
     void (*markHint)();
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.
     int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
-    int16_t (*findZone)(WorldInfo* level, const float* position);
     // The objects' average position at the current frame; false when it cannot be formed.
     bool (*averagePosition)(GameAnimSet* set, float* out);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
@@ -380,13 +372,11 @@ struct GizmoObstacleHooks {
     void (*setObjectsMode)(GameAnimSet* set, int32_t mode);
     void (*setRenderFlag)(GameAnimSet* set, int32_t value);
     float (*playSpeed)(GameAnimSet* set);
-    bool (*startsHidden)(GizmoObstacle* obstacle); // the builder piece's option, outside builder play
     // The labels: a world point projected with a radius (false off screen or behind), a text printed
     // at a screen point with colour, alpha and flags, and the game's stud icon left of a point.
     bool (*project)(const float* point, float radius, float* screenX, float* screenY, float* size);
     void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
-    float (*clock)();
     // The builder preview: the objects' average at the start or end frame (false when none), and the
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
     bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
@@ -423,6 +413,16 @@ struct GizmoObstacleHooks {
     int32_t (*tableAngle)(int16_t character);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
+int32_t GizmoObstacle_ItemTypeByName(const char* name); // -1 when unknown
+const char* GizmoObstacle_ItemTypeName(int32_t id);
+// The level's stud spread: 12.0 when its level record asks for it.
+bool GizmoObstacle_WideStudSpread(WorldInfo* level);
+bool GizmoObstacle_ZoneVisible(WorldInfo* level, int32_t zone);
+// An object the file names, added to the obstacle's set (reported when the level lacks it).
+void GizmoObstacle_AddObject(WorldInfo* level, GizmoObstacle* obstacle, const ObstacleObjectRef& object);
+int16_t GizmoObstacle_FindZone(WorldInfo* level, const float* position);
+bool GizmoObstacle_StartsHidden(GizmoObstacle* obstacle); // the builder piece's option, outside builder play
+float GizmoObstacle_Clock();
 
 // The game's values the obstacles read: the hint marked when a weight is met
 // (-1 none) and the level record the "CHEST_SNAP" obstacles settle in (null none).

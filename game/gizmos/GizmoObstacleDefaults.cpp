@@ -184,12 +184,6 @@ GizmoObstacleValues gObstacleValues;
 void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
-    // Wide when the level record has flag bit 0.
-    // A piece placed to start invisible stays hidden, except while the level is being built.
-    h.startsHidden = [](GizmoObstacle* o) {
-        return GizmoWorld_PieceStartsInvisible(gCurrentWorld, o) && !GizmoWorld_BuilderPlayActive(gCurrentWorld);
-    };
-    h.wideStudSpread = [](WorldInfo* level) { return level && level->level && (level->level->flags & kLevelConfigured); };
     h.findDestroyable = [](WorldInfo* level, const char* name) -> GizmoBase* {
         GizmoManager* m = GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId);
         return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
@@ -209,14 +203,6 @@ void GizmoObstacle_InstallGameHooks()
     };
     // The set is the level's; without an animation system the obstacle keeps none.
     h.createSet = [](WorldInfo* level, GizmoObstacle*) { return GameAnimSet_Create(level, 0); };
-    h.addObject = [](WorldInfo*, GizmoObstacle* o, const ObstacleObjectRef& ref) {
-        GameAnimObj* object = GameAnimObj_CreateByName(o->animSetPtr, ref.name, ref.startTime, ref.endTime, 1, 1);
-        if (!object) {
-            GizmoFile_ReportMissing(ref.name, "GizObstacle", o->name);
-            return;
-        }
-        object->flags = (object->flags & 0xFFFF0000u) | ref.refFlags;
-    };
     h.copySet = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
     h.releaseSet = GameAnimSet_Destroy;
     h.playState = [](GameAnimSet* set) { return set->state; };
@@ -299,11 +285,6 @@ void GizmoObstacle_InstallGameHooks()
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
     h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
     h.playSound = [](int32_t sound, const float* centre, uint32_t) { GameSfx_PlaySound(sound, centre, nullptr, 0); };
-    h.itemTypeByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
-    h.itemTypeName = [](int32_t id) -> const char* {
-        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
-        return t ? t->name : nullptr;
-    };
     h.findSpecial = [](WorldInfo* level, const char* name) -> const void* {
         return level && level->specialSystem ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
     };
@@ -313,12 +294,6 @@ void GizmoObstacle_InstallGameHooks()
             return false;
         std::memcpy(out, m + 12, 3 * sizeof(float));
         return true;
-    };
-    h.findZone = [](WorldInfo* level, const float* position) -> int16_t {
-        return level && level->levelScene ? static_cast<int16_t>(RySceneFindZone(level->levelScene, position)) : -1;
-    };
-    h.zoneVisible = [](WorldInfo* level, int32_t zone) {
-        return !level->zoneVisibility || (zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
     };
     h.shakeCamera = [] { GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0); };
     h.characters = Characters;
@@ -376,7 +351,6 @@ void GizmoObstacle_InstallGameHooks()
                            uint8_t(rgb >> 8), uint8_t(rgb), alpha);
     };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
-    h.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
     // The level being loaded keeps the samples its obstacles play.
     h.addSound = [](int32_t sample) {
         if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
@@ -388,4 +362,52 @@ void GizmoObstacle_InstallGameHooks()
         if (level && sample >= 0)
             LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
     };
+}
+
+int32_t GizmoObstacle_ItemTypeByName(const char* name)
+{
+    return ItemType_GetIdByName(gCurrentWorld, name);
+}
+
+const char* GizmoObstacle_ItemTypeName(int32_t id)
+{
+    const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
+    return t ? t->name : nullptr;
+}
+
+bool GizmoObstacle_WideStudSpread(WorldInfo* level)
+{
+    return level && level->level && (level->level->flags & kLevelConfigured);
+}
+
+bool GizmoObstacle_ZoneVisible(WorldInfo* level, int32_t zone)
+{
+    return !level->zoneVisibility || (zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
+}
+
+void GizmoObstacle_AddObject(WorldInfo*, GizmoObstacle* o, const ObstacleObjectRef& ref)
+{
+    GameAnimObj* object = GameAnimObj_CreateByName(o->animSetPtr, ref.name, ref.startTime, ref.endTime, 1, 1);
+    if (!object) {
+        GizmoFile_ReportMissing(ref.name, "GizObstacle", o->name);
+        return;
+    }
+    object->flags = (object->flags & 0xFFFF0000u) | ref.refFlags;
+}
+
+int16_t GizmoObstacle_FindZone(WorldInfo* level, const float* position)
+{
+    return level && level->levelScene ? static_cast<int16_t>(RySceneFindZone(level->levelScene, position)) : -1;
+}
+
+// Wide when the level record has flag bit 0.
+// A piece placed to start invisible stays hidden, except while the level is being built.
+bool GizmoObstacle_StartsHidden(GizmoObstacle* o)
+{
+    return GizmoWorld_PieceStartsInvisible(gCurrentWorld, o) && !GizmoWorld_BuilderPlayActive(gCurrentWorld);
+}
+
+float GizmoObstacle_Clock()
+{
+    return gGameFramework ? gGameFramework->frame.totalTime : 0.0f;
 }

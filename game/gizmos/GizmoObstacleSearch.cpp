@@ -481,7 +481,7 @@ void GizmoObstacle::Reset(WorldInfo* level)
         }
     }
     if (level)
-        zoneIndex = gGizmoObstacle.findZone ? gGizmoObstacle.findZone(level, position) : -1;
+        zoneIndex = GizmoObstacle_FindZone(level, position);
     if ((obstacleFlags & 0x2) && animSetPtr && gGizmoObstacle.averagePosition)
         gGizmoObstacle.averagePosition(animSetPtr, triggerPoint);
     GizmoObstacle_UpdateBounds(this);

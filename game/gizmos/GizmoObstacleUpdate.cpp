@@ -313,7 +313,7 @@ void DrawLabel(GizmoObstacle* o, uint8_t iconAlpha, uint8_t textAlpha, bool buil
 void GizmoObstacleManager::Draw(WorldInfo* level, float)
 {
     // One pulse every half second.
-    const float clock = gGizmoObstacle.clock ? gGizmoObstacle.clock() : 0.0f;
+    const float clock = GizmoObstacle_Clock();
     const float p = std::sin(2.0f * std::fmod(clock, 0.5f) * 2.0f * 3.14159265f);
     const auto iconAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 0.75f * 128.0f);
     const auto textAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 128.0f);
@@ -322,7 +322,7 @@ void GizmoObstacleManager::Draw(WorldInfo* level, float)
         DrawLabel(o, iconAlpha, textAlpha, builderPlaying);
         if (!(o->flags & kGizmoVisible) || o->Destroyed())
             return;
-        if (o->zoneIndex >= 0 && gGizmoObstacle.zoneVisible && !gGizmoObstacle.zoneVisible(level, o->zoneIndex))
+        if (o->zoneIndex >= 0 && !GizmoObstacle_ZoneVisible(level, o->zoneIndex))
             return;
         if ((o->obstacleFlags & 0x40) && o->animSetPtr && gGizmoObstacle.drawMirrored)
             gGizmoObstacle.drawMirrored(o->animSetPtr, o->mirrorHeight);
@@ -445,7 +445,7 @@ float GizmoObstacle_GetAnimDuration(GizmoObstacle* o)
 void GizmoObstacle::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on & 1);
-    const bool hidden = gGizmoObstacle.startsHidden && gGizmoObstacle.startsHidden(this);
+    const bool hidden = GizmoObstacle_StartsHidden(this);
     ShowObjects(this, (on & 1) && !hidden);
 }
 

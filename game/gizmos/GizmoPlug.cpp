@@ -95,8 +95,8 @@ void GizmoPlug::Reset(WorldInfo* level)
     GizmoBase* home = gGizmoPlug.findItemByHome ? gGizmoPlug.findItemByHome(level, this) : nullptr;
     if (!home && gGizmoPlug.createItemFromType) {
         home = gGizmoPlug.createItemFromType(level, homeItemType, position);
-        if (home && gGizmoPlug.setItemHome)
-            gGizmoPlug.setItemHome(home, this);
+        if (home)
+            GizmoPlug_SetItemHome(home, this);
     }
 }
 
@@ -342,8 +342,7 @@ void GizmoPlugManager::Draw(WorldInfo*, float)
         float m[16];
         GizmoPlug_GetMatrix(p, m);
         if (p->item) {
-            if (gGizmoPlug.drawItemAt)
-                gGizmoPlug.drawItemAt(p->item, m);
+            GizmoPlug_DrawItemAt(p->item, m);
         } else if (gGizmoPlug.drawTypeModel) {
             gGizmoPlug.drawTypeModel(p->itemType, m);
         }
@@ -393,7 +392,7 @@ void GizmoPlugManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
         progress->items[0]->SetBit(i, (p->flags & kGizmoActive) ? 1 : 0);
         progress->items[1]->SetBit(i, (p->flags & kGizmoVisible) ? 1 : 0);
         progress->items[2]->SetShort(i, static_cast<int16_t>(p->pluggedBits));
-        const int32_t ordinal = p->item && gGizmoPlug.persistentOrdinal ? gGizmoPlug.persistentOrdinal(p->item) : -1;
+        const int32_t ordinal = p->item ? GizmoPlug_PersistentOrdinal(p->item) : -1;
         progress->items[3]->SetShort(i, static_cast<int16_t>(ordinal >= 0 ? ordinal : 0xFFFF));
         const int32_t type = ordinal < 0 && p->itemType && gGizmoPlug.typeIndex ? gGizmoPlug.typeIndex(p->itemType) : -1;
         progress->items[4]->SetShort(i, static_cast<int16_t>(type >= 0 ? type : 0xFFFF));
@@ -413,7 +412,7 @@ void GizmoPlugManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
             const auto ordinal = static_cast<uint16_t>(progress->items[3]->GetShort(i));
             const auto type = static_cast<uint16_t>(progress->items[4]->GetShort(i));
             if (ordinal < 0x8000) {
-                p->item = gGizmoPlug.findItemByOrdinal ? gGizmoPlug.findItemByOrdinal(level, ordinal) : nullptr;
+                p->item = GizmoPlug_FindItemByOrdinal(level, ordinal);
                 p->itemType = p->item && gGizmoPlug.itemType ? gGizmoPlug.itemType(p->item) : nullptr;
             } else if (type < 0x8000) {
                 p->itemType = gGizmoPlug.typeByIndex ? gGizmoPlug.typeByIndex(level, type) : nullptr;

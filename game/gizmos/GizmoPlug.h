@@ -74,10 +74,6 @@ struct GizmoPlugHooks {
     void (*throwItem)(GizmoBase* item, const float* matrix, const float* velocity);
     GizmoBase* (*findItemByHome)(WorldInfo* level, GizmoBase* plug);
     GizmoBase* (*createItemFromType)(WorldInfo* level, void* type, const float* position);
-    void (*setItemHome)(GizmoBase* item, GizmoBase* plug);
-    // The kept item's persistent ordinal (-1 when not persistent), and the item of an ordinal in this level.
-    int32_t (*persistentOrdinal)(GizmoBase* item);
-    GizmoBase* (*findItemByOrdinal)(WorldInfo* level, int32_t ordinal);
     void (*playTypeEffects)(GizmoBase* item, void* type, const float* position);
     // Item types: by name (null when unknown), name, index byte and back, the flags word, insert sound (-1 none).
     void* (*typeByName)(WorldInfo* level, const char* name);
@@ -98,12 +94,16 @@ struct GizmoPlugHooks {
     bool (*playerOffersFit)(GizmoBase* plug, uint16_t acceptMask);
     // Drawing: the highlight, a kept item or the type's model at a matrix, the item effects.
     void (*drawHighlight)(const float* position, float strength);
-    void (*drawItemAt)(GizmoBase* item, const float* matrix);
     void (*drawTypeModel)(void* type, const float* matrix);
     void (*effectUpdate)(void* type, const float* matrix, uint16_t tag);
     void (*effectDraw)(void* type, const float* matrix, uint16_t tag);
 };
 extern GizmoPlugHooks gGizmoPlug;
+void GizmoPlug_SetItemHome(GizmoBase* item, GizmoBase* plug);
+// The kept item's persistent ordinal (-1 when not persistent), and the item of an ordinal in this level.
+int32_t GizmoPlug_PersistentOrdinal(GizmoBase* item);
+GizmoBase* GizmoPlug_FindItemByOrdinal(WorldInfo* level, int32_t ordinal);
+void GizmoPlug_DrawItemAt(GizmoBase* item, const float* matrix);
 extern int32_t gGizmoPlugType;
 
 inline void GizmoPlug_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -458,7 +458,6 @@ TEST_F(GameItemRoutinesTest, APlugsResetMakesTheHomeItemOnceAndIsItsHome)
     p->acceptMask = 1;
     ASSERT_NE(gGizmoPlug.createItemFromType, nullptr);
     ASSERT_NE(gGizmoPlug.findItemByHome, nullptr);
-    ASSERT_NE(gGizmoPlug.setItemHome, nullptr);
     p->Reset(&world);
     GizItem* home = GizItem_FindInPlug(&world, p);
     ASSERT_NE(home, nullptr) << "made from the home type";

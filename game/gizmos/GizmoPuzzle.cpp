@@ -41,9 +41,7 @@ GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
     h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
     h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
     h.groundHeight = Gizmo_GroundBelow;
-    h.normalAngles = Gizmo_NormalAngles;
     h.groundReady = [] { return Collision_GetWorld() != nullptr; };
-    h.vehicleArea = [](WorldInfo* level) { return Pickups_VehicleArea(level); };
     h.findSpecial = [](WorldInfo* level, const char* name) {
         return gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
     };
@@ -258,14 +256,14 @@ void GizmoPuzzle_PlaceStandPoint(WorldInfo* level, GizmoPuzzle* p)
     if (!p)
         return;
     p->standPoint[1] = p->position[1];
-    const float probe = level && gGizmoPuzzle.vehicleArea && gGizmoPuzzle.vehicleArea(level) ? 50.0f : 5.0f;
+    const float probe = level && GizmoPuzzle_VehicleArea(level) ? 50.0f : 5.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
     // No ground leaves the probe's no-ground height, which the manager's update tries again.
     const float ground = gGizmoPuzzle.groundHeight ? gGizmoPuzzle.groundHeight(p->standPoint, probe, normal)
                                                    : kPuzzleNoGround;
     p->standPoint[1] = ground;
-    if (ground != kPuzzleNoGround && gGizmoPuzzle.normalAngles)
-        gGizmoPuzzle.normalAngles(normal, &p->groundYaw, &p->groundPitch);
+    if (ground != kPuzzleNoGround)
+        Gizmo_NormalAngles(normal, &p->groundYaw, &p->groundPitch);
     p->standPoint[1] += 0.005f;
     TakeOffsets(p);
 }
@@ -858,4 +856,9 @@ int32_t GizmoPuzzle_HintApplies(HintRecord* record)
             return 1;
     }
     return 0;
+}
+
+bool GizmoPuzzle_VehicleArea(WorldInfo* level)
+{
+    return Pickups_VehicleArea(level);
 }

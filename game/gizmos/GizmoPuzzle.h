@@ -106,9 +106,7 @@ struct GizmoPuzzleHooks {
     // The ground below a point within the probe distance (kPuzzleNoGround none) with its normal,
     // the normal's yaw and pitch, whether the level's ground can be probed yet, a vehicle area.
     float (*groundHeight)(const float* point, float probe, float* normal);
-    void (*normalAngles)(const float* normal, uint16_t* yaw, uint16_t* pitch);
     bool (*groundReady)();
-    bool (*vehicleArea)(WorldInfo* level);
     // The level's special of a name, hiding one, and a sample named for the level's sound list.
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
     void (*setSpecialVisible)(KuboSpecial* special, int32_t on);
@@ -123,6 +121,7 @@ struct GizmoPuzzleHooks {
 // The game's own services (what gGizmoPuzzle starts as).
 GizmoPuzzleHooks GizmoPuzzle_DefaultHooks();
 extern GizmoPuzzleHooks gGizmoPuzzle;
+bool GizmoPuzzle_VehicleArea(WorldInfo* level);
 extern int32_t gGizmoPuzzleType;
 
 void GizPuzzle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

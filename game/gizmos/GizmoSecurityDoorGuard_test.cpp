@@ -370,9 +370,6 @@ TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
     }
     EXPECT_EQ(defaults.sampleIndex("knock_panel_single"), -1) << "no sound system: unknown";
     EXPECT_FALSE(defaults.spawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f)) << "no valid reward row";
-    const SecurityDoorTypeHooks typeDefaults = SecurityDoorTypeHooks_Defaults();
-    EXPECT_EQ(typeDefaults.animationByName("access_no"), kAccessNo);
-    EXPECT_EQ(typeDefaults.thingIndex("no such thing"), -1);
 }
 
 // The parts the level loaded are drawn at their placed matrices through the

@@ -33,29 +33,6 @@ const RyAnimLocator* ThingLink(int32_t thing)
 }
 } // namespace
 
-// The things are the special-name table's, loaded by the level that is
-// starting: a door's length and rate are those of its object's animation.
-SecurityDoorTypeHooks SecurityDoorTypeHooks_Defaults()
-{
-    SecurityDoorTypeHooks h = {};
-    h.thingIndex = SpecialNames_Find;
-    h.animationByName = CharAnim_FindActionByName;
-    h.sampleIndex = TypeSampleIndex;
-    h.thingLoaded = [](int32_t thing) { return Game_ThingLoaded(gLoadingWorld, thing); };
-    h.thingLength = [](int32_t thing) {
-        const RyAnimLocator* link = ThingLink(thing);
-        return link ? static_cast<float>(link->frameCount) : 0.0f;
-    };
-    h.thingRate = [](int32_t thing, float* rate) {
-        const RyAnimLocator* link = ThingLink(thing);
-        if (!link)
-            return false;
-        *rate = link->speed;
-        return true;
-    };
-    return h;
-}
-SecurityDoorTypeHooks gSecurityDoorTypes = SecurityDoorTypeHooks_Defaults();
 
 namespace {
 constexpr const char* kStart = "securitydoortype_start";
@@ -150,7 +127,7 @@ void Apply(RyParser* parser, const Keyword& k, SecurityDoorType& r)
         break;
     case Kind::Thing:
         if (RyParReadWord(parser, word, sizeof word) && RyStrICmp(word, "none") != 0)
-            store16(gSecurityDoorTypes.thingIndex ? gSecurityDoorTypes.thingIndex(word) : -1);
+            store16(SpecialNames_Find(word));
         break;
     case Kind::Number:
         if (RyParReadWord(parser, word, sizeof word)) {
@@ -160,7 +137,7 @@ void Apply(RyParser* parser, const Keyword& k, SecurityDoorType& r)
         break;
     case Kind::Animation:
         if (RyParReadWord(parser, word, sizeof word))
-            store16(gSecurityDoorTypes.animationByName ? gSecurityDoorTypes.animationByName(word) : -1);
+            store16(CharAnim_FindActionByName(word));
         break;
     case Kind::Flags:
         while (RyParReadWord(parser, word, sizeof word))
@@ -263,14 +240,14 @@ void PairValues(int16_t first, int16_t second, float* length, float* rate)
     *rate = 1.0f;
     bool any = false;
     for (const int16_t thing : {first, second}) {
-        if (thing < 0 || !gSecurityDoorTypes.thingLoaded || !gSecurityDoorTypes.thingLoaded(thing))
+        if (thing < 0 || !SecurityDoorTypes_ThingLoaded(thing))
             continue;
-        const float l = gSecurityDoorTypes.thingLength ? gSecurityDoorTypes.thingLength(thing) : 0.0f;
+        const float l = SecurityDoorTypes_ThingLength(thing);
         if (!any || l > *length)
             *length = l;
         any = true;
         float r = 0.0f;
-        if (gSecurityDoorTypes.thingRate && gSecurityDoorTypes.thingRate(thing, &r))
+        if (SecurityDoorTypes_ThingRate(thing, &r))
             *rate = r;
     }
 }
@@ -285,9 +262,29 @@ void SecurityDoorTypes_UpdateLevelValues()
         if (t.hatchLength == 0.0f)
             t.hatchLength = 1.0f;
         auto sample = [](const char* n) {
-            return static_cast<int16_t>(gSecurityDoorTypes.sampleIndex ? gSecurityDoorTypes.sampleIndex(n) : -1);
+            return static_cast<int16_t>(TypeSampleIndex(n));
         };
         t.openSound = sample(t.openSoundName);
         t.closeSound = sample(t.closeSoundName);
     }
+}
+
+bool SecurityDoorTypes_ThingLoaded(int32_t thing)
+{
+    return Game_ThingLoaded(gLoadingWorld, thing);
+}
+
+float SecurityDoorTypes_ThingLength(int32_t thing)
+{
+    const RyAnimLocator* link = ThingLink(thing);
+    return link ? static_cast<float>(link->frameCount) : 0.0f;
+}
+
+bool SecurityDoorTypes_ThingRate(int32_t thing, float* rate)
+{
+    const RyAnimLocator* link = ThingLink(thing);
+    if (!link)
+        return false;
+    *rate = link->speed;
+    return true;
 }

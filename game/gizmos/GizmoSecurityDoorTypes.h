@@ -58,20 +58,10 @@ struct SecurityDoorTypeTable {
 extern SecurityDoorTypeTable securityDoorTypes;
 extern int32_t redbrickTypeIndex;
 
-// What the reader and the per-level values ask of the game's things list, the
-// animations and the sounds; a missing hook answers as not found.
-struct SecurityDoorTypeHooks {
-    int32_t (*thingIndex)(const char* name);       // -1 when the things list lacks it
-    int32_t (*animationByName)(const char* name);  // -1 when unknown
-    // A loaded thing's animation length, and its link's rate (false without a link).
-    bool (*thingLoaded)(int32_t thing);
-    float (*thingLength)(int32_t thing);
-    bool (*thingRate)(int32_t thing, float* rate);
-    int32_t (*sampleIndex)(const char* name);      // -1 when unknown
-};
-extern SecurityDoorTypeHooks gSecurityDoorTypes;
-// The game's look-ups: the special-name table, the animation names, the sound table.
-SecurityDoorTypeHooks SecurityDoorTypeHooks_Defaults();
+// A loaded thing's animation length, and its link's rate (false without a link).
+bool SecurityDoorTypes_ThingLoaded(int32_t thing);
+float SecurityDoorTypes_ThingLength(int32_t thing);
+bool SecurityDoorTypes_ThingRate(int32_t thing, float* rate);
 
 // Reads "Stuff\" + name into the permanent region; a missing file leaves an empty table.
 void SecurityDoorSys_Init(const char* fileName, uint8_t** cursor, uint8_t* const* end);

@@ -4,35 +4,47 @@
 #include "game/levels/SpecialNames.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The readers look their things up in the special-name table, their animations in the action names and their
+// sounds in the sound system's samples; these tables hold sd_frame, sd_left and sd_right at 12 to 14, "knock" as
+// action 1 and "creak" as sample 1.
+const SpecialNameEntry kDoorNames[] = {{0, 0, nullptr}, {0, 0, nullptr}, {0, 0, nullptr}, {0, 0, nullptr},
+                                       {0, 0, nullptr}, {0, 0, nullptr}, {0, 0, nullptr}, {0, 0, nullptr},
+                                       {0, 0, nullptr}, {0, 0, nullptr}, {0, 0, nullptr}, {0, 0, nullptr},
+                                       {0, 0, "sd_frame"}, {0, 0, "sd_left"},  {0, 0, "sd_right"},
+                                       {0xFF, 0, nullptr}};
+const char* const kDoorActions[] = {"walk", "knock"};
+
 class SecurityDoorTypesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedHooks_ = gSecurityDoorTypes;
         savedTable_ = securityDoorTypes;
         savedRedbrick_ = redbrickTypeIndex;
-        gSecurityDoorTypes = SecurityDoorTypeHooks{};
-        gSecurityDoorTypes.thingIndex = [](const char* name) {
-            return std::strcmp(name, "sd_frame") == 0 ? 12 : std::strcmp(name, "sd_left") == 0 ? 13
-                   : std::strcmp(name, "sd_right") == 0 ? 14 : -1;
-        };
-        gSecurityDoorTypes.animationByName = [](const char* name) { return std::strcmp(name, "knock") == 0 ? 77 : -1; };
+        savedSound_ = gSoundSystem;
+        SpecialNames_Init(kDoorNames, nullptr, nullptr, kSpecialNameCapacity, 0);
+        CharAnim_SetActionNameTables(kDoorActions, 2, nullptr);
+        gSoundSystem = sound_.get();
     }
     void TearDown() override
     {
-        gSecurityDoorTypes = savedHooks_;
         securityDoorTypes = savedTable_;
         redbrickTypeIndex = savedRedbrick_;
+        gSoundSystem = savedSound_;
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+        SpecialNames_Reset();
     }
     void Read(const std::string& text)
     {
@@ -53,7 +65,8 @@ protected:
     std::vector<uint8_t> region = std::vector<uint8_t>(64 * 1024, 0xCD);
 
 private:
-    SecurityDoorTypeHooks savedHooks_{};
+    std::unique_ptr<SoundInterface> sound_ = ry::test::SampleTableOf({"latch", "creak"});
+    SoundInterface* savedSound_ = nullptr;
     SecurityDoorTypeTable savedTable_{};
     int32_t savedRedbrick_ = -1;
 };
@@ -75,7 +88,7 @@ TEST_F(SecurityDoorTypesTest, KeywordsFillARecordOverTheNullDefaults)
     EXPECT_EQ(g.doorOffset[0], 1.5f);
     EXPECT_EQ(g.guardOffset[2], -0.25f);
     EXPECT_EQ(g.flags, 0x410u);
-    EXPECT_EQ(g.entryAnimation, 77);
+    EXPECT_EQ(g.entryAnimation, 1);
     EXPECT_EQ(g.failureAnimation, -1);
     EXPECT_EQ(g.hintId, -1);
     EXPECT_STREQ(g.openSoundName, "creak");
@@ -116,45 +129,12 @@ TEST_F(SecurityDoorTypesTest, AMissingFileLeavesAnEmptyTable)
     EXPECT_EQ(redbrickTypeIndex, -1);
 }
 
-TEST_F(SecurityDoorTypesTest, LevelValuesTakeTheLongerDoorAndTheSounds)
+// The per-level values read the things of the level that is starting: a door's length is the frame count of the
+// animation driving its object, its rate that animation's speed; a thing the level did not load counts for nothing.
+// sd_left's animation runs 25 frames at half speed, sd_right's 40 at double; sd_frame is named but not loaded.
+void StartLevelValues()
 {
-    Read(Block("both", "leftdoor sd_left\nrightdoor sd_right\ns_open creak\n") + Block("left", "leftdoor sd_left\n") +
-         Block("none"));
-    gSecurityDoorTypes.thingLoaded = [](int32_t) { return true; };
-    gSecurityDoorTypes.thingLength = [](int32_t thing) { return thing == 13 ? 25.0f : 40.0f; };
-    gSecurityDoorTypes.thingRate = [](int32_t thing, float* rate) {
-        *rate = thing == 14 ? 2.0f : 0.5f;
-        return true;
-    };
-    gSecurityDoorTypes.sampleIndex = [](const char* name) { return std::strcmp(name, "creak") == 0 ? 9 : -1; };
-    SecurityDoorTypes_UpdateLevelValues();
-    const SecurityDoorType* t = securityDoorTypes.records;
-    EXPECT_EQ(t[0].doorLength, 40.0f);
-    EXPECT_EQ(t[0].doorRate, 2.0f);
-    EXPECT_EQ(t[1].doorLength, 25.0f);
-    EXPECT_EQ(t[2].doorLength, 1.0f);
-    EXPECT_EQ(t[2].hatchLength, 1.0f);
-    EXPECT_EQ(t[0].openSound, 9);
-    EXPECT_EQ(t[0].closeSound, -1);
-}
-
-// The game's own answers read the things of the level that is starting: a
-// door's length is the frame count of the animation driving its object, its
-// rate that animation's speed; a thing the level did not load counts for nothing.
-TEST_F(SecurityDoorTypesTest, TheStartingLevelsThingAnimationsGiveTheLengthsAndRates)
-{
-    Read(Block("both", "leftdoor sd_left\nrightdoor sd_right\n") + Block("unloaded", "leftdoor sd_frame\n"));
-    const SecurityDoorTypeHooks defaults = SecurityDoorTypeHooks_Defaults();
-    gSecurityDoorTypes.thingLoaded = defaults.thingLoaded;
-    gSecurityDoorTypes.thingLength = defaults.thingLength;
-    gSecurityDoorTypes.thingRate = defaults.thingRate;
-
-    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
-    uint8_t* cursor = names.data();
-    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
-                      kSpecialNamePoolBytes);
-    ASSERT_GT(SpecialNames_Count(), 14);
-    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    std::vector<SpecialHandle> handles(15);
     RySpecial left{}, right{}, frame{};
     RyAnimLocator leftAnim{}, rightAnim{};
     leftAnim.frameCount = 25;
@@ -167,19 +147,31 @@ TEST_F(SecurityDoorTypesTest, TheStartingLevelsThingAnimationsGiveTheLengthsAndR
     handles[13].resolved = 1;
     handles[14].special.special = &right;
     handles[14].resolved = 1;
-    handles[12].special.special = &frame; // named by the level but not resolved
+    handles[12].special.special = &frame;
     WorldInfo level;
     level.specialHandles = handles.data();
     WorldInfo* const kept = gLoadingWorld;
     gLoadingWorld = &level;
     SecurityDoorTypes_UpdateLevelValues();
     gLoadingWorld = kept;
-    SpecialNames_Reset();
+}
 
+TEST_F(SecurityDoorTypesTest, LevelValuesTakeTheLongerDoorAndTheSounds)
+{
+    Read(Block("both", "leftdoor sd_left\nrightdoor sd_right\ns_open creak\ns_close squeal\n") +
+         Block("left", "leftdoor sd_left\n") + Block("none") + Block("unloaded", "leftdoor sd_frame\n"));
+    StartLevelValues();
     const SecurityDoorType* t = securityDoorTypes.records;
     EXPECT_EQ(t[0].doorLength, 40.0f);
     EXPECT_EQ(t[0].doorRate, 2.0f);
-    EXPECT_EQ(t[1].doorLength, 1.0f);
-    EXPECT_EQ(t[1].doorRate, 1.0f);
+    EXPECT_EQ(t[1].doorLength, 25.0f);
+    EXPECT_EQ(t[1].doorRate, 0.5f);
+    EXPECT_EQ(t[2].doorLength, 1.0f);
+    EXPECT_EQ(t[2].hatchLength, 1.0f);
+    EXPECT_EQ(t[3].doorLength, 1.0f);
+    EXPECT_EQ(t[3].doorRate, 1.0f);
+    EXPECT_EQ(t[0].openSound, 1);
+    EXPECT_EQ(t[0].closeSound, -1) << "a sample the sound system lacks";
+    EXPECT_EQ(t[2].openSound, -1);
 }
 } // namespace

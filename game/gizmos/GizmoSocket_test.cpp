@@ -322,12 +322,12 @@ TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
     GizmoObstacle obstacle;
     pieces[1].templateGizmo = &obstacle;
     pieces[1].flags = kPieceStartInvisible;
-    EXPECT_TRUE(gGizmoObstacle.startsHidden(&obstacle));
+    EXPECT_TRUE(GizmoObstacle_StartsHidden(&obstacle));
     record.flags2 = kLevel2BuiltByBuilder;
     world.level = &record;
     world.builderRecord = reinterpret_cast<BuilderLevelRecord*>(&builderRecord);
     gBuilderMode = 1;
-    EXPECT_FALSE(gGizmoObstacle.startsHidden(&obstacle)) << "shown while the level is built";
+    EXPECT_FALSE(GizmoObstacle_StartsHidden(&obstacle)) << "shown while the level is built";
     gBuilderMode = savedMode;
     world.builderRecord = nullptr;
     world.level = nullptr;

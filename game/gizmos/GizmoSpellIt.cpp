@@ -9,6 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 #include <cstring>
@@ -129,7 +130,7 @@ void GizmoSpellIt::SetDefaults(WorldInfo* level)
     releaseRate = 0.8f;
     cameraDistanceScale = 1.0f;
     rewardValue = 1000;
-    reservedDistance = H().wideSpread && H().wideSpread(level) ? 12.0f : 1.75f;
+    reservedDistance = GizmoSpellIt_WideSpread(level) ? 12.0f : 1.75f;
     reservedByte = 100;
     options = 0x00F8;
     swirlMode = 1;
@@ -242,10 +243,8 @@ void GizmoSpellIt::SetState(uint32_t newState)
         PosePieces(this);
         landed = 0;
     } else if (newState == kSpellItFinished || newState == kSpellItBuilding) {
-        if (H().hintSeen)
-            H().hintSeen("SPELLIT_POS");
-        if (H().hintDone)
-            H().hintDone("SPELLIT_NEG");
+        GizmoSpellIt_HintSeen("SPELLIT_POS");
+        GizmoSpellIt_HintDone("SPELLIT_NEG");
         if (newState == kSpellItFinished) {
             targetPiece = -1;
             if (options & kSpellItHideWhenFinished)
@@ -293,8 +292,7 @@ void GizmoSpellIt::Update(float dt)
         if (resting && v < 0.01f)
             v = 0.0f;
         humVolume = v;
-        if (H().playSoundHandle)
-            H().playSoundHandle(255, position, humVolume, &humHandle);
+        GameSfx_PlayWithParams(255, position, humVolume, &humHandle);
     }
     if (!IsOn() || group.blocked || !animSet || PieceCount() == 0)
         return;
@@ -472,7 +470,7 @@ void GizmoSpellItManager::PostUpdate(WorldInfo* level, float dt)
             float centre[3], radius = 0.0f;
             const bool have = H().object && H().object(s->animSet, part, &o) && o.special && H().partSphere &&
                               H().partSphere(o.special, centre, &radius);
-            const bool used = s->state == kSpellItIdle && H().playerUsingPart && H().playerUsingPart(s, part);
+            const bool used = s->state == kSpellItIdle && GizmoSpellIt_PlayerUsingPart(s, part);
             if (have && !used) {
                 const float rate = s->state == kSpellItIdle ? static_cast<float>(n) : static_cast<float>(n) * 20.0f;
                 Sparkles_SpellLetter(s, centre, radius, rate);

@@ -230,14 +230,7 @@ struct GizmoSpellItHooks {
     bool (*partSphere)(KuboSpecial* special, float* centre, float* radius);
     // Characters: a caster holding the spell on the gizmo; a player-slot character targeting it; a player using part p.
     bool (*casterPresent)(GizmoSpellIt* gizmo);
-    bool (*targeted)(GizmoSpellIt* gizmo);
-    bool (*playerUsingPart)(GizmoSpellIt* gizmo, int32_t part);
-    void (*pushCharactersOut)(const float* centre, float radius);
     float (*gameTime)();
-    void (*playSound)(int32_t sound, const float* position, float volume);
-    void (*playSoundHandle)(int32_t sound, const float* position, float volume, uint32_t* handle);
-    void (*hintSeen)(const char* name);
-    void (*hintDone)(const char* name);
     // The stud reward: value at a point, thrown along a direction.
     void (*spawnReward)(int32_t value, const float* point, const float* direction);
     // Particles: the game's effect table entry, and the three emitters.
@@ -245,10 +238,15 @@ struct GizmoSpellItHooks {
     void (*emitAt)(int32_t effect, const float* point, int32_t count);
     void (*emitAngled)(int32_t effect, const float* point, int32_t count);
     void (*emitVel)(int32_t effect, const float* point, const float* velocity, int32_t count);
-    // The level record's flag bit 0 (a wider reserved distance).
-    bool (*wideSpread)(WorldInfo* level);
 };
 extern GizmoSpellItHooks gGizmoSpellIt;
+bool GizmoSpellIt_Targeted(GizmoSpellIt* gizmo);
+bool GizmoSpellIt_PlayerUsingPart(GizmoSpellIt* gizmo, int32_t part);
+void GizmoSpellIt_PushCharactersOut(const float* centre, float radius);
+void GizmoSpellIt_HintSeen(const char* name);
+void GizmoSpellIt_HintDone(const char* name);
+// The level record's flag bit 0 (a wider reserved distance).
+bool GizmoSpellIt_WideSpread(WorldInfo* level);
 extern int32_t gGizmoSpellItType;
 
 void GizSpellIt_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -9,6 +9,7 @@
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 #include <cstring>
@@ -77,8 +78,7 @@ void Velocity(SpellItPiece* p, const float* before, float dt)
 
 void PlaySound(int32_t sound, const float* at, float volume = 1.0f)
 {
-    if (H().playSound)
-        H().playSound(sound, at, volume);
+    GameSfx_PlayVolume(sound, at, volume);
 }
 
 int32_t Effect(GizmoSpellIt* s, int32_t slot)
@@ -227,8 +227,8 @@ void GizmoSpellIt::UpdatePieces(float dt)
             FinishActions();
         return;
     }
-    if ((state == kSpellItBuilding || state == kSpellItSettling) && H().pushCharactersOut)
-        H().pushCharactersOut(endPosition, (swirlOuter + swirlInner) * 0.5f);
+    if ((state == kSpellItBuilding || state == kSpellItSettling))
+        GizmoSpellIt_PushCharactersOut(endPosition, (swirlOuter + swirlInner) * 0.5f);
     int32_t i = 0;
     for (SpellItPiece* p = pieces.First(); p; p = Next(p), ++i) {
         if (!p->object)
@@ -374,7 +374,7 @@ void GizmoSpellIt::UpdateIdle(float dt)
     }
     if (p->object && H().getLinearVelocity)
         H().getLinearVelocity(p->object, v);
-    const bool targeted = H().targeted && H().targeted(this);
+    const bool targeted = GizmoSpellIt_Targeted(this);
     if ((far || (targeted && resting)) && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] < 0.0001f && StateQuery(p->object)) {
         float hop[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         PlaySound(83, p->currentMatrix + 12);
@@ -553,8 +553,7 @@ void GizmoSpellIt::UpdateBuildSounds(float dt)
         soundPhase = 258;
     if (soundTimer > every) {
         uint32_t handle = pulseHandle;
-        if (H().playSoundHandle)
-            H().playSoundHandle(258, position, 1.0f, &handle);
+        GameSfx_PlayWithParams(258, position, 1.0f, &handle);
         pulseHandle = static_cast<uint16_t>(handle);
         soundTimer = 0.0f;
     }

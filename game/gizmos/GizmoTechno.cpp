@@ -33,8 +33,6 @@ GizmoTechnoHooks GizmoTechno_DefaultHooks()
         return (static_cast<const CharacterInstance*>(c)->stateFlags & kCharStateMask) == kCharStateMask;
     };
     h.characterPosition = [](void* c) -> const float* { return static_cast<const CharacterInstance*>(c)->position; };
-    h.groundHeight = Gizmo_GroundBelow;
-    h.normalAngles = Gizmo_NormalAngles;
     h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
     h.gatherOperators = GizmoTechno_GatherOperators;
     h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
@@ -191,12 +189,11 @@ void GizmoTechno_UpdateUsePoint(GizmoTechno* t)
         std::memcpy(t->usePoint, t->position, sizeof t->usePoint);
     }
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    const float ground = gGizmoTechno.groundHeight ? gGizmoTechno.groundHeight(t->usePoint, 0.2f, normal) : kNoGround;
+    const float ground = Gizmo_GroundBelow(t->usePoint, 0.2f, normal);
     if (ground == kNoGround)
         return;
     t->usePoint[1] = ground + 0.005f;
-    if (gGizmoTechno.normalAngles)
-        gGizmoTechno.normalAngles(normal, &t->groundAngle1, &t->groundAngle2);
+    Gizmo_NormalAngles(normal, &t->groundAngle1, &t->groundAngle2);
 }
 
 void GizmoTechno::Reset(WorldInfo*)
@@ -632,9 +629,8 @@ void GizmoTechno_Draw(GizmoTechno* t, WorldInfo*, const float* placement, uint16
         gGizmoTechno.drawPart(t, i, m, -1.0f);
     }
     // The framework's show-all switch, which would show every marker, is never set in play.
-    if (t->useMarkerAlpha > 0.0f && gGizmoTechno.drawUseMarker && gGizmoTechno.playersMayUse &&
-        gGizmoTechno.playersMayUse(t))
-        gGizmoTechno.drawUseMarker(t->usePoint, t->groundAngle1, t->groundAngle2, t->useMarkerAlpha);
+    if (t->useMarkerAlpha > 0.0f && GizmoTechno_PlayersMayUse(t))
+        GizmoTechno_DrawUseMarker(t->usePoint, t->groundAngle1, t->groundAngle2, t->useMarkerAlpha);
 }
 
 void GizmoTechnoManager::Draw(WorldInfo* level, float)

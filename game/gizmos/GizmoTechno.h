@@ -132,8 +132,6 @@ struct GizmoTechnoHooks {
     bool (*findObject)(WorldInfo* level, const char* name, RyHSpecial* handle);
     bool (*objectPresent)(const RyHSpecial* handle);
     bool (*objectPosition)(const RyHSpecial* handle, float* out);
-    float (*groundHeight)(const float* point, float probe, float* normal);
-    void (*normalAngles)(const float* normal, uint16_t* a, uint16_t* b);
     uint16_t (*random)();
     // The operator holds the mechanism this frame: a computer character in control mode 2, a player
     // with the use button held, or its state bit 18.
@@ -147,12 +145,12 @@ struct GizmoTechnoHooks {
     // use the techno.
     void (*drawPart)(GizmoTechno* techno, int32_t part, const float* matrix, float intensity);
     float (*gameClock)();
-    void (*drawUseMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
-    bool (*playersMayUse)(GizmoTechno* techno);
     // Whether a scene-object target (its handle) holds the object.
     bool (*objectContains)(const RyHSpecial* handle, const void* object);
 };
 extern GizmoTechnoHooks gGizmoTechno;
+void GizmoTechno_DrawUseMarker(const float* point, uint16_t a, uint16_t b, float alpha);
+bool GizmoTechno_PlayersMayUse(GizmoTechno* techno);
 // The game's own services (what gGizmoTechno starts as).
 GizmoTechnoHooks GizmoTechno_DefaultHooks();
 extern int32_t gGizmoTechnoType;

@@ -23,6 +23,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryangle.h"
+#include "game/gizmos/GizmoGround.h"
 
 #include <gtest/gtest.h>
 
@@ -1137,15 +1138,15 @@ TEST(GizmoTechnoGameServices, CharactersAndTheGround)
     EXPECT_FLOAT_EQ(h.characterPosition(&c)[1], 4.0f);
     const float point[3] = {};
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    EXPECT_EQ(h.groundHeight(point, 5.0f, normal), 2000000.0f) << "no physics world, no ground";
+    EXPECT_EQ(Gizmo_GroundBelow(point, 5.0f, normal), 2000000.0f) << "no physics world, no ground";
     uint16_t yaw = 1, pitch = 1;
     const float level[3] = {0.0f, 1.0f, 0.0f}, facingX[3] = {0.6f, 0.8f, 0.0f}, wall[3] = {0.0f, 0.0f, -1.0f};
-    h.normalAngles(level, &yaw, &pitch);
+    Gizmo_NormalAngles(level, &yaw, &pitch);
     EXPECT_EQ(pitch, 0);
-    h.normalAngles(facingX, &yaw, &pitch);
+    Gizmo_NormalAngles(facingX, &yaw, &pitch);
     EXPECT_EQ(yaw, 16384);
     EXPECT_NEAR(pitch, 6710, 2);
-    h.normalAngles(wall, &yaw, &pitch);
+    Gizmo_NormalAngles(wall, &yaw, &pitch);
     EXPECT_EQ(yaw, 32768);
     EXPECT_EQ(pitch, 16384);
 }

@@ -269,8 +269,8 @@ void GizmoTeleportManager::Draw(WorldInfo*, float)
             m[14] = t->position[2];
             gGizmoTeleport.drawLit(flapTemplate, m);
         }
-        if (t->markerFade > 0.0f && gGizmoTeleport.drawMarker)
-            gGizmoTeleport.drawMarker(t->outerPoint, t->slopeX, t->slopeZ, t->markerFade);
+        if (t->markerFade > 0.0f)
+            GizmoTeleport_DrawMarker(t->outerPoint, t->slopeX, t->slopeZ, t->markerFade);
     });
 }
 
@@ -341,7 +341,7 @@ void GizmoTeleportManager::OnGraphBuilt(uint32_t graph)
 GizmoBase* GizmoTeleportManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* t = new (std::nothrow) GizmoTeleport();
-    if (t && frameTemplate && gGizmoTeleport.ownModels && gGizmoTeleport.ownModels(level) && gGizmoTeleport.instanceOf)
+    if (t && frameTemplate && GizmoTeleport_OwnModels(level) && gGizmoTeleport.instanceOf)
         t->flapBase = gGizmoTeleport.instanceOf(level, frameTemplate);
     return t;
 }

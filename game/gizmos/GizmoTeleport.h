@@ -88,14 +88,14 @@ struct GizmoTeleportHooks {
     uint16_t (*random)();
     // The shared templates, the level's own-models flag and its own frame instance.
     KuboSpecial* (*findTemplate)(WorldInfo* level, const char* name);
-    bool (*ownModels)(WorldInfo* level);
     KuboSpecial* (*instanceOf)(WorldInfo* level, KuboSpecial* templateObject);
     void (*placeInstance)(KuboSpecial* instance, uint16_t yaw, const float* position);
     void (*showInstance)(KuboSpecial* instance, int32_t on);
     void (*drawLit)(KuboSpecial* object, const float* matrix);
-    void (*drawMarker)(const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha);
 };
 extern GizmoTeleportHooks gGizmoTeleport;
+bool GizmoTeleport_OwnModels(WorldInfo* level);
+void GizmoTeleport_DrawMarker(const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha);
 extern int32_t gGizmoTeleportType;
 
 void Teleport_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -77,8 +77,7 @@ uint32_t GizmoTube::GetOutput(int32_t, int32_t) { return this->IsOn() ? 1 : 0; }
 
 void GizmoTube::SetActive(int32_t on)
 {
-    if (gGizmoTube.enableNodeGroup)
-        gGizmoTube.enableNodeGroup(manager ? manager->context : nullptr, name, on != 0);
+    GizmoTube_EnableNodeGroup(manager ? manager->context : nullptr, name, on != 0);
     SetFlag(kGizmoActive, on);
 }
 
@@ -310,7 +309,7 @@ void GizmoTubeManager::PostUpdate(WorldInfo* level, float dt)
                 if (toward < -0.9848152f) {
                     if (gGizmoTube.playGameSound)
                         gGizmoTube.playGameSound(kSuctionSound, r->centre,
-                                                 gGizmoTube.playerMask ? gGizmoTube.playerMask(r) : 0);
+                                                 GizmoTube_PlayerMask(r));
                     t->caughtMask |= bit;
                 }
             }

@@ -101,12 +101,9 @@ struct GizmoTubeHooks {
     int32_t tubeExitAction = -1;
     int32_t noTubeAction = -1;
     void (*playGameSound)(int32_t sound, const float* position, uint32_t playerMask);
-    uint32_t (*playerMask)(TubeRider* rider);
     // The characters in play, for suction (count written, at most max).
     int32_t (*riders)(WorldInfo* level, TubeRider** out, int32_t max);
     const float* (*specialMatrix)(KuboSpecial* special);
-    // The AI graph: a tube's node group switched; the top spline; nodes below points and links.
-    void (*enableNodeGroup)(WorldInfo* level, const char* name, bool on);
     void* (*createSpline)(uint32_t graph, const float* points, int32_t count, const char* name, GizmoTube* owner);
     void (*addToNodeGroup)(uint32_t graph, const char* group, void* spline);
     void* (*nodeBelow)(uint32_t graph, const float* point, float reach);
@@ -114,9 +111,12 @@ struct GizmoTubeHooks {
     void (*dynamicLink)(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, GizmoTube* owner,
                         uint32_t flags);
     uint32_t tubeLinkFlags;
-    float (*clock)();
 };
 extern GizmoTubeHooks gGizmoTube;
+uint32_t GizmoTube_PlayerMask(TubeRider* rider);
+// The AI graph: a tube's node group switched; the top spline; nodes below points and links.
+void GizmoTube_EnableNodeGroup(WorldInfo* level, const char* name, bool on);
+float GizmoTube_Clock();
 extern int32_t gGizmoTubeType;
 // The game's tube switch: while 0, override-only tubes are not entered.
 extern uint16_t gTubeSwitch;

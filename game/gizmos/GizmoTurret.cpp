@@ -167,14 +167,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     h.specialAnimating = [](KuboSpecial* s) { return s->IsAnimFlag24() != 0; };
     h.typeFlags = [](const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0u; };
     h.playerControlled = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
-    // The target's own aim point: its type's aim locator, else its centre.
-    h.aimPoint = [](CharacterInstance* c, float* out) {
-        TargetRecord r;
-        r.object = c;
-        r.word = kTargetCharacter;
-        Target_ComputeAimPoint(out, 0, &r);
-        return true;
-    };
     // The sticks of the character's engine pad (left x, y, right x, y) and its logical buttons.
     h.pad = [](CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed) {
         const GamePadState* pad = c->typeBlock.control;
@@ -190,16 +182,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
         }
         return true;
     };
-    // Characters in use and not dying.
-    h.charactersInPlay = [](CharacterInstance** out, int32_t max) {
-        int32_t n = 0;
-        for (int32_t i = 0; gCharacterInstances && i < gCharacterCount && n < max; ++i) {
-            CharacterInstance& c = gCharacterInstances[i];
-            if ((c.stateFlags & kCharInUse) && !(c.stateFlags >> 24))
-                out[n++] = &c;
-        }
-        return n;
-    };
     h.player = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
     h.rumbleSeconds = [](int32_t playerIndex, float seconds) {
         const CharacterInstance* c = playerIndex >= 0 && playerIndex < kMaxPlayers ? PlayerSlots[playerIndex] : nullptr;
@@ -213,23 +195,9 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
     h.jolt = [](float strength, int32_t type) { GameCam_Jolt(nullptr, strength, type, nullptr); };
     h.joltSmall = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
-    h.cameraTransition = [] { return static_cast<int32_t>(GameCam_TransitionState); };
     h.playSound = [](int32_t sample, const float* p) { GameSfx_PlaySoundDefault(sample, p, 0xFFFFFFFFu); };
-    h.soundRepeats = [](int32_t sample) { return gSoundSystem && Sfx_IsSampleLooped(gSoundSystem, sample) == 1; };
     h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
-    h.soundName = [](int16_t sample) -> const char* {
-        return gSoundSystem ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
-    };
     h.vehicleArea = [](WorldInfo* level) { return Pickups_VehicleArea(level); };
-    h.findZone = [](WorldInfo* level, const float* point) {
-        const int32_t z = level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1;
-        return z < 0 ? static_cast<uint16_t>(0xFFFF) : static_cast<uint16_t>(z);
-    };
-    // A zone the level's visibility table does not draw this frame (as the pickups read it).
-    h.zoneHidden = [](WorldInfo* level, uint16_t zone) {
-        return level && level->zoneVisibility && (zone >= level->zoneVisibilityCount || level->zoneVisibility[zone] == 0);
-    };
-    h.boundsCentre = [](GizmoTurret* t, float* out) { return TurretSet_BoundsCentre(t, out); };
     h.drawSet = TurretSet_Draw;
     h.placeSet = TurretSet_PlaceAt;
     h.drawGhost = TurretSet_DrawMoved;
@@ -295,7 +263,7 @@ int16_t FindSound(const char* name)
 
 void WriteSoundName(int32_t sample)
 {
-    const char* n = sample >= 0 && gGizmoTurret.soundName ? gGizmoTurret.soundName(static_cast<int16_t>(sample)) : nullptr;
+    const char* n = sample >= 0 ? GizmoTurret_SoundName(static_cast<int16_t>(sample)) : nullptr;
     GizmoFile_WriteString(n);
 }
 
@@ -469,7 +437,7 @@ void GizmoTurret::Reset(WorldInfo* level)
         if (o.hitId != -1)
             state |= kTurretShootableParts;
     }
-    zone = level && gGizmoTurret.findZone ? gGizmoTurret.findZone(level, position) : static_cast<uint16_t>(0xFFFF);
+    zone = level ? GizmoTurret_FindZone(level, position) : static_cast<uint16_t>(0xFFFF);
     if (turretFlags & kTurretAimFromObjects) {
         std::memcpy(aimOrigin, position, sizeof aimOrigin);
         AverageStart(this, aimOrigin);
@@ -625,7 +593,7 @@ void GizmoTurretManager::Draw(WorldInfo* level, float)
     ForEachTurret(this, [&](GizmoTurret* t) {
         if (!(t->flags & kGizmoVisible))
             return;
-        if (t->zone != 0xFFFF && gGizmoTurret.zoneHidden && gGizmoTurret.zoneHidden(level, t->zone))
+        if (t->zone != 0xFFFF && GizmoTurret_ZoneHidden(level, t->zone))
             return;
         if ((t->turretFlags & kTurretManagerDraws) && gGizmoTurret.drawSet)
             gGizmoTurret.drawSet(t);
@@ -857,4 +825,58 @@ uint32_t GizmoTurretManager::DrawPreview(GizmoBase* gizmo, const float* at, int3
                                   static_cast<uint16_t>(az), scale, alpha)
                ? 1
                : 0;
+}
+
+// The target's own aim point: its type's aim locator, else its centre.
+bool GizmoTurret_AimPoint(CharacterInstance* c, float* out)
+{
+    TargetRecord r;
+    r.object = c;
+    r.word = kTargetCharacter;
+    Target_ComputeAimPoint(out, 0, &r);
+    return true;
+}
+
+// Characters in use and not dying.
+int32_t GizmoTurret_CharactersInPlay(CharacterInstance** out, int32_t max)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount && n < max; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && !(c.stateFlags >> 24))
+            out[n++] = &c;
+    }
+    return n;
+}
+
+int32_t GizmoTurret_CameraTransition()
+{
+    return static_cast<int32_t>(GameCam_TransitionState);
+}
+
+bool GizmoTurret_SoundRepeats(int32_t sample)
+{
+    return gSoundSystem && Sfx_IsSampleLooped(gSoundSystem, sample) == 1;
+}
+
+const char* GizmoTurret_SoundName(int16_t sample)
+{
+    return gSoundSystem ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
+}
+
+uint16_t GizmoTurret_FindZone(WorldInfo* level, const float* point)
+{
+    const int32_t z = level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1;
+    return z < 0 ? static_cast<uint16_t>(0xFFFF) : static_cast<uint16_t>(z);
+}
+
+// A zone the level's visibility table does not draw this frame (as the pickups read it).
+bool GizmoTurret_ZoneHidden(WorldInfo* level, uint16_t zone)
+{
+    return level && level->zoneVisibility && (zone >= level->zoneVisibilityCount || level->zoneVisibility[zone] == 0);
+}
+
+bool GizmoTurret_BoundsCentre(GizmoTurret* t, float* out)
+{
+    return TurretSet_BoundsCentre(t, out);
 }

@@ -183,9 +183,7 @@ struct GizmoTurretHooks {
     // (axes 2 and 3 of four, held and pressed logical bits), the characters in play.
     uint32_t (*typeFlags)(const CharacterInstance* c);
     bool (*playerControlled)(const CharacterInstance* c);
-    bool (*aimPoint)(CharacterInstance* c, float* out);
     bool (*pad)(CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed);
-    int32_t (*charactersInPlay)(CharacterInstance** out, int32_t max);
     CharacterInstance* (*player)(int32_t slot); // present players only
     // Pads and camera.
     void (*rumbleSeconds)(int32_t playerIndex, float seconds);
@@ -193,18 +191,11 @@ struct GizmoTurretHooks {
     void (*rumbleAll)(float strength);
     void (*jolt)(float strength, int32_t type);
     void (*joltSmall)(CharacterInstance* c);
-    int32_t (*cameraTransition)();
     // Sounds: play a sample, whether it repeats while held, names both ways.
     void (*playSound)(int32_t sample, const float* position);
-    bool (*soundRepeats)(int32_t sample);
     int16_t (*findSound)(const char* name);
-    const char* (*soundName)(int16_t sample);
     // Level: a vehicle area, the zone of a point (0xFFFF none) and whether a zone is hidden.
     bool (*vehicleArea)(WorldInfo* level);
-    uint16_t (*findZone)(WorldInfo* level, const float* point);
-    bool (*zoneHidden)(WorldInfo* level, uint16_t zone);
-    // The set's current bounds centre, its drawing, the reward drop.
-    bool (*boundsCentre)(GizmoTurret* t, float* out);
     void (*drawSet)(GizmoTurret* t);
     void (*spawnReward)(GizmoTurret* t, const float* centre);
     // The set placed from an origin at a position with three angles (and a scale and alpha for the ghost);
@@ -222,6 +213,15 @@ struct GizmoTurretHooks {
     void (*areaHitCallback)(CharacterInstance* attacker, const float* points, int32_t one);
 };
 extern GizmoTurretHooks gGizmoTurret;
+bool GizmoTurret_AimPoint(CharacterInstance* c, float* out);
+int32_t GizmoTurret_CharactersInPlay(CharacterInstance** out, int32_t max);
+int32_t GizmoTurret_CameraTransition();
+bool GizmoTurret_SoundRepeats(int32_t sample);
+const char* GizmoTurret_SoundName(int16_t sample);
+uint16_t GizmoTurret_FindZone(WorldInfo* level, const float* point);
+bool GizmoTurret_ZoneHidden(WorldInfo* level, uint16_t zone);
+// The set's current bounds centre, its drawing, the reward drop.
+bool GizmoTurret_BoundsCentre(GizmoTurret* t, float* out);
 // The game's own services (what gGizmoTurret starts as).
 GizmoTurretHooks GizmoTurret_DefaultHooks();
 extern int32_t gGizTurretType;

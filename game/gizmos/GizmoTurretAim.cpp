@@ -117,7 +117,7 @@ void Aim(GizmoTurret* t, const Frames& f, const BoltType* bolt, int32_t* outPitc
     if (t->targetPointMode == 2) {
         std::memcpy(point, t->targetPoint, 3 * sizeof(float));
     } else if (t->targetPointMode == 1) {
-        if (!(gGizmoTurret.aimPoint && gGizmoTurret.aimPoint(t->target, point)))
+        if (!(GizmoTurret_AimPoint(t->target, point)))
             std::memcpy(point, t->target->position, 3 * sizeof(float));
     } else {
         std::memcpy(point, t->target->position, 3 * sizeof(float));
@@ -157,7 +157,7 @@ void Aim(GizmoTurret* t, const Frames& f, const BoltType* bolt, int32_t* outPitc
 
 void Fire(WorldInfo* level, GizmoTurret* t, const Frames& f, const BoltType* bolt)
 {
-    if ((gGizmoTurret.cameraTransition && gGizmoTurret.cameraTransition()) || (t->turretFlags & kTurretNeverFires))
+    if ((GizmoTurret_CameraTransition()) || (t->turretFlags & kTurretNeverFires))
         return;
     const float* reference = f.reference + 12;
     if (t->fireSound >= 0) {
@@ -238,7 +238,7 @@ void TurnSound(GizmoTurret* t, const Frames& f, WorldInfo* level, int32_t target
     };
     if (!audible || !(differs(t->pitch, targetPitch) || differs(t->yaw, targetYaw)))
         return;
-    if (!wasPlaying || (gGizmoTurret.soundRepeats && gGizmoTurret.soundRepeats(t->turnSound)))
+    if (!wasPlaying || (GizmoTurret_SoundRepeats(t->turnSound)))
         if (gGizmoTurret.playSound)
             gGizmoTurret.playSound(t->turnSound, reference);
     t->state |= kTurretTurnSoundPlaying;
@@ -285,7 +285,7 @@ void GizmoTurret_LeadTarget(const float* origin, const float* gunMatrix, const f
 CharacterInstance* GizmoTurret_PickCrosshairTarget(GizmoTurret*, const float* gunMatrix)
 {
     CharacterInstance* list[64];
-    const int32_t n = gGizmoTurret.charactersInPlay ? gGizmoTurret.charactersInPlay(list, 64) : 0;
+    const int32_t n = GizmoTurret_CharactersInPlay(list, 64);
     float forward[3];
     Forward(gunMatrix, forward);
     const float* at = gunMatrix + 12;

@@ -76,8 +76,8 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
         t->state |= kTurretDestroyedKept;
     }
     float centre[3] = {t->position[0], t->position[1], t->position[2]};
-    if (!t->objects.empty() && gGizmoTurret.boundsCentre)
-        gGizmoTurret.boundsCentre(t, centre);
+    if (!t->objects.empty())
+        GizmoTurret_BoundsCentre(t, centre);
     if (t->DestroySound() != 0xFFFF && gGizmoTurret.playSound)
         gGizmoTurret.playSound(t->DestroySound(), centre);
     if (t->studValue && (!(t->state & kTurretRewardSpawned) || (t->turretFlags & kTurretRewardEveryTime))) {

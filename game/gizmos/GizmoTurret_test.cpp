@@ -912,9 +912,9 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     EXPECT_EQ(h.player(-1), nullptr);
     EXPECT_EQ(h.player(kMaxPlayers), nullptr);
     CharacterInstance* list[4] = {};
-    ASSERT_EQ(h.charactersInPlay(list, 4), 1);
+    ASSERT_EQ(GizmoTurret_CharactersInPlay(list, 4), 1);
     EXPECT_EQ(list[0], &pool[0]);
-    EXPECT_EQ(h.charactersInPlay(list, 0), 0);
+    EXPECT_EQ(GizmoTurret_CharactersInPlay(list, 0), 0);
 
     CharListEntry entry;
     entry.kindFlags = 0x80000;
@@ -947,7 +947,7 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     const float centre[3] = {1.0f, 2.0f, 3.0f};
     std::memcpy(pool[0].centre, centre, sizeof centre);
     float aim[3] = {};
-    ASSERT_TRUE(h.aimPoint(&pool[0], aim));
+    ASSERT_TRUE(GizmoTurret_AimPoint(&pool[0], aim));
     EXPECT_FLOAT_EQ(aim[1], 2.0f);
     EXPECT_FLOAT_EQ(aim[2], 3.0f);
 
@@ -958,14 +958,14 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     EXPECT_FALSE(h.vehicleArea(&level));
     area.flags = kAreaVehicle;
     EXPECT_TRUE(h.vehicleArea(&level));
-    EXPECT_EQ(h.findZone(&level, centre), 0xFFFF) << "no scene, no zone";
-    EXPECT_FALSE(h.zoneHidden(&level, 1)) << "no table hides nothing";
+    EXPECT_EQ(GizmoTurret_FindZone(&level, centre), 0xFFFF) << "no scene, no zone";
+    EXPECT_FALSE(GizmoTurret_ZoneHidden(&level, 1)) << "no table hides nothing";
     uint8_t shown[3] = {1, 0, 1};
     level.zoneVisibility = shown;
     level.zoneVisibilityCount = 3;
-    EXPECT_FALSE(h.zoneHidden(&level, 0));
-    EXPECT_TRUE(h.zoneHidden(&level, 1));
-    EXPECT_TRUE(h.zoneHidden(&level, 5)) << "past the table";
+    EXPECT_FALSE(GizmoTurret_ZoneHidden(&level, 0));
+    EXPECT_TRUE(GizmoTurret_ZoneHidden(&level, 1));
+    EXPECT_TRUE(GizmoTurret_ZoneHidden(&level, 5)) << "past the table";
 
     std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
     gCharacterInstances = keptInstances;
@@ -1020,12 +1020,12 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
 
     GizmoTurret t;
     float bounds[3] = {};
-    EXPECT_FALSE(h.boundsCentre(&t, bounds)) << "no objects";
+    EXPECT_FALSE(GizmoTurret_BoundsCentre(&t, bounds)) << "no objects";
     t.objects.resize(3);
     t.objects[0].special = gun.get();
     t.objects[1].special = base.get();
     t.objects[2].special = loose.get(); // counted nowhere: it has no sphere
-    ASSERT_TRUE(h.boundsCentre(&t, bounds));
+    ASSERT_TRUE(GizmoTurret_BoundsCentre(&t, bounds));
     EXPECT_FLOAT_EQ(bounds[0], 1.5f) << "the box from -2 to 5";
     EXPECT_FLOAT_EQ(bounds[1], 0.0f);
 
@@ -1045,9 +1045,9 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
 
     const int32_t keptTransition = GameCam_TransitionState;
     GameCam_TransitionState = kCamTransitionHolding;
-    EXPECT_EQ(h.cameraTransition(), kCamTransitionHolding);
+    EXPECT_EQ(GizmoTurret_CameraTransition(), kCamTransitionHolding);
     GameCam_TransitionState = kCamTransitionNone;
-    EXPECT_EQ(h.cameraTransition(), 0);
+    EXPECT_EQ(GizmoTurret_CameraTransition(), 0);
     GameCam_TransitionState = keptTransition;
 
     WorldInfo level;

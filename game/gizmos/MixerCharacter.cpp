@@ -190,8 +190,6 @@ uint32_t MixerAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*
 void MixerCharacter_InstallHooks()
 {
     GizmoMixerCharacterHooks& h = gGizmoMixerCharacter;
-    if (!h.builderPlaying)
-        h.builderPlaying = [] { return gBuilderMode == 1; };
     if (!h.bestIngredient)
         h.bestIngredient = [](MixerCharacter* k, bool takeOut, int32_t mode) -> void* {
             CharacterInstance* c = Of(k);
@@ -210,30 +208,44 @@ void MixerCharacter_InstallHooks()
         h.animTime = [](MixerCharacter* k, int32_t animation) {
             return Of(k) ? CharDef_GetAnimTime(Of(k)->typeId, animation, 0.0f, 0.0f, 1) : 0.0f;
         };
-    if (!h.markHint)
-        h.markHint = [](const char* name) { Hint_MarkRecordSeen(Hint_FindByName(name, 0)); };
-    if (!h.putAwayItems)
-        h.putAwayItems = [](MixerCharacter* k) {
-            if (Of(k))
-                Character_PutAwayItems(Of(k), 0, 0, 1);
-        };
-    if (!h.rumble)
-        h.rumble = [](MixerCharacter* k, int32_t frames) {
-            const GamePadState* pad = Of(k) ? Of(k)->typeBlock.control : nullptr;
-            if (pad && pad->engineRecord)
-                GamePad_RumbleFrames(pad->engineRecord, frames);
-        };
-    if (!h.playSound)
-        h.playSound = [](int32_t sound, MixerCharacter* k) { GameSfx_Play(sound, Of(k) ? Of(k)->centre : nullptr, 0); };
-    if (!h.worldText)
-        h.worldText = [](const char* text, const float* position, uint8_t opacity) {
-            WorldTextRequest r;
-            r.text = text;
-            r.position = position;
-            r.size = r.endSize = kMarkerTextSize;
-            r.flags = 0x87;
-            r.style = 4;
-            r.colour[3] = opacity;
-            WorldText_Add(&r);
-        };
+}
+
+bool GizmoMixerCharacter_BuilderPlaying()
+{
+    return gBuilderMode == 1;
+}
+
+void GizmoMixerCharacter_MarkHint(const char* name)
+{
+    Hint_MarkRecordSeen(Hint_FindByName(name, 0));
+}
+
+void GizmoMixerCharacter_PutAwayItems(MixerCharacter* k)
+{
+    if (Of(k))
+        Character_PutAwayItems(Of(k), 0, 0, 1);
+}
+
+void GizmoMixerCharacter_Rumble(MixerCharacter* k, int32_t frames)
+{
+    const GamePadState* pad = Of(k) ? Of(k)->typeBlock.control : nullptr;
+    if (pad && pad->engineRecord)
+        GamePad_RumbleFrames(pad->engineRecord, frames);
+}
+
+void GizmoMixerCharacter_PlaySound(int32_t sound, MixerCharacter* k)
+{
+    GameSfx_Play(sound, Of(k) ? Of(k)->centre : nullptr, 0);
+}
+
+void GizmoMixerCharacter_WorldText(const char* text, const float* position, uint8_t opacity)
+{
+    WorldTextRequest r;
+    r.text = text;
+    r.position = position;
+    r.size = r.endSize = kMarkerTextSize;
+    r.flags = 0x87;
+    r.style = 4;
+    r.colour[3] = opacity;
+    WorldText_Add(&r);
 }

@@ -319,7 +319,6 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
 {
     const ItemTypeLookups savedLookups = gItemTypeLookups;
     const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
-    const ItemSlotServices savedSlots = gItemSlotServices;
     const CharacterServices savedCharacters = gCharacterServices;
     {
         // The fixture's stand-in scene objects stay.
@@ -371,7 +370,6 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
     PlayerSlots[1] = savedSlot;
     gItemTypeLookups = savedLookups;
     gGizItemPersistenceHooks = savedPersistence;
-    gItemSlotServices = savedSlots;
     gCharacterServices = savedCharacters;
 }
 
@@ -413,7 +411,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
 {
     const ItemTypeLookups savedLookups = gItemTypeLookups;
     const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
-    const ItemSlotServices savedSlots = gItemSlotServices;
     const CharacterServices savedCharacters = gCharacterServices;
     const ItemUseServices savedUse = gItemUseServices;
     ActionType* savedTypes = gActionTypes;
@@ -519,7 +516,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     GizItemPersistence::Clear(&gGizItemPersistence);
     gItemTypeLookups = savedLookups;
     gGizItemPersistenceHooks = savedPersistence;
-    gItemSlotServices = savedSlots;
     gCharacterServices = savedCharacters;
     gItemUseServices = savedUse;
     gActionTypes = savedTypes;
@@ -531,7 +527,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
 // starts and the item offered for picking up stays where it is.
 TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
 {
-    const ItemSlotServices savedSlots = gItemSlotServices;
     const ItemUseServices savedUse = gItemUseServices;
     const GizmoUseHooks savedUseHooks = gGizmoUse;
     ActionType* savedTypes = gActionTypes;
@@ -577,7 +572,6 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
         Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
         First()->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
     }
-    gItemSlotServices = savedSlots;
     gItemUseServices = savedUse;
     gGizmoUse = savedUseHooks;
     gActionTypes = savedTypes;

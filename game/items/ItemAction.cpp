@@ -46,7 +46,7 @@ uint32_t Lo(uint64_t m) { return static_cast<uint32_t>(m); }
 uint32_t Hi(uint64_t m) { return static_cast<uint32_t>(m >> 32); }
 
 int32_t Anim(const char* name) { return S().findAnim ? S().findAnim(name) : -1; }
-bool HasAnim(CharacterInstance* c, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(c, anim); }
+bool HasAnim(CharacterInstance* c, int32_t anim) { return anim >= 0 && ItemUse_HasAnim(c, anim); }
 int32_t TypeAnim(CharacterInstance* c, uint16_t typeAnim, const char* fallback)
 {
     return typeAnim != kItemNone && HasAnim(c, typeAnim) ? typeAnim : Anim(fallback);
@@ -158,10 +158,8 @@ void TryPickUp(CharacterInstance* c)
         return;
     float time = item->type->lifetime;
     if (item->flight) {
-        if (S().flightTime)
-            time = S().flightTime(item);
-        if (S().releaseFlight)
-            S().releaseFlight(item);
+        time = ItemUse_FlightTime(item);
+        ItemUse_ReleaseFlight(item);
         item->flight = nullptr;
     }
     item->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
@@ -608,13 +606,13 @@ void Character_StartItemAction(CharacterInstance* c, uint8_t phase, void* action
     b.animation = static_cast<int16_t>(anim);
     const float length = anim >= 0 && S().animLength ? S().animLength(c, anim) : 0.0f;
     b.remaining = length > 0.0f ? length : 0.5f;
-    if (anim >= 0 && S().playAnim)
-        S().playAnim(c, anim);
+    if (anim >= 0)
+        ItemUse_PlayAnim(c, anim);
 }
 
 int32_t Character_BeginPickUp(CharacterInstance* c, GizItem* item)
 {
-    if (!c || !item || !item->type || (S().canCarry && !S().canCarry(c)))
+    if (!c || !item || !item->type || (!ItemUse_CanCarry(c)))
         return 0;
     const ItemType* t = item->type;
     if (t->abilities & (kItemAbilitySupercarry | kAbility26 | kAbility27))
@@ -648,8 +646,8 @@ int32_t Character_FaceItemActionTarget(CharacterInstance* c)
             S().blowUpCentre(b.itemTargets[0], p);
         } else if (b.target) {
             p[0] = b.target->centre[0], p[1] = b.target->centre[1], p[2] = b.target->centre[2];
-        } else if (b.itemTargets[1] && S().plugPosition) {
-            S().plugPosition(static_cast<GizmoBase*>(b.itemTargets[1]), p);
+        } else if (b.itemTargets[1]) {
+            ItemUse_PlugPosition(static_cast<GizmoBase*>(b.itemTargets[1]), p);
         } else {
             return 0;
         }
@@ -804,7 +802,7 @@ bool AttackPass(CharacterInstance* c, bool attackIntent)
 void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, int32_t pass)
 {
     CharItemArea* a = Character_ItemArea(c);
-    if (!a || ItemAction_Id() < 0 || (S().canCarry && !S().canCarry(c)) || pass == 2)
+    if (!a || ItemAction_Id() < 0 || (!ItemUse_CanCarry(c)) || pass == 2)
         return;
     // A character inside a barrel moves with it first.
     if (pass == 0)
@@ -967,7 +965,7 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
         CharacterInstance* o = S().characterAt(i);
         if (!o || o == c || (o->stateFlags & kCharStateMask) != kCharStateMask)
             continue;
-        if (S().targetable && !S().targetable(c, o))
+        if (!ItemUse_Targetable(c, o))
             continue;
         if (!banana && ((o->sideFlags ^ c->sideFlags) & 0x10001u) == 0)
             continue;
@@ -1162,7 +1160,7 @@ void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c)
     static ItemActionName aiming{"Throw_Targeting"};
     const int16_t aimId = ItemAction_Lookup(aiming);
     CharItemArea* a = Character_ItemArea(c);
-    if (!a || !S().usingTargeting || aimId < 0 || ItemAction_Id() < 0 || (S().canCarry && !S().canCarry(c)) ||
+    if (!a || !S().usingTargeting || aimId < 0 || ItemAction_Id() < 0 || (!ItemUse_CanCarry(c)) ||
         (a->heldAbilities & kItemAbilityWhip))
         return;
     if (B(c).id == aimId) {
@@ -1182,7 +1180,7 @@ void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c)
     const int32_t anim = s && s->item ? TypeAnim(c, s->item->type->targetAction, "throw_target") : Anim("throw_target");
     Character_SetAction(&B(c), aimId);
     B(c).animation = static_cast<int16_t>(anim);
-    if (anim >= 0 && S().playAnim)
-        S().playAnim(c, anim);
+    if (anim >= 0)
+        ItemUse_PlayAnim(c, anim);
     Character_BeginAiming(c, c->yaw);
 }

@@ -293,7 +293,7 @@ void Character_ThrowItem(CharacterInstance* c, ItemSlot* slot, int32_t targetCla
         return;
     float m[16];
     bool behindWall = false;
-    const int32_t hand = S().throwHandLocator ? S().throwHandLocator(c) : -1;
+    const int32_t hand = ItemUse_ThrowHandLocator(c);
     if (LocatorMatrix(c, hand, m)) {
         NormaliseRows(m);
         if (handOffset)
@@ -337,13 +337,10 @@ void Character_ThrowItem(CharacterInstance* c, ItemSlot* slot, int32_t targetCla
     if (item && fuse > 0.0f) {
         item->status |= kGizItemFused;
         item->lifetime = fuse;
-        if (S().setFlightFlags)
-            S().setFlightFlags(item, 0x400, nullptr);
+        ItemUse_SetFlightFlags(item, 0x400, nullptr);
     }
-    if (S().playGameSound)
-        S().playGameSound(c, 152);
-    if (S().rumble)
-        S().rumble(c);
+    ItemUse_PlayGameSound(c, 152);
+    ItemUse_Rumble(c);
 }
 
 int32_t Character_PlugItem(GizmoBase* plug, CharacterInstance* c, ItemSlot* slot, GizItem* item, int32_t flags)
@@ -358,8 +355,8 @@ int32_t Character_PlugItem(GizmoBase* plug, CharacterInstance* c, ItemSlot* slot
             S().stopFlight(item);
         return 0;
     }
-    if (item->flight && S().releaseFlight)
-        S().releaseFlight(item);
+    if (item->flight)
+        ItemUse_ReleaseFlight(item);
     item->flight = nullptr;
     if (!(flags & 2) && slot && c) {
         item = Character_DetachItem(c, slot);
@@ -375,7 +372,7 @@ int32_t Character_PlugItem(GizmoBase* plug, CharacterInstance* c, ItemSlot* slot
     item->status |= kGizItemInPlug;
     if (item->placement.persistent)
         GizItemPersistence::TakeAway(&gGizItemPersistence, item->type->typeId, item->placement);
-    if (!(S().plugHasLink && S().plugHasLink(plug)) && !item->placement.persistent)
+    if (!(ItemUse_PlugHasLink(plug)) && !item->placement.persistent)
         GizItem::ReturnHome(item);
     return 1;
 }
@@ -408,7 +405,7 @@ void Character_DropItemRandomly(CharacterInstance* c, ItemSlot* slot, int32_t ca
 void Character_DropItemsOnHit(CharacterInstance* c, int32_t cause)
 {
     CharItemArea* a = Character_ItemArea(c);
-    if (!a || HasPlayerSlot(c) || PlayerControlled(c) || (S().isProtected && S().isProtected(c)))
+    if (!a || HasPlayerSlot(c) || PlayerControlled(c) || (ItemUse_IsProtected(c)))
         return;
     const uint8_t drops = a->dropFlags;
     const auto mayDrop = [](const ItemSlot* s) {
@@ -440,11 +437,10 @@ void Character_PlayItemPickupSound(CharacterInstance* c, const ItemType* type)
     if (type->sounds[kItemSfxPickup] != kItemNone && type->sounds[kItemSfxPickup] != 0) {
         if (S().playTypeSound)
             S().playTypeSound(c, type->sounds[kItemSfxPickup]);
-    } else if (S().playGameSound) {
-        S().playGameSound(c, 153);
+    } else {
+        ItemUse_PlayGameSound(c, 153);
     }
-    if (S().rumble)
-        S().rumble(c);
+    ItemUse_Rumble(c);
 }
 
 int32_t GizItem_Launch(GizItem* item, int32_t thrown, const ItemFlightTarget* target, const float* matrix,

@@ -6,7 +6,6 @@
 #include "game/levels/GameWorld.h"
 #include "game/app/GameRules.h"
 
-ItemSlotServices gItemSlotServices;
 
 namespace {
 
@@ -28,17 +27,16 @@ bool IsEmptyGun(const ItemSlot* s)
 }
 int32_t Drop(CharacterInstance* c, ItemSlot* s, int32_t withThrow)
 {
-    return gItemSlotServices.dropItem ? gItemSlotServices.dropItem(c, s, withThrow) : 0;
+    return ItemSlots_DropItem(c, s, withThrow);
 }
 void Show(GizItem* item, int32_t on)
 {
-    if (gItemSlotServices.showItem)
-        gItemSlotServices.showItem(item, on);
+    ItemSlots_ShowItem(item, on);
 }
 void Sound(CharacterInstance* c, const ItemType* t, int32_t which)
 {
-    if (t && t->sounds[which] != kItemNone && gItemSlotServices.playSound)
-        gItemSlotServices.playSound(c, t->sounds[which]);
+    if (t && t->sounds[which] != kItemNone)
+        ItemSlots_PlaySound(c, t->sounds[which]);
 }
 void SetBlend(ItemSlot* s, uint8_t mode) { s->flags = static_cast<uint8_t>((s->flags & ~kSlotBlendMask) | mode); }
 
@@ -166,8 +164,8 @@ void ItemSlot_StopEffects(ItemSlot* slot)
     if (!slot)
         return;
     for (int32_t& e : slot->effects) {
-        if (e >= 0 && gItemSlotServices.stopEffect)
-            gItemSlotServices.stopEffect(slot, e);
+        if (e >= 0)
+            ItemSlots_StopEffect(slot, e);
         e = -1;
     }
     slot->flags2 &= static_cast<uint8_t>(~kSlotEffectsPlaced);
@@ -190,7 +188,7 @@ ItemSlot* Character_AddItem(CharacterInstance* c, GizItem* item, int32_t takeOut
     if (!a || !item || !item->type)
         return nullptr;
     const ItemType* t = item->type;
-    if (gItemSlotServices.itemsAllowed && !gItemSlotServices.itemsAllowed(c))
+    if (!ItemSlots_ItemsAllowed(c))
         return nullptr;
     const bool player = c->playerIndex >= 0;
     if ((t->behaviour & kPartyCantUse) && player)
@@ -252,7 +250,7 @@ ItemSlot* Character_TakeOutItem(CharacterInstance* c, ItemSlot* slot, int32_t mo
     const ItemType* t = TypeOf(slot);
     if (!a || !t || slot->state == kSlotAway || IsEmptyGun(slot))
         return nullptr;
-    if (gItemSlotServices.noFightingZone && gItemSlotServices.noFightingZone() &&
+    if (ItemSlots_NoFightingZone() &&
         (IsDefault(slot) || (t->abilities & (kItemAbilityGun | kItemAbilitySword | kItemAbilitySpear))))
         return nullptr;
     if (a->current == slot && slot->state == kSlotHeld) {
@@ -278,8 +276,7 @@ ItemSlot* Character_TakeOutItem(CharacterInstance* c, ItemSlot* slot, int32_t mo
         }
         if (mode == 2) {
             ItemSlot_SetState(c, slot, kSlotTakingOut);
-            if (gItemSlotServices.startItemAction)
-                gItemSlotServices.startItemAction(c, slot, 5, makeCurrent);
+            ItemSlots_StartItemAction(c, slot, 5, makeCurrent);
             Sound(c, t, kItemSfxTakeout);
             return nullptr;
         }
@@ -314,8 +311,7 @@ int32_t Character_PutAwayItem(CharacterInstance* c, ItemSlot* slot, int32_t mode
     if (mode != 2)
         return ItemSlot_Stow(c, slot, mode, 1);
     ItemSlot_SetState(c, slot, kSlotPuttingAway);
-    if (gItemSlotServices.startItemAction)
-        gItemSlotServices.startItemAction(c, slot, 4, dropIfStuck);
+    ItemSlots_StartItemAction(c, slot, 4, dropIfStuck);
     return 1;
 }
 
@@ -325,7 +321,7 @@ void Character_PutAwayItems(CharacterInstance* c, int32_t mode, int32_t dropIfSt
     if (!a)
         return;
     ItemSlot* animated = nullptr;
-    const bool puttingAway = mode == 2 && gItemSlotServices.itemPhase && gItemSlotServices.itemPhase(c, &animated) == 4;
+    const bool puttingAway = mode == 2 && ItemSlots_ItemPhase(c, &animated) == 4;
     ForEach(a, [&](ItemSlot* s) {
         if (!IsOut(s) || (s->flags & kSlotTakenOutThisFrame))
             return;
@@ -391,8 +387,7 @@ int32_t ItemSlot_Stow(CharacterInstance* c, ItemSlot* slot, int32_t keepScale, i
     }
     if (a->current == slot) {
         a->current = nullptr;
-        if (gItemSlotServices.resetIdle)
-            gItemSlotServices.resetIdle(c);
+        ItemSlots_ResetIdle(c);
     }
     return 1;
 }
@@ -400,7 +395,7 @@ int32_t ItemSlot_Stow(CharacterInstance* c, ItemSlot* slot, int32_t keepScale, i
 void Character_FinishItemAction(CharacterInstance* c)
 {
     ItemSlot* slot = nullptr;
-    const int32_t phase = gItemSlotServices.itemPhase ? gItemSlotServices.itemPhase(c, &slot) : 0;
+    const int32_t phase = ItemSlots_ItemPhase(c, &slot);
     if (phase != 4 && phase != 5)
         return;
     const ItemType* t = TypeOf(slot);
@@ -412,8 +407,7 @@ void Character_FinishItemAction(CharacterInstance* c)
             slot->holdTimer = t->holdTime;
         }
     }
-    if (gItemSlotServices.endItemAction)
-        gItemSlotServices.endItemAction(c);
+    ItemSlots_EndItemAction(c);
 }
 
 GizItem* Character_RemoveItem(CharacterInstance* c, ItemSlot* slot, int32_t returnHome, int32_t returnHome2)
@@ -432,7 +426,7 @@ GizItem* Character_RemoveItem(CharacterInstance* c, ItemSlot* slot, int32_t retu
     *slot = ItemSlot{};
     Append(&a->freeList, slot);
     Character_UpdateItemMasks(c);
-    if ((returnHome || returnHome2) && gItemSlotServices.returnHome && !gItemSlotServices.returnHome(item))
+    if ((returnHome || returnHome2) && !GizItem::ReturnHome(item))
         return nullptr;
     return item;
 }

@@ -11,26 +11,19 @@ struct CharacterInstance;
 class GizItem;
 struct ItemType;
 
-// What the slot code asks of other systems; an empty entry gives the neutral
-// answer (items allowed, nothing dropped, nothing played).
-struct ItemSlotServices {
-    int32_t (*itemsAllowed)(const CharacterInstance*) = nullptr;
-    // Character_DropItem: 1 when the item left the character.
-    int32_t (*dropItem)(CharacterInstance*, ItemSlot*, int32_t withThrow) = nullptr;
-    // Starts the "GizItem" action in a put-away (4) or take-out (5) phase.
-    void (*startItemAction)(CharacterInstance*, ItemSlot*, int32_t phase, int32_t flag) = nullptr;
-    void (*showItem)(GizItem*, int32_t on) = nullptr;
-    void (*playSound)(CharacterInstance*, uint16_t sound) = nullptr;
-    void (*stopEffect)(ItemSlot*, int32_t handle) = nullptr;
-    // GizItem::ReturnHome: 1 when the item stays, 0 when it was deleted.
-    int32_t (*returnHome)(GizItem*) = nullptr;
-    void (*resetIdle)(CharacterInstance*) = nullptr;
-    int32_t (*noFightingZone)() = nullptr;
-    // The running item phase (4 or 5) and its slot, 0 when none.
-    int32_t (*itemPhase)(const CharacterInstance*, ItemSlot** slot) = nullptr;
-    void (*endItemAction)(CharacterInstance*) = nullptr;
-};
-extern ItemSlotServices gItemSlotServices;
+int32_t ItemSlots_ItemsAllowed(const CharacterInstance*);
+// Character_DropItem: 1 when the item left the character.
+int32_t ItemSlots_DropItem(CharacterInstance*, ItemSlot*, int32_t withThrow);
+// Starts the "GizItem" action in a put-away (4) or take-out (5) phase.
+void ItemSlots_StartItemAction(CharacterInstance*, ItemSlot*, int32_t phase, int32_t flag);
+void ItemSlots_ShowItem(GizItem*, int32_t on);
+void ItemSlots_PlaySound(CharacterInstance*, uint16_t sound);
+void ItemSlots_StopEffect(ItemSlot*, int32_t handle);
+void ItemSlots_ResetIdle(CharacterInstance*);
+int32_t ItemSlots_NoFightingZone();
+// The running item phase (4 or 5) and its slot, 0 when none.
+int32_t ItemSlots_ItemPhase(const CharacterInstance*, ItemSlot** slot);
+void ItemSlots_EndItemAction(CharacterInstance*);
 
 CharItemArea* Character_ItemArea(CharacterInstance* c);
 void Character_InitItemSlots(CharItemArea* area);

@@ -20,26 +20,13 @@ using namespace ry::items_test;
 
 namespace {
 
-struct Drops {
-    std::vector<std::pair<GizItem*, int32_t>> dropped;
-};
-Drops gDrops;
 
 class ItemSlotsFixture : public ItemTypesFixture {
 protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        saved_ = gItemSlotServices;
         savedSettings_ = gItemSettings;
-        gItemSlotServices = ItemSlotServices{};
-        gDrops = {};
-        // Dropping takes the item off the character, as the real drop does.
-        gItemSlotServices.dropItem = [](CharacterInstance* c, ItemSlot* s, int32_t withThrow) {
-            gDrops.dropped.push_back({s->item, withThrow});
-            Character_RemoveItem(c, s, 0, 0);
-            return 1;
-        };
         character_ = std::make_unique<CharacterInstance>();
         character_->playerIndex = 0;
         Character_InitItemSlots(Character_ItemArea(C()));
@@ -56,7 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        gItemSlotServices = saved_;
         gItemSettings = savedSettings_;
         ItemTypesFixture::TearDown();
     }
@@ -78,7 +64,6 @@ protected:
     std::unique_ptr<CharacterInstance> character_;
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemTypeTable* types_ = nullptr;
-    ItemSlotServices saved_;
     ItemSettings savedSettings_;
 };
 
@@ -201,9 +186,7 @@ TEST_F(ItemSlotsFixture, EmptyGunIsDroppedWhenPutAway)
     EXPECT_EQ(ItemSlot_HasAmmo(gun), 0);
     GizItem* item = gun->item;
     EXPECT_EQ(Character_PutAwayItem(C(), gun, 0, 0, 0), 1);
-    ASSERT_EQ(gDrops.dropped.size(), 1u);
-    EXPECT_EQ(gDrops.dropped[0].first, item);
-    EXPECT_EQ(gDrops.dropped[0].second, 0);
+    EXPECT_NE(item->flags2 & kGizItemPickedUp, 0) << "dropped: released into the level";
     EXPECT_EQ(Character_FindSlotByItem(C(), item), nullptr);
 }
 
@@ -221,12 +204,11 @@ TEST_F(ItemSlotsFixture, NoFreePutAwayPlace)
     ItemSlot* club = Character_AddItem(C(), Item(kClub), 0, 0, 0, 0.0f, 1);
     ASSERT_NE(club, nullptr); // the club takes the hip
     EXPECT_EQ(club->place, &types_->records[kClub].putAway[1]);
-    EXPECT_EQ(gDrops.dropped.size(), 0u);
     types_->records[kKey].putAway[0] = types_->records[kSword].putAway[0];
     types_->records[kKey].counts |= 1;
     // Dropped for want of a place: the add reports nothing added.
     EXPECT_EQ(Character_AddItem(C(), Item(kKey), 0, 0, 0, 0.0f, 1), nullptr);
-    EXPECT_EQ(gDrops.dropped.size(), 1u);
+    EXPECT_NE(items_.back()->flags2 & kGizItemPickedUp, 0) << "dropped: released into the level";
     EXPECT_EQ(Character_FindSlotByType(C(), &types_->records[kKey]), nullptr);
 }
 
@@ -240,15 +222,12 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
     gItemSettings.specialCyclesItems = 1;
     ASSERT_NE(Character_AddItem(C(), Item(kSword), 1, 1, 0, 0.0f, 0), nullptr);
     ASSERT_NE(Character_AddItem(C(), Item(kShield), 0, 0, 1, 0.0f, 0), nullptr);
-    int returned = 0;
-    static int* counter;
-    counter = &returned;
-    gItemSlotServices.returnHome = [](GizItem*) {
-        ++*counter;
-        return 1;
-    };
+    GizItem* const sword = items_[0].get();
+    GizItem* const shield = items_[1].get();
     Character_RemoveItems(C(), 1, 1, 1, 0, 0);
-    EXPECT_EQ(returned, 2);
+    // Each went home: it waits to come back.
+    EXPECT_GT(sword->respawn, 0.0f);
+    EXPECT_GT(shield->respawn, 0.0f);
     EXPECT_EQ(Area()->itemList.first, nullptr);
     EXPECT_EQ(Character_GetAbilityMask(C()), 0u);
     EXPECT_EQ(Character_GetHeldItem(C()), nullptr);

@@ -61,7 +61,7 @@ bool KeepsHolding(CharacterInstance* c)
 void AutoPutAway(CharacterInstance* c, ItemSlot* s)
 {
     const ItemType* t = s->item->type;
-    const bool noFighting = gItemSlotServices.noFightingZone && gItemSlotServices.noFightingZone();
+    const bool noFighting = ItemSlots_NoFightingZone();
     if (noFighting && (IsDefault(s) || (t->abilities & (kItemAbilityGun | kItemAbilitySword | kItemAbilitySpear)))) {
         Character_PutAwayItem(c, s, 2, 1, 1);
         return;
@@ -96,7 +96,7 @@ void Explode(CharacterInstance* c, ItemSlot* s)
     if (S().explode)
         S().explode(item, 0, m, nullptr);
     Character_RemoveItem(c, s, 1, 1);
-    const bool protectedNow = (S().isProtected && S().isProtected(c)) || c->protectionTimer > 0.0f;
+    const bool protectedNow = (ItemUse_IsProtected(c)) || c->protectionTimer > 0.0f;
     if (protectedNow)
         return;
     if ((c->stateFlags & kCharPlayerControlled) && S().scatterStudLoss)
@@ -110,12 +110,12 @@ void Explode(CharacterInstance* c, ItemSlot* s)
 void Character_UpdateItems(CharacterInstance* c)
 {
     CharItemArea* a = Character_ItemArea(c);
-    if (!a || (S().canCarry && !S().canCarry(c)))
+    if (!a || (!ItemUse_CanCarry(c)))
         return;
     const bool blocked = InAction(c, gFixedActions.lightUp) || InAction(c, gFixedActions.superCarry);
     bool hideHeld = a->current && (a->current->flags & kSlotHidden);
     bool skipStates = false;
-    const uint32_t animFlags = S().animItemFlags ? S().animItemFlags(c) : 0;
+    const uint32_t animFlags = ItemUse_AnimItemFlags(c);
     if ((animFlags & kAnimPutAway) && !blocked) {
         Character_PutAwayItems(c, 0, 0, 1);
         skipStates = hideHeld = true;
@@ -177,8 +177,7 @@ void Character_UpdateItems(CharacterInstance* c)
                        : mode == 1 ? Math_Approach(s->scale, target, 2.0f * Game_FrameTime)
                                    : target;
         }
-        if (S().perItem)
-            S().perItem(c, s, s->item->lifetime);
+        ItemUse_PerItem(c, s, s->item->lifetime);
         if (!skipStates) {
             if (s->state == kSlotTakingOut && s != actionSlot) {
                 CompleteTakeOut(c, s);

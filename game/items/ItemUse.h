@@ -44,14 +44,8 @@ struct ItemFlightTarget {
 // The neighbours the item use reaches; an empty entry gives the neutral
 // answer (no animation, no locator, nothing found, nothing played).
 struct ItemUseServices {
-    // The character definition lets it carry items (empty: it does).
-    int32_t (*canCarry)(const CharacterInstance*) = nullptr;
-    // The item flag word of the game data of the current animation.
-    uint32_t (*animItemFlags)(CharacterInstance*) = nullptr;
     int32_t (*findAnim)(const char* name) = nullptr;
-    int32_t (*hasAnim)(CharacterInstance*, int32_t anim) = nullptr;
     float (*animLength)(CharacterInstance*, int32_t anim) = nullptr;
-    void (*playAnim)(CharacterInstance*, int32_t anim) = nullptr;
     // Key frame 0 (hit) or 1 (end) of the animation, 0 when it has none.
     float (*keyFrame)(CharacterInstance*, int32_t anim, int32_t which) = nullptr;
     // The frame counter when the animation is the current one, else -1.
@@ -60,34 +54,21 @@ struct ItemUseServices {
     int32_t (*locatorMatrix)(CharacterInstance*, int32_t locator, float out[16]) = nullptr;
     // The definition's locator byte for an item locator id (kItemNone: the default item locator).
     int32_t (*itemLocator)(const CharacterInstance*, uint16_t locatorId) = nullptr;
-    int32_t (*throwHandLocator)(const CharacterInstance*) = nullptr;
     // A sight ray from one point to another: 1 when it hits, with the hit point and the hit
     // object (-1 none). The game's is the targets' sight ray.
     int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
     void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
                           const ItemFlightTarget* target, float time) = nullptr;
-    void (*releaseFlight)(GizItem*) = nullptr;
-    // The flight's remaining time, taken over by a picked-up item.
-    float (*flightTime)(const GizItem*) = nullptr;
-    void (*setFlightFlags)(GizItem*, uint32_t flags, const float* vector) = nullptr;
     void (*explode)(GizItem*, int32_t, const float* matrix, CharacterInstance*) = nullptr;
-    int32_t (*isProtected)(const CharacterInstance*) = nullptr;
     void (*kill)(CharacterInstance*, int32_t cause) = nullptr;
     // A player's character killed by an item blowing up in its hand scatters the studs it loses.
     void (*scatterStudLoss)(CharacterInstance*) = nullptr;
-    // A game sound at the character (152 throw, 153 pick-up) or the type's own.
-    void (*playGameSound)(CharacterInstance*, int32_t sound) = nullptr;
     void (*playTypeSound)(CharacterInstance*, uint16_t sound) = nullptr;
-    void (*rumble)(CharacterInstance*) = nullptr;
     int32_t (*gameState)() = nullptr;
-    // The per-item and end-of-update hooks of the item settings.
-    void (*perItem)(CharacterInstance*, ItemSlot*, float lifetime) = nullptr;
     // The plug gizmo code.
     int32_t (*plugAccepts)(GizmoBase* plug, uint16_t bits) = nullptr;
     int32_t (*plugInsert)(GizmoBase* plug, CharacterInstance*, GizItem*, uint16_t bits) = nullptr;
     GizItem* (*plugRelease)(GizmoBase* plug) = nullptr;
-    int32_t (*plugHasLink)(GizmoBase* plug) = nullptr;
-    void (*plugPosition)(GizmoBase* plug, float out[3]) = nullptr;
     void (*stopFlight)(GizItem*) = nullptr;
     // Destroyables: its centre, and the hit with an item (1 when taken).
     void (*blowUpCentre)(void* blowUp, float out[3]) = nullptr;
@@ -112,7 +93,6 @@ struct ItemUseServices {
     // The characters the throw target search walks.
     int32_t (*characterCount)() = nullptr;
     CharacterInstance* (*characterAt)(int32_t index) = nullptr;
-    int32_t (*targetable)(const CharacterInstance* thrower, const CharacterInstance* other) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
     // Aiming a throw: the input freeze.
@@ -123,6 +103,26 @@ struct ItemUseServices {
     uint8_t wandCombo = 0;
 };
 extern ItemUseServices gItemUseServices;
+// The character definition lets it carry items (empty: it does).
+int32_t ItemUse_CanCarry(const CharacterInstance*);
+// The item flag word of the game data of the current animation.
+uint32_t ItemUse_AnimItemFlags(CharacterInstance*);
+int32_t ItemUse_HasAnim(CharacterInstance*, int32_t anim);
+void ItemUse_PlayAnim(CharacterInstance*, int32_t anim);
+int32_t ItemUse_ThrowHandLocator(const CharacterInstance*);
+void ItemUse_ReleaseFlight(GizItem*);
+// The flight's remaining time, taken over by a picked-up item.
+float ItemUse_FlightTime(const GizItem*);
+void ItemUse_SetFlightFlags(GizItem*, uint32_t flags, const float* vector);
+int32_t ItemUse_IsProtected(const CharacterInstance*);
+// A game sound at the character (152 throw, 153 pick-up) or the type's own.
+void ItemUse_PlayGameSound(CharacterInstance*, int32_t sound);
+void ItemUse_Rumble(CharacterInstance*);
+// The per-item and end-of-update hooks of the item settings.
+void ItemUse_PerItem(CharacterInstance*, ItemSlot*, float lifetime);
+int32_t ItemUse_PlugHasLink(GizmoBase* plug);
+void ItemUse_PlugPosition(GizmoBase* plug, float out[3]);
+int32_t ItemUse_Targetable(const CharacterInstance* thrower, const CharacterInstance* other);
 
 // An action id by name, looked up again only when another table is put in use.
 struct ItemActionName {

@@ -68,7 +68,6 @@ protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        slots_ = gItemSlotServices;
         use_ = gItemUseServices;
         persistence_ = gGizItemPersistenceHooks;
         character_ = gCharacterServices;
@@ -123,7 +122,6 @@ protected:
     }
     void TearDown() override
     {
-        gItemSlotServices = slots_;
         gItemUseServices = use_;
         gGizItemHooks = gizHooks_;
         gGizItemPersistenceHooks = persistence_;
@@ -165,7 +163,6 @@ protected:
     CharacterInstance* c_ = nullptr;
     std::vector<std::unique_ptr<CharacterInstance>> characters_;
     std::vector<std::unique_ptr<GizItem>> items_;
-    ItemSlotServices slots_;
     ItemUseServices use_;
     GizItemHooks gizHooks_;
     GizItemPersistenceHooks persistence_;
@@ -875,8 +872,7 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     gItemDrawHooks.drawObject = recording.drawObject;
     gItemDrawHooks.levelObject = recording.levelObject;
     draws.clear();
-    ASSERT_NE(gGizmoPlug.drawItemAt, nullptr);
-    gGizmoPlug.drawItemAt(item, m);
+    GizmoPlug_DrawItemAt(item, m);
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].object, &look);
     gGizmoPlug = plug;

@@ -171,8 +171,7 @@ void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark)
     if (item->flight) {
         if (FlightLife(item) < 1.0f)
             SetFlightLife(item, 1.0f);
-        if (gItemUseServices.releaseFlight)
-            gItemUseServices.releaseFlight(item);
+        ItemUse_ReleaseFlight(item);
         item->flight = nullptr;
     }
     const float v[4] = {c->centre[0] - item->current[0], c->centre[1] - item->current[1],
@@ -180,8 +179,8 @@ void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark)
     const ItemFlightTarget target{c, kThrowTargetCharacter};
     GizItem_StartFlight(item, 1, m, v, &target, c, item->lifetime);
     const char* anim = "force";
-    if (gItemUseServices.findAnim && gItemUseServices.hasAnim) {
-        if (gItemUseServices.hasAnim(c, gItemUseServices.findAnim("vorsa_cast")))
+    if (gItemUseServices.findAnim) {
+        if (ItemUse_HasAnim(c, gItemUseServices.findAnim("vorsa_cast")))
             anim = "vorsa_cast";
     }
     Character_StartItemAction(c, kPhasePull, item, gItemUseServices.findAnim ? gItemUseServices.findAnim(anim) : -1);

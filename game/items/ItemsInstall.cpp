@@ -197,58 +197,20 @@ void Items_InstallServices()
     p.afterRestore = AfterRestore;
     l.iconScene = IconSceneObject;
 
-    gItemSlotServices.returnHome = GizItem::ReturnHome;
-    gItemSlotServices.showItem = ShowItem;
-
-    ItemSlotServices& slots = gItemSlotServices;
-    slots.dropItem = [](CharacterInstance* c, ItemSlot* s, int32_t withThrow) -> int32_t {
-        return Character_DropItem(c, s, withThrow, nullptr) != nullptr;
-    };
-    slots.startItemAction = [](CharacterInstance* c, ItemSlot* s, int32_t phase, int32_t flag) {
-        const ItemType* t = s->item->type;
-        const uint16_t anim = phase == 4 ? t->outAction : t->inAction;
-        Character_StartItemAction(c, static_cast<uint8_t>(phase), s, anim == kItemNone ? -1 : anim);
-        c->typeBlock.action.itemMakeCurrent = static_cast<uint8_t>(flag);
-    };
-    slots.itemPhase = [](const CharacterInstance* c, ItemSlot** slot) -> int32_t {
-        if (!Character_InItemAction(c, -1))
-            return 0;
-        *slot = static_cast<ItemSlot*>(c->typeBlock.action.object);
-        return c->typeBlock.action.subState;
-    };
-    slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
-    slots.itemsAllowed = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
-    // A slot's effects are particle emitters (the placed-effect children are the level's).
-    slots.stopEffect = [](ItemSlot*, int32_t handle) {
-        int16_t h = static_cast<int16_t>(handle);
-        Particles_ReleaseEmitter(&h);
-    };
-    // The current item gone, the idle pose comes back.
-    slots.resetIdle = [](CharacterInstance* c) { Character_SetIdleAnim(c, 1, kAnimIdle); };
-
     // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
-    u.canCarry = [](const CharacterInstance* c) -> int32_t { return CarriesItems(c); };
     // The mixer phase moves as the cauldron's own action does: onto its ring.
     u.mixerActionUpdate = [](CharacterInstance* c) -> int32_t {
         return MixerAction_MoveCharacter(c, 0, nullptr, 0.0f, nullptr) != 0 ? 1 : 0;
     };
     u.itemLocator = LocatorForPlace;
-    u.isProtected = IsProtected;
-    u.targetable = Targetable;
-    // A plug on a scene object keeps what it is given; a free-standing one sends it home.
-    u.plugHasLink = [](GizmoBase* plug) -> int32_t {
-        return plug->objectLink && (plug->objectLink->linkFlags & kObjectLinkInUse);
-    };
     // A flight told to stop lies where it is.
     u.stopFlight = [](GizItem* item) {
         if (auto* part = static_cast<EffectPart*>(item->flight))
             part->flags |= PART_STATE_REST;
     };
     u.findAnim = CharAnim_FindActionByName;
-    u.hasAnim = [](CharacterInstance* c, int32_t anim) -> int32_t { return c->record && CharDef_HasAnim(c->record, anim); };
     u.animLength = [](CharacterInstance* c, int32_t anim) { return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1); };
-    u.playAnim = [](CharacterInstance* c, int32_t anim) { CharAnim_SetNow(&c->animation, anim); };
     u.keyFrame = [](CharacterInstance* c, int32_t anim, int32_t which) {
         return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
     };
@@ -261,19 +223,6 @@ void Items_InstallServices()
             return 0;
         std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
         return 1;
-    };
-    // A throw leaves from the character's hand (the second one when it has two).
-    u.throwHandLocator = [](const CharacterInstance* c) -> int32_t {
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        return !p ? -1 : p->handLocators[1] >= 0 ? p->handLocators[1] : p->handLocators[0];
-    };
-    // Game sounds 152 (throw) and 153 (pick-up) at the character, for its player.
-    u.playGameSound = [](CharacterInstance* c, int32_t sound) {
-        GameSfx_Play(sound, c->centre, c->playerIndex >= 0 ? 1u << c->playerIndex : 0u);
-    };
-    u.rumble = [](CharacterInstance* c) {
-        if (c->typeBlock.control)
-            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
     };
 
     // Plugs take items: the plug side of the item code, and the item side of the plugs.
@@ -318,16 +267,6 @@ void Items_InstallServices()
     };
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
-    u.plugPosition = [](GizmoBase* plug, float out[3]) {
-        for (int i = 0; i < 3; ++i)
-            out[i] = plug->position[i];
-    };
-    // The item flags of the current animation's game data.
-    u.animItemFlags = [](CharacterInstance* c) -> uint32_t {
-        const GameAnimData* d = c->record ? CharDef_GetAnimGameData(c->record, CharAnim_GetCurrentAction(&c->animation))
-                                          : nullptr;
-        return d ? static_cast<uint32_t>(d->flags) : 0u;
-    };
     // A bomb going off in the hand kills its carrier.
     u.kill = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 0, 0.0f, 0); };
     // A bash reaches the target in front within both radii and the margin.
@@ -346,16 +285,6 @@ void Items_InstallServices()
         GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
         GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
     };
-    // A picked-up item keeps the time its flight had left.
-    u.flightTime = [](const GizItem* item) {
-        const auto* part = static_cast<const EffectPart*>(item->flight);
-        return part ? part->lifeLeft : item->type->lifetime;
-    };
-    // Each carried item's sound and light, through the game's carried-effects hook.
-    u.perItem = [](CharacterInstance* c, ItemSlot* s, float lifetime) {
-        if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
-            notice(c, s, nullptr, nullptr, c->position, lifetime, s->item ? s->item->index : 0);
-    };
     // The throw target search walks every character, sees through the thrower's player view.
     u.characterCount = []() -> int32_t { return gCharacterInstances ? gCharacterCount : 0; };
     u.characterAt = [](int32_t i) -> CharacterInstance* {
@@ -368,12 +297,6 @@ void Items_InstallServices()
         out[0] = screen[0];
         out[1] = screen[1];
         return 1;
-    };
-    // Take-out and put-away sounds at the character, while the game plays (modes 11 and 12).
-    gItemSlotServices.playSound = [](CharacterInstance* c, uint16_t sound) {
-        const int32_t mode = gItemUseServices.gameState ? gItemUseServices.gameState() : 0;
-        if (mode == 11 || mode == 12)
-            GameSfx_PlaySoundDefault(sound, c->centre, 0);
     };
     // Item effects pulse with the play clock.
     ItemDrawHooks& d = gItemDrawHooks;
@@ -404,8 +327,6 @@ void Items_InstallServices()
         r.colour[3] = static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
         WorldText_Add(&r);
     };
-    // The script's no-fighting zone puts weapons away.
-    gItemSlotServices.noFightingZone = []() -> int32_t { return gAIGameNoFightingZone; };
     // Items stand for scene objects of the level's special system, shown with
     // them; a file names its breakable by the breakable's gizmo name.
     GizItemHooks& gi = gGizItemHooks;
@@ -424,11 +345,6 @@ void Items_InstallServices()
     gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
     gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
     GizmoPlugHooks& g = gGizmoPlug;
-    // A plug shows the item it keeps, with its type's extras.
-    g.drawItemAt = [](GizmoBase* item, const float* matrix) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            GizItem_DrawAt(i, matrix);
-    };
     g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
     g.itemType = [](GizmoBase* item) -> void* {
         auto* i = dynamic_cast<GizItem*>(item);
@@ -442,13 +358,6 @@ void Items_InstallServices()
         if (auto* i = dynamic_cast<GizItem*>(item))
             i->status = static_cast<uint16_t>(in ? i->status | kGizItemInPlug : i->status & ~kGizItemInPlug);
     };
-    g.persistentOrdinal = [](GizmoBase* item) -> int32_t {
-        auto* i = dynamic_cast<GizItem*>(item);
-        return i && i->placement.persistent ? i->placement.ordinal : -1;
-    };
-    g.findItemByOrdinal = [](WorldInfo* level, int32_t ordinal) -> GizmoBase* {
-        return GizItem_FindByOrdinal(level, ordinal);
-    };
     g.typeByName = [](WorldInfo* level, const char* name) -> void* { return ItemType_FindByName(level, name); };
     g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
     g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
@@ -460,18 +369,179 @@ void Items_InstallServices()
         return t ? t->typeId : -1;
     };
     gGizmoMixer.itemTypeIdByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
-    // An ingredient still owed floats over the rim as its type's model (ids are the global indices).
-    gGizmoMixer.drawItemModel = [](int32_t id, const float* matrix, float opacity) {
-        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
-        if (!t)
-            return;
-        const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
-        if (RySpecialIsValid(&model))
-            RySpecialDrawFaded(&model, matrix, opacity, nullptr);
-    };
 
     gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
         Character_DropItemsOnHit(c, cause);
         Character_ClearItems(c);
     };
+}
+
+int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)
+{
+    return CarriesItems(c);
+}
+
+int32_t ItemSlots_DropItem(CharacterInstance* c, ItemSlot* s, int32_t withThrow)
+{
+    return Character_DropItem(c, s, withThrow, nullptr) != nullptr;
+}
+
+void ItemSlots_StartItemAction(CharacterInstance* c, ItemSlot* s, int32_t phase, int32_t flag)
+{
+    const ItemType* t = s->item->type;
+    const uint16_t anim = phase == 4 ? t->outAction : t->inAction;
+    Character_StartItemAction(c, static_cast<uint8_t>(phase), s, anim == kItemNone ? -1 : anim);
+    c->typeBlock.action.itemMakeCurrent = static_cast<uint8_t>(flag);
+}
+
+void ItemSlots_ShowItem(GizItem* a0, int32_t on)
+{
+    ShowItem(a0, on);
+}
+
+// Take-out and put-away sounds at the character, while the game plays (modes 11 and 12).
+void ItemSlots_PlaySound(CharacterInstance* c, uint16_t sound)
+{
+    const int32_t mode = gItemUseServices.gameState ? gItemUseServices.gameState() : 0;
+    if (mode == 11 || mode == 12)
+        GameSfx_PlaySoundDefault(sound, c->centre, 0);
+}
+
+// A slot's effects are particle emitters (the placed-effect children are the level's).
+void ItemSlots_StopEffect(ItemSlot*, int32_t handle)
+{
+    int16_t h = static_cast<int16_t>(handle);
+    Particles_ReleaseEmitter(&h);
+}
+
+// The current item gone, the idle pose comes back.
+void ItemSlots_ResetIdle(CharacterInstance* c)
+{
+    Character_SetIdleAnim(c, 1, kAnimIdle);
+}
+
+// The script's no-fighting zone puts weapons away.
+int32_t ItemSlots_NoFightingZone()
+{
+    return gAIGameNoFightingZone;
+}
+
+int32_t ItemSlots_ItemPhase(const CharacterInstance* c, ItemSlot** slot)
+{
+    if (!Character_InItemAction(c, -1))
+        return 0;
+    *slot = static_cast<ItemSlot*>(c->typeBlock.action.object);
+    return c->typeBlock.action.subState;
+}
+
+void ItemSlots_EndItemAction(CharacterInstance* c)
+{
+    Character_SetAction(&c->typeBlock.action, -1);
+}
+
+// An ingredient still owed floats over the rim as its type's model (ids are the global indices).
+void GizmoMixer_DrawItemModel(int32_t id, const float* matrix, float opacity)
+{
+    const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
+    if (!t)
+        return;
+    const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
+    if (RySpecialIsValid(&model))
+        RySpecialDrawFaded(&model, matrix, opacity, nullptr);
+}
+
+int32_t GizmoPlug_PersistentOrdinal(GizmoBase* item)
+{
+    auto* i = dynamic_cast<GizItem*>(item);
+    return i && i->placement.persistent ? i->placement.ordinal : -1;
+}
+
+GizmoBase* GizmoPlug_FindItemByOrdinal(WorldInfo* level, int32_t ordinal)
+{
+    return GizItem_FindByOrdinal(level, ordinal);
+}
+
+// A plug shows the item it keeps, with its type's extras.
+void GizmoPlug_DrawItemAt(GizmoBase* item, const float* matrix)
+{
+    if (auto* i = dynamic_cast<GizItem*>(item))
+        GizItem_DrawAt(i, matrix);
+}
+
+int32_t ItemUse_CanCarry(const CharacterInstance* c)
+{
+    return CarriesItems(c);
+}
+
+// The item flags of the current animation's game data.
+uint32_t ItemUse_AnimItemFlags(CharacterInstance* c)
+{
+    const GameAnimData* d = c->record ? CharDef_GetAnimGameData(c->record, CharAnim_GetCurrentAction(&c->animation))
+                                      : nullptr;
+    return d ? static_cast<uint32_t>(d->flags) : 0u;
+}
+
+int32_t ItemUse_HasAnim(CharacterInstance* c, int32_t anim)
+{
+    return c->record && CharDef_HasAnim(c->record, anim);
+}
+
+void ItemUse_PlayAnim(CharacterInstance* c, int32_t anim)
+{
+    CharAnim_SetNow(&c->animation, anim);
+}
+
+// A throw leaves from the character's hand (the second one when it has two).
+int32_t ItemUse_ThrowHandLocator(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return !p ? -1 : p->handLocators[1] >= 0 ? p->handLocators[1] : p->handLocators[0];
+}
+
+// A picked-up item keeps the time its flight had left.
+float ItemUse_FlightTime(const GizItem* item)
+{
+    const auto* part = static_cast<const EffectPart*>(item->flight);
+    return part ? part->lifeLeft : item->type->lifetime;
+}
+
+int32_t ItemUse_IsProtected(const CharacterInstance* a0)
+{
+    return IsProtected(a0);
+}
+
+// Game sounds 152 (throw) and 153 (pick-up) at the character, for its player.
+void ItemUse_PlayGameSound(CharacterInstance* c, int32_t sound)
+{
+    GameSfx_Play(sound, c->centre, c->playerIndex >= 0 ? 1u << c->playerIndex : 0u);
+}
+
+void ItemUse_Rumble(CharacterInstance* c)
+{
+    if (c->typeBlock.control)
+        GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 1);
+}
+
+// Each carried item's sound and light, through the game's carried-effects hook.
+void ItemUse_PerItem(CharacterInstance* c, ItemSlot* s, float lifetime)
+{
+    if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
+        notice(c, s, nullptr, nullptr, c->position, lifetime, s->item ? s->item->index : 0);
+}
+
+// A plug on a scene object keeps what it is given; a free-standing one sends it home.
+int32_t ItemUse_PlugHasLink(GizmoBase* plug)
+{
+    return plug->objectLink && (plug->objectLink->linkFlags & kObjectLinkInUse);
+}
+
+void ItemUse_PlugPosition(GizmoBase* plug, float out[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = plug->position[i];
+}
+
+int32_t ItemUse_Targetable(const CharacterInstance* thrower, const CharacterInstance* other)
+{
+    return Targetable(thrower, other);
 }

@@ -169,7 +169,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
         if (k == kTargetCharacter) {
             const auto* c = static_cast<const CharacterInstance*>(target->object);
             std::memcpy(point, c->centre, sizeof point);
-            const float top = S().topHeight ? S().topHeight(c) : c->centre[1];
+            const float top = ThrownItems_TopHeight(c);
             point[1] = (c->centre[1] + top) * 0.5f;
             kind = k;
             if (c->flags4548 & 0x10000u)
@@ -319,8 +319,8 @@ void ThrownItem_OnBounce(EffectPart* p)
         for (float& v : p->velocity)
             v *= 0.2f;
     }
-    if (info.bounceSound >= 0 && S().playSound)
-        S().playSound(info.bounceSound, p->position);
+    if (info.bounceSound >= 0)
+        ThrownItems_PlaySound(info.bounceSound, p->position);
 }
 
 void ThrownItem_OnRest(EffectPart* p)
@@ -444,11 +444,11 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
         uint32_t mask = f->collisionMask | ((info.flags3 & 0x80000) ? 0xC0000u : 0u);
         const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
         const int32_t strength = player ? (info.hitStrength ? 1 : 0) : info.hitStrength;
-        if (strength != 0 && !(S().protectedFrom && S().protectedFrom(c, mask))) {
+        if (strength != 0 && !(ThrownItems_ProtectedFrom(c, mask))) {
             const int32_t r = S().takeHit ? S().takeHit(reinterpret_cast<CharacterInstance*>(p->owner), c, strength, mask)
                                           : 0;
-            if (r == 1 && S().dropItems)
-                S().dropItems(c);
+            if (r == 1)
+                ThrownItems_DropItems(c);
             c->stateFlags |= 0x40u;
         }
     }
@@ -456,8 +456,8 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
         GoHome(f);
         return 1;
     }
-    if (info.bounceSound >= 0 && S().playSound)
-        S().playSound(info.bounceSound, p->position);
+    if (info.bounceSound >= 0)
+        ThrownItems_PlaySound(info.bounceSound, p->position);
     // Back within 45 degrees of straight back, a quarter as fast across, always upwards.
     const int32_t turn = static_cast<int16_t>(40960 - static_cast<int32_t>((Game_Random() & 0xFFFF) / 4));
     const float s = RySinAngle(turn), co = RyCosAngle(turn);

@@ -52,8 +52,6 @@ struct ThrownItemServices {
     bool (*info)(void* item, ThrownItemInfo* out) = nullptr;
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill without an end effect
-    // Target points: a character's centre and top height, a breakable's hit point, a socket's plug point.
-    float (*topHeight)(const CharacterInstance* c) = nullptr;
     bool (*targetPoint)(void* object, int32_t kind, float out[3]) = nullptr;
     // Arrival and bounce: the socket takes it (1), the breakable is hit.
     int32_t (*offerToSocket)(void* item, void* socket) = nullptr;
@@ -72,11 +70,8 @@ struct ThrownItemServices {
     bool (*hasWhip)(const CharacterInstance* c) = nullptr;
     // The hit: the character's guard bits, protection, the hit itself, the drop on a hit.
     uint16_t (*guardBits)(const CharacterInstance* c) = nullptr;
-    bool (*protectedFrom)(const CharacterInstance* c, uint32_t mask) = nullptr;
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) =
         nullptr;
-    void (*dropItems)(CharacterInstance* c) = nullptr;
-    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     void (*bounceNotice)(void* item) = nullptr;
     // The per-frame upkeep: the level's floor height (2000000 none), the
     // flight notice (hook 3), the area push of pushing types once stopped.
@@ -89,6 +84,11 @@ struct ThrownItemServices {
     void (*drawNotice)(void* item, const float matrix[16], float catchTime) = nullptr;
 };
 extern ThrownItemServices gThrownItemServices;
+// Target points: a character's centre and top height, a breakable's hit point, a socket's plug point.
+float ThrownItems_TopHeight(const CharacterInstance* c);
+bool ThrownItems_ProtectedFrom(const CharacterInstance* c, uint32_t mask);
+void ThrownItems_DropItems(CharacterInstance* c);
+void ThrownItems_PlaySound(int32_t sound, const float at[3]);
 // The game's entries for the empty ones: the item's type and people, the
 // level's breakables and plugs, the hit code, sounds and the item hooks; and
 // the item code's launch and end of a flight.

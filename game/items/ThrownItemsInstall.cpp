@@ -113,8 +113,6 @@ void ThrownItems_InstallServices()
     ThrownItemServices& s = gThrownItemServices;
     if (!s.info)
         s.info = Info;
-    if (!s.topHeight)
-        s.topHeight = [](const CharacterInstance* c) { return c->boxMax[1]; };
     if (!s.targetPoint)
         s.targetPoint = TargetPoint;
     if (!s.offerToSocket)
@@ -132,16 +130,10 @@ void ThrownItems_InstallServices()
         s.hasWhip = HasWhip;
     if (!s.guardBits)
         s.guardBits = [](const CharacterInstance* c) { return static_cast<uint16_t>(c->immunityMask); };
-    if (!s.protectedFrom)
-        s.protectedFrom = Protected;
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) {
             return Character_TakeHit(attacker, victim, strength, mask, 0);
         };
-    if (!s.dropItems)
-        s.dropItems = [](CharacterInstance* c) { Character_DropItemsOnHit(c, 1); };
-    if (!s.playSound)
-        s.playSound = [](int32_t sound, const float at[3]) { GameSfx_PlaySoundDefault(sound, at, 0); };
     if (!s.bounceNotice)
         s.bounceNotice = [](void* item) {
             if (auto notice = reinterpret_cast<ItemHookCheckFloodedFn>(gItemHookSlots[kItemHookCheckFlooded]))
@@ -176,11 +168,35 @@ void ThrownItems_InstallServices()
     ItemUseServices& u = gItemUseServices;
     if (!u.createFlight)
         u.createFlight = CreateFlight;
-    if (!u.releaseFlight)
-        u.releaseFlight = [](GizItem* item) { ThrownItem_KillPart(static_cast<EffectPart*>(item->flight)); };
-    if (!u.setFlightFlags)
-        u.setFlightFlags = [](GizItem* item, uint32_t flags, const float*) {
-            if (auto* part = static_cast<EffectPart*>(item->flight))
-                part->partFlags |= flags;
-        };
+}
+
+float ThrownItems_TopHeight(const CharacterInstance* c)
+{
+    return c->boxMax[1];
+}
+
+bool ThrownItems_ProtectedFrom(const CharacterInstance* c, uint32_t mask)
+{
+    return Protected(c, mask);
+}
+
+void ThrownItems_DropItems(CharacterInstance* c)
+{
+    Character_DropItemsOnHit(c, 1);
+}
+
+void ThrownItems_PlaySound(int32_t sound, const float at[3])
+{
+    GameSfx_PlaySoundDefault(sound, at, 0);
+}
+
+void ItemUse_ReleaseFlight(GizItem* item)
+{
+    ThrownItem_KillPart(static_cast<EffectPart*>(item->flight));
+}
+
+void ItemUse_SetFlightFlags(GizItem* item, uint32_t flags, const float*)
+{
+    if (auto* part = static_cast<EffectPart*>(item->flight))
+        part->partFlags |= flags;
 }

@@ -228,7 +228,7 @@ TEST_F(ThrownItemsInstallTest, TheItemCodesLaunchAimsAtItsTargetAndItsReleaseEnd
     plug.position[0] = 2.0f;
     plug.position[2] = 5.0f;
     item_.flight = p;
-    gItemUseServices.releaseFlight(&item_);
+    ItemUse_ReleaseFlight(&item_);
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
     ItemFlightTarget socket{&plug, kThrowTargetPlug};
     p = Launch(thrower, &socket);
@@ -240,13 +240,13 @@ TEST_F(ThrownItemsInstallTest, TheItemCodesLaunchAimsAtItsTargetAndItsReleaseEnd
     EXPECT_FLOAT_EQ(f->targetPoint[2], 5.0f);
     EXPECT_NE(item_.state2 & kGizItemNoPickUp, 0u) << "nobody picks it out of the air on its way to the plug";
     item_.flight = p;
-    gItemUseServices.setFlightFlags(&item_, 0x400, nullptr);
+    ItemUse_SetFlightFlags(&item_, 0x400, nullptr);
     EXPECT_NE(p->partFlags & 0x400u, 0u);
 
     // A breakable record that is none of the level's gives a flight without a target.
     int notABreakable = 0;
     ItemFlightTarget breakable{&notABreakable, kThrowTargetBlowUp};
-    gItemUseServices.releaseFlight(&item_);
+    ItemUse_ReleaseFlight(&item_);
     p = Launch(thrower, &breakable);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(ThrownItem_Flight(p)->targetKind, kTargetNone);

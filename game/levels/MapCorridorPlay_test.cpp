@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        keptSlots_ = gItemSlotServices;
-        gItemSlotServices = ItemSlotServices{};
         std::memcpy(keptPlayers_, PlayerSlots, sizeof keptPlayers_);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         types_ = Load(std::string("item_type ") + kMapItemType +
@@ -50,7 +48,6 @@ protected:
     {
         characters_.reset();
         std::memcpy(PlayerSlots, keptPlayers_, sizeof keptPlayers_);
-        gItemSlotServices = keptSlots_;
         ItemTypesFixture::TearDown();
     }
     bool Holding() const
@@ -65,7 +62,6 @@ protected:
     CharacterInstance* resting_ = nullptr;
     std::unique_ptr<GizItem> map_;
     ItemSlot* slot_ = nullptr;
-    ItemSlotServices keptSlots_{};
     CharacterInstance* keptPlayers_[kMaxPlayers] = {};
     std::optional<AIGameTestCharacterPool> characters_;
 };

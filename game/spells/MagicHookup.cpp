@@ -169,10 +169,6 @@ void Magic_InstallGameHooks()
         t.sampleName = [](WorldInfo*, uint16_t sample) -> const char* {
             return gSoundSystem && sample != kMagicNoSound ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
         };
-    if (!t.sampleRepeats)
-        t.sampleRepeats = [](uint16_t sample) {
-            return gSoundSystem && sample != kMagicNoSound && Sfx_IsSampleLooped(gSoundSystem, sample) != 0;
-        };
     if (!t.playSample)
         t.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
     if (!t.playGameSound)
@@ -281,4 +277,9 @@ void Magic_InstallGameHooks()
         s.drawBolt = [](const float* from, const float* to) { Effect_DrawBolt(from, to, kEffectBoltColour); };
     if (!s.showBeam)
         s.showBeam = ShowBeam;
+}
+
+bool GizmoMagic_SampleRepeats(uint16_t sample)
+{
+    return gSoundSystem && sample != kMagicNoSound && Sfx_IsSampleLooped(gSoundSystem, sample) != 0;
 }
