@@ -1,4 +1,5 @@
 #include "game/actions/RideSeats.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterBody.h"
@@ -47,7 +48,7 @@ int32_t PlayerSlot(const CharacterInstance* c)
 
 float AnimLength(CharacterInstance* c, int32_t anim)
 {
-    const float t = gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
+    const float t = CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
     return t > 0.0f ? t : 0.5f;
 }
 
@@ -56,8 +57,7 @@ void MakeCurrent(CharacterInstance* c, int32_t anim)
     if (Action(c).animation == anim)
         return;
     Action(c).animation = static_cast<int16_t>(anim);
-    if (gActionServices.setAnimNow)
-        gActionServices.setAnimNow(c, anim);
+    CharAnim_SetNow(&c->animation, anim);
 }
 
 void Drive(const RideSeat& s, int32_t slot, float target, float dt)

@@ -1,4 +1,5 @@
 #include "game/actions/SocialActions.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/AnimationNames.h"
@@ -30,7 +31,7 @@ bool BreaksOut(CharacterInstance* c) { return StickMoved(c) && S().breakoutState
 
 float Length(CharacterInstance* c, int32_t anim)
 {
-    return gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
+    return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
 }
 
 void SetAnim(CharacterInstance* c, int32_t anim)

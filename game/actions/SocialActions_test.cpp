@@ -13,6 +13,8 @@
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,7 +55,8 @@ protected:
         gSocialServices.hasAnim = [](const CharacterInstance*, int32_t a) { return gAnims->count(a) != 0; };
         gSocialServices.mayGreet = [](const CharacterInstance*) { return true; };
         gActionServices = ActionServices{};
-        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.5f; };
+        for (int32_t a : {1, 20, 21, 30, 32, 41})
+            typeAnims.Add(a, 0.5f); // each half a second long
         characters = std::make_unique<CharacterInstance[]>(4);
         gCharacterInstances = characters.get();
         gCharacterCount = 4;
@@ -62,6 +65,7 @@ protected:
             c.stateFlags = kCharInUse | kCharActive;
             c.playerIndex = -1;
             c.typeBlock.action.id = -1;
+            typeAnims.Give(&c);
         }
         greeter().stateFlags |= kCharPlayerControlled;
         greeter().playerIndex = 0;
@@ -91,6 +95,7 @@ protected:
     CharacterInstance& greeter() { return characters[0]; }
 
     std::set<int32_t> anims;
+    actiontest::TypeAnims typeAnims;
     std::unique_ptr<CharacterInstance[]> characters;
     SocialActionIds savedIds;
     SocialServices savedServices;

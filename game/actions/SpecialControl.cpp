@@ -65,7 +65,6 @@ enum : int16_t {
     kLoop = 53, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
-constexpr int32_t kLoopSound = 195;
 constexpr float kNone = 2000000.0f;
 constexpr float kPooDuration = 0.6f;
 constexpr float kSmartBombFull = 2.0f;
@@ -139,13 +138,6 @@ void ScriptedAnimation(CharacterInstance* c)
     }
 }
 
-void ComeToRest(CharacterInstance* c)
-{
-    if (c->typeBlock.action.id == -1 && c->hoverPhase == 0 && c->onGround && c->waterTime <= 0.0f &&
-        gCharControlServices.startIdle)
-        gCharControlServices.startIdle(c);
-}
-
 void Destroyables(CharacterInstance* c) { Step(c, SpecialStep::Destroyables); }
 
 void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask)
@@ -193,7 +185,7 @@ void CharControl_Simple(CharacterInstance* c)
     Step(c, SpecialStep::Ledges);
     // Only the jump handling that needs no input.
     JumpStep(c, 0, 0, 128);
-    ComeToRest(c);
+    // Coming to rest starts nothing: no idle-start routine is given.
     Destroyables(c);
     Step(c, SpecialStep::TempChangeTimer);
     if (gCharControlServices.controlHook) {
@@ -528,7 +520,7 @@ void CharControl_Beast(CharacterInstance* c)
     CharAction_DisabledUpdate(c);
     Step(c, SpecialStep::SpecialMoves);
     Step(c, SpecialStep::Frozen);
-    ComeToRest(c);
+    // Coming to rest starts nothing: no idle-start routine is given.
     Step(c, SpecialStep::EatStep);
     Punch(c, in);
     Poo(c, in);
@@ -674,18 +666,6 @@ void SpecialControl_InstallHooks()
                 return false;
             std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
             return true;
-        };
-    // The stunts ask after the other of the two current player characters; a loop plays
-    // its game sound.
-    PathTurnServices& stunts = gPathTurnServices;
-    if (!stunts.otherPlayer)
-        stunts.otherPlayer = [](const CharacterInstance* c) {
-            return c == PlayerFocus1 ? PlayerFocus2 : c == PlayerFocus2 ? PlayerFocus1 : nullptr;
-        };
-    if (!stunts.stuntStarted)
-        stunts.stuntStarted = [](CharacterInstance* c, int32_t action) {
-            if (action == kLoop)
-                GameSfx_Play(kLoopSound, c->centre, 0);
         };
 }
 

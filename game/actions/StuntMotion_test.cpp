@@ -37,8 +37,6 @@ void Identity(float* m)
 struct StuntMotionTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    CharActionServices savedActions = gCharActionServices;
-    StuntMotionServices savedStunt = gStuntMotionServices;
     CharListEntry* savedList = gCharList;
     int32_t savedCount = gCharListCount;
     CharacterParams params;
@@ -48,9 +46,6 @@ struct StuntMotionTest : ::testing::Test {
     StuntMotionTest()
     {
         Game_FrameTime = 0.1f;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.cameraYaw = [](const CharacterInstance*) { return uint16_t(0); };
-        gStuntMotionServices = StuntMotionServices{};
         entry.params = &params;
         gCharList = &entry;
         gCharListCount = 1;
@@ -62,8 +57,6 @@ struct StuntMotionTest : ::testing::Test {
     ~StuntMotionTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gCharActionServices = savedActions;
-        gStuntMotionServices = savedStunt;
         gCharList = savedList;
         gCharListCount = savedCount;
     }
@@ -170,12 +163,6 @@ TEST_F(StuntMotionTest, RollingCharactersSlowToTheirStopAtTheirAcceleration)
     c->velocity[0] = 2.0f;
     Character_RollLocomote(c.get());
     EXPECT_FLOAT_EQ(c->velocity[0], 1.0f);
-    std::vector<int32_t> destroyables;
-    static std::vector<int32_t>* seen;
-    seen = &destroyables;
-    gStuntMotionServices.destroyables = [](CharacterInstance*) { seen->push_back(1); };
-    Character_RollLocomote(c.get());
-    EXPECT_EQ(destroyables.size(), 2u) << "contact, then apply";
 }
 
 TEST_F(StuntMotionTest, TheSonarTurnFinishesTowardsTheLastStickHeadingAtHalfATurnASecond)

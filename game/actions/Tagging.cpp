@@ -62,7 +62,7 @@ constexpr uint32_t kTypeCannotRelease = 1u << 13;      // flag word E
 constexpr uint32_t kTypeAutoReleaseCoupled = 1u << 14; // flag word E
 
 int32_t s_noTagAnimation() { return gTagServices.noTagAnimation; }
-bool Builder_InPlay() { return gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay(); }
+bool Builder_InPlay() { return Builder_IsTestPlayMode(gCurrentWorld) != 0; }
 uint32_t TypeWord(const CharacterInstance* c, int32_t word)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;

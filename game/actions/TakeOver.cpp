@@ -1,4 +1,5 @@
 #include "game/actions/TakeOver.h"
+#include "game/builder/BuilderModes.h"
 
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Transformations.h"
@@ -661,7 +662,7 @@ bool MaySearch(const CharacterInstance* r)
     if (!gTakeOver.proximityEnabled || gTakeOver.blocked || !(r->stateFlags & kCharPlayerControlled) ||
         (r->stateFlags & 0xFF000000u) || CannotTakeOver(r))
         return false;
-    if (gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay())
+    if (Builder_IsTestPlayMode(gCurrentWorld))
         return false;
     const int16_t action = r->typeBlock.action.id;
     if (action == kActionDoomed)

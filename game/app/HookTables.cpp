@@ -403,7 +403,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              joltCamera, recordCentre),
-    RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
+    // waitingHook optional: the game layer installs no Waiting hook.
+    RY_HOOKS(gActionServices),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -1177,12 +1178,8 @@ const HookTable kHookTables[] = {
     // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
     // part template are not given; a popped balloon releases no part.
     RY_HOOKS(gBalloonServices, levelClock),
-    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine
-    // plays idle.
-    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and
-    // held-animation mark are not given; without them only can_scream types use the sonar, a standing computer
-    // character idles and no animation is held.
-    RY_HOOKS(gCharControlServices, inFlaggedZone),
+    // controlHook optional: the game's start-up installs no character control hook.
+    RY_HOOKS(gCharControlServices),
     // tagAllowed and perFrame are optional.
     // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the
     // builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other
@@ -1203,12 +1200,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
              playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
              deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground
-    // probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
-    // destroyables optional: which characters break objects by touch is not given; without it a character breaks
-    // nothing by touch.
-    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
-             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds),
     // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
     // transforms.
     // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
@@ -1228,9 +1219,6 @@ const HookTable kHookTables[] = {
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices, create, kill),
-    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given;
-    // without them vehicles always hover and a stunt follows the stick.
-    RY_HOOKS(gPathTurnServices, otherPlayer, stuntStarted),
     // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
     // refreshed.
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
@@ -1238,10 +1226,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
-    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle
-    // and which characters break objects by touch are not given; without them a rolling character hangs facing forward,
-    // sinks without particles and breaks nothing by touch.
-    RY_HOOKS(gStuntMotionServices),
     // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
     // on) are optional.
     // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
