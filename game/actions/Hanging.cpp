@@ -229,8 +229,7 @@ void Character_UpdateLedgeTerrain(CharacterInstance* c)
                 a.value = gJumpServices.animTime ? gJumpServices.animTime(c, gHangAnims.ledgeGrab) : 0.0f;
             } else {
                 SetAnim(c, gHangAnims.ledgeIdle);
-                if (gJumpServices.setAnimNow)
-                    gJumpServices.setAnimNow(c, gHangAnims.ledgeIdle);
+                Jump_SetAnimNow(c, gHangAnims.ledgeIdle);
                 a.value = 0.1f;
             }
             HoldGrip(c, grip, gripYaw);

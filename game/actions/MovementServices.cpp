@@ -98,8 +98,6 @@ void Fill(F& slot, F routine)
 
 void MovementServices_Install()
 {
-    const JumpServices& j = gJumpServices;
-
     WallServices& w = gWallServices;
     Fill(w.surfaceFlags, SurfaceFlags);
     Fill(w.canHangOnSurface, Character_CanHangOnSurface);
@@ -116,8 +114,8 @@ void MovementServices_Install()
         return CharDef_GetAnimKeyFrame(c->record, a, k);
     });
     Fill(w.setAnimNow, +[](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); });
-    Fill(w.rumbleFrames, j.rumbleFrames);
-    Fill(w.rumble, j.rumble);
+    Fill(w.rumbleFrames, Jump_RumbleFrames);
+    Fill(w.rumble, Jump_Rumble);
     // Ground within the tolerance below the feet.
     Fill(w.isGrounded, +[](CharacterInstance* c, float tolerance) {
         return Character_GetGroundHeight(c, c->position, tolerance, 0xFF) != kNoGroundHeight;
@@ -126,7 +124,7 @@ void MovementServices_Install()
     Fill(w.builderMode, +[] { return gBuilderMode; });
     // The world stands still while the game is paused.
     Fill(w.worldFrozen, +[] { return gGameFramework && gGameFramework->frame.paused != 0; });
-    Fill(w.cameraBlend, j.cameraBlend);
+    Fill(w.cameraBlend, Jump_CameraBlend);
     Fill(w.animPlaying, +[](CharacterInstance* c, int32_t a) { return CharAnim_GetCurrentAction(&c->animation) == a; });
     Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
         return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;

@@ -384,7 +384,7 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
         EndAction(c);
     }
     // Contact and the push timer.
-    const bool levelWide = gJumpServices.levelFlags && (gJumpServices.levelFlags() & 0x2u);
+    const bool levelWide = (Jump_LevelFlags() & 0x2u) != 0;
     const float tolerance = levelWide && BuilderMode() != 1 ? 1.4f : 1.25f;
     float& timer = c->typeBlock.pushTimer;
     const bool ok = Character_TestWallContact(c, &k.wallYaw, &k.surface, &k.difference,

@@ -1,4 +1,5 @@
 #include "game/actions/TakeOver.h"
+#include "game/actions/SuperCarry.h"
 #include "game/builder/BuilderModes.h"
 
 #include "game/actions/ControlSwap.h"
@@ -501,12 +502,10 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
             return;
     }
     // The rider lets go of what it holds before it jumps.
-    if (gJumpServices.dropCarriedItem)
-        gJumpServices.dropCarriedItem(r);
+    Character_DropCarriedItem(r);
     if (SpecialMove_Of(r))
         SpecialMove_EndPair(r);
-    if (gJumpServices.stopLightBeam)
-        gJumpServices.stopLightBeam(r);
+    Jump_StopLightBeam(r);
     Character_SetAction(&r->typeBlock.action, kActionGetIn);
     CharActionBlock& a = r->typeBlock.action;
     // The rider's own jump when it has one, timed by its definition; else a short fall.

@@ -114,10 +114,8 @@ void Rumble(CharacterInstance* c)
         return;
     const float run = RunSpeed(c);
     const float strength = std::min(1.0f, (run > 0.0f ? std::fabs(c->velocity[1]) / run * 0.15f : 0.0f) + 0.25f);
-    if (gJumpServices.rumble)
-        gJumpServices.rumble(c, strength);
-    if (gJumpServices.rumbleFrames)
-        gJumpServices.rumbleFrames(c, 1);
+    Jump_Rumble(c, strength);
+    Jump_RumbleFrames(c, 1);
 }
 void Sound(int32_t sound, const float* at)
 {
@@ -299,8 +297,7 @@ void Character_UpdateWater(CharacterInstance* c)
         }
         c->waterTime += dt;
         if (!Character_CanDive(c) || Frozen(c) || Has(c, "diver")) {
-            if (gJumpServices.detachFromGizmos)
-                gJumpServices.detachFromGizmos(c);
+            Jump_DetachFromGizmos(c);
             Character_SetAction(&a, floatId);
             Character_ChooseFloatAnim(c);
             if (S().endSpellAction)
@@ -372,8 +369,8 @@ void Character_UpdateWater(CharacterInstance* c)
         }
     } else if (a.subState == kFloatSwimAttack) {
         DiveTimer(c) = 0.0f;
-        const float hit = gJumpServices.animKeyFrame ? gJumpServices.animKeyFrame(c, a.animation, 0) : 0.0f;
-        const float frame = gJumpServices.animFrame ? gJumpServices.animFrame(c, a.animation) : -1.0f;
+        const float hit = Jump_AnimKeyFrame(c, a.animation, 0);
+        const float frame = Jump_AnimFrame(c, a.animation);
         const bool done = (a.flags & 0x40u) != 0;
         const bool hitNow = !done && frame >= 0.0f && hit >= 1.0f && hit <= frame;
         AttackTimer(c) -= dt;
@@ -382,8 +379,7 @@ void Character_UpdateWater(CharacterInstance* c)
             a.subState = kFloatBobbing;
         if ((over && !done) || hitNow) {
             a.flags |= 0x40u;
-            if (gJumpServices.meleeContact)
-                gJumpServices.meleeContact(c, a.target, 0.5f, 0.5f);
+            Jump_MeleeContact(c, a.target, 0.5f, 0.5f);
         }
     } else {
         if ((Held(c) & gJumpTuning.actionButton) && DiveDepth(c) == 0.0f && HasAnim(c, gWaterAnims.swimAttack) &&
@@ -393,8 +389,7 @@ void Character_UpdateWater(CharacterInstance* c)
             a.animation = gWaterAnims.swimAttack;
             a.flags &= ~0x40u;
             AttackTimer(c) = gJumpServices.animTime ? gJumpServices.animTime(c, gWaterAnims.swimAttack) : 0.0f;
-            if (gJumpServices.findAttackTarget)
-                gJumpServices.findAttackTarget(c, 0x11);
+            Jump_FindAttackTarget(c, 0x11);
             chooseAnim = false;
         } else {
             const float limit =

@@ -1493,13 +1493,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHoldServices),
     // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
     // hook record is not given; the special button starts no item air attack.
-    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow, breakoutState,
-             value, playSound, playJumpSfx, playMoveSfx, waterSplash, rumble, rumbleFrames, rumbleAllPlayers,
-             cameraJolt, cameraBlend, builderPlay, builderJumpCeiling, inSwimZone, inNoFallAnimZone,
-             contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag, levelFlags, groundHeight,
-             dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState, cancelFlaggedAction, releaseTechno,
-             findAttackTarget, meleeContact, startAttackHit, startHold, startShot, emitDust, updateSafeGround,
-             altAbilityMask, backpackTest),
+    RY_HOOKS(gJumpServices, animTime, animZSpeed, value, playSound, playJumpSfx, playMoveSfx, builderPlay,
+             builderJumpCeiling, contactSurfaceFlags, groundHeight),
     // startHook and endHook are optional.
     // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
     // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
