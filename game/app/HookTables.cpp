@@ -1124,12 +1124,9 @@ const HookTable kHookTables[] = {
     // globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world
     // hold and global mode are not given; without them those conditions pass.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
-    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
-             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
-             heldItem, itemAbilityMask, yawLocked, inSideView, keepsFacing, roomBlocked, takeHit, stunHit, deactivate,
-             detachFromGizmos, dropItem, loseStuds, spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt,
-             cameraBlend, pushAway, recoil, meleeTarget, lineBlocked, untargetable, studLoss, forceStun, random,
-             characters),
+    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animFrame, playerControlled,
+             playerIndex, slot, takeHit, stunHit, loseStuds, spawnReward, invulnerable, voice, doomedVoice, recoil,
+             meleeTarget, lineBlocked, studLoss, forceStun, random, characters),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
     // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without
