@@ -777,10 +777,6 @@ TEST_F(BladeHumSound, APlayersVehicleSoundsItsTypesHornOnTheActionButton)
     c_->playerIndex = 0;
     const SpecialControlServices saved = gSpecialControlServices;
     gSpecialControlServices = SpecialControlServices{};
-    SpecialControl_InstallHooks();
-    const auto horn = gSpecialControlServices.horn;
-    gSpecialControlServices = SpecialControlServices{};
-    gSpecialControlServices.horn = horn;
     CharControl_Vehicle(c_.get());
     const std::vector<int32_t> quiet = Started();
     pad.requested = gCharButtons.action;

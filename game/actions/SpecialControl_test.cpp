@@ -528,7 +528,6 @@ TEST_F(SpecialDefaultsTest, EmptyEntriesGetTheirDefaultsAndSetOnesAreKept)
 {
     EXPECT_EQ(gSpecialControlServices.step, &SpecialControl_DefaultStep);
     EXPECT_EQ(gSpecialControlServices.buck, &TakeOver_UpdateBuck);
-    ASSERT_NE(gSpecialControlServices.inVehicleArea, nullptr);
     const auto mine = [](CharacterInstance*, SpecialStep) {};
     gSpecialControlServices.step = mine;
     SpecialControl_InstallHooks();

@@ -1136,9 +1136,8 @@ const HookTable kHookTables[] = {
     // these kinds move silently.
     // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given;
     // without them the poo extra drops nothing.
-    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, inVehicleArea, stuntUpdate,
-             pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble, cameraJolt, cameraShake, horn,
-             punch, buck, jumpStep, takeHit, pooLocator, spawnStuds),
+    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, tractorBeam, smartBombListed,
+             areaBlast, rumble, buck, jumpStep, takeHit, pooLocator, spawnStuds),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
     // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
     // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
