@@ -1168,9 +1168,8 @@ const HookTable kHookTables[] = {
     // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
     // rules are not given; the attack search uses presence, distance and facing alone.
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
-             timeToExit, blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2,
-             prepareWeapon, strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove,
-             jumpSpeed, jumpSound, objectAttacker, findObject, hitsBehind, radius, stunnedIdle),
+             timeToExit, stickPushed, stickYaw, marks2, strikeHit, meleeStrike, gameSound, rumble, startHold,
+             specialMove, jumpSpeed, hitsBehind),
     // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
     // part template are not given; a popped balloon releases no part.
     RY_HOOKS(gBalloonServices, levelClock),
