@@ -1158,13 +1158,11 @@ const HookTable kHookTables[] = {
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any
     // object down.
-    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, turnRate, hasAnim, animTime, keyFrame,
-             keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags, inSwimZone, castRay,
-             groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt,
-             playerCharacter, barrelTakes, selectBestItem, freeHands, setSpecialMatrix, returnHome, playTypeEffects,
-             setActive, drawScene, drawMirrored, clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect,
-             waitingFor, actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen,
-             rumble, playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
+    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, hasAnim, animTime, keyFrame, keyFrameTime,
+             frameCounter, animZSpeed, runSpeed, airGravity, inSwimZone, castRay, groundHeight, surfaceFlags,
+             terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt, playerCharacter, barrelTakes,
+             returnHome, drawScene, drawMirrored, findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget,
+             playSfx, createPart, killPart),
     // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
     // rules are not given; the attack search uses presence, distance and facing alone.
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
