@@ -734,10 +734,8 @@ const HookTable kHookTables[] = {
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.
-    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath, animZSpeed,
-             clearGuidePath, worldFrozen, builderMode, isGrounded, setControlMode, canWallJump, playActionSfx, teamSide,
-             pushblockTryStart, findPushGuidePath, cameraShake, rumbleFrames, rumble, animTime, animKeyFrame,
-             animPlaying, setAnimNow, builderWallStart, builderWallStep),
+    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, pushGuidePath, animZSpeed, isGrounded,
+             pushblockTryStart, findPushGuidePath, cameraShake, builderWallStart, builderWallStep),
     // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
     // character fills its builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
