@@ -96,7 +96,6 @@ void Fill(F& slot, F routine)
 
 } // namespace
 
-
 void Wall_ClearGuidePath(CharacterInstance* c)
 {
     c->guidePath = nullptr;

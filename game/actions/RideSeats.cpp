@@ -1,4 +1,5 @@
 #include "game/actions/RideSeats.h"
+#include "game/hud/Hints.h"
 #include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/SpecialMoves.h"
@@ -142,7 +143,7 @@ void Seated(CharacterInstance* c, RideSeat& s)
         MakeCurrent(c, s.ridingAnim);
         if (!Player(c))
             break;
-        if (s.linked && (!S().animState || S().animState(s.linked) != 2)) {
+        if (s.linked && RideSeat_AnimState(s.linked) != 2) {
             if (S().setPaused)
                 S().setPaused(s.linked, 1);
             break;
@@ -150,8 +151,7 @@ void Seated(CharacterInstance* c, RideSeat& s)
         if (Pedalling(c, s)) {
             if (slot >= 0 && gRideDrive[slot] < 0.0f)
                 gRideDrive[slot] = 0.0f;
-            if (S().markHint)
-                S().markHint(S().seatHint);
+            Hint_MarkSeen(S().seatHint);
             if (S().playSound)
                 S().playSound(166, c->centre);
             Drive(s, slot, 1.0f, dt);

@@ -93,6 +93,13 @@ protected:
         c.position[2] = c.centre[2] = z;
     }
     CharacterInstance& greeter() { return characters[0]; }
+    // One frame of the greeter: the frame's routines first drop the use offer
+    // of the frame before, as in play.
+    void Greet(int32_t pressed)
+    {
+        greeter().typeBlock.useLink.requestedObject = nullptr;
+        Character_UpdateGreet(&greeter(), pressed);
+    }
 
     std::set<int32_t> anims;
     actiontest::TypeAnims typeAnims;
@@ -135,17 +142,17 @@ TEST_F(SocialActions, PressingGreetsThePartnerWhoSeesItsGreeter)
 {
     CharacterInstance& a = characters[1];
     Place(a, 0.0f, 0.0f, -1.0f);
-    Character_UpdateGreet(&greeter(), 0);
+    Greet(0);
     EXPECT_EQ(greeter().typeBlock.action.id, -1);
-    Character_UpdateGreet(&greeter(), 1);
+    Greet(1);
     ASSERT_EQ(greeter().typeBlock.action.id, 143);
     EXPECT_EQ(greeter().typeBlock.action.target, &a);
     EXPECT_EQ(greeter().typeBlock.action.animation, 21);
-    Character_UpdateGreet(&greeter(), 0);
+    Greet(0);
     EXPECT_EQ(a.greeter, &greeter());
     // The greeting runs into two seconds of idle, then ends.
     for (int32_t i = 0; i < 40 && greeter().typeBlock.action.id == 143; ++i)
-        Character_UpdateGreet(&greeter(), 0);
+        Greet(0);
     EXPECT_EQ(greeter().typeBlock.action.id, -1);
     EXPECT_EQ(greeter().greeter, nullptr);
     // Being greeted: the partner's own start turns it, phase 1.

@@ -196,7 +196,6 @@ void SpecialMoves_Configure()
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }
 
-
 float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); }
 
 float SpecialMove_AnimKeyFrame(const CharacterInstance* c, int32_t a, int32_t key)

@@ -589,7 +589,7 @@ const HookTable kHookTables[] = {
              groundHeight, normalAngles, random, operatorPressing, gatherOperators, playSound, findSound, drawPart,
              gameClock, drawUseMarker, playersMayUse, objectContains),
     // game/characters, game/actions, game/chartypes
-    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
+    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
@@ -1148,7 +1148,7 @@ const HookTable kHookTables[] = {
              tubeMotion, lookAtPoint),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
-    RY_HOOKS(gRideSeatServices, firstOutput, animState, setDrive, seatMatrix, markHint, playSound, rumble, bodyHeight),
+    RY_HOOKS(gRideSeatServices, firstOutput, setDrive, seatMatrix, playSound, rumble, bodyHeight),
     // mayCarry is optional.
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
@@ -1489,7 +1489,7 @@ const HookTable kHookTables[] = {
     // startHook and endHook are optional.
     // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
     // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
-    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound, moveSpeed),
+    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
@@ -1510,8 +1510,7 @@ const HookTable kHookTables[] = {
              services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
     // greetable optional: the interaction byte, the greet-block bit and the greet-exclusion flag it reads are not
     // given; every live, reachable character may be greeted.
-    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
-             random),
+    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, mayGreet, random),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders, find, state, magicPassable),

@@ -225,9 +225,17 @@ void CharacterRules_Install()
         };
 }
 
+bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); }
+
+bool Cloak_InFlaggedZone(CharacterInstance* c) { return Character_InFlaggedZone(c); }
+
 void CloakServices_Install()
 {
     CloakServices& s = gCloakServices;
+    if (!s.animTime)
+        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
+        };
     // The cloak is item-ability bit 21 (the hero's cloak, granted by the ability rules).
     if (!s.hasCloakItem)
         s.hasCloakItem = [](CharacterInstance* c) { return ((Character_GetAbilityMask(c) >> kCloakAbilityBit) & 1u) != 0; };
@@ -235,16 +243,8 @@ void CloakServices_Install()
         s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
     if (!s.animZSpeed)
         s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
-    if (!s.animCurrent)
-        s.animCurrent = [](CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); };
     if (!s.setAnimNow)
         s.setAnimNow = ActionAsk_PlayAnim;
-    if (!s.animTime)
-        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
-            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
-        };
-    if (!s.inFlaggedZone)
-        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
     // A character detached from everything it uses loses its cloak bits.
     if (!gCharacterServices.release.endCloak)
         gCharacterServices.release.endCloak = Character_DropCloakBits;
@@ -297,6 +297,18 @@ void MinecartServices_Install()
         s.timerValue = [] { return gGameTimers.play.time; };
 }
 
+float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)
+{
+    if (ActionAsk_HasAnim(c, anim))
+        return ActionAsk_AnimZSpeed(c, anim);
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p)
+        return 0.0f;
+    const char* name = AnimationNames_Name(anim);
+    const bool walk = name && (std::strcmp(name, "phobia_walk") == 0 || std::strcmp(name, "phobia_walk2") == 0);
+    return walk ? p->walkSpeed : p->tiptoeSpeed;
+}
+
 void PhobiaServices_Install()
 {
     PhobiaServices& s = gPhobiaServices;
@@ -312,18 +324,9 @@ void PhobiaServices_Install()
             return uint32_t(Character_GetAbilityMask(m) | Character_GetAltAbilityMask(m));
         };
     // The animation's own forward speed, else the type's walk speed for the walks and its tiptoe speed otherwise.
-    if (!s.moveSpeed)
-        s.moveSpeed = [](CharacterInstance* c, int32_t anim) {
-            if (ActionAsk_HasAnim(c, anim))
-                return ActionAsk_AnimZSpeed(c, anim);
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            if (!p)
-                return 0.0f;
-            const char* name = AnimationNames_Name(anim);
-            const bool walk = name && (std::strcmp(name, "phobia_walk") == 0 || std::strcmp(name, "phobia_walk2") == 0);
-            return walk ? p->walkSpeed : p->tiptoeSpeed;
-        };
 }
+
+int32_t RideSeat_AnimState(GizmoObstacle* o) { return o->PlayState(); }
 
 void RideSeatServices_Install()
 {
@@ -335,8 +338,6 @@ void RideSeatServices_Install()
     // The machine is an obstacle: its first output, its play state and its drive.
     if (!s.firstOutput)
         s.firstOutput = [](GizmoObstacle* o) { return o->GetOutput(0, 0) != 0; };
-    if (!s.animState)
-        s.animState = [](GizmoObstacle* o) { return o->PlayState(); };
     if (!s.setDrive)
         s.setDrive = GizmoObstacle_Drive;
     if (!s.seatMatrix)
@@ -347,10 +348,15 @@ void RideSeatServices_Install()
             std::memcpy(out, m, 16 * sizeof(float));
             return true;
         };
-    if (!s.markHint)
-        s.markHint = Hint_MarkSeen;
     if (!s.bodyHeight)
         s.bodyHeight = [](const CharacterInstance* c) { return c->bodyHeight; };
+}
+
+int32_t Social_BreakoutState(CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); }
+
+bool Social_NotUsingGizmo(const CharacterInstance* c)
+{
+    return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
 }
 
 void SocialServices_Install()
@@ -360,19 +366,11 @@ void SocialServices_Install()
         s.hasAnim = HasAnim;
     if (!s.animCurrent)
         s.animCurrent = AnimCurrent;
-    if (!s.breakoutState)
-        s.breakoutState = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
     if (!s.random)
         s.random = [] { return int32_t(Game_Random() & 0x7FFFFFFFu); };
     if (!s.stickMoved)
         s.stickMoved = [](const CharacterInstance* c) {
             return c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f;
-        };
-    if (!s.cameraPoint)
-        s.cameraPoint = Character_CameraEye;
-    if (!s.notUsingGizmo)
-        s.notUsingGizmo = [](const CharacterInstance* c) {
-            return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
         };
     // A player's idle, empty-handed character of a greeter type may greet.
     if (!s.mayGreet)
@@ -450,7 +448,6 @@ void ChooseServices_Install()
     if (!s.detach)
         s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
 }
-
 
 float SuperCarry_TurnRate(const CharacterInstance* c)
 {
