@@ -1054,8 +1054,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
              partObject, createController, destroyController, sfxTable),
     // removed, rideDives optional: the character keeps no removal byte and no ride record; swimmers and divers dive.
-    RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
-             furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
+    RY_HOOKS(gWaterServices, isWater, typeMaxY, splash),
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
