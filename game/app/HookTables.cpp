@@ -612,8 +612,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
-             operatedByPlayer, yawLocked, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random,
-             deactivate, reactivate),
+             operatedByPlayer, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random, deactivate,
+             reactivate),
     RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
              attackVoice, blendCamera),
     // game/gizmos: hat machines
@@ -1224,8 +1224,7 @@ const HookTable kHookTables[] = {
     // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
     // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
-    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, centre, height, emit, startChangeBack,
-             randomFraction),
+    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, emit, randomFraction),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
