@@ -502,7 +502,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     RY_HOOKS(gSpecialSfxHooks, play),
-    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
+    RY_HOOKS(gBarrelServices, takeable, addItem, dropSlotItem, animSpeeds, stopSpeed),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, drawMarker, findObject,

@@ -100,14 +100,19 @@ void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
 } // namespace
 
+float Barrel_WalkSpeed(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f;
+}
+
+uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); }
+
 void BarrelServices_Install()
 {
     BarrelServices& s = gBarrelServices;
     // The barrel is an item: taken while it is free and available, held in a slot, dropped to climb out.
     if (!s.takeable)
         s.takeable = [](GizItem* item) { return GizItem_IsAvailable(item, 0.0f, 0) != 0; };
-    if (!s.pickupSfx)
-        s.pickupSfx = Character_PlayItemPickupSound;
     if (!s.addItem)
         s.addItem = [](CharacterInstance* c, GizItem* item, float lifetime) {
             return Character_AddItem(c, item, 1, 1, 0, lifetime, 1);
@@ -115,12 +120,8 @@ void BarrelServices_Install()
     if (!s.dropSlotItem)
         s.dropSlotItem = [](CharacterInstance* c, ItemSlot* slot) { return Character_DropItem(c, slot, 0, nullptr) != nullptr; };
     // The type's game data speeds and the stick's world yaw.
-    if (!s.walkSpeed)
-        s.walkSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f; };
     if (!s.stopSpeed)
         s.stopSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->stopSpeed : 0.0f; };
-    if (!s.controlYaw)
-        s.controlYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
     if (!s.animSpeeds)
         s.animSpeeds = [](const CharacterInstance* c, int32_t anim, float* x, float* z) {
             return c && c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z) != 0;
