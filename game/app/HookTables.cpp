@@ -1230,8 +1230,7 @@ const HookTable kHookTables[] = {
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
-             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathNextNode, pathPlace,
-             pathSteering),
+             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathSteering),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
     RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, shopLevelSelect, setMenuInputMode,
