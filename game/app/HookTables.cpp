@@ -1171,9 +1171,8 @@ const HookTable kHookTables[] = {
     // controlHook optional: the game's start-up installs no character control hook.
     RY_HOOKS(gCharControlServices),
     // tagAllowed and perFrame are optional.
-    // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the
-    // builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other
-    // rules and a long hold always opens the builder.
+    // builderBusy, builderHoldFeedback optional: the builder's busy and hold-feedback states are not given; without
+    // them a long hold always opens the builder.
     RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
