@@ -150,7 +150,6 @@ void MovementServices_Install()
     ClimbServices& climb = gClimbServices;
     Fill(climb.definitionBits, ClimbBits);
     Fill(climb.castRay, ClimbRay);
-    Fill(climb.letGo, Character_StartFall);
     Fill(climb.liftOverTop, LiftOverTop);
 
     HangServices& h = gHangServices;
@@ -166,7 +165,6 @@ void MovementServices_Install()
     });
     // The special surface's grab test the game installs is the default rule.
     Fill(h.specialGrab, Surface_SpecialGrabDefault);
-    Fill(h.letGo, Character_StartFall);
     // The hands of a grip are where it was probed for: at the head.
     Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {
         out[0] = c->position[0];

@@ -534,7 +534,7 @@ const HookTable kHookTables[] = {
              usedByOtherPlayer, cameraBlend, player),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
+    RY_HOOKS(gClimbServices, definitionBits, castRay, liftOverTop),
     RY_HOOKS(gHoverServices, playSound, playHum),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
@@ -1514,8 +1514,7 @@ const HookTable kHookTables[] = {
     // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
     // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
     // rides no mover.
-    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint,
-             letGo),
+    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint),
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
