@@ -43,7 +43,6 @@ struct Crowd {
     }
     ~Crowd()
     {
-        gCharActionServices = CharActionServices{};
         gCharControlServices = CharControlServices{};
     }
     void Steer(uint32_t frame)

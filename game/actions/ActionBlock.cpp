@@ -10,20 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-ActionServices ActionServices_Defaults()
-{
-    ActionServices s;
-    s.hasAnim = [](CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
-    s.animTime = [](int32_t type, int32_t a, int32_t first, int32_t last, int32_t mode) {
-        return CharDef_GetAnimTime(type, a, float(first), float(last), mode);
-    };
-    s.setAnimNow = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
-    s.cameraPoint = [](CharacterInstance* c, float out[3]) { return Character_CameraEye(c, out); };
-    s.facingLocked = [](CharacterInstance* c) { return c->facingLock != 0; };
-    return s;
-}
-
-ActionServices gActionServices = ActionServices_Defaults();
+ActionServices gActionServices;
 
 void Character_SetAction(CharActionBlock* block, int16_t actionId)
 {
@@ -48,7 +35,7 @@ namespace {
 
 float AnimLength(CharacterInstance* c, int32_t animation, int32_t mode)
 {
-    return gActionServices.animTime ? gActionServices.animTime(c->typeId, animation, 0, 0, mode) : 0.0f;
+    return CharDef_GetAnimTime(c->typeId, animation, 0.0f, 0.0f, mode);
 }
 
 } // namespace
@@ -58,15 +45,14 @@ void Character_StartWaiting(CharacterInstance* c, int32_t animation, uint8_t opt
     if (!c || gFixedActions.waiting == -1)
         return;
     // Animation ids outside the 16-bit field count as none.
-    if (animation < 0 || animation > INT16_MAX || !gActionServices.hasAnim || !gActionServices.hasAnim(c, animation))
+    if (animation < 0 || animation > INT16_MAX || !CharDef_HasAnim(c->record, animation))
         animation = kAnimIdle;
     CharActionBlock& a = c->typeBlock.action;
     Character_SetAction(&a, gFixedActions.waiting);
     a.animation = static_cast<int16_t>(animation);
     if (options & kWaitStartNow) {
         a.remaining = AnimLength(c, animation, 0);
-        if (gActionServices.setAnimNow)
-            gActionServices.setAnimNow(c, animation);
+        CharAnim_SetNow(&c->animation, animation);
     } else {
         a.remaining = AnimLength(c, animation, 1);
     }
@@ -75,7 +61,7 @@ void Character_StartWaiting(CharacterInstance* c, int32_t animation, uint8_t opt
         options |= kWaitFacePoint;
         if (point) {
             a.velocityX = point[0], a.targetY = point[1], a.velocityZ = point[2];
-        } else if (gActionServices.cameraPoint && gActionServices.cameraPoint(c, target)) {
+        } else if (Character_CameraEye(c, target)) {
             a.velocityX = target[0], a.targetY = target[1], a.velocityZ = target[2];
         }
     } else if (point) {
@@ -100,7 +86,7 @@ void Character_UpdateWaiting(CharacterInstance* c, void* p1, void* p2, void* p3,
     }
     CharActionBlock& a = c->typeBlock.action;
     a.timer += Game_FrameTime;
-    if ((a.byte1486 & kWaitFacePoint) && !(gActionServices.facingLocked && gActionServices.facingLocked(c)))
+    if ((a.byte1486 & kWaitFacePoint) && !c->facingLock)
         c->yaw = Action_YawTowards(a.velocityX - c->position[0], a.velocityZ - c->position[2]);
     if (a.byte1486 & kWaitEndWithTime) {
         a.remaining -= Game_FrameTime;

@@ -27,20 +27,11 @@ void Character_StartWaiting(CharacterInstance* character, int32_t animation, uin
 // The Waiting action's frame: only while the character is in Waiting.
 void Character_UpdateWaiting(CharacterInstance* character, void* a, void* b, void* c, void* d);
 
-// The neighbours Waiting asks; an empty entry gives the neutral result
-// (no animation, length 0, no camera point, facing not locked).
+// The game layer's Waiting hook, called first in every Waiting frame; optional: the game installs none.
 struct ActionServices {
-    int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
-    float (*animTime)(int32_t typeId, int32_t animation, int32_t firstFrame, int32_t lastFrame, int32_t mode) = nullptr;
-    void (*setAnimNow)(CharacterInstance* character, int32_t animation) = nullptr;
-    bool (*cameraPoint)(CharacterInstance* character, float out[3]) = nullptr;
-    bool (*facingLocked)(CharacterInstance* character) = nullptr;
-    // The game layer's Waiting hook, called first in every Waiting frame; optional.
     void (*waitingHook)(CharacterInstance* character, void* a, void* b, void* c, void* d) = nullptr;
 };
 extern ActionServices gActionServices;
-// The entries on the game's own animations and cameras.
-ActionServices ActionServices_Defaults();
 
 // The 16-bit yaw (65536 per turn) of the direction (dx, dz); dx 0 gives 0
 // ahead and 0x8000 behind.

@@ -2,6 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/camera/GameCamera.h"
 #include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +16,9 @@ namespace {
 
 constexpr int16_t kWaitingId = 156;
 
-// A character's neighbours for Waiting: animations 1 and 7 exist, each 0.5 s
-// long (0.4 s counted from the start when made current at once).
+// A character whose type has animations 1 and 7, each 0.5 s long with a 0.1 s
+// blend-out (0.4 s when the blend-out is left off the end).
+constexpr int16_t kNoAnimation = 99;
 struct WaitingTest : ::testing::Test {
     void SetUp() override
     {
@@ -23,15 +26,13 @@ struct WaitingTest : ::testing::Test {
         savedIds = gFixedActions;
         savedFrameTime = Game_FrameTime;
         gActionServices = ActionServices{};
-        gActionServices.hasAnim = [](CharacterInstance*, int32_t anim) -> int32_t { return anim == 1 || anim == 7; };
-        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t mode) { return mode ? 0.5f : 0.4f; };
-        gActionServices.setAnimNow = [](CharacterInstance*, int32_t anim) { madeCurrent().push_back(anim); };
-        gActionServices.facingLocked = [](CharacterInstance*) { return locked(); };
-        madeCurrent().clear();
-        locked() = false;
+        anims.Add(1, 0.5f, 30, 0.1f);
+        anims.Add(7, 0.5f, 30, 0.1f);
         gFixedActions.waiting = kWaitingId;
         Game_FrameTime = 1.0f / 60.0f;
         c = std::make_unique<CharacterInstance>();
+        anims.Give(c.get());
+        c->animation.current = kNoAnimation;
     }
     void TearDown() override
     {
@@ -39,19 +40,10 @@ struct WaitingTest : ::testing::Test {
         gFixedActions = savedIds;
         Game_FrameTime = savedFrameTime;
     }
-    static std::vector<int32_t>& madeCurrent()
-    {
-        static std::vector<int32_t> v;
-        return v;
-    }
-    static bool& locked()
-    {
-        static bool l = false;
-        return l;
-    }
     bool Waiting() const { return c->typeBlock.action.id == kWaitingId; }
     void Update() { Character_UpdateWaiting(c.get(), nullptr, nullptr, nullptr, nullptr); }
 
+    actiontest::TypeAnims anims;
     ActionServices savedServices;
     FixedActionIds savedIds;
     float savedFrameTime = 0.0f;
@@ -124,7 +116,7 @@ TEST_F(WaitingTest, NoOptionBitsNeverEndsNorTurns)
     EXPECT_TRUE(Waiting());
     EXPECT_EQ(c->yaw, 1234);
     EXPECT_NEAR(c->typeBlock.action.timer, 10.0f, 1e-3f);
-    EXPECT_TRUE(madeCurrent().empty());
+    EXPECT_EQ(c->animation.current, kNoAnimation) << "no animation made current";
 }
 
 TEST_F(WaitingTest, TimeLimitZeroEndsOnTheFirstUpdate)
@@ -138,20 +130,20 @@ TEST_F(WaitingTest, TimeLimitZeroEndsOnTheFirstUpdate)
 
 TEST_F(WaitingTest, PlayOnceEndsAfterTheAnimationsLength)
 {
-    // 0.5 s at 1/60 s: still waiting after 29 frames, ended by frame 31.
+    // 0.4 s (the blend-out left off) at 1/60 s: still waiting after 23 frames, ended by frame 25.
     Character_StartWaiting(c.get(), 7, kWaitEndWithAnim, nullptr, 0.0f);
     EXPECT_EQ(c->typeBlock.action.byte1486, kWaitEndWithAnim | kWaitEndWithTime);
-    for (int i = 0; i < 29; ++i)
+    for (int i = 0; i < 23; ++i)
         Update();
     EXPECT_TRUE(Waiting());
     Update();
     Update();
     EXPECT_FALSE(Waiting());
 
-    // Starting at once takes the length from the start and makes it current.
+    // Starting at once takes the whole length and makes the animation current.
     Character_StartWaiting(c.get(), 7, kWaitStartNow | kWaitEndWithAnim, nullptr, 0.0f);
-    EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 0.4f);
-    EXPECT_EQ(madeCurrent(), std::vector<int32_t>{7});
+    EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 0.5f);
+    EXPECT_EQ(c->animation.current, 7);
 }
 
 TEST_F(WaitingTest, FacesTheTargetPointUnlessFacingIsLocked)
@@ -165,28 +157,31 @@ TEST_F(WaitingTest, FacesTheTargetPointUnlessFacingIsLocked)
     EXPECT_EQ(c->yaw, 0x8000);
 
     const float right[3] = {5.0f, 0.0f, 1.0f};
-    locked() = true;
+    c->facingLock = 1;
     c->yaw = 77;
     Character_StartWaiting(c.get(), 7, 0, right, 0.0f);
     Update();
     EXPECT_EQ(c->yaw, 77);
-    locked() = false;
+    c->facingLock = 0;
     Update();
     EXPECT_NEAR(c->yaw, 0x4000, 1);
 }
 
 TEST_F(WaitingTest, FaceCameraUsesTheCamerasPointWithoutAGivenPoint)
 {
-    gActionServices.cameraPoint = [](CharacterInstance*, float out[3]) {
-        out[0] = 0.0f, out[1] = 2.0f, out[2] = 9.0f;
-        return true;
-    };
+    // The character's camera stands at (0, 2, 9).
+    std::vector<GameCamera> cameras(kGameCamMainCount);
+    cameras[0].eye[0] = 0.0f, cameras[0].eye[1] = 2.0f, cameras[0].eye[2] = 9.0f;
+    GameCamera* keptCameras = gGameCamMain;
+    gGameCamMain = cameras.data();
+    c->playerIndex = 0;
     Character_StartWaiting(c.get(), -1, kWaitFaceCamera | kWaitStartNow, nullptr, 0.0f);
     const CharActionBlock& a = c->typeBlock.action;
     EXPECT_EQ(a.byte1486, kWaitFaceCamera | kWaitFacePoint | kWaitStartNow);
     EXPECT_EQ(a.targetY, 2.0f);
     EXPECT_EQ(a.velocityZ, 9.0f);
-    EXPECT_EQ(madeCurrent(), std::vector<int32_t>{kAnimIdle});
+    EXPECT_EQ(c->animation.current, kAnimIdle);
+    gGameCamMain = keptCameras;
 }
 
 TEST_F(WaitingTest, HookThatEndsWaitingStopsTheFrame)

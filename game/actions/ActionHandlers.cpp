@@ -1,4 +1,5 @@
 #include "game/actions/ActionHandlers.h"
+#include "game/characters/Players.h"
 #include "game/characters/AnimationIds.h"
 
 #include "game/actions/ActionTypes.h"
@@ -19,7 +20,6 @@
 #include <cmath>
 #include <cstdlib>
 
-PathTurnServices gPathTurnServices;
 int32_t gPathTurningEnabled = 1;
 float gComboLungeSpeed = 0.0f;
 
@@ -172,8 +172,6 @@ void StartTurn(CharacterInstance* c)
         Character_RumbleHit(c);
 }
 
-int32_t Ask(int32_t (*service)(const CharacterInstance*), const CharacterInstance* c) { return service ? service(c) : 0; }
-
 // The character moves along a two-way path section.
 bool TwoWay(const CharacterInstance* c) { return c->pathMode != 0; }
 
@@ -228,7 +226,7 @@ void Character_PathTurnUpdate(CharacterInstance* c, int32_t request, GamePadStat
     bool turn = pulledBack;
     if (!turn && TwoWay(c) && c->turnDelay <= 0.0f) {
         // Along a two-way path the stick need only point back along it.
-        const uint16_t path = gCharActionServices.sideViewYaw ? gCharActionServices.sideViewYaw(c) : 0;
+        const uint16_t path = CharAction_SideViewYaw(c);
         const bool along = std::abs(Angle_Diff16(path, c->targetYaw)) <= 0x4000;
         const int32_t off = std::abs(Angle_Diff16(path, c->controlYaw));
         turn = along ? off >= 0x6001 : off <= 0x1FFF;
@@ -261,20 +259,29 @@ void StartStunt(CharacterInstance* c, int16_t action, float time, uint8_t phase)
     a.subState = phase;
     if (action == kLoop && Game_Random() > 0x7FFFu)
         a.flags |= 0x200u; // the loop's direction
-    if (gPathTurnServices.stuntStarted)
-        gPathTurnServices.stuntStarted(c, action);
+    Stunt_Started(c, action);
 }
 
 bool Turning(const CharActionBlock& a) { return a.id == kTurn || (a.id == kFloat && a.subState == 2); }
 
 } // namespace
 
+CharacterInstance* Stunt_OtherPlayer(const CharacterInstance* c)
+{
+    return c == PlayerFocus1 ? PlayerFocus2 : c == PlayerFocus2 ? PlayerFocus1 : nullptr;
+}
+
+void Stunt_Started(CharacterInstance* c, int32_t action)
+{
+    if (c && action == kLoop)
+        GameSfx_Play(kStuntLoopSound, c->centre, 0);
+}
+
 void Vehicle_StuntUpdate(CharacterInstance* c, int32_t request, int32_t, GamePadState* pad, int32_t allowTurn)
 {
     if (!c)
         return;
     CharActionBlock& a = c->typeBlock.action;
-    const PathTurnServices& s = gPathTurnServices;
     if (a.id == kBarrelRoll) {
         a.timer -= Game_FrameTime;
         if (a.timer <= 0.0f)
@@ -302,7 +309,7 @@ void Vehicle_StuntUpdate(CharacterInstance* c, int32_t request, int32_t, GamePad
     if (a.id != -1 || StuntHeight(c) == 0)
         return;
     const bool twoWay = TwoWay(c);
-    CharacterInstance* other = s.otherPlayer ? s.otherPlayer(c) : nullptr;
+    CharacterInstance* other = Stunt_OtherPlayer(c);
     if (other == c)
         other = nullptr;
     // Joining the other player's loop, facing the same way along the path.
@@ -318,7 +325,7 @@ void Vehicle_StuntUpdate(CharacterInstance* c, int32_t request, int32_t, GamePad
         return;
     int16_t choice = kLoop;
     uint8_t phase = 0;
-    if (pad && pad->stickMagnitude > 0.0f && !Ask(s.lockOnSet, c)) {
+    if (pad && pad->stickMagnitude > 0.0f) { // no lock-on reference is given: a stunt follows the stick
         const int32_t d = Angle_Diff16(c->yaw, c->controlYaw);
         if (d >= -0x5FFF && d <= -0x71D)
             choice = kBarrelRoll, phase = 1;
@@ -368,7 +375,7 @@ float Vehicle_HoverHeight(const CharacterInstance* c)
 {
     const CharacterParams* p = ParamsOf(c);
     const bool vehicle = (c->entry && (c->entry->kindFlags & 0x2000u)) || (p && (p->traits & kTypeVehicle));
-    if (!vehicle || (gPathTurnServices.noHoverLevel && gPathTurnServices.noHoverLevel()))
+    if (!vehicle) // no level flag forbids hovering: every vehicle hovers
         return kNone;
     const float extra = Vehicle_StuntHeight(c);
     if (c->terrain == 7 || c->terrain == 16)

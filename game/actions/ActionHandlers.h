@@ -51,15 +51,11 @@ void Vehicle_StuntUpdate(CharacterInstance* character, int32_t request, int32_t 
 // The height a vehicle-type character hovers at; 2000000.0 for none.
 float Vehicle_HoverHeight(const CharacterInstance* character);
 
-// What the path and hover rules ask of their neighbours; an empty entry answers 0.
-struct PathTurnServices {
-    int32_t (*noHoverLevel)() = nullptr;
-    // The stunts: the other current player character (null: none), a set lock-on reference,
-    // and the start of a BarrelRoll or Loop (its sound; the loop hint).
-    CharacterInstance* (*otherPlayer)(const CharacterInstance* character) = nullptr;
-    int32_t (*lockOnSet)(const CharacterInstance* character) = nullptr;
-    void (*stuntStarted)(CharacterInstance* character, int32_t action) = nullptr;
-};
-extern PathTurnServices gPathTurnServices;
+// The stunts' other current player character: the second focus of the first and the
+// first of the second (null for any other character).
+CharacterInstance* Stunt_OtherPlayer(const CharacterInstance* character);
+// The start of a BarrelRoll or Loop: a loop plays its game sound.
+void Stunt_Started(CharacterInstance* character, int32_t action);
+constexpr int32_t kStuntLoopSound = 195;
 // The game's turning switch: path characters may turn round (on from the start).
 extern int32_t gPathTurningEnabled;

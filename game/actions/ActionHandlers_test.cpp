@@ -12,6 +12,8 @@
 #include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "game/characters/Players.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +43,6 @@ struct SquarePathWorld {
 struct ActionHandlersTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    PathTurnServices savedPath = gPathTurnServices;
     int32_t savedTurning = gPathTurningEnabled;
     CharacterParams params;
     CharListEntry entry;
@@ -52,7 +53,6 @@ struct ActionHandlersTest : ::testing::Test {
     ActionHandlersTest()
     {
         Game_FrameTime = 1.0f / 60.0f;
-        gPathTurnServices = PathTurnServices{};
         gPathTurningEnabled = 1;
         params.runSpeed = 4.0f;
         entry.params = &params;
@@ -65,7 +65,6 @@ struct ActionHandlersTest : ::testing::Test {
     ~ActionHandlersTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gPathTurnServices = savedPath;
         gPathTurningEnabled = savedTurning;
     }
 };
@@ -277,9 +276,6 @@ TEST_F(ActionHandlersTest, TheStickChoosesTheStuntAndOnlyTheStartRequestStartsIt
 
 TEST_F(ActionHandlersTest, ALoopPitchesAFullCircleInOneAndAHalfSecondsAndARollEndsInThreeQuarters)
 {
-    static std::vector<int32_t> started;
-    started.clear();
-    gPathTurnServices.stuntStarted = [](CharacterInstance*, int32_t action) { started.push_back(action); };
     params.loopHeight = 2;
     Game_FrameTime = 0.25f;
     pad.stickMagnitude = 0.0f;
@@ -306,7 +302,6 @@ TEST_F(ActionHandlersTest, ALoopPitchesAFullCircleInOneAndAHalfSecondsAndARollEn
     EXPECT_EQ(c->typeBlock.action.id, 57);
     Vehicle_StuntUpdate(c.get(), 0, 0, &pad, 1);
     EXPECT_EQ(c->typeBlock.action.id, -1);
-    EXPECT_EQ(started, (std::vector<int32_t>{53, 57}));
 }
 
 TEST_F(ActionHandlersTest, OnATwoWayPathAPlayerJoinsTheOthersLoopAndMayNotTurnDuringIt)
@@ -315,7 +310,10 @@ TEST_F(ActionHandlersTest, OnATwoWayPathAPlayerJoinsTheOthersLoopAndMayNotTurnDu
     auto partner = std::make_unique<CharacterInstance>();
     other = partner.get();
     c->pathMode = other->pathMode = 1; // both in a two-way section
-    gPathTurnServices.otherPlayer = [](const CharacterInstance*) { return other; };
+    // The two current player characters.
+    CharacterInstance* const keptFocus[2] = {PlayerFocus1, PlayerFocus2};
+    PlayerFocus1 = c.get();
+    PlayerFocus2 = other;
     params.loopHeight = 2;
     Character_SetAction(&other->typeBlock.action, 53);
     other->typeBlock.action.value = 1.5f;
@@ -349,6 +347,8 @@ TEST_F(ActionHandlersTest, OnATwoWayPathAPlayerJoinsTheOthersLoopAndMayNotTurnDu
     Vehicle_StuntUpdate(c.get(), 1, 0, &pad, 1);
     EXPECT_EQ(c->typeBlock.action.id, 41);
     other = nullptr;
+    PlayerFocus1 = keptFocus[0];
+    PlayerFocus2 = keptFocus[1];
 }
 
 } // namespace

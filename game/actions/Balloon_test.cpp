@@ -26,13 +26,11 @@ std::vector<Released> gParts;
 struct BalloonTest : ::testing::Test {
     GameActionsInUse inUse;
     BalloonServices saved = gBalloonServices;
-    CharActionServices savedActions = gCharActionServices;
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
     BalloonTest()
     {
         gValid.clear();
         gParts.clear();
-        gCharActionServices = CharActionServices{};
         gBalloonServices = BalloonServices{};
         gBalloonServices.partValid = [](int32_t i) { return int32_t(gValid.count(i)); };
         gBalloonServices.balloonLocator = [](const CharacterInstance*) { return int32_t(7); };
@@ -52,7 +50,6 @@ struct BalloonTest : ::testing::Test {
     ~BalloonTest() override
     {
         gBalloonServices = saved;
-        gCharActionServices = savedActions;
     }
 };
 

@@ -1,4 +1,5 @@
 #include "game/actions/Barrel.h"
+#include "game/items/ItemUse.h"
 
 #include "game/characters/CharacterContacts.h"
 #include "game/items/GizItem.h"
@@ -90,8 +91,7 @@ void ClimbIn(CharacterInstance* c)
     if (!Moment(c))
         return;
     if (auto* barrel = static_cast<GizItem*>(a.object)) {
-        if (B().pickupSfx)
-            B().pickupSfx(c, barrel->type);
+        Character_PlayItemPickupSound(c, barrel->type);
         const float lifetime = barrel->type ? barrel->type->lifetime : 0.0f;
         ItemSlot* slot = B().addItem ? B().addItem(c, barrel, lifetime)
                                      : Character_AddItem(c, barrel, 1, 1, 0, lifetime, 1);
@@ -232,7 +232,7 @@ int32_t Barrel_Move(CharacterInstance* character)
         if (Walking(c)) {
             float speed = S().animZSpeed ? S().animZSpeed(c, A(c).animation) : 0.0f;
             if (speed <= 0.0f)
-                speed = B().walkSpeed ? B().walkSpeed(c) : 0.0f;
+                speed = Barrel_WalkSpeed(c);
             c->desiredVelocity[0] = Angle_Sin16(c->facingYaw) * speed;
             c->desiredVelocity[2] = Angle_Cos16(c->facingYaw) * speed;
         }
@@ -250,8 +250,8 @@ int32_t Barrel_Steer(CharacterInstance* character)
     CharacterInstance* c = character;
     if (!InBarrel(c) || Phase(c) != 1)
         return 0;
-    if (SlotItem(c) && Walking(c) && B().controlYaw)
-        FaceTo(c, B().controlYaw(c));
+    if (SlotItem(c) && Walking(c))
+        FaceTo(c, Barrel_ControlYaw(c));
     return 1;
 }
 

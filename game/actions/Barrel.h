@@ -16,15 +16,15 @@ class GizItem;
 // entry answers as an absent neighbour (not takeable, no slot, no speeds).
 struct BarrelServices {
     bool (*takeable)(GizItem* item) = nullptr;                      // present, free, available, respawn run out
-    void (*pickupSfx)(CharacterInstance* c, const ItemType* type) = nullptr;
     ItemSlot* (*addItem)(CharacterInstance* c, GizItem* item, float lifetime) = nullptr; // null: Character_AddItem
     bool (*dropSlotItem)(CharacterInstance* c, ItemSlot* slot) = nullptr;
     bool (*animSpeeds)(const CharacterInstance* c, int32_t anim, float* x, float* z) = nullptr;
-    float (*walkSpeed)(const CharacterInstance* c) = nullptr;
     float (*stopSpeed)(const CharacterInstance* c) = nullptr;
-    uint16_t (*controlYaw)(const CharacterInstance* c) = nullptr;
 };
 extern BarrelServices gBarrelServices;
+// Its former entries, called directly.
+float Barrel_WalkSpeed(const CharacterInstance* c);
+uint16_t Barrel_ControlYaw(const CharacterInstance* c);
 // Puts the game's routines into the entries still empty (start-up).
 void BarrelServices_Install();
 // The InBarrel action id is gContactActions.inBarrel (-1: none).

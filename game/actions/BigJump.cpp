@@ -1,4 +1,5 @@
 #include "game/actions/JumpingInternal.h"
+#include "game/characters/CharacterRelease.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/actions/ActionBlock.h"
@@ -34,10 +35,8 @@ int32_t Character_StartMoveTo(CharacterInstance* c, float* p, int32_t protect, f
 {
     if (!c || !p || !Valid(gFixedActions.bigJump) || Has(c, "cannotbigjump"))
         return 0;
-    if (S().detachFromGizmos)
-        S().detachFromGizmos(c);
-    if (S().resetActionState)
-        S().resetActionState(c);
+    Jump_DetachFromGizmos(c);
+    Character_ResetActionState(c);
     CharActionBlock& a = Act(c);
     Character_SetAction(&a, gFixedActions.bigJump);
     AbortOnWall(a) = abortOnWall;
@@ -143,8 +142,7 @@ void Character_UpdateBigJump(CharacterInstance* c)
     } else {
         Jolt(-0.25f, c->centre);
         MoveSfx(c, 3);
-        if (S().rumbleAllPlayers)
-            S().rumbleAllPlayers(0.6f);
+        Jump_RumbleAllPlayers(0.6f);
     }
     const float landing[3] = {a.point[0], a.point[1], a.point[2]};
     Character_SetPosition(c, landing);

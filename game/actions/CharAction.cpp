@@ -1,4 +1,5 @@
 #include "game/actions/CharAction.h"
+#include "game/transitions/ScreenFade.h"
 
 #include "game/actions/Jumping.h"
 #include "game/characters/AnimationIds.h"
@@ -121,39 +122,27 @@ void CharAction_PostTurnServices(CharacterInstance* c)
         Character_TractorBeamUpdate(c);
 }
 
-CharActionServices CharAction_GameServices()
+uint16_t CharAction_SideViewYaw(const CharacterInstance* c)
 {
-    CharActionServices s;
-    s.builderLevelInPlay = [] { return Builder_IsTestPlayMode(gCurrentWorld); };
-    s.inSideViewZone = [](const CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
-    // The heading of the side-view sock's path where the player's camera found it.
-    s.sideViewYaw = [](const CharacterInstance* c) -> uint16_t {
-        CamPlayer p{};
-        if (!c || c->playerIndex < 0 || !GameCamN_GetPlayer(c->playerIndex, &p) || !p.present || !p.sock ||
-            p.sock->sock == -1)
-            return 0;
-        return p.sock->headingYaw;
-    };
-    // The stick is relative to the character's player camera.
-    s.cameraYaw = [](const CharacterInstance* c) -> uint16_t {
-        const GameCamera* camera = GameCam_ForCharacter(c);
-        return camera ? static_cast<uint16_t>(camera->yaw) : uint16_t(0);
-    };
-    s.builderEditing = CharControl_BuilderTakesCharacter;
-    s.postTurnServices = CharAction_PostTurnServices;
-    return s;
+    CamPlayer p{};
+    if (!c || c->playerIndex < 0 || !GameCamN_GetPlayer(c->playerIndex, &p) || !p.present || !p.sock ||
+        p.sock->sock == -1)
+        return 0;
+    return p.sock->headingYaw;
 }
 
-CharActionServices gCharActionServices = CharAction_GameServices();
+uint16_t CharAction_CameraYaw(const CharacterInstance* c)
+{
+    const GameCamera* camera = GameCam_ForCharacter(c);
+    return camera ? static_cast<uint16_t>(camera->yaw) : uint16_t(0);
+}
 
 namespace {
-
-int32_t Ask(int32_t (*service)()) { return service ? service() : 0; }
 
 void UpdateTaps(CharacterInstance* c)
 {
     uint32_t& marks = c->actionMarks;
-    if (Ask(gCharActionServices.screenFadeLevel)) {
+    if (ScreenFade_CurrentLevelNonZero()) {
         // A control held through the fade counts only from a fresh press.
         for (int32_t i = 0; i < 3; ++i) {
             c->tapTimers[i] = 0.0f;
@@ -164,7 +153,7 @@ void UpdateTaps(CharacterInstance* c)
     const GamePadState* pad = c->typeBlock.control;
     const uint32_t held = pad ? pad->words[1] : 0;
     const uint32_t pressed = pad ? pad->requested : 0;
-    const float thirdLimit = Ask(gCharActionServices.builderLevelInPlay) ? 0.75f : 0.35f;
+    const float thirdLimit = Builder_IsTestPlayMode(gCurrentWorld) ? 0.75f : 0.35f;
     for (int32_t i = 0; i < 3; ++i) {
         float& timer = c->tapTimers[i];
         marks &= ~kTapMarks[i];
@@ -202,14 +191,9 @@ void CharAction_BeginFrame(CharacterInstance* c)
         c->slideGrace = 0.2f;
     else if (c->slideGrace > 0.0f)
         c->slideGrace = c->slideGrace > Game_FrameTime ? c->slideGrace - Game_FrameTime : 0.0f;
-    // Only a player walking towards a steep edge gets the edge timer.
+    // The edge timer only runs down: the ground probe gives no edge-ahead answer to start it.
     float& edge = c->typeBlock.edgeTimer;
-    const GamePadState* pad = c->typeBlock.control;
-    const bool moving = (pad && pad->stickMagnitude > 0.0f) || c->velocity[0] != 0.0f || c->velocity[2] != 0.0f;
-    if (Character_IsPlayerControlled(c) && !In(c, gFixedActions.slide) && moving && gCharActionServices.edgeAhead &&
-        gCharActionServices.edgeAhead(c))
-        edge = 0.1f;
-    else if (edge > 0.0f)
+    if (edge > 0.0f)
         edge = edge > Game_FrameTime ? edge - Game_FrameTime : 0.0f;
     UpdateTaps(c);
     c->actionMarks &= ~0x2800000u;
@@ -369,9 +353,8 @@ void SideViewMovement(CharacterInstance* c, const GamePadState* pad, bool stickP
     if (stickPushed && pad) {
         const float speed = pad->stickMagnitude;
         const float side = Angle_Sin16(pad->stickAngle) * speed, up = Angle_Cos16(pad->stickAngle) * speed;
-        const CharActionServices& s = gCharActionServices;
-        const uint16_t path = s.sideViewYaw ? s.sideViewYaw(c) : 0;
-        const uint16_t camera = s.cameraYaw ? s.cameraYaw(c) : path;
+        const uint16_t path = CharAction_SideViewYaw(c);
+        const uint16_t camera = CharAction_CameraYaw(c);
         const uint16_t across = static_cast<uint16_t>(Angle_Diff16(camera, path) < 0 ? path + 0x4000 : path - 0x4000);
         c->desiredVelocity[0] = side * Angle_Cos16(across);
         c->desiredVelocity[1] = up;
@@ -402,13 +385,12 @@ void CharAction_Update(CharacterInstance* c)
     // The hits of this frame build the stun and launch clocks; they run down between hits.
     Character_UpdateStunClock(c, Game_FrameTime);
     Character_UpdateLaunchClock(c, Game_FrameTime);
-    const CharActionServices& s = gCharActionServices;
     const CharacterParams* p = ParamsOf(c);
     GamePadState* pad = c->typeBlock.control;
     CharActionBlock& block = c->typeBlock.action;
 
     // Inputs.
-    const bool sideView = s.inSideViewZone && s.inSideViewZone(c);
+    const bool sideView = Character_InFlaggedZone(c);
     const bool specialMove = block.id == kActSpecialMoveAttacker || block.id == kActSpecialMoveVictim;
     const bool sideViewBranch = sideView && !specialMove;
     const bool hoverMode = Moves(c, kMoveHoverAlways) || Character_IsMovementLocked(c);
@@ -449,7 +431,7 @@ void CharAction_Update(CharacterInstance* c)
     CharAction_HeadLook(c);
 
     const ActionType* type = ActionType_Get(block.id);
-    const bool editing = s.builderEditing && s.builderEditing(c);
+    const bool editing = CharControl_BuilderTakesCharacter(c) != 0;
     CharFacing facing;
     if (editing) {
         c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->targetYaw, 8.0f));
@@ -459,8 +441,8 @@ void CharAction_Update(CharacterInstance* c)
         // An item action turns the character towards its target itself.
         if (!facing.handled && !Character_FaceItemActionTarget(c)) {
             CharAction_Turn(c, type, facing);
-            if (Character_YawLocked(c) && s.postTurnServices)
-                s.postTurnServices(c);
+            if (Character_YawLocked(c))
+                CharAction_PostTurnServices(c);
         }
     }
 
@@ -500,8 +482,7 @@ void CharAction_Update(CharacterInstance* c)
             else
                 StickMovement(c, type, stickAmount, stickPushed, hoverMode, facing.holdFacing);
         }
-        if (s.adjustDesiredVelocity)
-            s.adjustDesiredVelocity(c);
+        // No obstacle or slope shaping of the desired velocity is given: the character moves as steered.
 
         // Y follows the type unless every axis blends at the handler's rates; Z
         // always takes the X rate.
@@ -543,8 +524,5 @@ void CharAction_Update(CharacterInstance* c)
     // On a magnet of a used object the body turns to the surface.
     Character_HangTwist(c);
     Character_ClimbTwist(c);
-    if (s.destroyables) {
-        s.destroyables(c, 0);
-        s.destroyables(c, 1);
-    }
+    // Which characters break objects by touch is not given: none does.
 }

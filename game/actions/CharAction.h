@@ -35,38 +35,10 @@ constexpr uint32_t kTapWaitMarks[3] = {0x1000, 0x4000, 0x10000};
 // The pad bits the tap controls watch.
 constexpr uint32_t kTapControls[3] = {0x80, 0x20, 0x10};
 
-// What the frame start asks of its neighbours; a null entry answers 0.
-struct CharActionServices {
-    int32_t (*screenFadeLevel)() = nullptr;    // non-zero while the screen fades
-    int32_t (*builderLevelInPlay)() = nullptr; // a builder level being played
-    // The camera and its zones: a side-view zone holds the character, the yaw
-    // of that zone's path, the camera's own yaw.
-    int32_t (*inSideViewZone)(const CharacterInstance* character) = nullptr;
-    uint16_t (*sideViewYaw)(const CharacterInstance* character) = nullptr;
-    uint16_t (*cameraYaw)(const CharacterInstance* character) = nullptr;
-    // The level builder holds the character's player in one of its editing states.
-    int32_t (*builderEditing)(const CharacterInstance* character) = nullptr;
-    // The services of the yaw-locked characters after the turn.
-    void (*postTurnServices)(CharacterInstance* character) = nullptr;
-    // The model has the animation.
-    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = ActionAsk_HasAnim;
-    // An animation's full length in seconds.
-    float (*animLength)(const CharacterInstance* character, int32_t animation) = ActionAsk_AnimLength;
-    // The flag word of an animation of the game's animation-name table.
-    uint32_t (*animTableFlags)(int32_t animation) = nullptr;
-    // The recorded X and Z speeds of an animation of the character.
-    int32_t (*animSpeeds)(const CharacterInstance* character, int32_t animation, float* x, float* z) =
-        ActionAsk_AnimSpeeds;
-    // The obstacle and slope shaping of the desired velocity.
-    void (*adjustDesiredVelocity)(CharacterInstance* character) = nullptr;
-    // A steep edge lies ahead of the character's feet (the ground probe's answer).
-    int32_t (*edgeAhead)(const CharacterInstance* character) = nullptr;
-    // The destroyable objects' contact and its application.
-    void (*destroyables)(CharacterInstance* character, int32_t apply) = nullptr;
-};
-extern CharActionServices gCharActionServices;
-// The entries of the game's own routines: the table's start-up state.
-CharActionServices CharAction_GameServices();
+// The heading of the side-view sock's path where the player's camera found it (0 off a sock).
+uint16_t CharAction_SideViewYaw(const CharacterInstance* character);
+// The yaw of the character's player camera, which the stick is relative to (0 without one).
+uint16_t CharAction_CameraYaw(const CharacterInstance* character);
 
 // After the turn of a character whose yaw is locked: the special-move victim
 // step, the tagging update, the locomotion hook and, for a player, the tractor beam.

@@ -9,6 +9,8 @@
 #include "game/basics/GameMaths.h"
 #include "game/spells/SpellModeSteps.h"
 
+#include "game/transitions/ScreenFade.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -280,15 +282,28 @@ TEST_F(CharActionUpdate, ThePlayersSpellModeStepRunsEveryFrame)
 }
 
 struct CharActionFrameStart : CharActionUpdate {
-    CharActionServices savedServices = gCharActionServices;
-    static int32_t fading;
+    FadeBase* keptFade = gScreenFadeCurrent;
     CharActionFrameStart()
     {
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.screenFadeLevel = [] { return fading; };
-        fading = 0;
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        gScreenFadeCurrent = nullptr;
     }
-    ~CharActionFrameStart() override { gCharActionServices = savedServices; }
+    ~CharActionFrameStart() override
+    {
+        Fade(false);
+        gScreenFadeCurrent = keptFade;
+    }
+    // The screen's current fade covers it, or no fade is current.
+    static void Fade(bool covering)
+    {
+        if (covering) {
+            gScreenFadeCurrent = gScreenFadeTable.kinds[0];
+            gScreenFadeCurrent->level = 1.0f;
+        } else if (gScreenFadeCurrent) {
+            gScreenFadeCurrent->level = 0.0f;
+            gScreenFadeCurrent = nullptr;
+        }
+    }
 
     // Holds the first tap control for one frame of `held` seconds, then releases it.
     void HoldFor(float held)
@@ -302,7 +317,6 @@ struct CharActionFrameStart : CharActionUpdate {
         CharAction_BeginFrame(c.get());
     }
 };
-int32_t CharActionFrameStart::fading = 0;
 
 TEST_F(CharActionFrameStart, AHoldOfExactlyAQuarterSecondIsNoTap)
 {
@@ -331,12 +345,12 @@ TEST_F(CharActionFrameStart, AControlHeldThroughAFadeGivesNoTap)
 {
     pad.words[1] = kTapControls[0];
     pad.requested = kTapControls[0];
-    fading = 1;
+    Fade(true);
     CharAction_BeginFrame(c.get());
     for (uint32_t wait : kTapWaitMarks)
         EXPECT_TRUE(c->actionMarks & wait);
     // The fade ends with the control still held (no fresh press), then it is released.
-    fading = 0;
+    Fade(false);
     pad.requested = 0;
     CharAction_BeginFrame(c.get());
     pad.words[1] = 0;
@@ -371,22 +385,17 @@ TEST_F(CharActionFrameStart, SlideGraceLastsAFifthOfASecondOffTheGround)
 
 namespace {
 
-TEST_F(CharActionFrameStart, OnlyAPlayerGetsTheEdgeTimer)
+TEST_F(CharActionFrameStart, TheEdgeTimerRunsDownAndNothingStartsIt)
 {
-    const CharActionServices saved = gCharActionServices;
-    gCharActionServices.edgeAhead = [](const CharacterInstance*) { return 1; };
     c->velocity[0] = 1.0f;
     c->hitLocator = 3;
-    CharAction_BeginFrame(c.get());
-    EXPECT_EQ(c->typeBlock.edgeTimer, 0.0f) << "a computer character never gets one";
-    EXPECT_EQ(c->hitLocator, -1);
     c->stateFlags |= kCharPlayerControlled;
     CharAction_BeginFrame(c.get());
-    EXPECT_EQ(c->typeBlock.edgeTimer, 0.1f);
-    gCharActionServices.edgeAhead = nullptr;
+    EXPECT_EQ(c->typeBlock.edgeTimer, 0.0f) << "no edge-ahead answer starts it";
+    EXPECT_EQ(c->hitLocator, -1);
+    c->typeBlock.edgeTimer = 0.1f;
     CharAction_BeginFrame(c.get());
     EXPECT_NEAR(c->typeBlock.edgeTimer, 0.1f - 1.0f / 60.0f, 1e-6f);
-    gCharActionServices = saved;
 }
 
 } // namespace

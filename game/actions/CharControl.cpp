@@ -1,4 +1,6 @@
 #include "game/actions/CharControl.h"
+#include "game/characters/AnimationNames.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
@@ -205,7 +207,7 @@ void CharControl_DodgeStep(CharacterInstance* c, const CharInputs& in)
     if (!bolt || !(in.attackPressed || byItself))
         return;
     const int16_t side = CharControl_DodgeSide(c, bolt->position, bolt->direction);
-    const float length = gCharActionServices.animLength ? gCharActionServices.animLength(c, side) : 0.0f;
+    const float length = ActionAsk_AnimLength(c, side);
     if (!Character_ModelHasAnim(c, side) || length <= 0.0f)
         return;
     Character_SetAction(&a, kDodge);
@@ -253,7 +255,6 @@ void CharControl_Default(CharacterInstance* c)
 {
     if (!c)
         return;
-    const CharControlServices& s = gCharControlServices;
     GamePadState* pad = ControllingPad(c);
     CharInputs in = CharControl_ReadInputs(pad);
 
@@ -313,9 +314,7 @@ void CharControl_Default(CharacterInstance* c)
     if (CharControl_HoverVariant(c))
         Character_HoverJumpStep(c, in.jumpPressed, 0);
     CharControl_LaterGizmoSteps(c, in);
-    // The sonar of an ability record that has it, and the scream of types that can.
-    if (s.abilityFlags && (s.abilityFlags(c) & 0x8u))
-        CharAbility_Sonar(gCurrentWorld, c);
+    // The scream of types that can; the characters carry no ability record whose sonar flag would add to it.
     if (c->entry && CharText_HasFlag(c->entry, "can_scream"))
         CharAbility_Sonar(gCurrentWorld, c);
 
@@ -323,16 +322,14 @@ void CharControl_Default(CharacterInstance* c)
     CharAction_PunchUpdate(c, in.attackPressed, in.attackHeld, 0, 0, 0, 0.0f);
     CharControl_DodgeStep(c, in);
 
-    // Coming to rest on the ground.
-    if (a.id == -1 && c->hoverPhase == 0 && c->onGround && c->waterTime <= 0.0f && s.startIdle)
-        s.startIdle(c);
+    // Coming to rest on the ground starts nothing: no idle-start routine is given, the animation routine plays idle.
 
     CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, 0);
     CharAction_ComboUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, in.actionPressed);
     if (const int32_t variant = AwkwardVariant(c); variant >= 0)
         Character_UpdateAwkwardShapes(c, variant);
-    if (s.controlHook)
-        s.controlHook(c, in);
+    if (gCharControlServices.controlHook)
+        gCharControlServices.controlHook(c, in);
     finish();
 }
 
@@ -341,14 +338,7 @@ namespace {
 // The movement class of an animation: 1 tiptoe, 2 walk, 4 run.
 uint32_t MoveClass(int32_t anim)
 {
-    if (gCharActionServices.animTableFlags)
-        return gCharActionServices.animTableFlags(anim) & 0x7u;
-    switch (anim) {
-    case kTiptoe: case kTiptoe2: return 0x1;
-    case kWalk: case kWalk2: return 0x2;
-    case kRun: case kRun2: return 0x4;
-    default: return 0;
-    }
+    return AnimationNames_Flags(anim) & 0x7u;
 }
 
 bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && Character_ModelHasAnim(c, anim); }
@@ -440,8 +430,6 @@ constexpr uint32_t kMarkArmed = 1u << 21;
 constexpr uint32_t kMarkForcePose = 1u << 26;
 // The pad flag that reads the stick as released.
 constexpr uint32_t kPadStickIgnored = 1u << 17;
-// Bits 5-8 of the movement word: a computer character walking on its own.
-constexpr uint32_t kMoveWordWalks = 0x1E0u;
 // The type flag that lets the further fall animations count as falling.
 constexpr uint32_t kTypeFallVariants = 0x20u;
 constexpr float kDetonateDelay = 0.3f;
@@ -449,13 +437,6 @@ constexpr float kDetonateDelay = 0.3f;
 int16_t ForcePose(const CharacterInstance* c)
 {
     return ((c->actionMarks2 & kMarkArmed) || c->poseVariant == 1) && Has(c, kForce2) ? kForce2 : kForce;
-}
-
-// The request for a stick that is not pushed (-1: keep the idle request and go to the bomb check).
-bool StandingWalks(const CharacterInstance* c)
-{
-    const CharControlServices& s = gCharControlServices;
-    return !Character_IsPlayerControlled(c) && s.movementWord && (s.movementWord(c) & kMoveWordWalks);
 }
 
 int16_t SwimCheck(const CharacterInstance* c, const GamePadState* pad, int16_t r)
@@ -478,7 +459,6 @@ int16_t BombCheck(const CharacterInstance* c, int16_t r)
 // The requests of the particular actions; false when the action has none.
 bool ParticularAction(CharacterInstance* c, const GamePadState* pad, int16_t* r)
 {
-    const CharControlServices& s = gCharControlServices;
     const CharActionBlock& a = c->typeBlock.action;
     switch (a.id) {
     case kDigIt:
@@ -502,7 +482,7 @@ bool ParticularAction(CharacterInstance* c, const GamePadState* pad, int16_t* r)
         *r = c->animation.next;
         return true;
     case -1:
-        if (s.inFlaggedZone && s.inFlaggedZone(c) && !(c->entry && CharText_HasFlag(c->entry, "side_view"))) {
+        if (Character_InFlaggedZone(c) && !(c->entry && CharText_HasFlag(c->entry, "side_view"))) {
             *r = pad && pad->stickMagnitude > 0.0f ? kUnderwaterSwim : kUnderwaterIdle;
             return true;
         }
@@ -539,7 +519,7 @@ int16_t PoseAndMovement(CharacterInstance* c, const GamePadState* pad, float sti
     if (r == kFall)
         return SwimCheck(c, pad, r);
     if (!(stick > 0.0f) || (pad && (pad->flags & kPadStickIgnored)))
-        return StandingWalks(c) ? kWalk : BombCheck(c, r);
+        return BombCheck(c, r); // no movement word is given, so a standing computer character idles
     if (Character_Wades(c) && Has(c, kWade))
         return kWade;
     r = MovementRequest(c, stick);
@@ -554,7 +534,6 @@ void CharAnimRoutine_Default(CharacterInstance* c)
 {
     if (!c)
         return;
-    const CharControlServices& s = gCharControlServices;
     const GamePadState* pad = ControllingPad(c);
     float stick = pad ? pad->stickMagnitude : 0.0f;
     if (CharControl_BuilderTakesCharacter(c)) {
@@ -562,10 +541,8 @@ void CharAnimRoutine_Default(CharacterInstance* c)
     } else if ((c->attachment.flags & 0x2u) && c->attachment.partner) {
         pad = c->attachment.partner->typeBlock.control;
         stick = pad ? pad->stickMagnitude : 0.0f;
-    } else if (s.animationHeld && s.animationHeld(c)) {
-        CharAnim_SetNow(&c->animation, -1);
-        return;
     }
+    // No held-animation mark is given, so no animation is held here.
 
     const CharActionBlock& a = c->typeBlock.action;
     int16_t r = -1;

@@ -30,20 +30,10 @@ struct CharInputs {
     int32_t actionPressed = 0, actionHeld = 0, switchPressed = 0;
 };
 
-// The hooks of the control and animation routines that the builder and the
-// game's start-up install; an empty entry skips its step (or answers 0).
+// The game's character control hook, called last of the frame by the control
+// routines; optional: the game installs none.
 struct CharControlServices {
-    void (*startIdle)(CharacterInstance* character) = nullptr;
-    // The game's character control hook, last of the frame; optional: the game installs none.
     void (*controlHook)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
-    // The flag word of the character's ability record (0x8: the sonar).
-    uint32_t (*abilityFlags)(const CharacterInstance* character) = nullptr;
-    // The animation routine's questions: the character's 16-bit movement word, whether it
-    // stands in a flagged camera zone and whether its animation is held.
-    uint32_t (*movementWord)(const CharacterInstance* character) = nullptr;
-    // Whether the character's camera stands in a flagged zone (a camera of its own in the tests).
-    bool (*inFlaggedZone)(const CharacterInstance* character) = Character_InFlaggedZone;
-    int32_t (*animationHeld)(const CharacterInstance* character) = nullptr;
 };
 extern CharControlServices gCharControlServices;
 

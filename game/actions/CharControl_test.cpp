@@ -8,9 +8,12 @@
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
@@ -23,6 +26,8 @@
 
 #include "gameapi/sound/SfxTestSupport_test.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,13 +38,12 @@
 
 namespace {
 
-std::set<int32_t> gModel;
 std::vector<CharInputs> gSeen;
 
 struct CharControlTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    CharActionServices savedActions = gCharActionServices;
+    actiontest::TypeAnims model;
     CharControlServices savedControl = gCharControlServices;
     CharacterParams params;
     CharListEntry entry;
@@ -49,10 +53,8 @@ struct CharControlTest : ::testing::Test {
     CharControlTest()
     {
         Game_FrameTime = 1.0f / 60.0f;
-        gModel = {0, 1, 3, 4, 5};
+        model.Have(std::set<int32_t>{0, 1, 3, 4, 5});
         gSeen.clear();
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gModel.count(a)); };
         gCharControlServices = CharControlServices{};
         CharControlServices& s = gCharControlServices;
         s.controlHook = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
@@ -70,11 +72,11 @@ struct CharControlTest : ::testing::Test {
         c->defaultActions[1] = 0;
         c->defaultActions[2] = 3;
         c->groundHeight = 2000000.0f;
+        model.Give(c.get());
     }
     ~CharControlTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gCharActionServices = savedActions;
         gCharControlServices = savedControl;
     }
     // One frame of the animation routine, with the controller taking the request.
@@ -185,7 +187,7 @@ TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
     CharControl_Default(c.get());
     // Its animation stands still, in the builder's idle.
     c->onGround = 1;
-    gModel = {0, 1, 3, 4, 16, 24};
+    model.Have(std::set<int32_t>{0, 1, 3, 4, 16, 24});
     pad.stickMagnitude = 4.0f;
     CharAnimRoutine_Default(c.get());
     const int16_t held = c->animation.next;
@@ -311,7 +313,7 @@ TEST_F(CharControlTest, MissingMovementAnimationsFallBackToWhatTheModelHas)
         int16_t request;
     } cases[] = {{{0, 1, 3, 4}, 4}, {{0, 1, 3}, 0}, {{1, 3}, 3}, {{1}, 1}};
     for (const Case& k : cases) {
-        gModel = k.model;
+        model.Have(k.model);
         c->animation.current = -1; // nothing playing: no hold applies
         CharAnimRoutine_Default(c.get());
         EXPECT_EQ(c->animation.next, k.request) << k.model.size();
@@ -397,7 +399,7 @@ TEST_F(CharControlTest, TheEffectTimersRunEveryFrame)
 // start chose), not for the idle or the fall of the standing rules.
 TEST_F(CharControlTest, AJumpRequestsTheAnimationItsJumpChose)
 {
-    gModel = {0, 1, 3, 4, 5, 7};
+    model.Have(std::set<int32_t>{0, 1, 3, 4, 5, 7});
     c->onGround = 0;
     c->typeBlock.action.id = 0;
     c->typeBlock.action.animation = 7;
@@ -425,17 +427,38 @@ TEST_F(CharControlTest, ATakeHitEndsWhenItsTimerRunsOut)
 
 namespace {
 
-int32_t gFlaggedZone = 0;
-
 // The animation routine's own answers: the force pose, the tube, the
 // particular actions, the swim and bomb checks and the teeter.
 struct CharAnimRoutineTest : CharControlTest {
     CharAnimRoutineTest()
     {
-        gFlaggedZone = 0;
-        gCharControlServices.inFlaggedZone = [](const CharacterInstance*) { return gFlaggedZone != 0; };
+        // The character is the first player, its camera in a level that reads side-view socks.
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), std::begin(keptSlots));
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = c.get();
+        c->playerIndex = 0;
+        c->stateFlags |= kCharActive;
+        socks[1].gameFlags = kSockSideView;
+        gGameSocks = socks.data();
+        gLevelSideView = 1;
         c->onGround = 1;
     }
+    ~CharAnimRoutineTest() override
+    {
+        std::copy(std::begin(keptSlots), std::end(keptSlots), std::begin(PlayerSlots));
+        gGameSocks = keptSocks;
+        gLevelSideView = 0;
+    }
+    // Puts the player's camera on the side-view sock, or on none.
+    void InSideViewZone(bool in)
+    {
+        CamPlayer p;
+        ASSERT_TRUE(GameCamN_GetPlayer(0, &p));
+        p.sock->sock = in ? 1 : -1;
+    }
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
+    SockRecord* keptSocks = gGameSocks;
+    std::vector<SockRecord> socks = std::vector<SockRecord>(SOCK_COUNT);
 };
 
 TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirOwnAnimation)
@@ -465,12 +488,12 @@ TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirO
         {"underwater, moving", {1}, -1, 0, 0, false, 1, 2.0f, 546},
     };
     for (const Case& k : cases) {
-        gModel = k.model;
+        model.Have(k.model);
         c->typeBlock.action.id = k.action;
         c->actionMarks2 = k.marks2;
         c->poseVariant = k.poseVariant;
         c->tubeLink = k.inTube ? &tube : nullptr;
-        gFlaggedZone = k.flaggedZone;
+        InSideViewZone(k.flaggedZone != 0);
         pad.stickMagnitude = k.stick;
         c->animation.current = -1;
         CharAnimRoutine_Default(c.get());
@@ -481,7 +504,7 @@ TEST_F(CharAnimRoutineTest, TheForcePoseTheTubeAndTheParticularActionsPickTheirO
 TEST_F(CharAnimRoutineTest, AFallingSwimmerWithTheUseAbilityDivesAndRisesWithJumpHeld)
 {
     c->onGround = 0;
-    gModel = {1, 5, 462, 463};
+    model.Have(std::set<int32_t>{1, 5, 462, 463});
     c->waterTime = 1.0f;
     EXPECT_EQ(Animate(), 5) << "without the use ability it just falls";
     gCharPredicateServices.hasKeyword = CharPredicateServices_Defaults().hasKeyword; // the type's text flags
@@ -499,7 +522,7 @@ TEST_F(CharAnimRoutineTest, ABombIdleDetonatesOnlyOnceHeldLongEnoughWithAThrownB
     uint8_t* cursor = region;
     Detonators_Init(2, 1, 2, 3, 0, &cursor, 0, nullptr);
     c->baseIdle = 472;
-    gModel = {1, 472, 479};
+    model.Have(std::set<int32_t>{1, 472, 479});
     c->detonateHoldTime = 0.3f;
     EXPECT_EQ(Animate(), 472) << "no bomb of its own out";
     PlacedDetonator& bomb = Detonators_Table()->records[0];
@@ -527,7 +550,7 @@ TEST_F(CharAnimRoutineTest, AnIdleTeetersWhileTheEdgeTimerRunsAndTheModelHasTheT
         {"running at the edge", {0, 1, 3, 4, 244}, 0.5f, 4.0f, 3},
     };
     for (const Case& k : cases) {
-        gModel = k.model;
+        model.Have(k.model);
         c->typeBlock.edgeTimer = k.edge;
         pad.stickMagnitude = k.stick;
         c->animation.current = -1;
@@ -565,7 +588,7 @@ struct VehicleAnimRoutineTest : CharAnimRoutineTest {
         world.area = &area;
         area.flags = 0;
         gCurrentWorld = &world;
-        gModel = {0, 1, 3, 39, 43, 44, 81};
+        model.Have(std::set<int32_t>{0, 1, 3, 39, 43, 44, 81});
     }
     ~VehicleAnimRoutineTest() override
     {
@@ -595,9 +618,9 @@ TEST_F(VehicleAnimRoutineTest, APlainVehicleRunsWhileDrivenAndIdlesWithoutItsRun
 {
     pad.stickMagnitude = 2.0f;
     EXPECT_EQ(Vehicle(), 3);
-    gModel = {1};
+    model.Have(std::set<int32_t>{1});
     EXPECT_EQ(Vehicle(), 1) << "a model without its run animation idles while driving";
-    gModel = {3};
+    model.Have(std::set<int32_t>{3});
     pad.stickMagnitude = 0.0f;
     EXPECT_EQ(Vehicle(), 3) << "standing, a model without its idle keeps the run";
 }
@@ -754,10 +777,6 @@ TEST_F(BladeHumSound, APlayersVehicleSoundsItsTypesHornOnTheActionButton)
     c_->playerIndex = 0;
     const SpecialControlServices saved = gSpecialControlServices;
     gSpecialControlServices = SpecialControlServices{};
-    SpecialControl_InstallHooks();
-    const auto horn = gSpecialControlServices.horn;
-    gSpecialControlServices = SpecialControlServices{};
-    gSpecialControlServices.horn = horn;
     CharControl_Vehicle(c_.get());
     const std::vector<int32_t> quiet = Started();
     pad.requested = gCharButtons.action;

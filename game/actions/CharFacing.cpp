@@ -1,4 +1,5 @@
 #include "game/actions/CharFacing.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/AnimationIds.h"
 
 #include "game/actions/ActionTypes.h"
@@ -100,6 +101,11 @@ float TurnRate(const CharacterInstance* c, const CharFacing& f)
 
 int32_t gZapFacing = 0;
 
+uint16_t CharFacing_ShootTurn(uint32_t bits)
+{
+    return (bits & kAnimShootLeft) ? 0x4000u : (bits & kAnimShootRight) ? 0xC000u : (bits & kAnimShootBack) ? 0x8000u : 0u;
+}
+
 void CharAction_TurnAroundDelay(CharacterInstance* c, bool stickPushed)
 {
     if (!Character_ModelHasAnim(c, kAnimFlip) && !Character_ModelHasAnim(c, kAnimBackflip))
@@ -185,7 +191,7 @@ CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type,
         return f;
     }
     if (type->flags & 0x4000u) {
-        const uint16_t camera = gCharActionServices.cameraYaw ? gCharActionServices.cameraYaw(c) : 0;
+        const uint16_t camera = CharAction_CameraYaw(c);
         SetTarget(c, camera - 0x8000u);
         return f;
     }
@@ -261,10 +267,7 @@ CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type,
         FaceActionTarget(c);
         return f;
     case kShoot: {
-        const uint32_t bits =
-            gCharActionServices.animTableFlags ? gCharActionServices.animTableFlags(act.animation) : 0;
-        const uint32_t turn = (bits & kAnimShootLeft) ? 0x4000u : (bits & kAnimShootRight) ? 0xC000u
-                            : (bits & kAnimShootBack) ? 0x8000u : 0u;
+        const uint16_t turn = CharFacing_ShootTurn(AnimationNames_Flags(act.animation));
         if (turn)
             SetTarget(c, Action_YawTowards(c->aimPoint[0] - c->position[0], c->aimPoint[2] - c->position[2]) + turn);
         return f;

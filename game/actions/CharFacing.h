@@ -17,6 +17,8 @@ struct GamePadState;
 constexpr uint32_t kAnimShootLeft = 0x2000;
 constexpr uint32_t kAnimShootRight = 0x4000;
 constexpr uint32_t kAnimShootBack = 0x8000;
+// The turn from the target that an animation's shooting-direction bits ask (0: none).
+uint16_t CharFacing_ShootTurn(uint32_t animationFlags);
 
 // A reversal of at least this much (150 degrees) starts the turn-around delay.
 constexpr int32_t kTurnAroundAngle = 0x6AAB;

@@ -15,6 +15,13 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 
+#include "game/actions/SideViewTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/AnimationNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,16 +30,15 @@
 
 namespace {
 
-std::set<int32_t> gModelAnims;
-int32_t gPostTurnCalls = 0;
-int32_t gSideView = 0;
-int32_t gEditing = 0;
-uint32_t gAnimFlags = 0;
+// The tagging update, one of the post-turn services, takes back a skipped frame's mark.
+constexpr uint32_t kSkipFrameMark = 1u << 16;
 
 struct CharFacingTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    CharActionServices savedServices = gCharActionServices;
+    actiontest::TypeAnims model;
+    actiontest::SideViewZone sideView;
+    GameCamera* keptCamera = gGameCamDefault;
     CharacterInstance* savedSlots[kMaxPlayers];
     CharacterParams params;
     CharListEntry entry;
@@ -46,15 +52,8 @@ struct CharFacingTest : ::testing::Test {
             PlayerSlots[i] = nullptr;
         }
         Game_FrameTime = 1.0f / 60.0f;
-        gModelAnims = {kAnimFlip};
-        gPostTurnCalls = gSideView = gEditing = 0;
-        gAnimFlags = 0;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gModelAnims.count(a)); };
-        gCharActionServices.postTurnServices = [](CharacterInstance*) { ++gPostTurnCalls; };
-        gCharActionServices.inSideViewZone = [](const CharacterInstance*) { return gSideView; };
-        gCharActionServices.builderEditing = [](const CharacterInstance*) { return gEditing; };
-        gCharActionServices.animTableFlags = [](int32_t) { return gAnimFlags; };
+        model.Have({kAnimFlip});
+        gGameCamDefault = nullptr; // no camera turns the stick
         params.runSpeed = 3.0f;
         params.walkSpeed = 2.0f;
         params.tiptoeSpeed = 1.0f;
@@ -66,11 +65,12 @@ struct CharFacingTest : ::testing::Test {
         c->typeBlock.action.id = -1;
         c->playerIndex = -1;
         c->onGround = 1;
+        model.Give(c.get());
     }
     ~CharFacingTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gCharActionServices = savedServices;
+        gGameCamDefault = keptCamera;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots[i];
     }
@@ -89,7 +89,7 @@ TEST_F(CharFacingTest, AReversalOfOneHundredAndFiftyDegreesStartsTheTurnAroundDe
         bool delays;
     } cases[] = {{0x6AAB, true, true}, {0x6AAA, true, false}, {0x8000, true, true}, {0x8000, false, false}};
     for (const Case& k : cases) {
-        gModelAnims = k.flipAnim ? std::set<int32_t>{kAnimBackflip} : std::set<int32_t>{};
+        model.Have(k.flipAnim ? std::vector<int32_t>{kAnimBackflip} : std::vector<int32_t>{});
         c->turnDelay = 0.0f;
         c->targetYaw = 0;
         c->controlYaw = k.stick;
@@ -97,7 +97,7 @@ TEST_F(CharFacingTest, AReversalOfOneHundredAndFiftyDegreesStartsTheTurnAroundDe
         EXPECT_EQ(c->turnDelay > 0.0f, k.delays) << std::hex << k.stick;
     }
     // The delay follows the stick and then hands its yaw to the target.
-    gModelAnims = {kAnimFlip};
+    model.Have({kAnimFlip});
     c->turnDelay = 0.0f;
     c->targetYaw = 0;
     Push(0x8000);
@@ -134,24 +134,27 @@ TEST_F(CharFacingTest, AThrowOfTheItemActionFacesItsTargetInsteadOfTheStick)
 
 TEST_F(CharFacingTest, AShootBackAnimationFacesAwayFromItsTarget)
 {
-    c->typeBlock.action.id = 10; // Shoot
-    c->aimPoint[0] = 5.0f;       // the target lies along +X (yaw 0x4000)
     struct Case {
         uint32_t flags;
-        uint16_t yaw;
-    } cases[] = {{kAnimShootBack, 0xC000}, {kAnimShootLeft, 0x8000}, {kAnimShootRight, 0x0000}};
-    for (const Case& k : cases) {
-        gAnimFlags = k.flags;
-        const CharFacing f = CharAction_DecideFacing(c.get(), ActionType_Get(10), false, false, false);
-        EXPECT_FALSE(f.handled);
-        EXPECT_EQ(c->targetYaw, k.yaw) << std::hex << k.flags;
-    }
+        uint16_t turn;
+    } cases[] = {{kAnimShootBack, 0x8000}, {kAnimShootLeft, 0x4000}, {kAnimShootRight, 0xC000},
+                 {kAnimShootLeft | kAnimShootBack, 0x4000}, {kAnimNameRun, 0}};
+    for (const Case& k : cases)
+        EXPECT_EQ(CharFacing_ShootTurn(k.flags), k.turn) << std::hex << k.flags;
+    // The game's animation table gives no shooting direction: the shot turns nothing here.
+    c->typeBlock.action.id = 10;        // Shoot
+    c->typeBlock.action.animation = 23; // "shoot"
+    c->aimPoint[0] = 5.0f;              // the target lies along +X (yaw 0x4000)
+    c->targetYaw = 0x1234;
+    const CharFacing f = CharAction_DecideFacing(c.get(), ActionType_Get(10), false, false, false);
+    EXPECT_FALSE(f.handled);
+    EXPECT_EQ(c->targetYaw, 0x1234);
 }
 
 TEST_F(CharFacingTest, ASideViewReversalTurnsTheSameWayRoundAtOneAndAHalfTurnsASecond)
 {
-    gSideView = 1;
-    gModelAnims = {};
+    sideView.Put(c.get(), true);
+    model.Have({});
     c->facingYaw = c->yaw = c->targetYaw = 0xE000;
     c->sideViewLeft = 0;
     // Stick to the left: the target is the path's yaw turned half round; the
@@ -179,7 +182,7 @@ TEST_F(CharFacingTest, ASideViewReversalTurnsTheSameWayRoundAtOneAndAHalfTurnsAS
 
 TEST_F(CharFacingTest, SideViewSteeringAtTheEdgeOfTheSideKeepsTheFacing)
 {
-    gModelAnims = {};
+    model.Have({});
     c->sideViewLeft = 1;
     c->targetYaw = 0x8000;
     struct Case {
@@ -203,16 +206,19 @@ TEST_F(CharFacingTest, ALockedYawKeepsItsTargetButStillTurnsAndLeans)
     c->targetYaw = 0x4000;
     c->facingYaw = c->yaw = 0;
     c->previousYaw = 0;
+    c->stateFlags |= kCharStateMask;
+    c->controlFlags |= kSkipFrameMark;
     Push(0xC000);
     CharAction_Update(c.get());
     EXPECT_EQ(c->targetYaw, 0x4000);
     EXPECT_GT(c->facingYaw, 0);
     EXPECT_GT(c->yaw, 0);
     EXPECT_NE(c->leanRoll, 0);
-    EXPECT_EQ(gPostTurnCalls, 1) << "the locked yaw runs the post-turn services";
+    EXPECT_EQ(c->controlFlags & kSkipFrameMark, 0u) << "the locked yaw runs the post-turn services";
+    c->controlFlags |= kSkipFrameMark;
     c->facingLock = 0;
     CharAction_Update(c.get());
-    EXPECT_EQ(gPostTurnCalls, 1) << "without the lock they never run";
+    EXPECT_NE(c->controlFlags & kSkipFrameMark, 0u) << "without the lock they never run";
     EXPECT_EQ(c->targetYaw, c->facingYaw) << "the rate-limited turn writes its facing back";
 }
 
@@ -273,7 +279,9 @@ TEST_F(CharFacingTest, AFallingComputerCharacterKeepsItsYawWhileItsStickIsPushed
 
 TEST_F(CharFacingTest, TheStickTurnsTheFacingTowardsTheCameraRelativeYaw)
 {
-    gCharActionServices.cameraYaw = [](const CharacterInstance*) { return uint16_t(0x2000); };
+    GameCamera camera;
+    camera.yaw = 0x2000;
+    gGameCamDefault = &camera;
     Push(0x2000);
     CharAction_Update(c.get());
     EXPECT_EQ(c->controlYaw, 0x4000);
@@ -302,12 +310,18 @@ TEST_F(CharFacingTest, AFollowerWithNoActivePlayerStopsDead)
     EXPECT_EQ(c->desiredVelocity[2], 0.0f);
     EXPECT_EQ(c->turnDelay, 0.0f);
     EXPECT_EQ(c->controlYaw, 0) << "nothing else of the frame ran";
-    EXPECT_EQ(gPostTurnCalls, 0);
 }
 
 TEST_F(CharFacingTest, TheBuilderEasesTheFacingAndHoldsTheCharacterStill)
 {
-    gEditing = 1;
+    // Its builder player is busy placing a piece while the level is edited.
+    auto builder = std::make_unique<BuilderEditor>();
+    BuilderEditor* const savedBuilder = theBuilderEditor;
+    const int32_t savedMode = gBuilderMode;
+    theBuilderEditor = builder.get();
+    gBuilderMode = 1;
+    builder->playerState[0] = 5;
+    c->playerIndex = 0;
     c->targetYaw = 0x4000;
     c->facingYaw = 0;
     Push(0x8000);
@@ -316,11 +330,13 @@ TEST_F(CharFacingTest, TheBuilderEasesTheFacingAndHoldsTheCharacterStill)
     EXPECT_EQ(c->targetYaw, 0x4000) << "no facing rule ran";
     EXPECT_EQ(c->desiredVelocity[0], 0.0f);
     EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+    theBuilderEditor = savedBuilder;
+    gBuilderMode = savedMode;
 }
 
 TEST_F(CharFacingTest, LocomoteInASideViewZoneKeepsTheVelocityAtZero)
 {
-    gSideView = 1;
+    sideView.Put(c.get(), true);
     c->typeBlock.action.id = 128;
     Push(0x4000, 3.0f);
     c->velocity[0] = 1.0f;
@@ -566,8 +582,6 @@ namespace {
 // The game's own camera yaw: a player's stick turns with its camera.
 TEST_F(CharFacingTest, TheStickIsRelativeToTheCharactersCamera)
 {
-    gCharActionServices.cameraYaw = CharAction_GameServices().cameraYaw;
-    ASSERT_NE(gCharActionServices.cameraYaw, nullptr);
     GameCamera* const kept = gGameCamDefault;
     auto camera = std::make_unique<GameCamera>();
     camera->yaw = 0x4000;
@@ -587,8 +601,7 @@ TEST_F(CharFacingTest, TheStickIsRelativeToTheCharactersCamera)
 // when facing left; off every sock it is 0.
 TEST_F(CharFacingTest, SideViewSteeringFollowsTheHeadingOfThePlayersSock)
 {
-    gCharActionServices.sideViewYaw = CharAction_GameServices().sideViewYaw;
-    gModelAnims = {};
+    model.Have({});
     c->stateFlags |= kCharActive;
     c->playerIndex = 0;
     PlayerSlots[0] = c.get();
@@ -597,7 +610,7 @@ TEST_F(CharFacingTest, SideViewSteeringFollowsTheHeadingOfThePlayersSock)
     ASSERT_NE(p.sock, nullptr);
     SockLocation& at = *p.sock;
     const SockLocation before = at;
-    EXPECT_EQ(gCharActionServices.sideViewYaw(c.get()), 0) << "in no sock";
+    EXPECT_EQ(CharAction_SideViewYaw(c.get()), 0) << "in no sock";
     at.sock = 2;
     at.headingYaw = 0x3000;
     Push(0x4000); // right
@@ -607,7 +620,7 @@ TEST_F(CharFacingTest, SideViewSteeringFollowsTheHeadingOfThePlayersSock)
     Character_SideViewSteer(c.get(), &pad);
     EXPECT_EQ(c->targetYaw, 0xB000);
     c->playerIndex = -1;
-    EXPECT_EQ(gCharActionServices.sideViewYaw(c.get()), 0) << "only a player's camera finds it";
+    EXPECT_EQ(CharAction_SideViewYaw(c.get()), 0) << "only a player's camera finds it";
     at = before;
 }
 

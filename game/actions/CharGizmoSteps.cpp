@@ -1,4 +1,5 @@
 #include "game/actions/CharControl.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/AlterEgo.h"
 #include "game/actions/CharAction.h"
@@ -172,11 +173,11 @@ GizmoTeleport* TeleportTarget(TeleportCrawler* t) { return Requested<GizmoTelepo
 // The animations of the character's model, through the action services.
 bool ChainHasAnim(ChainPuller* p, int32_t anim)
 {
-    return gCharActionServices.hasAnim && gCharActionServices.hasAnim(Of(p->character), anim) != 0;
+    return ActionAsk_HasAnim(Of(p->character), anim) != 0;
 }
 float ChainAnimLength(ChainPuller* p, int32_t anim)
 {
-    return gCharActionServices.animLength ? gCharActionServices.animLength(Of(p->character), anim) : 0.0f;
+    return ActionAsk_AnimLength(Of(p->character), anim);
 }
 bool ChainAnimFrame(ChainPuller* p, float* frame)
 {
@@ -245,11 +246,11 @@ void CrawlHintsSeen()
 void CrawlNoteLast(TeleportCrawler* t) { Character_GetTeamSide(Of(t->character), t->centrePoint, 0); }
 bool CrawlHasAnim(TeleportCrawler* t, int32_t anim)
 {
-    return gCharActionServices.hasAnim && gCharActionServices.hasAnim(Of(t->character), anim) != 0;
+    return ActionAsk_HasAnim(Of(t->character), anim) != 0;
 }
 float CrawlAnimLength(TeleportCrawler* t, int32_t anim)
 {
-    return gCharActionServices.animLength ? gCharActionServices.animLength(Of(t->character), anim) : 0.0f;
+    return ActionAsk_AnimLength(Of(t->character), anim);
 }
 
 // The level's hatches (none before the type is registered).

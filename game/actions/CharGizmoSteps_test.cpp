@@ -15,6 +15,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,11 +33,11 @@ constexpr int32_t kTypeChain = 1, kTypeHatch = 2, kTypeTube = 3;
 // A player character running the default control routine next to a real chain and real hatches.
 class CharGizmoStepsTest : public GizmoFixture {
 public:
+    actiontest::TypeAnims model;
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
         savedControl_ = gCharControlServices;
-        savedActions_ = gCharActionServices;
         savedChar_ = gCharacterServices;
         savedChain_ = gPullChainCharacter;
         savedChainHooks_ = gGizmoPullChain;
@@ -49,7 +51,6 @@ public:
         gCurrentWorld = &world;
         Game_FrameTime = 0.1f;
         gCharControlServices = CharControlServices{};
-        gCharActionServices = CharActionServices{};
         gPullChainCharacter = PullChainCharacterHooks{};
         gGizmoPullChain = GizmoPullChainHooks{};
         gGizmoPullChain.groundHeight = [](const float*, float, float* normal) {
@@ -63,8 +64,11 @@ public:
         };
         gTeleportCrawl = TeleportCrawlHooks{};
         gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(1); };
-        gCharActionServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
+        // The model has every animation, each half a second long.
+        std::vector<int32_t> every(actiontest::TypeAnims::kActions);
+        for (size_t a = 0; a < every.size(); ++a)
+            every[a] = int32_t(a);
+        model.Have(every, 0.5f);
         gGizmoUse = GizmoUseHooks{};
         gGizmoUse.linkRecord = [](CharacterInstance*) { return &self->link; };
         CharActions_InstallHooks();
@@ -78,12 +82,12 @@ public:
         c->stateFlags |= kCharPlayerControlled;
         c->groundHeight = 2000000.0f;
         c->flags4536 |= 0x1000u; // no vertical speed: the steps alone move it
+        model.Give(c.get());
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
         gCharControlServices = savedControl_;
-        gCharActionServices = savedActions_;
         gCharacterServices = savedChar_;
         gPullChainCharacter = savedChain_;
         gGizmoPullChain = savedChainHooks_;
@@ -128,7 +132,6 @@ public:
 
 private:
     CharControlServices savedControl_{};
-    CharActionServices savedActions_{};
     CharacterServices savedChar_{};
     PullChainCharacterHooks savedChain_{};
     GizmoPullChainHooks savedChainHooks_{};
@@ -174,7 +177,7 @@ TEST_F(CharGizmoStepsTest, TheControlRoutineTakesAChainOnTheDropButton)
     ASSERT_EQ(c->typeBlock.action.id, gPullChainCharacter.pullChainAction);
     EXPECT_EQ(c->typeBlock.action.animation, gPullChainCharacter.grabAnim);
     EXPECT_TRUE(chain->chainFlags & kChainInUse);
-    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(0); };
+    model.Remove(gPullChainCharacter.grabAnim);
     c->typeBlock.action.id = -1;
     chain->chainFlags &= ~kChainInUse;
     link = UseLinkRecord{};

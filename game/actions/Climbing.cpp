@@ -178,8 +178,7 @@ void Character_UpdateClimb(CharacterInstance* c)
     // A computer character lets go of a normal wall at once; on the metal it holds while asked to.
     if (jump || anything || (!player && a.byte1486 != kMagnetSurface) || !probe) {
         // Let go; without the wall ahead any more, over the top first.
-        if (S().letGo)
-            S().letGo(c);
+        Character_StartFall(c);
         if (!probe) {
             if (S().liftOverTop)
                 S().liftOverTop(c, 0.2f);

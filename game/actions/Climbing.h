@@ -38,7 +38,6 @@ struct ClimbServices {
     uint32_t (*definitionBits)(const CharacterInstance*) = nullptr; // the kClimb* bits
     // The forward probe: true on a hit, with the hit surface.
     bool (*castRay)(const CharacterInstance*, const float* from, const float* to, int32_t* surface) = nullptr;
-    void (*letGo)(CharacterInstance*) = nullptr;
     void (*liftOverTop)(CharacterInstance*, float height) = nullptr;
     float pushOffSpeed = 1.0f;
     int32_t gameMode = 0; // 1: climbing is off

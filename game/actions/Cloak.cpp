@@ -26,7 +26,7 @@ void SetNow(CharacterInstance* c, int32_t anim)
     if (S().setAnimNow)
         S().setAnimNow(c, anim);
 }
-bool Swimming(CharacterInstance* c) { return S().inFlaggedZone && S().inFlaggedZone(c); }
+bool Swimming(CharacterInstance* c) { return Cloak_InFlaggedZone(c); }
 bool InCloaked(const CharacterInstance* c) { return S().cloakedAction != -1 && c->typeBlock.action.id == S().cloakedAction; }
 float Stick(const GamePadState* pad) { return pad ? pad->stickMagnitude : 0.0f; }
 
@@ -93,7 +93,7 @@ void Character_UpdateCloak(WorldInfo*, CharacterInstance* c, GamePadState* pad)
     if (sv.hook)
         sv.hook(c);
     const float dt = Game_FrameTime;
-    const bool puttingOn = sv.animCurrent && sv.animCurrent(c, sv.on);
+    const bool puttingOn = Cloak_AnimCurrent(c, sv.on);
     const bool onlyVisible = (c->spellState & (kCloakVisible | kCloakWornA)) == kCloakVisible;
     if (!(c->spellState & (kCloakWorn | 0x80000)) && !puttingOn && onlyVisible) {
         c->cloakFade -= dt / kFadeTime;

@@ -45,15 +45,16 @@ struct CloakServices {
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
     float (*animZSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*animCurrent)(CharacterInstance* c, int32_t anim) = nullptr;
     void (*setAnimNow)(CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*inFlaggedZone)(CharacterInstance* c) = nullptr;
     // The definition's walk and run thresholds and speeds, jump speed and gravity.
     float walkThreshold = 0.3f, runThreshold = 0.7f;
     float walkSpeed = 1.0f, runSpeed = 3.0f;
     float jumpSpeed = 5.0f, gravity = 20.0f;
 };
 extern CloakServices gCloakServices;
+// Its former entries, called directly.
+bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim);
+bool Cloak_InFlaggedZone(CharacterInstance* c);
 // The item-ability bit of the cloak.
 constexpr int32_t kCloakAbilityBit = 21;
 // Puts the game's routines into the entries still empty (start-up).

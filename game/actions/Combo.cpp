@@ -1,4 +1,5 @@
 #include "game/actions/Combo.h"
+#include "game/characters/CharacterSounds.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
@@ -39,7 +40,7 @@ uint32_t& Marks2(CharacterInstance* c)
 
 bool HasAnim(const CharacterInstance* c, int16_t anim) { return anim >= 0 && Ask(gComboServices.hasAnim, c, anim); }
 void Rumble(CharacterInstance* c, float s) { if (gComboServices.rumble) gComboServices.rumble(c, s); }
-void AttackSound(CharacterInstance* c) { if (gComboServices.attackSound) gComboServices.attackSound(c); }
+void AttackSound(CharacterInstance* c) { Character_PlayActionSfx(c); }
 void GameSound(CharacterInstance* c, int32_t id) { if (gComboServices.gameSound) gComboServices.gameSound(c, id); }
 void StartHold(CharacterInstance* c) { if (gComboServices.startHold) gComboServices.startHold(c); }
 
@@ -73,8 +74,7 @@ void NextItemAnim(CharacterInstance* c)
     if (a.byte1 < 255)
         ++a.byte1;
     AttackSound(c);
-    if (gComboServices.restartAnim)
-        gComboServices.restartAnim(c);
+    Combo_RestartAnim(c);
 }
 
 // A queued press between hits moves a regular combo to its next hit.
@@ -141,7 +141,7 @@ void FinalHit(CharacterInstance* c, int32_t attackHeld)
         a.flags |= kComboStopPassed;
     const bool ended = Ask(gComboServices.animFinished, static_cast<const CharacterInstance*>(c)) ||
                        Ask(gComboServices.timeToExit, static_cast<const CharacterInstance*>(c)) <
-                           Ask(gComboServices.blendOutTime, static_cast<const CharacterInstance*>(c));
+                           Combo_BlendOutTime(static_cast<const CharacterInstance*>(c));
     if (ended)
         a.flags |= kComboEnded;
     c->bladeFlags |= 2;
@@ -188,10 +188,8 @@ bool CharAction_ComboJump(CharacterInstance* c)
     c->onGround = 0;
     a.flags &= ~0x9B000u;
     Marks2(c) |= kMarkJumpHeld;
-    if (gComboServices.restartAnim)
-        gComboServices.restartAnim(c);
-    if (gComboServices.jumpSound)
-        gComboServices.jumpSound(c);
+    Combo_RestartAnim(c);
+    Combo_JumpSound(c);
     return true;
 }
 
@@ -256,7 +254,7 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
     const CharacterInstance* cc = c;
 
     if (player && a.id == kActionCombo && c->comboHit == 2 && (a.flags & kComboHitDone) &&
-        (Ask(s.stickPushed, cc) || attackPressed) && Ask(s.breakoutState, cc)) {
+        (Ask(s.stickPushed, cc) || attackPressed) && Combo_BreakoutState(cc)) {
         Character_SetAction(&c->typeBlock.action, -1);
         return;
     }
@@ -264,7 +262,7 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
     if (a.id != kActionCombo)
         return;
 
-    if (Ask(s.prepareWeapon, c))
+    if (Combo_PrepareWeapon(c))
         a.flags |= kComboEnded;
 
     const bool item = a.subState == kItemCombo;
@@ -305,8 +303,8 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
             a.flags |= kComboBetweenHits;
             if (!item)
                 c->comboGrace = kGraceTime;
-            if (a.target && s.clashSound)
-                s.clashSound(c);
+            if (a.target)
+                Combo_ClashSound(c);
             c->bladeFlags |= 2;
             if (!(a.flags & kComboHitDone))
                 Deliver(c, 1);
@@ -381,7 +379,7 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
         result = 1;
     } else if (!player) {
         float d = 1e8f;
-        if (Ask(s.objectAttacker, cc) && s.findObject && (c->targetObject = s.findObject(c, range, &d))) {
+        if (Character_IsObjectAttacker(cc) && (c->targetObject = Combo_FindObject(c, range, &d))) {
             gAttackTargetDistSq = d;
             result = 4;
         }
@@ -390,7 +388,7 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
             result = 1;
         } else {
             float d = 1e8f;
-            if (s.findObject && (c->targetObject = s.findObject(c, range, &d))) {
+            if ((c->targetObject = Combo_FindObject(c, range, &d))) {
                 gAttackTargetDistSq = d;
                 result = 4;
             } else if ((a.target = Character_FindNearestInCone(c, range, 8192))) {
@@ -399,7 +397,7 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
             }
         }
     }
-    if (turnToStick && !a.target && stick && (Marks2(c) & kMarkTurnToStick) && !Ask(s.yawLocked, cc))
+    if (turnToStick && !a.target && stick && (Marks2(c) & kMarkTurnToStick) && !Combo_YawLocked(cc))
         c->targetYaw = Ask(s.stickYaw, cc);
     return result;
 }
@@ -490,12 +488,12 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
             behind = true;
         }
         if (gap > 0.0f) {
-            const float reach = Ask(s.radius, cc) + Ask(s.radius, static_cast<const CharacterInstance*>(o)) + gap;
+            const float reach = Combo_Radius(cc) + Combo_Radius(static_cast<const CharacterInstance*>(o)) + gap;
             if (m.distSq >= reach * reach)
                 continue;
         }
-        if (best && Ask(s.stunnedIdle, static_cast<const CharacterInstance*>(o)) &&
-            Ask(s.stunnedIdle, static_cast<const CharacterInstance*>(best)))
+        if (best && Combo_StunnedIdle(static_cast<const CharacterInstance*>(o)) &&
+            Combo_StunnedIdle(static_cast<const CharacterInstance*>(best)))
             continue;
         if (m.distSq < bestSq) {
             bestSq = m.distSq;

@@ -38,38 +38,26 @@ struct ComboServices {
     float (*animFrame)(const CharacterInstance* c) = nullptr;
     void (*keyFrames)(const CharacterInstance* c, int16_t anim, float out[4]) = nullptr; // hit, stop, -, breakout
     float (*timeToExit)(const CharacterInstance* c) = nullptr;
-    float (*blendOutTime)(const CharacterInstance* c) = nullptr;
-    void (*restartAnim)(CharacterInstance* c) = nullptr; // unless it is blending
-    int32_t (*breakoutState)(const CharacterInstance* c) = nullptr;
     int32_t (*stickPushed)(const CharacterInstance* c) = nullptr;
     uint16_t (*stickYaw)(const CharacterInstance* c) = nullptr;
-    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
     uint32_t* (*marks2)(CharacterInstance* c) = nullptr; // the second mark word
     // Takes out the weapon, locks its slot and sets the state bit; 1 when the
     // item timer rule ends the combo.
-    int32_t (*prepareWeapon)(CharacterInstance* c) = nullptr;
     void (*strikeHit)(CharacterInstance* c, int32_t strength) = nullptr;
     void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
-    void (*attackSound)(CharacterInstance* c) = nullptr;
-    void (*clashSound)(CharacterInstance* c) = nullptr;
     void (*gameSound)(CharacterInstance* c, int32_t id) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*startHold)(CharacterInstance* c) = nullptr;
     int32_t (*specialMove)(CharacterInstance* c, CharacterInstance* target) = nullptr; // 1 when one started
     float (*jumpSpeed)(const CharacterInstance* c) = nullptr;
-    void (*jumpSound)(CharacterInstance* c) = nullptr;
     // Targets.
     int32_t (*noTargeting)() = nullptr;
     CharacterInstance* (*rememberedTarget)(CharacterInstance* c, float* distance) = nullptr;
-    int32_t (*objectAttacker)(const CharacterInstance* c) = nullptr;
-    void* (*findObject)(CharacterInstance* c, float range, float* distSq) = nullptr;
     // The per-candidate rules of the attack search beyond presence, distance
     // and facing (actions, teams, sides, riding, special moves).
     int32_t (*excluded)(const CharacterInstance* searcher, const CharacterInstance* candidate, int32_t kind,
                         int32_t sideFilter, int32_t flags) = nullptr;
     int32_t (*hitsBehind)(const CharacterInstance* c) = nullptr; // "punch_behind" or the type bit
-    float (*radius)(const CharacterInstance* c) = nullptr;
-    int32_t (*stunnedIdle)(const CharacterInstance* c) = nullptr; // Stunned in phase 0
     int32_t (*coneExcluded)(const CharacterInstance* searcher, const CharacterInstance* candidate) = nullptr;
     // The searcher's lock-on record: 1 while it holds one, with the character
     // it names (null for none).
@@ -79,6 +67,18 @@ struct ComboServices {
 extern ComboServices gComboServices;
 // The game's own neighbours, the table every run starts from.
 ComboServices ComboServices_Defaults();
+// Its former entries, called directly.
+float Combo_BlendOutTime(const CharacterInstance* c);
+void Combo_RestartAnim(CharacterInstance* c);
+int32_t Combo_BreakoutState(const CharacterInstance* c);
+int32_t Combo_YawLocked(const CharacterInstance* c);
+void Combo_ClashSound(CharacterInstance* c);
+void Combo_JumpSound(CharacterInstance* c);
+void* Combo_FindObject(CharacterInstance* c, float range, float* distSq);
+float Combo_Radius(const CharacterInstance* c);
+int32_t Combo_StunnedIdle(const CharacterInstance* c);
+// The combo weapon each frame; 1 when the item timer rule ends the combo.
+int32_t Combo_PrepareWeapon(CharacterInstance* c);
 
 // The last attack search's squared distance and whether it took a target behind.
 extern float gAttackTargetDistSq;

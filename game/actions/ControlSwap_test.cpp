@@ -38,6 +38,8 @@
 #include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
 
+#include "game/builder/BuilderModes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +89,6 @@ protected:
         Keep(gCurrentWorld);
         Keep(gKeptTakeOvers);
         Keep(gGameConfig);
-        Keep(gCharActionServices);
         gCurrentWorld = nullptr;
         KeptTakeOvers_Clear();
         gHeard = &heard_;
@@ -576,7 +577,14 @@ TEST_F(ControlSwapTest, ALevelPlayedInTheBuilderOnlyRunsTheTagHook)
     static int32_t hooks = 0;
     hooks = 0;
     gTagServices.perFrame = [](CharacterInstance*) { ++hooks; };
-    gCharActionServices.builderLevelInPlay = [] { return int32_t(1); };
+    // A level of the builder's area, played from the builder.
+    AreaRecord area;
+    area.flags = kAreaCanUseBuilder;
+    WorldInfo world;
+    world.area = &area;
+    gCurrentWorld = &world;
+    Keep(gBuilderMode);
+    gBuilderMode = 2;
     CharacterInstance* c = Make(0, true);
     Make(2, false, 3.0f, 0.0f);
     Pad(c)->requested = kTagButton;

@@ -143,7 +143,7 @@ void WhipPose(CharacterInstance* c)
         anim = kAnimDeactivated;
     if (a.animation != anim)
         Play(c, anim);
-    if ((air || dragged) && !Ask(D().yawLocked, static_cast<const CharacterInstance*>(c))) {
+    if ((air || dragged) && !ActionAsk_YawLocked(c)) {
         const float* p = c->disabled.tetherSource ? c->disabled.tetherSource->position : c->disabled.tetherPoint;
         const float dx = p[0] - c->position[0], dz = p[2] - c->position[2];
         if (dx * dx + dz * dz > 0.04f)
@@ -357,8 +357,6 @@ void DisabledServices_Install()
         s.playerControlled = Character_IsPlayerControlled;
     if (!s.hasPlayerSlot)
         s.hasPlayerSlot = ActionAsk_HasPlayerSlot;
-    if (!s.yawLocked)
-        s.yawLocked = ActionAsk_YawLocked;
     if (!s.characters)
         s.characters = ActionAsk_Characters;
     if (!s.deactivate)

@@ -31,7 +31,6 @@ struct DisabledServices {
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
     int32_t (*hasPlayerSlot)(const CharacterInstance* c) = nullptr;
     int32_t (*operatedByPlayer)(const CharacterInstance* c) = nullptr;
-    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
     // Zap candidates: Character_CanBeZapped and the protected, exempt, behaviour and action rules.
     int32_t (*canBeZapped)(const CharacterInstance* c) = nullptr;
     CharacterInstance** (*characters)(int32_t* count) = nullptr;

@@ -156,8 +156,7 @@ int32_t Character_Freeze(CharacterInstance* v, float duration, CharacterInstance
     }
     if (S().releaseTakeOver)
         S().releaseTakeOver(v);
-    if (gJumpServices.detachFromGizmos)
-        gJumpServices.detachFromGizmos(v);
+    Jump_DetachFromGizmos(v);
     Character_SetAction(&a, gFixedActions.frozen);
     a.value = duration;
     a.words[0] = 0; // the word after the remaining time

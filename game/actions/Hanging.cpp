@@ -229,8 +229,7 @@ void Character_UpdateLedgeTerrain(CharacterInstance* c)
                 a.value = gJumpServices.animTime ? gJumpServices.animTime(c, gHangAnims.ledgeGrab) : 0.0f;
             } else {
                 SetAnim(c, gHangAnims.ledgeIdle);
-                if (gJumpServices.setAnimNow)
-                    gJumpServices.setAnimNow(c, gHangAnims.ledgeIdle);
+                Jump_SetAnimNow(c, gHangAnims.ledgeIdle);
                 a.value = 0.1f;
             }
             HoldGrip(c, grip, gripYaw);
@@ -239,8 +238,7 @@ void Character_UpdateLedgeTerrain(CharacterInstance* c)
     }
     if (JumpPressed(c)) {
         const float targetY = Target(a)[1], reference = a.height;
-        if (S().letGo)
-            S().letGo(c);
+        Character_StartFall(c);
         if (targetY > reference) {
             const float square = -2.0f * (gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f) *
                                  (0.1f + targetY - reference);

@@ -58,7 +58,6 @@ struct HangServices {
     // The ground under a point: false for none, else its height and normal y.
     bool (*findGround)(const float* point, float* height, float* normalY) = nullptr;
     bool (*gripPoint)(const CharacterInstance*, float* out) = nullptr; // the grip bone's position
-    void (*letGo)(CharacterInstance*) = nullptr;
     bool ledgeSwitch = false; // the game layer turns LedgeTerrain on
     uint32_t jumpButton = 0x40;
 };

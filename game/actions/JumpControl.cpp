@@ -1,4 +1,8 @@
 #include "game/actions/JumpingInternal.h"
+#include "game/actions/Water.h"
+#include "game/actions/RangedTargeting.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/actions/WallContact.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -59,21 +63,17 @@ void JumpStart(const Call& k, bool flipRequest)
     CharActionBlock& a = Act(c);
     if (k.builder && !(c->position[1] < (S().builderJumpCeiling ? S().builderJumpCeiling() : 0.0f)))
         return;
-    if ((S().levelFlags && (S().levelFlags() & 0x40000000u)) || Has(c, "no_jump") ||
+    if ((Jump_LevelFlags() & 0x40000000u) || Has(c, "no_jump") ||
         Character_IsJumpBlocked(c) == 1 || (S().jumpVeto && S().jumpVeto(c)) ||
         ((c->controlWord & 0x10000u) && c->controlPartner))
         return;
     if (In(c, gFixedActions.techno)) {
-        if (S().cameraBlend)
-            S().cameraBlend(0.5f);
-        if (S().releaseTechno)
-            S().releaseTechno(c);
+        Jump_CameraBlend(0.5f);
+        Jump_ReleaseTechno(c);
     }
-    if (S().cancelFlaggedAction)
-        S().cancelFlaggedAction(c);
-    if (S().stopLightBeam)
-        S().stopLightBeam(c);
-    const int32_t surface = S().groundSurfaceRow ? S().groundSurfaceRow(c) : -1;
+    Character_CancelFlaggedAction(c);
+    Jump_StopLightBeam(c);
+    const int32_t surface = Jump_GroundSurfaceRow(c);
     if ((surface == 4 || surface == 5) && c->playerKit >= 0 && (c->playerKit & kKitHangOnly) &&
         In(c, gFixedActions.hang))
         return;
@@ -148,9 +148,8 @@ void JumpStart(const Call& k, bool flipRequest)
     Rising(c) = 0.0f;
     // The splash of a jump out of water, or the mud sound for the protected.
     const uint8_t water = c->waterSurfaceType;
-    if (water <= 16 && S().waterFlag && S().waterFlag(water) && c->waterHeight > c->boxMin[1] && c->waterContact) {
-        if (S().waterSplash)
-            S().waterSplash(c);
+    if (water <= 16 && Surface_IsWater(water) && c->waterHeight > c->boxMin[1] && c->waterContact) {
+        Jump_WaterSplash(c);
     } else if (water == 6 && (c->flags4548 & 0x10u) && Has(c, "hazard_protection")) {
         Character_PlayMudSound(c, 1);
     }
@@ -260,15 +259,15 @@ void Land(const Call& k)
             Jolt(0.2f, c->centre);
         Rumble(c, 0.3f);
         c->jumpWaitTimer = 0.0f;
-        const float hit = S().animKeyFrame ? S().animKeyFrame(c, c->lungeLandingAnim, 0) : 0.0f;
+        const float hit = Jump_AnimKeyFrame(c, c->lungeLandingAnim, 0);
         if (!magic && hit == 0.0f)
             a.flags |= kJumpStateHitDone;
         reset();
         MoveSfx(c, 1);
         strongFeel = false;
     } else if (mode == kJumpModeAirAttack) {
-        if (!magic && S().meleeContact)
-            S().meleeContact(c, a.target, 0.3f, 0.3f);
+        if (!magic)
+            Jump_MeleeContact(c, a.target, 0.3f, 0.3f);
         EndAction(c);
         c->jumpWaitTimer = 0.2f;
         MoveSfx(c, 0);
@@ -359,8 +358,7 @@ void Land(const Call& k)
         Rumble(c, 0.3f);
     }
     if (rejump) {
-        if (S().updateSafeGround)
-            S().updateSafeGround(c);
+        Jump_UpdateSafeGround(c);
         if (!Character_TryTrampolineJump(c, 1))
             JumpStart(k, flipRequest);
     }
@@ -415,7 +413,7 @@ void AirJump(const Call& k)
     AirStage(c) = static_cast<uint8_t>(AirStage(c) + 1);
     a.flags |= kJumpStateAirJumped;
     if (!strong && !highJump) {
-        if (roll && !(c->statusBits2 & kStatus2NoAirMoves) && !(S().altAbilityMask && S().altAbilityMask(c))) {
+        if (roll && !(c->statusBits2 & kStatus2NoAirMoves) && !(Jump_AltAbilityMask(c))) {
             a.mode = kJumpModeCombatRoll;
             const int32_t anim = gJumpAnims.combatRollJump;
             if (HasAnim(c, anim)) {
@@ -559,20 +557,19 @@ void RunLanding(const Call& k)
     }
     const bool roll = In(c, f.landCombatRoll);
     if (In(c, f.landLunge) && !(a.flags & kJumpStateHitDone)) {
-        const float hit = S().animKeyFrame ? S().animKeyFrame(c, a.animation, 0) : 0.0f;
-        const float frame = S().animFrame ? S().animFrame(c, a.animation) : -1.0f;
+        const float hit = Jump_AnimKeyFrame(c, a.animation, 0);
+        const float frame = Jump_AnimFrame(c, a.animation);
         if (hit > 0.0f && frame >= hit) {
             if (Has(c, "can_lunge")) {
-                if (S().meleeContact)
-                    S().meleeContact(c, a.target, 0.3f, 0.3f);
-            } else if (Has(c, "magic") && S().startAttackHit) {
-                S().startAttackHit(c, 1);
+                Jump_MeleeContact(c, a.target, 0.3f, 0.3f);
+            } else if (Has(c, "magic")) {
+                Character_StartAttackHit(c, 1);
             }
             a.flags |= kJumpStateHitDone;
         }
     }
     if (roll) {
-        if (a.subState == 0 && S().breakoutState && S().breakoutState(c) == 2)
+        if (a.subState == 0 && Jump_BreakoutState(c) == 2)
             a.subState = 1;
         if (a.subState == 1 && a.bytes[0] == 1 && c->onGround) {
             JumpStart(k, false);
@@ -590,8 +587,8 @@ void RunLanding(const Call& k)
             return;
         }
         bool goesOn = false;
-        if (In(c, f.landJump) && S().isFallLanding && S().isFallLanding(a.animation))
-            goesOn = !Player(c) || !S().breakoutState || S().breakoutState(c) == 0;
+        if (In(c, f.landJump) && Jump_IsFallLanding(a.animation))
+            goesOn = !Player(c) || Jump_BreakoutState(c) == 0;
         else if (In(c, f.landLunge) || In(c, f.landSlam))
             goesOn = true;
         else if (roll)
@@ -609,15 +606,15 @@ void RunLanding(const Call& k)
     }
     a.remaining -= Dt();
     if (a.remaining > 0.0f) {
-        if (In(c, f.landSlam) && S().emitDust) {
+        if (In(c, f.landSlam)) {
             const int32_t n = Rand_RateCount(25.0f, Dt());
             float p[3], q[3];
             Character_GetGroundPoints(c, p, q);
-            S().emitDust(k.landingDust, p, Rand_RateCount(20.0f, Dt()));
+            Jump_EmitDust(k.landingDust, p, Rand_RateCount(20.0f, Dt()));
             for (int32_t i = 0; i < n; ++i) {
                 const float t = static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f;
                 const float at[3] = {p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t, p[2] + (q[2] - p[2]) * t};
-                S().emitDust(k.landingDust, at, 1);
+                Jump_EmitDust(k.landingDust, at, 1);
             }
         }
         return;
@@ -629,8 +626,7 @@ void RunLanding(const Call& k)
         if (!c->facingLock)
             c->facingYaw = yaw;
         c->targetYaw = c->facingYaw;
-        if (S().startShot)
-            S().startShot(c, gJumpAnims.combatRollFire);
+        Character_StartShotAtTarget(c, gJumpAnims.combatRollFire);
         c->shotTimer = 0.1f;
         return;
     }
@@ -642,12 +638,11 @@ void RunLanding(const Call& k)
         return;
     }
     const bool lunge = In(c, f.landLunge);
-    if (lunge && !(a.flags & kJumpStateHitDone) && Has(c, "magic") && S().startAttackHit)
-        S().startAttackHit(c, 1);
+    if (lunge && !(a.flags & kJumpStateHitDone) && Has(c, "magic"))
+        Character_StartAttackHit(c, 1);
     if (lunge || In(c, f.landSlam)) {
         if (k.attackHeld) {
-            if (S().startHold)
-                S().startHold(c);
+            Character_StartHold(c);
         } else {
             EndAction(c);
         }

@@ -56,10 +56,8 @@ void Character_StartModeAction(CharacterInstance* c, uint8_t mode, int32_t sound
 {
     if (!c)
         return;
-    if (S().dropCarriedItem)
-        S().dropCarriedItem(c);
-    if (S().stopLightBeam)
-        S().stopLightBeam(c);
+    Character_DropCarriedItem(c);
+    Jump_StopLightBeam(c);
     if (Valid(gFixedActions.jump)) {
         CharActionBlock& a = Act(c);
         Character_SetAction(&a, gFixedActions.jump);
@@ -120,7 +118,7 @@ int32_t ChooseLanding(const CharacterInstance* c, int32_t requested)
         if (kit & kKitAttract)
             return JumpAnim::kAttractFallLand;
     }
-    if (S().backpackTest && S().backpackTest(c) && HasAnim(c, JumpAnim::kBackpackFallLand))
+    if (Jump_BackpackTest(c) && HasAnim(c, JumpAnim::kBackpackFallLand))
         return JumpAnim::kBackpackFallLand;
     // The extra landing test answers 0 in this game.
     if (HasAnim(c, JumpAnim::kFallLand))
@@ -163,13 +161,12 @@ int32_t Character_TryTrampolineJump(CharacterInstance* c, int32_t useGround)
     if (!c || !Valid(gFixedActions.jump) || Has(c, "no_jump") || Builder())
         return 0;
     const bool contact = S().contactSurfaceFlags && (S().contactSurfaceFlags(c) & kSurfaceTrampoline);
-    const bool ground = useGround && (c->onGround & 0x2) && S().groundSurfaceFlags &&
-                        (S().groundSurfaceFlags(c) & kSurfaceTrampoline);
+    const bool ground = useGround && (c->onGround & 0x2) &&
+                        (Jump_GroundSurfaceFlags(c) & kSurfaceTrampoline);
     if (!contact && !ground)
         return 0;
     const bool rising = In(c, gFixedActions.jump) && Rising(c) > 0.0f;
-    if (S().detachFromGizmos)
-        S().detachFromGizmos(c);
+    Jump_DetachFromGizmos(c);
     Character_StartModeAction(c, kJumpModeOrdinary, -1);
     CharActionBlock& a = Act(c);
     a.flags |= kJumpStateFromFall;
@@ -215,14 +212,12 @@ void Character_StartAirAttack(CharacterInstance* c, float vy, float h)
     Rising(c) = 0.0f;
     if (Has(c, "has_whip") && !(c->statusBits2 & kStatus2NoWhip))
         search |= 2;
-    if (S().rumbleFrames)
-        S().rumbleFrames(c, 1);
+    Jump_RumbleFrames(c, 1);
     float phase = oldPhase;
     if (HasAnim(c, c->airAttackAnim) && S().animZSpeed)
         phase = S().animZSpeed(c, c->airAttackAnim);
     a.value = phase > 0.0f ? phase : gJumpTuning.airAttackPhase;
-    if (S().findAttackTarget)
-        S().findAttackTarget(c, search);
+    Jump_FindAttackTarget(c, search);
 }
 
 int32_t Jump_ChooseSecondJumpAnim(const CharacterInstance* c)
@@ -254,7 +249,7 @@ int16_t Jump_RequestedAnimation(const CharacterInstance* c)
         int32_t candidate = -1;
         if (a.mode == kJumpModeCombatRoll && HasAnim(c, JumpAnim::kCombatRollFall))
             candidate = JumpAnim::kCombatRollFall;
-        else if (HasAnim(c, JumpAnim::kFall) && !(S().inNoFallAnimZone && S().inNoFallAnimZone(c)))
+        else if (HasAnim(c, JumpAnim::kFall) && !(Character_InFlaggedZone(c)))
             candidate = JumpAnim::kFall;
         if (c->animOverride & 0x10)
             candidate = CheckedAnim(c->overrideAnim);
@@ -398,77 +393,106 @@ bool Character_TechnoAllowsJump(const CharacterInstance* c)
     return user.techno && (user.techno->technoFlags & kTechnoLetsOperatorJump);
 }
 
+float Jump_AnimKeyFrame(const CharacterInstance* c, int32_t a, int32_t k)
+{
+    return CharDef_GetAnimKeyFrame(c->record, a, k);
+}
+
+float Jump_AnimFrame(CharacterInstance* c, int32_t a)
+{
+    const float* f = CharAnim_GetFramePtr(&c->animation, a, 1, 0);
+    return f ? *f : -1.0f;
+}
+
+bool Jump_IsFallLanding(int32_t a) { return (AnimationNames_Flags(a) & kAnimNameFallLanding) != 0; }
+
+void Jump_SetAnimNow(CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); }
+
+int32_t Jump_BreakoutState(CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); }
+
+void Jump_Rumble(CharacterInstance* c, float strength)
+{
+    if (RyPadRecord* pad = EnginePad(c))
+        GamePad_RumbleStrength(pad, strength);
+}
+
+void Jump_RumbleFrames(CharacterInstance* c, int32_t frames)
+{
+    if (RyPadRecord* pad = EnginePad(c))
+        GamePad_RumbleFrames(pad, frames);
+}
+
+void Jump_RumbleAllPlayers(float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); }
+
+void Jump_WaterSplash(CharacterInstance* c) { Character_WaterSplash(c, c->centre, 1, -1, 1); }
+
+void Jump_CameraJolt(float amount, const float* point) { GameCam_Jolt(gGameCamDefault, amount, 0, point); }
+
+void Jump_CameraBlend(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
+
+uint32_t Jump_GroundSurfaceFlags(const CharacterInstance* c) { return SurfaceFlags(c->surface); }
+
+int32_t Jump_GroundSurfaceRow(const CharacterInstance* c)
+{
+    return c->surface < kTerrainCount ? int32_t(c->surface) : -1;
+}
+
+uint32_t Jump_LevelFlags() { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; }
+
+void Jump_StopLightBeam(CharacterInstance* c) { Character_StopLightBeamAction(LightBeam_CharacterOf(c)); }
+
+void Jump_DetachFromGizmos(CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }
+
+// The techno the character operates lets it go; a Techno action without one has nothing to release.
+void Jump_ReleaseTechno(CharacterInstance* c) { Character_ReleaseTechnoOf(c, 0); }
+
+void Jump_FindAttackTarget(CharacterInstance* c, uint32_t flags)
+{
+    AttackTargetResult found;
+    Character_FindAttackTarget(c, 2.0f, 1.0f, 2, 0, &found, flags);
+    Character_SetAttackTarget(c, found);
+}
+
+void Jump_MeleeContact(CharacterInstance* c, CharacterInstance* target, float a, float b)
+{
+    if (target)
+        Character_MeleeContact(c, target, a, b);
+}
+
+void Jump_EmitDust(int32_t type, const float* point, int32_t count) { Effect_EmitAngled(type, point, count, 0, 0); }
+
+void Jump_UpdateSafeGround(CharacterInstance* c) { Character_UpdateSafeGround(c, gCurrentWorld); }
+
+uint32_t Jump_AltAbilityMask(const CharacterInstance* c)
+{
+    return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
+}
+
+// The player kit's backpack flag.
+bool Jump_BackpackTest(const CharacterInstance* c)
+{
+    return c->playerKit >= 0 && (uint32_t(c->playerKit) & kKitBackpack);
+}
+
 JumpServices JumpServices_Defaults()
 {
     JumpServices s;
     s.animTime = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimTime(c->typeId, a, 0.0f, 0.0f, 1); };
     s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
-    s.animKeyFrame = [](const CharacterInstance* c, int32_t a, int32_t k) { return CharDef_GetAnimKeyFrame(c->record, a, k); };
-    s.animFrame = [](CharacterInstance* c, int32_t a) {
-        const float* f = CharAnim_GetFramePtr(&c->animation, a, 1, 0);
-        return f ? *f : -1.0f;
-    };
-    s.setAnimNow = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
-    s.breakoutState = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
-    s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    s.resetActionState = Character_ResetActionState;
-    s.rumble = [](CharacterInstance* c, float strength) {
-        if (RyPadRecord* pad = EnginePad(c))
-            GamePad_RumbleStrength(pad, strength);
-    };
-    s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
-        if (RyPadRecord* pad = EnginePad(c))
-            GamePad_RumbleFrames(pad, frames);
-    };
-    s.rumbleAllPlayers = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
-    s.isFallLanding = [](int32_t a) { return (AnimationNames_Flags(a) & kAnimNameFallLanding) != 0; };
     s.value = [](const CharacterInstance* c, const char* keyword) {
         return c && c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;
     };
     s.playSound = [](int32_t sound, const float* point) { GameSfx_Play(sound, point, 0); };
     s.playJumpSfx = Character_PlayJumpSfx;
     s.playMoveSfx = [](CharacterInstance* c, int32_t kind, int32_t) { Character_PlayLandingSfx(c, kind); };
-    s.waterSplash = [](CharacterInstance* c) { Character_WaterSplash(c, c->centre, 1, -1, 1); };
-    s.cameraJolt = [](float amount, const float* point) { GameCam_Jolt(gGameCamDefault, amount, 0, point); };
-    s.cameraBlend = [](float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); };
-    s.inSwimZone = Character_InFlaggedZone;
-    s.inNoFallAnimZone = Character_InFlaggedZone;
     s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
     // Builder play starts no jump above ten times the builder's highest build.
     s.builderJumpCeiling = [] { return 10.0f * Builder_MaximumHeight(); };
     s.contactSurfaceFlags = [](const CharacterInstance* c) {
         return c->contactsFlag ? SurfaceFlags(c->storedContact.surface) : 0u;
     };
-    s.groundSurfaceFlags = [](const CharacterInstance* c) { return SurfaceFlags(c->surface); };
-    s.groundSurfaceRow = [](const CharacterInstance* c) { return c->surface < kTerrainCount ? int32_t(c->surface) : -1; };
-    s.waterFlag = Surface_IsWater;
-    s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
     s.groundHeight = [](const CharacterInstance* c, const float* point) {
         return Character_GetGroundHeight(const_cast<CharacterInstance*>(c), point, 0.2f, 0xFF);
-    };
-    s.dropCarriedItem = Character_DropCarriedItem;
-    s.stopLightBeam = [](CharacterInstance* c) { Character_StopLightBeamAction(LightBeam_CharacterOf(c)); };
-    // The techno the character operates lets it go; a Techno action without one has nothing to release.
-    s.releaseTechno = [](CharacterInstance* c) { Character_ReleaseTechnoOf(c, 0); };
-    s.cancelFlaggedAction = Character_CancelFlaggedAction;
-    s.startHold = Character_StartHold;
-    s.startShot = Character_StartShotAtTarget;
-    s.emitDust = [](int32_t type, const float* point, int32_t count) { Effect_EmitAngled(type, point, count, 0, 0); };
-    s.updateSafeGround = [](CharacterInstance* c) { Character_UpdateSafeGround(c, gCurrentWorld); };
-    s.altAbilityMask = [](const CharacterInstance* c) {
-        return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
-    };
-    // The player kit's backpack flag.
-    s.backpackTest = [](const CharacterInstance* c) { return c->playerKit >= 0 && (uint32_t(c->playerKit) & kKitBackpack); };
-    s.meleeContact = [](CharacterInstance* c, CharacterInstance* target, float a, float b) {
-        if (target)
-            Character_MeleeContact(c, target, a, b);
-    };
-    s.startAttackHit = Character_StartAttackHit;
-    s.findAttackTarget = [](CharacterInstance* c, uint32_t flags) {
-        AttackTargetResult found;
-        Character_FindAttackTarget(c, 2.0f, 1.0f, 2, 0, &found, flags);
-        Character_SetAttackTarget(c, found);
     };
     return s;
 }

@@ -134,60 +134,52 @@ struct JumpServices {
     // Animations.
     float (*animTime)(const CharacterInstance*, int32_t animation) = nullptr; // length, blend-out off
     float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
-    float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
-    float (*animFrame)(CharacterInstance*, int32_t animation) = nullptr; // -1 when not playing
-    bool (*isFallLanding)(int32_t animation) = nullptr; // the table's fall-landing flag
-    void (*setAnimNow)(CharacterInstance*, int32_t animation) = nullptr; // -1 resets
-    int32_t (*breakoutState)(CharacterInstance*) = nullptr;
     // Game data values by keyword (0 when absent).
     float (*value)(const CharacterInstance*, const char* keyword) = nullptr;
     // Sounds, feel and camera.
     void (*playSound)(int32_t sound, const float* point) = nullptr;
     void (*playJumpSfx)(CharacterInstance*, int32_t kind) = nullptr;
     void (*playMoveSfx)(CharacterInstance*, int32_t kind, int32_t extra) = nullptr;
-    void (*waterSplash)(CharacterInstance*) = nullptr;
-    void (*rumble)(CharacterInstance*, float strength) = nullptr;
-    void (*rumbleFrames)(CharacterInstance*, int32_t frames) = nullptr;
-    void (*rumbleAllPlayers)(float strength) = nullptr;
-    void (*cameraJolt)(float amount, const float* point) = nullptr;
-    void (*cameraBlend)(float seconds) = nullptr;
     // World.
     bool (*builderPlay)() = nullptr;
     float (*builderJumpCeiling)() = nullptr;
-    bool (*inSwimZone)(const CharacterInstance*) = nullptr;
-    bool (*inNoFallAnimZone)(const CharacterInstance*) = nullptr;
     // Surface flag words: what the body touches (0 without a contact) and the ground's.
     uint32_t (*contactSurfaceFlags)(const CharacterInstance*) = nullptr;
-    uint32_t (*groundSurfaceFlags)(const CharacterInstance*) = nullptr;
-    int32_t (*groundSurfaceRow)(const CharacterInstance*) = nullptr; // -1 none
-    bool (*waterFlag)(int32_t surfaceType) = nullptr;
-    uint32_t (*levelFlags)() = nullptr;
     float (*groundHeight)(const CharacterInstance*, const float* point) = nullptr;
     // Neighbour routines.
     int32_t (*jumpVeto)(const CharacterInstance*) = nullptr; // optional: the game vetoes no jump
-    void (*dropCarriedItem)(CharacterInstance*) = nullptr;
-    void (*stopLightBeam)(CharacterInstance*) = nullptr;
-    void (*detachFromGizmos)(CharacterInstance*) = nullptr;
-    void (*resetActionState)(CharacterInstance*) = nullptr;
-    void (*cancelFlaggedAction)(CharacterInstance*) = nullptr;
-    void (*releaseTechno)(CharacterInstance*) = nullptr;
-    void (*findAttackTarget)(CharacterInstance*, uint32_t searchFlags) = nullptr;
-    void (*meleeContact)(CharacterInstance*, CharacterInstance* target, float a, float b) = nullptr;
-    void (*startAttackHit)(CharacterInstance*, uint8_t strength) = nullptr;
-    void (*startHold)(CharacterInstance*) = nullptr;
-    void (*startShot)(CharacterInstance*, int32_t animation) = nullptr;
-    void (*emitDust)(int32_t type, const float* point, int32_t count) = nullptr;
-    void (*updateSafeGround)(CharacterInstance*) = nullptr;
     int32_t (*slamEffect)(CharacterInstance*, int32_t landingDust) = nullptr; // optional: null keeps the dust itself
     bool (*holdsAirAttackItem)(const CharacterInstance*) = nullptr;
-    uint32_t (*altAbilityMask)(const CharacterInstance*) = nullptr;
     bool (*itemHookUsesAction)() = nullptr;
     void (*landingEnd)(CharacterInstance*) = nullptr; // optional: the big jump's landing-end hook, empty in the game
-    bool (*backpackTest)(const CharacterInstance*) = nullptr;
 };
 extern JumpServices gJumpServices;
 // The entries backed by the game's own routines.
 JumpServices JumpServices_Defaults();
+// Its former entries, called directly.
+float Jump_AnimKeyFrame(const CharacterInstance*, int32_t animation, int32_t key);
+float Jump_AnimFrame(CharacterInstance*, int32_t animation);
+bool Jump_IsFallLanding(int32_t animation);
+void Jump_SetAnimNow(CharacterInstance*, int32_t animation);
+int32_t Jump_BreakoutState(CharacterInstance*);
+void Jump_Rumble(CharacterInstance*, float strength);
+void Jump_RumbleFrames(CharacterInstance*, int32_t frames);
+void Jump_RumbleAllPlayers(float strength);
+void Jump_WaterSplash(CharacterInstance*);
+void Jump_CameraJolt(float amount, const float* point);
+void Jump_CameraBlend(float seconds);
+uint32_t Jump_GroundSurfaceFlags(const CharacterInstance*);
+int32_t Jump_GroundSurfaceRow(const CharacterInstance*);
+uint32_t Jump_LevelFlags();
+void Jump_StopLightBeam(CharacterInstance*);
+void Jump_DetachFromGizmos(CharacterInstance*);
+void Jump_ReleaseTechno(CharacterInstance*);
+void Jump_FindAttackTarget(CharacterInstance*, uint32_t searchFlags);
+void Jump_MeleeContact(CharacterInstance*, CharacterInstance* target, float a, float b);
+void Jump_EmitDust(int32_t type, const float* point, int32_t count);
+void Jump_UpdateSafeGround(CharacterInstance*);
+uint32_t Jump_AltAbilityMask(const CharacterInstance*);
+bool Jump_BackpackTest(const CharacterInstance*);
 
 // Starts.
 void Character_StartModeAction(CharacterInstance* character, uint8_t mode, int32_t sound);

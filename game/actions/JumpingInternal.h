@@ -8,6 +8,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/Players.h"
 
 namespace jumping {
 
@@ -40,8 +41,7 @@ inline float AnimTime(const CharacterInstance* c, int32_t animation)
 }
 inline void SetNow(CharacterInstance* c, int32_t animation)
 {
-    if (S().setAnimNow)
-        S().setAnimNow(c, animation);
+    Jump_SetAnimNow(c, animation);
 }
 inline float BodyBottom(const CharacterInstance* c)
 {
@@ -53,7 +53,7 @@ inline float Gravity(const CharacterInstance* c)
     return gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
 }
 inline bool Builder() { return S().builderPlay && S().builderPlay(); }
-inline bool SwimZone(const CharacterInstance* c) { return S().inSwimZone && S().inSwimZone(c); }
+inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
 inline void Sound(int32_t sound, const float* point)
 {
     if (S().playSound)
@@ -71,13 +71,11 @@ inline void MoveSfx(CharacterInstance* c, int32_t kind)
 }
 inline void Rumble(CharacterInstance* c, float strength)
 {
-    if (S().rumble)
-        S().rumble(c, strength);
+    Jump_Rumble(c, strength);
 }
 inline void Jolt(float amount, const float* point)
 {
-    if (S().cameraJolt)
-        S().cameraJolt(amount, point);
+    Jump_CameraJolt(amount, point);
 }
 inline float PadSpeed(const CharacterInstance* c)
 {

@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharActionServices);
         Keep(gCharControlServices);
         Keep(gCharPredicateServices);
         Keep(gJumpServices);
@@ -78,7 +77,6 @@ protected:
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices = CharActionServices{};
         gCharControlServices = CharControlServices{};
         gCharPredicateServices = CharPredicateServices_Defaults();
         gJumpServices = JumpServices_Defaults();

@@ -96,54 +96,60 @@ void Fill(F& slot, F routine)
 
 } // namespace
 
+void Wall_ClearGuidePath(CharacterInstance* c)
+{
+    c->guidePath = nullptr;
+    c->guidePathKind = -1;
+}
+
+// The world stands still while the game is paused.
+bool Wall_WorldFrozen() { return gGameFramework && gGameFramework->frame.paused != 0; }
+
+int32_t Wall_BuilderMode() { return gBuilderMode; }
+
+void Wall_SetControlMode(CharacterInstance* c, uint8_t mode) { Character_SetControlMode(c, nullptr, mode, 0, 1.0f); }
+
+bool Wall_CanWallJump(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_jump"); }
+
+void Wall_TeamSide(CharacterInstance* c) { Character_GetTeamSide(c, c->centre, 0); }
+
+float Wall_AnimTime(const CharacterInstance* c, int32_t a, int32_t mode)
+{
+    return CharDef_GetAnimTime(c->typeId, a, 0.0f, 0.0f, mode);
+}
+
+float Wall_AnimKeyFrame(const CharacterInstance* c, int32_t a, int32_t k)
+{
+    return CharDef_GetAnimKeyFrame(c->record, a, k);
+}
+
+bool Wall_AnimPlaying(CharacterInstance* c, int32_t a) { return CharAnim_GetCurrentAction(&c->animation) == a; }
+
+void Wall_SetAnimNow(CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); }
+
 void MovementServices_Install()
 {
-    const JumpServices& j = gJumpServices;
-
     WallServices& w = gWallServices;
     Fill(w.surfaceFlags, SurfaceFlags);
     Fill(w.canHangOnSurface, Character_CanHangOnSurface);
-    Fill(w.setControlMode, +[](CharacterInstance* c, uint8_t mode) { Character_SetControlMode(c, nullptr, mode, 0, 1.0f); });
-    Fill(w.playActionSfx, Character_PlayActionSfx);
     Fill(w.cameraShake, +[](float strength, float time, float speed) {
         GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
     });
     Fill(w.animZSpeed, +[](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); });
-    Fill(w.animTime, +[](const CharacterInstance* c, int32_t a, int32_t mode) {
-        return CharDef_GetAnimTime(c->typeId, a, 0.0f, 0.0f, mode);
-    });
-    Fill(w.animKeyFrame, +[](const CharacterInstance* c, int32_t a, int32_t k) {
-        return CharDef_GetAnimKeyFrame(c->record, a, k);
-    });
-    Fill(w.setAnimNow, +[](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); });
-    Fill(w.rumbleFrames, j.rumbleFrames);
-    Fill(w.rumble, j.rumble);
     // Ground within the tolerance below the feet.
     Fill(w.isGrounded, +[](CharacterInstance* c, float tolerance) {
         return Character_GetGroundHeight(c, c->position, tolerance, 0xFF) != kNoGroundHeight;
     });
-    Fill(w.canWallJump, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_jump"); });
-    Fill(w.builderMode, +[] { return gBuilderMode; });
-    // The world stands still while the game is paused.
-    Fill(w.worldFrozen, +[] { return gGameFramework && gGameFramework->frame.paused != 0; });
-    Fill(w.cameraBlend, j.cameraBlend);
-    Fill(w.animPlaying, +[](CharacterInstance* c, int32_t a) { return CharAnim_GetCurrentAction(&c->animation) == a; });
     Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
         return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;
     });
     Fill(w.keepsFacing, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_shuffle_face_wall"); });
     Fill(w.pushGuidePath, PushGuidePath);
-    Fill(w.clearGuidePath, +[](CharacterInstance* c) {
-        c->guidePath = nullptr;
-        c->guidePathKind = -1;
-    });
     Fill(w.findPushGuidePath, FindPushGuidePath);
-    Fill(w.teamSide, +[](CharacterInstance* c) { Character_GetTeamSide(c, c->centre, 0); });
 
     ClimbServices& climb = gClimbServices;
     Fill(climb.definitionBits, ClimbBits);
     Fill(climb.castRay, ClimbRay);
-    Fill(climb.letGo, Character_StartFall);
     Fill(climb.liftOverTop, LiftOverTop);
 
     HangServices& h = gHangServices;
@@ -159,7 +165,6 @@ void MovementServices_Install()
     });
     // The special surface's grab test the game installs is the default rule.
     Fill(h.specialGrab, Surface_SpecialGrabDefault);
-    Fill(h.letGo, Character_StartFall);
     // The hands of a grip are where it was probed for: at the head.
     Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {
         out[0] = c->position[0];

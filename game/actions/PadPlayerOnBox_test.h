@@ -19,6 +19,8 @@
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,10 +30,11 @@ namespace chartest {
 
 class PadPlayerOnBox : public CharacterLevelTest {
 protected:
+    actiontest::TypeAnims model; // the taken characters' type
+protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharActionServices);
         Keep(gCharControlServices);
         Keep(gCharButtons);
         pads.SetUp();
@@ -72,10 +75,8 @@ protected:
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
-            return int32_t(a == 0 || a == 1 || a == 3 || a == 4 || a == 5);
-        };
+        model.Have({0, 1, 3, 4, 5});
+        takenRecord = &model.record;
         gCharControlServices = CharControlServices{};
     }
 

@@ -288,7 +288,7 @@ int32_t Phobia_Move(CharacterInstance* c)
     const int32_t anim = Action(c).animation;
     if (anim == gPhobiaIds.animIdle2)
         return 0;
-    const float speed = S().moveSpeed ? S().moveSpeed(c, anim) : 0.0f;
+    const float speed = Phobia_MoveSpeed(c, anim);
     c->desiredVelocity[0] = Angle_Sin16(c->facingYaw) * speed;
     c->desiredVelocity[1] = 0.0f;
     c->desiredVelocity[2] = Angle_Sin16(c->facingYaw + 16384u) * speed;

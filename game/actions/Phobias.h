@@ -59,9 +59,10 @@ struct PhobiaServices {
     // optional: the game layer's start and end hooks.
     void (*startHook)(CharacterInstance* c, uint32_t bit) = nullptr;
     void (*endHook)(CharacterInstance* c) = nullptr;
-    float (*moveSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
 };
 extern PhobiaServices gPhobiaServices;
+// Its former entries, called directly.
+float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim);
 // Puts the game's routines into the entries still empty (start-up).
 void PhobiaServices_Install();
 

@@ -47,7 +47,7 @@ bool StickPushed(const CharacterInstance* c) { return Ask(gComboServices.stickPu
 void TurnToStick(CharacterInstance* c)
 {
     if (bolt::PlayerControlled(c) && !Action(c).target && !c->targetObject && c->attackOverride != 0 &&
-        StickPushed(c) && !Ask(gComboServices.yawLocked, static_cast<const CharacterInstance*>(c)))
+        StickPushed(c) && !Combo_YawLocked(static_cast<const CharacterInstance*>(c)))
         c->targetYaw = Ask(gComboServices.stickYaw, static_cast<const CharacterInstance*>(c));
 }
 
@@ -67,8 +67,7 @@ void NextPunch(CharacterInstance* c, int16_t anim, float windUp, CharacterInstan
     a.value = windUp;
     a.flags &= ~kPunchHitDone;
     c->hitQueued = 0;
-    if (gComboServices.restartAnim)
-        gComboServices.restartAnim(c);
+    Combo_RestartAnim(c);
     if (gPunchServices.attackVoice)
         gPunchServices.attackVoice(c);
     TurnToStick(c);
@@ -108,7 +107,7 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
         const bool breakout = ((a.flags2 & kPunchNoFollowUp) && stick) ||
                               ((a.subState == 0 || (listed && !c->hitQueued)) && done &&
                                ((third && (stick || pressed)) || (listed && stick)));
-        if (breakout && Ask(s.breakoutState, cc) == 2) {
+        if (breakout && Combo_BreakoutState(cc) == 2) {
             End(c);
             return;
         }
@@ -123,7 +122,7 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
     const float frame = Ask(s.animFrame, cc);
     if (!(a.flags & kPunchBreakoutPassed) && k[3] >= 1.0f && frame >= k[3])
         a.flags |= kPunchBreakoutPassed;
-    if (listed && c->hitQueued && (Ask(s.breakoutState, cc) == 2 || (a.flags & kPunchBreakoutPassed))) {
+    if (listed && c->hitQueued && (Combo_BreakoutState(cc) == 2 || (a.flags & kPunchBreakoutPassed))) {
         a.remaining = 0.0f;
     } else if (c->hitQueued && a.remaining <= a.value) {
         a.remaining = 0.0f; // a press in the last part of a punch chains at once
@@ -255,8 +254,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
     const float windUp = pattern && !(flags & kPunchNoChain) ? kWindUp : 0.0f;
     n.remaining = time + windUp;
     n.value = windUp;
-    if (gComboServices.restartAnim)
-        gComboServices.restartAnim(c);
+    Combo_RestartAnim(c);
     if (p.attackVoice)
         p.attackVoice(c);
 }

@@ -1,4 +1,5 @@
 #include "game/actions/WallContact.h"
+#include "game/characters/CharacterSounds.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -33,16 +34,14 @@ uint32_t Pressed(const CharacterInstance* c) { return c->typeBlock.control ? c->
 uint32_t Held(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->words[1] : 0; }
 void Blend(float seconds)
 {
-    if (S().cameraBlend)
-        S().cameraBlend(seconds);
+    Jump_CameraBlend(seconds);
 }
 void RumbleFrames(CharacterInstance* c, int32_t frames)
 {
-    if (S().rumbleFrames)
-        S().rumbleFrames(c, frames);
+    Jump_RumbleFrames(c, frames);
 }
 bool Grounded(CharacterInstance* c, float tolerance) { return S().isGrounded && S().isGrounded(c, tolerance); }
-int32_t BuilderMode() { return S().builderMode ? S().builderMode() : 0; }
+int32_t BuilderMode() { return Wall_BuilderMode(); }
 float Value(const CharacterInstance* c, const char* keyword)
 {
     return gJumpServices.value ? gJumpServices.value(c, keyword) : 0.0f;
@@ -85,8 +84,7 @@ void StartObstacle(CharacterInstance* c, const Contact& k)
     if (k.pushing)
         a.angles[1] = k.wallYaw;
     Blend(0.5f);
-    if (S().teamSide)
-        S().teamSide(c);
+    Wall_TeamSide(c);
 }
 
 // Not yet in a push-family action: a push starts when the wall and the pad allow it.
@@ -131,7 +129,7 @@ void TryWallJumpWait(CharacterInstance* c, const Contact& k)
     const bool offWall = In(c, gFixedActions.jump) && a.mode == kJumpModeBounce;
     const bool jumping = In(c, gFixedActions.jump) && (a.mode == kJumpModeOrdinary || offWall);
     const float walk = Value(c, "walk_speed"), run = Value(c, "run_speed");
-    if (BuilderMode() == 1 || !(S().canWallJump && S().canWallJump(c)) || gFixedActions.wallJumpWait == -1 ||
+    if (BuilderMode() == 1 || !(Wall_CanWallJump(c)) || gFixedActions.wallJumpWait == -1 ||
         c->groundObjectId != -1 || k.surface < 0 || k.surface > 31 || (Flags(k.surface) & kSurfaceNoWallJump) ||
         (S().checkSurfaceType != 0 && !(Flags(k.surface) & kSurfaceWallJump)) ||
         !(PadSpeed(c) == run || offWall) || !(k.pushing && std::abs(k.difference) > 27306) ||
@@ -140,14 +138,13 @@ void TryWallJumpWait(CharacterInstance* c, const Contact& k)
         return;
     CharActionBlock& w = Act(c);
     Character_SetAction(&w, gFixedActions.wallJumpWait);
-    if (S().setAnimNow)
-        S().setAnimNow(c, -1);
+    Wall_SetAnimNow(c, -1);
     w.animation = kAnimWallJumpWait;
     w.timer = 0.0f;
     if (S().slideSpeed != 0.0f) {
         w.remaining = 0.0f;
     } else {
-        const float length = S().animTime ? S().animTime(c, kAnimWallJumpWait, 0) : 0.0f;
+        const float length = Wall_AnimTime(c, kAnimWallJumpWait, 0);
         w.remaining = length > 0.0f ? length : 0.3f;
     }
     w.bytes[3] = 0;
@@ -178,7 +175,7 @@ bool WallJumpWaitStep(CharacterInstance* c)
     else if ((Pressed(c) & gJumpTuning.actionButton) && c->airAttackAnim != -1 && HasAnim(c, c->airAttackAnim))
         choose(3);
     if (!exitNow) {
-        if (HasAnim(c, a.animation) && S().animPlaying && !S().animPlaying(c, a.animation))
+        if (HasAnim(c, a.animation) && !Wall_AnimPlaying(c, a.animation))
             return true;
         a.timer += Game_FrameTime;
         if (a.remaining > 0.0f) {
@@ -200,14 +197,12 @@ bool WallJumpWaitStep(CharacterInstance* c)
         Character_StartModeAction(c, kJumpModeBounce, -1);
         Act(c).speed = 1.2f;
         turnAbout();
-        if (S().playActionSfx)
-            S().playActionSfx(c);
+        Character_PlayActionSfx(c);
         RumbleFrames(c, 1);
     } else if (choice == 3) {
         turnAbout();
         Character_StartAirAttack(c, 1.0f, 0.0f);
-        if (S().playActionSfx)
-            S().playActionSfx(c);
+        Character_PlayActionSfx(c);
     } else {
         Character_StartFall(c);
     }
@@ -238,14 +233,13 @@ bool ObstacleStep(CharacterInstance* c, const Contact& k)
     if (fail) {
         a.animation = kAnimSuperPushFail;
         a.floats[0] -= dt;
-        const float hit = S().animKeyFrame ? S().animKeyFrame(c, kAnimSuperPushFail, 0) : 0.0f;
+        const float hit = Wall_AnimKeyFrame(c, kAnimSuperPushFail, 0);
         if (before < hit && hit < a.timer) {
             Shake();
-            if (S().rumble)
-                S().rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f * 0.3f);
+            Jump_Rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f * 0.3f);
             RumbleFrames(c, 1);
         }
-        const float length = S().animTime ? S().animTime(c, kAnimSuperPushFail, 1) : 0.0f;
+        const float length = Wall_AnimTime(c, kAnimSuperPushFail, 1);
         if (a.timer > length) {
             if (S().markPushHint)
                 S().markPushHint();
@@ -305,8 +299,7 @@ bool ObstacleStep(CharacterInstance* c, const Contact& k)
             if (other) {
                 a.object = other;
                 Blend(0.5f);
-                if (S().teamSide)
-                    S().teamSide(c);
+                Wall_TeamSide(c);
             } else if (Rand_RateCount(3.0f, dt) > 0) {
                 RumbleFrames(c, 1);
             }
@@ -372,7 +365,7 @@ bool PushStep(CharacterInstance* c, const Contact& k)
 
 void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
 {
-    if (!c || (S().worldFrozen && S().worldFrozen()) || c->playerIndex < 0)
+    if (!c || (Wall_WorldFrozen()) || c->playerIndex < 0)
         return;
     const bool needsAnim = needsPushAnim != 0 || (S().needsPushAnim && S().needsPushAnim(c));
     Contact k;
@@ -384,7 +377,7 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
         EndAction(c);
     }
     // Contact and the push timer.
-    const bool levelWide = gJumpServices.levelFlags && (gJumpServices.levelFlags() & 0x2u);
+    const bool levelWide = (Jump_LevelFlags() & 0x2u) != 0;
     const float tolerance = levelWide && BuilderMode() != 1 ? 1.4f : 1.25f;
     float& timer = c->typeBlock.pushTimer;
     const bool ok = Character_TestWallContact(c, &k.wallYaw, &k.surface, &k.difference,
@@ -398,8 +391,8 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
             timer = 0.0f;
         }
     } else if (ok) {
-        if (Player(c) && S().setControlMode)
-            S().setControlMode(c, 7);
+        if (Player(c))
+            Wall_SetControlMode(c, 7);
         if (timer == 0.0f)
             c->shuffleHoldTimer = 0.0f;
         k.wallYaw = static_cast<uint16_t>(k.wallYaw + 0x8000);
@@ -448,8 +441,8 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
         if (In(c, gFixedActions.wallJumpWait)) {
             if (gJumpServices.playMoveSfx)
                 gJumpServices.playMoveSfx(c, 0, 0);
-        } else if (S().playActionSfx) {
-            S().playActionSfx(c);
+        } else {
+            Character_PlayActionSfx(c);
         }
         if (k.pushing)
             Act(c).angles[1] = k.wallYaw;

@@ -10,6 +10,8 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Minecarts.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,13 +21,12 @@
 
 namespace {
 
-std::set<int32_t> gAnims;
 int32_t gSqueals = 0;
 
 struct RailCartTest : ::testing::Test {
     GameActionsInUse inUse;
+    actiontest::TypeAnims model;
     float savedFrameTime = Game_FrameTime;
-    CharActionServices savedActions = gCharActionServices;
     WorldInfo* savedWorld = gCurrentWorld;
     CharacterInstance* savedInstances = gCharacterInstances;
     int32_t savedCount = gCharacterCount;
@@ -38,9 +39,8 @@ struct RailCartTest : ::testing::Test {
     RailCartTest()
     {
         Game_FrameTime = 0.1f;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gAnims.count(a)); };
-        gAnims = {kAnimRailsIdle, kAnimRailsLeft, kAnimRailsRight, 5};
+        model.Have({kAnimRailsIdle, kAnimRailsLeft, kAnimRailsRight, 5});
+        model.Give(c.get());
         gSqueals = 0;
         gRailCartSqueal = [](const char*, const float*) { ++gSqueals; };
         gCharacterInstances = c.get();
@@ -59,7 +59,6 @@ struct RailCartTest : ::testing::Test {
     ~RailCartTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gCharActionServices = savedActions;
         gCurrentWorld = savedWorld;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
@@ -109,7 +108,7 @@ TEST_F(RailCartTest, TheSquealPlaysOnceAsTheLeanStarts)
 
 TEST_F(RailCartTest, ACartWithoutLeanAnimationsTiltsThirtyDegreesPerUnitAndNeverSqueals)
 {
-    gAnims = {kAnimRailsIdle};
+    model.Have({kAnimRailsIdle});
     records[0].lean = 1.0f;
     Frame();
     EXPECT_EQ(gSqueals, 0);

@@ -1,4 +1,6 @@
 #include "game/actions/RideSeats.h"
+#include "game/hud/Hints.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterBody.h"
@@ -47,7 +49,7 @@ int32_t PlayerSlot(const CharacterInstance* c)
 
 float AnimLength(CharacterInstance* c, int32_t anim)
 {
-    const float t = gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
+    const float t = CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
     return t > 0.0f ? t : 0.5f;
 }
 
@@ -56,8 +58,7 @@ void MakeCurrent(CharacterInstance* c, int32_t anim)
     if (Action(c).animation == anim)
         return;
     Action(c).animation = static_cast<int16_t>(anim);
-    if (gActionServices.setAnimNow)
-        gActionServices.setAnimNow(c, anim);
+    CharAnim_SetNow(&c->animation, anim);
 }
 
 void Drive(const RideSeat& s, int32_t slot, float target, float dt)
@@ -142,7 +143,7 @@ void Seated(CharacterInstance* c, RideSeat& s)
         MakeCurrent(c, s.ridingAnim);
         if (!Player(c))
             break;
-        if (s.linked && (!S().animState || S().animState(s.linked) != 2)) {
+        if (s.linked && RideSeat_AnimState(s.linked) != 2) {
             if (S().setPaused)
                 S().setPaused(s.linked, 1);
             break;
@@ -150,8 +151,7 @@ void Seated(CharacterInstance* c, RideSeat& s)
         if (Pedalling(c, s)) {
             if (slot >= 0 && gRideDrive[slot] < 0.0f)
                 gRideDrive[slot] = 0.0f;
-            if (S().markHint)
-                S().markHint(S().seatHint);
+            Hint_MarkSeen(S().seatHint);
             if (S().playSound)
                 S().playSound(166, c->centre);
             Drive(s, slot, 1.0f, dt);

@@ -41,7 +41,6 @@ struct RideSeatServices {
     bool (*targetListHolds)(GizmoObstacle* object, const CharacterInstance* c) = nullptr;
     bool (*targetListEmpty)(GizmoObstacle* object) = nullptr;
     bool (*firstOutput)(GizmoObstacle* object) = nullptr;
-    int32_t (*animState)(GizmoObstacle* object) = nullptr;
     void (*setPaused)(GizmoObstacle* object, int32_t on) = nullptr;
     void (*restart)(GizmoObstacle* object) = nullptr;
     void (*arm)(GizmoObstacle* object, int32_t on) = nullptr;
@@ -53,7 +52,6 @@ struct RideSeatServices {
     uint32_t seatButton = 0; // pad mask
     uint32_t jumpButton = 0; // pad mask
     int32_t seatHint = -1;
-    void (*markHint)(int32_t hint) = nullptr;
     void (*playSound)(int32_t gameSound, const float* position) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*shake)(float amplitude) = nullptr;
@@ -61,6 +59,8 @@ struct RideSeatServices {
     float (*bodyHeight)(const CharacterInstance* c) = nullptr; // the type's two body offsets summed, scaled
 };
 extern RideSeatServices gRideSeatServices;
+// Its former entries, called directly.
+int32_t RideSeat_AnimState(GizmoObstacle* object);
 // Puts the game's routines into the entries still empty (start-up).
 void RideSeatServices_Install();
 

@@ -10,6 +10,8 @@
 #include "game/basics/GameMaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,7 +43,8 @@ protected:
         Game_FrameTime = 1.0f / 30.0f;
         gSpecialMoveActions.rideObject = 103;
         gActionServices = ActionServices{};
-        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.1f; };
+        for (int32_t a : {7, 8, 9})
+            typeAnims.Add(a, 0.1f); // the seat's animations, a tenth of a second each
         auto& s = gRideSeatServices;
         s = RideSeatServices{};
         s.targetListHolds = [](GizmoObstacle*, const CharacterInstance*) { return gMachine->admitsAll; };
@@ -74,6 +77,7 @@ protected:
         player.centre[0] = 4.5f;
         player.centre[1] = 1.5f;
         player.centre[2] = -2.0f;
+        typeAnims.Give(&player);
         PlayerSlots[0] = &player;
     }
     void TearDown() override
@@ -98,6 +102,7 @@ protected:
     Machine machine;
     RySpecial special{};
     RyHSpecial handle{};
+    actiontest::TypeAnims typeAnims;
     CharacterInstance player;
     GamePadState pad;
     RideSeatServices savedServices;

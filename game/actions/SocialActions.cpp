@@ -1,4 +1,5 @@
 #include "game/actions/SocialActions.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/AnimationNames.h"
@@ -26,11 +27,11 @@ CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
 bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(c, anim); }
 bool StickMoved(const CharacterInstance* c) { return S().stickMoved && S().stickMoved(c); }
-bool BreaksOut(CharacterInstance* c) { return StickMoved(c) && S().breakoutState && S().breakoutState(c) == 2; }
+bool BreaksOut(CharacterInstance* c) { return StickMoved(c) && Social_BreakoutState(c) == 2; }
 
 float Length(CharacterInstance* c, int32_t anim)
 {
-    return gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
+    return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
 }
 
 void SetAnim(CharacterInstance* c, int32_t anim)
@@ -115,8 +116,8 @@ void Character_StartShrug(CharacterInstance* c, int32_t anim, int32_t faceCamera
         target[0] = point[0];
         target[1] = point[1];
         target[2] = point[2];
-    } else if (S().cameraPoint) {
-        S().cameraPoint(c, target);
+    } else {
+        Character_CameraEye(c, target);
     }
     a.velocityX = target[0];
     a.targetY = target[1];
@@ -234,7 +235,7 @@ void Character_UpdateGreet(CharacterInstance* c, int32_t pressed)
         c->greeter = nullptr;
         return;
     }
-    if (permitted && (!S().notUsingGizmo || S().notUsingGizmo(c))) {
+    if (permitted && Social_NotUsingGizmo(c)) {
         if (CharacterInstance* partner = Character_FindGreetPartner(c)) {
             // The use marker shows the partner.
             Character_CheckUseReach(c, kUseTypeGreet, partner, 0, -1);

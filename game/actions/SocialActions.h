@@ -28,16 +28,16 @@ struct SocialServices {
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     bool (*animCurrent)(const CharacterInstance* c, int32_t anim) = nullptr; // the blend target is this animation
     bool (*stickMoved)(const CharacterInstance* c) = nullptr;
-    int32_t (*breakoutState)(CharacterInstance* c) = nullptr;
-    bool (*cameraPoint)(const CharacterInstance* c, float* out) = nullptr;
     // The game layer's permission to look for someone to greet.
     bool (*mayGreet)(const CharacterInstance* c) = nullptr;
-    bool (*notUsingGizmo)(const CharacterInstance* c) = nullptr;
     // Interaction byte, greet-block bit and the definition's exclusion flag.
     bool (*greetable)(const CharacterInstance* c) = nullptr;
     int32_t (*random)() = nullptr;
 };
 extern SocialServices gSocialServices;
+// Its former entries, called directly.
+int32_t Social_BreakoutState(CharacterInstance* c);
+bool Social_NotUsingGizmo(const CharacterInstance* c);
 // Puts the game's routines into the entries still empty (start-up).
 void SocialServices_Install();
 

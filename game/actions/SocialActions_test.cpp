@@ -13,6 +13,8 @@
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,7 +55,8 @@ protected:
         gSocialServices.hasAnim = [](const CharacterInstance*, int32_t a) { return gAnims->count(a) != 0; };
         gSocialServices.mayGreet = [](const CharacterInstance*) { return true; };
         gActionServices = ActionServices{};
-        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.5f; };
+        for (int32_t a : {1, 20, 21, 30, 32, 41})
+            typeAnims.Add(a, 0.5f); // each half a second long
         characters = std::make_unique<CharacterInstance[]>(4);
         gCharacterInstances = characters.get();
         gCharacterCount = 4;
@@ -62,6 +65,7 @@ protected:
             c.stateFlags = kCharInUse | kCharActive;
             c.playerIndex = -1;
             c.typeBlock.action.id = -1;
+            typeAnims.Give(&c);
         }
         greeter().stateFlags |= kCharPlayerControlled;
         greeter().playerIndex = 0;
@@ -89,8 +93,16 @@ protected:
         c.position[2] = c.centre[2] = z;
     }
     CharacterInstance& greeter() { return characters[0]; }
+    // One frame of the greeter: the frame's routines first drop the use offer
+    // of the frame before, as in play.
+    void Greet(int32_t pressed)
+    {
+        greeter().typeBlock.useLink.requestedObject = nullptr;
+        Character_UpdateGreet(&greeter(), pressed);
+    }
 
     std::set<int32_t> anims;
+    actiontest::TypeAnims typeAnims;
     std::unique_ptr<CharacterInstance[]> characters;
     SocialActionIds savedIds;
     SocialServices savedServices;
@@ -130,17 +142,17 @@ TEST_F(SocialActions, PressingGreetsThePartnerWhoSeesItsGreeter)
 {
     CharacterInstance& a = characters[1];
     Place(a, 0.0f, 0.0f, -1.0f);
-    Character_UpdateGreet(&greeter(), 0);
+    Greet(0);
     EXPECT_EQ(greeter().typeBlock.action.id, -1);
-    Character_UpdateGreet(&greeter(), 1);
+    Greet(1);
     ASSERT_EQ(greeter().typeBlock.action.id, 143);
     EXPECT_EQ(greeter().typeBlock.action.target, &a);
     EXPECT_EQ(greeter().typeBlock.action.animation, 21);
-    Character_UpdateGreet(&greeter(), 0);
+    Greet(0);
     EXPECT_EQ(a.greeter, &greeter());
     // The greeting runs into two seconds of idle, then ends.
     for (int32_t i = 0; i < 40 && greeter().typeBlock.action.id == 143; ++i)
-        Character_UpdateGreet(&greeter(), 0);
+        Greet(0);
     EXPECT_EQ(greeter().typeBlock.action.id, -1);
     EXPECT_EQ(greeter().greeter, nullptr);
     // Being greeted: the partner's own start turns it, phase 1.

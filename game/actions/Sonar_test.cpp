@@ -32,7 +32,6 @@ struct SonarTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
     SonarServices savedServices = gSonarServices;
-    CharActionServices savedActions = gCharActionServices;
     ExtrasState savedExtras = gExtras;
     CharacterInstance* savedInstances = gCharacterInstances;
     int32_t savedCount = gCharacterCount;
@@ -66,7 +65,6 @@ struct SonarTest : ::testing::Test {
         };
         gSonarServices.rateCount = [](float, float) { return int32_t(1); };
         gSonarServices.playGameSound = [](int32_t, const float*) {};
-        gCharActionServices = CharActionServices{};
         for (int32_t i = 0; i < 3; ++i)
             extras[i].definition = &definitions[i];
         gExtras.list = extras;
@@ -97,7 +95,6 @@ struct SonarTest : ::testing::Test {
     {
         Game_FrameTime = savedFrameTime;
         gSonarServices = savedServices;
-        gCharActionServices = savedActions;
         gExtras = savedExtras;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;

@@ -65,7 +65,6 @@ enum : int16_t {
     kLoop = 53, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
-constexpr int32_t kLoopSound = 195;
 constexpr float kNone = 2000000.0f;
 constexpr float kPooDuration = 0.6f;
 constexpr float kSmartBombFull = 2.0f;
@@ -139,13 +138,6 @@ void ScriptedAnimation(CharacterInstance* c)
     }
 }
 
-void ComeToRest(CharacterInstance* c)
-{
-    if (c->typeBlock.action.id == -1 && c->hoverPhase == 0 && c->onGround && c->waterTime <= 0.0f &&
-        gCharControlServices.startIdle)
-        gCharControlServices.startIdle(c);
-}
-
 void Destroyables(CharacterInstance* c) { Step(c, SpecialStep::Destroyables); }
 
 void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask)
@@ -157,8 +149,7 @@ void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask
 void Punch(CharacterInstance* c, const CharInputs& in)
 {
     const float last = Character_IsPlayerControlled(c) ? 1.0f : 2.0f;
-    if (S().punch)
-        S().punch(c, in.attackPressed, last);
+    SpecialControl_Punch(c, in.attackPressed, last);
 }
 
 int16_t AngleDiff(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)); }
@@ -193,7 +184,7 @@ void CharControl_Simple(CharacterInstance* c)
     Step(c, SpecialStep::Ledges);
     // Only the jump handling that needs no input.
     JumpStep(c, 0, 0, 128);
-    ComeToRest(c);
+    // Coming to rest starts nothing: no idle-start routine is given.
     Destroyables(c);
     Step(c, SpecialStep::TempChangeTimer);
     if (gCharControlServices.controlHook) {
@@ -302,10 +293,8 @@ void SmartBomb(CharacterInstance* c, const CharInputs& in, bool player)
         if (S().areaBlast)
             S().areaBlast(c->centre, 7.5f * gSmartBombBlastScale, 1.0f, 16417u);
         Rumble(nullptr, 1.0f, 0.1f);
-        if (S().cameraJolt)
-            S().cameraJolt(c, (Game_Random() & 1u) ? 1.5f : -1.5f);
-        if (S().cameraShake)
-            S().cameraShake(c, 2.0f, 1.0f, 1.0f);
+        SpecialControl_CameraJolt(c, (Game_Random() & 1u) ? 1.5f : -1.5f);
+        SpecialControl_CameraShake(c, 2.0f, 1.0f, 1.0f);
         GameSound(137, nullptr, 0);
         return;
     }
@@ -337,18 +326,11 @@ void CharControl_Vehicle(CharacterInstance* c)
     Step(c, SpecialStep::SpecialMoves);
     ActionVelocity(c, pad);
 
-    const bool vehicleArea = S().inVehicleArea && S().inVehicleArea();
+    const bool vehicleArea = SpecialControl_InVehicleArea();
     if (!Has(c, "has_no_turn") && (c->hoverHeight >= 0.0f || vehicleArea)) {
-        if (S().stuntUpdate)
-            S().stuntUpdate(c, in.jumpPressed, in.jumpHeld, pad, 1);
-        if (S().pathTurn)
-            S().pathTurn(c, 0, pad);
-        else
-            Character_PathTurnUpdate(c, 0, pad);
-        if (S().disorientate)
-            S().disorientate(c, nullptr, 225.0f);
-        else
-            Character_Disorientate(c, nullptr, 225.0f);
+        Vehicle_StuntUpdate(c, in.jumpPressed, in.jumpHeld, pad, 1);
+        Character_PathTurnUpdate(c, 0, pad);
+        Character_Disorientate(c, nullptr, 225.0f);
     }
     Step(c, SpecialStep::Recoil);
 
@@ -396,10 +378,10 @@ void CharControl_Vehicle(CharacterInstance* c)
     }
 
     if (!Character_TestStateBit20(c) && player && (On("CHEAT_BEEPBEEP") || Has(c, "can_always_beepbeep")) &&
-        (in.actionPressed || (in.attackPressed && !vehicleArea)) && S().horn) {
+        (in.actionPressed || (in.attackPressed && !vehicleArea))) {
         // Only the vehicle's own player hears it.
         const int32_t slot = c->playerIndex;
-        S().horn(c, slot == 0 ? 1u : slot == 1 ? 2u : 0u);
+        SpecialControl_Horn(c, slot == 0 ? 1u : slot == 1 ? 2u : 0u);
     }
 
     if (!player && Has(c, "can_take_over") && Has(c, "has_grapple"))
@@ -528,7 +510,7 @@ void CharControl_Beast(CharacterInstance* c)
     CharAction_DisabledUpdate(c);
     Step(c, SpecialStep::SpecialMoves);
     Step(c, SpecialStep::Frozen);
-    ComeToRest(c);
+    // Coming to rest starts nothing: no idle-start routine is given.
     Step(c, SpecialStep::EatStep);
     Punch(c, in);
     Poo(c, in);
@@ -602,6 +584,31 @@ void SpecialControl_DefaultStep(CharacterInstance* c, SpecialStep step)
     }
 }
 
+// The horn is the type's "sfx_beepbeep" sample, at the centre.
+void SpecialControl_Horn(CharacterInstance* c, uint32_t playerMask)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (p && p->sounds && p->sounds[kCharSoundHorn] != 0xFFFF)
+        GameSfx_PlaySoundDefault(p->sounds[kCharSoundHorn], c->centre, playerMask);
+}
+
+int32_t SpecialControl_InVehicleArea() { return gVehicleAreaFlag != 0 ? 1 : 0; }
+
+void SpecialControl_Punch(CharacterInstance* c, int32_t attackPressed, float last)
+{
+    CharAction_PunchUpdate(c, attackPressed, 0, 0, 1, 0, last);
+}
+
+void SpecialControl_CameraJolt(CharacterInstance* c, float jolt)
+{
+    GameCam_Jolt(GameCam_ForCharacter(c), jolt, 0, nullptr);
+}
+
+void SpecialControl_CameraShake(CharacterInstance* c, float strength, float time, float speed)
+{
+    GameCam_SetShake(GameCam_ForCharacter(c), strength, time, speed, 1);
+}
+
 void SpecialControl_InstallHooks()
 {
     SpecialControlServices& s = gSpecialControlServices;
@@ -609,17 +616,6 @@ void SpecialControl_InstallHooks()
         s.step = SpecialControl_DefaultStep;
     if (!s.buck)
         s.buck = TakeOver_UpdateBuck;
-    // The horn is the type's "sfx_beepbeep" sample, at the centre.
-    if (!s.horn)
-        s.horn = [](CharacterInstance* c, uint32_t playerMask) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            if (p && p->sounds && p->sounds[kCharSoundHorn] != 0xFFFF)
-                GameSfx_PlaySoundDefault(p->sounds[kCharSoundHorn], c->centre, playerMask);
-        };
-    if (!s.inVehicleArea)
-        s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
-    if (!s.stuntUpdate)
-        s.stuntUpdate = Vehicle_StuntUpdate;
     if (!s.rumble)
         s.rumble = PadRumble;
     if (!s.playGameSound)
@@ -628,16 +624,8 @@ void SpecialControl_InstallHooks()
         s.playNamed = Sfx_PlayNamed;
     if (!s.playNamedVolume)
         s.playNamedVolume = Sfx_PlayNamedVolume;
-    if (!s.pathTurn)
-        s.pathTurn = Character_PathTurnUpdate;
-    if (!s.disorientate)
-        s.disorientate = Character_Disorientate;
     if (!s.tractorBeam)
         s.tractorBeam = Character_TractorBeamUpdate;
-    if (!s.punch)
-        s.punch = [](CharacterInstance* c, int32_t attackPressed, float last) {
-            CharAction_PunchUpdate(c, attackPressed, 0, 0, 1, 0, last);
-        };
     if (!s.jumpStep)
         s.jumpStep = [](CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
                         int32_t attackHeld) {
@@ -646,12 +634,6 @@ void SpecialControl_InstallHooks()
     // A derailed cart's hit has no attacker.
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* c) { Character_TakeHit(nullptr, c, 1, 0, 0); };
-    if (!s.cameraJolt)
-        s.cameraJolt = [](CharacterInstance* c, float jolt) { GameCam_Jolt(GameCam_ForCharacter(c), jolt, 0, nullptr); };
-    if (!s.cameraShake)
-        s.cameraShake = [](CharacterInstance* c, float strength, float time, float speed) {
-            GameCam_SetShake(GameCam_ForCharacter(c), strength, time, speed, 1);
-        };
     // The studs fall to the beast's ground, credited to its player.
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
@@ -674,18 +656,6 @@ void SpecialControl_InstallHooks()
                 return false;
             std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
             return true;
-        };
-    // The stunts ask after the other of the two current player characters; a loop plays
-    // its game sound.
-    PathTurnServices& stunts = gPathTurnServices;
-    if (!stunts.otherPlayer)
-        stunts.otherPlayer = [](const CharacterInstance* c) {
-            return c == PlayerFocus1 ? PlayerFocus2 : c == PlayerFocus2 ? PlayerFocus1 : nullptr;
-        };
-    if (!stunts.stuntStarted)
-        stunts.stuntStarted = [](CharacterInstance* c, int32_t action) {
-            if (action == kLoop)
-                GameSfx_Play(kLoopSound, c->centre, 0);
         };
 }
 

@@ -40,24 +40,16 @@ struct SpecialControlServices {
     // The data's alternate-fire bit and its engine-speed bit (the engine follows the speed).
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
     int32_t (*engineFromSpeed)(const CharacterInstance* c) = nullptr;
-    int32_t (*inVehicleArea)() = nullptr;
-    void (*stuntUpdate)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, GamePadState* pad, int32_t mode) = nullptr;
-    void (*pathTurn)(CharacterInstance* c, int32_t request, GamePadState* pad) = nullptr;
-    void (*disorientate)(CharacterInstance* c, const float* point, float rangeSquared) = nullptr;
     void (*tractorBeam)(CharacterInstance* c) = nullptr;
     // Whether the character's id is in the game's smart-bomb table.
     int32_t (*smartBombListed)(const CharacterInstance* c) = nullptr;
     void (*areaBlast)(const float* position, float radius, float strength, uint32_t kind) = nullptr;
     // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
-    void (*cameraJolt)(CharacterInstance* c, float jolt) = nullptr;
-    void (*cameraShake)(CharacterInstance* c, float a, float b, float cc) = nullptr;
     void (*actionPrompt)(CharacterInstance* c, int32_t held, float time) = nullptr;
     void (*engineSound)(CharacterInstance* c, float speed) = nullptr;
     // The horn of the type at its centre point, heard by the mask's players
     // (its sound-set entry kCharSoundHorn).
-    void (*horn)(CharacterInstance* c, uint32_t playerMask) = nullptr;
-    void (*punch)(CharacterInstance* c, int32_t attackPressed, float last) = nullptr;
     void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
     void (*creatureSound)(CharacterInstance* c, int32_t deactivated, float stick) = nullptr;
     void (*jumpStep)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
@@ -72,6 +64,12 @@ struct SpecialControlServices {
     void (*createPooPart)(CharacterInstance* owner, const float* position, const float* direction) = nullptr;
 };
 extern SpecialControlServices gSpecialControlServices;
+// Its former entries, called directly.
+void SpecialControl_Horn(CharacterInstance* c, uint32_t playerMask);
+int32_t SpecialControl_InVehicleArea();
+void SpecialControl_Punch(CharacterInstance* c, int32_t attackPressed, float last);
+void SpecialControl_CameraJolt(CharacterInstance* c, float jolt);
+void SpecialControl_CameraShake(CharacterInstance* c, float a, float b, float cc);
 
 // The game-wide blast scale of the smart bomb.
 extern float gSmartBombBlastScale;

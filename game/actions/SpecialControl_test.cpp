@@ -237,13 +237,11 @@ TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBombAndItBlas
 {
     {
         const SpecialControlServices fakes = gSpecialControlServices;
-        const PathTurnServices savedTurns = gPathTurnServices;
         gSpecialControlServices.smartBombListed = nullptr;
         gSpecialControlServices.areaBlast = nullptr;
         SpecialControl_InstallHooks();
         const SpecialControlServices installed = gSpecialControlServices;
         gSpecialControlServices = fakes;
-        gPathTurnServices = savedTurns;
         gSpecialControlServices.smartBombListed = installed.smartBombListed;
         gSpecialControlServices.areaBlast = installed.areaBlast;
     }
@@ -419,11 +417,9 @@ TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
     ASSERT_EQ(params.namedLocators[kNamedLocatorPoo], 3);
     {
         const SpecialControlServices fakes = gSpecialControlServices;
-        const PathTurnServices savedTurns = gPathTurnServices;
         SpecialControl_InstallHooks();
         const auto installed = gSpecialControlServices.pooLocator;
         gSpecialControlServices = fakes;
-        gPathTurnServices = savedTurns;
         gSpecialControlServices.pooLocator = installed;
     }
     const CharacterServices savedCharacters = gCharacterServices;
@@ -532,7 +528,6 @@ TEST_F(SpecialDefaultsTest, EmptyEntriesGetTheirDefaultsAndSetOnesAreKept)
 {
     EXPECT_EQ(gSpecialControlServices.step, &SpecialControl_DefaultStep);
     EXPECT_EQ(gSpecialControlServices.buck, &TakeOver_UpdateBuck);
-    ASSERT_NE(gSpecialControlServices.inVehicleArea, nullptr);
     const auto mine = [](CharacterInstance*, SpecialStep) {};
     gSpecialControlServices.step = mine;
     SpecialControl_InstallHooks();

@@ -174,8 +174,6 @@ void SpecialMoves_Configure()
         s.recoil = [](CharacterInstance* c, const float* direction, float vertical, float speed, float time) {
             Character_StartRecoil(c, direction, vertical, speed, time, 0);
         };
-    if (!s.detachFromGizmos)
-        s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
 
     HitStepServices& h = gHitStepServices;
     if (!h.resetForRecoil)
@@ -198,6 +196,124 @@ void SpecialMoves_Configure()
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }
 
+float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); }
+
+float SpecialMove_AnimKeyFrame(const CharacterInstance* c, int32_t a, int32_t key)
+{
+    return CharDef_GetAnimKeyFrame(c->record, a, key);
+}
+
+int32_t SpecialMove_AnimGameData(const CharacterInstance* c, int32_t a, int8_t* locator)
+{
+    const GameAnimData* data = CharDef_GetAnimGameData(c->record, a);
+    if (!data)
+        return int32_t(0);
+    *locator = data->punchStreakLocator == 255 ? int8_t(-1) : static_cast<int8_t>(data->punchStreakLocator);
+    return int32_t(1);
+}
+
+int32_t SpecialMove_BlendingElsewhere(const CharacterInstance* c, int32_t a, int32_t b)
+{
+    const CharAnimController& k = c->animation;
+    return int32_t(CharAnim_IsBlending(nullptr, &k, k.source, k.target) && k.target != a && k.target != b);
+}
+
+// A move that has no speed of its own steers at the type's walking speed.
+float SpecialMove_DefaultMoveSpeed(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f;
+}
+
+// The item the character holds (its type id, -1 none) and the held items' ability mask.
+uint32_t SpecialMove_ItemAbilityMask(const CharacterInstance* c)
+{
+    return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+}
+
+int32_t SpecialMove_Deactivate(CharacterInstance* c, float time, CharacterInstance*)
+{
+    return Character_StartDeactivated(c, time);
+}
+
+void SpecialMove_DetachFromGizmos(CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }
+
+void SpecialMove_DropItem(CharacterInstance* v, const float velocity[3])
+{
+    if (ItemSlot* held = Character_GetHeldItem(v))
+        Character_DropItem(v, held, 1, velocity);
+}
+
+void SpecialMove_CameraJolt(CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); }
+
+void SpecialMove_CameraBlend(CharacterInstance*) { GameCam_StartBlend(nullptr, 0.5f, 0.0f, 0); }
+
+// At once, or as the base the controller blends into.
+void SpecialMove_PlayAnim(CharacterInstance* c, int32_t action, int32_t now)
+{
+    if (now)
+        CharAnim_SetNow(&c->animation, action);
+    else
+        c->animation.next = static_cast<int16_t>(action);
+}
+
+// The current area's boss character is a boss.
+int32_t SpecialMove_IsBoss(const CharacterInstance* c)
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    return int32_t(area && area->bossChar >= 0 && c->typeId == area->bossChar);
+}
+
+int32_t SpecialMove_HeldItem(const CharacterInstance* c)
+{
+    const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+    const ItemType* type = held && held->item ? held->item->type : nullptr;
+    return type ? int32_t(type->typeId) : -1;
+}
+
+// The side-view camera zone the character's player camera stands in.
+int32_t SpecialMove_InSideView(const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); }
+
+// Types that keep their facing, and the untargetable types a target search passes over.
+int32_t SpecialMove_KeepsFacing(const CharacterInstance* c)
+{
+    return int32_t(CharText_HasFlag(c->entry, "wall_shuffle_face_wall"));
+}
+
+// A victim that pushes players away shoves every player within its radius.
+void SpecialMove_PushAway(CharacterInstance* v)
+{
+    Characters_ApplyAreaEffect(v->position, v->scaledRadius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f,
+                               kAreaPushIndexedOnly);
+}
+
+int32_t SpecialMove_Untargetable(const CharacterInstance* c)
+{
+    return int32_t(CharText_HasFlag(c->entry, "untargetable") && !CharText_HasFlag(c->entry, "always_targetable"));
+}
+
+// No room beside a held victim: a ray from its collision locator to a point
+// 2.5 sizes away, the direction cycling ahead, left and right of the
+// attacker's facing on each call; a hit clears the area in front of
+// characters and refuses, unless either of the pair is exempt (state bit 20).
+int32_t SpecialMove_RoomBlocked(CharacterInstance* a, CharacterInstance* v)
+{
+    static uint32_t turn = 0;
+    const int32_t locator = SpecialMove_GetVictimLocator(v->specialMove.move);
+    if (locator < 0 || locator >= 64)
+        return int32_t(0);
+    static const uint16_t kTurns[3] = {0, 0x4000, 0xC000};
+    const uint16_t yaw = static_cast<uint16_t>(a->yaw + kTurns[turn++ % 3u]);
+    const float* from = &v->typeBlock.locators[locator][12];
+    const float reach = 2.5f * v->scaledRadius;
+    float d[3] = {Angle_Sin16(yaw) * reach, 0.0f, Angle_Cos16(yaw) * reach};
+    const float front[3] = {from[0] + d[0], from[1], from[2] + d[2]};
+    if (!Collision_CastRay(from, d, 0.0f, 1.0f, 0, 0xFF5Fu, 0xFFFFu))
+        return int32_t(0);
+    Characters_ApplyAreaEffect(front, 10.0f, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 0);
+    constexpr uint32_t kExempt = 1u << 20;
+    return int32_t(!((a->stateFlags | v->stateFlags) & kExempt));
+}
+
 // The moves' animations come from the character's record, the players and the
 // pool from the character layer.
 void SpecialMoveServices_Install()
@@ -211,12 +327,6 @@ void SpecialMoveServices_Install()
         };
     if (!s.animFrameRate)
         s.animFrameRate = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFrameRate(c->record, a); };
-    if (!s.animZSpeed)
-        s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
-    if (!s.animKeyFrame)
-        s.animKeyFrame = [](const CharacterInstance* c, int32_t a, int32_t key) {
-            return CharDef_GetAnimKeyFrame(c->record, a, key);
-        };
     if (!s.playerIndex)
         s.playerIndex = [](const CharacterInstance* c) { return int32_t(c->playerIndex); };
     if (!s.slot)
@@ -227,27 +337,10 @@ void SpecialMoveServices_Install()
             const uintptr_t index = (at - first) / sizeof(CharacterInstance);
             return index < uintptr_t(gCharacterCount) ? int32_t(index) : -1;
         };
-    if (!s.yawLocked)
-        s.yawLocked = ActionAsk_YawLocked;
-    // The side-view camera zone the character's player camera stands in.
-    if (!s.inSideView)
-        s.inSideView = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
     if (!s.characters)
         s.characters = ActionAsk_Characters;
-    if (!s.rumble)
-        s.rumble = ActionAsk_Rumble;
-    if (!s.cameraJolt)
-        s.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };
     if (!s.animLoops)
         s.animLoops = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFlag17(c->record, a); };
-    if (!s.animGameData)
-        s.animGameData = [](const CharacterInstance* c, int32_t a, int8_t* locator) {
-            const GameAnimData* data = CharDef_GetAnimGameData(c->record, a);
-            if (!data)
-                return int32_t(0);
-            *locator = data->punchStreakLocator == 255 ? int8_t(-1) : static_cast<int8_t>(data->punchStreakLocator);
-            return int32_t(1);
-        };
     // The move animation's frame, blended to or from included.
     if (!s.animFrame)
         s.animFrame = [](const CharacterInstance* c, float* frame) {
@@ -257,27 +350,8 @@ void SpecialMoveServices_Install()
                 *frame = *f;
             return int32_t(f != nullptr);
         };
-    if (!s.blendingElsewhere)
-        s.blendingElsewhere = [](const CharacterInstance* c, int32_t a, int32_t b) {
-            const CharAnimController& k = c->animation;
-            return int32_t(CharAnim_IsBlending(nullptr, &k, k.source, k.target) && k.target != a && k.target != b);
-        };
-    // At once, or as the base the controller blends into.
-    if (!s.playAnim)
-        s.playAnim = [](CharacterInstance* c, int32_t action, int32_t now) {
-            if (now)
-                CharAnim_SetNow(&c->animation, action);
-            else
-                c->animation.next = static_cast<int16_t>(action);
-        };
     if (!s.invulnerable)
         s.invulnerable = Character_IsInvulnerable;
-    if (!s.deactivate)
-        s.deactivate = [](CharacterInstance* c, float time, CharacterInstance*) {
-            return Character_StartDeactivated(c, time);
-        };
-    if (!s.cameraBlend)
-        s.cameraBlend = [](CharacterInstance*) { GameCam_StartBlend(nullptr, 0.5f, 0.0f, 0); };
     // The melee search with the combat settings' two values: range mode 13 with the action button.
     if (!s.meleeTarget)
         s.meleeTarget = [](CharacterInstance* c, int32_t actionPressed) {
@@ -285,11 +359,6 @@ void SpecialMoveServices_Install()
             Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], 0,
                                        c->attackMode == 5, &found, actionPressed ? 13u : 1u);
             return found.character;
-        };
-    if (!s.dropItem)
-        s.dropItem = [](CharacterInstance* v, const float velocity[3]) {
-            if (ItemSlot* held = Character_GetHeldItem(v))
-                Character_DropItem(v, held, 1, velocity);
         };
     // Lost studs and the victim's reward leave the character upwards as pickups.
     if (!s.loseStuds)
@@ -316,65 +385,6 @@ void SpecialMoveServices_Install()
                 return int32_t(0);
             return int32_t(!Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object,
                                                   t->scaledRadius));
-        };
-    // A victim that pushes players away shoves every player within its radius.
-    if (!s.pushAway)
-        s.pushAway = [](CharacterInstance* v) {
-            Characters_ApplyAreaEffect(v->position, v->scaledRadius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f,
-                                       kAreaPushIndexedOnly);
-        };
-    // The item the character holds (its type id, -1 none) and the held items' ability mask.
-    if (!s.heldItem)
-        s.heldItem = [](const CharacterInstance* c) {
-            const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
-            const ItemType* type = held && held->item ? held->item->type : nullptr;
-            return type ? int32_t(type->typeId) : -1;
-        };
-    if (!s.itemAbilityMask)
-        s.itemAbilityMask = [](const CharacterInstance* c) {
-            return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
-        };
-    // The current area's boss character is a boss.
-    if (!s.isBoss)
-        s.isBoss = [](const CharacterInstance* c) {
-            const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
-            return int32_t(area && area->bossChar >= 0 && c->typeId == area->bossChar);
-        };
-    // A move that has no speed of its own steers at the type's walking speed.
-    if (!s.defaultMoveSpeed)
-        s.defaultMoveSpeed = [](const CharacterInstance* c) {
-            return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f;
-        };
-    // Types that keep their facing, and the untargetable types a target search passes over.
-    if (!s.keepsFacing)
-        s.keepsFacing = [](const CharacterInstance* c) {
-            return int32_t(CharText_HasFlag(c->entry, "wall_shuffle_face_wall"));
-        };
-    if (!s.untargetable)
-        s.untargetable = [](const CharacterInstance* c) {
-            return int32_t(CharText_HasFlag(c->entry, "untargetable") && !CharText_HasFlag(c->entry, "always_targetable"));
-        };
-    // No room beside a held victim: a ray from its collision locator to a point
-    // 2.5 sizes away, the direction cycling ahead, left and right of the
-    // attacker's facing on each call; a hit clears the area in front of
-    // characters and refuses, unless either of the pair is exempt (state bit 20).
-    if (!s.roomBlocked)
-        s.roomBlocked = [](CharacterInstance* a, CharacterInstance* v) {
-            static uint32_t turn = 0;
-            const int32_t locator = SpecialMove_GetVictimLocator(v->specialMove.move);
-            if (locator < 0 || locator >= 64)
-                return int32_t(0);
-            static const uint16_t kTurns[3] = {0, 0x4000, 0xC000};
-            const uint16_t yaw = static_cast<uint16_t>(a->yaw + kTurns[turn++ % 3u]);
-            const float* from = &v->typeBlock.locators[locator][12];
-            const float reach = 2.5f * v->scaledRadius;
-            float d[3] = {Angle_Sin16(yaw) * reach, 0.0f, Angle_Cos16(yaw) * reach};
-            const float front[3] = {from[0] + d[0], from[1], from[2] + d[2]};
-            if (!Collision_CastRay(from, d, 0.0f, 1.0f, 0, 0xFF5Fu, 0xFFFFu))
-                return int32_t(0);
-            Characters_ApplyAreaEffect(front, 10.0f, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 0);
-            constexpr uint32_t kExempt = 1u << 20;
-            return int32_t(!((a->stateFlags | v->stateFlags) & kExempt));
         };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
     // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the

@@ -224,12 +224,12 @@ void SpecialMove_UpdateAttacker(CharacterInstance* ch, uint32_t pressed)
             sm.bits |= kSmBitContinueAction;
     }
     const int32_t anim = sm.anim;
-    const float settle = Ask(S().animKeyFrame, static_cast<const CharacterInstance*>(ch), anim, 3);
+    const float settle = SpecialMove_AnimKeyFrame(static_cast<const CharacterInstance*>(ch), anim, 3);
     if (!(sm.bits & kSmBitSettleKey) && settle >= 1.0f && f >= settle)
         sm.bits |= kSmBitSettleKey;
-    const float hit = Ask(S().animKeyFrame, static_cast<const CharacterInstance*>(ch), anim, 0);
+    const float hit = SpecialMove_AnimKeyFrame(static_cast<const CharacterInstance*>(ch), anim, 0);
     int8_t locator = -1;
-    if (!(sm.bits & kSmBitHitKey) && hit > 0.0f && p >= hit && S().animGameData && S().animGameData(ch, anim, &locator)) {
+    if (!(sm.bits & kSmBitHitKey) && hit > 0.0f && p >= hit && SpecialMove_AnimGameData(ch, anim, &locator)) {
         sm.bits |= kSmBitHitKey;
         ch->hitLocator = locator;
         ch->strikeHit = 1;
@@ -286,7 +286,7 @@ int32_t SpecialMove_TargetSearch(CharacterInstance* ch, int32_t cursorMode)
             continue;
         if (In(c, A().beenTakenOver) || In(c, A().eaten) || In(c, A().getIn) || In(c, A().puppet))
             continue;
-        if (Ask(S().untargetable, static_cast<const CharacterInstance*>(c)))
+        if (SpecialMove_Untargetable(static_cast<const CharacterInstance*>(c)))
             continue;
         if ((ch->sideFlags & 0x10004u) || !((ch->sideFlags ^ c->sideFlags) & 0x10001u))
             continue;
@@ -387,12 +387,10 @@ namespace {
 
 void DropItem(CharacterInstance* v, const SpecialMove& am)
 {
-    if (!S().dropItem)
-        return;
     const float s = Angle_Sin16(v->yaw), c = Angle_Cos16(v->yaw);
     const float* mo = am.momentum;
     const float vel[3] = {mo[0] * c + mo[2] * s, mo[1], mo[2] * c - mo[0] * s};
-    S().dropItem(v, vel);
+    SpecialMove_DropItem(v, vel);
 }
 
 void JoltPlayer(CharacterInstance* c)
@@ -489,7 +487,7 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
             SpecialMove_End(v);
             StunHit(v, a, forceStun ? 29 : 13, forceStun ? anim : -1);
         } else if (m.flags & kSmDeactivateAtEnd) {
-            Ask(S().deactivate, v, 30.0f, a);
+            SpecialMove_Deactivate(v, 30.0f, a);
         } else if (m.flags & kSmThrowAtEnd) {
             SpecialMove_ThrowVictim(v);
         } else {
@@ -500,9 +498,8 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
         if (endAttacker)
             SpecialMove_End(a);
     }
-    if (In(v, A().victim) && !(S().playerIndex && S().playerIndex(v) >= 0) && (am->options & kSmOptPushPlayers) &&
-        S().pushAway)
-        S().pushAway(v);
+    if (In(v, A().victim) && !(S().playerIndex && S().playerIndex(v) >= 0) && (am->options & kSmOptPushPlayers))
+        SpecialMove_PushAway(v);
 }
 
 void SpecialMove_ThrowVictim(CharacterInstance* v)
@@ -566,9 +563,9 @@ uint32_t SpecialMove_AttackerHandler(CharacterInstance* a, uint16_t, GamePadStat
     bool playing = false;
     const float f = AnimFrame(a, &playing);
     auto steer = [&]() -> uint32_t {
-        float speed = Ask(S().animZSpeed, static_cast<const CharacterInstance*>(a), int32_t(m.attackerMoveAction));
+        float speed = SpecialMove_AnimZSpeed(static_cast<const CharacterInstance*>(a), int32_t(m.attackerMoveAction));
         if (!(speed > 0.0f))
-            speed = Ask(S().defaultMoveSpeed, static_cast<const CharacterInstance*>(a));
+            speed = SpecialMove_DefaultMoveSpeed(static_cast<const CharacterInstance*>(a));
         a->desiredVelocity[0] = Angle_Sin16(a->yaw) * speed;
         a->desiredVelocity[2] = Angle_Cos16(a->yaw) * speed;
         return 1;

@@ -2,6 +2,7 @@
 
 // The small questions every special-move unit asks through its service table.
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/BoltSupport.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
@@ -24,17 +25,17 @@ inline bool In(const CharacterInstance* c, int16_t action) { return c && action 
 inline bool Player(const CharacterInstance* c) { return c && Ask(S().playerControlled, c) != 0; }
 inline bool HasAnim(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().hasAnim, c, action) != 0; }
 inline bool Loops(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().animLoops, c, action) != 0; }
-inline bool YawLocked(const CharacterInstance* c) { return Ask(S().yawLocked, c) != 0; }
+inline bool YawLocked(const CharacterInstance* c) { return ActionAsk_YawLocked(c) != 0; }
 inline uint32_t Random16() { return S().random ? S().random() & 0xFFFFu : Game_Random() & 0xFFFFu; }
 inline void Rumble(CharacterInstance* c, float s)
 {
-    if (c && S().rumble)
-        S().rumble(c, s);
+    if (c)
+        ActionAsk_Rumble(c, s);
 }
 inline void Jolt(CharacterInstance* c)
 {
-    if (c && S().cameraJolt)
-        S().cameraJolt(c);
+    if (c)
+        SpecialMove_CameraJolt(c);
 }
 inline CharacterInstance* Partner(const CharacterInstance* c) { return c ? c->typeBlock.action.target : nullptr; }
 inline float AnimFrame(const CharacterInstance* c, bool* playing)

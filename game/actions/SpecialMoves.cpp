@@ -159,7 +159,7 @@ int32_t SpecialMove_CanUseMoveAction(const CharacterInstance* c)
     const SpecialMove* m = In(c, A().attacker) ? SpecialMove_Of(c) : nullptr;
     if (!m || m->attackerMoveAction < 0 || !HasAnim(c, m->attackerMoveAction))
         return 0;
-    if (Ask(S().blendingElsewhere, c, int32_t(m->attackerMoveAction), int32_t(m->attackerAction)))
+    if (SpecialMove_BlendingElsewhere(c, int32_t(m->attackerMoveAction), int32_t(m->attackerAction)))
         return 0;
     return Loops(c, m->attackerMoveAction);
 }
@@ -216,8 +216,7 @@ int32_t SpecialMove_SetAnim(CharacterInstance* c)
         anim = p && SpecialMove_UsesMoveAction(p) && m->victimMoveAction >= 0 ? m->victimMoveAction : m->victimAction;
         c->specialMove.anim = static_cast<int16_t>(anim);
     }
-    if (S().playAnim)
-        S().playAnim(c, anim, 0);
+    SpecialMove_PlayAnim(c, anim, 0);
     return anim;
 }
 
@@ -255,9 +254,9 @@ int32_t SpecialMove_CheckConditions(int32_t index, uint32_t w, CharacterInstance
     if ((w & kSmLastOpponentOnly) && Ask(S().opponentCount) > 1)
         return 0;
     if ((w & kSmWhipOnly) && Ask(S().itemSystemOn) && Ask(S().whipCondition, static_cast<const CharacterInstance*>(a)) &&
-        !(Ask(S().itemAbilityMask, static_cast<const CharacterInstance*>(a)) & 0x80u))
+        !(SpecialMove_ItemAbilityMask(static_cast<const CharacterInstance*>(a)) & 0x80u))
         return 0;
-    if (Ask(S().isBoss, static_cast<const CharacterInstance*>(v)) && !(w & kSmCanUseOnBoss))
+    if (SpecialMove_IsBoss(static_cast<const CharacterInstance*>(v)) && !(w & kSmCanUseOnBoss))
         return 0;
     if ((w & kSmAiOnly) && Player(a))
         return 0;
@@ -297,12 +296,12 @@ int32_t SpecialMove_Find(CharacterInstance* a, CharacterInstance* v, uint32_t bu
     if (Ask(S().guarding, static_cast<const CharacterInstance*>(v)))
         return -1;
     if (In(v, ids.victim) && SpecialMove_GetVictimLocator(v->specialMove.move) >= 0 && Player(a) &&
-        Ask(S().roomBlocked, a, v))
+        SpecialMove_RoomBlocked(a, v))
         return -1;
     // One chance draw serves every move of the call.
     const uint32_t chance = Random16() % 100u;
-    const int32_t attackerItem = Ask(S().heldItem, static_cast<const CharacterInstance*>(a));
-    const int32_t victimItem = Ask(S().heldItem, static_cast<const CharacterInstance*>(v));
+    const int32_t attackerItem = SpecialMove_HeldItem(static_cast<const CharacterInstance*>(a));
+    const int32_t victimItem = SpecialMove_HeldItem(static_cast<const CharacterInstance*>(v));
     int32_t candidates[kSpecialMoveCandidates];
     int32_t n = 0;
     const int32_t last = t.count < kSpecialMoveCandidates ? t.count : kSpecialMoveCandidates;
@@ -427,8 +426,7 @@ int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t in
     if (m.flags & kSmTargeting)
         StartCursor(a);
 
-    if (S().detachFromGizmos)
-        S().detachFromGizmos(v);
+    SpecialMove_DetachFromGizmos(v);
     const float vSpeed = PlaybackFactor(m, v, m.victimAction);
     Enter(v, A().victim, index, a);
     CharSpecialMove& sv = v->specialMove;
@@ -447,19 +445,17 @@ int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t in
     Mark(a, v);
     Mark(v, a);
 
-    if (S().playAnim) {
-        S().playAnim(v, m.victimAction, 1);
-        if (blend)
-            S().playAnim(a, m.attackerAction, 0);
-    }
+    SpecialMove_PlayAnim(v, m.victimAction, 1);
+    if (blend)
+        SpecialMove_PlayAnim(a, m.attackerAction, 0);
     if (blend) {
-        if (!Ask(S().keepsFacing, static_cast<const CharacterInstance*>(a))) {
-            const uint16_t yaw = Ask(S().inSideView, static_cast<const CharacterInstance*>(v))
+        if (!SpecialMove_KeepsFacing(static_cast<const CharacterInstance*>(a))) {
+            const uint16_t yaw = SpecialMove_InSideView(static_cast<const CharacterInstance*>(v))
                                      ? uint16_t(16384)
                                      : Action_YawTowards(v->position[0] - a->position[0], v->position[2] - a->position[2]);
             a->yaw = a->facingYaw = a->targetYaw = yaw;
         }
-        if (!Ask(S().keepsFacing, static_cast<const CharacterInstance*>(v)))
+        if (!SpecialMove_KeepsFacing(static_cast<const CharacterInstance*>(v)))
             v->yaw = v->facingYaw = v->targetYaw = static_cast<uint16_t>(a->yaw + 32768u);
     }
     // The base yaw of the attacker's turn: its target yaw at the start.
@@ -475,8 +471,8 @@ int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t in
         sv.disarmTime = Length(v, m.victimAction, float(m.disarmFrame), vSpeed);
     else if (m.throwFrame != 255)
         sv.throwTime = Length(v, m.victimAction, float(m.throwFrame), vSpeed);
-    if ((m.flags & kSmMash) && S().cameraBlend)
-        S().cameraBlend(a);
+    if (m.flags & kSmMash)
+        SpecialMove_CameraBlend(a);
     return 1;
 }
 
@@ -486,14 +482,13 @@ void SpecialMove_End(CharacterInstance* c)
         return;
     if (const SpecialMove* m = SpecialMove_Of(c)) {
         if (m->snapVictimToEndRot && In(c, A().victim) && c->specialMove.anim == m->victimAction) {
-            if (S().playAnim)
-                S().playAnim(c, kAnimIdle, 1);
+            SpecialMove_PlayAnim(c, kAnimIdle, 1);
             const uint16_t turn = static_cast<uint16_t>(int32_t(m->victimHeadings[1]) * 65536 / 360);
             c->yaw = static_cast<uint16_t>(c->yaw + turn);
             c->targetYaw = static_cast<uint16_t>(c->targetYaw + turn);
         }
-        if ((m->flags & kSmMash) && In(c, A().attacker) && Player(c) && S().cameraBlend)
-            S().cameraBlend(c);
+        if ((m->flags & kSmMash) && In(c, A().attacker) && Player(c))
+            SpecialMove_CameraBlend(c);
     }
     Character_SetAction(&c->typeBlock.action, -1);
 }
@@ -515,7 +510,7 @@ int32_t SpecialMove_TryPairAction(CharacterInstance* a, uint32_t releaseMask)
     if (m->flags & kSmKillAtRelease)
         SpecialMove_KillVictim(a, v);
     else if ((releaseMask & m->flags) || (m->flags & (kSmWhipOnly | kSmDeactivateAtEnd)))
-        Ask(S().deactivate, v, 30.0f, a);
+        SpecialMove_Deactivate(v, 30.0f, a);
     else
         SpecialMove_End(v);
     return 1;

@@ -212,28 +212,16 @@ struct SpecialMoveServices {
     int32_t (*animLoops)(const CharacterInstance* c, int32_t action) = nullptr; // the entry's loop flag
     float (*animTime)(const CharacterInstance* c, int32_t action, float firstFrame, float lastFrame) = nullptr; // seconds; last < 0: to the end
     float (*animFrameRate)(const CharacterInstance* c, int32_t action) = nullptr;
-    float (*animZSpeed)(const CharacterInstance* c, int32_t action) = nullptr;
-    float (*animKeyFrame)(const CharacterInstance* c, int32_t action, int32_t key) = nullptr;
     // 1 when the animation has game data; its hit locator goes to *locator.
-    int32_t (*animGameData)(const CharacterInstance* c, int32_t action, int8_t* locator) = nullptr;
     // The move animation's state: its current frame, false when it is not playing.
     int32_t (*animFrame)(const CharacterInstance* c, float* frame) = nullptr;
-    int32_t (*blendingElsewhere)(const CharacterInstance* c, int32_t a, int32_t b) = nullptr; // blending into neither
-    void (*playAnim)(CharacterInstance* c, int32_t action, int32_t now) = nullptr;
-    float (*defaultMoveSpeed)(const CharacterInstance* c) = nullptr;
     // Characters.
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
     int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
     int32_t (*slot)(const CharacterInstance* c) = nullptr;        // pool slot 0..63, -1 none
-    int32_t (*isBoss)(const CharacterInstance* c) = nullptr;
-    int32_t (*heldItem)(const CharacterInstance* c) = nullptr;    // item id, -1 none
-    uint32_t (*itemAbilityMask)(const CharacterInstance* c) = nullptr;
     int32_t (*blocks)(const CharacterInstance* victim, int32_t attackerItem) = nullptr;
     int32_t (*guarding)(const CharacterInstance* victim) = nullptr;
     int32_t (*noSpecial)(const CharacterInstance* victim) = nullptr;
-    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
-    int32_t (*inSideView)(const CharacterInstance* c) = nullptr;
-    int32_t (*keepsFacing)(const CharacterInstance* c) = nullptr;
     int32_t (*permission)(CharacterInstance* attacker, int32_t a, int32_t b) = nullptr; // optional; null: allowed
     int32_t (*holdRelease)(CharacterInstance* partner) = nullptr; // optional; null: never holds
     int32_t (*opponentCount)() = nullptr;
@@ -242,29 +230,20 @@ struct SpecialMoveServices {
     uint32_t (*conditionByte)(const CharacterInstance* attacker) = nullptr;
     uint32_t (*gameConditionMask)() = nullptr;
     int32_t (*pendingInteraction)(const CharacterInstance* attacker) = nullptr;
-    int32_t (*roomBlocked)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr; // the room probe hit
     // Outcomes.
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
     int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
                        uint32_t kind, int32_t anim) = nullptr;
-    int32_t (*deactivate)(CharacterInstance* c, float time, CharacterInstance* by) = nullptr;
-    void (*detachFromGizmos)(CharacterInstance* c) = nullptr;
-    void (*dropItem)(CharacterInstance* victim, const float velocity[3]) = nullptr;
     void (*loseStuds)(CharacterInstance* c, int32_t amount) = nullptr; // the studs are spawned around it
     void (*spawnReward)(CharacterInstance* victim, int32_t amount) = nullptr;
     int32_t (*invulnerable)(const CharacterInstance* c) = nullptr;
     void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
     int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
-    void (*cameraJolt)(CharacterInstance* c) = nullptr;
-    void (*cameraBlend)(CharacterInstance* c) = nullptr;
-    void (*pushAway)(CharacterInstance* c) = nullptr;
     void (*recoil)(CharacterInstance* c, const float direction[3], float vertical, float speed, float time) = nullptr;
     // Targeting.
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
-    int32_t (*untargetable)(const CharacterInstance* c) = nullptr; // the definition's bits
     int32_t (*worldHold)() = nullptr;
     int32_t (*globalMode)() = nullptr;
     int32_t (*studLoss)() = nullptr;  // "losecoinswhendamaged"
@@ -276,6 +255,26 @@ struct SpecialMoveServices {
 extern SpecialMoveServices gSpecialMoveServices;
 // Puts the character records, the players and the pool into the services still empty.
 void SpecialMoveServices_Install();
+// Its former entries, called directly.
+float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t action);
+float SpecialMove_AnimKeyFrame(const CharacterInstance* c, int32_t action, int32_t key);
+int32_t SpecialMove_AnimGameData(const CharacterInstance* c, int32_t action, int8_t* locator);
+int32_t SpecialMove_BlendingElsewhere(const CharacterInstance* c, int32_t a, int32_t b);
+float SpecialMove_DefaultMoveSpeed(const CharacterInstance* c);
+uint32_t SpecialMove_ItemAbilityMask(const CharacterInstance* c);
+int32_t SpecialMove_Deactivate(CharacterInstance* c, float time, CharacterInstance* by);
+void SpecialMove_DetachFromGizmos(CharacterInstance* c);
+void SpecialMove_DropItem(CharacterInstance* victim, const float velocity[3]);
+void SpecialMove_CameraJolt(CharacterInstance* c);
+void SpecialMove_CameraBlend(CharacterInstance* c);
+void SpecialMove_PlayAnim(CharacterInstance* c, int32_t action, int32_t now);
+int32_t SpecialMove_IsBoss(const CharacterInstance* c);
+int32_t SpecialMove_HeldItem(const CharacterInstance* c);
+int32_t SpecialMove_InSideView(const CharacterInstance* c);
+int32_t SpecialMove_KeepsFacing(const CharacterInstance* c);
+void SpecialMove_PushAway(CharacterInstance* c);
+int32_t SpecialMove_Untargetable(const CharacterInstance* c);
+int32_t SpecialMove_RoomBlocked(CharacterInstance* attacker, CharacterInstance* victim);
 
 
 // Queries.

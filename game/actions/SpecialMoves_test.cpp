@@ -496,7 +496,6 @@ TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
 TEST_F(SpecialMoveTest, AVictimInASideViewSockIsFacedAcrossTheScreen)
 {
     AddMove();
-    gSpecialMoveServices.inSideView = nullptr;
     SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 3.0f); // straight ahead: yaw 0
@@ -785,7 +784,6 @@ TEST(StickWaggle, CountsTheStickTurnsOnly)
 TEST_F(SpecialMoveTest, TheStartUpDefaultsPlayTheMoveOnTheAnimationControllers)
 {
     AddMove();
-    gSpecialMoveServices.playAnim = nullptr;
     gSpecialMoveServices.animFrame = nullptr;
     SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
@@ -813,7 +811,6 @@ TEST_F(SpecialMoveTest, AMoveForAnItemNeedsTheAttackerToHoldIt)
 {
     SpecialMove& m = AddMove();
     m.attackerItems = 1; // the first item type
-    gSpecialMoveServices.heldItem = nullptr;
     SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
@@ -837,7 +834,6 @@ TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
 {
     SpecialMove& m = AddMove();
     m.options |= kSmOptPushPlayers;
-    gSpecialMoveServices.pushAway = nullptr;
     SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
@@ -919,7 +915,6 @@ TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
 // one into the wall finds no room; an exempt pair always has room.
 TEST_F(SpecialMoveSightTest, AHeldVictimHasNoRoomOnlyTowardsAWall)
 {
-    ASSERT_NE(gSpecialMoveServices.roomBlocked, nullptr);
     SpecialMove move;
     move.victimCollisionLocator = 3;
     const SpecialMoveTable savedMoves = gSpecialMoves;
@@ -939,12 +934,12 @@ TEST_F(SpecialMoveSightTest, AHeldVictimHasNoRoomOnlyTowardsAWall)
     owned.push_back(wall);
     int32_t blocked = 0;
     for (int32_t i = 0; i < 3; ++i)
-        blocked += gSpecialMoveServices.roomBlocked(a, v);
+        blocked += SpecialMove_RoomBlocked(a, v);
     EXPECT_EQ(blocked, 1) << "only the probe ahead meets the wall";
     v->stateFlags |= 1u << 20;
     blocked = 0;
     for (int32_t i = 0; i < 3; ++i)
-        blocked += gSpecialMoveServices.roomBlocked(a, v);
+        blocked += SpecialMove_RoomBlocked(a, v);
     EXPECT_EQ(blocked, 0) << "an exempt pair";
     gSpecialMoves = savedMoves;
 }
@@ -957,8 +952,6 @@ TEST_F(SpecialMoveSightTest, AHeldVictimHasNoRoomOnlyTowardsAWall)
 TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
 {
     AddMove();
-    gSpecialMoveServices.keepsFacing = nullptr;
-    gSpecialMoveServices.untargetable = nullptr;
     SpecialMoveServices_Install();
     CharacterParams keeperParams, plainParams;
     keeperParams.flagWords[kFlagWordD] = 1u << 2; // "wall_shuffle_face_wall"
@@ -997,7 +990,6 @@ TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
 TEST_F(SpecialMoveTest, OnlyABossMoveIsChosenAgainstTheAreasBoss)
 {
     SpecialMove& m = AddMove();
-    gSpecialMoveServices.isBoss = nullptr;
     SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);

@@ -24,7 +24,6 @@
 int32_t gStuntRenderWord = 0;
 uint16_t gStuntRenderAngle = 0;
 int32_t gSonarSteering = 1;
-StuntMotionServices gStuntMotionServices;
 
 namespace {
 
@@ -88,28 +87,23 @@ void Character_ApplyStuntTilt(CharacterInstance* c, float* m)
         const float sign = DirectionBit(c) ? -1.0f : 1.0f;
         RyMtxPreRotateY(m, Units(sign * eased * 32768.0f));
         RyMtxPreRotateZ(m, Units(sign * lean * 5461.0f));
-    } else if (FixedAction_Is(a.id, gFixedActions.hang) && a.subState == 5) {
-        if (gStuntMotionServices.hangsReversed && gStuntMotionServices.hangsReversed(c))
-            RyMtxPreRotateY(m, 32768);
     }
+    // A hanging character would turn half round by its ability record's hang-back flag; the
+    // characters carry no ability record, so every one hangs facing forward.
 }
 
 void Character_RollLocomote(CharacterInstance* c)
 {
     if (!c)
         return;
-    const StuntMotionServices& s = gStuntMotionServices;
     CharActionBlock& a = c->typeBlock.action;
     c->driveBits &= ~kDriveVelocitySet;
     c->desiredVelocity[0] = c->desiredVelocity[1] = c->desiredVelocity[2] = 0.0f;
     if (Character_InTube(c))
         c->desiredVelocity[1] = 1.25f;
     if (a.id == kDoomed && a.subState == 2) {
+        // Sinks without particles: the game's sinking particle is not given.
         ActionAsk_Rumble(c, float(Game_Random() & 0xFFFFu) / 65536.0f * 0.5f);
-        if (s.sinkParticles) {
-            const float at[3] = {c->centre[0], c->waterHeight, c->centre[2]};
-            s.sinkParticles(at, 60.0f);
-        }
     }
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     const float accel = p ? p->acceleration : 0.0f;
@@ -133,10 +127,7 @@ void Character_RollLocomote(CharacterInstance* c)
         RyMtxGetEulerAngles(m, &x, &y, &z);
         c->pitch = uint16_t(x), c->yaw = uint16_t(y), c->roll = uint16_t(z);
     }
-    if (s.destroyables) {
-        s.destroyables(c);
-        s.destroyables(c);
-    }
+    // Which characters break objects by touch is not given: a rolling one breaks nothing.
 }
 
 uint32_t CharAction_TurnToStick(CharacterInstance* c, uint16_t, GamePadState* pad, float, float*)

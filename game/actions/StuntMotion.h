@@ -15,15 +15,6 @@ extern uint16_t gStuntRenderAngle;
 // The game's sonar-steering switch (on from the start).
 extern int32_t gSonarSteering;
 
-struct StuntMotionServices {
-    // Whether the ability record of a hanging character has flag 0x40 (it hangs facing back).
-    int32_t (*hangsReversed)(const CharacterInstance* c) = nullptr;
-    // The sinking particle at a point on the water, at a rate a second.
-    void (*sinkParticles)(const float* point, float perSecond) = nullptr;
-    void (*destroyables)(CharacterInstance* c) = nullptr;
-};
-extern StuntMotionServices gStuntMotionServices;
-
 // ease(x) = (1 - sin(16384 + 32768 x)) / 2: 0 at 0, 1 at 1, smooth at both ends.
 float Stunt_Ease(float x);
 void Character_ApplyStuntTilt(CharacterInstance* character, float* matrix);

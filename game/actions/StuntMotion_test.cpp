@@ -39,8 +39,6 @@ void Identity(float* m)
 struct StuntMotionState {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    CharActionServices savedActions = gCharActionServices;
-    StuntMotionServices savedStunt = gStuntMotionServices;
     CharListEntry* savedList = gCharList;
     int32_t savedCount = gCharListCount;
     CharacterParams params;
@@ -50,9 +48,6 @@ struct StuntMotionState {
     StuntMotionState()
     {
         Game_FrameTime = 0.1f;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.cameraYaw = [](const CharacterInstance*) { return uint16_t(0); };
-        gStuntMotionServices = StuntMotionServices{};
         entry.params = &params;
         gCharList = &entry;
         gCharListCount = 1;
@@ -64,8 +59,6 @@ struct StuntMotionState {
     virtual ~StuntMotionState()
     {
         Game_FrameTime = savedFrameTime;
-        gCharActionServices = savedActions;
-        gStuntMotionServices = savedStunt;
         gCharList = savedList;
         gCharListCount = savedCount;
     }
@@ -174,12 +167,6 @@ TEST_F(StuntMotionTest, RollingCharactersSlowToTheirStopAtTheirAcceleration)
     c->velocity[0] = 2.0f;
     Character_RollLocomote(c.get());
     EXPECT_FLOAT_EQ(c->velocity[0], 1.0f);
-    std::vector<int32_t> destroyables;
-    static std::vector<int32_t>* seen;
-    seen = &destroyables;
-    gStuntMotionServices.destroyables = [](CharacterInstance*) { seen->push_back(1); };
-    Character_RollLocomote(c.get());
-    EXPECT_EQ(destroyables.size(), 2u) << "contact, then apply";
 }
 
 TEST_F(StuntMotionTest, TheSonarTurnFinishesTowardsTheLastStickHeadingAtHalfATurnASecond)

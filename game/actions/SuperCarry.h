@@ -78,17 +78,14 @@ struct SuperCarryServices {
     bool (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
     bool (*noItemSystem)(const CharacterInstance* c) = nullptr; // game data bit 31 or type flag 0x2000
-    float (*turnRate)(const CharacterInstance* c) = nullptr;     // < 0: no "turning_circle"
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(const CharacterInstance* c, int32_t anim, bool withBlendOut) = nullptr;
     int32_t (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr; // 0 Hit, 1 End
     float (*keyFrameTime)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr;
     float (*frameCounter)(const CharacterInstance* c) = nullptr; // < 0: the animation is not current
-    void (*resetAnim)(CharacterInstance* c) = nullptr;
     float (*animZSpeed)(const CharacterInstance* c, int32_t anim) = nullptr;
     float (*runSpeed)(const CharacterInstance* c) = nullptr;
     float (*airGravity)(const CharacterInstance* c) = nullptr;
-    uint32_t (*typeFlags)(const CharacterInstance* c) = nullptr; // 1 no_jump, 2 super_strength, 4 beast
     bool (*inSwimZone)(const CharacterInstance* c) = nullptr;
     // The world.
     bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
@@ -106,49 +103,52 @@ struct SuperCarryServices {
     CharacterInstance* (*playerCharacter)(int32_t which) = nullptr; // 0 first, 1 second
     // The item and its special.
     bool (*barrelTakes)(CharacterInstance* c, void* item) = nullptr;
-    void (*selectBestItem)(CharacterInstance* c, uint32_t ability) = nullptr;
-    bool (*freeHands)(CharacterInstance* c, void* item) = nullptr;
-    void (*setSpecialMatrix)(void* item, const float m[16]) = nullptr;
     void (*returnHome)(void* item) = nullptr;
-    void (*playTypeEffects)(void* item, const float at[3]) = nullptr;
-    void (*setActive)(void* item, int32_t on) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
     void (*drawMirrored)(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
                          const float offset[3], bool inLocatorAxes, bool byPosition) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
-    float (*clock)() = nullptr; // the running clock in seconds
     // Sockets.
     void* (*findSocket)(const float point[3], uint16_t flags, float* distance2, float* reach, float socketPoint[3]) =
         nullptr;
-    bool (*socketPoint)(void* socket, float out[3], float* reach) = nullptr;
     bool (*offerToSocket)(void* socket, void* item, uint16_t yaw, int32_t plugFlag) = nullptr;
     void (*markUsed)(void* item) = nullptr;
-    void (*spawnEffect)(int32_t type, const float at[3]) = nullptr;
     bool (*atDoorSocket)(CharacterInstance* c, void* item) = nullptr;
     // Actions, combat, control.
     bool (*mayCarry)(CharacterInstance* c) = nullptr; // optional; null: yes
     // A character waiting (NetWait) for the action: true, with its wait state.
-    bool (*waitingFor)(const CharacterInstance* c, int16_t action, int32_t* state) = nullptr;
     bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
     CharacterInstance* (*findTarget)(CharacterInstance* c, float range, float gap, int32_t mode) = nullptr;
-    bool (*inReach)(CharacterInstance* c, CharacterInstance* target, float range) = nullptr;
-    void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind) = nullptr;
-    void (*setControlMode)(CharacterInstance* c, int32_t mode, float value) = nullptr;
-    void (*detachFromGizmos)(CharacterInstance* c) = nullptr;
-    void (*hintSeen)(int32_t hint) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength, int32_t frames) = nullptr;
     void (*playSfx)(int32_t sound, const float at[3]) = nullptr;
-    void (*characterSfx)(CharacterInstance* c, int32_t kind) = nullptr; // 0 action, 1 landing step, 2 jump
-    void (*jolt)(float amplitude, int32_t type, const float at[3]) = nullptr;
-    int32_t (*random)() = nullptr;
     // The flight part.
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly
-    bool (*partShown)(EffectPart* part) = nullptr;            // null: shown
 };
 extern SuperCarryServices gSuperCarryServices;
 // Puts the game's routines into the entries still empty (start-up).
 void SuperCarryServices_Install();
+// Its former entries, called directly.
+float SuperCarry_TurnRate(const CharacterInstance* c);
+void SuperCarry_ResetAnim(CharacterInstance* c);
+uint32_t SuperCarry_TypeFlags(const CharacterInstance* c);
+void SuperCarry_SelectBestItem(CharacterInstance* c, uint32_t ability);
+bool SuperCarry_FreeHands(CharacterInstance* c, void* item);
+void SuperCarry_SetSpecialMatrix(void* item, const float m[16]);
+void SuperCarry_PlayTypeEffects(void* item, const float at[3]);
+void SuperCarry_SetActive(void* item, int32_t on);
+float SuperCarry_Clock();
+bool SuperCarry_SocketPoint(void* socket, float out[3], float* reach);
+void SuperCarry_SpawnEffect(int32_t type, const float at[3]);
+bool SuperCarry_WaitingFor(const CharacterInstance* c, int16_t action, int32_t* state);
+bool SuperCarry_InReach(CharacterInstance* c, CharacterInstance* target, float range);
+void SuperCarry_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind);
+void SuperCarry_SetControlMode(CharacterInstance* c, int32_t mode, float value);
+void SuperCarry_DetachFromGizmos(CharacterInstance* c);
+void SuperCarry_Rumble(CharacterInstance* c, float strength, int32_t frames);
+void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind);
+void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3]);
+int32_t SuperCarry_Random();
+bool SuperCarry_PartShown(EffectPart* part);
 
 // ---- switches, phases and queries ----
 int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);

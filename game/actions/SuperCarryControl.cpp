@@ -12,7 +12,7 @@ constexpr uint32_t kNoJump = 0x1, kSuperStrength = 0x2, kBeast = 0x4;
 bool Waiting(const CharacterInstance* c, int16_t action, int32_t* state)
 {
     int32_t s = 0;
-    const bool w = action >= 0 && S().waitingFor && S().waitingFor(c, action, &s);
+    const bool w = action >= 0 && SuperCarry_WaitingFor(c, action, &s);
     if (state)
         *state = s;
     return w;
@@ -20,7 +20,7 @@ bool Waiting(const CharacterInstance* c, int16_t action, int32_t* state)
 
 UseLinkRecord* Use(CharacterInstance* c) { return gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
 
-uint32_t TypeFlags(const CharacterInstance* c) { return S().typeFlags ? S().typeFlags(c) : 0; }
+uint32_t TypeFlags(const CharacterInstance* c) { return SuperCarry_TypeFlags(c); }
 
 // The current use target when it is an item offered for the pick-up.
 void* UsedPickup(CharacterInstance* c)
@@ -69,7 +69,7 @@ void TakeUp(void* world, CharacterInstance* c)
             return;
         Character_CheckUseReach(c, GLOW_PICKUP_ITEM, found, 0, -1);
         void* offered = UsedPickup(c);
-        const bool go = offered && Held(c, gSuperCarry.specialButton) && (!S().freeHands || S().freeHands(c, offered));
+        const bool go = offered && Held(c, gSuperCarry.specialButton) && SuperCarry_FreeHands(c, offered);
         if (!go) {
             const GizItem* v = Item(offered);
             if (v && (CarryTypeFlags(v) & kCarryTypeFlag))
@@ -223,8 +223,7 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
                 SetScratch(c, 5, c->position[2] + o[2]);
             } else {
                 PlugOrDrop(c);
-                if (S().detachFromGizmos)
-                    S().detachFromGizmos(c);
+                SuperCarry_DetachFromGizmos(c);
                 EndAction(c);
             }
             return;
@@ -250,10 +249,8 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
         c->contactsFlag = 0;
         a.height = c->position[1];
         a.flags &= ~kCarryLongJump;
-        if (S().resetAnim)
-            S().resetAnim(c);
-        if (S().characterSfx)
-            S().characterSfx(c, 2);
+        SuperCarry_ResetAnim(c);
+        SuperCarry_CharacterSfx(c, 2);
         return;
     }
     if (Stick(c) > 0.0f)
@@ -295,9 +292,8 @@ void ThrowOrBash(CharacterInstance* c, bool bash)
         } else {
             CharacterInstance* t = a.target;
             const float range = t ? c->scaledRadius + t->scaledRadius + gFightSettings.punchGapCharacters : 0.0f;
-            if (t && S().inReach && S().inReach(c, t, range)) {
-                if (S().takeHit)
-                    S().takeHit(c, t, 1, 0x2000);
+            if (t && SuperCarry_InReach(c, t, range)) {
+                SuperCarry_TakeHit(c, t, 1, 0x2000);
                 Rumble(c, 0.6f, 2);
             } else if (a.timer > 0.0f) {
                 a.flags &= ~kCarryInHands; // tried again next frame
@@ -332,12 +328,10 @@ void Jump(CharacterInstance* c)
             if (HasAnim(c, anim)) {
                 SetPhase(c, kCarryLand, anim);
                 a.timer = PlayTime(c, anim);
-                if (S().resetAnim)
-                    S().resetAnim(c);
+                SuperCarry_ResetAnim(c);
                 c->velocity[0] = c->velocity[2] = 0.0f;
                 Rumble(c, 1.0f, anim == id.fallLand ? 2 : 1);
-                if (S().characterSfx)
-                    S().characterSfx(c, 1);
+                SuperCarry_CharacterSfx(c, 1);
             } else if (Stick(c) > 0.0f) {
                 SetPhase(c, kCarryWalk, WalkAnim(c));
             } else {
@@ -347,8 +341,7 @@ void Jump(CharacterInstance* c)
             SetPhase(c, kCarryWalk, WalkAnim(c));
         }
         if (PlayerControlled(c) && (TypeFlags(c) & kSuperStrength)) {
-            if (S().jolt)
-                S().jolt(0.15f, 0, c->position);
+            SuperCarry_Jolt(0.15f, 0, c->position);
             Rumble(c, 0.3f, 1);
         }
         return;
@@ -386,8 +379,8 @@ void SuperCarry_Update(void* world, CharacterInstance* character)
             Character_DropCarriedItem(c);
             return;
         }
-    } else if (S().setControlMode) {
-        S().setControlMode(c, 8, 0.5f);
+    } else {
+        SuperCarry_SetControlMode(c, 8, 0.5f);
     }
     CharActionBlock& a = A(c);
     if (HasAnim(c, a.animation) && (!S().frameCounter || S().frameCounter(c) < 0.0f) && !waitsForCarry)
@@ -510,8 +503,7 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
         if (S().castRay(c->centre, probe, gSuperCarry.collisionMask | 0xFF1F, &hit, &flags)) {
             if (flags & 0x1011) {
                 v->owner = nullptr;
-                if (S().playTypeEffects)
-                    S().playTypeEffects(item, second);
+                SuperCarry_PlayTypeEffects(item, second);
                 if (S().returnHome)
                     S().returnHome(item);
                 EndAction(c);

@@ -33,7 +33,7 @@ void SpinY(float m[16], uint32_t angle)
 
 uint32_t SpinAngle()
 {
-    const float clock = S().clock ? S().clock() : 0.0f;
+    const float clock = SuperCarry_Clock();
     return static_cast<uint32_t>(static_cast<int32_t>(std::fmod(clock, 2.0f) * 0.5f * 65536.0f)) & 0xFFFF;
 }
 
@@ -150,8 +150,7 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
         }
         return;
     }
-    if (S().setSpecialMatrix)
-        S().setSpecialMatrix(item, M);
+    SuperCarry_SetSpecialMatrix(item, M);
     if (levitates) {
         float F[3], G[3];
         SuperCarry_GetHoldPoints(c, F, G);

@@ -271,14 +271,12 @@ protected:
     void SetUp() override
     {
         SuperCarryEndToEnd::SetUp();
-        Keep(gCharActionServices);
         Keep(gCharControlServices);
         Keep(gCharPredicateServices);
         Keep(gJumpServices);
         Keep(gJumpAnims);
         ActionTypes_Install();
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices = CharActionServices{};
         gCharControlServices = CharControlServices{};
         gJumpServices = JumpServices{};
         gJumpServices.value = [](const CharacterInstance*, const char* k) {

@@ -15,6 +15,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
+#include "game/hud/Hints.h"
 
 #include <cmath>
 #include <cstring>
@@ -168,8 +169,7 @@ inline float PlayTime(const CharacterInstance* c, int32_t anim)
 inline bool SwimZone(const CharacterInstance* c) { return S().inSwimZone && S().inSwimZone(c); }
 inline void Rumble(CharacterInstance* c, float strength, int32_t frames)
 {
-    if (S().rumble)
-        S().rumble(c, strength, frames);
+    SuperCarry_Rumble(c, strength, frames);
 }
 inline void Sfx(int32_t id, const float* at)
 {
@@ -178,8 +178,8 @@ inline void Sfx(int32_t id, const float* at)
 }
 inline void Hint(int32_t id)
 {
-    if (id != -1 && S().hintSeen)
-        S().hintSeen(id);
+    if (id != -1)
+        Hint_MarkSeen(id);
 }
 inline void EndAction(CharacterInstance* c) { Character_SetAction(&A(c), -1); }
 

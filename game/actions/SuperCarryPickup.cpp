@@ -99,15 +99,14 @@ void Character_BeginSuperCarry(CharacterInstance* character, void* item, const f
     if (matrix) {
         std::memcpy(m, matrix, sizeof m);
         std::memcpy(g->current, matrix + 12, sizeof g->current);
-        if (S().setSpecialMatrix)
-            S().setSpecialMatrix(item, matrix);
+        SuperCarry_SetSpecialMatrix(item, matrix);
     } else {
         Matrix(g, m);
     }
     const uint16_t objectYaw = Action_YawTowards(m[8], m[10]);
     const bool levitates = Levitates(c);
-    if (levitates && S().selectBestItem)
-        S().selectBestItem(c, 0x100000);
+    if (levitates)
+        SuperCarry_SelectBestItem(c, 0x100000);
     Character_SetAction(&A(c), CarryId());
     Hint(gSuperCarryIds.carryHint);
     uint16_t turn = 0;
@@ -146,7 +145,7 @@ void Character_BeginSuperCarry(CharacterInstance* character, void* item, const f
         if (skip == 0 && !(CarryTypeFlags(g) & kCarryTypeShared))
             SuperCarry_GrabObject(c);
     }
-    const float rate = S().turnRate ? S().turnRate(c) : -1.0f;
+    const float rate = SuperCarry_TurnRate(c);
     A(c).value = rate >= 0.0f ? rate : 0.5f;
 }
 
@@ -172,8 +171,7 @@ void SuperCarry_GrabObject(CharacterInstance* character)
     HandOver(g, false);
     Rumble(c, 1.0f, 1);
     Sfx(153, g->current);
-    if (S().characterSfx)
-        S().characterSfx(c, 0);
+    SuperCarry_CharacterSfx(c, 0);
 }
 
 int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const float point[3], uint16_t yaw,
@@ -188,7 +186,7 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
     float d2 = 0.0f, reach = 0.0f, at[3] = {};
     UseLinkRecord* use = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
     if (use && use->currentObject && UseInfo_Kind(use->currentInfo) == GLOW_PLUG_SUPERCARRY_ITEM &&
-        S().socketPoint && S().socketPoint(use->currentObject, at, &reach))
+        SuperCarry_SocketPoint(use->currentObject, at, &reach))
         socket = use->currentObject;
     else if (S().findSocket)
         socket = S().findSocket(point, GizItem::GetItemFlags(g), &d2, &reach, at);
@@ -197,11 +195,11 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
     if (trailStart) {
         const float s[3] = {trailStart[0], trailStart[1] + 0.1f, trailStart[2]};
         const int32_t n = gSuperCarry.trailCount;
-        for (int32_t i = 0; i < n && i < 7 && S().spawnEffect; ++i) {
+        for (int32_t i = 0; i < n && i < 7; ++i) {
             const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
             const float p[3] = {s[0] + (at[0] - s[0]) * t, s[1] + (at[1] - s[1]) * t, s[2] + (at[2] - s[2]) * t};
-            S().spawnEffect(gSuperCarry.trailEffects[i], p);
-            S().spawnEffect(gSuperCarry.trailEffects[i], s);
+            SuperCarry_SpawnEffect(gSuperCarry.trailEffects[i], p);
+            SuperCarry_SpawnEffect(gSuperCarry.trailEffects[i], s);
         }
     }
     if (S().offerToSocket && S().offerToSocket(socket, item, yaw, plugFlag)) {

@@ -116,8 +116,7 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
     P[1] += LiftHeight(v);
     m[12] = P[0], m[13] = P[1], m[14] = P[2];
     v->flight = SuperCarry_LaunchObject(item, m, vel, c, 0);
-    if (S().setActive)
-        S().setActive(item, 1);
+    SuperCarry_SetActive(item, 1);
     Sfx(152, c->centre);
 }
 
@@ -152,8 +151,7 @@ void SuperCarry_ReturnObject(void* item, const float* position)
     if (!v || !position)
         return;
     v->owner = nullptr;
-    if (S().playTypeEffects)
-        S().playTypeEffects(item, position);
+    SuperCarry_PlayTypeEffects(item, position);
     if (S().returnHome)
         S().returnHome(item);
 }
@@ -292,9 +290,9 @@ void SuperCarry_FlightBounce(EffectPart* p)
         }
     }
     float amplitude = speed >= 4.0f ? 0.3f : speed * 0.25f * 0.3f;
-    if (amplitude > 0.0f && S().jolt) {
-        const int32_t r = S().random ? S().random() : 0;
-        S().jolt(amplitude, r > 32767 ? 2 : 0, p->position);
+    if (amplitude > 0.0f) {
+        const int32_t r = SuperCarry_Random();
+        SuperCarry_Jolt(amplitude, r > 32767 ? 2 : 0, p->position);
     }
 }
 
@@ -323,8 +321,7 @@ void SuperCarry_FlightRest(EffectPart* p)
         m[13] = p->position[1] - LiftHeight(v);
     }
     std::memcpy(v->current, m + 12, sizeof v->current);
-    if (S().setSpecialMatrix)
-        S().setSpecialMatrix(f->item, m);
+    SuperCarry_SetSpecialMatrix(f->item, m);
     HandOver(v, true);
 }
 
@@ -362,7 +359,7 @@ int32_t SuperCarry_FlightDraw(EffectPart* p)
 {
     CarryFlight* f = SuperCarry_Flight(p);
     GizItem* v = f ? Item(f->item) : nullptr;
-    if (!v || !v->special || (S().partShown && !S().partShown(p)))
+    if (!v || !v->special || !SuperCarry_PartShown(p))
         return 0;
     float m[16];
     std::memcpy(m, p->matrix, sizeof m);

@@ -85,8 +85,6 @@ VadadazServices gVadadazServices = {
     .sendWave = nullptr,
     .pathNode = VadadazCorridor_Node,
     .pathTarget = VadadazCorridor_Target,
-    .pathNextNode = VadadazCorridor_NextNode,
-    .pathPlace = VadadazCorridor_Place,
     .pathSteering = VadadazCorridor_Steering,
 };
 
@@ -294,12 +292,11 @@ void FollowPathStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
     if ((reach <= 0.01f && reach >= m->targetDistance) || (lost && !m->offPath)) {
         float found[4] = {};
         bool got = m->pathNode >= 0 && s.pathTarget(m, m->pathNode, found, m->position, 0.4f, 0.4f, lost);
-        if (!got && m->pathNode >= 0 && s.pathNextNode) {
-            const int32_t next = s.pathNextNode(m, m->pathNode);
+        if (!got && m->pathNode >= 0) {
+            const int32_t next = VadadazCorridor_NextNode(m, m->pathNode);
             if (next >= 0) {
                 m->pathNode = next;
-                if (s.pathPlace)
-                    s.pathPlace(m, next);
+                VadadazCorridor_Place(m, next);
                 got = s.pathTarget(m, next, found, m->position, 0.4f, 0.4f, lost);
             }
         }

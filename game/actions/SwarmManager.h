@@ -185,8 +185,6 @@ struct VadadazServices {
     int32_t (*pathNode)(const KrawlyBigBugDovanTest* member, const float* position) = nullptr;
     bool (*pathTarget)(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
                        float lookAhead, float lookAheadLost, bool lost) = nullptr;
-    int32_t (*pathNextNode)(const KrawlyBigBugDovanTest* member, int32_t node) = nullptr;
-    void (*pathPlace)(KrawlyBigBugDovanTest* member, int32_t node) = nullptr;
     bool (*pathSteering)(const KrawlyBigBugDovanTest* member, struct VadadazSteering* out) = nullptr;
 };
 

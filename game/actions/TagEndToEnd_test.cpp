@@ -23,6 +23,8 @@
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,10 +52,11 @@ CharListEntry* gMountEntry = nullptr;
 
 class TagEndToEnd : public CharacterLevelTest {
 protected:
+    actiontest::TypeAnims model; // the taken characters' type
+protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharActionServices);
         Keep(gCharControlServices);
         Keep(gCharButtons);
         Keep(gControlSwap);
@@ -113,10 +116,8 @@ protected:
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
-            return int32_t(a == 0 || a == 1 || a == 3 || a == 4 || a == 5);
-        };
+        model.Have({0, 1, 3, 4, 5});
+        takenRecord = &model.record;
         gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
         gControlSwap = ControlSwapState{};

@@ -62,7 +62,7 @@ constexpr uint32_t kTypeCannotRelease = 1u << 13;      // flag word E
 constexpr uint32_t kTypeAutoReleaseCoupled = 1u << 14; // flag word E
 
 int32_t s_noTagAnimation() { return gTagServices.noTagAnimation; }
-bool Builder_InPlay() { return gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay(); }
+bool Builder_InPlay() { return Builder_IsTestPlayMode(gCurrentWorld) != 0; }
 uint32_t TypeWord(const CharacterInstance* c, int32_t word)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
@@ -292,7 +292,8 @@ void Character_UpdateTagging(CharacterInstance* c)
     if (editing) {
         // In the builder's editing mode a long hold opens the builder, a shorter one shows it coming.
         const bool busy = s.builderBusy && s.builderBusy();
-        if (c->tagHoldTime >= kBuilderEnterHold && !busy && !(s.levelSelected && s.levelSelected())) {
+        // The builder keeps no selected-level state to refuse the entry with.
+        if (c->tagHoldTime >= kBuilderEnterHold && !busy) {
             if (s.builderEnter)
                 s.builderEnter(c);
             return;
@@ -459,7 +460,8 @@ int32_t TagHint_Condition(HintRecord* hint)
         return 0;
     const WorldInfo* w = gCurrentWorld;
     const bool anyCharacter = w && w->area && (w->area->flags & kAreaAnyCharacterTag);
-    if (anyCharacter || (gTagServices.noTagHintsLevel && gTagServices.noTagHintsLevel()))
+    // No level carries a no-tag-hints mark of its own: the area's rule alone decides.
+    if (anyCharacter)
         return 0;
     CharacterInstance* first = PlayerSlots[0];
     const CharacterInstance* second = PlayerSlots[1];

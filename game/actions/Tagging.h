@@ -22,15 +22,12 @@ struct TagServices {
     // A character playing this animation is never tagged (-1 none); the
     // alter ego's time is the game configuration's "standard_alterego_duration".
     int32_t noTagAnimation = -1;
-    // Whether the current level shows no tag hints.
-    int32_t (*noTagHintsLevel)() = nullptr;
     // The tag is read from the input state word's release bit instead of the pad.
     int32_t alternativeTagInput = 0;
     // The level builder's editing mode: entered by a long tag hold when it is
     // not busy and no level is selected.
     int32_t (*builderEditing)() = nullptr;
     int32_t (*builderBusy)() = nullptr;
-    int32_t (*levelSelected)() = nullptr;
     void (*builderEnter)(CharacterInstance* c) = nullptr; // null: the builder's own entry
     void (*builderHoldFeedback)(CharacterInstance* c, float held) = nullptr;
     int32_t inputLock = 0;

@@ -1,4 +1,6 @@
 #include "game/actions/TakeOver.h"
+#include "game/actions/SuperCarry.h"
+#include "game/builder/BuilderModes.h"
 
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Transformations.h"
@@ -500,12 +502,10 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
             return;
     }
     // The rider lets go of what it holds before it jumps.
-    if (gJumpServices.dropCarriedItem)
-        gJumpServices.dropCarriedItem(r);
+    Character_DropCarriedItem(r);
     if (SpecialMove_Of(r))
         SpecialMove_EndPair(r);
-    if (gJumpServices.stopLightBeam)
-        gJumpServices.stopLightBeam(r);
+    Jump_StopLightBeam(r);
     Character_SetAction(&r->typeBlock.action, kActionGetIn);
     CharActionBlock& a = r->typeBlock.action;
     // The rider's own jump when it has one, timed by its definition; else a short fall.
@@ -661,7 +661,7 @@ bool MaySearch(const CharacterInstance* r)
     if (!gTakeOver.proximityEnabled || gTakeOver.blocked || !(r->stateFlags & kCharPlayerControlled) ||
         (r->stateFlags & 0xFF000000u) || CannotTakeOver(r))
         return false;
-    if (gCharActionServices.builderLevelInPlay && gCharActionServices.builderLevelInPlay())
+    if (Builder_IsTestPlayMode(gCurrentWorld))
         return false;
     const int16_t action = r->typeBlock.action.id;
     if (action == kActionDoomed)

@@ -18,6 +18,14 @@
 TransformRecord gTransformRecords[kTransformRecords];
 TagTrailSettings gTagTrails;
 
+void Transform_Centre(const CharacterInstance* c, float out[3])
+{
+    for (int32_t k = 0; k < 3; ++k)
+        out[k] = c->centre[k];
+}
+
+float Transform_Height(const CharacterInstance* c) { return c->boxMax[1] - c->boxMin[1]; }
+
 TransformServices TransformServices_Defaults()
 {
     TransformServices s;
@@ -25,15 +33,9 @@ TransformServices TransformServices_Defaults()
     // A type is ready once its record is loaded; nothing here loads one on request.
     s.typeReady = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
     s.changeType = [](CharacterInstance* c, int32_t type) { Character_ChangeType(c, type, -1); };
-    s.centre = [](const CharacterInstance* c, float out[3]) {
-        for (int32_t k = 0; k < 3; ++k)
-            out[k] = c->centre[k];
-    };
-    s.height = [](const CharacterInstance* c) { return c->boxMax[1] - c->boxMin[1]; };
     s.emit = [](int32_t type, const float point[3], int32_t count) {
         Particles_EmitAngled(type, point, count, Game_FrameTime, 0, 0, nullptr);
     };
-    s.startChangeBack = Character_StartChangeBack;
     s.randomFraction = [] { return float(Magic_Random() & 0xFFFFu) / 65536.0f; };
     return s;
 }
@@ -47,9 +49,9 @@ constexpr int32_t kTempChangeAlterEgo = 16;
 constexpr int32_t kHeldObjectPlayMode = 1; // a held object of this kind ends the first play mode
 constexpr float kPi = 3.14159265f;
 
-void Centre(const CharacterInstance* c, float out[3]) { S().centre(c, out); }
+void Centre(const CharacterInstance* c, float out[3]) { Transform_Centre(c, out); }
 
-float Height(const CharacterInstance* c) { return S().height(c); }
+float Height(const CharacterInstance* c) { return Transform_Height(c); }
 
 float Fraction() { return S().randomFraction(); }
 
@@ -145,7 +147,7 @@ void TakeOver_RestoreCharacter(CharacterInstance* c)
     if (!c)
         return;
     if (c->tempChange && c->tempChange->source == kTempChangeAlterEgo)
-        S().startChangeBack(c);
+        Character_StartChangeBack(c);
     if (c->transformRecord >= 0 && c->transformRecord < kTransformRecords) {
         TransformRecord& r = gTransformRecords[c->transformRecord];
         const int32_t back = c->typeId == r.targetType ? r.ownType : r.targetType;

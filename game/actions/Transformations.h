@@ -39,15 +39,15 @@ struct TransformServices {
     int32_t (*typeReady)(int32_t type) = nullptr;
     void (*releaseType)(int32_t type) = nullptr;
     void (*changeType)(CharacterInstance* c, int32_t type) = nullptr;
-    void (*centre)(const CharacterInstance* c, float out[3]) = nullptr;
-    float (*height)(const CharacterInstance* c) = nullptr;
     void (*emit)(int32_t type, const float point[3], int32_t count) = nullptr;
-    void (*startChangeBack)(CharacterInstance* c) = nullptr; // a kind-16 change goes back first
     float (*randomFraction)() = nullptr; // in [0, 1)
     // Clears one of the game's two play-mode flags (the restore of a held object of kind 1).
     void (*clearPlayModeFlag)(int32_t which) = nullptr;
 };
 extern TransformServices gTransformServices;
+// Its former entries, called directly.
+void Transform_Centre(const CharacterInstance* c, float out[3]);
+float Transform_Height(const CharacterInstance* c);
 
 void TransformRecords_Reset();
 void TransformRecords_ResetTrails();

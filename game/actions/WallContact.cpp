@@ -123,11 +123,11 @@ void Character_CancelFlaggedAction(CharacterInstance* c)
     if (!c || !(ActionType_Get(c->typeBlock.action.id)->flags & kActionEndsWithPush))
         return;
     CharActionBlock& a = c->typeBlock.action;
-    if (In(c, gFixedActions.pushObstacle) && S().cameraBlend)
-        S().cameraBlend(0.5f);
+    if (In(c, gFixedActions.pushObstacle))
+        Jump_CameraBlend(0.5f);
     if (In(c, gFixedActions.pushSpinner) && a.object &&
-        (static_cast<const PushSpinnerObject*>(a.object)->flags & kSpinnerReleaseBlend) && S().cameraBlend)
-        S().cameraBlend(1.0f);
+        (static_cast<const PushSpinnerObject*>(a.object)->flags & kSpinnerReleaseBlend))
+        Jump_CameraBlend(1.0f);
     if (In(c, gFixedActions.wallShuffle))
         Character_TurnAbout(c);
     Character_SetAction(&a, -1);
@@ -157,8 +157,7 @@ uint32_t ActionHandler_Push(CharacterInstance* c, uint16_t, GamePadState*, float
                 x *= gap / length;
         for (int i = 0; i < 3; ++i)
             c->desiredVelocity[i] += v[i];
-        if (S().clearGuidePath)
-            S().clearGuidePath(c);
+        Wall_ClearGuidePath(c);
     }
     return 1;
 }

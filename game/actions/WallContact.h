@@ -69,21 +69,13 @@ struct WallServices {
     // The stick yaw relative to the camera; optional: null reads the character's control yaw.
     uint16_t (*controlYaw)(const CharacterInstance*) = nullptr;
     bool (*keepsFacing)(const CharacterInstance*) = nullptr;    // the type's keep-facing bit
-    void (*cameraBlend)(float seconds) = nullptr;
     // The guide path when it is of the push-obstacle kind, else null.
     const RySceneSpline* (*pushGuidePath)(const CharacterInstance*) = nullptr;
     float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
-    void (*clearGuidePath)(CharacterInstance*) = nullptr;
     // The per-character push step's neighbours.
-    bool (*worldFrozen)() = nullptr;
-    int32_t (*builderMode)() = nullptr;
     bool (*isGrounded)(CharacterInstance*, float tolerance) = nullptr;
-    void (*setControlMode)(CharacterInstance*, uint8_t mode) = nullptr;
     bool (*needsPushAnim)(const CharacterInstance*) = nullptr; // the game data's push-animation bits
-    bool (*canWallJump)(const CharacterInstance*) = nullptr;   // the game data's wall-jump bit
-    void (*playActionSfx)(CharacterInstance*) = nullptr;
     void (*markPushHint)() = nullptr;
-    void (*teamSide)(CharacterInstance*) = nullptr;
     // 1 when a pushblock took the push over.
     bool (*pushblockTryStart)(CharacterInstance*) = nullptr;
     // Spinning obstacles: the one the character pushes, whether it needs a
@@ -100,12 +92,6 @@ struct WallServices {
     void* (*nearestObstacle)(CharacterInstance*, void* except, float radius) = nullptr;
     bool (*findPushGuidePath)(CharacterInstance*) = nullptr; // looks for a push path within 0.2
     void (*cameraShake)(float a, float b, float c) = nullptr;
-    void (*rumbleFrames)(CharacterInstance*, int32_t frames) = nullptr;
-    void (*rumble)(CharacterInstance*, float strength) = nullptr;
-    float (*animTime)(const CharacterInstance*, int32_t animation, int32_t mode) = nullptr;
-    float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
-    bool (*animPlaying)(CharacterInstance*, int32_t animation) = nullptr;
-    void (*setAnimNow)(CharacterInstance*, int32_t animation) = nullptr;
     // The level builder's walls: start and step of BuilderPushWall.
     void (*builderWallStart)(CharacterInstance*, uint16_t wallYaw) = nullptr;
     void (*builderWallStep)(CharacterInstance*) = nullptr;
@@ -115,3 +101,14 @@ struct WallServices {
     float helpPoints[2][4] = {};
 };
 extern WallServices gWallServices;
+// Its former entries, called directly.
+void Wall_ClearGuidePath(CharacterInstance*);
+bool Wall_WorldFrozen();
+int32_t Wall_BuilderMode();
+void Wall_SetControlMode(CharacterInstance*, uint8_t mode);
+bool Wall_CanWallJump(const CharacterInstance*);
+void Wall_TeamSide(CharacterInstance*);
+float Wall_AnimTime(const CharacterInstance*, int32_t animation, int32_t mode);
+float Wall_AnimKeyFrame(const CharacterInstance*, int32_t animation, int32_t key);
+bool Wall_AnimPlaying(CharacterInstance*, int32_t animation);
+void Wall_SetAnimNow(CharacterInstance*, int32_t animation);

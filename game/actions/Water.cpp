@@ -50,35 +50,47 @@ bool ShorePoint(CharacterInstance* c, float* out)
 
 } // namespace
 
+// The game's own answers: no float animation of its own, no jump-out mark, no float steering.
+int32_t Water_FloatAnimHook(CharacterInstance*) { return -1; }
+
+int32_t Water_JumpOutHook(CharacterInstance*) { return 0; }
+
+int32_t Water_SteeringInput(const CharacterInstance*, float* out)
+{
+    out[0] = out[2] = 0.0f;
+    return 0;
+}
+
+uint32_t Water_LevelFlags() { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; }
+
+float Water_PlayTime() { return gGameTimers.play.time; }
+
+bool Water_FurtherPaddling(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params && (c->entry->params->flagWords[kFlagWordE] & 0x1000u);
+}
+
+void Water_Effect(const char* name, const float* point)
+{
+    const int32_t slot = EffectSlot_FindByKey(name);
+    if (slot >= 0 && slot < kEffectSlots)
+        Effect_SpawnRef(gEffectSlots[slot], point, 1);
+}
+
+void Water_EndSpellAction(CharacterInstance* c)
+{
+    if (SpellCharacter* spell = SpellCharacter_Find(c))
+        Character_EndSpellAction(spell);
+}
+
+void Water_RumbleHit(CharacterInstance* c) { Character_RumbleHit(c); }
+
 WaterServices WaterServices_Defaults()
 {
     WaterServices s;
-    // The game's own answers: no float animation of its own, no jump-out mark, no float steering.
-    s.floatAnimHook = [](CharacterInstance*) { return -1; };
-    s.jumpOutHook = [](CharacterInstance*) { return 0; };
-    s.steeringInput = [](const CharacterInstance*, float* out) {
-        out[0] = out[2] = 0.0f;
-        return 0;
-    };
     s.isWater = Surface_IsWater;
     s.typeMaxY = [](const CharacterInstance* c) { return c->entry ? c->entry->top : 0.0f; };
-    s.levelFlags = [] { return gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->flags : 0u; };
-    s.playTime = [] { return gGameTimers.play.time; };
-    s.furtherPaddling = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params && (c->entry->params->flagWords[kFlagWordE] & 0x1000u);
-    };
     s.splash = Character_WaterSplashAtCentre;
-    s.effect = [](const char* name, const float* point) {
-        const int32_t slot = EffectSlot_FindByKey(name);
-        if (slot >= 0 && slot < kEffectSlots)
-            Effect_SpawnRef(gEffectSlots[slot], point, 1);
-    };
-    s.endSpellAction = [](CharacterInstance* c) {
-        if (SpellCharacter* spell = SpellCharacter_Find(c))
-            Character_EndSpellAction(spell);
-    };
-    s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
-    s.shorePoint = ShorePoint;
     return s;
 }
 WaterServices gWaterServices = WaterServices_Defaults();
@@ -114,10 +126,8 @@ void Rumble(CharacterInstance* c)
         return;
     const float run = RunSpeed(c);
     const float strength = std::min(1.0f, (run > 0.0f ? std::fabs(c->velocity[1]) / run * 0.15f : 0.0f) + 0.25f);
-    if (gJumpServices.rumble)
-        gJumpServices.rumble(c, strength);
-    if (gJumpServices.rumbleFrames)
-        gJumpServices.rumbleFrames(c, 1);
+    Jump_Rumble(c, strength);
+    Jump_RumbleFrames(c, 1);
 }
 void Sound(int32_t sound, const float* at)
 {
@@ -130,7 +140,7 @@ float& DiveDepth(CharacterInstance* c) { return Act(c).floats[1]; }
 float& AttackTimer(CharacterInstance* c) { return Act(c).keptScale; }
 bool NeedsPaddling(const CharacterInstance* c)
 {
-    return Has(c, "needs_paddling") || (S().furtherPaddling && S().furtherPaddling(c));
+    return Has(c, "needs_paddling") || (Water_FurtherPaddling(c));
 }
 void JumpOut(CharacterInstance* c)
 {
@@ -198,10 +208,10 @@ int32_t Character_GetMoveInput(const CharacterInstance* c, float* out)
 
 int32_t Character_FloatSteer(CharacterInstance* c)
 {
-    if (!c || !Player(c) || !In(c, gFixedActions.floatAction) || !RealWater(c->waterSurfaceType) || !S().steeringInput)
+    if (!c || !Player(c) || !In(c, gFixedActions.floatAction) || !RealWater(c->waterSurfaceType))
         return 0;
     float d[3] = {};
-    if (!S().steeringInput(c, d))
+    if (!Water_SteeringInput(c, d))
         return 0;
     const uint16_t yaw = Action_YawTowards(d[0], d[2]);
     const float m = std::sqrt(d[0] * d[0] + d[2] * d[2]);
@@ -217,8 +227,7 @@ void Character_FloatBeginReturn(CharacterInstance* c)
     Act(c).subState = kFloatReturning;
     Act(c).value = 1.0f;
     Sound(195, c->centre);
-    if (S().rumbleHit)
-        S().rumbleHit(c);
+    Water_RumbleHit(c);
 }
 
 void Character_ChooseFloatAnim(CharacterInstance* c)
@@ -243,8 +252,8 @@ void Character_ChooseFloatAnim(CharacterInstance* c)
         if (c->animation.current == a.animation)
             a.remaining -= Game_FrameTime;
     }
-    if (!HasAnim(c, anim) && S().floatAnimHook)
-        anim = S().floatAnimHook(c);
+    if (!HasAnim(c, anim))
+        anim = Water_FloatAnimHook(c);
     if (!HasAnim(c, anim))
         anim = HasAnim(c, JumpAnim::kFall) ? JumpAnim::kFall : 1;
     a.animation = static_cast<int16_t>(anim);
@@ -253,7 +262,7 @@ void Character_ChooseFloatAnim(CharacterInstance* c)
 void Character_UpdateWater(CharacterInstance* c)
 {
     const int16_t floatId = gFixedActions.floatAction;
-    if (!c || S().waterOff || floatId == -1 || (S().levelFlags && (S().levelFlags() & 0x80000000u)))
+    if (!c || S().waterOff || floatId == -1 || (Water_LevelFlags() & 0x80000000u))
         return;
     CharActionBlock& a = Act(c);
     const float dt = Game_FrameTime;
@@ -287,25 +296,21 @@ void Character_UpdateWater(CharacterInstance* c)
             c->waterTime = 0.0f;
             if (c->inWaterLastFrame && Character_CanDive(c) && !In(c, gFixedActions.getIn)) {
                 JumpOut(c);
-                if (S().effect) {
-                    const float at[3] = {c->centre[0], wh, c->centre[2]};
-                    if (water)
-                        S().effect("Splash", at);
-                    else if (mud && !proof)
-                        S().effect("Splash_Mud", at);
-                }
+                const float at[3] = {c->centre[0], wh, c->centre[2]};
+                if (water)
+                    Water_Effect("Splash", at);
+                else if (mud && !proof)
+                    Water_Effect("Splash_Mud", at);
             }
             return;
         }
         c->waterTime += dt;
         if (!Character_CanDive(c) || Frozen(c) || Has(c, "diver")) {
-            if (gJumpServices.detachFromGizmos)
-                gJumpServices.detachFromGizmos(c);
+            Jump_DetachFromGizmos(c);
             Character_SetAction(&a, floatId);
             Character_ChooseFloatAnim(c);
-            if (S().endSpellAction)
-                S().endSpellAction(c);
-            if (!(S().playTime && S().playTime() < 0.1f)) {
+            Water_EndSpellAction(c);
+            if (!(Water_PlayTime() < 0.1f)) {
                 Rumble(c);
                 if (S().splashSwitch) {
                     Sound(100, c->centre);
@@ -335,7 +340,7 @@ void Character_UpdateWater(CharacterInstance* c)
                (Held(c) & gJumpTuning.jumpButton) && wh < bottom + tb * bodyHeight) {
         JumpOut(c);
         Splash(c, 1);
-        if (S().jumpOutHook && S().jumpOutHook(c))
+        if (Water_JumpOutHook(c))
             Act(c).flags |= 0x40000u;
     } else if (!c->onGround || wh >= bottom + tc * bodyHeight) {
         if (wh < bottom + ta * bodyHeight && !NeedsPaddling(c)) {
@@ -361,7 +366,7 @@ void Character_UpdateWater(CharacterInstance* c)
         a.value -= dt;
         if (!(a.value > 0.0f)) {
             float point[3];
-            if (!S().shorePoint || !S().shorePoint(c, point)) {
+            if (!ShorePoint(c, point)) {
                 a.subState = kFloatBobbing;
                 Character_TurnBack(c);
             } else {
@@ -372,8 +377,8 @@ void Character_UpdateWater(CharacterInstance* c)
         }
     } else if (a.subState == kFloatSwimAttack) {
         DiveTimer(c) = 0.0f;
-        const float hit = gJumpServices.animKeyFrame ? gJumpServices.animKeyFrame(c, a.animation, 0) : 0.0f;
-        const float frame = gJumpServices.animFrame ? gJumpServices.animFrame(c, a.animation) : -1.0f;
+        const float hit = Jump_AnimKeyFrame(c, a.animation, 0);
+        const float frame = Jump_AnimFrame(c, a.animation);
         const bool done = (a.flags & 0x40u) != 0;
         const bool hitNow = !done && frame >= 0.0f && hit >= 1.0f && hit <= frame;
         AttackTimer(c) -= dt;
@@ -382,8 +387,7 @@ void Character_UpdateWater(CharacterInstance* c)
             a.subState = kFloatBobbing;
         if ((over && !done) || hitNow) {
             a.flags |= 0x40u;
-            if (gJumpServices.meleeContact)
-                gJumpServices.meleeContact(c, a.target, 0.5f, 0.5f);
+            Jump_MeleeContact(c, a.target, 0.5f, 0.5f);
         }
     } else {
         if ((Held(c) & gJumpTuning.actionButton) && DiveDepth(c) == 0.0f && HasAnim(c, gWaterAnims.swimAttack) &&
@@ -393,8 +397,7 @@ void Character_UpdateWater(CharacterInstance* c)
             a.animation = gWaterAnims.swimAttack;
             a.flags &= ~0x40u;
             AttackTimer(c) = gJumpServices.animTime ? gJumpServices.animTime(c, gWaterAnims.swimAttack) : 0.0f;
-            if (gJumpServices.findAttackTarget)
-                gJumpServices.findAttackTarget(c, 0x11);
+            Jump_FindAttackTarget(c, 0x11);
             chooseAnim = false;
         } else {
             const float limit =

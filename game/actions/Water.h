@@ -44,25 +44,25 @@ struct WaterServices {
     int32_t waterOff = 0;
     float jumpOutSpeed = 1.9f;
     int32_t splashSwitch = 0;
-    int32_t (*floatAnimHook)(CharacterInstance*) = nullptr;
-    int32_t (*jumpOutHook)(CharacterInstance*) = nullptr;
-    int32_t (*steeringInput)(const CharacterInstance*, float* out) = nullptr; // null: no steering
     bool (*isWater)(int32_t surfaceType) = nullptr; // the row's flag 8 (rows 0..16)
     float (*typeMaxY)(const CharacterInstance*) = nullptr;
-    uint32_t (*levelFlags)() = nullptr; // bit 31 turns water off for the level
-    float (*playTime)() = nullptr;
     bool (*removed)(const CharacterInstance*) = nullptr;
     bool (*rideDives)(const CharacterInstance*) = nullptr; // the ride record's flag 0x10
-    bool (*furtherPaddling)(const CharacterInstance*) = nullptr;
     void (*splash)(CharacterInstance*, int32_t out, int32_t effect) = nullptr; // Character_WaterSplash
-    void (*effect)(const char* name, const float* point) = nullptr;
-    void (*endSpellAction)(CharacterInstance*) = nullptr;
-    void (*rumbleHit)(CharacterInstance*) = nullptr;
     // The nearest shore-path point for the character; false for none.
-    bool (*shorePoint)(CharacterInstance*, float* out) = nullptr;
     int16_t ladder = -1;
 };
 extern WaterServices gWaterServices;
+// Its former entries, called directly.
+int32_t Water_FloatAnimHook(CharacterInstance*);
+int32_t Water_JumpOutHook(CharacterInstance*);
+int32_t Water_SteeringInput(const CharacterInstance*, float* out);
+uint32_t Water_LevelFlags();
+float Water_PlayTime();
+bool Water_FurtherPaddling(const CharacterInstance*);
+void Water_Effect(const char* name, const float* point);
+void Water_EndSpellAction(CharacterInstance*);
+void Water_RumbleHit(CharacterInstance*);
 // The entries backed by the game's own routines.
 WaterServices WaterServices_Defaults();
 // Whether a row of the layer table, which the water surface type indexes, is

@@ -350,9 +350,6 @@ TEST_F(AIGameSpawning, ArrivalsByZipDownBalloonAndTheCheapMark)
     post->SetPosition(high);
     static const char* const kAnims[] = {"idle", "grapple_down", "up", "ballooning", "fall"};
     CharAnim_SetActionNameTables(kAnims, 5, nullptr);
-    Keep(gCharActionServices);
-    static int32_t hasAnim = -1;
-    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a == hasAnim); };
     struct Case {
         std::vector<std::string> words;
         int32_t has;    // the one animation the type has
@@ -366,7 +363,11 @@ TEST_F(AIGameSpawning, ArrivalsByZipDownBalloonAndTheCheapMark)
         {{"ballooning"}, -1, kActionBallooning, 0},
     };
     for (const Case& c : cases) {
-        hasAnim = c.has;
+        // The type's model has the one animation.
+        world.types[1].anims.clear();
+        if (c.has >= 0)
+            world.types[1].anims[c.has] = CharAnimInfo{};
+        chartest::MakeEntries(world.definitions[1].get());
         std::vector<std::string> words = c.words;
         words.insert(words.end(), {"type=type1", "locator=Post", "CheapAsChips"});
         const size_t before = Created().size();
@@ -678,8 +679,10 @@ TEST_F(AIGameSpawning, CreaturesHangOnALedgeOrRideAnObjectOfTheLevel)
     gSpecialMoveActions.rideObject = 103;
     static const char* const kAnims[] = {"idle", "ledge_grab", "ledge_idle"};
     CharAnim_SetActionNameTables(kAnims, 3, nullptr);
-    Keep(gCharActionServices);
-    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a == 1); };
+    for (int32_t t : {1, 2}) { // the models have "ledge_grab" alone
+        world.types[size_t(t)].anims = {{1, CharAnimInfo{}}};
+        chartest::MakeEntries(world.definitions[size_t(t)].get());
+    }
 
     // On the ledge: the grab search from where it is made, then the hang facing the ledge.
     Run("CreateCreatures", {"type=type1", "ledge=sill", "xoffset=0.05", "zoffset=0.3", "LedgeGrabFltMax"});

@@ -144,7 +144,6 @@ TEST_F(OptionParsing, FillsTheCharacterSystemsConfigurationForTheGame)
     // Entries' action names resolve through the game's animation-name table
     // (its ids index the definitions' action tables), in any case.
     ASSERT_NE(c.actionLookup, nullptr);
-    const auto savedFlags = gCharActionServices.animTableFlags;
     CharAnim_SetActionNameTables(nullptr, 0, nullptr);
     EXPECT_EQ(c.actionLookup("walk"), -1); // no table yet
     AnimationNames_Install();
@@ -153,7 +152,6 @@ TEST_F(OptionParsing, FillsTheCharacterSystemsConfigurationForTheGame)
     EXPECT_EQ(c.actionLookup("Jump"), -1); // an action type's name, not an animation's
     EXPECT_EQ(c.actionLookup(nullptr), -1);
     CharAnim_SetActionNameTables(nullptr, 0, nullptr);
-    gCharActionServices.animTableFlags = savedFlags;
 }
 
 TEST(GameIdentity, SelectAnswersOnlyForTableEntries)

@@ -400,7 +400,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              joltCamera, recordCentre),
-    RY_HOOKS(gActionServices, hasAnim, animTime, setAnimNow, cameraPoint, facingLocked),
+    // waitingHook optional: the game layer installs no Waiting hook.
+    RY_HOOKS(gActionServices),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -495,7 +496,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     RY_HOOKS(gSpecialSfxHooks, play),
-    RY_HOOKS(gBarrelServices, takeable, pickupSfx, addItem, dropSlotItem, animSpeeds, walkSpeed, stopSpeed, controlYaw),
+    RY_HOOKS(gBarrelServices, takeable, addItem, dropSlotItem, animSpeeds, stopSpeed),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, drawMarker, findObject,
@@ -527,7 +528,7 @@ const HookTable kHookTables[] = {
              usedByOtherPlayer, cameraBlend, player),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
+    RY_HOOKS(gClimbServices, definitionBits, castRay, liftOverTop),
     RY_HOOKS(gHoverServices, playSound, playHum),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
@@ -577,7 +578,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              random, operatorPressing, gatherOperators, playSound, findSound, drawPart, gameClock, objectContains),
     // game/characters, game/actions, game/chartypes
-    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, animCurrent, setAnimNow, inFlaggedZone),
+    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
@@ -600,8 +601,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
-             operatedByPlayer, yawLocked, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random,
-             deactivate, reactivate),
+             operatedByPlayer, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random, deactivate,
+             reactivate),
     RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
              attackVoice, blendCamera),
     // game/gizmos: hat machines
@@ -706,10 +707,8 @@ const HookTable kHookTables[] = {
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.
-    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, cameraBlend, pushGuidePath, animZSpeed,
-             clearGuidePath, worldFrozen, builderMode, isGrounded, setControlMode, canWallJump, playActionSfx, teamSide,
-             pushblockTryStart, findPushGuidePath, cameraShake, rumbleFrames, rumble, animTime, animKeyFrame,
-             animPlaying, setAnimNow, builderWallStart, builderWallStep),
+    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, pushGuidePath, animZSpeed, isGrounded,
+             pushblockTryStart, findPushGuidePath, cameraShake, builderWallStart, builderWallStep),
     // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
     // character fills its builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
@@ -1012,8 +1011,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
              partObject, createController, destroyController, sfxTable),
     // removed, rideDives optional: the character keeps no removal byte and no ride record; swimmers and divers dive.
-    RY_HOOKS(gWaterServices, floatAnimHook, jumpOutHook, steeringInput, isWater, typeMaxY, levelFlags, playTime,
-             furtherPaddling, splash, effect, endSpellAction, rumbleHit, shorePoint),
+    RY_HOOKS(gWaterServices, isWater, typeMaxY, splash),
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
@@ -1080,12 +1078,9 @@ const HookTable kHookTables[] = {
     // globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world
     // hold and global mode are not given; without them those conditions pass.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
-    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animZSpeed, animKeyFrame, animGameData,
-             animFrame, blendingElsewhere, playAnim, defaultMoveSpeed, playerControlled, playerIndex, slot, isBoss,
-             heldItem, itemAbilityMask, yawLocked, inSideView, keepsFacing, roomBlocked, takeHit, stunHit, deactivate,
-             detachFromGizmos, dropItem, loseStuds, spawnReward, invulnerable, voice, doomedVoice, rumble, cameraJolt,
-             cameraBlend, pushAway, recoil, meleeTarget, lineBlocked, untargetable, studLoss, forceStun, random,
-             characters),
+    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animFrame, playerControlled,
+             playerIndex, slot, takeHit, stunHit, loseStuds, spawnReward, invulnerable, voice, doomedVoice, recoil,
+             meleeTarget, lineBlocked, studLoss, forceStun, random, characters),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
     // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without
@@ -1095,9 +1090,8 @@ const HookTable kHookTables[] = {
     // these kinds move silently.
     // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given;
     // without them the poo extra drops nothing.
-    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, inVehicleArea, stuntUpdate,
-             pathTurn, disorientate, tractorBeam, smartBombListed, areaBlast, rumble, cameraJolt, cameraShake, horn,
-             punch, buck, jumpStep, takeHit, pooLocator, spawnStuds),
+    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, tractorBeam, smartBombListed,
+             areaBlast, rumble, buck, jumpStep, takeHit, pooLocator, spawnStuds),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
     // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
     // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
@@ -1110,7 +1104,7 @@ const HookTable kHookTables[] = {
              tubeMotion, lookAtPoint),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
-    RY_HOOKS(gRideSeatServices, firstOutput, animState, setDrive, seatMatrix, markHint, playSound, rumble, bodyHeight),
+    RY_HOOKS(gRideSeatServices, firstOutput, setDrive, seatMatrix, playSound, rumble, bodyHeight),
     // mayCarry is optional.
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
@@ -1118,32 +1112,24 @@ const HookTable kHookTables[] = {
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any
     // object down.
-    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, turnRate, hasAnim, animTime, keyFrame,
-             keyFrameTime, frameCounter, resetAnim, animZSpeed, runSpeed, airGravity, typeFlags, inSwimZone, castRay,
-             groundHeight, surfaceFlags, terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt,
-             playerCharacter, barrelTakes, selectBestItem, freeHands, setSpecialMatrix, returnHome, playTypeEffects,
-             setActive, drawScene, drawMirrored, clock, findSocket, socketPoint, offerToSocket, markUsed, spawnEffect,
-             waitingFor, actionAllowsUse, findTarget, inReach, takeHit, setControlMode, detachFromGizmos, hintSeen,
-             rumble, playSfx, characterSfx, jolt, random, createPart, killPart, partShown),
+    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, hasAnim, animTime, keyFrame, keyFrameTime,
+             frameCounter, animZSpeed, runSpeed, airGravity, inSwimZone, castRay, groundHeight, surfaceFlags,
+             terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt, playerCharacter, barrelTakes,
+             returnHome, drawScene, drawMirrored, findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget,
+             playSfx, createPart, killPart),
     // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
     // rules are not given; the attack search uses presence, distance and facing alone.
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
-             timeToExit, blendOutTime, restartAnim, breakoutState, stickPushed, stickYaw, yawLocked, marks2,
-             prepareWeapon, strikeHit, meleeStrike, attackSound, clashSound, gameSound, rumble, startHold, specialMove,
-             jumpSpeed, jumpSound, objectAttacker, findObject, hitsBehind, radius, stunnedIdle),
+             timeToExit, stickPushed, stickYaw, marks2, strikeHit, meleeStrike, gameSound, rumble, startHold,
+             specialMove, jumpSpeed, hitsBehind),
     // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
     // part template are not given; a popped balloon releases no part.
     RY_HOOKS(gBalloonServices, levelClock),
-    // startIdle optional: no idle-start routine is given; a character at rest keeps no action and its animation routine
-    // plays idle.
-    // abilityFlags, movementWord, animationHeld optional: the characters' ability records, movement word and
-    // held-animation mark are not given; without them only can_scream types use the sonar, a standing computer
-    // character idles and no animation is held.
-    RY_HOOKS(gCharControlServices, inFlaggedZone),
+    // controlHook optional: the game's start-up installs no character control hook.
+    RY_HOOKS(gCharControlServices),
     // tagAllowed and perFrame are optional.
-    // noTagHintsLevel, builderBusy, levelSelected, builderHoldFeedback optional: the level's no-tag-hints bit and the
-    // builder's busy, level-selected and hold-feedback states are not given; without them tag hints follow the other
-    // rules and a long hold always opens the builder.
+    // builderBusy, builderHoldFeedback optional: the builder's busy and hold-feedback states are not given; without
+    // them a long hold always opens the builder.
     RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
@@ -1160,12 +1146,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
              playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
              deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    // adjustDesiredVelocity, edgeAhead optional: the obstacle and slope shaping of the desired velocity and the ground
-    // probe's edge answer are not given; without them a character moves as steered and gets no edge timer.
-    // destroyables optional: which characters break objects by touch is not given; without it a character breaks
-    // nothing by touch.
-    RY_HOOKS(gCharActionServices, screenFadeLevel, builderLevelInPlay, inSideViewZone, sideViewYaw, cameraYaw,
-             builderEditing, postTurnServices, hasAnim, animLength, animTableFlags, animSpeeds),
     // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
     // transforms.
     // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
@@ -1185,9 +1165,6 @@ const HookTable kHookTables[] = {
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices, create, kill),
-    // noHoverLevel, lockOnSet optional: the level's no-hover flag and the characters' lock-on reference are not given;
-    // without them vehicles always hover and a stunt follows the stick.
-    RY_HOOKS(gPathTurnServices, otherPlayer, stuntStarted),
     // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
     // refreshed.
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
@@ -1195,10 +1172,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
-    // hangsReversed, sinkParticles, destroyables optional: the characters' ability records, the game's sinking particle
-    // and which characters break objects by touch are not given; without them a rolling character hangs facing forward,
-    // sinks without particles and breaks nothing by touch.
-    RY_HOOKS(gStuntMotionServices),
     // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
     // on) are optional.
     // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
@@ -1207,15 +1180,13 @@ const HookTable kHookTables[] = {
     // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
     // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
-    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, centre, height, emit, startChangeBack,
-             randomFraction),
+    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, emit, randomFraction),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
-             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathNextNode, pathPlace,
-             pathSteering),
+             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathSteering),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
     RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, shopLevelSelect, setMenuInputMode,
@@ -1464,17 +1435,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHoldServices),
     // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
     // hook record is not given; the special button starts no item air attack.
-    RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow, breakoutState,
-             value, playSound, playJumpSfx, playMoveSfx, waterSplash, rumble, rumbleFrames, rumbleAllPlayers,
-             cameraJolt, cameraBlend, builderPlay, builderJumpCeiling, inSwimZone, inNoFallAnimZone,
-             contactSurfaceFlags, groundSurfaceFlags, groundSurfaceRow, waterFlag, levelFlags, groundHeight,
-             dropCarriedItem, stopLightBeam, detachFromGizmos, resetActionState, cancelFlaggedAction, releaseTechno,
-             findAttackTarget, meleeContact, startAttackHit, startHold, startShot, emitDust, updateSafeGround,
-             altAbilityMask, backpackTest),
+    RY_HOOKS(gJumpServices, animTime, animZSpeed, value, playSound, playJumpSfx, playMoveSfx, builderPlay,
+             builderJumpCeiling, contactSurfaceFlags, groundHeight),
     // startHook and endHook are optional.
     // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
     // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
-    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound, moveSpeed),
+    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
@@ -1495,8 +1461,7 @@ const HookTable kHookTables[] = {
              services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
     // greetable optional: the interaction byte, the greet-block bit and the greet-exclusion flag it reads are not
     // given; every live, reachable character may be greeted.
-    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, breakoutState, cameraPoint, mayGreet, notUsingGizmo,
-             random),
+    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, mayGreet, random),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),
@@ -1504,8 +1469,7 @@ const HookTable kHookTables[] = {
     // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
     // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
     // rides no mover.
-    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint,
-             letGo),
+    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint),
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.

@@ -100,14 +100,19 @@ void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
 } // namespace
 
+float Barrel_WalkSpeed(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f;
+}
+
+uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); }
+
 void BarrelServices_Install()
 {
     BarrelServices& s = gBarrelServices;
     // The barrel is an item: taken while it is free and available, held in a slot, dropped to climb out.
     if (!s.takeable)
         s.takeable = [](GizItem* item) { return GizItem_IsAvailable(item, 0.0f, 0) != 0; };
-    if (!s.pickupSfx)
-        s.pickupSfx = Character_PlayItemPickupSound;
     if (!s.addItem)
         s.addItem = [](CharacterInstance* c, GizItem* item, float lifetime) {
             return Character_AddItem(c, item, 1, 1, 0, lifetime, 1);
@@ -115,12 +120,8 @@ void BarrelServices_Install()
     if (!s.dropSlotItem)
         s.dropSlotItem = [](CharacterInstance* c, ItemSlot* slot) { return Character_DropItem(c, slot, 0, nullptr) != nullptr; };
     // The type's game data speeds and the stick's world yaw.
-    if (!s.walkSpeed)
-        s.walkSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->walkSpeed : 0.0f; };
     if (!s.stopSpeed)
         s.stopSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->stopSpeed : 0.0f; };
-    if (!s.controlYaw)
-        s.controlYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
     if (!s.animSpeeds)
         s.animSpeeds = [](const CharacterInstance* c, int32_t anim, float* x, float* z) {
             return c && c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z) != 0;
@@ -225,9 +226,17 @@ void CharacterRules_Install()
         };
 }
 
+bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); }
+
+bool Cloak_InFlaggedZone(CharacterInstance* c) { return Character_InFlaggedZone(c); }
+
 void CloakServices_Install()
 {
     CloakServices& s = gCloakServices;
+    if (!s.animTime)
+        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
+            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
+        };
     // The cloak is item-ability bit 21 (the hero's cloak, granted by the ability rules).
     if (!s.hasCloakItem)
         s.hasCloakItem = [](CharacterInstance* c) { return ((Character_GetAbilityMask(c) >> kCloakAbilityBit) & 1u) != 0; };
@@ -235,16 +244,8 @@ void CloakServices_Install()
         s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
     if (!s.animZSpeed)
         s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
-    if (!s.animCurrent)
-        s.animCurrent = [](CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); };
     if (!s.setAnimNow)
         s.setAnimNow = ActionAsk_PlayAnim;
-    if (!s.animTime)
-        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
-            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
-        };
-    if (!s.inFlaggedZone)
-        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
     // A character detached from everything it uses loses its cloak bits.
     if (!gCharacterServices.release.endCloak)
         gCharacterServices.release.endCloak = Character_DropCloakBits;
@@ -297,6 +298,18 @@ void MinecartServices_Install()
         s.timerValue = [] { return gGameTimers.play.time; };
 }
 
+float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)
+{
+    if (ActionAsk_HasAnim(c, anim))
+        return ActionAsk_AnimZSpeed(c, anim);
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p)
+        return 0.0f;
+    const char* name = AnimationNames_Name(anim);
+    const bool walk = name && (std::strcmp(name, "phobia_walk") == 0 || std::strcmp(name, "phobia_walk2") == 0);
+    return walk ? p->walkSpeed : p->tiptoeSpeed;
+}
+
 void PhobiaServices_Install()
 {
     PhobiaServices& s = gPhobiaServices;
@@ -312,18 +325,9 @@ void PhobiaServices_Install()
             return uint32_t(Character_GetAbilityMask(m) | Character_GetAltAbilityMask(m));
         };
     // The animation's own forward speed, else the type's walk speed for the walks and its tiptoe speed otherwise.
-    if (!s.moveSpeed)
-        s.moveSpeed = [](CharacterInstance* c, int32_t anim) {
-            if (ActionAsk_HasAnim(c, anim))
-                return ActionAsk_AnimZSpeed(c, anim);
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            if (!p)
-                return 0.0f;
-            const char* name = AnimationNames_Name(anim);
-            const bool walk = name && (std::strcmp(name, "phobia_walk") == 0 || std::strcmp(name, "phobia_walk2") == 0);
-            return walk ? p->walkSpeed : p->tiptoeSpeed;
-        };
 }
+
+int32_t RideSeat_AnimState(GizmoObstacle* o) { return o->PlayState(); }
 
 void RideSeatServices_Install()
 {
@@ -335,8 +339,6 @@ void RideSeatServices_Install()
     // The machine is an obstacle: its first output, its play state and its drive.
     if (!s.firstOutput)
         s.firstOutput = [](GizmoObstacle* o) { return o->GetOutput(0, 0) != 0; };
-    if (!s.animState)
-        s.animState = [](GizmoObstacle* o) { return o->PlayState(); };
     if (!s.setDrive)
         s.setDrive = GizmoObstacle_Drive;
     if (!s.seatMatrix)
@@ -347,10 +349,15 @@ void RideSeatServices_Install()
             std::memcpy(out, m, 16 * sizeof(float));
             return true;
         };
-    if (!s.markHint)
-        s.markHint = Hint_MarkSeen;
     if (!s.bodyHeight)
         s.bodyHeight = [](const CharacterInstance* c) { return c->bodyHeight; };
+}
+
+int32_t Social_BreakoutState(CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); }
+
+bool Social_NotUsingGizmo(const CharacterInstance* c)
+{
+    return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
 }
 
 void SocialServices_Install()
@@ -360,19 +367,11 @@ void SocialServices_Install()
         s.hasAnim = HasAnim;
     if (!s.animCurrent)
         s.animCurrent = AnimCurrent;
-    if (!s.breakoutState)
-        s.breakoutState = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
     if (!s.random)
         s.random = [] { return int32_t(Game_Random() & 0x7FFFFFFFu); };
     if (!s.stickMoved)
         s.stickMoved = [](const CharacterInstance* c) {
             return c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f;
-        };
-    if (!s.cameraPoint)
-        s.cameraPoint = Character_CameraEye;
-    if (!s.notUsingGizmo)
-        s.notUsingGizmo = [](const CharacterInstance* c) {
-            return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
         };
     // A player's idle, empty-handed character of a greeter type may greet.
     if (!s.mayGreet)
@@ -451,6 +450,116 @@ void ChooseServices_Install()
         s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
 }
 
+float SuperCarry_TurnRate(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && CharText_HasFlag(c->entry, "turning_circle") ? p->turnRate : -1.0f;
+}
+
+void SuperCarry_ResetAnim(CharacterInstance* c) { CharAnim_SetNow(&c->animation, -1); }
+
+uint32_t SuperCarry_TypeFlags(const CharacterInstance* c)
+{
+    if (!c->entry)
+        return 0u;
+    return (CharText_HasFlag(c->entry, "no_jump") ? 1u : 0u) |
+           (CharText_HasFlag(c->entry, "super_strength") ? 2u : 0u) |
+           (CharText_HasFlag(c->entry, "beast") ? 4u : 0u);
+}
+
+void SuperCarry_SelectBestItem(CharacterInstance* c, uint32_t ability)
+{
+    Character_SelectBestItem(c, ability, 0, 0, 0, 0, 1);
+}
+
+bool SuperCarry_FreeHands(CharacterInstance* c, void* item)
+{
+    const GizItem* g = static_cast<GizItem*>(item);
+    return Character_PutAwayConflictingItems(c, g->type, nullptr, 0) != 0;
+}
+
+void SuperCarry_SetSpecialMatrix(void* item, const float m[16])
+{
+    if (KuboSpecial* special = static_cast<GizItem*>(item)->special)
+        special->SetMatrix(m);
+}
+
+void SuperCarry_PlayTypeEffects(void* item, const float at[3])
+{
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
+    GizItem_PlayTypeEffects(static_cast<GizItem*>(item), nullptr, m);
+}
+
+void SuperCarry_SetActive(void* item, int32_t on) { static_cast<GizItem*>(item)->SetActive(on); }
+
+float SuperCarry_Clock() { return gGameTimers.play.time; }
+
+bool SuperCarry_SocketPoint(void* socket, float at[3], float* reach)
+{
+    auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+    if (!p)
+        return false;
+    *reach = p->reach;
+    std::memcpy(at, p->position, 3 * sizeof(float));
+    return true;
+}
+
+void SuperCarry_SpawnEffect(int32_t type, const float at[3]) { Effect_Spawn(type, at, 1); }
+
+// Waiting in NetWait for the action, the wait state in the word after it.
+bool SuperCarry_WaitingFor(const CharacterInstance* c, int16_t action, int32_t* state)
+{
+    if (!Character_IsUsingObject(c, action))
+        return false;
+    *state = static_cast<int32_t>(c->typeBlock.action.word1);
+    return true;
+}
+
+bool SuperCarry_InReach(CharacterInstance* c, CharacterInstance* target, float range)
+{
+    return Character_CanReachTarget(c, target, range) != 0;
+}
+
+void SuperCarry_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind)
+{
+    Character_TakeHit(attacker, victim, strength, kind, 0);
+}
+
+void SuperCarry_SetControlMode(CharacterInstance* c, int32_t mode, float value)
+{
+    Character_SetControlMode(c, nullptr, static_cast<uint8_t>(mode), 0, value);
+}
+
+void SuperCarry_DetachFromGizmos(CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }
+
+void SuperCarry_Rumble(CharacterInstance* c, float strength, int32_t frames)
+{
+    // A full-strength rumble lasts its frames; a weaker one is the strength's pattern.
+    if (strength < 1.0f)
+        ActionAsk_Rumble(c, strength);
+    else if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+}
+
+void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind)
+{
+    if (kind == 0)
+        Character_PlayActionSfx(c);
+    else if (kind == 1)
+        Character_PlayLandingSfx(c, 0);
+    else
+        Character_PlayJumpSfx(c, 0);
+}
+
+void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3])
+{
+    GameCam_Jolt(gGameCamDefault, amplitude, type, at);
+}
+
+int32_t SuperCarry_Random() { return static_cast<int32_t>(Game_Random() & 0xFFFF); }
+
+bool SuperCarry_PartShown(EffectPart* p) { return Part_IsShown(p) != 0; }
+
 void SuperCarryServices_Install()
 {
     SuperCarryServices& s = gSuperCarryServices;
@@ -459,14 +568,6 @@ void SuperCarryServices_Install()
     // A barrel is climbed into instead of being carried.
     if (!s.barrelTakes)
         s.barrelTakes = [](CharacterInstance* c, void* item) { return Barrel_Enter(c, static_cast<GizItem*>(item)); };
-    // Waiting in NetWait for the action, the wait state in the word after it.
-    if (!s.waitingFor)
-        s.waitingFor = [](const CharacterInstance* c, int16_t action, int32_t* state) {
-            if (!Character_IsUsingObject(c, action))
-                return false;
-            *state = static_cast<int32_t>(c->typeBlock.action.word1);
-            return true;
-        };
     if (!s.animZSpeed)
         s.animZSpeed = ActionAsk_AnimZSpeed;
     if (!s.animTime)
@@ -498,11 +599,6 @@ void SuperCarryServices_Install()
             return (p && (p->flagWords[kFlagWordC] & kNotUsingItemSystem)) ||
                    (c->entry && (c->entry->kindFlags & kCharKindNoItemSystem));
         };
-    if (!s.turnRate)
-        s.turnRate = [](const CharacterInstance* c) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            return p && CharText_HasFlag(c->entry, "turning_circle") ? p->turnRate : -1.0f;
-        };
     if (!s.keyFrame)
         s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
             return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
@@ -518,8 +614,6 @@ void SuperCarryServices_Install()
             const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
             return frame ? *frame : -1.0f;
         };
-    if (!s.resetAnim)
-        s.resetAnim = [](CharacterInstance* c) { CharAnim_SetNow(&c->animation, -1); };
     if (!s.runSpeed)
         s.runSpeed = [](const CharacterInstance* c) {
             return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
@@ -527,14 +621,6 @@ void SuperCarryServices_Install()
     if (!s.airGravity)
         s.airGravity = [](const CharacterInstance* c) {
             return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
-        };
-    if (!s.typeFlags)
-        s.typeFlags = [](const CharacterInstance* c) {
-            if (!c->entry)
-                return 0u;
-            return (CharText_HasFlag(c->entry, "no_jump") ? 1u : 0u) |
-                   (CharText_HasFlag(c->entry, "super_strength") ? 2u : 0u) |
-                   (CharText_HasFlag(c->entry, "beast") ? 4u : 0u);
         };
     if (!s.inSwimZone)
         s.inSwimZone = Character_InFlaggedZone;
@@ -574,56 +660,13 @@ void SuperCarryServices_Install()
                                        static_cast<uint32_t>(option));
         };
     // Combat, sounds and the camera.
-    if (!s.takeHit)
-        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind) {
-            Character_TakeHit(attacker, victim, strength, kind, 0);
-        };
-    if (!s.detachFromGizmos)
-        s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    if (!s.hintSeen)
-        s.hintSeen = Hint_MarkSeen;
-    if (!s.rumble)
-        s.rumble = [](CharacterInstance* c, float strength, int32_t frames) {
-            // A full-strength rumble lasts its frames; a weaker one is the strength's pattern.
-            if (strength < 1.0f)
-                ActionAsk_Rumble(c, strength);
-            else if (c->typeBlock.control && c->typeBlock.control->engineRecord)
-                GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
-        };
     if (!s.playSfx)
         s.playSfx = PlayGameSound;
-    if (!s.characterSfx)
-        s.characterSfx = [](CharacterInstance* c, int32_t kind) {
-            if (kind == 0)
-                Character_PlayActionSfx(c);
-            else if (kind == 1)
-                Character_PlayLandingSfx(c, 0);
-            else
-                Character_PlayJumpSfx(c, 0);
-        };
-    if (!s.jolt)
-        s.jolt = [](float amplitude, int32_t type, const float at[3]) {
-            GameCam_Jolt(gGameCamDefault, amplitude, type, at);
-        };
-    if (!s.random)
-        s.random = [] { return static_cast<int32_t>(Game_Random() & 0xFFFF); };
-    if (!s.clock)
-        s.clock = [] { return gGameTimers.play.time; };
-    if (!s.spawnEffect)
-        s.spawnEffect = [](int32_t type, const float at[3]) { Effect_Spawn(type, at, 1); };
     if (!s.actionAllowsUse)
         s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
     if (!s.findTarget)
         s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
             return Character_FindAttackTarget(c, range, gap, mode, 0, 0);
-        };
-    if (!s.inReach)
-        s.inReach = [](CharacterInstance* c, CharacterInstance* target, float range) {
-            return Character_CanReachTarget(c, target, range) != 0;
-        };
-    if (!s.setControlMode)
-        s.setControlMode = [](CharacterInstance* c, int32_t mode, float value) {
-            Character_SetControlMode(c, nullptr, static_cast<uint8_t>(mode), 0, value);
         };
     // The level's items.
     if (!s.itemCount)
@@ -644,18 +687,6 @@ void SuperCarryServices_Install()
         };
     if (!s.returnHome)
         s.returnHome = [](void* item) { GizItem::ReturnHome(static_cast<GizItem*>(item)); };
-    if (!s.playTypeEffects)
-        s.playTypeEffects = [](void* item, const float at[3]) {
-            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
-            GizItem_PlayTypeEffects(static_cast<GizItem*>(item), nullptr, m);
-        };
-    if (!s.setActive)
-        s.setActive = [](void* item, int32_t on) { static_cast<GizItem*>(item)->SetActive(on); };
-    if (!s.setSpecialMatrix)
-        s.setSpecialMatrix = [](void* item, const float m[16]) {
-            if (KuboSpecial* special = static_cast<GizItem*>(item)->special)
-                special->SetMatrix(m);
-        };
     if (!s.drawScene)
         s.drawScene = [](void* item, const float m[16]) {
             const KuboSpecial* special = static_cast<GizItem*>(item)->special;
@@ -663,11 +694,6 @@ void SuperCarryServices_Install()
                 return false;
             SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
             return true;
-        };
-    if (!s.freeHands)
-        s.freeHands = [](CharacterInstance* c, void* item) {
-            const GizItem* g = static_cast<GizItem*>(item);
-            return Character_PutAwayConflictingItems(c, g->type, nullptr, 0) != 0;
         };
     // The held object in the hands: by the hand locators' translations with the
     // offset in world axes, or at the first hand locator with it in the locator's axes.
@@ -710,15 +736,6 @@ void SuperCarryServices_Install()
             std::memcpy(at, p->position, 3 * sizeof(float));
             return static_cast<GizmoBase*>(p);
         };
-    if (!s.socketPoint)
-        s.socketPoint = [](void* socket, float at[3], float* reach) {
-            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
-            if (!p)
-                return false;
-            *reach = p->reach;
-            std::memcpy(at, p->position, 3 * sizeof(float));
-            return true;
-        };
     if (!s.offerToSocket)
         s.offerToSocket = [](void* socket, void* item, uint16_t, int32_t) {
             auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
@@ -737,17 +754,11 @@ void SuperCarryServices_Install()
                 GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
             g->SetActive(0);
         };
-    if (!s.selectBestItem)
-        s.selectBestItem = [](CharacterInstance* c, uint32_t ability) {
-            Character_SelectBestItem(c, ability, 0, 0, 0, 0, 1);
-        };
     // The flight part.
     if (!s.createPart)
         s.createPart = [](const PartDesc* d) { return Part_Create(d, -1); };
     if (!s.killPart)
         s.killPart = [](EffectPart* p) { Part_Kill(p, 6); };
-    if (!s.partShown)
-        s.partShown = [](EffectPart* p) { return Part_IsShown(p) != 0; };
 }
 
 void BoltTargets_Install()

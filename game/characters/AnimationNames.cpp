@@ -228,5 +228,4 @@ const char* const* AnimationNames_Table() { return TheTable().names.data(); }
 void AnimationNames_Install()
 {
     CharAnim_SetActionNameTables(AnimationNames_Table(), kAnimationNameCount, nullptr);
-    gCharActionServices.animTableFlags = AnimationNames_Flags;
 }

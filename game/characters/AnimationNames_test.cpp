@@ -79,7 +79,6 @@ protected:
     {
         savedFolder = Paths_GetCharacterFolder() ? Paths_GetCharacterFolder() : "";
         savedDefaults = gCharacterServices.setDefaultActions;
-        savedFlags = gCharActionServices.animTableFlags;
         savedList = gCharList;
         savedCount = gCharListCount;
         // The step also looks up the ids the routines find by name.
@@ -102,7 +101,6 @@ protected:
         CharSys_DestroyGlobals();
         Paths_SetCharacterFolder(savedFolder.c_str());
         gCharacterServices.setDefaultActions = savedDefaults;
-        gCharActionServices.animTableFlags = savedFlags;
         gCharList = savedList;
         gCharListCount = savedCount;
         gJumpAnims = jump;
@@ -116,7 +114,6 @@ protected:
     }
     std::string savedFolder;
     decltype(gCharacterServices.setDefaultActions) savedDefaults = nullptr;
-    decltype(gCharActionServices.animTableFlags) savedFlags = nullptr;
     CharListEntry* savedList = nullptr;
     int32_t savedCount = 0;
     JumpAnimIds jump;
@@ -154,8 +151,7 @@ TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnima
     }
     EXPECT_STREQ(CharAnim_GetActionName(0), "walk");
     EXPECT_STREQ(CharAnim_GetActionName(kAnimationNameCount), "?");
-    ASSERT_NE(gCharActionServices.animTableFlags, nullptr);
-    EXPECT_EQ(gCharActionServices.animTableFlags(0), kAnimNameWalk);
+    EXPECT_EQ(AnimationNames_Flags(0), kAnimNameWalk);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterCombat.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
@@ -69,7 +70,7 @@ bool SlotPoint(const CharacterInstance* c, int32_t slot, float* out)
 
 float AnimLength(const CharacterInstance* c, int32_t animation)
 {
-    return gActionServices.animTime ? gActionServices.animTime(c->typeId, animation, 0, 0, 1) : 0.0f;
+    return CharDef_GetAnimTime(c->typeId, animation, 0.0f, 0.0f, 1);
 }
 
 } // namespace

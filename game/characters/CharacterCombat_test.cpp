@@ -14,6 +14,8 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "tools/testmain/TestSupport.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -387,9 +389,11 @@ struct BlockTest : CombatTest {
     {
         CombatTest::SetUp();
         savedActions = gActionServices;
-        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.8f; };
-        for (int16_t i = 0; i < 6; ++i)
+        for (int16_t i = 0; i < 6; ++i) {
             victim->hitAnims[i] = static_cast<int16_t>(100 + i);
+            typeAnims.Add(100 + i, 0.8f);
+        }
+        typeAnims.Give(victim.get());
         gV.anims = {103};
     }
     void TearDown() override
@@ -398,6 +402,7 @@ struct BlockTest : CombatTest {
         CombatTest::TearDown();
     }
     ActionServices savedActions;
+    actiontest::TypeAnims typeAnims;
 };
 
 } // namespace

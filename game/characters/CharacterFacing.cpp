@@ -1,4 +1,5 @@
 #include "game/characters/CharacterFacing.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
@@ -64,23 +65,19 @@ bool Character_AnimSpeeds(const CharacterInstance* c, int32_t anim, float* x, fl
 {
     if (anim < 0)
         return false;
-    return gCharActionServices.animSpeeds(c, anim, x, z) != 0;
+    return ActionAsk_AnimSpeeds(c, anim, x, z) != 0;
 }
 
 bool Character_YawLocked(const CharacterInstance* c) { return c->facingLock != 0; }
 
 bool Character_ModelHasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return gCharActionServices.hasAnim(c, animation) != 0;
+    return ActionAsk_HasAnim(c, animation) != 0;
 }
 
 uint16_t Character_GetControlYaw(const CharacterInstance* c, const GamePadState* pad)
 {
-    uint16_t camera = 0;
-    if (gCharActionServices.cameraYaw)
-        camera = gCharActionServices.cameraYaw(c);
-    else if (gCharacterCameraYaw)
-        camera = gCharacterCameraYaw(c);
+    const uint16_t camera = CharAction_CameraYaw(c);
     return static_cast<uint16_t>((pad ? pad->stickAngle : 0) + camera);
 }
 
@@ -133,8 +130,7 @@ int32_t Character_SideViewSteer(CharacterInstance* c, GamePadState* pad)
     const int16_t turnAnim = c->defaultActions[kTurnAnimSlot];
     if (turnAnim >= 0 && c->animation.current == turnAnim)
         return stillTurning();
-    const CharActionServices& s = gCharActionServices;
-    const uint16_t pathYaw = s.sideViewYaw ? s.sideViewYaw(c) : 0;
+    const uint16_t pathYaw = CharAction_SideViewYaw(c);
     const uint8_t wasLeft = c->sideViewLeft;
     if (pad && pad->stickMagnitude > 0.0f) {
         const int32_t stick = static_cast<int16_t>(pad->stickAngle);
@@ -144,7 +140,7 @@ int32_t Character_SideViewSteer(CharacterInstance* c, GamePadState* pad)
         else if (stick >= -27306 && stick < -5462)
             left = 1;
         // Seen from behind the path, the stick's sides swap.
-        const uint16_t camera = s.cameraYaw ? s.cameraYaw(c) : pathYaw;
+        const uint16_t camera = CharAction_CameraYaw(c);
         if (left >= 0 && std::abs(Angle_Diff16(pathYaw, camera)) > 0x4000)
             left ^= 1;
         if (left >= 0)
@@ -157,7 +153,7 @@ int32_t Character_SideViewSteer(CharacterInstance* c, GamePadState* pad)
         c->yaw = c->facingYaw = c->targetYaw;
         c->leanPitch = static_cast<uint16_t>(-c->leanPitch);
         c->typeBlock.action.animation = turnAnim;
-        c->typeBlock.action.timer = s.animLength(c, turnAnim);
+        c->typeBlock.action.timer = ActionAsk_AnimLength(c, turnAnim);
     }
     return stillTurning();
 }

@@ -32,6 +32,8 @@
 #include "physics/Geom.h"
 #include "game/camera/GameCamera.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +50,8 @@ constexpr uint8_t kMudTerrain = 6;
 
 class CharacterMoveTimersTest : public CharacterLevelTest {
 protected:
+    actiontest::TypeAnims model; // the taken characters' type
+protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
@@ -59,7 +63,6 @@ protected:
         Game_FrameTime = 1.0f / 60.0f;
         Keep(gVehicleAreaFlag);
         Keep(gGameTimers);
-        Keep(gCharActionServices);
         Keep(gMudHintIds[0]);
         Keep(gMudHintIds[1]);
         Keep(gMudNearby);
@@ -72,7 +75,8 @@ protected:
         gVehicleAreaFlag = 0;
         Terrain_ResetBuiltIns();
         Game_SetRandomSeed(12345);
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == 244; };
+        model.Have({244});
+        takenRecord = &model.record;
     }
     void TearDown() override
     {

@@ -139,6 +139,7 @@ protected:
         if (c) {
             c->entry = &entries[0];
             c->typeId = 0;
+            c->record = takenRecord;
             c->playerIndex = -1;
             c->baseRadius = 0.3f;
         }
@@ -180,6 +181,8 @@ protected:
     KineScene* scene = nullptr;
     std::vector<Entity*> owned;
     CharListEntry entries[4];
+    // The type record a taken character holds (its model's animations), none unless a test gives one.
+    CharRecord* takenRecord = nullptr;
     CharacterParams params[4];
     PlayerInfo infos[2];
 

@@ -1,4 +1,5 @@
 #include "game/characters/Flattening.h"
+#include "game/characters/CharacterRelease.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -106,13 +107,11 @@ using jumping::Player;
 float Random01() { return static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f; }
 void Rumble(CharacterInstance* c, float strength)
 {
-    if (gJumpServices.rumble)
-        gJumpServices.rumble(c, strength);
+    Jump_Rumble(c, strength);
 }
 void RumbleFrames(CharacterInstance* c, int32_t frames)
 {
-    if (gJumpServices.rumbleFrames)
-        gJumpServices.rumbleFrames(c, frames);
+    Jump_RumbleFrames(c, frames);
 }
 bool TwoPlayers() { return S().secondPlayerActive && S().secondPlayerActive(); }
 bool Slippy(const CharacterInstance* c) { return c->surface < 32 && S().slippy && S().slippy(c->surface); }
@@ -206,10 +205,8 @@ int32_t Character_TryFlatten(CharacterInstance* attacker, CharacterInstance* v)
     const bool splat = HasAnim(v, S().splat);
     if (!splat && (special || !HasAnim(v, JumpAnim::kFall)))
         return 0;
-    if (gJumpServices.detachFromGizmos)
-        gJumpServices.detachFromGizmos(v);
-    if (gJumpServices.resetActionState)
-        gJumpServices.resetActionState(v);
+    Jump_DetachFromGizmos(v);
+    Character_ResetActionState(v);
     CharActionBlock& a = Act(v);
     Character_SetAction(&a, flatten);
     a.partner = attacker->playerIndex;
@@ -309,7 +306,7 @@ void Character_UpdateWheelie(CharacterInstance* c)
             S().markHint(S().wheelieHint);
         return;
     }
-    if (gJumpServices.animFrame && gJumpServices.animFrame(c, a.animation) >= 0.0f && HasAnim(c, a.animation) &&
+    if (Jump_AnimFrame(c, a.animation) >= 0.0f && HasAnim(c, a.animation) &&
         c->animation.current != a.animation)
         return; // still blending in
     const bool slippy = Slippy(c);

@@ -111,10 +111,17 @@ constexpr uint64_t kAbilitiesEndingCombo = 0x11; // ability bits 0 and 4
 constexpr float kComboItemTimerLimit = 0.25f;
 constexpr uint32_t kStateWieldingCombo = 1u << 18;
 
+const BlowUp* Breakable(const void* record)
+{
+    return BlowUp_FromRecord(BlowUp_ManagerOf(GizmoWorld_CurrentLevel()), record);
+}
+
+} // namespace
+
 // The combo's weapon each frame: the melee item taken out when the hands hold
 // none, its slot kept from being put away this frame; 1 when the item timer
 // rule ends the combo (an item slot, ability bit 0 or 4, attack held 0.25 s).
-int32_t PrepareWeapon(CharacterInstance* c)
+int32_t Combo_PrepareWeapon(CharacterInstance* c)
 {
     const ItemType* held = HeldType(c);
     if (!held || !(held->abilities & kItemMelee))
@@ -128,12 +135,47 @@ int32_t PrepareWeapon(CharacterInstance* c)
     return ends;
 }
 
-const BlowUp* Breakable(const void* record)
+float Combo_BlendOutTime(const CharacterInstance* c)
 {
-    return BlowUp_FromRecord(BlowUp_ManagerOf(GizmoWorld_CurrentLevel()), record);
+    return CharDef_GetAnimBlendOutTime(c->record, c->typeBlock.action.animation);
 }
 
-} // namespace
+void Combo_RestartAnim(CharacterInstance* c)
+{
+    if (!(c->animation.state & kControllerBlending))
+        CharAnim_SetNow(&c->animation, c->typeBlock.action.animation);
+}
+
+int32_t Combo_BreakoutState(const CharacterInstance* c)
+{
+    return Character_GetBreakoutState(const_cast<CharacterInstance*>(c), nullptr);
+}
+
+int32_t Combo_YawLocked(const CharacterInstance* c) { return int32_t(Character_YawLocked(c)); }
+
+void Combo_ClashSound(CharacterInstance* c) { Character_PlayClashSounds(c, c->typeBlock.action.target); }
+
+void Combo_JumpSound(CharacterInstance* c) { Character_PlayJumpSfx(c, kMoveSoundJump); }
+
+void* Combo_FindObject(CharacterInstance* c, float range, float* distSq)
+{
+    GizmoManager* m = BlowUp_ManagerOf(GizmoWorld_CurrentLevel());
+    BlowUp* b = m ? BlowUp_FindAttackTarget(m, c->position, c->yaw, range, 0.0f, 0.0f, kBlowUpTargetAhead) : nullptr;
+    if (b && distSq) {
+        float d = 0.0f;
+        for (int32_t i = 0; i < 3; ++i)
+            d += (b->centre[i] - c->position[i]) * (b->centre[i] - c->position[i]);
+        *distSq = d;
+    }
+    return b;
+}
+
+float Combo_Radius(const CharacterInstance* c) { return c->scaledRadius; }
+
+int32_t Combo_StunnedIdle(const CharacterInstance* c)
+{
+    return int32_t(c->typeBlock.action.id == kActionStunned && c->typeBlock.action.subState == 0);
+}
 
 ComboServices ComboServices_Defaults()
 {
@@ -152,32 +194,18 @@ ComboServices ComboServices_Defaults()
     s.timeToExit = [](const CharacterInstance* c) {
         return CharDef_EntryTime(Entry(c, c->typeBlock.action.animation), ActionFrame(c), 0.0f, 0);
     };
-    s.blendOutTime = [](const CharacterInstance* c) {
-        return CharDef_GetAnimBlendOutTime(c->record, c->typeBlock.action.animation);
-    };
-    s.restartAnim = [](CharacterInstance* c) {
-        if (!(c->animation.state & kControllerBlending))
-            CharAnim_SetNow(&c->animation, c->typeBlock.action.animation);
-    };
-    s.breakoutState = [](const CharacterInstance* c) {
-        return Character_GetBreakoutState(const_cast<CharacterInstance*>(c), nullptr);
-    };
     s.stickPushed = [](const CharacterInstance* c) {
         return int32_t(c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f);
     };
     s.stickYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
-    s.yawLocked = [](const CharacterInstance* c) { return int32_t(Character_YawLocked(c)); };
-    s.prepareWeapon = PrepareWeapon;
     s.strikeHit = [](CharacterInstance* c, int32_t strength) { Character_StartAttackHit(c, uint8_t(strength)); };
     s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
         const float reach = gCombatSettings.tuningFloats[1];
         Character_MeleeStrike(c, target, reach, reach);
     };
-    s.attackSound = Character_PlayActionSfx;
     s.gameSound = [](CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); };
     s.rumble = Rumble;
     s.startHold = Character_StartHold;
-    s.radius = [](const CharacterInstance* c) { return c->scaledRadius; };
     s.listComboAnims = [](CharacterInstance* c, int16_t* out, int32_t exclude) {
         int16_t found[kMaxItemComboAnims];
         const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,
@@ -189,28 +217,11 @@ ComboServices ComboServices_Defaults()
         return kept;
     };
     s.marks2 = [](CharacterInstance* c) { return &c->actionMarks2; };
-    s.clashSound = [](CharacterInstance* c) { Character_PlayClashSounds(c, c->typeBlock.action.target); };
     s.jumpSpeed = [](const CharacterInstance* c) {
         const CharacterParams* p = ParamsOf(c);
         return p ? p->jumpSpeed : 0.0f;
     };
-    s.jumpSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, kMoveSoundJump); };
-    s.objectAttacker = Character_IsObjectAttacker;
-    s.findObject = [](CharacterInstance* c, float range, float* distSq) -> void* {
-        GizmoManager* m = BlowUp_ManagerOf(GizmoWorld_CurrentLevel());
-        BlowUp* b = m ? BlowUp_FindAttackTarget(m, c->position, c->yaw, range, 0.0f, 0.0f, kBlowUpTargetAhead) : nullptr;
-        if (b && distSq) {
-            float d = 0.0f;
-            for (int32_t i = 0; i < 3; ++i)
-                d += (b->centre[i] - c->position[i]) * (b->centre[i] - c->position[i]);
-            *distSq = d;
-        }
-        return b;
-    };
     s.hitsBehind = [](const CharacterInstance* c) { return CharDef_HasAnim(c->record, kAnimPunchBehind); };
-    s.stunnedIdle = [](const CharacterInstance* c) {
-        return int32_t(c->typeBlock.action.id == kActionStunned && c->typeBlock.action.subState == 0);
-    };
     return s;
 }
 

@@ -111,9 +111,9 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     EXPECT_EQ(combo.stickPushed(c), 0);
     pad.stickMagnitude = 1.0f;
     EXPECT_EQ(combo.stickPushed(c), 1);
-    EXPECT_EQ(combo.yawLocked(c), 0);
+    EXPECT_EQ(Combo_YawLocked(c), 0);
     c->facingLock = 1;
-    EXPECT_EQ(combo.yawLocked(c), 1);
+    EXPECT_EQ(Combo_YawLocked(c), 1);
 
     EXPECT_FALSE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
     world.params[0].flagWords[kFlagWordE] |= 1u << 17; // what "can_punch" in the type's text sets

@@ -25,6 +25,8 @@
 #include "game/combat/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,10 +54,11 @@ CharacterInstance* gAttacker = nullptr;
 
 class MeleeEndToEnd : public CharacterLevelTest {
 protected:
+    actiontest::TypeAnims model; // the taken characters' type
+protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharActionServices);
         Keep(gComboServices);
         Keep(gPunchServices);
         Keep(gActionServices);
@@ -85,8 +88,11 @@ protected:
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0 && a < 300); };
+        std::vector<int32_t> every(300);
+        for (int32_t a = 0; a < 300; ++a)
+            every[size_t(a)] = a;
+        model.Have(every);
+        takenRecord = &model.record;
 
         // The model: every animation it is asked for, the punch lasting half a
         // second with its hit at frame 6 of the punch's own clock.
@@ -108,9 +114,7 @@ protected:
         };
         gComboServices.meleeStrike = ComboServicesStrike();
         gPunchServices = PunchServices_Defaults();
-        gActionServices = ActionServices_Defaults();
-        gActionServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kWaitAnim); };
-        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return kPunchLength; };
+        gActionServices = ActionServices{};
         gMeleeServices = MeleeServices_Defaults();
         gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
@@ -236,6 +240,9 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
         Frame(attacker, 0);
     EXPECT_LE(victim->protectionTimer, 0.0f) << "the protection ran out";
     EXPECT_EQ(victim->hitPoints, 3);
+    // Its type's waiting animation lasts as long as the punch.
+    model.Remove(kWaitAnim);
+    model.Add(kWaitAnim, kPunchLength);
     Character_StartWaiting(victim, kWaitAnim, kWaitEndWithAnim, nullptr, 0.0f);
     ASSERT_EQ(victim->typeBlock.action.id, gFixedActions.waiting);
     EXPECT_EQ(victim->typeBlock.action.byte1486, kWaitEndWithAnim | kWaitEndWithTime);

@@ -1,4 +1,5 @@
 #include "game/gizmos/DigCharacter.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -84,7 +85,7 @@ void Fill(CharacterInstance* c, DigCharacter& d)
     const uint64_t held = Character_GetHeldItemAbilities(c);
     d.matchingTool = spot && (held & (spot->mode == kDigModeFix ? kWrenchAbility : kSpadeAbility));
     const float length =
-        gCharActionServices.animLength && d.actionAnim >= 0 ? gCharActionServices.animLength(c, d.actionAnim) : 0.0f;
+        d.actionAnim >= 0 ? ActionAsk_AnimLength(c, d.actionAnim) : 0.0f;
     d.animLength = length > 0.0f ? length : 1.0f;
     Copy3(d.moveVelocity, c->desiredVelocity);
 }

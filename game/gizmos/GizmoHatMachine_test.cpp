@@ -22,6 +22,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -318,15 +320,17 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     const DigIds keptDig = gDigIds;
     WorldInfo* const keptWorld = gCurrentWorld;
     const float keptFrame = Game_FrameTime;
-    const CharActionServices keptServices = gCharActionServices;
     const CharacterReleaseRoutines keptRelease = gCharacterServices.release;
     gGizmoHatMachineCharacter = GizmoHatMachineCharacterHooks{};
     gCharacterServices.release.releaseHatMachine = nullptr;
     ActionTypes_Install();
     CharControl_InstallGizmoUseHooks();
-    // The character's definition is not loaded here: every animation is there and lasts half a second.
-    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t anim) { return anim >= 0 ? 1 : 0; };
-    gCharActionServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
+    // The character's model has every animation, each half a second long.
+    actiontest::TypeAnims model;
+    std::vector<int32_t> every(actiontest::TypeAnims::kActions);
+    for (size_t a = 0; a < every.size(); ++a)
+        every[a] = int32_t(a);
+    model.Have(every, 0.5f);
     gHatMachineIds.animIn = 1;
     gHatMachineIds.animOut = 2;
     gHatMachineIds.animFail = 3;
@@ -345,6 +349,7 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
         auto c = std::make_unique<CharacterInstance>();
         c->typeBlock.action.id = -1;
         c->typeBlock.hat = hat;
+        model.Give(c.get());
         c->playerIndex = -1;
         c->stateFlags |= kCharPlayerControlled | kCharInUse;
         c->onGround = 1;
@@ -396,7 +401,6 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     EXPECT_EQ(m->useState, kHatIdle);
 
     gCharacterServices.release = keptRelease;
-    gCharActionServices = keptServices;
     gDigIds = keptDig;
     gCurrentWorld = keptWorld;
     Game_FrameTime = keptFrame;

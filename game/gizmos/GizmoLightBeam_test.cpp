@@ -21,6 +21,8 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -544,9 +546,9 @@ TEST_F(LightBeamTest, APlayerTakesUpTheMirrorThroughTheControlStepsAndPutsItDown
     CharacterInstance* const keptSlot = PlayerSlots[0];
     WorldInfo* const keptWorld = gCurrentWorld;
     gCurrentWorld = &world;
-    const auto keptHasAnim = gCharActionServices.hasAnim;
     constexpr int32_t kPose = 300;
-    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t anim) { return anim == kPose ? 1 : 0; };
+    actiontest::TypeAnims model; // the model has the pose alone
+    model.Have({kPose});
     gLightBeamIds.animPose = kPose;
     const float keptFrameTime = Game_FrameTime;
     Game_FrameTime = kDt;
@@ -557,6 +559,7 @@ TEST_F(LightBeamTest, APlayerTakesUpTheMirrorThroughTheControlStepsAndPutsItDown
     c->typeBlock.control = &pad;
     c->typeBlock.action.id = -1;
     c->stateFlags |= kCharPlayerControlled | kCharInUse;
+    model.Give(c.get());
     c->scaledRadius = 0.3f;
     c->position[0] = c->centre[0] = 2.1f;
     c->centre[1] = 0.5f;
@@ -598,6 +601,5 @@ TEST_F(LightBeamTest, APlayerTakesUpTheMirrorThroughTheControlStepsAndPutsItDown
     PlayerSlots[0] = keptSlot;
     gCurrentWorld = keptWorld;
     Game_FrameTime = keptFrameTime;
-    gCharActionServices.hasAnim = keptHasAnim;
 }
 } // namespace

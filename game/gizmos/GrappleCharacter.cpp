@@ -120,15 +120,14 @@ float ZSpeed(GrappleHanger* h, int32_t anim)
 float Length(GrappleHanger* h, int32_t anim)
 {
     CharacterInstance* c = Of(h);
-    return gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
+    return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
 }
 bool AnimRunning(GrappleHanger* h, int32_t anim) { return CharAnim_GetCurrentAction(&Of(h)->animation) == anim; }
 float ExitFrame(GrappleHanger* h, int32_t anim) { return CharDef_GetAnimExitFrame(Of(h)->record, anim); }
 void SetFrame(GrappleHanger* h, float frame) { Of(h)->animation.frame = frame; }
 void Restart(GrappleHanger* h)
 {
-    if (gActionServices.setAnimNow)
-        gActionServices.setAnimNow(Of(h), -1);
+    CharAnim_SetNow(&Of(h)->animation, -1);
 }
 uint32_t Random() { return Game_Random(); }
 void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }

@@ -1,4 +1,5 @@
 #include "game/gizmos/HatMachineCharacter.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -40,7 +41,7 @@ GizmoHatMachine* RecordedMachine(CharacterInstance* c)
 
 bool HasAnim(const CharacterInstance* c, int32_t anim)
 {
-    return anim >= 0 && gCharActionServices.hasAnim && gCharActionServices.hasAnim(c, anim) != 0;
+    return anim >= 0 && ActionAsk_HasAnim(c, anim) != 0;
 }
 
 void LookUpAnims()
@@ -157,7 +158,7 @@ void HatMachineCharacter_InstallHooks()
     GizmoHatMachineCharacterHooks& h = gGizmoHatMachineCharacter;
     if (!h.animLength)
         h.animLength = [](HatMachineCharacter* ch, int32_t anim) {
-            return gCharActionServices.animLength && anim >= 0 ? gCharActionServices.animLength(Of(ch), anim) : 0.0f;
+            return anim >= 0 ? ActionAsk_AnimLength(Of(ch), anim) : 0.0f;
         };
     // The machine found is offered through the use links; the links give it back as the candidate.
     if (!h.offer)

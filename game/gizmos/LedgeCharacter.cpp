@@ -136,12 +136,11 @@ float ZSpeed(LedgeHanger* h, int32_t anim)
 float TimeFrom(LedgeHanger* h, int32_t anim, float frame)
 {
     CharacterInstance* c = Of(h);
-    return gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, static_cast<int32_t>(frame), 0, 1) : 0.0f;
+    return CharDef_GetAnimTime(c->typeId, anim, float(static_cast<int32_t>(frame)), 0.0f, 1);
 }
 void SetNow(LedgeHanger* h, int32_t anim, float frame)
 {
-    if (gActionServices.setAnimNow)
-        gActionServices.setAnimNow(Of(h), anim);
+    CharAnim_SetNow(&Of(h)->animation, anim);
     // Started part way in (the grab from its Hit frame).
     if (anim >= 0 && frame > 0.0f)
         Of(h)->animation.frame = frame;

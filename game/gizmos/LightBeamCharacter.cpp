@@ -1,4 +1,5 @@
 #include "game/gizmos/LightBeamCharacter.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -43,7 +44,7 @@ int32_t SlotOf(const CharacterInstance* c)
 
 bool HasAnim(const CharacterInstance* c, int32_t anim)
 {
-    return anim >= 0 && gCharActionServices.hasAnim && gCharActionServices.hasAnim(c, anim) != 0;
+    return anim >= 0 && ActionAsk_HasAnim(c, anim) != 0;
 }
 
 void LookUpAnims()

@@ -1,4 +1,5 @@
 #include "game/gizmos/MixerCharacter.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
@@ -77,7 +78,7 @@ GizmoBase* LiveCauldron(GizmoMixerManager* manager, const GizmoHead* named)
 
 bool HasAnim(const CharacterInstance* c, int32_t anim)
 {
-    return gCharActionServices.hasAnim && gCharActionServices.hasAnim(c, anim) != 0;
+    return ActionAsk_HasAnim(c, anim) != 0;
 }
 
 void Fill(GizmoMixerManager* manager, CharacterInstance* c, MixerCharacter& k, bool request)

@@ -278,8 +278,7 @@ TEST_F(ItemSlotsFixture, TheComboTakesOutAMeleeItemLocksItsSlotAndEndsOnTheItemT
     ASSERT_TRUE(shield && shield->item && sword && sword->item);
     Area()->current = shield; // a smashing item in hand, no melee one
     Character_UpdateItemMasks(C());
-    const auto prepare = ComboServices_Defaults().prepareWeapon;
-    ASSERT_NE(prepare, nullptr);
+    const auto prepare = Combo_PrepareWeapon;
     C()->tapTimers[0] = 0.1f;
     EXPECT_EQ(prepare(C()), 0);
     EXPECT_EQ(Character_GetHeldItem(C()), sword) << "the melee item is taken out";

@@ -60,9 +60,9 @@ int32_t FindAnim(MagicCaster* m, const char* name)
 {
     CharacterInstance* c = Of(m);
     const int32_t id = CharAnim_FindActionByName(name);
-    if (!c || id < 0 || !gCharActionServices.hasAnim)
+    if (!c || id < 0)
         return -1;
-    return gCharActionServices.hasAnim(c, id) ? id : -1;
+    return ActionAsk_HasAnim(c, id) ? id : -1;
 }
 
 // The cast's animation is the one the action block asks for; the action

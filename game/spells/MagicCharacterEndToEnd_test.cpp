@@ -43,6 +43,8 @@
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,6 +59,7 @@ constexpr float kDt = 1.0f / 30.0f;
 constexpr int32_t kForce2 = 40; // the cast animation of the game's animation table
 
 struct CharacterLevel : chartest::CharacterLevelTest {
+    actiontest::TypeAnims model; // the taken characters' type
     using chartest::CharacterLevelTest::entries;
     using chartest::CharacterLevelTest::Keep;
     using chartest::CharacterLevelTest::MakeScene;
@@ -64,6 +67,7 @@ struct CharacterLevel : chartest::CharacterLevelTest {
     using chartest::CharacterLevelTest::scene;
     using chartest::CharacterLevelTest::SetUp;
     using chartest::CharacterLevelTest::Take;
+    using chartest::CharacterLevelTest::takenRecord;
     using chartest::CharacterLevelTest::TearDown;
     void TestBody() override {}
 };
@@ -129,7 +133,6 @@ protected:
     void SetUp() override
     {
         chars.SetUp();
-        chars.Keep(gCharActionServices);
         chars.Keep(gCharControlServices);
         chars.Keep(gCharButtons);
         chars.Keep(gCurrentWorld);
@@ -177,9 +180,8 @@ protected:
         chars.Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
-            return int32_t(a == 0 || a == 1 || a == 3 || a == 5 || a == kForce2);
-        };
+        chars.model.Have({0, 1, 3, 5, kForce2});
+        chars.takenRecord = &chars.model.record;
         gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
 

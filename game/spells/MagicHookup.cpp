@@ -2,6 +2,7 @@
 // samples by name and back, sounds, the player pads and the game camera,
 // the sparkles of the effect slot table, and what a live bolt tells.
 #include "game/spells/MagicHookup.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
@@ -257,8 +258,7 @@ void Magic_InstallGameHooks()
     if (!s.animLength)
         s.animLength = [](SpellCharacter* c, const char* anim) {
             const int32_t id = CharAnim_FindActionByName(anim);
-            return c && id >= 0 && gCharActionServices.animLength ? gCharActionServices.animLength(c->character, id)
-                                                                  : 0.0f;
+            return c && id >= 0 ? ActionAsk_AnimLength(c->character, id) : 0.0f;
         };
     if (!s.castRay)
         s.castRay = [](const float* from, const float* to, float* hit) {

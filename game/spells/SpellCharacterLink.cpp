@@ -1,4 +1,5 @@
 #include "game/spells/SpellCharacterLink.h"
+#include "game/actions/ActionAsks.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -25,7 +26,7 @@ int32_t AnimId(SpellCharacter* s, const char* name)
 {
     CharacterInstance* c = Of(s);
     const int32_t id = name ? CharAnim_FindActionByName(name) : -1;
-    if (!c || id < 0 || !gCharActionServices.hasAnim || !gCharActionServices.hasAnim(c, id))
+    if (!c || id < 0 || !ActionAsk_HasAnim(c, id))
         return -1;
     return id;
 }

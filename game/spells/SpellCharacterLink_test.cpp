@@ -23,6 +23,8 @@
 #include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIScript.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,19 +36,19 @@ namespace {
 
 class SpellCharacterLinkTest : public chartest::CharacterLevelTest {
 protected:
+    actiontest::TypeAnims model; // the taken characters' type
+protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharActionServices);
         Keep(gSpellCharacters);
         ActionTypes_Install();
         AnimationNames_Install();
         gSpellCharacters = SpellCharacterHooks{};
         SpellCharacter_InstallHooks();
         // Every character here has the cast, fall and lifted animations.
-        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) {
-            return int32_t(a == 5 || a == 40 || a == 67 || a == 704);
-        };
+        model.Have({5, 40, 67, 704});
+        takenRecord = &model.record;
         ForcePoints_Clear();
         Game_FrameTime = 1.0f / 60.0f; // the movements ease by the frame time
     }

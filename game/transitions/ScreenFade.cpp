@@ -444,7 +444,6 @@ int32_t ScreenFade_CurrentLevelNonZero() { return ScreenFade_CurrentLevel() != 0
 
 void ScreenFade_ConnectServices()
 {
-    gCharActionServices.screenFadeLevel = ScreenFade_CurrentLevelNonZero;
     gGameCamNeighbours.screenFadeLevel = ScreenFade_CurrentLevelNonZero;
 }
 

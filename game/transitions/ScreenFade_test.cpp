@@ -265,14 +265,13 @@ TEST_F(ScreenFadeTest, TheBlackWipeCoversFromItsSide)
 
 TEST_F(ScreenFadeTest, TheNeighboursAskTheCurrentLevel)
 {
-    CharActionServices savedAction = gCharActionServices;
     auto savedCamera = gGameCamNeighbours.screenFadeLevel;
     ScreenFade_ConnectServices();
-    EXPECT_EQ(gCharActionServices.screenFadeLevel(), 0);
+    EXPECT_EQ(ScreenFade_CurrentLevelNonZero(), 0);
     Begin(0, 1);
-    EXPECT_EQ(gCharActionServices.screenFadeLevel(), 1);
+    EXPECT_EQ(ScreenFade_CurrentLevelNonZero(), 1);
     EXPECT_EQ(ScreenFade_CurrentLevel(), 1.0f);
-    gCharActionServices = savedAction;
+    EXPECT_EQ(gGameCamNeighbours.screenFadeLevel(), 1);
     gGameCamNeighbours.screenFadeLevel = savedCamera;
 }
 

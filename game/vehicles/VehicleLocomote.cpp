@@ -363,8 +363,7 @@ void SideViewMove(Frame& f)
     float want[3] = {};
     if (f.pushed && f.pad) {
         const float local[3] = {Angle_Sin16(f.pad->stickAngle) * f.stick, Angle_Cos16(f.pad->stickAngle) * f.stick, 0.0f};
-        const CharActionServices& a = gCharActionServices;
-        RyVecRotateY(want, local, a.sideViewYaw ? int32_t(a.sideViewYaw(c)) : 0);
+        RyVecRotateY(want, local, int32_t(CharAction_SideViewYaw(c)));
     }
     std::copy(want, want + 3, c->desiredVelocity);
     if (S().sideViewMove)

@@ -16,6 +16,8 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/Jumping.h"
 
+#include "game/actions/SideViewTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +34,6 @@ struct VehicleLocomoteTest : ::testing::Test {
     float savedFrameTime = Game_FrameTime;
     VehicleLocomoteServices savedServices = gVehicleLocomoteServices;
     VehicleLocomoteSettings savedSettings = gVehicleLocomoteSettings;
-    CharActionServices savedActions = gCharActionServices;
     CharListEntry* savedList = gCharList;
     int32_t savedCount = gCharListCount;
     CharacterParams params;
@@ -45,8 +46,6 @@ struct VehicleLocomoteTest : ::testing::Test {
         Game_FrameTime = 0.1f;
         gVehicleLocomoteServices = VehicleLocomoteServices{};
         gVehicleLocomoteSettings = VehicleLocomoteSettings{};
-        gCharActionServices = CharActionServices{};
-        gCharActionServices.cameraYaw = [](const CharacterInstance*) { return uint16_t(0); };
         gOnPath = false;
         gVehicleLocomoteServices.pathDirection = [](const CharacterInstance*, uint16_t* yaw) {
             *yaw = gPathYaw;
@@ -73,7 +72,6 @@ struct VehicleLocomoteTest : ::testing::Test {
         Game_FrameTime = savedFrameTime;
         gVehicleLocomoteServices = savedServices;
         gVehicleLocomoteSettings = savedSettings;
-        gCharActionServices = savedActions;
         gCharList = savedList;
         gCharListCount = savedCount;
     }
@@ -341,8 +339,7 @@ TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPla
     gZoneUpdates = 0;
     gVehicleLocomoteServices.inFlaggedCameraZone = [](const CharacterInstance*) { return 1; };
     gVehicleLocomoteServices.sideViewMove = [](CharacterInstance*, GamePadState*) { ++gZoneUpdates; };
-    static uint16_t zoneYaw = 0;
-    gCharActionServices.sideViewYaw = [](const CharacterInstance*) { return zoneYaw; };
+    actiontest::SideViewZone zone;
     params.acceleration = 100.0f; // the velocity takes the desired one at once
     struct Case {
         uint16_t zone, stick;
@@ -353,7 +350,7 @@ TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPla
         {0, 0, 0.0f, 2.0f, 0.0f},         // up on the screen
     };
     for (const Case& k : cases) {
-        zoneYaw = k.zone;
+        zone.Put(c.get(), true, k.zone); // the zone's path heads the zone's yaw
         Stick(2.0f, k.stick);
         c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
         Vehicle_Locomote(c.get());

@@ -9,6 +9,7 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include <new>
 
@@ -45,6 +46,8 @@ GameFramework::~GameFramework()
         gFrameworkSave = nullptr;
     if (gFrameworkStartRequest == startRequest)
         gFrameworkStartRequest = nullptr;
+    if (criticalSection > 0)
+        RyCriticalSectionDestroy(criticalSection);
 }
 
 int32_t GameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)

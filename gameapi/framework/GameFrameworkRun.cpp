@@ -224,7 +224,7 @@ void GameFramework_StartUp(GameFramework* framework)
     RyMemInit();
 
     // The sound samples' own heap.
-    if (options.soundSampleMemorySize != 0) {
+    if (options.soundSampleMemorySize != 0 && !state.sfxSampleHeap) {
         const uint32_t size = options.soundSampleMemorySize;
         auto* block = static_cast<uint8_t*>(RyMemAlloc(0, size, 16, "sfx_samples"));
         if (block) {
@@ -274,7 +274,8 @@ void GameFramework_StartUp(GameFramework* framework)
 
     // The framework listens to itself and has its own lock.
     CMListBase::PushBack(&framework->listeners, static_cast<IFrameworkEventListener*>(framework));
-    framework->criticalSection = RyCriticalSectionCreate();
+    if (framework->criticalSection < 1) // a framework started again keeps its own
+        framework->criticalSection = RyCriticalSectionCreate();
     // The pad checker listens too.
     CMListBase::PushBack(&framework->listeners, &framework->impose.padChecker);
 

@@ -20,6 +20,7 @@
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryscopetree.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,12 @@ protected:
         gFrameworkEngine = savedEngine_;
         gLevelSystemsServices = savedLevel_;
         EdClassRegistry_Free(&gEdClassRegistry);
+        // The sample heap sits at the start of its block.
+        if (RyMemHeap* heap = gGameFrameworkStartUpState.sfxSampleHeap) {
+            RyMemHeapRelease(heap);
+            RyMemFree(0, heap);
+            gGameFrameworkStartUpState.sfxSampleHeap = nullptr;
+        }
         RyScopeTree.enabled = 0;
         RyScopeTree.current = nullptr;
         RyScopeTree.root = nullptr;
@@ -349,6 +356,32 @@ TEST_F(StartUpFixture, StartUpMakesTheFrameworkSoundThingWhenTheOptionsAskForIt)
         EXPECT_EQ(gSoundSystem, nullptr);
         ReleaseFramework();
     }
+    ResLoader_Destroy();
+}
+
+TEST_F(StartUpFixture, EachFrameworkGivesItsCriticalSectionBack)
+{
+    for (int i = 0; i < RY_CRITICAL_SECTION_COUNT + 4; ++i) {
+        RecordingFramework framework;
+        framework.options.soundSampleMemorySize = 16 * 1024;
+        GameFramework_StartUp(&framework);
+        const int section = framework.criticalSection;
+        ASSERT_GT(section, 1) << "framework " << i;
+        RyMemHeap* samples = gGameFrameworkStartUpState.sfxSampleHeap;
+        ASSERT_NE(samples, nullptr);
+        // Started again, it keeps its own section and the one sample heap.
+        GameFramework_StartUp(&framework);
+        EXPECT_EQ(framework.criticalSection, section);
+        EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, samples);
+        // Each start-up opened the memory context "Game".
+        RyMemPopContext();
+        RyMemPopContext();
+        ReleaseFramework();
+        EdClassRegistry_Free(&gEdClassRegistry);
+    }
+    const int fresh = RyCriticalSectionCreate();
+    EXPECT_NE(fresh, 1);
+    RyCriticalSectionDestroy(fresh);
     ResLoader_Destroy();
 }
 

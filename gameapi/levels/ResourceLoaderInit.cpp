@@ -101,6 +101,8 @@ void ResLoader_Destroy()
     }
     if (loader->slots)
         RyMemFree(0, loader->slots);
+    if (loader->lock > 0)
+        RyCriticalSectionDestroy(loader->lock);
     RyMemFree(0, loader);
     gResourceLoader = nullptr;
 }

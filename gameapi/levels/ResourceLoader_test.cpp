@@ -115,6 +115,22 @@ protected:
     ResContext* global = nullptr;
 };
 
+TEST_F(LoaderTest, EachDestroyedLoaderGivesItsCountLockBack)
+{
+    ResLoader_Destroy();
+    for (int i = 0; i < RY_CRITICAL_SECTION_COUNT + 4; ++i) {
+        ResourceLoader* again = ResLoader_Create(reinterpret_cast<intptr_t>(&cursor), reinterpret_cast<intptr_t>(&end), 6);
+        ASSERT_NE(again, nullptr);
+        ASSERT_GT(again->lock, 1) << "loader " << i;
+        ResLoader_Destroy();
+    }
+    const int fresh = RyCriticalSectionCreate();
+    EXPECT_NE(fresh, 1);
+    RyCriticalSectionDestroy(fresh);
+    loader = ResLoader_Create(reinterpret_cast<intptr_t>(&cursor), reinterpret_cast<intptr_t>(&end), 6);
+    ASSERT_NE(loader, nullptr);
+}
+
 TEST_F(LoaderTest, FoldedPathsShareOneEntry)
 {
     TextureResourceInfo a("Data/Tex/Rock.DDS");

@@ -465,6 +465,14 @@ void RyMemHeapInit(RyMemHeap* heap, const char* name)
     heap->m_currentContext = 0;
 }
 
+void RyMemHeapRelease(RyMemHeap* heap)
+{
+    if (!heap || heap->lockId < 1)
+        return;
+    RyCriticalSectionDestroy(heap->lockId);
+    heap->lockId = 0;
+}
+
 bool RyMemHeapAddRegion(RyMemHeap* heap, uint8_t* start, uint8_t* end, uint8_t systemOwned)
 {
     if (!heap || !start || end <= start || (reinterpret_cast<uintptr_t>(start) & 3))

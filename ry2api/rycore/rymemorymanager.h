@@ -95,6 +95,9 @@ void RyMemHeapFree(RyMemHeap* heap, void* pointer);
 // past the record only. Null when the cursor is null or the buffer is too small.
 RyMemHeap* RyMemHeapCreate(uint8_t** cursor, uint8_t* bufferEnd, uint32_t size, const char* name);
 void RyMemHeapInit(RyMemHeap* heap, const char* name);
+// Deletes the heap's critical section before its creator drops the buffer; the
+// heap must not be used after. A null heap does nothing.
+void RyMemHeapRelease(RyMemHeap* heap);
 // False when all 16 region slots are taken or the range cannot be a region.
 bool RyMemHeapAddRegion(RyMemHeap* heap, uint8_t* start, uint8_t* end, uint8_t systemOwned);
 

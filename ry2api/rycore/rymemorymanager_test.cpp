@@ -644,9 +644,33 @@ TEST(RyMemHeapCreate, LaysTheHeapAndItsRegionOverTheBuffer)
         for (size_t i = 1; i < blocks.size(); i += 2)
             RyMemHeapFree(heap, blocks[i]);
         EXPECT_EQ(heap->stats.freeBlockCount, 1u);
-        RyCriticalSectionDestroy(heap->lockId);
+        RyMemHeapRelease(heap);
         RyMemFree(0, buffer);
     }
+}
+
+TEST(RyMemHeapCreate, AReleasedHeapGivesItsCriticalSectionBack)
+{
+    constexpr uint32_t kSize = 16 * 1024;
+    auto* buffer = static_cast<uint8_t*>(RyMemAlloc(0, kSize, 16, "buffer"));
+    ASSERT_NE(buffer, nullptr);
+    // More heaps than the engine has sections, one after another.
+    for (int i = 0; i < RY_CRITICAL_SECTION_COUNT + 4; ++i) {
+        uint8_t* cursor = buffer;
+        RyMemHeap* heap = RyMemHeapCreate(&cursor, buffer + kSize, kSize, "again");
+        ASSERT_NE(heap, nullptr);
+        ASSERT_GT(heap->lockId, 1) << "heap " << i;
+        void* block = RyMemHeapAlloc(heap, 64, 4, 1, 0, "again");
+        EXPECT_NE(block, nullptr);
+        RyMemHeapFree(heap, block);
+        RyMemHeapRelease(heap);
+        EXPECT_EQ(heap->lockId, 0);
+    }
+    RyMemHeapRelease(nullptr);
+    const int fresh = RyCriticalSectionCreate();
+    EXPECT_NE(fresh, 1);
+    RyCriticalSectionDestroy(fresh);
+    RyMemFree(0, buffer);
 }
 
 TEST(RyMemHeapCreate, RefusesANullCursorOrATinyBuffer)

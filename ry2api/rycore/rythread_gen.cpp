@@ -19,6 +19,9 @@ RyCriticalSectionState RyCriticalSectionTable[RY_CRITICAL_SECTION_COUNT];
 namespace {
 
 uint64_t g_sectionBits; // bit n: slot n taken
+// Times the full table handed out the first section to share: destroying id 1
+// gives back one of those before it deletes the section its owner still uses.
+int g_firstSectionSharers;
 // Guards the slot bitmap: sections are created from any thread (heaps, pools).
 std::mutex g_sectionTableLock;
 
@@ -75,6 +78,7 @@ int RyCriticalSectionCreate()
             return slot + 1;
         }
     }
+    ++g_firstSectionSharers;
     return 1;
 }
 
@@ -86,6 +90,10 @@ void RyCriticalSectionDestroy(int id)
     uint64_t bit = uint64_t{1} << (id - 1);
     if (!(g_sectionBits & bit))
         return;
+    if (id == 1 && g_firstSectionSharers > 0) {
+        --g_firstSectionSharers;
+        return;
+    }
     RyCriticalSectionState& state = RyCriticalSectionTable[id - 1];
     state.live.store(0, std::memory_order_release);
     DeleteCriticalSection(&state.section);

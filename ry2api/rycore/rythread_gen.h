@@ -99,7 +99,9 @@ inline void RyCriticalSectionLeave(int id)
         RyCriticalSectionWake(&state);
 }
 
-// Deletes the section and frees its slot for a later creation.
+// Deletes the section and frees its slot for a later creation. Id 1 handed out
+// as the shared section of a full table is only given back: its first owner
+// still holds it.
 void RyCriticalSectionDestroy(int id);
 // Number of slots currently taken.
 int RyCriticalSectionsInUse();

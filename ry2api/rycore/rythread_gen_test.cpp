@@ -42,12 +42,33 @@ TEST(RyCriticalSection, FullTableSharesTheFirstSectionAndDestroyedIdsComeBack)
         made.push_back(id);
     }
     EXPECT_EQ(RyCriticalSectionCreate(), 1); // the 49th
+    RyCriticalSectionDestroy(1);             // its share given back
     ASSERT_FALSE(made.empty());
     int freed = made.back();
     made.pop_back();
     RyCriticalSectionDestroy(freed);
     EXPECT_EQ(RyCriticalSectionCreate(), freed);
     made.push_back(freed);
+    for (int id : made)
+        RyCriticalSectionDestroy(id);
+}
+
+TEST(RyCriticalSection, DestroyingASharedFirstSectionLeavesItToItsOtherHolders)
+{
+    std::vector<int> made;
+    while (RyCriticalSectionsInUse() < RY_CRITICAL_SECTION_COUNT)
+        made.push_back(RyCriticalSectionCreate());
+    ASSERT_EQ(RyCriticalSectionCreate(), 1);
+    ASSERT_EQ(RyCriticalSectionCreate(), 1);
+    // Two sharers give their id back: the first section is still there and
+    // still locks, so the table stays full.
+    RyCriticalSectionDestroy(1);
+    RyCriticalSectionDestroy(1);
+    EXPECT_EQ(RyCriticalSectionsInUse(), RY_CRITICAL_SECTION_COUNT);
+    ASSERT_EQ(RyCriticalSectionEnter(1, 0), 1);
+    std::thread other([] { EXPECT_EQ(RyCriticalSectionEnter(1, 0), 0); });
+    other.join();
+    RyCriticalSectionLeave(1);
     for (int id : made)
         RyCriticalSectionDestroy(id);
 }

@@ -197,6 +197,7 @@ int32_t RyFmvPlay(int32_t code, ...)
 
 RyFmvBuffer::~RyFmvBuffer()
 {
+    // The caller's block may be gone by now: only the section is given back.
     if (lock > 0) RyCriticalSectionDestroy(lock);
 }
 
@@ -206,8 +207,11 @@ int32_t RyFmvBuffer::Init(uint8_t* start, uint8_t* end)
     uint8_t* cursor = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + 3) & ~uintptr_t(3));
     if (cursor >= end) return 0;
     const uint32_t size = uint32_t((end - cursor) & ~ptrdiff_t(3));
-    heap = RyMemHeapCreate(&cursor, end, size, "fmv_stream");
-    if (lock <= 0) lock = RyCriticalSectionCreate();
+    // A buffer set up again first gives back the section of its old heap.
+    if (lock > 0) RyCriticalSectionDestroy(lock);
+    auto* made = RyMemHeapCreate(&cursor, end, size, "fmv_stream");
+    heap = made;
+    lock = made ? made->lockId : 0;
     return 1;
 }
 
@@ -217,10 +221,10 @@ void RyFmvBuffer::Release()
     if (!referenced) return;
     referenced = 0;
     --references;
-    if (lock > 0) {
-        RyCriticalSectionDestroy(lock);
-        lock = 0;
-    }
+    // The heap's section goes back to the table; the heap is not used again.
+    RyMemHeapRelease(static_cast<RyMemHeap*>(heap));
+    heap = nullptr;
+    lock = 0;
 }
 
 RyFmvBuffer* RyFmvTakeBuffer()

@@ -39,8 +39,8 @@ public:
     // Drops a reference; a buffer that is not referenced is a usage error.
     virtual void Release();
 
-    void* heap = nullptr;
-    int lock = 0;
+    void* heap = nullptr; // the "fmv_stream" heap at the block's start
+    int lock = 0;         // that heap's critical section
 };
 extern RyFmvBuffer ryFmvBuffers[2];
 // The first buffer not referenced (marked referenced), or null.

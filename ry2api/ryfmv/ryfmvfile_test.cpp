@@ -151,4 +151,25 @@ TEST_F(MovieFileTest, AMovieStreamNeverStartsWithoutAPlayerAndClosingAStoppedCon
     RyFmvStreamClose(nullptr);
 }
 
+TEST_F(MovieFileTest, AReleasedBufferGivesItsHeapsCriticalSectionBack)
+{
+    alignas(16) static uint8_t block[16 * 1024];
+    for (int i = 0; i < RY_CRITICAL_SECTION_COUNT + 4; ++i) {
+        RyFmvBuffer* buffer = RyFmvTakeBuffer();
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_EQ(buffer->Init(block, block + sizeof block), 1);
+        auto* heap = static_cast<RyMemHeap*>(buffer->heap);
+        ASSERT_NE(heap, nullptr);
+        EXPECT_STREQ(heap->name, "fmv_stream");
+        ASSERT_GT(heap->lockId, 1) << "buffer " << i;
+        EXPECT_EQ(buffer->lock, heap->lockId);
+        buffer->Release();
+        EXPECT_EQ(buffer->referenced, 0);
+        EXPECT_EQ(buffer->lock, 0);
+    }
+    const int fresh = RyCriticalSectionCreate();
+    EXPECT_NE(fresh, 1);
+    RyCriticalSectionDestroy(fresh);
+}
+
 } // namespace
