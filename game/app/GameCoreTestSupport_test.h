@@ -110,10 +110,6 @@ protected:
             if (gRecorder->loadingScreen)
                 gRecorder->loadingScreen(t, target);
         };
-        s.worldMapUpdate = [](KuboGameThing*) {};
-        s.padsCheckPorts = [] {};
-        s.padsDropInTest = [] { return int32_t{1}; };
-        s.cameraResetForPlay = [] { gRecorder->Note("cameraResetForPlay"); };
         s.playMovie = [](const char* name, uint8_t* buffer, uint32_t size, float, uint8_t, uint8_t*) {
             gRecorder->Note(std::string("PlayMovie:") + name);
             gRecorder->movieBuffers.push_back({buffer, size});
@@ -122,8 +118,6 @@ protected:
         s.pauseEnd = [](int32_t, int32_t) { gRecorder->Note("Pause_End"); };
         s.introMusicReady = [] { return gRecorder->introReady; };
         s.requestSave = [] { return 1; };
-        s.gizmosRefusePause = [] { return int32_t{0}; };
-        s.systemMenuResult = [] { return int32_t{0}; };
         s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->Note("SetLanguagePlatform"); };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
             gRecorder->Note(std::string("StartPage:") + page);
@@ -134,7 +128,6 @@ protected:
         s.requestResidentSamples = [] { gRecorder->Note("RequestResidentSamples"); };
         s.guiLoadPageCollection = [](const char*) -> void* { return nullptr; };
         s.createStartupCutscene = [](const char*) -> StartupCutscene* { return nullptr; };
-        s.extrasIsOn = [](const char*) { return 0; };
         gGameStepObserver = [](const char* name) {
             gRecorder->Note(name);
             if (gRecorder->onStep)

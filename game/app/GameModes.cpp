@@ -14,6 +14,9 @@
 #include "game/levels/LevelMemory.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/camera/CameraSteps.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/controls/PadJoin.h"
 
 #include <new>
 
@@ -68,7 +71,7 @@ void ModePlayEntering(KuboGameThing* thing)
 {
     Game_PlayModeUpdate(thing);
     if (thing->mode == kModePlayEntering && Transition_Type() < 0 && !gCutsceneActive) {
-        gGameServices.cameraResetForPlay();
+        GameCam_ResetForPlay();
         Game_SetMode(thing, kModePlay);
     }
 }
@@ -147,7 +150,7 @@ struct ModeRow {
 // The mode table; 15 and 16 have no entry and wait for someone else.
 const ModeRow kModes[] = {
     {kModeLegal, [](KuboGameThing*) { LegalScreen_Update(); }},
-    {kModeWorldMap, [](KuboGameThing* t) { gGameServices.worldMapUpdate(t); }},
+    {kModeWorldMap, [](KuboGameThing* t) { WorldMap_Update(t); }},
     {kModeLoadingLevel, [](KuboGameThing* t) { gGameServices.loadingScreenUpdate(t, kModeLevelLoaded); }},
     {kModeLoadingThen, [](KuboGameThing* t) { gGameServices.loadingScreenUpdate(t, t->modeParameter); }},
     {kModeStartGame,
@@ -160,7 +163,7 @@ const ModeRow kModes[] = {
          FrontEnd_OnGameStart();
      }},
     {kModeGoToTitles, ModeGoToTitles},
-    {kModePadCheck, [](KuboGameThing*) { gGameServices.padsCheckPorts(); }},
+    {kModePadCheck, [](KuboGameThing*) { GamePads_CheckPorts(); }},
     {kModePrepareArea, Game_PrepareArea},
     {kModeLevelStart, Game_LevelStart},
     {kModeLevelIntro, Game_LevelIntro},

@@ -37,7 +37,6 @@
 
 namespace {
 
-void WorldMapUpdate(KuboGameThing* thing) { WorldMap_Update(thing); }
 void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
 void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
 void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
@@ -111,16 +110,8 @@ void DrawCameraView(const RYCAMERA* camera) { PlayerViews_DrawCamera(camera); }
 GameServices GameServices_Defaults()
 {
     GameServices s{};
-    s.extrasMaskFlags = Extras_MaskFlags;
-    s.extrasIsOn = Extras_IsOn;
-    s.superCounterParseLine = SuperCounter_ParseLine;
-    s.musicFindTrack = GameMusic_FindTrack;
-    s.worldMapUpdate = WorldMapUpdate;
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
-    s.padsCheckPorts = GamePads_CheckPorts;
-    s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
-    s.cameraResetForPlay = GameCam_ResetForPlay;
     s.playMovie = Movie_PlayForGame;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
@@ -130,8 +121,6 @@ GameServices GameServices_Defaults()
     s.restoreMenus = MenuState_Restore;
     s.playGameSound = GameSound_Play;
     s.introMusicReady = GameMusic_IntroReady;
-    s.gizmosRefusePause = Gizmos_RefusePause;
-    s.systemMenuResult = SystemMenu_Result;
     s.requestSave = FrameworkSave_RequestKind3;
     s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;
@@ -148,7 +137,6 @@ GameServices GameServices_Defaults()
     s.pakRelease = RyPakRelease;
     s.beginPlayerDrawPass = BeginPlayerDrawPass;
     s.drawSpecial = DrawSpecial;
-    s.charHasLocator = CharDef_HasLocator;
     s.drawCameraView = DrawCameraView;
     return s;
 }

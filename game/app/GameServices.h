@@ -17,20 +17,9 @@ struct StartupCutscene;
 struct SuperCounterRecord;
 
 struct GameServices {
-    uint64_t (*extrasMaskFlags)(uint32_t maskLow, uint32_t maskHigh);
-    int32_t (*extrasIsOn)(const char* name);
-    int32_t (*superCounterParseLine)(RyParser* parser, SuperCounterRecord* record);
-    // A level music track of a kind by name in the framework's music player (-1: none).
-    int32_t (*musicFindTrack)(uint32_t kind, const char* name);
-
     // The mode machine's neighbours that choose the next mode.
-    void (*worldMapUpdate)(KuboGameThing* thing);
     void (*loadingScreenUpdate)(KuboGameThing* thing, int32_t target);
     void (*frontEndAreaStart)(KuboGameThing* thing);
-    void (*padsCheckPorts)();
-    // The pads' drop-in test for the current world.
-    int32_t (*padsDropInTest)();
-    void (*cameraResetForPlay)();
     // Plays a movie of the movie table in a buffer; the finished byte is the
     // player's skip latch.
     void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
@@ -47,10 +36,6 @@ struct GameServices {
     void (*pauseEnd)(int32_t bit0, int32_t bit1);
     // Whether the level intro's music (or the cutscene's) is ready to play.
     int32_t (*introMusicReady)();
-    // Non-zero when the current world's gizmo managers refuse a pause.
-    int32_t (*gizmosRefusePause)();
-    // The system-menu flow's result (1: the menu keeps the frame).
-    int32_t (*systemMenuResult)();
     // Requests the framework's save; its result.
     int32_t (*requestSave)();
 
@@ -74,8 +59,6 @@ struct GameServices {
     // The player views' draw: the pass start and one camera's view (null: the
     // engine's default camera).
     void (*beginPlayerDrawPass)();
-    // Whether a character definition has the locator.
-    int32_t (*charHasLocator)(const CharDefinition* definition, int32_t locator);
     // Draws a special at a matrix, faded by the opacity or plainly.
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);
     void (*drawCameraView)(const RYCAMERA* camera);

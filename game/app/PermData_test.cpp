@@ -19,6 +19,7 @@
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
+#include "game/sound/MusicListTestSupport_test.h"
 
 #include <cstring>
 #include <thread>
@@ -314,8 +315,6 @@ TEST(PermProjects, EightSuffixesForThisGameAndOneForOthersAndNoPathIsCut)
     EXPECT_STREQ(paths[0], "dovan_all.apj");
 }
 
-std::vector<std::pair<uint32_t, std::string>> gMusicAsked;
-
 TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
 {
     rec_.real = {"LevelCompleteMusic"};
@@ -325,21 +324,17 @@ TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
     levels[2].flags = 0x401;
     gLevels = levels;
     gLevelCount = 3;
-    gMusicAsked.clear();
-    gGameServices.musicFindTrack = [](uint32_t kind, const char* name) -> int32_t {
-        gMusicAsked.emplace_back(kind, name);
-        return static_cast<int32_t>(kind * 10);
-    };
+    const CurrentMusicList music("ALBUM level\nQUIET Other\nQUIET Level_Complete\nACTION Level_Complete\n"
+                                 "NOMUSIC Level_Complete\n");
     LoadPermData_Part2();
+    const uint32_t kinds[3] = {1, 2, 32};
     for (int i : {0, 2})
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(levels[i].completeMusic[k].current, int32_t(k == 0 ? 10 : k == 1 ? 20 : 320)) << i;
+            EXPECT_GE(levels[i].completeMusic[k].current, 0) << i;
+            EXPECT_EQ(levels[i].completeMusic[k].current, music.Find(kinds[k], "Level_Complete")) << i;
             EXPECT_EQ(levels[i].completeMusic[k].copy, levels[i].completeMusic[k].current);
         }
     EXPECT_EQ(levels[1].completeMusic[0].current, -1);
-    ASSERT_EQ(gMusicAsked.size(), 6u);
-    EXPECT_EQ(gMusicAsked[0], (std::pair<uint32_t, std::string>{1, "Level_Complete"}));
-    EXPECT_EQ(gMusicAsked[2].first, 32u);
     gLevels = nullptr;
     gLevelCount = 0;
 }

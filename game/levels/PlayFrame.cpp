@@ -507,7 +507,7 @@ void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte)
 {
     if (!thing || thing->pauseRequest || Paused() || (thing->mode != kModePlayEntering && thing->mode != kModePlay))
         return;
-    if (gGameServices.gizmosRefusePause())
+    if (Gizmos_RefusePause())
         return;
     auto* request = new (std::nothrow) KuboGameThingPauseRequest;
     if (!request)
