@@ -32,8 +32,6 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "game/displays/InteractiveDisplayManager.h"
-#include "ry2api/rycore/ryfile/ryfile.h"
-#include "ry2api/rycore/ryfile/rypakfile.h"
 
 namespace {
 
@@ -90,10 +88,6 @@ void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, null
 void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
 StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
-RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
-{
-    return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);
-}
 
 void BeginPlayerDrawPass() { PlayerViews_BeginPass(); }
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
@@ -132,9 +126,6 @@ GameServices GameServices_Defaults()
     s.requestResidentSamples = RequestResidentSamples;
     s.guiLoadPageCollection = GuiLoadPageCollection;
     s.createStartupCutscene = CreateStartupCutscene;
-    s.fileSize = RyFilePathSize;
-    s.pakLoadStatic = PakLoadStatic;
-    s.pakRelease = RyPakRelease;
     s.beginPlayerDrawPass = BeginPlayerDrawPass;
     s.drawSpecial = DrawSpecial;
     s.drawCameraView = DrawCameraView;

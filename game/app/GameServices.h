@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class KuboGameThing;
-class RYPAKFILE;
 struct RyBgProcMessage;
 struct RYCAMERA;
 struct RyHSpecial;
@@ -52,9 +51,6 @@ struct GameServices {
     void (*requestResidentSamples)();
     void* (*guiLoadPageCollection)(const char* path);
     StartupCutscene* (*createStartupCutscene)(const char* path);
-    int64_t (*fileSize)(const char* path);
-    RYPAKFILE* (*pakLoadStatic)(const char* path, uint8_t** cursor, uint8_t* end);
-    void (*pakRelease)(RYPAKFILE** pak);
 
     // The player views' draw: the pass start and one camera's view (null: the
     // engine's default camera).

@@ -20,6 +20,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "game/sound/MusicListTestSupport_test.h"
+#include "game/levels/LevelsTestSupport_test.h"
 
 #include <cstring>
 #include <thread>
@@ -192,49 +193,37 @@ TEST_F(PermDataTest, TheLineOfSightTableIsClearedAndTheScriptsReadIt)
     *PermBuffer_End() = end;
 }
 
-int gDummyPak = 0;
-uint8_t* gPakAt = nullptr;
-int gPakReleases = 0;
-int64_t gPakSize = 0;
-
 TEST_F(PermDataTest, TheLevelsPakBorrowsTheTopAndGivesItBack)
 {
     gEngineDiscLayout = 1;
-    gPakAt = nullptr;
-    gPakReleases = 0;
-    gGameServices.fileSize = [](const char* path) -> int64_t {
-        return std::strcmp(path, "levels\\LEVELSTXT.pak") == 0 ? gPakSize : 0;
-    };
-    gGameServices.pakLoadStatic = [](const char*, uint8_t** cursor, uint8_t*) -> RYPAKFILE* {
-        gPakAt = *cursor;
-        return reinterpret_cast<RYPAKFILE*>(&gDummyPak);
-    };
-    gGameServices.pakRelease = [](RYPAKFILE** pak) {
-        ++gPakReleases;
-        *pak = nullptr;
-    };
+    // The level text pak on disc, its one file padded to a known size.
+    std::string pak = LevelsTest_OneFilePak("d\\lev.txt", "farclip 99\n");
+    pak = LevelsTest_OneFilePak("d\\lev.txt", "farclip 99\n" + std::string(1000 - pak.size(), ';'));
+    ASSERT_EQ(pak.size(), 1000u);
+    root_.Write("levels\\LEVELSTXT.pak", pak);
     uint8_t* const endBefore = gKuboGameFramework.frame.memoryEnd;
     uint8_t* endDuring = nullptr;
+    std::string imageDuring;
     rec_.onStep = [&](const std::string& name) {
-        if (name == "Areas_ConfigurePlayersAndResidents")
-            endDuring = gKuboGameFramework.frame.memoryEnd;
+        if (name != "Areas_ConfigurePlayersAndResidents")
+            return;
+        endDuring = gKuboGameFramework.frame.memoryEnd;
+        if (endDuring != endBefore)
+            imageDuring.assign(reinterpret_cast<const char*>(endDuring), 12);
     };
-    gPakSize = 1000;
     LoadPermData_Part2();
     EXPECT_EQ(gKuboGameFramework.frame.memoryEnd, endBefore);
-    ASSERT_NE(gPakAt, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(gPakAt) % 16, 0u);
-    EXPECT_GE(gPakAt + gPakSize, endBefore - 16);
-    EXPECT_LE(gPakAt + gPakSize, endBefore);
-    EXPECT_EQ(endDuring, gPakAt);
-    EXPECT_EQ(gPakReleases, 1);
+    ASSERT_NE(endDuring, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(endDuring) % 16, 0u);
+    EXPECT_GE(endDuring + pak.size(), endBefore - 16);
+    EXPECT_LE(endDuring + pak.size(), endBefore);
+    EXPECT_EQ(imageDuring, pak.substr(0, 12)) << "the pak's header lies at the borrowed top";
 
     // A pak that does not fit above the cursor is read as loose files.
-    gPakAt = nullptr;
-    gPakSize = 1 << 20;
+    root_.Write("levels\\LEVELSTXT.pak", std::string(1 << 20, '\0'));
+    endDuring = nullptr;
     LoadPermData_Part2();
-    EXPECT_EQ(gPakAt, nullptr);
-    EXPECT_EQ(gPakReleases, 1);
+    EXPECT_EQ(endDuring, endBefore);
     EXPECT_EQ(gKuboGameFramework.frame.memoryEnd, endBefore);
 }
 
@@ -342,7 +331,6 @@ TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
 TEST_F(PermStepsTest, TheThingsSceneIsHandedToTheFrameworkAndThePoolsResetBeforeTheMarkers)
 {
     rec_.real = {"LoadThingsScene", "AnimatedTextures"};
-    gGameServices.fileSize = [](const char*) -> int64_t { return 0; };
     *PermBuffer_Cursor() += 1;
     RyResetPoolA();
     RyPoolATake();
