@@ -53,7 +53,6 @@ struct Recorder {
     std::vector<std::pair<uint8_t*, uint32_t>> movieBuffers;
     std::function<void(KuboGameThing*)> frontEndAreaStart;
     std::function<void(KuboGameThing*, int32_t)> loadingScreen;
-    int32_t introReady = 1;
 
     void Note(std::string name)
     {
@@ -116,7 +115,6 @@ protected:
         };
         s.pauseBegin = [](int32_t, uint8_t) { gRecorder->Note("Pause_Begin"); };
         s.pauseEnd = [](int32_t, int32_t) { gRecorder->Note("Pause_End"); };
-        s.introMusicReady = [] { return gRecorder->introReady; };
         s.requestSave = [] { return 1; };
         s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->Note("SetLanguagePlatform"); };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {

@@ -38,16 +38,6 @@ namespace {
 void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
 void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
 void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
-void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
-{
-    if (!gSoundSystem)
-        return;
-    RyMusicFadeVolume(&gSoundSystem->music, volume, seconds);
-    if (pause)
-        RyMusicPauseKinds(&gSoundSystem->music, kinds);
-    else
-        RyMusicResumeKinds(&gSoundSystem->music, kinds);
-}
 void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
 void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
 {
@@ -109,12 +99,7 @@ GameServices GameServices_Defaults()
     s.playMovie = Movie_PlayForGame;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
-    s.interactiveDisplayOpen = InteractiveDisplays_AnyOpen;
-    s.musicFade = MusicFade;
-    s.pushPauseMenu = Menu_PushPause;
-    s.restoreMenus = MenuState_Restore;
     s.playGameSound = GameSound_Play;
-    s.introMusicReady = GameMusic_IntroReady;
     s.requestSave = FrameworkSave_RequestKind3;
     s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;

@@ -24,17 +24,9 @@ struct GameServices {
     void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
                       uint8_t* finished);
     void (*pauseBegin)(int32_t padPort, uint8_t byte);
-    // The pause's neighbours: whether an interactive display is open, the
-    // music fade (pausing or resuming the kinds), the pause menu, the menus'
-    // restore and the game's sounds by id.
-    int32_t (*interactiveDisplayOpen)();
-    void (*musicFade)(float volume, float seconds, uint32_t kinds, int32_t pause);
-    void (*pushPauseMenu)();
-    void (*restoreMenus)();
+    // The game's sounds by id.
     void (*playGameSound)(int32_t id);
     void (*pauseEnd)(int32_t bit0, int32_t bit1);
-    // Whether the level intro's music (or the cutscene's) is ready to play.
-    int32_t (*introMusicReady)();
     // Requests the framework's save; its result.
     int32_t (*requestSave)();
 
