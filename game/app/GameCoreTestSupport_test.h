@@ -22,6 +22,7 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/app/KuboGameThingHooks.h"
 #include "game/app/PermData.h"
+#include "game/app/Pause.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"
@@ -113,8 +114,6 @@ protected:
             gRecorder->Note(std::string("PlayMovie:") + name);
             gRecorder->movieBuffers.push_back({buffer, size});
         };
-        s.pauseBegin = [](int32_t, uint8_t) { gRecorder->Note("Pause_Begin"); };
-        s.pauseEnd = [](int32_t, int32_t) { gRecorder->Note("Pause_End"); };
         s.requestSave = [] { return 1; };
         s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->Note("SetLanguagePlatform"); };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
@@ -234,6 +233,7 @@ protected:
         gPermBackgroundVeto = 0;
         gEngineDiscLayout = 0;
         gKuboGameFramework.frame.paused = 0;
+        gPause = PauseState{};
         gKuboGameFramework.frame.frameCount = 0;
         Game_FrameTime = 1.0f / 60.0f;
     }

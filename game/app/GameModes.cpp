@@ -14,6 +14,7 @@
 #include "game/levels/LevelMemory.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/app/Pause.h"
 #include "game/camera/CameraSteps.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/controls/PadJoin.h"
@@ -221,9 +222,9 @@ void KuboGameThing_UpdateGame(KuboGameThing* thing, ThingProcessData* data, cons
     if (KuboGameThingPauseRequest* request = thing->pauseRequest) {
         thing->pauseRequest = nullptr;
         if (request->kind == 1)
-            gGameServices.pauseBegin(request->padPort, request->byte);
+            Pause_Begin(0, request->padPort, request->byte);
         else
-            gGameServices.pauseEnd(request->flags & 1, (request->flags >> 1) & 1);
+            Pause_End(0, request->flags & 1, (request->flags >> 1) & 1);
         delete request;
     }
     gGameSpeed = FrameworkPaused() && !gGamePauseOverride ? 0.0f : 1.0f;

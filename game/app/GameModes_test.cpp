@@ -264,8 +264,8 @@ TEST_F(GameCoreTest, ResumeRequestsNeedAPauseAndAreConsumedByTheNextUpdate)
     Game_SetMode(&thing_, 15);
     Update(&thing_);
     EXPECT_EQ(thing_.pauseRequest, nullptr);
-    EXPECT_TRUE(rec_.Saw("Pause_End"));
-    EXPECT_EQ(gGameSpeed, 0.0f); // paused, no override
+    EXPECT_EQ(gKuboGameFramework.frame.paused, 0) << "the game resumed";
+    EXPECT_EQ(gGameSpeed, 1.0f) << "the same update runs at full speed";
 }
 
 TEST_F(GameCoreTest, TheCharactersPassRunsOnlyTheCharacterSteps)

@@ -37,8 +37,6 @@ namespace {
 
 void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
 void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
-void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
-void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
 void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
 {
     PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
@@ -97,8 +95,6 @@ GameServices GameServices_Defaults()
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
     s.playMovie = Movie_PlayForGame;
-    s.pauseBegin = PauseBegin;
-    s.pauseEnd = PauseEnd;
     s.playGameSound = GameSound_Play;
     s.requestSave = FrameworkSave_RequestKind3;
     s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;

@@ -23,10 +23,8 @@ struct GameServices {
     // player's skip latch.
     void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
                       uint8_t* finished);
-    void (*pauseBegin)(int32_t padPort, uint8_t byte);
     // The game's sounds by id.
     void (*playGameSound)(int32_t id);
-    void (*pauseEnd)(int32_t bit0, int32_t bit1);
     // Requests the framework's save; its result.
     int32_t (*requestSave)();
 

@@ -778,7 +778,8 @@ TEST_F(GameCoreTest, AVirtualControllersStickAndStartReachTheGamePadAndThePause)
     ASSERT_NE(thing->pauseRequest, nullptr);
     EXPECT_EQ(thing->pauseRequest->kind, 1);
     Update(thing);
-    EXPECT_TRUE(rec_.Saw("Pause_Begin"));
+    EXPECT_EQ(gKuboGameFramework.frame.paused, 1) << "the game is paused";
+    EXPECT_EQ(gPause.pad, 0);
     EXPECT_EQ(thing->pauseRequest, nullptr);
 
 }
@@ -794,7 +795,8 @@ TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)
     EXPECT_EQ(thing_.pauseRequest->kind, 1);
     EXPECT_EQ(thing_.pauseRequest->padPort, 1);
     Update(&thing_);
-    EXPECT_TRUE(rec_.Saw("Pause_Begin"));
+    EXPECT_EQ(gKuboGameFramework.frame.paused, 1) << "the game is paused";
+    EXPECT_EQ(gPause.pad, 1);
     EXPECT_EQ(thing_.pauseRequest, nullptr);
 }
 
