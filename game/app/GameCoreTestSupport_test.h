@@ -115,7 +115,6 @@ protected:
             gRecorder->movieBuffers.push_back({buffer, size});
         };
         s.requestSave = [] { return 1; };
-        s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->Note("SetLanguagePlatform"); };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
             gRecorder->Note(std::string("StartPage:") + page);
         };

@@ -97,7 +97,6 @@ GameServices GameServices_Defaults()
     s.playMovie = Movie_PlayForGame;
     s.playGameSound = GameSound_Play;
     s.requestSave = FrameworkSave_RequestKind3;
-    s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;

@@ -29,7 +29,6 @@ struct GameServices {
     int32_t (*requestSave)();
 
     // The legal screen's neighbours.
-    void (*guiSetLanguagePlatform)(int32_t language, int32_t platform);
     void (*guiStartPage)(const char* page, int32_t a, int32_t b, int32_t c, int32_t d);
     int32_t (*frameworkHasGLContext)();
     void (*playLogoMovie)(const char* name);

@@ -360,7 +360,7 @@ const HookTable kHookTables[] = {
              yearUnlocked, menuDepth),
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
-             playGameSound, requestSave, guiSetLanguagePlatform, guiStartPage,
+             playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, beginPlayerDrawPass, drawSpecial, drawCameraView),
     RY_HOOKS(gCompletionSources, units, achieved),
