@@ -77,7 +77,6 @@ void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
 StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
 
-void BeginPlayerDrawPass() { PlayerViews_BeginPass(); }
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
 {
     if (faded)
@@ -85,7 +84,6 @@ void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, 
     else
         RySpecialDraw(special, matrix, nullptr);
 }
-void DrawCameraView(const RYCAMERA* camera) { PlayerViews_DrawCamera(camera); }
 
 } // namespace
 
@@ -106,9 +104,7 @@ GameServices GameServices_Defaults()
     s.requestResidentSamples = RequestResidentSamples;
     s.guiLoadPageCollection = GuiLoadPageCollection;
     s.createStartupCutscene = CreateStartupCutscene;
-    s.beginPlayerDrawPass = BeginPlayerDrawPass;
     s.drawSpecial = DrawSpecial;
-    s.drawCameraView = DrawCameraView;
     return s;
 }
 

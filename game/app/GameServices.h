@@ -41,12 +41,8 @@ struct GameServices {
     void* (*guiLoadPageCollection)(const char* path);
     StartupCutscene* (*createStartupCutscene)(const char* path);
 
-    // The player views' draw: the pass start and one camera's view (null: the
-    // engine's default camera).
-    void (*beginPlayerDrawPass)();
     // Draws a special at a matrix, faded by the opacity or plainly.
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);
-    void (*drawCameraView)(const RYCAMERA* camera);
 };
 extern GameServices gGameServices;
 

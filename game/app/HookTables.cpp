@@ -362,7 +362,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
-             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, beginPlayerDrawPass, drawSpecial, drawCameraView),
+             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
     RY_HOOKS(gCompletionSources, units, achieved),
     RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
     RY_HOOKS(gCollection, refresh),
