@@ -8,12 +8,8 @@
 
 class KuboGameThing;
 struct RyBgProcMessage;
-struct RYCAMERA;
 struct RyHSpecial;
-struct CharDefinition;
-struct RyParser;
 struct StartupCutscene;
-struct SuperCounterRecord;
 
 struct GameServices {
     // The mode machine's neighbours that choose the next mode.
@@ -30,6 +26,7 @@ struct GameServices {
 
     // The legal screen's neighbours.
     void (*guiStartPage)(const char* page, int32_t a, int32_t b, int32_t c, int32_t d);
+    // These two stay entries: they need the window's OpenGL context, which no unit test has.
     int32_t (*frameworkHasGLContext)();
     void (*playLogoMovie)(const char* name);
     int32_t (*loadingIconDrew)();
