@@ -1079,7 +1079,6 @@ const HookTable kHookTables[] = {
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
     RY_HOOKS(gGameRewards),
-    // forced optional: characters carry no forced flag; only players are checked against kill zones.
     RY_HOOKS(gHazardZoneServices, inKillZone),
     // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
     RY_HOOKS(gLevelRules),
