@@ -257,7 +257,6 @@
 #include "game/actions/Phobias.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/hud/Portraits.h"
-#include "game/progress/ProgressCounters.h"
 #include "game/characters/PushSpheres.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/RideSeats.h"
@@ -1077,8 +1076,6 @@ const HookTable kHookTables[] = {
     // apply.
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
-    // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
-    RY_HOOKS(gGameRewards),
     RY_HOOKS(gHazardZoneServices, inKillZone),
     // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
     RY_HOOKS(gLevelRules),
