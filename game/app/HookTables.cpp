@@ -1077,7 +1077,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     RY_HOOKS(gHazardZoneServices, inKillZone),
-    // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
+    // createSpellWheel optional: no spell-wheel state is given beyond its pointer; none is made.
     RY_HOOKS(gLevelRules),
     // instanceReset optional: the player restores an actor's instance from its record itself just before.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset),
