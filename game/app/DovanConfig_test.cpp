@@ -8,7 +8,6 @@
 #include "game/locomote/GizmoLocomote.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameRules.h"
-#include "game/app/GameServices.h"
 #include "game/app/KuboGame.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -16,14 +15,10 @@
 
 namespace {
 
-int32_t NoSuperCounterLine(RyParser*, SuperCounterRecord*) { return 1; }
-
 class DovanConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gGameServices;
-        gGameServices.superCounterParseLine = NoSuperCounterLine;
         gDovanMagic = DovanMagicSettings{};
         gSpellInterface = SpellInterfaceRecord{};
         gEpisodeCount = 3;
@@ -34,7 +29,6 @@ protected:
     }
     void TearDown() override
     {
-        gGameServices = saved_;
         GameConfig_UnknownKeywordHook = nullptr;
         delete gGameConfigObject;
         gGameConfigObject = nullptr;
@@ -57,7 +51,6 @@ protected:
     }
 
     ry::test::FileLayerRoot root_;
-    GameServices saved_{};
     DovanGame game_;
     EpisodeRecord episodes_[kMaxEpisodes];
     alignas(16) uint8_t arena_[256] = {};

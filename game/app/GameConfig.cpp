@@ -4,7 +4,6 @@
 #include "game/levels/SuperCounter.h"
 #include "game/sound/GameMusic.h"
 #include "game/app/GameRules.h"
-#include "game/app/GameServices.h"
 #include "game/basics/PermBuffer.h"
 #include "game/transitions/Fade.h"
 #include "ry2api/rycore/ryparse.h"
@@ -261,7 +260,7 @@ void GameConfig_Read(RyParser* p, uint8_t** cursor, uint8_t* const* end, int32_t
         if (!RyParReadWord(p, word, sizeof word) || !word[0])
             continue;
         if (inBlock) {
-            const int32_t r = gGameServices.superCounterParseLine(p, &gSuperCounters[index]);
+            const int32_t r = SuperCounter_ParseLine(p, &gSuperCounters[index]);
             if (r != 0) {
                 inBlock = false;
                 if (r == 2)

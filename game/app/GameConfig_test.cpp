@@ -2,7 +2,8 @@
 #include "game/levels/SuperCounter.h"
 #include "game/app/GameConfig.h"
 #include "game/app/GameRules.h"
-#include "game/app/GameServices.h"
+#include "game/levels/AreaTable.h"
+#include "game/sound/MusicListTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -13,25 +14,6 @@
 #include <vector>
 
 namespace {
-
-// A super-counter block: "entry" lines define entries, "supercounter_end" closes.
-int32_t RecordingSuperCounterLine(RyParser* parser, SuperCounterRecord* record)
-{
-    char word[64];
-    RyParWordText(parser, word, sizeof word);
-    if (RyStrICmp(word, "supercounter_end") == 0)
-        return record->entryCount > 0 ? 2 : 1;
-    if (RyStrICmp(word, "entry") == 0)
-        record->entryCount += 1;
-    return 0;
-}
-
-std::vector<std::string> gMusicLookups;
-int32_t RecordingMusic(uint32_t kind, const char* name)
-{
-    gMusicLookups.push_back(std::to_string(kind) + ":" + name);
-    return static_cast<int32_t>(kind) * 10;
-}
 
 std::vector<std::string> gUnknown;
 void RecordingUnknown(RyParser* parser)
@@ -48,11 +30,7 @@ class GameConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gGameServices;
-        gGameServices.superCounterParseLine = RecordingSuperCounterLine;
-        gGameServices.musicFindTrack = RecordingMusic;
         GameRules_ResetDefaults();
-        gMusicLookups.clear();
         gUnknown.clear();
         gSuperCounters = nullptr;
         gSuperCounterCount = 0;
@@ -61,7 +39,6 @@ protected:
     }
     void TearDown() override
     {
-        gGameServices = saved_;
         GameConfig_UnknownKeywordHook = nullptr;
         GameRules_ResetDefaults();
         gSuperCounters = nullptr;
@@ -77,7 +54,6 @@ protected:
     }
 
     ry::test::FileLayerRoot root_;
-    GameServices saved_{};
     alignas(16) uint8_t arena_[48 * sizeof(SuperCounterRecord) + 1024] = {};
     uint8_t* cursor_ = nullptr;
     uint8_t* end_ = nullptr;
@@ -157,15 +133,20 @@ TEST_F(GameConfigTest, MusicLooksUpThreeKindsAndNamesResolveThroughTheCharacterL
     chars[1].awkwardLocator = 3;
     gCharList = chars;
     gCharListCount = 3;
+    const CurrentMusicList music("ALBUM level\nQUIET Theme_A\nACTION Theme_A\nNOMUSIC Theme_A\nQUIET Other\n");
     Load("music Theme_A\n"
          "builder players friend nobody\n"
          "awkward_locator 7\n"
          "awkward_wand_locator 99\n");
-    ASSERT_EQ(gMusicLookups.size(), 3u);
-    EXPECT_EQ(gMusicLookups[0], "1:Theme_A");
-    EXPECT_EQ(gMusicLookups[2], "32:Theme_A");
-    EXPECT_EQ(gGameConfig.defaultMusic[2].current, 320);
-    EXPECT_EQ(gGameConfig.defaultMusic[2].copy, 320);
+    // Each of the three kinds finds its own track of the name.
+    const uint32_t kinds[3] = {1, 2, 32};
+    for (int k = 0; k < 3; ++k) {
+        const int32_t track = music.Find(kinds[k], "Theme_A");
+        ASSERT_GE(track, 0) << k;
+        EXPECT_EQ(gGameConfig.defaultMusic[k].current, track) << k;
+        EXPECT_EQ(gGameConfig.defaultMusic[k].copy, track) << k;
+    }
+    EXPECT_NE(gGameConfig.defaultMusic[0].current, gGameConfig.defaultMusic[2].current);
     EXPECT_EQ(gGameConfig.builderPlayers[0], 1);
     EXPECT_EQ(gGameConfig.builderPlayers[1], 0xFFFF);
     EXPECT_EQ(chars[0].awkwardLocator, 7);
@@ -176,9 +157,15 @@ TEST_F(GameConfigTest, MusicLooksUpThreeKindsAndNamesResolveThroughTheCharacterL
 TEST_F(GameConfigTest, SuperCounterBlocksAndTheFortyNinth)
 {
     GameConfig_UnknownKeywordHook = RecordingUnknown;
+    // A pickup entry is kept when its area is known.
+    AreaRecord area;
+    RyStrNCpy(area.name, "Yard", sizeof area.name);
+    gAreas = &area;
+    gAreaCount = 1;
     std::string text = "supercounter_start\nsupercounter_end\n"; // no entry: the record is reused
+    text += "supercounter_start\npickup stud in_area nowhere\nsupercounter_end\n"; // reused as well
     for (int i = 0; i < 48; ++i)
-        text += "supercounter_start\nentry\nsupercounter_end\n";
+        text += "supercounter_start\nid " + std::to_string(i) + "\npickup stud in_area yard\nsupercounter_end\n";
     text += "supercounter_start\nentry one\ndie_air auto\nsupercounter_end\n";
     Load(text);
     ASSERT_NE(gSuperCounters, nullptr);
@@ -187,6 +174,8 @@ TEST_F(GameConfigTest, SuperCounterBlocksAndTheFortyNinth)
     EXPECT_EQ(cursor_, arena_ + 48 * sizeof(SuperCounterRecord));
     for (int i = 0; i < 48; ++i) {
         EXPECT_EQ(gSuperCounters[i].entryCount, 1) << i;
+        EXPECT_EQ(gSuperCounters[i].saveId, i) << i;
+        EXPECT_EQ(gSuperCounters[i].entries[0].area, 0) << i;
         EXPECT_EQ(gSuperCounters[i].flags & kSuperCounterConfigured, kSuperCounterConfigured) << i;
     }
     // The 49th block's lines were read as keywords.
@@ -194,6 +183,8 @@ TEST_F(GameConfigTest, SuperCounterBlocksAndTheFortyNinth)
     ASSERT_EQ(gUnknown.size(), 2u);
     EXPECT_EQ(gUnknown[0], "entry one");
     EXPECT_EQ(gUnknown[1], "supercounter_end");
+    gAreas = nullptr;
+    gAreaCount = 0;
 }
 
 TEST_F(GameConfigTest, MissingFileChangesNothingAndAFullArenaTakesNoRecords)

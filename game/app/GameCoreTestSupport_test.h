@@ -22,6 +22,7 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/app/KuboGameThingHooks.h"
 #include "game/app/PermData.h"
+#include "game/app/Pause.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"
@@ -53,7 +54,6 @@ struct Recorder {
     std::vector<std::pair<uint8_t*, uint32_t>> movieBuffers;
     std::function<void(KuboGameThing*)> frontEndAreaStart;
     std::function<void(KuboGameThing*, int32_t)> loadingScreen;
-    int32_t introReady = 1;
 
     void Note(std::string name)
     {
@@ -110,21 +110,11 @@ protected:
             if (gRecorder->loadingScreen)
                 gRecorder->loadingScreen(t, target);
         };
-        s.worldMapUpdate = [](KuboGameThing*) {};
-        s.padsCheckPorts = [] {};
-        s.padsDropInTest = [] { return int32_t{1}; };
-        s.cameraResetForPlay = [] { gRecorder->Note("cameraResetForPlay"); };
         s.playMovie = [](const char* name, uint8_t* buffer, uint32_t size, float, uint8_t, uint8_t*) {
             gRecorder->Note(std::string("PlayMovie:") + name);
             gRecorder->movieBuffers.push_back({buffer, size});
         };
-        s.pauseBegin = [](int32_t, uint8_t) { gRecorder->Note("Pause_Begin"); };
-        s.pauseEnd = [](int32_t, int32_t) { gRecorder->Note("Pause_End"); };
-        s.introMusicReady = [] { return gRecorder->introReady; };
         s.requestSave = [] { return 1; };
-        s.gizmosRefusePause = [] { return int32_t{0}; };
-        s.systemMenuResult = [] { return int32_t{0}; };
-        s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->Note("SetLanguagePlatform"); };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
             gRecorder->Note(std::string("StartPage:") + page);
         };
@@ -134,7 +124,6 @@ protected:
         s.requestResidentSamples = [] { gRecorder->Note("RequestResidentSamples"); };
         s.guiLoadPageCollection = [](const char*) -> void* { return nullptr; };
         s.createStartupCutscene = [](const char*) -> StartupCutscene* { return nullptr; };
-        s.extrasIsOn = [](const char*) { return 0; };
         gGameStepObserver = [](const char* name) {
             gRecorder->Note(name);
             if (gRecorder->onStep)
@@ -243,6 +232,7 @@ protected:
         gPermBackgroundVeto = 0;
         gEngineDiscLayout = 0;
         gKuboGameFramework.frame.paused = 0;
+        gPause = PauseState{};
         gKuboGameFramework.frame.frameCount = 0;
         Game_FrameTime = 1.0f / 60.0f;
     }

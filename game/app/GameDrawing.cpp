@@ -63,7 +63,7 @@ bool Attach_ComputeMatrix(const CharRecord* record, int32_t positionOnly, int32_
                           float* out)
 {
     const CharDefinition* definition = record ? record->definition : nullptr;
-    if (!matrices || !out || !gGameServices.charHasLocator(definition, locatorA))
+    if (!matrices || !out || !CharDef_HasLocator(definition, locatorA))
         return false;
     alignas(16) float m[16];
     const float* a = matrices + 16 * locatorA;
@@ -76,7 +76,7 @@ bool Attach_ComputeMatrix(const CharRecord* record, int32_t positionOnly, int32_
             for (int row = 0; row < 3; ++row)
                 RyVecNormalise(m + 4 * row, m + 4 * row);
     }
-    if (locatorB >= 0 && gGameServices.charHasLocator(definition, locatorB)) {
+    if (locatorB >= 0 && CharDef_HasLocator(definition, locatorB)) {
         const float* b = matrices + 16 * locatorB;
         float mid[3];
         RyVecLerp(mid, b + 12, a + 12, 0.5f);

@@ -1,4 +1,5 @@
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInstDraw.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
@@ -264,8 +265,12 @@ TEST_F(GameDrawingTest, TargetMarkersSpinPulseAndTakeTheScenesEntries)
 
 TEST_F(GameDrawingTest, AttachmentsFollowTheirLocatorsAndTheOneShotOffset)
 {
-    // Locators 0 and 1 exist, 2 does not.
-    gGameServices.charHasLocator = [](const CharDefinition*, int32_t locator) { return locator < 2 ? 1 : 0; };
+    // The loaded model has locators 0 and 1, not 2 (the engine's render
+    // services answer for the model).
+    CharSysRenderServices render{};
+    render.hasLocator = [](const ResourceRef*, int32_t locator) { return locator < 2; };
+    const CharSysRenderServices* keptRender = CharSys_SetRenderServices(&render);
+    CharDefinition definition;
     CharRecord record;
     float matrices[3][16];
     for (auto& m : matrices)
@@ -279,6 +284,9 @@ TEST_F(GameDrawingTest, AttachmentsFollowTheirLocatorsAndTheOneShotOffset)
     float out[16];
     for (float& f : out)
         f = -9.0f;
+    EXPECT_FALSE(Attach_ComputeMatrix(&record, 1, 0, 0, -1, 0, -1, matrices[0], nullptr, nullptr, 1.0f, 0, out))
+        << "without a definition there is no model to ask";
+    record.definition = &definition;
     EXPECT_FALSE(Attach_ComputeMatrix(&record, 0, 0, 0, -1, 2, -1, matrices[0], nullptr, nullptr, 1.0f, 0, out));
     EXPECT_EQ(out[0], -9.0f);
 
@@ -306,6 +314,7 @@ TEST_F(GameDrawingTest, AttachmentsFollowTheirLocatorsAndTheOneShotOffset)
     ASSERT_TRUE(Attach_ComputeMatrix(&record, 1, 0, 0, 5, 1, -1, matrices[0], nullptr, nullptr, 1.0f, 0, out));
     EXPECT_EQ(out[12], 5.0f);
     gAttachOneShot = AttachOneShot{};
+    CharSys_SetRenderServices(keptRender);
 }
 
 TEST(GameMaterials, PlainAndSkyMaterialsTakeTheirStateAndTheRopeNeedsItsTexture)

@@ -234,15 +234,18 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
     std::vector<int32_t> order;
     for (const auto& s : seen)
         order.push_back(s.first);
-    const std::vector<int32_t> expected = {kModeLegal, kModePrepareArea, kModePlay, kModePrepareArea};
+    // No intro music plays here, so the intro waits out its length over frames of its own.
+    const std::vector<int32_t> expected = {kModeLegal, kModePrepareArea, kModeLevelIntro, kModePlay, kModePrepareArea};
     EXPECT_EQ(order, expected);
     // The history, most recent first: 7 <- 3 <- 13 <- 12 <- 11 <- 9 <- 8 <- 10 <- 2 <- 7 <- ...
     const int32_t history[] = {3, 13, 12, 11, 9, 8, 10, 2, 7, 5};
     EXPECT_EQ(thing->mode, kModePrepareArea);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(thing->history[i].mode, history[i]) << i;
-    // 2 to 12 run in one frame, 13 to 7 in a later one.
-    EXPECT_EQ(thing->history[7].frame, thing->history[2].frame);
+    // 2 to 9 run in one frame, 11 and 12 once the intro is over, 13 to 7 in a later one.
+    EXPECT_EQ(thing->history[7].frame, thing->history[4].frame);
+    EXPECT_LT(thing->history[4].frame, thing->history[3].frame);
+    EXPECT_EQ(thing->history[3].frame, thing->history[2].frame);
     EXPECT_LT(thing->history[2].frame, thing->history[1].frame);
     EXPECT_EQ(thing->history[1].frame, thing->modeFrame);
 }

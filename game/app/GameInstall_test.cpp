@@ -484,9 +484,6 @@ TEST(GameHooks, FactorFollowsTheTwoFloatsAndTheChallenge)
 
 TEST_F(GameInstallTest, PausingResetsThePromptPairs)
 {
-    gGameServices.interactiveDisplayOpen = [] { return 0; };
-    gGameServices.musicFade = [](float, float, uint32_t, int32_t) {};
-    gGameServices.pushPauseMenu = [] {};
     gGameServices.playGameSound = [](int32_t) {};
     gGameHookState.promptPairs[1][0] = 3;
     gGameHookState.promptPairs[1][1] = 9;

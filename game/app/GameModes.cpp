@@ -14,6 +14,10 @@
 #include "game/levels/LevelMemory.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/app/Pause.h"
+#include "game/camera/CameraSteps.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/controls/PadJoin.h"
 
 #include <new>
 
@@ -68,7 +72,7 @@ void ModePlayEntering(KuboGameThing* thing)
 {
     Game_PlayModeUpdate(thing);
     if (thing->mode == kModePlayEntering && Transition_Type() < 0 && !gCutsceneActive) {
-        gGameServices.cameraResetForPlay();
+        GameCam_ResetForPlay();
         Game_SetMode(thing, kModePlay);
     }
 }
@@ -147,7 +151,7 @@ struct ModeRow {
 // The mode table; 15 and 16 have no entry and wait for someone else.
 const ModeRow kModes[] = {
     {kModeLegal, [](KuboGameThing*) { LegalScreen_Update(); }},
-    {kModeWorldMap, [](KuboGameThing* t) { gGameServices.worldMapUpdate(t); }},
+    {kModeWorldMap, [](KuboGameThing* t) { WorldMap_Update(t); }},
     {kModeLoadingLevel, [](KuboGameThing* t) { gGameServices.loadingScreenUpdate(t, kModeLevelLoaded); }},
     {kModeLoadingThen, [](KuboGameThing* t) { gGameServices.loadingScreenUpdate(t, t->modeParameter); }},
     {kModeStartGame,
@@ -160,7 +164,7 @@ const ModeRow kModes[] = {
          FrontEnd_OnGameStart();
      }},
     {kModeGoToTitles, ModeGoToTitles},
-    {kModePadCheck, [](KuboGameThing*) { gGameServices.padsCheckPorts(); }},
+    {kModePadCheck, [](KuboGameThing*) { GamePads_CheckPorts(); }},
     {kModePrepareArea, Game_PrepareArea},
     {kModeLevelStart, Game_LevelStart},
     {kModeLevelIntro, Game_LevelIntro},
@@ -218,9 +222,9 @@ void KuboGameThing_UpdateGame(KuboGameThing* thing, ThingProcessData* data, cons
     if (KuboGameThingPauseRequest* request = thing->pauseRequest) {
         thing->pauseRequest = nullptr;
         if (request->kind == 1)
-            gGameServices.pauseBegin(request->padPort, request->byte);
+            Pause_Begin(0, request->padPort, request->byte);
         else
-            gGameServices.pauseEnd(request->flags & 1, (request->flags >> 1) & 1);
+            Pause_End(0, request->flags & 1, (request->flags >> 1) & 1);
         delete request;
     }
     gGameSpeed = FrameworkPaused() && !gGamePauseOverride ? 0.0f : 1.0f;

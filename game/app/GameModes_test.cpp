@@ -1,5 +1,6 @@
 #include "game/app/GameCoreTestSupport_test.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/levels/LevelMemory.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -10,6 +11,20 @@
 #include <vector>
 
 namespace {
+
+// A shaken default camera on a sock: entering play resets it.
+struct ShakenCamera {
+    ShakenCamera()
+    {
+        camera.shakeAmplitude = 2.0f;
+        camera.sock.sock = 4;
+        gGameCamDefault = &camera;
+    }
+    ~ShakenCamera() { gGameCamDefault = kept; }
+    bool Reset() const { return camera.shakeAmplitude == 0.0f && camera.sock.sock == -1; }
+    GameCamera camera;
+    GameCamera* kept = gGameCamDefault;
+};
 
 using game_test::GameCoreTest;
 
@@ -111,11 +126,12 @@ TEST_F(GameCoreTest, AStepThatSetsItsOwnModeAgainEndsTheLoop)
 
 TEST_F(GameCoreTest, EnteringPlayDoesNotRunPlayInTheSameFrame)
 {
+    const ShakenCamera shaken;
     Game_SetMode(&thing_, kModePlayEntering);
     Update(&thing_);
     EXPECT_EQ(thing_.mode, kModePlay);
     EXPECT_EQ(rec_.Count("Cutscene_FrameStart"), 1);
-    EXPECT_TRUE(rec_.Saw("cameraResetForPlay"));
+    EXPECT_TRUE(shaken.Reset());
     Update(&thing_);
     EXPECT_EQ(rec_.Count("Cutscene_FrameStart"), 2);
     EXPECT_EQ(thing_.mode, kModePlay);
@@ -123,6 +139,7 @@ TEST_F(GameCoreTest, EnteringPlayDoesNotRunPlayInTheSameFrame)
 
 TEST_F(GameCoreTest, EnteringPlayWaitsUntilTheLevelStartsTransitionHasUncovered)
 {
+    const ShakenCamera shaken;
     Transition_LevelStart();
     Game_SetMode(&thing_, kModeLevelIntro);
     Transition_SetLevel(1.0f); // the intro holds the screen covered
@@ -140,12 +157,13 @@ TEST_F(GameCoreTest, EnteringPlayWaitsUntilTheLevelStartsTransitionHasUncovered)
         if (Transition_Type() >= 0) {
             Update(&thing_);
             EXPECT_EQ(thing_.mode, kModePlayEntering);
+            EXPECT_FALSE(shaken.Reset()) << "the cameras are reset as play begins";
         }
     }
     EXPECT_EQ(frames, 23);
     Update(&thing_);
     EXPECT_EQ(thing_.mode, kModePlay);
-    EXPECT_TRUE(rec_.Saw("cameraResetForPlay"));
+    EXPECT_TRUE(shaken.Reset());
 }
 
 TEST_F(GameCoreTest, ARequestBesideADirectSwitchIsAppliedAfterTheLoopAndWins)
@@ -246,8 +264,8 @@ TEST_F(GameCoreTest, ResumeRequestsNeedAPauseAndAreConsumedByTheNextUpdate)
     Game_SetMode(&thing_, 15);
     Update(&thing_);
     EXPECT_EQ(thing_.pauseRequest, nullptr);
-    EXPECT_TRUE(rec_.Saw("Pause_End"));
-    EXPECT_EQ(gGameSpeed, 0.0f); // paused, no override
+    EXPECT_EQ(gKuboGameFramework.frame.paused, 0) << "the game resumed";
+    EXPECT_EQ(gGameSpeed, 1.0f) << "the same update runs at full speed";
 }
 
 TEST_F(GameCoreTest, TheCharactersPassRunsOnlyTheCharacterSteps)

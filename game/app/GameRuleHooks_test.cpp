@@ -34,7 +34,6 @@
 #include "game/shop/EnteredCodes.h"
 #include "game/app/GameConfig.h"
 #include "game/app/GameRules.h"
-#include "game/app/GameServices.h"
 #include "game/app/KuboGame.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/app/RulesTestSupport_test.h"
@@ -135,17 +134,13 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     Level_SetShopFrontTable(nullptr);
 }
 
-int32_t NoSuperCounterLine(RyParser*, SuperCounterRecord*) { return 1; }
-
 class RulesEndToEnd : public RulesWorld {
 protected:
     void SetUp() override
     {
         RulesWorld::SetUp();
-        savedServices_ = gGameServices;
         savedLevelRules_ = gLevelRules;
         savedCodes_ = gEnteredCodes;
-        gGameServices.superCounterParseLine = NoSuperCounterLine;
         gEpisodeCount = 3;
         gEpisodes = episodes_;
         gLevelRules = LevelRuleServices{};
@@ -163,14 +158,12 @@ protected:
         GameHookRecords_Reset();
         GizHack_SetTypeTable(nullptr);
         Level_SetShopFrontTable(nullptr);
-        gGameServices = savedServices_;
         gLevelRules = savedLevelRules_;
         gEnteredCodes = savedCodes_;
         RulesWorld::TearDown();
     }
     // The game object's start-up fills every hook table; they go back with the test.
     HookTablesKept keptHookTables_;
-    GameServices savedServices_{};
     LevelRuleServices savedLevelRules_;
     EnteredCodeState savedCodes_;
     EpisodeRecord episodes_[kMaxEpisodes];

@@ -32,26 +32,11 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "game/displays/InteractiveDisplayManager.h"
-#include "ry2api/rycore/ryfile/ryfile.h"
-#include "ry2api/rycore/ryfile/rypakfile.h"
 
 namespace {
 
-void WorldMapUpdate(KuboGameThing* thing) { WorldMap_Update(thing); }
 void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
 void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
-void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
-void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
-{
-    if (!gSoundSystem)
-        return;
-    RyMusicFadeVolume(&gSoundSystem->music, volume, seconds);
-    if (pause)
-        RyMusicPauseKinds(&gSoundSystem->music, kinds);
-    else
-        RyMusicResumeKinds(&gSoundSystem->music, kinds);
-}
-void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
 void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
 {
     PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
@@ -91,12 +76,7 @@ void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, null
 void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
 StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
-RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
-{
-    return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);
-}
 
-void BeginPlayerDrawPass() { PlayerViews_BeginPass(); }
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
 {
     if (faded)
@@ -104,36 +84,17 @@ void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, 
     else
         RySpecialDraw(special, matrix, nullptr);
 }
-void DrawCameraView(const RYCAMERA* camera) { PlayerViews_DrawCamera(camera); }
 
 } // namespace
 
 GameServices GameServices_Defaults()
 {
     GameServices s{};
-    s.extrasMaskFlags = Extras_MaskFlags;
-    s.extrasIsOn = Extras_IsOn;
-    s.superCounterParseLine = SuperCounter_ParseLine;
-    s.musicFindTrack = GameMusic_FindTrack;
-    s.worldMapUpdate = WorldMapUpdate;
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
-    s.padsCheckPorts = GamePads_CheckPorts;
-    s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
-    s.cameraResetForPlay = GameCam_ResetForPlay;
     s.playMovie = Movie_PlayForGame;
-    s.pauseBegin = PauseBegin;
-    s.pauseEnd = PauseEnd;
-    s.interactiveDisplayOpen = InteractiveDisplays_AnyOpen;
-    s.musicFade = MusicFade;
-    s.pushPauseMenu = Menu_PushPause;
-    s.restoreMenus = MenuState_Restore;
     s.playGameSound = GameSound_Play;
-    s.introMusicReady = GameMusic_IntroReady;
-    s.gizmosRefusePause = Gizmos_RefusePause;
-    s.systemMenuResult = SystemMenu_Result;
     s.requestSave = FrameworkSave_RequestKind3;
-    s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
@@ -143,13 +104,7 @@ GameServices GameServices_Defaults()
     s.requestResidentSamples = RequestResidentSamples;
     s.guiLoadPageCollection = GuiLoadPageCollection;
     s.createStartupCutscene = CreateStartupCutscene;
-    s.fileSize = RyFilePathSize;
-    s.pakLoadStatic = PakLoadStatic;
-    s.pakRelease = RyPakRelease;
-    s.beginPlayerDrawPass = BeginPlayerDrawPass;
     s.drawSpecial = DrawSpecial;
-    s.charHasLocator = CharDef_HasLocator;
-    s.drawCameraView = DrawCameraView;
     return s;
 }
 

@@ -7,56 +7,26 @@
 #include <cstdint>
 
 class KuboGameThing;
-class RYPAKFILE;
 struct RyBgProcMessage;
-struct RYCAMERA;
 struct RyHSpecial;
-struct CharDefinition;
-struct RyParser;
 struct StartupCutscene;
-struct SuperCounterRecord;
 
 struct GameServices {
-    uint64_t (*extrasMaskFlags)(uint32_t maskLow, uint32_t maskHigh);
-    int32_t (*extrasIsOn)(const char* name);
-    int32_t (*superCounterParseLine)(RyParser* parser, SuperCounterRecord* record);
-    // A level music track of a kind by name in the framework's music player (-1: none).
-    int32_t (*musicFindTrack)(uint32_t kind, const char* name);
-
     // The mode machine's neighbours that choose the next mode.
-    void (*worldMapUpdate)(KuboGameThing* thing);
     void (*loadingScreenUpdate)(KuboGameThing* thing, int32_t target);
     void (*frontEndAreaStart)(KuboGameThing* thing);
-    void (*padsCheckPorts)();
-    // The pads' drop-in test for the current world.
-    int32_t (*padsDropInTest)();
-    void (*cameraResetForPlay)();
     // Plays a movie of the movie table in a buffer; the finished byte is the
     // player's skip latch.
     void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
                       uint8_t* finished);
-    void (*pauseBegin)(int32_t padPort, uint8_t byte);
-    // The pause's neighbours: whether an interactive display is open, the
-    // music fade (pausing or resuming the kinds), the pause menu, the menus'
-    // restore and the game's sounds by id.
-    int32_t (*interactiveDisplayOpen)();
-    void (*musicFade)(float volume, float seconds, uint32_t kinds, int32_t pause);
-    void (*pushPauseMenu)();
-    void (*restoreMenus)();
+    // The game's sounds by id.
     void (*playGameSound)(int32_t id);
-    void (*pauseEnd)(int32_t bit0, int32_t bit1);
-    // Whether the level intro's music (or the cutscene's) is ready to play.
-    int32_t (*introMusicReady)();
-    // Non-zero when the current world's gizmo managers refuse a pause.
-    int32_t (*gizmosRefusePause)();
-    // The system-menu flow's result (1: the menu keeps the frame).
-    int32_t (*systemMenuResult)();
     // Requests the framework's save; its result.
     int32_t (*requestSave)();
 
     // The legal screen's neighbours.
-    void (*guiSetLanguagePlatform)(int32_t language, int32_t platform);
     void (*guiStartPage)(const char* page, int32_t a, int32_t b, int32_t c, int32_t d);
+    // These two stay entries: they need the window's OpenGL context, which no unit test has.
     int32_t (*frameworkHasGLContext)();
     void (*playLogoMovie)(const char* name);
     int32_t (*loadingIconDrew)();
@@ -67,18 +37,9 @@ struct GameServices {
     void (*requestResidentSamples)();
     void* (*guiLoadPageCollection)(const char* path);
     StartupCutscene* (*createStartupCutscene)(const char* path);
-    int64_t (*fileSize)(const char* path);
-    RYPAKFILE* (*pakLoadStatic)(const char* path, uint8_t** cursor, uint8_t* end);
-    void (*pakRelease)(RYPAKFILE** pak);
 
-    // The player views' draw: the pass start and one camera's view (null: the
-    // engine's default camera).
-    void (*beginPlayerDrawPass)();
-    // Whether a character definition has the locator.
-    int32_t (*charHasLocator)(const CharDefinition* definition, int32_t locator);
     // Draws a special at a matrix, faded by the opacity or plainly.
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);
-    void (*drawCameraView)(const RYCAMERA* camera);
 };
 extern GameServices gGameServices;
 

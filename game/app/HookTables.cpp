@@ -254,7 +254,6 @@
 #include "game/actions/Phobias.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/hud/Portraits.h"
-#include "game/progress/ProgressCounters.h"
 #include "game/characters/PushSpheres.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/RideSeats.h"
@@ -356,13 +355,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelStartServices, playerCharacter, describe, scriptHasGroup, scriptAttach, gotoInactive, guiVariable,
              yearUnlocked, menuDepth),
     RY_HOOKS(gControlsOverlay, draw, sound),
-    RY_HOOKS(gGameServices, extrasMaskFlags, extrasIsOn, superCounterParseLine, musicFindTrack, worldMapUpdate,
-             loadingScreenUpdate, frontEndAreaStart, padsCheckPorts, padsDropInTest, cameraResetForPlay, playMovie,
-             pauseBegin, interactiveDisplayOpen, musicFade, pushPauseMenu, restoreMenus, playGameSound, pauseEnd,
-             introMusicReady, gizmosRefusePause, systemMenuResult, requestSave, guiSetLanguagePlatform, guiStartPage,
+    RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
+             playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
-             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, fileSize, pakLoadStatic,
-             pakRelease, beginPlayerDrawPass, charHasLocator, drawSpecial, drawCameraView),
+             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
     RY_HOOKS(gCompletionSources, units, achieved),
     RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
     RY_HOOKS(gCollection, refresh),
@@ -1035,11 +1031,8 @@ const HookTable kHookTables[] = {
     // apply.
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
-    // goldBricksComplete optional: the game gives no event for the last gold brick; the count stops at the cap.
-    RY_HOOKS(gGameRewards),
-    // forced optional: characters carry no forced flag; only players are checked against kill zones.
     RY_HOOKS(gHazardZoneServices, inKillZone),
-    // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
+    // createSpellWheel optional: no spell-wheel state is given beyond its pointer; none is made.
     RY_HOOKS(gLevelRules),
     // instanceReset optional: the player restores an actor's instance from its record itself just before.
     RY_HOOKS(cutScenePlayback, stop, soundTrackReset),

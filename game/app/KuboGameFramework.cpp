@@ -23,7 +23,6 @@
 #include "game/app/GameIdentity.h"
 #include "game/app/GameModes.h"
 #include "game/spells/MagicCharacter.h"
-#include "game/app/GameServices.h"
 #include "game/app/EngineSteps.h"
 #include "game/sound/GameSounds.h"
 #include "game/app/KuboGameThingHooks.h"
@@ -295,7 +294,7 @@ int32_t KuboGameFramework::CanPlayerJoin()
         return 0;
     if (gDropInForbiddenArea >= 0 && gCurrentAreaIndex == gDropInForbiddenArea)
         return 0;
-    return gGameServices.padsDropInTest();
+    return GamePads_CanPlayerJoin(nullptr);
 }
 
 int32_t KuboGameFramework::IsTitlesLevel()

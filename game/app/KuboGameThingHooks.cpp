@@ -13,7 +13,6 @@
 #include "game/levels/PlayFrame.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/app/GameModes.h"
-#include "game/app/GameServices.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
@@ -125,7 +124,7 @@ void ResumeRequest(KuboGameThing* thing, FrameworkEventData*)
 
 void MenuResult(KuboGameThing* thing, FrameworkEventData*)
 {
-    if (gGameServices.systemMenuResult() == 1) {
+    if (SystemMenu_Result() == 1) {
         Render_TellMenuResult();
         return;
     }

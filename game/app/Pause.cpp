@@ -8,6 +8,10 @@
 #include "game/app/GameHooks.h"
 #include "game/app/PlayModes.h"
 #include "game/app/GameServices.h"
+#include "game/app/PlayFrameSteps.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -24,6 +28,18 @@ constexpr int32_t kPauseSound = 75;
 constexpr int32_t kResumeSound = 76;
 constexpr uint32_t kPausedMusicKinds = 16;
 
+// The framework's music fades to the volume; the kinds pause (or resume) with it.
+void FadeMusic(float volume, float seconds, uint32_t kinds, int32_t pause)
+{
+    if (!gSoundSystem)
+        return;
+    RyMusicFadeVolume(&gSoundSystem->music, volume, seconds);
+    if (pause)
+        RyMusicPauseKinds(&gSoundSystem->music, kinds);
+    else
+        RyMusicResumeKinds(&gSoundSystem->music, kinds);
+}
+
 void SetPausedWords(int32_t on)
 {
     if (gGameFramework)
@@ -38,14 +54,14 @@ void SetPausedWords(int32_t on)
 void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
 {
     GameServices& s = gGameServices;
-    if (s.interactiveDisplayOpen())
+    if (InteractiveDisplays_AnyOpen())
         return;
     GameHook_ResetPromptPairs();
     SetPausedWords(1);
-    s.musicFade(0.0f, 0.5f, kPausedMusicKinds, 1);
+    FadeMusic(0.0f, 0.5f, kPausedMusicKinds, 1);
     if (pushMenu) {
         gPause.menuFlag = 1;
-        s.pushPauseMenu();
+        Menu_PushPause();
     }
     GameTimer_Set(&gPause.timers[0], 0.0f);
     s.playGameSound(kPauseSound);
@@ -60,8 +76,8 @@ void Pause_End(int32_t, int32_t playSound, int32_t restoreMenus)
     GameServices& s = gGameServices;
     SetPausedWords(0);
     if (restoreMenus)
-        s.restoreMenus();
-    s.musicFade(1.0f, 0.5f, kPausedMusicKinds, 0);
+        MenuState_Restore();
+    FadeMusic(1.0f, 0.5f, kPausedMusicKinds, 0);
     if (playSound)
         s.playGameSound(kResumeSound);
     CDebugLog::GetInstance()->Log("Pause", kLogInfo, "resumed");

@@ -7,7 +7,14 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/PlayModes.h"
+#include "game/app/GameIdTables.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/front-end/GameMenus.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/app/PlayFrameSteps.h"
 #include "gameapi/framework/FrameworkText.h"
+#include "game/front-end/MenuPages.h"
+#include "gameapi/sound/SoundInterface.h"
 
 #include <cstdio>
 #include <string>
@@ -18,63 +25,98 @@ namespace {
 using game_test::GameCoreTest;
 using game_test::gRecorder;
 
-int32_t gDisplayOpen = 0;
-
+// The pause over the real neighbours: a display of the display manager (in
+// its opening transition or idle), the framework's music player, and the
+// game's menus registered with the menu stack (the pause menu among them).
 class PauseTest : public GameCoreTest {
 protected:
     void SetUp() override
     {
         GameCoreTest::SetUp();
         gPause = PauseState{};
-        gDisplayOpen = 0;
         GameServices& s = gGameServices;
-        s.interactiveDisplayOpen = [] { return gDisplayOpen; };
-        s.musicFade = [](float volume, float seconds, uint32_t kinds, int32_t pause) {
-            gRecorder->Note("fade " + std::to_string(volume) + " " + std::to_string(seconds) + " " +
-                            std::to_string(kinds) + (pause ? " pause" : " resume"));
-        };
-        s.pushPauseMenu = [] { gRecorder->Note("pushPauseMenu"); };
-        s.restoreMenus = [] { gRecorder->Note("restoreMenus"); };
         s.playGameSound = [](int32_t id) { gRecorder->Note("sound " + std::to_string(id)); };
+        keptDisplays_ = theInteractiveDisplayManager.displays;
+        keptDisplayCount_ = theInteractiveDisplayManager.count;
+        display_.stateTime = kDisplayIdleStateTime;
+        theInteractiveDisplayManager.displays = displayList_;
+        theInteractiveDisplayManager.count = 1;
+        keptSound_ = gSoundSystem;
+        gSoundSystem = &sound_;
+        keptPauseMenu_ = MenuIdTable[kMenuIdPauseEntry];
+        MenuIdTable[kMenuIdPauseEntry] = kMenuIdTableValues[kMenuIdPauseEntry];
+        keptPages_ = gMenuPageServices;
+        GameMenus_Register();
+        Menu_ResetStack();
     }
     void TearDown() override
     {
         gPause = PauseState{};
+        Menu_ResetStack();
+        gMenuPageServices = keptPages_;
+        MenuIdTable[kMenuIdPauseEntry] = keptPauseMenu_;
+        gSoundSystem = keptSound_;
+        theInteractiveDisplayManager.displays = keptDisplays_;
+        theInteractiveDisplayManager.count = keptDisplayCount_;
         GameCoreTest::TearDown();
     }
+    // The music's fade: its target volume and the rate per second.
+    std::pair<float, float> Fade() const { return {sound_.music.targetVolume, sound_.music.fadeRate}; }
+
+    InteractiveDisplay display_;
+    InteractiveDisplay* displayList_[1] = {&display_};
+    InteractiveDisplay** keptDisplays_ = nullptr;
+    uint32_t keptDisplayCount_ = 0;
+    SoundInterface sound_;
+    SoundInterface* keptSound_ = nullptr;
+    int32_t keptPauseMenu_ = 0;
+    MenuPageServices keptPages_{};
 };
 
 TEST_F(PauseTest, APauseWaitsForOpenDisplaysAndFadesTheMusicOut)
 {
-    gDisplayOpen = 1;
+    display_.stateTime = 0.5f; // still opening
+    sound_.music.targetVolume = 1.0f;
     Pause_Begin(0, 2, 1);
     EXPECT_TRUE(rec_.Steps().empty());
     EXPECT_EQ(gKuboGameFramework.frame.paused, 0);
     EXPECT_EQ(gPause.pad, -1);
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(sound_.music.targetVolume, 1.0f);
 
-    gDisplayOpen = 0;
+    display_.stateTime = kDisplayIdleStateTime;
     Pause_Begin(0, 2, 1);
     EXPECT_EQ(gKuboGameFramework.frame.paused, 1);
     EXPECT_EQ(gPause.renderPaused, 1);
     EXPECT_EQ(gPause.menuFlag, 1);
     EXPECT_EQ(gPause.pad, 2);
-    EXPECT_EQ(rec_.Steps(),
-              (std::vector<std::string>{"fade 0.000000 0.500000 16 pause", "pushPauseMenu", "sound 75"}));
+    EXPECT_EQ(Fade(), (std::pair<float, float>{0.0f, 2.0f})) << "out in half a second";
+    EXPECT_EQ(Menu_Depth(), 1);
+    EXPECT_EQ(Menu_GetCurrentId(), kMenuIdTableValues[kMenuIdPauseEntry]) << "the pause menu on the stack";
+    EXPECT_EQ(rec_.Steps(), (std::vector<std::string>{"sound 75"}));
+
+    // Without the menu byte no menu is pushed.
+    Menu_ResetStack();
+    Pause_Begin(0, 1, 0);
+    EXPECT_EQ(Menu_Depth(), 0);
 }
 
 TEST_F(PauseTest, AResumeAsksForItsSoundAndTheMenusOnlyWhenTold)
 {
     gKuboGameFramework.frame.paused = 1;
     gPause.renderPaused = gPause.menuFlag = 1;
+    Menu_PushPause();
+    ASSERT_EQ(Menu_Depth(), 1);
     Pause_End(0, 0, 0);
     EXPECT_EQ(gKuboGameFramework.frame.paused, 0);
     EXPECT_EQ(gPause.renderPaused, 0);
     EXPECT_EQ(gPause.menuFlag, 0);
-    EXPECT_EQ(rec_.Steps(), (std::vector<std::string>{"fade 1.000000 0.500000 16 resume"}));
-    rec_.steps.clear();
+    EXPECT_EQ(Fade(), (std::pair<float, float>{1.0f, 2.0f})) << "back in half a second";
+    EXPECT_EQ(Menu_Depth(), 1) << "the menus stay";
+    EXPECT_TRUE(rec_.Steps().empty());
     Pause_End(0, 1, 1);
-    EXPECT_EQ(rec_.Steps(),
-              (std::vector<std::string>{"restoreMenus", "fade 1.000000 0.500000 16 resume", "sound 76"}));
+    EXPECT_EQ(Menu_Depth(), 0) << "the menus' state goes back";
+    EXPECT_EQ(rec_.Steps(), (std::vector<std::string>{"sound 76"}));
 
     // Clearing the state also frees a pending pause record.
     thing_.pauseRequest = new KuboGameThingPauseRequest;

@@ -350,7 +350,7 @@ RYPAKFILE* BorrowLevelsPak(uint8_t** savedEnd)
     *savedEnd = nullptr;
     if (!gEngineDiscLayout)
         return nullptr;
-    const int64_t size = gGameServices.fileSize("levels\\LEVELSTXT.pak");
+    const int64_t size = RyFilePathSize("levels\\LEVELSTXT.pak");
     uint8_t** cursor = PermBuffer_Cursor();
     uint8_t** end = PermBuffer_End();
     if (size <= 0 || !*cursor || !*end)
@@ -363,7 +363,7 @@ RYPAKFILE* BorrowLevelsPak(uint8_t** savedEnd)
     at += (16 - reinterpret_cast<uintptr_t>(at) % 16) % 16;
     *end = at;
     uint8_t* load = at;
-    RYPAKFILE* pak = gGameServices.pakLoadStatic("levels\\LEVELSTXT.pak", &load, *savedEnd);
+    RYPAKFILE* pak = RyPakLoadStatic("levels\\LEVELSTXT.pak", &load, *savedEnd, 16, nullptr, 0);
     if (!pak) {
         *end = *savedEnd;
         *savedEnd = nullptr;
@@ -463,7 +463,7 @@ void LoadPermData_Part2()
     RYPAKFILE* pak = BorrowLevelsPak(&savedEnd);
     RunSteps(gPart2Lists);
     if (savedEnd) {
-        gGameServices.pakRelease(&pak);
+        RyPakRelease(&pak);
         *PermBuffer_End() = savedEnd;
     }
     RunSteps(gPart2Last);

@@ -19,6 +19,8 @@
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
+#include "game/sound/MusicListTestSupport_test.h"
+#include "game/levels/LevelsTestSupport_test.h"
 
 #include <cstring>
 #include <thread>
@@ -191,49 +193,37 @@ TEST_F(PermDataTest, TheLineOfSightTableIsClearedAndTheScriptsReadIt)
     *PermBuffer_End() = end;
 }
 
-int gDummyPak = 0;
-uint8_t* gPakAt = nullptr;
-int gPakReleases = 0;
-int64_t gPakSize = 0;
-
 TEST_F(PermDataTest, TheLevelsPakBorrowsTheTopAndGivesItBack)
 {
     gEngineDiscLayout = 1;
-    gPakAt = nullptr;
-    gPakReleases = 0;
-    gGameServices.fileSize = [](const char* path) -> int64_t {
-        return std::strcmp(path, "levels\\LEVELSTXT.pak") == 0 ? gPakSize : 0;
-    };
-    gGameServices.pakLoadStatic = [](const char*, uint8_t** cursor, uint8_t*) -> RYPAKFILE* {
-        gPakAt = *cursor;
-        return reinterpret_cast<RYPAKFILE*>(&gDummyPak);
-    };
-    gGameServices.pakRelease = [](RYPAKFILE** pak) {
-        ++gPakReleases;
-        *pak = nullptr;
-    };
+    // The level text pak on disc, its one file padded to a known size.
+    std::string pak = LevelsTest_OneFilePak("d\\lev.txt", "farclip 99\n");
+    pak = LevelsTest_OneFilePak("d\\lev.txt", "farclip 99\n" + std::string(1000 - pak.size(), ';'));
+    ASSERT_EQ(pak.size(), 1000u);
+    root_.Write("levels\\LEVELSTXT.pak", pak);
     uint8_t* const endBefore = gKuboGameFramework.frame.memoryEnd;
     uint8_t* endDuring = nullptr;
+    std::string imageDuring;
     rec_.onStep = [&](const std::string& name) {
-        if (name == "Areas_ConfigurePlayersAndResidents")
-            endDuring = gKuboGameFramework.frame.memoryEnd;
+        if (name != "Areas_ConfigurePlayersAndResidents")
+            return;
+        endDuring = gKuboGameFramework.frame.memoryEnd;
+        if (endDuring != endBefore)
+            imageDuring.assign(reinterpret_cast<const char*>(endDuring), 12);
     };
-    gPakSize = 1000;
     LoadPermData_Part2();
     EXPECT_EQ(gKuboGameFramework.frame.memoryEnd, endBefore);
-    ASSERT_NE(gPakAt, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(gPakAt) % 16, 0u);
-    EXPECT_GE(gPakAt + gPakSize, endBefore - 16);
-    EXPECT_LE(gPakAt + gPakSize, endBefore);
-    EXPECT_EQ(endDuring, gPakAt);
-    EXPECT_EQ(gPakReleases, 1);
+    ASSERT_NE(endDuring, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(endDuring) % 16, 0u);
+    EXPECT_GE(endDuring + pak.size(), endBefore - 16);
+    EXPECT_LE(endDuring + pak.size(), endBefore);
+    EXPECT_EQ(imageDuring, pak.substr(0, 12)) << "the pak's header lies at the borrowed top";
 
     // A pak that does not fit above the cursor is read as loose files.
-    gPakAt = nullptr;
-    gPakSize = 1 << 20;
+    root_.Write("levels\\LEVELSTXT.pak", std::string(1 << 20, '\0'));
+    endDuring = nullptr;
     LoadPermData_Part2();
-    EXPECT_EQ(gPakAt, nullptr);
-    EXPECT_EQ(gPakReleases, 1);
+    EXPECT_EQ(endDuring, endBefore);
     EXPECT_EQ(gKuboGameFramework.frame.memoryEnd, endBefore);
 }
 
@@ -314,8 +304,6 @@ TEST(PermProjects, EightSuffixesForThisGameAndOneForOthersAndNoPathIsCut)
     EXPECT_STREQ(paths[0], "dovan_all.apj");
 }
 
-std::vector<std::pair<uint32_t, std::string>> gMusicAsked;
-
 TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
 {
     rec_.real = {"LevelCompleteMusic"};
@@ -325,21 +313,17 @@ TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
     levels[2].flags = 0x401;
     gLevels = levels;
     gLevelCount = 3;
-    gMusicAsked.clear();
-    gGameServices.musicFindTrack = [](uint32_t kind, const char* name) -> int32_t {
-        gMusicAsked.emplace_back(kind, name);
-        return static_cast<int32_t>(kind * 10);
-    };
+    const CurrentMusicList music("ALBUM level\nQUIET Other\nQUIET Level_Complete\nACTION Level_Complete\n"
+                                 "NOMUSIC Level_Complete\n");
     LoadPermData_Part2();
+    const uint32_t kinds[3] = {1, 2, 32};
     for (int i : {0, 2})
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(levels[i].completeMusic[k].current, int32_t(k == 0 ? 10 : k == 1 ? 20 : 320)) << i;
+            EXPECT_GE(levels[i].completeMusic[k].current, 0) << i;
+            EXPECT_EQ(levels[i].completeMusic[k].current, music.Find(kinds[k], "Level_Complete")) << i;
             EXPECT_EQ(levels[i].completeMusic[k].copy, levels[i].completeMusic[k].current);
         }
     EXPECT_EQ(levels[1].completeMusic[0].current, -1);
-    ASSERT_EQ(gMusicAsked.size(), 6u);
-    EXPECT_EQ(gMusicAsked[0], (std::pair<uint32_t, std::string>{1, "Level_Complete"}));
-    EXPECT_EQ(gMusicAsked[2].first, 32u);
     gLevels = nullptr;
     gLevelCount = 0;
 }
@@ -347,7 +331,6 @@ TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
 TEST_F(PermStepsTest, TheThingsSceneIsHandedToTheFrameworkAndThePoolsResetBeforeTheMarkers)
 {
     rec_.real = {"LoadThingsScene", "AnimatedTextures"};
-    gGameServices.fileSize = [](const char*) -> int64_t { return 0; };
     *PermBuffer_Cursor() += 1;
     RyResetPoolA();
     RyPoolATake();

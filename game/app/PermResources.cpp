@@ -2,7 +2,7 @@
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/app/GameServices.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -232,7 +232,7 @@ void TexAnims_LoadPerm()
 {
     RyResetPoolA();
     RyResetPoolB();
-    if (gGameServices.fileSize("stuff\\ats\\ats.txt") > 0)
+    if (RyFilePathSize("stuff\\ats\\ats.txt") > 0)
         TexAnims_LoadList("stuff\\ats", "ats.txt", PermBuffer_Cursor(), *PermBuffer_End());
     TargetMarkers_Setup("target", 9.973f, "targetb", 24.11f, 0.75f);
 }

@@ -96,10 +96,9 @@ TEST(PlayDrawPass, ThePlayerViewsPassDrawsViewZeroThroughACopyOfEachViewsCamera)
     ASSERT_NE(framework, nullptr);
     const int32_t savedView = framework->currentView;
     const RYCAMERA savedCamera = ryFrameState.currentCamera;
-    const GameServices services = GameServices_Defaults();
 
     framework->currentView = 2;
-    services.beginPlayerDrawPass();
+    PlayerViews_BeginPass();
     EXPECT_EQ(framework->currentView, 0);
 
     RYCAMERA camera{};
@@ -110,12 +109,12 @@ TEST(PlayDrawPass, ThePlayerViewsPassDrawsViewZeroThroughACopyOfEachViewsCamera)
     camera.aspect = 1.0f;
     camera.nearDist = 0.5f;
     camera.farDist = 50.0f;
-    services.drawCameraView(&camera);
+    PlayerViews_DrawCamera(&camera);
     EXPECT_EQ(ryFrameState.currentCamera.world[12], 5.0f);
     EXPECT_EQ(ryFrameState.currentCamera.world[13], -6.0f);
     EXPECT_EQ(camera.world[12], 5.0f) << "the view's own record is not changed";
     ryFrameState.currentCamera.world[12] = 9.0f;
-    services.drawCameraView(nullptr); // no camera: the scene camera stays
+    PlayerViews_DrawCamera(nullptr); // no camera: the scene camera stays
     EXPECT_EQ(ryFrameState.currentCamera.world[12], 9.0f);
 
     ryFrameState.currentCamera = savedCamera;

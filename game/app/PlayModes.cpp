@@ -9,7 +9,6 @@
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/app/GameServices.h"
 #include "game/progress/SaveData.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryparse.h"
@@ -52,7 +51,7 @@ int32_t CurrentArea(const WorldInfo* world)
 }
 bool AdaptiveRuns()
 {
-    return gGameServices.extrasIsOn(kAdaptiveExtra) && gAdaptive.holdWords[0] == 0 && gAdaptive.holdWords[1] == 0;
+    return Extras_IsOn(kAdaptiveExtra) && gAdaptive.holdWords[0] == 0 && gAdaptive.holdWords[1] == 0;
 }
 void SetLevel(int32_t level)
 {
@@ -211,7 +210,7 @@ void AdaptiveDifficulty_Update() { AdaptiveDifficulty_Step(Game_FrameTime); }
 
 void AdaptiveDifficulty_ClearUnlessCheat()
 {
-    if (!gGameServices.extrasIsOn(kAdaptiveExtra))
+    if (!Extras_IsOn(kAdaptiveExtra))
         gAdaptive.meter = 0.0f;
 }
 

@@ -5,7 +5,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/app/GameConfig.h"
 #include "game/basics/GameRandom.h"
-#include "game/app/GameServices.h"
+#include "game/extras/Extras.h"
 #include "game/app/PlayModes.h"
 #include "game/levels/Episodes.h"
 #include "game/progress/SaveDataTestSupport_test.h"
@@ -20,7 +20,8 @@
 
 namespace {
 
-int32_t gExtraOn = 1;
+// The extra that switches the adaptive difficulty on, in a list of its own.
+const ExtraDefinition kAdaptiveCheat{"CHEAT_ADAPTIVE_DIFFICULTY"};
 
 // A save block over two areas, the extras answer and the play state, all
 // given back.
@@ -28,9 +29,10 @@ class PlayModesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gGameServices;
-        gGameServices.extrasIsOn = [](const char*) { return gExtraOn; };
-        gExtraOn = 1;
+        savedExtras_ = gExtras;
+        extras_[0].definition = &kAdaptiveCheat;
+        Extras_Init(extras_);
+        Extras_SetOn(&kAdaptiveCheat, 1);
         ASSERT_TRUE(saveData_.allocated());
         gAreas = areas_;
         gAreaCount = 2;
@@ -42,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        gGameServices = savedServices_;
+        gExtras = savedExtras_;
         gAreas = nullptr;
         gAreaCount = 0;
         gCurrentWorld = nullptr;
@@ -59,7 +61,8 @@ protected:
         return w;
     }
 
-    GameServices savedServices_{};
+    ExtrasState savedExtras_{};
+    ExtraRecord extras_[2];
     ScopedSaveData saveData_;
     AreaRecord areas_[2];
     CharacterInstance* savedPlayers_[2] = {};
@@ -102,11 +105,11 @@ TEST_F(PlayModesTest, TheHitRulesStopAtTheirLimitsAndTheDriftDoesNot)
 
     // Off without the extra, or while another subsystem holds it.
     gAdaptive.meter = 0.95f;
-    gExtraOn = 0;
+    Extras_SetOn(&kAdaptiveCheat, 0);
     EXPECT_EQ(AdaptiveDifficulty_AddHit(0.5f), 0.95f);
     AdaptiveDifficulty_ClearUnlessCheat();
     EXPECT_EQ(gAdaptive.meter, 0.0f);
-    gExtraOn = 1;
+    Extras_SetOn(&kAdaptiveCheat, 1);
     gAdaptive.holdWords[1] = 1;
     EXPECT_EQ(AdaptiveDifficulty_AddHit(0.5f), 0.0f);
 

@@ -10,7 +10,7 @@
 #include "game/characters/AbilityRules.h"
 #include "game/extras/Extras.h"
 #include "game/app/GameIdentity.h"
-#include "game/app/GameServices.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/basics/PermBuffer.h"
 #include "game/levels/LevelStart.h"
@@ -52,7 +52,7 @@ void GameFlags_InitQueries()
 void Effects_LoadGeneralPar()
 {
     RySetLoadMode(15);
-    if (gGameServices.fileSize("stuff\\general.par") > 0)
+    if (RyFilePathSize("stuff\\general.par") > 0)
         TimedFx_LoadFile("stuff\\general.par", 0, nullptr, 0);
     RySetLoadMode(0);
 }

@@ -2,7 +2,6 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/app/GameServices.h"
 #include "game/basics/PermBuffer.h"
 #include "game/pickups/Studs.h"
 
@@ -193,22 +192,21 @@ class StudsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gGameServices;
-        gGameServices.extrasMaskFlags = [](uint32_t low, uint32_t) -> uint64_t { return low & sOn; };
+        saved_ = gExtras;
     }
     void TearDown() override
     {
-        gGameServices = saved_;
+        gExtras = saved_;
         Extras_Suspended = 0;
     }
-    static uint32_t sOn;
-    GameServices saved_{};
+    // The effect bits of the extras switched on.
+    static void On(uint64_t bits) { gExtras.mask = bits; }
+    ExtrasState saved_{};
 };
-uint32_t StudsTest::sOn = 0;
 
 TEST_F(StudsTest, ExtrasMultiplyAndTheCounterSaturates)
 {
-    sOn = 0xFC;
+    On(0xFC);
     int64_t counter = 0;
     Studs_AddScaled(&counter, 1, 1, 0);
     EXPECT_EQ(counter, 11520);
@@ -216,7 +214,7 @@ TEST_F(StudsTest, ExtrasMultiplyAndTheCounterSaturates)
     Studs_AddScaled(&counter, 1, 1, 0);
     EXPECT_EQ(counter, 11521);
     Extras_Suspended = 0;
-    sOn = 0x8;
+    On(0x8);
     Studs_AddScaled(&counter, 10, 0, 0); // extras not asked for
     EXPECT_EQ(counter, 11531);
     Studs_AddScaled(&counter, 0, 0, 1);
@@ -229,7 +227,7 @@ TEST_F(StudsTest, ExtrasMultiplyAndTheCounterSaturates)
     counter = top - 5;
     Studs_AddScaled(&counter, 100, 0, 1);
     EXPECT_EQ(counter, top - top % 10);
-    sOn = 0xFC;
+    On(0xFC);
     counter = 0;
     Studs_AddScaled(&counter, top / 2, 1, 0); // the multiply itself saturates
     EXPECT_EQ(counter, top);

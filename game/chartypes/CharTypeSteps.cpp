@@ -22,6 +22,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/chartypes/GameAnimClasses.h"
+#include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/editor/EdClassRegistry.h"
 
 #include "game/chartypes/CharDefAnims.h"
@@ -144,6 +145,9 @@ void CharSys_ConfigureForGame()
     // the characters' own text files; the file types take it when defined.
     Paths_SetCharacterFolder("chars\\");
     CharSys_CreateGlobals();
+    // Characters draw, pose and find their locators through the engine's
+    // model services, whether or not the character globals were made earlier.
+    CharSysEngine_Install();
     CharSysConfig* config = gCharSysGlobals;
     if (!config)
         return;

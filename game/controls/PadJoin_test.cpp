@@ -264,7 +264,6 @@ TEST_F(PadJoinFlowTest, TheStartPressedRequestJoinsThroughTheFramework)
 
 TEST_F(PadJoinFlowTest, ThePadPortCheckSetsTheHasInputBytes)
 {
-    ASSERT_EQ(GameServices_Defaults().padsCheckPorts, GamePads_CheckPorts);
     struct Case {
         uint32_t flags, buttons, pressed;
         uint8_t before, after;

@@ -7,6 +7,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/PermData.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIThing.h"
 #include "ry2api/rycore/rymathsconv.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ void LegalScreen_Update()
     KuboGameThing* thing = KuboGameThing_Instance();
     switch (gLegalScreenState) {
     case 0:
-        gGameServices.guiSetLanguagePlatform(-1, 7);
+        PlayEngine_SetLanguagePlatform(-1, 7);
         gLegalScreenState = 1;
         break;
     case 1:

@@ -4,6 +4,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"
+#include "gameapi/gui/PlayEngine.h"
 
 #include <cstring>
 
@@ -34,9 +35,16 @@ protected:
 
 TEST_F(LegalScreenTest, APageThatNeverLoadsKeepsStateOne)
 {
-    Frames(50);
+    // The first frame sets the GUI's platform to the PC's, once.
+    const int32_t keptPlatform = PlayEngine::platform;
+    PlayEngine::platform = 3;
+    Frames(1);
+    EXPECT_EQ(PlayEngine::platform, kGUIPlatformPc);
+    PlayEngine::platform = 3;
+    Frames(49);
+    EXPECT_EQ(PlayEngine::platform, 3);
+    PlayEngine::platform = keptPlatform;
     EXPECT_EQ(gLegalScreenState, 1);
-    EXPECT_EQ(rec_.Count("SetLanguagePlatform"), 1);
     EXPECT_FALSE(rec_.Saw("StartPage:Legal"));
 }
 

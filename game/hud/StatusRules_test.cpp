@@ -34,8 +34,6 @@ std::vector<int32_t> Codes(const StatusSequence& s)
     return out;
 }
 
-int gBricksComplete = 0;
-
 TEST(GameProgressTest, StudsBankIntoTheTotalWithoutWrappingAndRewardsStopAtTheirCaps)
 {
     const PickupGameState savedPickups = gPickupGame;
@@ -58,8 +56,6 @@ TEST(GameProgressTest, StudsBankIntoTheTotalWithoutWrappingAndRewardsStopAtTheir
 
     gGameRewards = GameRewards{};
     gGameRewards.goldBrickCap = 5;
-    gGameRewards.goldBricksComplete = [] { ++gBricksComplete; };
-    gBricksComplete = 0;
     Reward_AddGoldBricks(3);
     Reward_AddGoldBricks(-2);
     EXPECT_EQ(gGameRewards.goldBricks, 3);
@@ -67,7 +63,6 @@ TEST(GameProgressTest, StudsBankIntoTheTotalWithoutWrappingAndRewardsStopAtTheir
     EXPECT_EQ(gGameRewards.goldBricks, 5);
     Reward_AddGoldBricks(1);
     EXPECT_EQ(gGameRewards.goldBricks, 5);
-    EXPECT_EQ(gBricksComplete, 1);
     gGameRewards.goldBrickAmounts[kRewardBonus] = 0;
     gGameRewards.extraCap = 2;
     for (int i = 0; i < 4; ++i)

@@ -8,10 +8,10 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/SuperCounter.h"
-#include "game/app/GameServices.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/sound/GameMusic.h"
 
 #include <cstring>
 #include <new>
@@ -128,8 +128,8 @@ struct TextReader {
             return;
         int32_t tracks[3] = {-1, -1, -1};
         constexpr uint32_t kKinds[3] = {1, 2, 32};
-        for (int k = 0; k < 3 && gGameServices.musicFindTrack; ++k)
-            tracks[k] = gGameServices.musicFindTrack(kKinds[k], word);
+        for (int k = 0; k < 3; ++k)
+            tracks[k] = GameMusic_FindTrack(kKinds[k], word);
         for (int32_t i = 0; i < area->levelCount && i < kAreaMaxLevels; ++i) {
             LevelRecord* level = LevelTable_GetRecord(area->levels[i]);
             if (!level || ((area->guestBits[i / 32] >> (i % 32)) & 1))

@@ -46,10 +46,8 @@ void World_CheckHazardZones()
         CharacterInstance* c = &gCharacterInstances[i];
         uint32_t& hazard = gHazardFlags[c->index];
         hazard &= ~kHazardInKillZone;
-        const bool forced = s.forced && s.forced(c);
-        if (c->playerIndex < 0 && !forced)
-            continue;
-        if (!forced && (c->controlFlags & kControlImmune))
+        // Characters carry no forced flag: only players are checked.
+        if (c->playerIndex < 0 || (c->controlFlags & kControlImmune))
             continue;
         if (!Hazard_MayBeKilled(c) || !s.inKillZone)
             continue;

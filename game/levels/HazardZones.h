@@ -14,13 +14,11 @@ constexpr uint32_t kHitKillZone = 0x800000;
 constexpr float kHazardQueryRange = 50.0f;
 constexpr int32_t kHazardZoneLists = 2;
 
-// The framework's kill-zone query (set up around the default camera first)
-// and what the check asks of a character that the character record does not
-// hold yet. Empty entries: no zone, no character that may be killed.
+// The framework's kill-zone query (set up around the default camera first).
+// It stays an entry: no level carries kill-zone lists, so only a test can
+// give a zone.
 struct HazardZoneServices {
     int32_t (*inKillZone)(int32_t list, const float* position) = nullptr;
-    // Forced into the check (the forced flag).
-    int32_t (*forced)(const CharacterInstance* character) = nullptr;
 };
 extern HazardZoneServices gHazardZoneServices;
 HazardZoneServices HazardZoneServices_Defaults();

@@ -16,8 +16,8 @@ namespace {
 
 std::vector<int32_t>* gAsked = nullptr;
 
-// Four active characters in play; a kill zone covers x above 10; the test
-// says who is forced by the index byte.
+// Four active characters in play; a kill zone of the second list covers x
+// above 10.
 class HazardZones : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,7 +40,6 @@ protected:
             gAsked->push_back(list);
             return int32_t{list == 1 && p[0] > 10.0f};
         };
-        s.forced = [](const CharacterInstance* c) { return int32_t{c->index == 202 || c->index == 203}; };
     }
     void TearDown() override
     {
@@ -62,20 +61,21 @@ protected:
     std::vector<int32_t> asked_;
 };
 
-TEST_F(HazardZones, PlayersAndForcedCharactersInAKillZoneOfEitherListAreHit)
+TEST_F(HazardZones, PlayersInAKillZoneOfEitherListAreHit)
 {
     characters_[0].playerIndex = 0;                 // a player
     characters_[1].playerIndex = 1;                 // a player whose invulnerability timer runs
     characters_[1].typeBlock.protectionTime = 1.5f;
-    characters_[3].controlFlags = 0x40;             // immune, but forced
+    characters_[2].playerIndex = 2;                 // an immune player
+    characters_[2].controlFlags = 0x40;
     World_CheckHazardZones();
     EXPECT_EQ(gKillZoneQuery.range, 50.0f) << "the zone query is set up with the hazard range";
     EXPECT_TRUE(Hit(0));
     EXPECT_FALSE(Hit(1));
-    EXPECT_TRUE(Hit(2)); // forced, not a player
-    EXPECT_TRUE(Hit(3));
+    EXPECT_FALSE(Hit(2));
+    EXPECT_FALSE(Hit(3)) << "not a player";
     // Both lists are asked for each character that may be killed.
-    EXPECT_EQ(asked_, (std::vector<int32_t>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(asked_, (std::vector<int32_t>{0, 1}));
 }
 
 TEST_F(HazardZones, ImmuneOrOrdinaryCharactersAreNotCheckedAndTheBitLastsOneFrame)
@@ -83,7 +83,6 @@ TEST_F(HazardZones, ImmuneOrOrdinaryCharactersAreNotCheckedAndTheBitLastsOneFram
     characters_[0].playerIndex = 0;
     characters_[0].controlFlags = 0x40; // immune player
     characters_[2].playerIndex = -1;
-    gHazardZoneServices.forced = nullptr;
     World_CheckHazardZones();
     EXPECT_TRUE(asked_.empty());
     EXPECT_FALSE(Hit(0));

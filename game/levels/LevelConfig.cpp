@@ -7,10 +7,10 @@
 #include "game/levels/LevelWords.h"
 #include "game/levels/Terrain.h"
 #include "game/pickups/PickupSpecials.h"
-#include "game/app/GameServices.h"
 #include "game/vehicles/VehicleManager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/sound/GameMusic.h"
 
 #include <cstdio>
 #include <cstring>
@@ -128,7 +128,7 @@ void MusicSlot(RyParser* p, int32_t slot, bool onlyWhileUnset)
                 return;
     constexpr uint32_t kKinds[3] = {1, 2, 32};
     for (int k = 0; k < 3; ++k)
-        L().music[k][slot] = gGameServices.musicFindTrack ? gGameServices.musicFindTrack(kKinds[k], word) : -1;
+        L().music[k][slot] = GameMusic_FindTrack(kKinds[k], word);
 }
 void Music(RyParser* p) { MusicSlot(p, 0, false); }
 void MusicOther(RyParser* p) { MusicSlot(p, 1, true); }

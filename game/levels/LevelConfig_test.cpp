@@ -6,7 +6,6 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/pickups/PickupSpecials.h"
-#include "game/app/GameServices.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleSetup.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
@@ -14,6 +13,8 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
+
+#include "game/sound/MusicListTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -119,16 +120,16 @@ TEST_F(LevelConfigTest, SlotsClosingRulesAndPassTables)
     EXPECT_EQ(level_.ambientSound, 0xFFFF);
     EXPECT_EQ(level_.landSound, 0);
 
-    const GameServices savedServices = gGameServices;
-    gGameServices.musicFindTrack = [](uint32_t kind, const char* name) {
-        return static_cast<int32_t>(kind) * 100 + name[0];
-    };
     LevelRecord music;
-    Level_RunAfterLoadConfig(&world_, &music, "music_other a\nmusic b\nmusic_other c\n", nullptr, nullptr);
-    gGameServices = savedServices;
-    EXPECT_EQ(music.music[0][0], 100 + 'b');
-    EXPECT_EQ(music.music[2][0], 3200 + 'b');
-    EXPECT_EQ(music.music[1][1], 200 + 'a'); // the second "music_other" finds the slot set
+    {
+        const CurrentMusicList list("ALBUM level\nQUIET a\nQUIET b\nACTION a\nACTION b\nNOMUSIC b\n");
+        Level_RunAfterLoadConfig(&world_, &music, "music_other a\nmusic b\nmusic_other c\n", nullptr, nullptr);
+        ASSERT_GE(list.Find(1, "b"), 0);
+        EXPECT_EQ(music.music[0][0], list.Find(1, "b"));
+        EXPECT_EQ(music.music[2][0], list.Find(32, "b"));
+        EXPECT_EQ(music.music[1][1], list.Find(2, "a")); // the second "music_other" finds the slot set
+        EXPECT_EQ(music.music[2][1], -1); // no third-kind track "a"
+    }
     EXPECT_EQ(level_.blobShadowFade[0], 10);
     EXPECT_EQ(level_.blobShadowFade[1], 10);
     EXPECT_TRUE(level_.flags & kLevelConfigured);

@@ -28,6 +28,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
 #include "game/app/GameServices.h"
+#include "game/app/PlayFrameSteps.h"
 #include "game/app/GameSteps.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/app/KuboGame.h"
@@ -278,7 +279,7 @@ void Game_LevelIntro(KuboGameThing* thing)
 {
     Transition_SetLevel(1.0f);
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    const bool ready = gGameServices.introMusicReady() || !(thing->introLength > thing->introTimer) ||
+    const bool ready = GameMusic_IntroReady() || !(thing->introLength > thing->introTimer) ||
                        (level && (level->flags & (1u << 10)));
     if (!ready) {
         // The timer lets a level without its music go on after the intro length.

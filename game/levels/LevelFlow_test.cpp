@@ -266,8 +266,14 @@ TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
 // filled on that frame, after the intro music starts.
 TEST_F(GameCoreTest, TheIntroFillsTheCharactersAIAreasAsPlayBegins)
 {
-    rec_.introReady = 1;
+    // No intro music is ready here: the intro waits out its length.
+    thing_.introLength = 2.0f / 60.0f;
+    Game_FrameTime = 1.0f / 60.0f;
     Game_SetMode(&thing_, kModeLevelIntro);
+    Game_LevelIntro(&thing_);
+    Game_LevelIntro(&thing_);
+    EXPECT_EQ(thing_.mode, kModeLevelIntro);
+    EXPECT_FALSE(rec_.Saw("AIAreas_UpdateAll"));
     Game_LevelIntro(&thing_);
     EXPECT_EQ(thing_.mode, kModePlayEntering);
     EXPECT_TRUE(rec_.InOrder({"GameMusic_StartIntro", "AIAreas_UpdateAll"}));

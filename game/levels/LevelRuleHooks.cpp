@@ -25,9 +25,8 @@ void Level_OnStarted(WorldInfo* world)
     LevelRuleServices& s = gLevelRules;
     TargetLists_Create(kTargetListCount, kTargetListCapacity);
     gShopRules.lesson = -1;
+    // The year rules give the shop's characters their spells too.
     Abilities_ApplyYearRules(world);
-    if (s.applyShopSpells)
-        s.applyShopSpells();
     if (world && world->level && gTitlesLevel && world->level == gTitlesLevel)
         Titles_Start(world);
     s.spellWheelOpen = 0;

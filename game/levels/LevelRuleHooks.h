@@ -11,10 +11,8 @@
 
 struct WorldInfo;
 
-// The shop's spells and the spell-wheel state the level start and end keep.
+// The spell-wheel state the level start and end keep.
 struct LevelRuleServices {
-    // Gives the bought shop spells to the characters that take their spells from the shop.
-    void (*applyShopSpells)() = nullptr;
     // The spell-wheel state (a heap-0 block), its open byte and the state-creation hook
     // (optional: without it no state is made).
     void* spellWheel = nullptr;

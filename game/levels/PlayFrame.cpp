@@ -507,7 +507,7 @@ void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte)
 {
     if (!thing || thing->pauseRequest || Paused() || (thing->mode != kModePlayEntering && thing->mode != kModePlay))
         return;
-    if (gGameServices.gizmosRefusePause())
+    if (Gizmos_RefusePause())
         return;
     auto* request = new (std::nothrow) KuboGameThingPauseRequest;
     if (!request)
@@ -521,13 +521,13 @@ void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte)
 
 void Game_DrawPlayerViews(VirtualSplitScreen* state)
 {
-    gGameServices.beginPlayerDrawPass();
+    PlayerViews_BeginPass();
     if (!state || !VirtualSplitScreen_IsSplit(state)) {
-        gGameServices.drawCameraView(nullptr);
+        PlayerViews_DrawCamera(nullptr);
         return;
     }
     for (int32_t v = 0; v < state->viewCount && v < kSplitViews; ++v)
-        gGameServices.drawCameraView(&state->views[v].camera);
+        PlayerViews_DrawCamera(&state->views[v].camera);
 }
 
 namespace {

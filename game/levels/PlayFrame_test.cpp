@@ -36,6 +36,7 @@
 
 #include "game/levels/WorldLoad.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <functional>
 #include <memory>
@@ -778,7 +779,8 @@ TEST_F(GameCoreTest, AVirtualControllersStickAndStartReachTheGamePadAndThePause)
     ASSERT_NE(thing->pauseRequest, nullptr);
     EXPECT_EQ(thing->pauseRequest->kind, 1);
     Update(thing);
-    EXPECT_TRUE(rec_.Saw("Pause_Begin"));
+    EXPECT_EQ(gKuboGameFramework.frame.paused, 1) << "the game is paused";
+    EXPECT_EQ(gPause.pad, 0);
     EXPECT_EQ(thing->pauseRequest, nullptr);
 
 }
@@ -794,41 +796,45 @@ TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)
     EXPECT_EQ(thing_.pauseRequest->kind, 1);
     EXPECT_EQ(thing_.pauseRequest->padPort, 1);
     Update(&thing_);
-    EXPECT_TRUE(rec_.Saw("Pause_Begin"));
+    EXPECT_EQ(gKuboGameFramework.frame.paused, 1) << "the game is paused";
+    EXPECT_EQ(gPause.pad, 1);
     EXPECT_EQ(thing_.pauseRequest, nullptr);
 }
 
-std::vector<const RYCAMERA*> gViewsDrawn;
-int gPassesStarted = 0;
-
+// The views draw through the engine's frame camera: the default camera is
+// left as it is, a split screen's views make their cameras current in turn.
 TEST_F(GameCoreTest, PlayerViewsDrawTheDefaultCameraUnlessTheScreenIsSplit)
 {
-    gViewsDrawn.clear();
-    gPassesStarted = 0;
-    gGameServices.beginPlayerDrawPass = [] { ++gPassesStarted; };
-    gGameServices.drawCameraView = [](const RYCAMERA* camera) { gViewsDrawn.push_back(camera); };
-
+    ASSERT_NE(gGameFramework, nullptr);
+    const int32_t keptView = gGameFramework->currentView;
+    gGameFramework->currentView = 3;
+    ryFrameState.currentCamera.world[12] = -7.0f;
     Game_DrawPlayerViews(nullptr);
-    EXPECT_EQ(gPassesStarted, 1);
-    EXPECT_EQ(gViewsDrawn, std::vector<const RYCAMERA*>{nullptr});
+    EXPECT_EQ(gGameFramework->currentView, 0) << "the pass starts on the main view";
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], -7.0f);
 
     VirtualSplitScreen state;
     VirtualSplitScreen_Init(&state);
     state.viewCount = 2;
     VirtualSplitScreen_AddPlayer(&state, 0, 0, 0);
     VirtualSplitScreen_AddPlayer(&state, 1, 1, 0);
-    gViewsDrawn.clear();
+    for (int32_t v = 0; v < state.viewCount; ++v) {
+        RyMtxSetIdentity(state.views[v].camera.world);
+        state.views[v].camera.world[12] = float(v + 1);
+    }
+    gGameFramework->currentView = 3;
     Game_DrawPlayerViews(&state); // two players, not yet split apart
-    EXPECT_EQ(gViewsDrawn, std::vector<const RYCAMERA*>{nullptr});
+    EXPECT_EQ(gGameFramework->currentView, 0);
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], -7.0f);
 
     state.views[0].splitWeight = 1.0f;
     ASSERT_TRUE(VirtualSplitScreen_IsSplit(&state));
-    gViewsDrawn.clear();
+    gGameFramework->currentView = 3;
     Game_DrawPlayerViews(&state);
-    EXPECT_EQ(gPassesStarted, 3);
-    ASSERT_EQ(gViewsDrawn.size(), static_cast<size_t>(state.viewCount));
-    for (int32_t v = 0; v < state.viewCount; ++v)
-        EXPECT_EQ(gViewsDrawn[v], &state.views[v].camera);
+    EXPECT_EQ(gGameFramework->currentView, 0);
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], 2.0f) << "the last view's camera is the frame's";
+    EXPECT_EQ(state.views[1].camera.world[12], 2.0f) << "drawn through a copy";
+    gGameFramework->currentView = keptView;
 }
 
 // Three players on a split-screen state of three views; players' slots,

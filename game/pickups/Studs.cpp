@@ -1,7 +1,6 @@
 #include "game/pickups/Studs.h"
 
 #include "game/extras/Extras.h"
-#include "game/app/GameServices.h"
 
 #include <limits>
 
@@ -31,7 +30,7 @@ void Studs_AddScaled(int64_t* counter, int64_t amount, int32_t applyExtras, int3
         uint32_t mask = 0;
         for (const Multiplier& m : kMultipliers)
             mask |= m.bit;
-        const uint64_t on = gGameServices.extrasMaskFlags(mask, 0);
+        const uint64_t on = Extras_MaskFlags(mask, 0);
         for (const Multiplier& m : kMultipliers)
             if (on & m.bit)
                 amount = MulSat(amount, m.factor);

@@ -36,9 +36,8 @@ void Reward_AddGoldBricks(int32_t count)
     GameRewards& r = gGameRewards;
     if (count <= 0 || r.goldBricks >= r.goldBrickCap)
         return;
+    // The game gives no event for the last gold brick: the count stops at the cap.
     r.goldBricks = static_cast<uint8_t>(std::min<int32_t>(r.goldBricks + count, r.goldBrickCap));
-    if (r.goldBricks == r.goldBrickCap && r.goldBricksComplete)
-        r.goldBricksComplete();
 }
 
 void Reward_CountExtra()

@@ -30,7 +30,6 @@ enum RewardKind : int32_t {
 struct GameRewards {
     uint8_t goldBricks = 0;       // gold bricks collected
     uint8_t goldBrickCap = 255;   // the game's gold-brick total
-    void (*goldBricksComplete)() = nullptr; // once the cap is reached
     uint8_t extras = 0;           // extras counted in the collection
     uint8_t extraCap = 255;
     uint8_t goldBrickAmounts[kRewardKinds] = {}; // the rules' amount per award
@@ -39,7 +38,7 @@ struct GameRewards {
 };
 extern GameRewards gGameRewards;
 
-// Adds to the gold-brick count up to the cap; reaching the cap calls its hook once.
+// Adds to the gold-brick count up to the cap.
 void Reward_AddGoldBricks(int32_t count);
 // One more extra in the collection, up to its cap.
 void Reward_CountExtra();

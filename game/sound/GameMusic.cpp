@@ -2,7 +2,6 @@
 
 #include "game/cutscenes/CutscenePlay.h"
 
-#include "game/app/GameServices.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -32,7 +31,7 @@ void GameMusic_FindKinds(const char* name, MusicSlot* slots)
 {
     constexpr uint32_t kKinds[3] = {1, 2, 32};
     for (int i = 0; i < 3; ++i) {
-        const int32_t track = gGameServices.musicFindTrack(kKinds[i], name);
+        const int32_t track = GameMusic_FindTrack(kKinds[i], name);
         slots[i].current = track;
         slots[i].copy = track;
     }
