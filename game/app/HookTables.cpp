@@ -91,7 +91,6 @@
 #include "game/front-end/CustomiserServices.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/HubMenuPages.h"
-#include "game/front-end/LeavePage.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/LevelExtraKeywords.h"
 #include "game/front-end/MenuInputStep.h"
@@ -1280,18 +1279,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLevelServices, runScript, clearLevelLaunch, topMenu, anyMenuOpen, pushMenu, dismissHint, showCounters,
              playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, selectCategory, levelLaunch,
              frameTime, setTargetLevel, playSound),
-    // builderLeaveBlocked, builderKeep optional: the builder's queries are not built; plain choices.
-    // builderQuitTitle, builderQuitMessage optional: the builder's quit texts are not built; no title is shown.
-    // detachPerLevelRecords, clearPerLevelWords optional: characters keep no per-level records; nothing to clear.
-    // clearResumeMarker optional: levels keep no resume marker; the resume flag is never 1.
-    // clearAreaBuilderByte optional: the progress record keeps no area builder byte.
-    // hubOfLevel optional: levels name no hub level; leaving falls to the hook's level.
-    RY_HOOKS(gLeavePageServices, builderMode, freePlay, attractOrKiosk, nextLevelHandle, currentLevel, levelFlags,
-             levelFlags2, levelName, recordReturnPoint, savePersistent, resumeFlag, exitHookLevel, changeLevel,
-             inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave, levelCompleted, returnToArrivalName,
-             returnToLevelName, firstSpecialLevel, presetCharacter, setPresetLeave, presetLevel, applyVaultArrival,
-             lastPlayedLevel, setDoorLevelName, defaultHubLevel, areaKind7Destination, recordArrivalCharacters,
-             hubReturnLevel, statusNameSlot, attractMode, areaTypeText, inHubArea, clock),
     // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.

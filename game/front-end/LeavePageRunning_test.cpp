@@ -55,7 +55,6 @@ protected:
         savedInput_ = gMenuInput;
         savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
-        savedLeave_ = gLeavePageServices;
         savedHook_ = gLevelExitHook;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
@@ -68,7 +67,6 @@ protected:
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
-        gLeavePageServices = LeavePageServices_Defaults();
         gLevelExitHook = LevelExit_DefaultLevel;
 
         const char* names[3] = {"titles", "played", "next"};
@@ -99,7 +97,6 @@ protected:
         gMenuInput = savedInput_;
         gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
-        gLeavePageServices = savedLeave_;
         gLevelExitHook = savedHook_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
@@ -138,7 +135,6 @@ protected:
     MenuInputState savedInput_;
     MenuPageServices savedServices_;
     MenuPagesState savedPages_;
-    LeavePageServices savedLeave_;
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
     HubMenuServices savedHub_{};
     HubMenuPageSources savedHubPages_{};
