@@ -1387,7 +1387,6 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    RY_HOOKS(gNoticePageServices, requestSave, resume, setStickLook),
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
