@@ -668,7 +668,6 @@ const HookTable kHookTables[] = {
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     RY_HOOKS(gTractorBeamServices, beamParticles, playGameSound, playNamed),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
-    RY_HOOKS(gHubCharacterServices, dependents),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     RY_HOOKS(gAimServices, boltCone),
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
