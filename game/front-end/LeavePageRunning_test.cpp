@@ -58,7 +58,6 @@ protected:
         savedHook_ = gLevelExitHook;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
-        savedEpisode_ = gEpisodeMenuServices;
         savedSpecial_ = gEpisodeSpecialServices;
         savedPlay_ = gPlayState;
         savedSelect_ = gCharSelectServices;
@@ -100,7 +99,6 @@ protected:
         gLevelExitHook = savedHook_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
-        gEpisodeMenuServices = savedEpisode_;
         gEpisodeSpecialServices = savedSpecial_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gPlayState = savedPlay_;
@@ -138,7 +136,6 @@ protected:
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
     HubMenuServices savedHub_{};
     HubMenuPageSources savedHubPages_{};
-    EpisodeMenuServices savedEpisode_{};
     EpisodeSpecialServices savedSpecial_{};
     PlayState savedPlay_{};
     CharSelectServices savedSelect_{};
