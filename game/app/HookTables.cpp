@@ -1359,10 +1359,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
              heartsOf),
     RY_HOOKS(gWorldTextServices, print, drawObject, playSound),
-    // showHubMessage optional: no hub message page is built; a purchase shows no message.
-    // spellsChanged optional: no Part gives the spell recompute or wheel rebuild; nothing runs.
-    RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, characterUnlocked, characterBought,
-             markCharacterBought),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
