@@ -1387,8 +1387,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // resetSelection optional: the level table's selection reset is not built; the selection stays.
     RY_HOOKS(gStatusScreen, open, update, draw),
-    // drawDigit optional: no digit objects are built; the counter prints its digits as text.
-    RY_HOOKS(gShopCounterServices, checkCode, clipCount, clipAvailable, clipPlay),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

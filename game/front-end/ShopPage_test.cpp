@@ -40,14 +40,12 @@ protected:
         gRec = &rec_;
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedShop_ = gShopServices;
-        savedCounters_ = gShopCounterServices;
         savedPage_ = gShopPageServices;
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
         s.studTotal = [] { return gRec->studs; };
         s.setStudTotal = [](uint64_t v) { gRec->studs = v; };
         s.playSound = [](int32_t id) { gRec->calls.push_back("shop sound " + std::to_string(id)); };
         gShopServices = s;
-        gShopCounterServices = ShopCounterServices{};
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
@@ -94,7 +92,6 @@ protected:
         gShop = Shop{};
         gCurrentWorld = savedWorld_;
         gShopServices = savedShop_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
         gShopPageServices = savedPage_;
         gShopPage = ShopPageState{};
@@ -123,7 +120,6 @@ protected:
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
     ShopServices savedShop_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
     ShopPageServices savedPage_;
 };

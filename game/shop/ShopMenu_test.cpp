@@ -48,7 +48,6 @@ protected:
     {
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedShop_ = gShopServices;
-        savedCounters_ = gShopCounterServices;
         gSave = SaveRecord{};
         gLeaves = 0;
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
@@ -57,7 +56,6 @@ protected:
         s.playSound = [](int32_t id) { gSave.sounds.push_back(id); };
         s.flashStudCounter = [](float) { ++gSave.flashes; };
         gShopServices = s;
-        gShopCounterServices = ShopCounterServices{};
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
@@ -81,7 +79,6 @@ protected:
         }
         gShop = Shop{};
         gShopServices = savedShop_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
         gShopShared = ShopShared{};
         gMenuSystem = *savedMenus_;
@@ -100,7 +97,6 @@ protected:
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
     ShopServices savedShop_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
 };
 

@@ -28,7 +28,6 @@ protected:
     void SetUp() override
     {
         savedShop_ = gShopServices;
-        savedCounters_ = gShopCounterServices;
         savedRules_ = gShopRules;
         gSales = SalesLog{};
         ShopServices s;
@@ -37,7 +36,6 @@ protected:
         s.playSound = [](int32_t id) { gSales.sounds.push_back(id); };
         s.flashStudCounter = [](float) { ++gSales.flashes; };
         gShopServices = s;
-        gShopCounterServices = ShopCounterServices{};
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
         gShopRules.boughtSpells = mask_;
@@ -47,7 +45,6 @@ protected:
     void TearDown() override
     {
         gShopServices = savedShop_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
         gShopRules = savedRules_;
         gShopShared = ShopShared{};
@@ -61,7 +58,6 @@ protected:
 
 private:
     ShopServices savedShop_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
     ShopRules savedRules_;
 };
