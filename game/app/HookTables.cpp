@@ -1295,11 +1295,6 @@ const HookTable kHookTables[] = {
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
     RY_HOOKS(gAreaCharacterServices, isAvailable, slotCharacter),
-    // builderRefuses, leaveBlocked optional: the builder's refusal and leave-block queries are not built; both no.
-    // builderPlay, builderTakeBack optional: the builder's actions are not built; none run.
-    // dropOutBlocked optional: no Part sets a drop-out block flag; the drop-out line shows with two players.
-    RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, levelRedirect,
-             playerControlled, resume, dropOutPausingPlayer),
     // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
