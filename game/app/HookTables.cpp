@@ -1306,11 +1306,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
              startMapMusic, stopMapMusic, pushContext, prepareAreaData, loadScene, addScene, loadSets, loadCharacters,
              loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName, printText),
-    // setRestrictedEntry, menuRestricted optional: the system menu has no restricted entry; all stay available.
-    // restoreSavedTables, applyGameRules optional: no saved tables or rule re-apply are built; nothing runs.
-    // closeMenuFlow optional: the system menu flow closes itself; nothing more to close.
-    RY_HOOKS(gFrontEndEventServices, menuFlow, currentLevelIndex, updateSkinCamera, displaySetting, setDisplayFlag,
-             inSpecialLevel, returnToSpecialLevel, gameMode),
     // listedGroup optional: areas list no group byte; the level keeps its own group.
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices, levels),
