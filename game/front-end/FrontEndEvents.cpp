@@ -1,6 +1,7 @@
 #include "game/front-end/FrontEndEvents.h"
 
 #include "game/front-end/FrontEndView.h"
+#include "game/hud/Hints.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
@@ -45,6 +46,8 @@ void GameFrontend_OnSaveLoaded()
     // setting alone goes into the progress record.
     const uint32_t display = SaveDisplaySetting;
     SetDisplayFlag(display != 0 && display != 3 ? 1 : 0);
+    // The hints seen in the loaded slot stay seen.
+    Hint_LoadDoneBits();
 }
 
 void GameFrontend_OnMenuClosed(GameFrontend* frontEnd)

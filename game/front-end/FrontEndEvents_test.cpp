@@ -1,5 +1,6 @@
 #include "game/front-end/FrontEndEvents.h"
 #include "game/hud/HudSteps.h"
+#include "game/hud/Hints.h"
 
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
@@ -170,6 +171,29 @@ TEST_F(FrontEndEventsTest, TheLoadedSaveTakesTheEnginesDisplaySetting)
     GameFrontend_OnSaveLoaded(); // without a save record nothing is written
     SaveDisplaySetting = savedSetting;
     gSaveData.options = savedOptions;
+}
+
+// A loaded slot's done bits give the hints their states: a hint seen there
+// is done, one not seen is pending again, one switched off stays off.
+TEST_F(FrontEndEventsTest, TheLoadedSaveGivesTheHintsTheirSeenStates)
+{
+    const HintSystem savedHints = gHints;
+    HintRecord records[4];
+    for (int16_t i = 0; i < 4; ++i)
+        records[i] = HintRecord{"H", nullptr, nullptr, int16_t(i + 1), 0, -1, 6.0f, 3.0f, 0, kHintPending, 0.0f, nullptr};
+    records[1].state = kHintDone;
+    records[3].state = kHintOff;
+    uint32_t done[1] = {(1u << 2) | (1u << 3)};
+    gHints.records = records;
+    gHints.count = 4;
+    gHints.doneBits = done;
+    gHints.doneWords = 1;
+    GameFrontend_OnSaveLoaded();
+    EXPECT_EQ(records[0].state, kHintPending);
+    EXPECT_EQ(records[1].state, kHintPending) << "not seen in the loaded slot";
+    EXPECT_EQ(records[2].state, kHintDone);
+    EXPECT_EQ(records[3].state, kHintOff);
+    gHints = savedHints;
 }
 
 } // namespace
