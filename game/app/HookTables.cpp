@@ -396,8 +396,7 @@ const HookTable kHookTables[] = {
              playerViewPosition, playersCentre),
     RY_HOOKS(gCutsceneScriptServices, soundFind, sceneSpecial, levelSpecial, gizmoByName, gizmoTypeByName,
              characterByName, text, gameText),
-    RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
-             drawPrompts, drawAreaPanel),
+    RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
