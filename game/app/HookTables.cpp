@@ -1267,7 +1267,7 @@ const HookTable kHookTables[] = {
     // resetPhysicsQueries optional: the query reset is not built.
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
-    RY_HOOKS(gLevelEndServices, playerCharacter),
+    RY_HOOKS(gLevelEndServices),
     // createWatcher optional: no spell-it watchers are built; no displays.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
     // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
