@@ -1324,7 +1324,7 @@ const HookTable kHookTables[] = {
              markCompleted, readInput),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
-    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed),
+    RY_HOOKS(gTitles, musicStep),
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
