@@ -416,7 +416,6 @@ protected:
         std::memcpy(static_cast<void*>(keptSpells_), static_cast<const void*>(gSpells), sizeof keptSpells_);
         keptPending_ = gPendingLessonSpell;
         keptLessons_ = gLessonServices;
-        keptSales_ = gShopSalesServices;
         keptSelect_ = gSpellSelect;
         gLessonServices = LessonServices{};
         std::strcpy(gSpells[5].name, "TestLessonA");
@@ -425,27 +424,22 @@ protected:
         std::strcpy(gSpells[6].name, "TestLessonB");
         gSpells[6].alwaysKnown = 0;
         gSpells[6].wheelSlot = kSpellNoSlot;
-        refreshed = 0;
-        gShopSalesServices.spellsChanged = [] { ++refreshed; };
         gSpellSelect = &select_;
     }
     void TearDown() override
     {
         gSpellSelect = keptSelect_;
-        gShopSalesServices = keptSales_;
         gLessonServices = keptLessons_;
         gPendingLessonSpell = keptPending_;
         std::memcpy(static_cast<void*>(gSpells), static_cast<const void*>(keptSpells_), sizeof keptSpells_);
         LevelProgressRows::TearDown();
     }
-    static inline int refreshed = 0;
     SpellSelectState select_;
 
 private:
     SpellRecord keptSpells_[kSpellCount + 1];
     int32_t keptPending_ = -1;
     LessonServices keptLessons_;
-    ShopSalesServices keptSales_;
     SpellSelectState* keptSelect_ = nullptr;
 };
 
@@ -475,7 +469,6 @@ TEST_F(LessonRows, LevelUnlockAbilitySetsTheLessonAndItsChooserSlot)
     EXPECT_EQ(gShopRules.lesson, -1);
     EXPECT_EQ(Row("LevelUnlockAbility", {"name=Juggling", "name=TestLessonA"}), 1);
     EXPECT_EQ(gShopRules.lesson, 5);
-    EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(a->chooserIndex, 3);
     EXPECT_EQ(b->chooserIndex, 3);
     EXPECT_EQ(select_.throb[3], 1);
@@ -483,7 +476,6 @@ TEST_F(LessonRows, LevelUnlockAbilitySetsTheLessonAndItsChooserSlot)
     // The lesson now in progress counts as known: done at once, nothing changes.
     a->chooserIndex = -1;
     EXPECT_EQ(Row("LevelUnlockAbility", {"name=TestLessonA"}), 1);
-    EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(a->chooserIndex, -1);
 
     // A lesson without a chooser slot leaves the choosers alone.

@@ -218,7 +218,6 @@ struct HubTypes {
         gCollection.records = collected;
         gCollection.count = 4;
         kept(gSaveData, SaveData{}); // no save: every collected type is available
-        keptHub = gHubCharacterServices;
         // Both players' slots hold a type-0 character while the list is built.
         CharacterInstance* const slots[2] = {PlayerSlots[0], PlayerSlots[1]};
         players[0].typeId = players[1].typeId = 0;
@@ -230,7 +229,6 @@ struct HubTypes {
     ~HubTypes()
     {
         gHubAreaCharacters[0] = HubCharacterEntry{};
-        gHubCharacterServices = keptHub;
         for (CharRecord& r : records)
             CharTable_RemoveRecord(nullptr, &r);
         CharTable_Destroy();
@@ -242,7 +240,6 @@ struct HubTypes {
     ry::test::KeptGlobals kept;
     CharTable* keptTable;
     ResourceLoader* keptLoader;
-    HubCharacterServices keptHub;
     CharacterInstance players[2];
     ResContext level{};
     ResourceLoader loader{};

@@ -92,7 +92,6 @@ protected:
         servicesKept_(gAreaCharacterServices);
         servicesKept_(gAreaPurchaseServices);
         servicesKept_(gAreaPurchaseMenuServices);
-        servicesKept_(gHubCharacterServices);
         servicesKept_(gGizmoDigCharacter);
         servicesKept_(gDisabledServices);
         servicesKept_(gBalloonServices);
@@ -219,21 +218,22 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gAreaCharacterServices, AreaCharacterServices{});
     kept(gAreaPurchaseServices, AreaPurchaseServices{});
     kept(gAreaPurchaseMenuServices, AreaPurchaseMenuServices{});
-    kept(gHubCharacterServices, HubCharacterServices{});
     kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
     kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
-    static const auto ownDependents = [](const uint16_t*, int32_t, uint16_t*, int32_t) { return int32_t{77}; };
-    gHubCharacterServices.dependents = ownDependents;
+    static int32_t ownSaves = 0;
+    ownSaves = 0;
+    gAreaPurchaseServices.requestSave = [] { ++ownSaves; };
     Game_InstallHooks();
 
     EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
-    EXPECT_NE(gAreaCharacterServices.slotCharacter, nullptr);
+    EXPECT_NE(gAreaCharacterServices.isAvailable, nullptr);
     EXPECT_NE(gAreaPurchaseServices.studs, nullptr);
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
-    EXPECT_EQ(gHubCharacterServices.dependents(nullptr, 0, nullptr, 0), 77) << "a set entry stays";
+    gAreaPurchaseServices.requestSave();
+    EXPECT_EQ(ownSaves, 1) << "a set entry stays";
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gBalloonServices.levelClock, nullptr);

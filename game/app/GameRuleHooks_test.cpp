@@ -241,10 +241,9 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     // A character code through the installed slot: accepted once, with text 215.
     uint8_t used[4] = {};
     gEnteredCodes.usedCodeBits = used;
-    gEnteredCodes.text = [](int32_t id) -> const char* { return id == 215 ? "accepted" : "other"; };
     const char* message = nullptr;
     EXPECT_EQ(gRuleSlots.checkEnteredCode(kCharacterCodes[0], &message), 1);
-    EXPECT_STREQ(message, "accepted");
+    EXPECT_EQ(message, GameText_Get(215)) << "the game's accepted text";
     EXPECT_EQ(gRuleSlots.checkEnteredCode(kCharacterCodes[0], &message), 0);
     gLoadingWorld = nullptr;
     gCurrentWorld = nullptr;

@@ -88,7 +88,6 @@
 #include "game/front-end/CustomiserServices.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/HubMenuPages.h"
-#include "game/front-end/LeavePage.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/LevelExtraKeywords.h"
 #include "game/front-end/MenuInputStep.h"
@@ -390,8 +389,7 @@ const HookTable kHookTables[] = {
              playerViewPosition, playersCentre),
     RY_HOOKS(gCutsceneScriptServices, soundFind, sceneSpecial, levelSpecial, gizmoByName, gizmoTypeByName,
              characterByName, text, gameText),
-    RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
-             drawPrompts, drawAreaPanel),
+    RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
@@ -443,16 +441,13 @@ const HookTable kHookTables[] = {
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gGamePanelServices, playSound),
     RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
              clearView, setStillOpacity),
     RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
     RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
-    RY_HOOKS(gHubMenuDrawSources, transitionCovers, freezeFade, sincePushOrPop, present, snapshotCharacter,
-             recordCharacter, episodeArea, hubArea, doorDestination, drawIcon, drawPrompts),
-    RY_HOOKS(gEpisodeMenuServices, entryCount, chooseEntry),
+    RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
     RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
@@ -649,7 +644,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
-    RY_HOOKS(gHubCharacterServices, dependents),
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
     RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
@@ -1194,25 +1188,13 @@ const HookTable kHookTables[] = {
     // resetPhysicsQueries optional: the query reset is not built.
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
-    RY_HOOKS(gLevelEndServices, playerCharacter),
+    RY_HOOKS(gLevelEndServices),
     // createWatcher optional: no spell-it watchers are built; no displays.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
     // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
     RY_HOOKS(gHubLevelServices, runScript, clearLevelLaunch, topMenu, anyMenuOpen, pushMenu, dismissHint, showCounters,
              playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, selectCategory, levelLaunch,
              frameTime, setTargetLevel, playSound),
-    // builderLeaveBlocked, builderKeep optional: the builder's queries are not built; plain choices.
-    // builderQuitTitle, builderQuitMessage optional: the builder's quit texts are not built; no title is shown.
-    // detachPerLevelRecords, clearPerLevelWords optional: characters keep no per-level records; nothing to clear.
-    // clearResumeMarker optional: levels keep no resume marker; the resume flag is never 1.
-    // clearAreaBuilderByte optional: the progress record keeps no area builder byte.
-    // hubOfLevel optional: levels name no hub level; leaving falls to the hook's level.
-    RY_HOOKS(gLeavePageServices, builderMode, freePlay, attractOrKiosk, nextLevelHandle, currentLevel, levelFlags,
-             levelFlags2, levelName, recordReturnPoint, savePersistent, resumeFlag, exitHookLevel, changeLevel,
-             inBoardHubLevel, saveQuery, statusMode, prepareSave, requestSave, levelCompleted, returnToArrivalName,
-             returnToLevelName, firstSpecialLevel, presetCharacter, setPresetLeave, presetLevel, applyVaultArrival,
-             lastPlayedLevel, setDoorLevelName, defaultHubLevel, areaKind7Destination, recordArrivalCharacters,
-             hubReturnLevel, statusNameSlot, attractMode, areaTypeText, inHubArea, clock),
     // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
@@ -1230,12 +1212,7 @@ const HookTable kHookTables[] = {
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
-    RY_HOOKS(gAreaCharacterServices, isAvailable, slotCharacter),
-    // builderRefuses, leaveBlocked optional: the builder's refusal and leave-block queries are not built; both no.
-    // builderPlay, builderTakeBack optional: the builder's actions are not built; none run.
-    // dropOutBlocked optional: no Part sets a drop-out block flag; the drop-out line shows with two players.
-    RY_HOOKS(gPausePageServices, attractOrKiosk, builderPlaysHere, builderBuildsHere, builderBusy, levelRedirect,
-             playerControlled, resume, dropOutPausingPlayer),
+    RY_HOOKS(gAreaCharacterServices, isAvailable),
     // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
@@ -1247,11 +1224,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
              startMapMusic, stopMapMusic, pushContext, prepareAreaData, loadScene, addScene, loadSets, loadCharacters,
              loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName, printText),
-    // setRestrictedEntry, menuRestricted optional: the system menu has no restricted entry; all stay available.
-    // restoreSavedTables, applyGameRules optional: no saved tables or rule re-apply are built; nothing runs.
-    // closeMenuFlow optional: the system menu flow closes itself; nothing more to close.
-    RY_HOOKS(gFrontEndEventServices, menuFlow, currentLevelIndex, updateSkinCamera, displaySetting, setDisplayFlag,
-             inSpecialLevel, returnToSpecialLevel, gameMode),
     // listedGroup optional: areas list no group byte; the level keeps its own group.
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices, levels),
@@ -1273,7 +1245,7 @@ const HookTable kHookTables[] = {
              markCompleted, readInput),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
-    RY_HOOKS(gTitles, musicStep, gameMode, fade, setCutsceneSpeed),
+    RY_HOOKS(gTitles, musicStep),
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
@@ -1284,8 +1256,6 @@ const HookTable kHookTables[] = {
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
              resetMusic, destroySounds, playSound, changeLevel),
-    // applyBoughtSpells optional: no routine is given for it; the code only marks the spell.
-    RY_HOOKS(gEnteredCodes, text),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
@@ -1297,10 +1267,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
              heartsOf),
     RY_HOOKS(gWorldTextServices, print, drawObject, playSound),
-    // showHubMessage optional: no hub message page is built; a purchase shows no message.
-    // spellsChanged optional: no Part gives the spell recompute or wheel rebuild; nothing runs.
-    RY_HOOKS(gShopSalesServices, goldBricksBought, setGoldBricksBought, characterUnlocked, characterBought,
-             markCharacterBought),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
@@ -1321,7 +1287,6 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    RY_HOOKS(gNoticePageServices, requestSave, resume, setStickLook),
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
              hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
@@ -1330,8 +1295,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // resetSelection optional: the level table's selection reset is not built; the selection stays.
     RY_HOOKS(gStatusScreen, open, update, draw),
-    // drawDigit optional: no digit objects are built; the counter prints its digits as text.
-    RY_HOOKS(gShopCounterServices, checkCode, clipCount, clipAvailable, clipPlay),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

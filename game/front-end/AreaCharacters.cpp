@@ -168,8 +168,8 @@ void AreaCharacters_Build(int16_t player1, int16_t player2, int32_t areaIndex)
     } else {
         for (int32_t p = 0; p < 2; ++p) {
             int16_t id = requested[p];
-            if (id < 0 && S().slotCharacter)
-                id = S().slotCharacter(p);
+            if (id < 0)
+                id = Player_SlotCharacterType(p);
             if (id < 0)
                 continue;
             AreaCharacters_Add(id, 1, kCharSourcePlayer);

@@ -51,8 +51,6 @@ struct AreaCharacterServices {
     uint8_t (*recordByte)(int16_t id);
     bool (*hasModelWords)(int16_t id);
     bool (*isAvailable)(int16_t id);
-    // The character a player's slot plays now (-1 none).
-    int16_t (*slotCharacter)(int32_t player);
 };
 extern AreaCharacterServices gAreaCharacterServices;
 // Puts the game's routines into the services still empty.

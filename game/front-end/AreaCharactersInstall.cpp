@@ -15,6 +15,4 @@ void AreaCharacterServices_Install()
     AreaCharacterServices& s = gAreaCharacterServices;
     if (!s.isAvailable)
         s.isAvailable = [](int16_t id) { return CharType_IsAvailable(id, -1, 0) != 0; };
-    if (!s.slotCharacter)
-        s.slotCharacter = Player_SlotCharacterType;
 }

@@ -92,7 +92,12 @@ TEST_F(AreaCharactersTest, AFreeRoamAreasSecondPlayerFallsBackFromACharacterNotI
 
 TEST_F(AreaCharactersTest, OrderCollectionsAndCapacity)
 {
-    gAreaCharacterServices.slotCharacter = [](int32_t p) { return int16_t(p == 0 ? 3 : -1); };
+    // Slot 0 plays character 3, slot 1 is empty.
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance slot0;
+    slot0.typeId = 3;
+    PlayerSlots[0] = &slot0;
+    PlayerSlots[1] = nullptr;
     static CharIdEntry first[] = {{10, 1, kCharSourceLowPriority}, {11, 1, 0}, {12, 1, kCharSourceTop},
                                   {kCharIdEnd, 0, 0}};
     static CharIdEntry second[] = {{20, 1, 0}, {21, 1, 0x80}, {kCharIdEnd, 0, 0}};
@@ -107,6 +112,8 @@ TEST_F(AreaCharactersTest, OrderCollectionsAndCapacity)
     gAreaCharacterServices.collectionCharacter = [](int32_t bit) { return int16_t(bit == 2 ? 60 : 61); };
     gAreaCharacterServices.satisfiesBit = [](int16_t id, int32_t bit) { return id == 12 && bit == 56; };
     AreaCharacters_Build(-1, 9, 0);
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
     // Slot 0 plays 3; a hidden entry only with a negative source; one player: both slots 3.
     EXPECT_EQ(Ids(), (std::vector<int>{12, 3, 11, 60, 10, 21}));
     EXPECT_EQ(gAreaCharacters.entries[2].source, kCharSourceCollection); // a story character with models

@@ -570,7 +570,7 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     const uint32_t depth = heap->m_currentContext;
     keep_(gAreaLoad.contextsPushed, 0);
     keep_(gDoorDestination, -1);
-    keep_(gLevelEndServices, LevelEndServices_Defaults());
+    keep_(gLevelEndServices, LevelEndServices{});
     gAreaLoadServices.pushContext = savedServices_.pushContext;
     gPermBackgroundLoad = 0;
     gCurrentAreaIndex = 1;

@@ -235,16 +235,8 @@ TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdit
 TEST_F(RoomTest, LeavingTheLevelAbandonsEditsTheWheelHasNotConfirmed)
 {
     WorldInfo* savedWorld = gCurrentWorld;
-    const LeavePageServices savedLeave = gLeavePageServices;
     const MenuPageServices savedPages = gMenuPageServices;
-    static std::vector<uint8_t>* seenAtSave = nullptr;
-    std::vector<uint8_t> saved;
-    seenAtSave = &saved;
-    gLeavePageServices = LeavePageServices{};
-    gLeavePageServices.savePersistent = [] {
-        const uint8_t* live = CustomRecords_Live();
-        seenAtSave->assign(live, live + kAllBytes);
-    };
+    const int32_t savedPending = gLevelChangePending, savedIndex = gCurrentLevelIndex;
     gMenuPageServices = MenuPageServices{};
     gCurrentWorld = &room.world;
 
@@ -265,17 +257,16 @@ TEST_F(RoomTest, LeavingTheLevelAbandonsEditsTheWheelHasNotConfirmed)
     leave.accept = true;
     leave.item = 0;
     LeavePage_Actions(leave);
-    EXPECT_EQ(std::memcmp(live, confirmed.data(), kAllBytes), 0);
-    EXPECT_EQ(saved, confirmed); // the save made on leaving keeps no unconfirmed edit
+    EXPECT_EQ(std::memcmp(live, confirmed.data(), kAllBytes), 0); // restored before the leave's saves
 
     gCurrentWorld = nullptr; // a level without a customiser: nothing to restore
     CustomRecord_SetName(editor->record, "Kept");
     LeavePage_Actions(leave);
     EXPECT_STREQ(reinterpret_cast<const char*>(editor->record + kName), "Kept");
 
-    seenAtSave = nullptr;
     gCurrentWorld = savedWorld;
-    gLeavePageServices = savedLeave;
+    gLevelChangePending = savedPending;
+    gCurrentLevelIndex = savedIndex;
     gMenuPageServices = savedPages;
 }
 

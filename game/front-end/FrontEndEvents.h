@@ -6,9 +6,6 @@
 #include <cstdint>
 
 class GameFrontend;
-namespace FrameworkAPIMenu {
-class APIMenuFlow;
-}
 
 // The menu-request and menu-return words the front end sets.
 struct FrontEndMenuWords {
@@ -18,28 +15,6 @@ struct FrontEndMenuWords {
 extern FrontEndMenuWords gFrontEndMenuWords;
 
 constexpr int32_t kSystemMenuChoice4 = 4;
-
-// What the front end reaches in the game (null: skipped or the neutral answer).
-struct FrontEndEventServices {
-    FrameworkAPIMenu::APIMenuFlow* (*menuFlow)();
-    // The flow's restricted entry on or off.
-    void (*setRestrictedEntry)(int32_t available);
-    bool (*menuRestricted)();
-    int32_t (*currentLevelIndex)();
-    void (*updateSkinCamera)();
-    // Save loaded: the saved tables back into their live records, the engine's
-    // display setting, the progress record's display flag and the game rules.
-    void (*restoreSavedTables)();
-    int32_t (*displaySetting)();
-    void (*setDisplayFlag)(uint8_t on);
-    void (*applyGameRules)();
-    // Menu closed: the special level and the way back to it, the flow's close and the mode.
-    bool (*inSpecialLevel)();
-    void (*returnToSpecialLevel)();
-    void (*closeMenuFlow)();
-    int32_t (*gameMode)();
-};
-extern FrontEndEventServices gFrontEndEventServices;
 
 void GameFrontend_Update(GameFrontend* frontEnd);
 void GameFrontend_OnSaveLoaded();

@@ -8,6 +8,7 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuPages.h"
+#include "game/hub/HubMenuDraw.h"
 #include "game/hub/HubMenus.h"
 #include "game/front-end/PausePage.h"
 #include "game/hub/HubPanels.h"
@@ -295,7 +296,6 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
 
 TEST_F(GameMenusTest, TheEpisodeMenusChoiceSelectsItsAreasFirstLevelForTheLevelOptions)
 {
-    const EpisodeMenuServices savedEpisodeMenu = gEpisodeMenuServices;
     const HubState savedHub = gHub;
     AreaRecord* const savedAreas = gAreas;
     const int32_t savedAreaCount = gAreaCount;
@@ -303,7 +303,6 @@ TEST_F(GameMenusTest, TheEpisodeMenusChoiceSelectsItsAreasFirstLevelForTheLevelO
     const int32_t savedEpisodeCount = gEpisodeCount;
     LevelRecord* const savedLevels = gLevels;
     const int32_t savedLevelCount = gLevelCount;
-    gEpisodeMenuServices = EpisodeMenuServices{};
     AreaRecord areas[3];
     areas[2].levels[0] = 4;
     EpisodeRecord episode;
@@ -321,18 +320,16 @@ TEST_F(GameMenusTest, TheEpisodeMenusChoiceSelectsItsAreasFirstLevelForTheLevelO
     GameMenus_Register();
     StateRecordTable_Reset();
 
-    ASSERT_NE(gEpisodeMenuServices.chooseEntry, nullptr);
-    gEpisodeMenuServices.chooseEntry(1);
+    EpisodeMenu_ChooseEntry(1);
     EXPECT_EQ(gHub.mapHubArea, 2);
     EXPECT_EQ(gHub.selectedLevel, 4);
     EXPECT_EQ(Hub_SelectedLevel(), &levels[4]);
-    gEpisodeMenuServices.chooseEntry(0); // an area whose first level is not in the table
+    EpisodeMenu_ChooseEntry(0); // an area whose first level is not in the table
     EXPECT_EQ(gHub.mapHubArea, 1);
     EXPECT_EQ(gHub.selectedLevel, -1);
-    gEpisodeMenuServices.chooseEntry(2); // past the episode's areas: nothing changes
+    EpisodeMenu_ChooseEntry(2); // past the episode's areas: nothing changes
     EXPECT_EQ(gHub.mapHubArea, 1);
 
-    gEpisodeMenuServices = savedEpisodeMenu;
     gHub = savedHub;
     gAreas = savedAreas;
     gAreaCount = savedAreaCount;
@@ -492,8 +489,7 @@ TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItem
     // Pushing counts no entries of the menu's own lines, and prints nothing.
     ASSERT_EQ(Menu_Push(kMenuEpisodeList, -1), 1);
     EXPECT_TRUE(std::find(printed.begin(), printed.end(), "First Area") == printed.end());
-    ASSERT_NE(gEpisodeMenuServices.entryCount, nullptr);
-    EXPECT_EQ(gEpisodeMenuServices.entryCount(), 2);
+    EXPECT_EQ(EpisodeMenu_EntryCount(), 2);
     Menu_Draw(0);
     EXPECT_TRUE(std::find(printed.begin(), printed.end(), "First Area") != printed.end());
     EXPECT_TRUE(std::find(printed.begin(), printed.end(), "Second Area") != printed.end());

@@ -191,7 +191,6 @@ void HubMenuPages_Connect()
     Connect<Push>(s.push, [](int32_t id) { Menu_Push(uint32_t(id), -1); });
     Connect<Pop>(s.pop, [] { Menu_Pop(); });
     Connect<int32_t()>(s.menuBelow, PageBelow);
-    Connect<int32_t()>(gEpisodeMenuServices.entryCount, EpisodeMenu_EntryCount);
 
     // The hub's selected level and the game's level change.
     using Query = bool();
@@ -224,19 +223,6 @@ void HubMenuPages_Connect()
         if (auto* board = dynamic_cast<LevelSelectMap*>(
                 theInteractiveDisplayManager.FindByType("LevelSelectMap", 0)))
             board->SetActive(false);
-    });
-
-    // The episode menu's choice: its area becomes the hub area and the area's first level the selected one.
-    Connect<void(int32_t)>(gEpisodeMenuServices.chooseEntry, [](int32_t entry) {
-        const int32_t episode = gHub.openEpisode;
-        if (!gEpisodes || episode < 0 || episode >= gEpisodeCount || entry < 0 || entry >= gEpisodes[episode].areaCount)
-            return;
-        const int32_t area = gEpisodes[episode].areas[entry];
-        if (!gAreas || area < 0 || area >= gAreaCount)
-            return;
-        gHub.mapHubArea = area;
-        const int32_t level = gAreas[area].levels[0];
-        gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
     });
 
     EpisodeSpecialServices& e = gEpisodeSpecialServices;

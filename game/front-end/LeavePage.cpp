@@ -73,91 +73,18 @@ int32_t HubLevel_Default()
     return IndexOf(gTitlesLevel);
 }
 
-LeavePageServices LeavePageServices_Defaults()
-{
-    LeavePageServices s{};
-    // The builder's leave-block and keep queries, its hub level, quit texts
-    // and builder byte: the builder answers none of them yet, so a builder
-    // session neither blocks the leave nor keeps its byte.
-    s.builderMode = [] { return gBuilderMode; };
-    s.freePlay = [] { return gPlayState.freePlay != 0; };
-    // The world has no kiosk byte: the attract mode alone.
-    s.attractOrKiosk = [] { return gLevelFlow.demoFlag != 0; };
-    s.attractMode = [] { return gLevelFlow.demoFlag != 0; };
-    s.nextLevelHandle = Game_NextLevelHandle;
-    s.currentLevel = [] { return IndexOf(WorldLevel()); };
-    s.levelFlags = [](int32_t level) { return ValidLevel(level) ? gLevels[level].flags : 0u; };
-    s.levelFlags2 = [](int32_t level) { return ValidLevel(level) ? gLevels[level].flags2 : 0u; };
-    s.levelName = [](int32_t level) { return ValidLevel(level) ? static_cast<const char*>(gLevels[level].name) : nullptr; };
-    s.recordReturnPoint = RecordReturnPointDefault;
-    s.savePersistent = [] {
-        if (!gCurrentWorld)
-            return;
-        AICharacters_RecordInactive();
-        LevelProgress_Save(gCurrentWorld, 0);
-    };
-    // No character record holds a per-level record, and the game keeps no
-    // resume marker: nothing to detach or clear.
-    s.resumeFlag = [] { return int32_t{0}; };
-    s.exitHookLevel = [](int32_t level) {
-        return gLevelExitHook ? IndexOf(gLevelExitHook(ValidLevel(level) ? &gLevels[level] : nullptr)) : -1;
-    };
-    s.changeLevel = [](int32_t level) {
-        if (ValidLevel(level))
-            Level_RequestChange(&gLevels[level], -1, -1);
-    };
-    s.inBoardHubLevel = World_InBoardHubLevel;
-    s.saveQuery = [] { return RySave.core != nullptr && RySaveIsBusy() == 0; };
-    s.statusMode = StatusScreen_GetMode;
-    s.prepareSave = Progress_PrepareForSave;
-    s.requestSave = [] { FrameworkSave_RequestKind3(); };
-    s.levelCompleted = [] { return (Level_ProgressFlags(WorldLevel()) & kLevelProgressCompleted) != 0; };
-    s.returnToArrivalName = [] { gLevelEnd.returnName = theDoorSystem.arrivalDoorName; };
-    s.returnToLevelName = [](int32_t level) {
-        gLevelEnd.returnName = ValidLevel(level) ? gLevels[level].name : nullptr;
-    };
-    s.firstSpecialLevel = [] { return IndexOf(gTitlesLevel); };
-    s.presetCharacter = [] { return gPlayState.presetCharacter != 0; };
-    s.setPresetLeave = [] { gPlayState.presetLeave = 1; };
-    s.presetLevel = [] { return ValidLevel(gPlayState.presetLevel) ? gPlayState.presetLevel : -1; };
-    s.areaTypeText = MenuPages_AreaTypeText;
-    s.applyVaultArrival = Hub_ApplyVaultArrival;
-    s.lastPlayedLevel = [] { return ValidLevel(gLevelFlow.lastLevel) ? gLevelFlow.lastLevel : -1; };
-    s.setDoorLevelName = [](const char* name) {
-        CopyName(theDoorSystem.levelName, sizeof theDoorSystem.levelName, name);
-    };
-    s.defaultHubLevel = HubLevel_Default;
-    // The area table holds no area-type destinations and no level record a hub level.
-    s.areaKind7Destination = [] { return int32_t{-1}; };
-    s.recordArrivalCharacters = DoorTravel_GatherTravellers;
-    s.hubReturnLevel = [] {
-        return gAreaLoad.hubReturnSet && ValidLevel(gAreaLoad.hubReturnLevel) ? gAreaLoad.hubReturnLevel : -1;
-    };
-    s.statusNameSlot = [] { return static_cast<const char*>(StatusScreen_GetNameSlot()->current); };
-    s.inHubArea = [] { return WorldArea() && (WorldArea()->flags & kAreaHub); };
-    s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
-    return s;
-}
-
-LeavePageServices gLeavePageServices = LeavePageServices_Defaults();
-
 namespace {
 
-LeavePageServices& L() { return gLeavePageServices; }
 MenuPageServices& P() { return gMenuPageServices; }
-bool Ask(bool (*query)()) { return query && query(); }
-int32_t Get(int32_t (*query)(), int32_t none) { return query ? query() : none; }
-void Do(void (*action)())
-{
-    if (action)
-        action();
-}
 
 int32_t Destination() { return P().destinationLevel ? P().destinationLevel() : -1; }
-int32_t Current() { return Get(L().currentLevel, -1); }
-uint32_t Flags(int32_t level) { return level >= 0 && L().levelFlags ? L().levelFlags(level) : 0; }
-uint32_t Flags2(int32_t level) { return level >= 0 && L().levelFlags2 ? L().levelFlags2(level) : 0; }
-const char* Name(int32_t level) { return level >= 0 && L().levelName ? L().levelName(level) : nullptr; }
+int32_t Current() { return IndexOf(WorldLevel()); }
+uint32_t Flags(int32_t level) { return ValidLevel(level) ? gLevels[level].flags : 0u; }
+uint32_t Flags2(int32_t level) { return ValidLevel(level) ? gLevels[level].flags2 : 0u; }
+const char* Name(int32_t level) { return ValidLevel(level) ? static_cast<const char*>(gLevels[level].name) : nullptr; }
+bool FreePlay() { return gPlayState.freePlay != 0; }
+// The world has no kiosk byte: the attract mode alone.
+bool AttractMode() { return gLevelFlow.demoFlag != 0; }
 
 void Push(int32_t page)
 {
@@ -176,14 +103,18 @@ void SetNext(int32_t level)
 }
 void ChangeLevel(int32_t level)
 {
-    if (L().changeLevel)
-        L().changeLevel(level);
+    if (ValidLevel(level))
+        Level_RequestChange(&gLevels[level], -1, -1);
 }
-int32_t ExitHookLevel(int32_t level) { return L().exitHookLevel ? L().exitHookLevel(level) : -1; }
+int32_t ExitHookLevel(int32_t level)
+{
+    return gLevelExitHook ? IndexOf(gLevelExitHook(ValidLevel(level) ? &gLevels[level] : nullptr)) : -1;
+}
+int32_t FirstSpecialLevel() { return IndexOf(gTitlesLevel); }
 // The special level, else the level the exit hook names.
 int32_t SpecialOrHook(int32_t level)
 {
-    const int32_t special = Get(L().firstSpecialLevel, -1);
+    const int32_t special = FirstSpecialLevel();
     return special >= 0 ? special : ExitHookLevel(level);
 }
 
@@ -191,25 +122,29 @@ void RecordReturnPoint(bool pushArrival)
 {
     const int32_t level = Current();
     // The builder's hub level is not built: only free play and the vault keep no return point.
-    if (Ask(L().freePlay) || (Flags2(level) & kLeaveLevelVaultWord2))
+    if (FreePlay() || (Flags2(level) & kLeaveLevelVaultWord2))
         return;
-    if (L().recordReturnPoint)
-        L().recordReturnPoint(pushArrival);
+    RecordReturnPointDefault(pushArrival);
 }
 
-void ClearResumeMarker()
+// The level's progress and the characters left behind, kept before leaving.
+// No character record holds a per-level record and the game keeps no resume
+// marker, so nothing is detached or cleared after.
+void SavePersistent()
 {
-    if (Get(L().resumeFlag, 0) == 1)
-        Do(L().clearResumeMarker);
+    if (!gCurrentWorld)
+        return;
+    AICharacters_RecordInactive();
+    LevelProgress_Save(gCurrentWorld, 0);
 }
 
 // Item 1 with a destination: go on, saving first where the game saves.
 void GoOn(int32_t destination)
 {
     RecordReturnPoint(true);
-    if (Get(L().builderMode, 0) != 0) {
+    if (gBuilderMode != 0) {
         Push(kPageBuilderSavePrompt);
-    } else if (!Ask(L().freePlay) || !(Flags(destination) & kLeaveLevelDirect)) {
+    } else if (!FreePlay() || !(Flags(destination) & kLeaveLevelDirect)) {
         Push(kPageSaving);
     } else {
         SetNext(destination);
@@ -220,44 +155,37 @@ void GoOn(int32_t destination)
 }
 
 // Item 0 with a destination: leave for the exit's level (or, in the
-// builder, for the destination).
+// builder, for the destination; the builder keeps no area byte to clear).
 void LeaveForExit(int32_t destination)
 {
     RecordReturnPoint(false);
-    Do(L().savePersistent);
-    Do(L().detachPerLevelRecords);
-    ClearResumeMarker();
-    if (Get(L().builderMode, 0) == 0) {
-        ChangeLevel(ExitHookLevel(Current()));
-        return;
-    }
-    if (!Ask(L().builderKeep))
-        Do(L().clearAreaBuilderByte);
-    ChangeLevel(destination);
+    SavePersistent();
+    ChangeLevel(gBuilderMode == 0 ? ExitHookLevel(Current()) : destination);
 }
 
 void DoorName(const char* name)
 {
-    if (L().setDoorLevelName)
-        L().setDoorLevelName(name);
+    CopyName(theDoorSystem.levelName, sizeof theDoorSystem.levelName, name);
 }
 
 // Leaving without a destination: where the players go, by the first rule
-// that applies; -1 when no level change is started here.
+// that applies; -1 when no level change is started here. The area table
+// holds no area-type destinations and no level record names its hub, so
+// those rules fall through to the ones after them.
 int32_t LeaveDestination(int32_t level)
 {
-    const bool attract = Ask(L().attractOrKiosk);
-    if (!attract && !Ask(L().freePlay))
-        Do(L().returnToArrivalName);
+    const bool attract = AttractMode();
+    if (!attract && !FreePlay())
+        gLevelEnd.returnName = theDoorSystem.arrivalDoorName;
     if (attract)
-        return Get(L().firstSpecialLevel, -1);
+        return FirstSpecialLevel();
     const uint32_t flags = Flags(level);
     const uint32_t flags2 = Flags2(level);
-    if (Ask(L().presetCharacter)) {
-        Do(L().setPresetLeave);
+    if (gPlayState.presetCharacter != 0) {
+        gPlayState.presetLeave = 1;
         if (flags2 & kLeaveLevelVaultWord2)
-            Do(L().applyVaultArrival);
-        return Get(L().presetLevel, -1);
+            Hub_ApplyVaultArrival();
+        return ValidLevel(gPlayState.presetLevel) ? gPlayState.presetLevel : -1;
     }
     const int32_t destination = Destination();
     if (destination >= 0) {
@@ -266,49 +194,45 @@ int32_t LeaveDestination(int32_t level)
     }
     if ((flags & kLeaveLevelBuilder) || (flags2 & kLeaveLevelAttractWord2))
         return SpecialOrHook(level);
-    const int32_t last = Get(L().lastPlayedLevel, -1);
+    const int32_t last = ValidLevel(gLevelFlow.lastLevel) ? gLevelFlow.lastLevel : -1;
     if ((flags2 & kLeaveLevelVaultWord2) && last >= 0) {
         DoorName(Name(level));
         return last;
     }
-    const int32_t defaultHub = Get(L().defaultHubLevel, -1);
+    const int32_t defaultHub = HubLevel_Default();
     if (level >= 0 && level == defaultHub)
         return SpecialOrHook(level);
-    const int32_t kind7 = Get(L().areaKind7Destination, -1);
-    if (kind7 >= 0)
-        return kind7;
     if (flags2 & kLeaveLevelHubWord2) {
-        const int32_t hub = L().hubOfLevel ? L().hubOfLevel(level) : -1;
-        if (!Ask(L().freePlay) && L().returnToLevelName)
-            L().returnToLevelName(level);
+        if (!FreePlay())
+            gLevelEnd.returnName = Name(level);
         DoorName(Name(level));
-        Do(L().recordArrivalCharacters);
-        return hub >= 0 ? hub : ExitHookLevel(level);
+        DoorTravel_GatherTravellers();
+        return ExitHookLevel(level);
     }
-    const int32_t hubReturn = Get(L().hubReturnLevel, -1);
-    if (hubReturn >= 0 && !Ask(L().freePlay)) {
-        DoorName(L().statusNameSlot ? L().statusNameSlot() : nullptr);
+    const int32_t hubReturn =
+        gAreaLoad.hubReturnSet && ValidLevel(gAreaLoad.hubReturnLevel) ? gAreaLoad.hubReturnLevel : -1;
+    if (hubReturn >= 0 && !FreePlay()) {
+        DoorName(StatusScreen_GetNameSlot()->current);
         return hubReturn;
     }
     return defaultHub >= 0 ? defaultHub : ExitHookLevel(level);
 }
 
+bool SaveQuery() { return RySave.core != nullptr && RySaveIsBusy() == 0; }
+
 void LeaveLevel()
 {
     const int32_t level = Current();
-    if (Ask(L().inBoardHubLevel)) {
-        if (Ask(L().saveQuery) && Get(L().statusMode, 0) != 0) {
-            Do(L().prepareSave);
-            Do(L().requestSave);
+    if (World_InBoardHubLevel()) {
+        if (SaveQuery() && StatusScreen_GetMode() != 0) {
+            Progress_PrepareForSave();
+            FrameworkSave_RequestKind3();
         }
     } else {
         RecordReturnPoint(true);
     }
-    Do(L().savePersistent);
-    if (!Ask(L().levelCompleted)) {
-        Do(L().clearPerLevelWords);
-        ClearResumeMarker();
-    }
+    // An unfinished level keeps no per-level words or resume marker to clear.
+    SavePersistent();
     const int32_t to = LeaveDestination(level);
     if (to >= 0)
         ChangeLevel(to);
@@ -316,11 +240,12 @@ void LeaveLevel()
 
 } // namespace
 
-bool LeavePage_HasDestination() { return Destination() >= 0 && !Ask(L().builderLeaveBlocked); }
+// The builder never blocks the leave: its leave-block query is not built.
+bool LeavePage_HasDestination() { return Destination() >= 0; }
 
 void LeavePage_Actions(const MenuPageInput& in)
 {
-    if (Get(L().nextLevelHandle, -1) >= 0)
+    if (Game_NextLevelHandle() >= 0)
         return;
     const bool destinationCase = LeavePage_HasDestination();
     // Leaving the level abandons customiser edits not yet confirmed (the
@@ -364,7 +289,7 @@ const char* ExitLabel()
 // Between the highlight colours, one swing every half second.
 void PulseColour(uint8_t out[3])
 {
-    const float t = L().clock ? L().clock() : 0.0f;
+    const float t = gGameFramework ? gGameFramework->frame.totalTime : 0.0f;
     const float p = 0.5f + 0.5f * Angle_SinQuarter(4.0f * 2.0f * std::fmod(t, 0.5f));
     for (int i = 0; i < 3; ++i)
         out[i] = uint8_t(float(gMenuText.highlightA[i]) +
@@ -388,9 +313,8 @@ LeavePageTitle LeavePage_Title()
     const uint32_t flags2 = Flags2(Current());
     if (LeavePage_HasDestination()) {
         t.linesAbove = 2.0f;
-        if (Get(L().builderMode, 0) != 0) {
-            t.title = L().builderQuitTitle ? L().builderQuitTitle() : nullptr;
-            t.subtitle = L().builderQuitMessage ? L().builderQuitMessage() : nullptr;
+        if (gBuilderMode != 0) {
+            // The builder's quit texts are not built: no title.
         } else if (flags & kLeaveLevelNoSubtitle) {
             t.title = Text(kTextBuilderLevel);
         } else {
@@ -399,15 +323,15 @@ LeavePageTitle LeavePage_Title()
         }
         return t;
     }
-    const char* kind7 = L().areaTypeText ? L().areaTypeText(kAreaTypeLeave) : nullptr;
-    if (Ask(L().attractMode)) {
+    const char* kind7 = MenuPages_AreaTypeText(kAreaTypeLeave);
+    if (AttractMode()) {
         t.title = Text(kTextAttract);
         t.subtitle = Text(kTextSubtitle);
     } else if ((flags & kLeaveLevelBuilder) || (flags2 & kLeaveLevelAttractWord2)) {
         t.title = Text(kTextBuilderLevel);
     } else if (kind7) {
         t.title = kind7;
-        if (Ask(L().inHubArea) && !Ask(L().freePlay))
+        if (WorldArea() && (WorldArea()->flags & kAreaHub) && !FreePlay())
             t.subtitle = Text(kTextSubtitle);
     } else {
         t.title = ExitLabel();

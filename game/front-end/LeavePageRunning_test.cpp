@@ -55,11 +55,9 @@ protected:
         savedInput_ = gMenuInput;
         savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
-        savedLeave_ = gLeavePageServices;
         savedHook_ = gLevelExitHook;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
-        savedEpisode_ = gEpisodeMenuServices;
         savedSpecial_ = gEpisodeSpecialServices;
         savedPlay_ = gPlayState;
         savedSelect_ = gCharSelectServices;
@@ -68,7 +66,6 @@ protected:
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
-        gLeavePageServices = LeavePageServices_Defaults();
         gLevelExitHook = LevelExit_DefaultLevel;
 
         const char* names[3] = {"titles", "played", "next"};
@@ -99,11 +96,9 @@ protected:
         gMenuInput = savedInput_;
         gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
-        gLeavePageServices = savedLeave_;
         gLevelExitHook = savedHook_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
-        gEpisodeMenuServices = savedEpisode_;
         gEpisodeSpecialServices = savedSpecial_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gPlayState = savedPlay_;
@@ -138,11 +133,9 @@ protected:
     MenuInputState savedInput_;
     MenuPageServices savedServices_;
     MenuPagesState savedPages_;
-    LeavePageServices savedLeave_;
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
     HubMenuServices savedHub_{};
     HubMenuPageSources savedHubPages_{};
-    EpisodeMenuServices savedEpisode_{};
     EpisodeSpecialServices savedSpecial_{};
     PlayState savedPlay_{};
     CharSelectServices savedSelect_{};

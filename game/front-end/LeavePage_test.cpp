@@ -1,35 +1,47 @@
 // The leave-level question's actions: the destination case's two items and
-// the ten rules that choose where leaving a level goes.
+// the rules that choose where leaving a level goes, on the game's own level
+// table, world, play state and door travel record.
 
+#include "game/app/GameCoreTestSupport_test.h"
+
+#include "game/front-end/AreaLoading.h"
 #include "game/front-end/LeavePage.h"
-
+#include "game/front-end/LevelEnd.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/hub/HubState.h"
 #include "game/hud/KuboapiText.h"
+#include "game/hud/StatusScreenRun.h"
+#include "game/levels/DovanHandlerTables.h"
+#include "game/levels/LevelExit.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/app/KuboGame.h"
+#include "game/progress/SaveDataTestSupport_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr int32_t kLevels = 16, kCurrent = 5, kHookLevel = 15;
+
+// What a case sets up; Apply() puts it into the game's own state.
 struct World {
     int32_t destination = -1;
-    bool leaveBlocked = false;
     int32_t builderMode = 0;
-    bool builderKeep = false;
     bool freePlay = false;
     bool attract = false;
-    int32_t nextLevel = -1;
-    int32_t current = 5;
-    uint32_t flags[16] = {};
-    uint32_t flags2[16] = {};
-    int32_t resumeFlag = 0;
-    bool boardHub = false;
-    bool saveQuery = false;
+    uint32_t flags[kLevels] = {};
+    uint32_t flags2[kLevels] = {};
     int32_t statusMode = 0;
     bool completed = false;
     int32_t special = -1;
@@ -37,24 +49,35 @@ struct World {
     int32_t presetLevel = -1;
     int32_t lastPlayed = -1;
     int32_t defaultHub = -1;
-    int32_t kind7 = -1;
-    int32_t hubOf = -1;
     int32_t hubReturn = -1;
-    std::vector<std::string> calls;
+    bool saveDevice = false;
+    bool hubArea = false;   // the world's area is a hub area
+    bool bonusArea = false; // the game names an area-type text for it
+    std::vector<std::string> calls; // the menu stack's pushes, pops and next levels
     void Call(const std::string& c) { calls.push_back(c); }
 };
 World* gW = nullptr;
 
-const char* const kNames[16] = {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7",
-                                "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15"};
+LevelRecord* gTestLevels = nullptr;
+// The exit hook's level is always the last of the table.
+LevelRecord* HookLevel(const LevelRecord*) { return &gTestLevels[kHookLevel]; }
 
-class LeavePageTest : public ::testing::Test {
+class LeavePageTest : public game_test::GameCoreTest {
 protected:
     void SetUp() override
     {
-        savedLeave_ = gLeavePageServices;
+        game_test::GameCoreTest::SetUp();
         savedPages_ = gMenuPageServices;
         savedState_ = gMenuPages;
+        savedHook_ = gLevelExitHook;
+        savedBuilder_ = gBuilderMode;
+        savedEnd_ = gLevelEnd;
+        savedNames_ = *StatusScreen_GetNameSlot();
+        savedVault_ = gHub.pendingVault;
+        savedDoorName_ = theDoorSystem.levelName;
+        savedArrival_ = theDoorSystem.arrivalDoorName;
+        savedSelectionArrival_ = gLevelSelection.arrivalDoor;
+        savedReturn_ = {gAreaLoad.hubReturnSet, gAreaLoad.hubReturnArea, gAreaLoad.hubReturnLevel};
         gW = &w_;
         gMenuPages = MenuPagesState{};
         MenuPageServices p{};
@@ -63,57 +86,83 @@ protected:
         p.destinationLevel = [] { return gW->destination; };
         p.setNextLevel = [](int32_t l) { gW->Call("next " + std::to_string(l)); };
         p.coverWithTransition = [] { gW->Call("cover"); };
+        p.saveDeviceReady = [] { return gW->saveDevice; };
         gMenuPageServices = p;
+        savedBonusArea_ = gDovanAreaWords[kDovanBonusArea];
 
-        LeavePageServices s{};
-        s.builderLeaveBlocked = [] { return gW->leaveBlocked; };
-        s.builderMode = [] { return gW->builderMode; };
-        s.builderKeep = [] { return gW->builderKeep; };
-        s.freePlay = [] { return gW->freePlay; };
-        s.attractOrKiosk = [] { return gW->attract; };
-        s.nextLevelHandle = [] { return gW->nextLevel; };
-        s.currentLevel = [] { return gW->current; };
-        s.levelFlags = [](int32_t l) { return gW->flags[l & 15]; };
-        s.levelFlags2 = [](int32_t l) { return gW->flags2[l & 15]; };
-        s.levelName = [](int32_t l) { return kNames[l & 15]; };
-        s.recordReturnPoint = [](bool push) { gW->Call(push ? "return point" : "return point, no arrival"); };
-        s.savePersistent = [] { gW->Call("save block"); };
-        s.detachPerLevelRecords = [] { gW->Call("detach"); };
-        s.clearPerLevelWords = [] { gW->Call("clear words"); };
-        s.resumeFlag = [] { return gW->resumeFlag; };
-        s.clearResumeMarker = [] { gW->Call("clear resume"); };
-        s.exitHookLevel = [](int32_t l) { return l + 100; };
-        s.clearAreaBuilderByte = [] { gW->Call("clear builder byte"); };
-        s.changeLevel = [](int32_t l) { gW->Call("change " + std::to_string(l)); };
-        s.inBoardHubLevel = [] { return gW->boardHub; };
-        s.saveQuery = [] { return gW->saveQuery; };
-        s.statusMode = [] { return gW->statusMode; };
-        s.prepareSave = [] { gW->Call("prepare"); };
-        s.requestSave = [] { gW->Call("save"); };
-        s.levelCompleted = [] { return gW->completed; };
-        s.returnToArrivalName = [] { gW->Call("return to arrival"); };
-        s.returnToLevelName = [](int32_t l) { gW->Call("return to " + std::to_string(l)); };
-        s.firstSpecialLevel = [] { return gW->special; };
-        s.presetCharacter = [] { return gW->preset; };
-        s.setPresetLeave = [] { gW->Call("preset leave"); };
-        s.presetLevel = [] { return gW->presetLevel; };
-        s.applyVaultArrival = [] { gW->Call("vault arrival"); };
-        s.lastPlayedLevel = [] { return gW->lastPlayed; };
-        s.setDoorLevelName = [](const char* n) { gW->Call(std::string("door name ") + (n ? n : "-")); };
-        s.defaultHubLevel = [] { return gW->defaultHub; };
-        s.areaKind7Destination = [] { return gW->kind7; };
-        s.hubOfLevel = [](int32_t) { return gW->hubOf; };
-        s.recordArrivalCharacters = [] { gW->Call("arrival characters"); };
-        s.hubReturnLevel = [] { return gW->hubReturn; };
-        s.statusNameSlot = [] { return "slot"; };
-        gLeavePageServices = s;
+        for (int32_t i = 0; i < kLevels; ++i) {
+            std::snprintf(levels_[i].name, sizeof levels_[i].name, "L%d", int(i));
+            levels_[i].index = int16_t(i);
+        }
+        gTestLevels = levels_;
+        gLevelExitHook = HookLevel;
+        std::snprintf(theDoorSystem.arrivalDoorName, sizeof theDoorSystem.arrivalDoorName, "%s", "arrival");
+        Apply();
     }
     void TearDown() override
     {
-        gLeavePageServices = savedLeave_;
         gMenuPageServices = savedPages_;
         gMenuPages = savedState_;
+        gLevelExitHook = savedHook_;
+        gBuilderMode = savedBuilder_;
+        gLevelEnd = savedEnd_;
+        *StatusScreen_GetNameSlot() = savedNames_;
+        StatusScreen_SetMode(0);
+        gHub.pendingVault = savedVault_;
+        std::snprintf(theDoorSystem.levelName, sizeof theDoorSystem.levelName, "%s", savedDoorName_.c_str());
+        std::snprintf(theDoorSystem.arrivalDoorName, sizeof theDoorSystem.arrivalDoorName, "%s", savedArrival_.c_str());
+        std::snprintf(gLevelSelection.arrivalDoor, sizeof gLevelSelection.arrivalDoor, "%s",
+                      savedSelectionArrival_.c_str());
+        gAreaLoad.hubReturnSet = uint8_t(savedReturn_[0]);
+        gAreaLoad.hubReturnArea = savedReturn_[1];
+        gAreaLoad.hubReturnLevel = savedReturn_[2];
+        gDovanAreaWords[kDovanBonusArea] = savedBonusArea_;
+        gTestLevels = nullptr;
         gW = nullptr;
+        game_test::GameCoreTest::TearDown();
+    }
+    // The case's world as the game keeps it, with no level change under way.
+    void Apply()
+    {
+        for (int32_t i = 0; i < kLevels; ++i) {
+            levels_[i].flags = w_.flags[i];
+            levels_[i].flags2 = w_.flags2[i];
+        }
+        if (w_.defaultHub >= 0)
+            levels_[w_.defaultHub].flags |= kLevelHub;
+        gLevels = levels_;
+        gLevelCount = kLevels;
+        world_.level = &levels_[kCurrent];
+        area_.flags = w_.hubArea ? kAreaHub : 0u;
+        world_.area = w_.hubArea || w_.bonusArea ? &area_ : nullptr;
+        gDovanAreaWords[kDovanBonusArea] = w_.bonusArea ? &area_ : nullptr;
+        gCurrentWorld = &world_;
+        gTitlesLevel = w_.special >= 0 ? &levels_[w_.special] : nullptr;
+        gBuilderMode = w_.builderMode;
+        gPlayState = PlayState{};
+        gPlayState.freePlay = w_.freePlay ? 1 : 0;
+        gPlayState.presetCharacter = w_.preset ? 1 : 0;
+        gPlayState.presetLevel = w_.presetLevel;
+        gLevelFlow = LevelFlowState{};
+        gLevelFlow.demoFlag = w_.attract ? 1 : 0;
+        gLevelFlow.lastLevel = w_.lastPlayed;
+        gAreaLoad.hubReturnSet = w_.hubReturn >= 0 ? 1 : 0;
+        gAreaLoad.hubReturnArea = -1;
+        gAreaLoad.hubReturnLevel = w_.hubReturn;
+        StatusScreen_SetMode(w_.statusMode);
+        gLevelChangePending = 0;
+        gCurrentLevelIndex = -1;
+        gLevelEnd.returnName = nullptr;
+        theDoorSystem.levelName[0] = '\0';
+        StatusScreen_SetNextName("");
+        w_.calls.clear();
+    }
+    void Reset(const std::function<void(World&)>& set = {})
+    {
+        w_ = World{};
+        if (set)
+            set(w_);
+        Apply();
     }
     static MenuPageInput Accept(int32_t item)
     {
@@ -122,63 +171,69 @@ protected:
         in.item = item;
         return in;
     }
-    // The level changes (or "next") a leave made.
+    // The level the leave asked for (-1 none) and the "next" a destination set.
+    static int32_t Changed() { return gLevelChangePending ? gCurrentLevelIndex : -1; }
     std::vector<std::string> Moves() const
     {
         std::vector<std::string> out;
+        if (Changed() >= 0)
+            out.push_back("change " + std::to_string(Changed()));
         for (const std::string& c : w_.calls)
-            if (c.rfind("change", 0) == 0 || c.rfind("next", 0) == 0)
+            if (c.rfind("next", 0) == 0)
                 out.push_back(c);
         return out;
     }
+    static std::string ReturnName() { return gLevelEnd.returnName ? gLevelEnd.returnName : "-"; }
+    static std::string NextName() { return StatusScreen_GetNameSlot()->next; }
+
     World w_;
-    LeavePageServices savedLeave_;
+    LevelRecord levels_[kLevels];
+    AreaRecord area_;
+    WorldInfo world_;
+    void* savedBonusArea_ = nullptr;
     MenuPageServices savedPages_;
     MenuPagesState savedState_;
+    LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
+    int32_t savedBuilder_ = 0;
+    LevelEndState savedEnd_;
+    StatusNames savedNames_;
+    int32_t savedVault_ = -1;
+    std::string savedDoorName_, savedArrival_, savedSelectionArrival_;
+    std::vector<int32_t> savedReturn_;
 };
 
 TEST_F(LeavePageTest, WithADestinationGoingOnSavesFirstUnlessFreePlayGoesStraightThere)
 {
-    w_.destination = 9;
+    Reset([](World& w) { w.destination = 9; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"return point", "push 9"}));
+    EXPECT_EQ(w_.calls, (std::vector<std::string>{"push 9"}));
+    EXPECT_EQ(NextName(), "L5") << "the return point names the level left";
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 
-    w_.calls.clear();
-    w_.builderMode = 1;
+    Reset([](World& w) { w.destination = 9, w.builderMode = 1; });
     LeavePage_Actions(Accept(1));
     EXPECT_EQ(w_.calls.back(), "push 8");
 
-    w_.calls.clear();
-    w_.builderMode = 0;
-    w_.freePlay = true; // free play: no return point, and 0x400 goes at once
-    w_.flags[9] = kLeaveLevelDirect;
+    // Free play: no return point, and a direct destination is gone to at once.
+    Reset([](World& w) { w.destination = 9, w.freePlay = true, w.flags[9] = kLeaveLevelDirect; });
     LeavePage_Actions(Accept(1));
     EXPECT_EQ(w_.calls, (std::vector<std::string>{"next 9", "cover"}));
+    EXPECT_EQ(NextName(), "");
     EXPECT_EQ(gMenuPages.leaveRequested, 1);
-    w_.calls.clear();
-    w_.flags[9] = 0;
+    Reset([](World& w) { w.destination = 9, w.freePlay = true; });
     LeavePage_Actions(Accept(1));
     EXPECT_EQ(w_.calls, (std::vector<std::string>{"push 9"}));
 }
 
 TEST_F(LeavePageTest, WithADestinationLeavingGoesToTheExitsLevelOrInTheBuilderToTheDestination)
 {
-    w_.destination = 9;
-    w_.resumeFlag = 1;
+    Reset([](World& w) { w.destination = 9; });
     LeavePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"return point, no arrival", "save block", "detach", "clear resume",
-                                                  "change 105"}));
-    w_.calls.clear();
-    w_.builderMode = 2;
+    EXPECT_EQ(Moves(), (std::vector<std::string>{"change 15"}));
+    EXPECT_EQ(NextName(), "L5");
+    Reset([](World& w) { w.destination = 9, w.builderMode = 2; });
     LeavePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls.back(), "change 9");
-    EXPECT_EQ(w_.calls[w_.calls.size() - 2], "clear builder byte");
-    w_.calls.clear();
-    w_.builderKeep = true;
-    LeavePage_Actions(Accept(0));
-    for (const std::string& c : w_.calls)
-        EXPECT_NE(c, "clear builder byte");
+    EXPECT_EQ(Moves(), (std::vector<std::string>{"change 9"}));
 }
 
 TEST_F(LeavePageTest, BackOrAnUnhandledItemClosesAndNothingIsReadWhileALevelChangeIsPending)
@@ -192,25 +247,22 @@ TEST_F(LeavePageTest, BackOrAnUnhandledItemClosesAndNothingIsReadWhileALevelChan
     LeavePage_Actions(Accept(1)); // without a destination only "yes" acts
     EXPECT_EQ(w_.calls, (std::vector<std::string>{"pop"}));
     w_.calls.clear();
-    w_.nextLevel = 3;
+    Level_RequestChange(&levels_[3], -1, -1);
     LeavePage_Actions(Accept(0));
     LeavePage_Actions(back);
     EXPECT_TRUE(w_.calls.empty());
+    EXPECT_EQ(Changed(), 3);
 }
 
-TEST_F(LeavePageTest, LeavingAnUnfinishedLevelClearsItsWordsAndFromTheBoardSavesInstead)
+TEST_F(LeavePageTest, LeavingAnUnfinishedLevelRecordsTheReturnAndTheArrivalName)
 {
-    w_.defaultHub = 2;
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    Reset([](World& w) { w.defaultHub = 2; });
     LeavePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"return point", "save block", "clear words", "return to arrival",
-                                                  "change 2"}));
-    w_.calls.clear();
-    w_.completed = true;
-    w_.boardHub = true;
-    w_.saveQuery = true;
-    w_.statusMode = 1;
-    LeavePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"prepare", "save", "save block", "return to arrival", "change 2"}));
+    EXPECT_EQ(Moves(), (std::vector<std::string>{"change 2"}));
+    EXPECT_EQ(NextName(), "L5");
+    EXPECT_EQ(ReturnName(), "arrival");
 }
 
 TEST_F(LeavePageTest, TheFirstRuleThatAppliesChoosesWhereLeavingGoes)
@@ -223,30 +275,25 @@ TEST_F(LeavePageTest, TheFirstRuleThatAppliesChoosesWhereLeavingGoes)
     const std::vector<Case> cases = {
         {"attract: the special level", [](World& w) { w.attract = true; w.special = 11; }, {"change 11"}},
         {"preset level", [](World& w) { w.preset = true; w.presetLevel = 12; }, {"change 12"}},
-        {"the world's destination, blocked for the builder",
-         [](World& w) { w.destination = 9; w.leaveBlocked = true; }, {"next 9"}},
         {"builder level: the special level", [](World& w) { w.flags[5] = kLeaveLevelBuilder; w.special = 11; },
          {"change 11"}},
         {"builder level without a special: the hook",
-         [](World& w) { w.flags2[5] = kLeaveLevelAttractWord2; }, {"change 105"}},
+         [](World& w) { w.flags2[5] = kLeaveLevelAttractWord2; }, {"change 15"}},
         {"vault: the last level played", [](World& w) { w.flags2[5] = kLeaveLevelVaultWord2; w.lastPlayed = 4; },
          {"change 4"}},
         {"the default hub: the special level", [](World& w) { w.defaultHub = 5; w.special = 11; }, {"change 11"}},
-        {"the area's kind-7 destination", [](World& w) { w.kind7 = 7; w.defaultHub = 2; }, {"change 7"}},
-        {"a hub-word level: its hub", [](World& w) { w.flags2[5] = kLeaveLevelHubWord2; w.hubOf = 3; },
-         {"change 3"}},
-        {"a hub-word level without a hub: the hook", [](World& w) { w.flags2[5] = kLeaveLevelHubWord2; },
-         {"change 105"}},
+        {"a hub-word level: no level names its hub, so the hook",
+         [](World& w) { w.flags2[5] = kLeaveLevelHubWord2; w.defaultHub = 2; }, {"change 15"}},
         {"the stored hub return", [](World& w) { w.hubReturn = 6; w.defaultHub = 2; }, {"change 6"}},
         {"the hub return is not used in free play",
          [](World& w) { w.hubReturn = 6; w.defaultHub = 2; w.freePlay = true; }, {"change 2"}},
         {"otherwise the default hub", [](World& w) { w.defaultHub = 2; }, {"change 2"}},
-        {"otherwise the hook", [](World&) {}, {"change 105"}},
+        {"otherwise the special level", [](World& w) { w.special = 11; }, {"change 11"}},
+        {"otherwise the hook", [](World&) {}, {"change 15"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w_ = World{};
-        c.set(w_);
+        Reset(c.set);
         LeavePage_Actions(Accept(0));
         EXPECT_EQ(Moves(), c.moves);
         EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
@@ -255,33 +302,41 @@ TEST_F(LeavePageTest, TheFirstRuleThatAppliesChoosesWhereLeavingGoes)
 
 TEST_F(LeavePageTest, TheRulesSideWordsNameTheDoorAndTheReturn)
 {
-    w_.flags2[5] = kLeaveLevelVaultWord2;
-    w_.lastPlayed = 4;
-    LeavePage_Actions(Accept(0));
     // A vault level records no return point; its name becomes the door's level name.
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"save block", "clear words", "return to arrival",
-                                                  "door name L5", "change 4"}));
-
-    w_ = World{};
-    w_.flags2[5] = kLeaveLevelHubWord2;
-    w_.hubOf = 3;
+    Reset([](World& w) { w.flags2[5] = kLeaveLevelVaultWord2, w.lastPlayed = 4; });
     LeavePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"return point", "save block", "clear words", "return to arrival",
-                                                  "return to 5", "door name L5", "arrival characters", "change 3"}));
+    EXPECT_EQ(NextName(), "");
+    EXPECT_EQ(ReturnName(), "arrival");
+    EXPECT_STREQ(theDoorSystem.levelName, "L5");
+    EXPECT_EQ(Changed(), 4);
 
-    w_ = World{};
-    w_.preset = true;
-    w_.presetLevel = 12;
-    w_.flags2[5] = kLeaveLevelVaultWord2;
+    // A hub-word level returns by its own name.
+    Reset([](World& w) { w.flags2[5] = kLeaveLevelHubWord2; });
     LeavePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"save block", "clear words", "return to arrival", "preset leave",
-                                                  "vault arrival", "change 12"}));
+    EXPECT_EQ(NextName(), "L5");
+    EXPECT_EQ(ReturnName(), "L5");
+    EXPECT_STREQ(theDoorSystem.levelName, "L5");
+    Reset([](World& w) { w.flags2[5] = kLeaveLevelHubWord2, w.freePlay = true; });
+    LeavePage_Actions(Accept(0));
+    EXPECT_EQ(ReturnName(), "-") << "free play keeps no return";
 
-    w_ = World{};
-    w_.hubReturn = 6;
+    // A preset character leaves for the preset level, arriving at the pending vault.
+    Reset([](World& w) { w.preset = true, w.presetLevel = 12, w.flags2[5] = kLeaveLevelVaultWord2; });
+    gHub.pendingVault = 3;
     LeavePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls.back(), "change 6");
-    EXPECT_EQ(w_.calls[w_.calls.size() - 2], "door name slot");
+    EXPECT_EQ(gPlayState.presetLeave, 1);
+    EXPECT_STREQ(gLevelSelection.arrivalDoor, "VAULT3");
+    EXPECT_EQ(gHub.pendingVault, -1);
+    EXPECT_EQ(Changed(), 12);
+
+    // The stored hub return takes the status screen's current name as the door's.
+    // The stored hub return names the door by the status screen's current
+    // name: the arrival name the return point has just pushed.
+    Reset([](World& w) { w.hubReturn = 6; });
+    LeavePage_Actions(Accept(0));
+    EXPECT_EQ(Changed(), 6);
+    EXPECT_STREQ(theDoorSystem.levelName, "arrival");
+    EXPECT_STREQ(StatusScreen_GetNameSlot()->current, "arrival");
 }
 
 // The page's texts by id: "t<id>".
@@ -297,10 +352,16 @@ protected:
         LeavePageTest::SetUp();
         savedTable_ = gKuboapiText.table;
         savedCount_ = gKuboapiText.count;
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < kTexts; ++i)
             names_[i] = "t" + std::to_string(i), texts_[i] = names_[i].c_str();
         gKuboapiText.table = texts_;
-        gKuboapiText.count = 60;
+        gKuboapiText.count = kTexts;
+        savedGame_ = gKuboGame;
+        gKuboGame = &game_;
+        savedFramework_ = gGameFramework;
+        savedTime_ = gKuboGameFramework.frame.totalTime;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.totalTime = 0.375f; // the pulse at its first colour
         savedPrinter_ = gMenuText.printer;
         savedInput_ = gMenuInput;
         gLines = &lines_;
@@ -308,13 +369,6 @@ protected:
                                         uint8_t r, uint8_t g, uint8_t b, float, int32_t, GUITextBoxMetrics*, bool,
                                         uint8_t a, int32_t, char, bool) { gLines->push_back({t, y, r, g, b, a}); };
         gMenuInput.brightness = 128;
-        gMenuPageServices.saveDeviceReady = [] { return gW->saveQuery; };
-        gLeavePageServices.attractMode = [] { return gW->attract; };
-        gLeavePageServices.areaTypeText = [](int32_t kind) { return kind == 7 && gW->kind7 >= 0 ? "kind7" : nullptr; };
-        gLeavePageServices.inHubArea = [] { return gW->boardHub; };
-        gLeavePageServices.builderQuitTitle = [] { return "quit"; };
-        gLeavePageServices.builderQuitMessage = [] { return "sure?"; };
-        gLeavePageServices.clock = [] { return 0.375f; }; // the pulse at its first colour
     }
     void TearDown() override
     {
@@ -325,6 +379,9 @@ protected:
         gMenuText.counting = 0;
         gMenuInput = savedInput_;
         gLines = nullptr;
+        gKuboGame = savedGame_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.totalTime = savedTime_;
         LeavePageTest::TearDown();
     }
     static std::string Str(const char* t) { return t ? t : "-"; }
@@ -338,8 +395,13 @@ protected:
     }
     static inline std::vector<Line>* gLines = nullptr;
     std::vector<Line> lines_;
-    std::string names_[60];
-    const char* texts_[60] = {};
+    static constexpr int kTexts = 90;
+    std::string names_[kTexts];
+    const char* texts_[kTexts] = {};
+    DovanGame game_;
+    IKuboGame* savedGame_ = nullptr;
+    GameFramework* savedFramework_ = nullptr;
+    float savedTime_ = 0.0f;
     const char** savedTable_ = nullptr;
     int32_t savedCount_ = 0;
     MenuTextPrinter savedPrinter_;
@@ -356,19 +418,18 @@ TEST_F(LeavePageDrawTest, TheTitleFollowsTheDestinationTheBuilderTheLevelAndTheA
     };
     const Case cases[] = {
         {"destination", [](World& w) { w.destination = 3; }, exit, "t53"},
-        {"destination in the builder", [](World& w) { w.destination = 3, w.builderMode = 2; }, "quit", "sure?"},
+        {"destination in the builder: no quit texts", [](World& w) { w.destination = 3, w.builderMode = 2; }, "-", "-"},
         {"destination from a builder level", [](World& w) { w.destination = 3, w.flags[5] = 0x4000000; }, "t42", "-"},
-        {"blocked destination", [](World& w) { w.destination = 3, w.leaveBlocked = true; }, exit, "t53"},
         {"attract", [](World& w) { w.attract = true; }, "t45", "t53"},
         {"built level", [](World& w) { w.flags[5] = kLeaveLevelBuilder; }, "t42", "-"},
-        {"kind 7 area", [](World& w) { w.kind7 = 4; }, "kind7", "-"},
-        {"kind 7 hub area", [](World& w) { w.kind7 = 4, w.boardHub = true; }, "kind7", "t53"},
-        {"kind 7 hub area in free play", [](World& w) { w.kind7 = 4, w.boardHub = w.freePlay = true; }, "kind7", "-"},
+        {"kind 7 area", [](World& w) { w.bonusArea = true; }, "t80", "-"},
+        {"kind 7 hub area", [](World& w) { w.bonusArea = w.hubArea = true; }, "t80", "t53"},
+        {"kind 7 hub area in free play", [](World& w) { w.bonusArea = w.hubArea = w.freePlay = true; }, "t80", "-"},
+        {"a hub area without a text", [](World& w) { w.hubArea = true; }, exit, "t53"},
         {"otherwise", [](World&) {}, exit, "t53"},
     };
     for (const Case& c : cases) {
-        w_ = World{};
-        c.set(w_);
+        Reset(c.set);
         const LeavePageTitle t = LeavePage_Title();
         EXPECT_EQ(Str(t.title), c.title) << c.what;
         EXPECT_EQ(Str(t.subtitle), c.subtitle) << c.what;
@@ -378,8 +439,7 @@ TEST_F(LeavePageDrawTest, TheTitleFollowsTheDestinationTheBuilderTheLevelAndTheA
 
 TEST_F(LeavePageDrawTest, TheItemsAreCountedByTheDrawAndTheTitleStandsAboveThem)
 {
-    w_.destination = 3;
-    w_.saveQuery = true;
+    Reset([](World& w) { w.destination = 3, w.saveDevice = true; });
     MenuState page = Page(1);
     gMenuText.counting = 1;
     LeavePage_Draw(&page);
@@ -402,7 +462,7 @@ TEST_F(LeavePageDrawTest, TheItemsAreCountedByTheDrawAndTheTitleStandsAboveThem)
     // Without a destination: yes and no, the title one and a half lines up;
     // on the first item the subtitle pulses; hidden text leaves only the items.
     lines_.clear();
-    w_ = World{};
+    Reset();
     page = Page(0);
     LeavePage_Draw(&page);
     ASSERT_EQ(lines_.size(), 4u);

@@ -33,22 +33,7 @@ bool StartCutscene(const CutsceneDef* def)
 }
 } // namespace
 
-LevelEndServices LevelEndServices_Defaults()
-{
-    LevelEndServices s{};
-    // The character of the player's slot; the game keeps no alternate character for a completion.
-    s.playerCharacter = [](int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate) {
-        const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
-        if (!c)
-            return false;
-        *id = c->typeId;
-        *typeFlags = c->entry ? c->entry->kindFlags : 0u;
-        *alternate = -1;
-        return true;
-    };
-    return s;
-}
-LevelEndServices gLevelEndServices = LevelEndServices_Defaults();
+LevelEndServices gLevelEndServices;
 const LevelNamePair* gSpecialRunPairs = nullptr;
 int32_t gSpecialRunPairCount = 0;
 const char* const kDefaultFirstLevelName = "titles";
@@ -76,16 +61,12 @@ int32_t WorldLevelIndex()
 
 void StorePlayers(LevelBestTime* entry)
 {
-    if (!entry || !S().playerCharacter)
+    if (!entry)
         return;
-    for (int32_t p = 0; p < 2; ++p) {
-        int16_t id = -1;
-        int16_t alternate = -1;
-        uint32_t typeFlags = 0;
-        if (!S().playerCharacter(p, &id, &typeFlags, &alternate))
-            continue;
-        entry->freePlayChars[p] = (typeFlags & kCharTypeStoresAlternate) && alternate >= 0 ? alternate : id;
-    }
+    // The game keeps no alternate character, so a type that would store one stores its own id.
+    for (int32_t p = 0; p < 2; ++p)
+        if (const CharacterInstance* c = PlayerSlots[p])
+            entry->freePlayChars[p] = c->typeId;
 }
 
 void FinishPairs(const LevelRecord* level)

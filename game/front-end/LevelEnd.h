@@ -76,9 +76,6 @@ struct LevelEndServices {
     void (*doorTravel)(int32_t completed, WorldInfo* world, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
     // Whether the level table pairs the current level record with this level.
     int32_t (*pairing)(const LevelRecord* current, const LevelRecord* level);
-    // A player's character, its character type's flags and its alternate (-1 none);
-    // false when the player has no character.
-    bool (*playerCharacter)(int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate);
     // Game progress: the level's entry refresh.
     void (*refreshLevelEntry)(int32_t levelIndex);
     // Items: releases a held item.
@@ -95,10 +92,7 @@ struct LevelEndServices {
     void (*setAreaFirstLevelName)(const char* name);
 };
 extern LevelEndServices gLevelEndServices;
-// The player's character.
-LevelEndServices LevelEndServices_Defaults();
 
-constexpr uint32_t kCharTypeStoresAlternate = 0x40;
 extern const char* const kDefaultFirstLevelName;
 
 // Ends the level: plays a cutscene, moves to a level or records the

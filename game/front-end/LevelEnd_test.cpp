@@ -156,7 +156,7 @@ protected:
         gLevelEnd = LevelEndState{};
         gSpecialRun = SpecialRunState{};
         gLevelCounters = LevelCounters{};
-        gLevelEndServices = LevelEndServices_Defaults();
+        gLevelEndServices = LevelEndServices{};
         gSpecialRunPairs = nullptr;
         gSpecialRunPairCount = 0;
         memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
@@ -215,7 +215,6 @@ TEST_F(LevelEndTest, OnlyTheFirstCompletionClearsTheExitFlag)
 TEST_F(LevelEndTest, ACompletionRecordsTheCharactersInThePlayersSlots)
 {
     // The player slots as the game fills them; an empty second slot stores nothing for it.
-    gLevelEndServices.playerCharacter = LevelEndServices_Defaults().playerCharacter;
     CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
     auto first = std::make_unique<CharacterInstance>();
     first->typeId = 17;
@@ -238,19 +237,19 @@ TEST_F(LevelEndTest, ACompletionRecordsTheCharactersInThePlayersSlots)
 
 TEST_F(LevelEndTest, CompletionStoresThePlayersAndTheSpecialRunBits)
 {
-    gLevelEndServices.playerCharacter = [](int32_t p, int16_t* id, uint32_t* flags, int16_t* alt) {
-        *id = static_cast<int16_t>(10 + p);
-        *flags = p == 1 ? kCharTypeStoresAlternate : 0;
-        *alt = 42;
-        return true;
-    };
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance players[2];
+    players[0].typeId = 10;
+    players[1].typeId = 11;
+    PlayerSlots[0] = &players[0];
+    PlayerSlots[1] = &players[1];
     gLevelEndServices.pairing = [](const LevelRecord* current, const LevelRecord*) {
         return current->index == 3 ? 1 : 0;
     };
     gCurrentLevelIndex = 3;
     Level_Exit(nullptr, nullptr, 1);
     EXPECT_EQ(times_[1].freePlayChars[0], 10);
-    EXPECT_EQ(times_[1].freePlayChars[1], 42); // the alternate of a type with 0x40
+    EXPECT_EQ(times_[1].freePlayChars[1], 11);
     EXPECT_EQ(times_[3].freePlayChars[0], 10); // the partner too
 
     static const LevelNamePair pairs[] = {{"L1", "L4"}, {"L0", "L5"}};
@@ -264,6 +263,8 @@ TEST_F(LevelEndTest, CompletionStoresThePlayersAndTheSpecialRunBits)
     EXPECT_FALSE(times_[5].flags & (1u << 27));
     EXPECT_EQ(times_[1].freePlayChars[0], -1); // a special run keeps the characters
     EXPECT_EQ(gSpecialRun.completed, 1);
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
 }
 
 TEST_F(LevelEndTest, LeavingUnfinished)
@@ -467,7 +468,7 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
 // cutscene of that name joins the play queue and no level is chosen.
 TEST_F(LevelEndTest, LeavingWithALevelCutsceneQueuesItInTheWorldsSet)
 {
-    gLevelEndServices = LevelEndServices_Defaults();
+    gLevelEndServices = LevelEndServices{};
     char name[] = "outro";
     CutsceneDef def;
     def.name = name;

@@ -8,17 +8,10 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/gui/MenuText.h"
 
-NoticePageServices gNoticePageServices = [] {
-    NoticePageServices s{};
-    s.requestSave = [] { FrameworkSave_RequestKind3(); };
-    s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
-    s.setStickLook = [](bool on) { GameCam_SetStickLookEnabled(on ? 1 : 0); };
-    return s;
-}();
 NoticePagesState gNoticePages;
 
 namespace {
-const NoticePageServices& S() { return gNoticePageServices; }
+void Resume() { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); }
 } // namespace
 
 float AutosaveNotice_Fade(float time)
@@ -39,10 +32,8 @@ void AutosaveNotice_Update(float time)
     // The save is asked for once; resuming play takes the page away.
     if (time > kAutosaveNoticeTime && !gNoticePages.saveAsked) {
         gNoticePages.saveAsked = 1;
-        if (S().requestSave)
-            S().requestSave();
-        if (S().resume)
-            S().resume();
+        FrameworkSave_RequestKind3();
+        Resume();
     }
 }
 
@@ -52,14 +43,12 @@ void LevelResultPage_Actions(const MenuPageInput& in)
         return;
     gMenuPages.menuSound = kSoundAccept;
     if (in.item == 0) {
-        if (S().resume)
-            S().resume();
+        Resume();
     } else if (gMenuPageServices.push) {
         const bool destination = gMenuPageServices.destinationLevel && gMenuPageServices.destinationLevel() >= 0;
         gMenuPageServices.push(kPageLeaveQuestion, destination ? 2 : 1);
     }
-    if (S().setStickLook)
-        S().setStickLook(true);
+    GameCam_SetStickLookEnabled(1);
 }
 
 void LevelResultPage_Draw(MenuState* state)

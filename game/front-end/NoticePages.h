@@ -12,14 +12,6 @@ constexpr int32_t kPageAutosaveNotice = 16;
 constexpr int32_t kPageLevelResult = 38;
 constexpr float kAutosaveNoticeTime = 3.0f;
 
-// What the two pages reach (null: skipped).
-struct NoticePageServices {
-    void (*requestSave)();   // a framework save of kind 3
-    void (*resume)();        // the game thing's resume
-    void (*setStickLook)(bool on);
-};
-extern NoticePageServices gNoticePageServices;
-
 struct NoticePagesState {
     float fade = 0.0f;      // the autosave notice's fade
     uint8_t saveAsked = 0;  // the notice's save was requested

@@ -1,7 +1,10 @@
+#include "game/app/GameCoreTestSupport_test.h"
+
 #include "game/front-end/NoticePages.h"
 
 #include "game/front-end/PausePage.h"
 #include "game/camera/GameCamera.h"
+#include "gameapi/framework/FrameworkImpose.h"
 
 #include <gtest/gtest.h>
 
@@ -13,37 +16,48 @@ namespace {
 std::vector<std::string>* gCalls = nullptr;
 int32_t gDestination = -1;
 
-class NoticePagesTest : public ::testing::Test {
+// The pages on the game thing, the framework's save system and the camera.
+class NoticePagesTest : public game_test::GameCoreTest {
 protected:
     void SetUp() override
     {
-        saved_ = gNoticePageServices;
+        game_test::GameCoreTest::SetUp();
         savedPages_ = gMenuPageServices;
         savedState_ = gMenuPages;
+        savedSave_ = gFrameworkSave;
+        savedStick_ = gGameCamStickLookDisabled;
+        gFrameworkSave = &save_;
         gCalls = &calls_;
         gDestination = -1;
-        NoticePageServices s{};
-        s.requestSave = [] { gCalls->push_back("save"); };
-        s.resume = [] { gCalls->push_back("resume"); };
-        s.setStickLook = [](bool on) { gCalls->push_back(on ? "stick on" : "stick off"); };
-        gNoticePageServices = s;
         gMenuPageServices = MenuPageServices{};
         gMenuPageServices.push = [](int32_t page, int32_t item) {
             gCalls->push_back("push " + std::to_string(page) + " " + std::to_string(item));
         };
         gMenuPageServices.destinationLevel = [] { return gDestination; };
+        // The pages come up over paused play.
+        gKuboGameFramework.frame.paused = 1;
     }
     void TearDown() override
     {
-        gNoticePageServices = saved_;
         gMenuPageServices = savedPages_;
         gMenuPages = savedState_;
         gNoticePages = NoticePagesState{};
+        gFrameworkSave = savedSave_;
+        gGameCamStickLookDisabled = savedStick_;
+        game_test::GameCoreTest::TearDown();
+    }
+    static KuboGameThingPauseRequest* Resume() { return KuboGameThing_Instance()->pauseRequest; }
+    static void ClearResume()
+    {
+        delete KuboGameThing_Instance()->pauseRequest;
+        KuboGameThing_Instance()->pauseRequest = nullptr;
     }
     std::vector<std::string> calls_;
-    NoticePageServices saved_{};
+    FrameworkSave save_;
     MenuPageServices savedPages_{};
     MenuPagesState savedState_{};
+    FrameworkSave* savedSave_ = nullptr;
+    uint8_t savedStick_ = 0;
 };
 
 TEST(AutosaveNoticeFade, RisesHoldsAtAHalfAndFalls)
@@ -59,50 +73,48 @@ TEST_F(NoticePagesTest, TheNoticeAsksForOneSaveAfterThreeSecondsAndResumes)
 {
     AutosaveNotice_Enter();
     AutosaveNotice_Update(2.9f);
-    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(save_.pendingRequest, -1);
+    EXPECT_EQ(Resume(), nullptr);
     AutosaveNotice_Update(3.1f);
+    EXPECT_EQ(save_.pendingRequest, 0) << "the framework's save is asked for the main data";
+    ASSERT_NE(Resume(), nullptr);
+    EXPECT_EQ(Resume()->kind, 0);
+    EXPECT_EQ(Resume()->flags, 3);
+    ClearResume();
+    save_.pendingRequest = -1;
     AutosaveNotice_Update(3.2f);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"save", "resume"}));
+    EXPECT_EQ(save_.pendingRequest, -1) << "once";
+    EXPECT_EQ(Resume(), nullptr);
     AutosaveNotice_Enter();
     AutosaveNotice_Update(3.1f);
-    EXPECT_EQ(calls_.size(), 4u) << "a new notice saves again";
+    EXPECT_EQ(save_.pendingRequest, 0) << "a new notice saves again";
+    ClearResume();
 }
 
 TEST_F(NoticePagesTest, TheResultPageResumesOrAsksToLeaveThenGivesBackStickLook)
 {
     MenuPageInput in;
     in.item = 0;
-    LevelResultPage_Actions(in);
-    EXPECT_TRUE(calls_.empty()) << "only on accept";
-    in.accept = true;
-    LevelResultPage_Actions(in);
-    in.item = 1;
-    LevelResultPage_Actions(in);
-    gDestination = 4;
-    LevelResultPage_Actions(in);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"resume", "stick on", "push 7 1", "stick on", "push 7 2", "stick on"}));
-    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
-}
-
-// With the game's own entries the result page gives the camera its stick
-// look back.
-TEST(NoticePagesDefaults, TheResultPageSwitchesTheCamerasStickLookBackOn)
-{
-    const NoticePageServices saved = gNoticePageServices;
-    const MenuPageServices savedPages = gMenuPageServices;
-    const MenuPagesState savedState = gMenuPages;
-    const uint8_t savedStick = gGameCamStickLookDisabled;
-    gMenuPageServices = MenuPageServices{};
     gGameCamStickLookDisabled = 1;
-    MenuPageInput in;
+    LevelResultPage_Actions(in);
+    EXPECT_EQ(Resume(), nullptr) << "only on accept";
+    EXPECT_EQ(gGameCamStickLookDisabled, 1);
     in.accept = true;
+    LevelResultPage_Actions(in);
+    ASSERT_NE(Resume(), nullptr);
+    EXPECT_EQ(gGameCamStickLookDisabled, 0);
+    ClearResume();
+    EXPECT_TRUE(calls_.empty());
+
     in.item = 1;
+    gGameCamStickLookDisabled = 1;
     LevelResultPage_Actions(in);
     EXPECT_EQ(gGameCamStickLookDisabled, 0);
-    gGameCamStickLookDisabled = savedStick;
-    gMenuPages = savedState;
-    gMenuPageServices = savedPages;
-    gNoticePageServices = saved;
+    gDestination = 4;
+    LevelResultPage_Actions(in);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"push 7 1", "push 7 2"}));
+    EXPECT_EQ(Resume(), nullptr) << "asking to leave does not resume";
+    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 }
 
 } // namespace

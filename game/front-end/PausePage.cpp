@@ -27,45 +27,35 @@ namespace {
 bool BuilderArea() { return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaFlagBuilder); }
 } // namespace
 
-PausePageServices gPausePageServices = [] {
-    PausePageServices s{};
-    s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
-    s.playerControlled = Players_CountFlag200;
-    s.attractOrKiosk = [] { return gLevelFlow.demoFlag != 0; };
-    s.builderPlaysHere = [] { return BuilderArea() && gBuilderMode == 1; };
-    s.builderBuildsHere = [] { return BuilderArea() && (gBuilderMode == 2 || gBuilderMode == 3); };
-    s.builderBusy = [] { return Builder_IsPlayerBusy(theBuilderEditor, -1) != 0; };
-    // The game keeps no level-redirect word: the timed challenge alone holds the extras back.
-    s.levelRedirect = [] { return gPlayState.challengeMode != 0; };
-    // The player whose pad paused drops out. (No character word is known as
-    // the state word whose bit 29 the drop-out clears: it is left as it is.)
-    s.dropOutPausingPlayer = [] {
-        for (int32_t i = 0; i < kMaxPlayers && gGamePads; ++i) {
-            const CharacterInstance* c = PlayerSlots[i];
-            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-            if (pad && pad >= gGamePads && pad < gGamePads + kGamePadSlots && pad - gGamePads == gPause.pad) {
-                Player_DropOut(i, 0, 0, 0, 0);
-                return;
-            }
-        }
-    };
-    return s;
-}();
-
 namespace {
 
-const PausePageServices& S() { return gPausePageServices; }
-bool Ask(bool (*query)()) { return query && query(); }
+bool AttractOrKiosk() { return gLevelFlow.demoFlag != 0; } // the world has no kiosk byte
+bool BuilderPlaysHere() { return BuilderArea() && gBuilderMode == 1; }
+bool BuilderBuildsHere() { return BuilderArea() && (gBuilderMode == 2 || gBuilderMode == 3); }
+bool BuilderBusy() { return Builder_IsPlayerBusy(theBuilderEditor, -1) != 0; }
+// The game keeps no level-redirect word: the timed challenge alone holds the extras back.
+bool LevelRedirect() { return gPlayState.challengeMode != 0; }
+void Resume() { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); }
+
+// The player whose pad paused drops out. (No character word is known as the
+// state word whose bit 29 the drop-out clears: it is left as it is.)
+void DropOutPausingPlayer()
+{
+    for (int32_t i = 0; i < kMaxPlayers && gGamePads; ++i) {
+        const CharacterInstance* c = PlayerSlots[i];
+        const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+        if (pad && pad >= gGamePads && pad < gGamePads + kGamePadSlots && pad - gGamePads == gPause.pad) {
+            Player_DropOut(i, 0, 0, 0, 0);
+            return;
+        }
+    }
+}
+
 void Sound(int32_t id) { gMenuPages.menuSound = id; }
 void Push(int32_t page, int32_t item)
 {
     if (gMenuPageServices.push)
         gMenuPageServices.push(page, item);
-}
-void Run(void (*action)())
-{
-    if (action)
-        action();
 }
 
 } // namespace
@@ -75,11 +65,11 @@ int32_t PausePage_Items(PauseItem items[5])
     int32_t n = 0;
     items[n++] = PauseItem::Resume;
     items[n++] = PauseItem::Options;
-    const bool builderHere = Ask(S().builderPlaysHere) || Ask(S().builderBuildsHere);
-    if (!Ask(S().attractOrKiosk) || builderHere)
+    const bool builderHere = BuilderPlaysHere() || BuilderBuildsHere();
+    if (!AttractOrKiosk() || builderHere)
         items[n++] = PauseItem::Third;
-    const int32_t players = S().playerControlled ? S().playerControlled() : 0;
-    if (players > 1 && !Ask(S().dropOutBlocked))
+    // No drop-out block flag is set by anything: two players always may.
+    if (Players_CountFlag200() > 1)
         items[n++] = PauseItem::DropOut;
     items[n++] = PauseItem::Leave;
     return n;
@@ -95,27 +85,27 @@ void PausePage_Actions(const MenuPageInput& in)
         return;
     Sound(kSoundAccept);
     switch (items[in.item]) {
-    case PauseItem::Resume: Run(S().resume); break;
+    case PauseItem::Resume: Resume(); break;
     case PauseItem::Options: Push(kPageOptions, 0); break;
     case PauseItem::Third:
-        if (Ask(S().builderPlaysHere)) {
-            if (Ask(S().builderBusy))
+        // The builder's play action and refusal are not built: a free builder
+        // plays nothing, and only the challenge refuses the extras.
+        if (BuilderPlaysHere()) {
+            if (BuilderBusy())
                 Sound(kSoundRefused);
-            else
-                Run(S().builderPlay);
-        } else if (!Ask(S().levelRedirect) && !Ask(S().builderRefuses)) {
+        } else if (!LevelRedirect()) {
             Push(kPageExtras, 0);
         } else {
             Sound(kSoundRefused);
         }
         break;
-    case PauseItem::DropOut: Run(S().dropOutPausingPlayer); break;
+    case PauseItem::DropOut: DropOutPausingPlayer(); break;
     case PauseItem::Leave:
-        if (Ask(S().builderBuildsHere) && !Ask(S().builderBusy)) {
-            Run(S().builderTakeBack);
-        } else {
+        // The builder's take-back and leave block are not built: a free
+        // builder takes nothing back, and the destination alone chooses.
+        if (!BuilderBuildsHere() || BuilderBusy()) {
             const bool noDestination = !gMenuPageServices.destinationLevel || gMenuPageServices.destinationLevel() < 0;
-            Push(kPageLeaveQuestion, noDestination || Ask(S().leaveBlocked) ? 1 : 2);
+            Push(kPageLeaveQuestion, noDestination ? 1 : 2);
         }
         break;
     }
@@ -140,16 +130,16 @@ const char* LeaveText()
 {
     if (gPlayState.presetCharacter)
         return GameText_Get(kTextPreset);
-    if (Ask(S().builderBuildsHere))
-        return BuilderText(Ask(S().builderBusy) ? 2 : 1);
-    if (Ask(S().builderPlaysHere))
+    if (BuilderBuildsHere())
+        return BuilderText(BuilderBusy() ? 2 : 1);
+    if (BuilderPlaysHere())
         return BuilderText(2);
     const uint32_t flags = LevelFlags(), flags2 = LevelFlags2();
     if ((flags & (kLevelBuilderArea | kLevelNoSubtitle)) || (flags2 & kLevel2Attract))
         return GameText_Get(kTextLeaveSpecial);
     if (const char* areaText = MenuPages_AreaTypeText(kAreaTypeLeaveText))
         return areaText;
-    if (Ask(S().attractOrKiosk))
+    if (AttractOrKiosk())
         return GameText_Get(kTextAttract);
     // The game lists no special areas: the leave line falls to the later rules.
     if (flags2 & kLevel2Hub)
@@ -171,7 +161,7 @@ const char* PausePage_ItemText(PauseItem item)
     switch (item) {
     case PauseItem::Resume: return GameText_Get(kTextResume);
     case PauseItem::Options: return GameText_Get(kTextOptions);
-    case PauseItem::Third: return Ask(S().builderPlaysHere) ? BuilderText(0) : GameText_Get(kTextExtras);
+    case PauseItem::Third: return BuilderPlaysHere() ? BuilderText(0) : GameText_Get(kTextExtras);
     case PauseItem::DropOut: return GameText_Get(kTextDropOut);
     case PauseItem::Leave: return LeaveText();
     }
@@ -187,9 +177,7 @@ void PausePage_Draw(MenuState* state)
     const int32_t n = PausePage_Items(items);
     for (int32_t i = 0; i < n; ++i) {
         // The third line dims while the builder is busy or the extras are refused.
-        const bool dim = items[i] == PauseItem::Third &&
-                         (Ask(S().builderPlaysHere) ? Ask(S().builderBusy)
-                                                    : Ask(S().levelRedirect) || Ask(S().builderRefuses));
+        const bool dim = items[i] == PauseItem::Third && (BuilderPlaysHere() ? BuilderBusy() : LevelRedirect());
         const char* text = PausePage_ItemText(items[i]);
         Menu_DrawEntry(state, text ? text : "", dim ? uint8_t(alpha / 2) : alpha);
     }

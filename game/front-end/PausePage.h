@@ -13,24 +13,6 @@ constexpr int32_t kPageLeaveQuestion = 7;
 
 enum class PauseItem : int32_t { Resume, Options, Third, DropOut, Leave };
 
-// What the pause page reads and does (null: false, or skipped).
-struct PausePageServices {
-    bool (*attractOrKiosk)();
-    bool (*builderPlaysHere)();  // the area has flag 0x1000000 and the builder mode word is 1
-    bool (*builderBuildsHere)(); // the same flag and mode 2 or 3
-    bool (*builderBusy)();
-    bool (*builderRefuses)();
-    bool (*levelRedirect)();     // the level-redirect word or the timed-challenge flag
-    int32_t (*playerControlled)(); // characters with the player flag
-    bool (*dropOutBlocked)();
-    bool (*leaveBlocked)();      // the builder's leave-block query
-    void (*resume)();
-    void (*builderPlay)();
-    void (*dropOutPausingPlayer)();
-    void (*builderTakeBack)();
-};
-extern PausePageServices gPausePageServices;
-
 // The page's items this frame, in order; returns their count (at most 5).
 int32_t PausePage_Items(PauseItem items[5]);
 void PausePage_Actions(const MenuPageInput& in);

@@ -14,11 +14,13 @@
 #include "game/front-end/AreaLoading.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,49 +28,87 @@
 
 namespace {
 
+// What a case sets up; Apply() puts it into the game's own state.
 struct World {
-    bool attract = false, plays = false, builds = false, busy = false, refuses = false, redirect = false;
-    bool dropBlocked = false, leaveBlocked = false;
+    bool attract = false, plays = false, builds = false, busy = false, redirect = false;
     int32_t players = 1;
     int32_t destination = 3;
-    std::vector<std::string> calls;
     std::vector<std::pair<int32_t, int32_t>> pushed;
 };
 World* gW = nullptr;
 
+// The page on the world's area, the builder, the play state, the players'
+// slots and pads and the game thing; the menu stack's pushes are recorded.
 class PausePageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedPause_ = gPausePageServices;
         savedPages_ = gMenuPageServices;
         savedState_ = gMenuPages;
+        savedWorld_ = gCurrentWorld;
+        savedEditor_ = theBuilderEditor;
+        savedMode_ = gBuilderMode;
+        savedPlay_ = gPlayState;
+        savedFlow_ = gLevelFlow;
+        savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
+        savedPads_ = gGamePads;
+        savedPause_ = gPause.pad;
+        savedFramework_ = gGameFramework;
+        savedPaused_ = gKuboGameFramework.frame.paused;
+        builtThing_ = !KuboGameThing_Instance();
+        if (builtThing_)
+            GameThingGlobals_Initialise(1, 0xFFFF);
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.paused = 1;
         gW = &w_;
-        PausePageServices s{};
-        s.attractOrKiosk = [] { return gW->attract; };
-        s.builderPlaysHere = [] { return gW->plays; };
-        s.builderBuildsHere = [] { return gW->builds; };
-        s.builderBusy = [] { return gW->busy; };
-        s.builderRefuses = [] { return gW->refuses; };
-        s.levelRedirect = [] { return gW->redirect; };
-        s.playerControlled = [] { return gW->players; };
-        s.dropOutBlocked = [] { return gW->dropBlocked; };
-        s.leaveBlocked = [] { return gW->leaveBlocked; };
-        s.resume = [] { gW->calls.push_back("resume"); };
-        s.builderPlay = [] { gW->calls.push_back("builderPlay"); };
-        s.dropOutPausingPlayer = [] { gW->calls.push_back("dropOut"); };
-        s.builderTakeBack = [] { gW->calls.push_back("takeBack"); };
-        gPausePageServices = s;
         gMenuPageServices = MenuPageServices{};
         gMenuPageServices.push = [](int32_t page, int32_t item) { gW->pushed.push_back({page, item}); };
         gMenuPageServices.destinationLevel = [] { return gW->destination; };
-        gMenuPages.menuSound = -1;
+        world_.area = &area_;
+        gCurrentWorld = &world_;
+        theBuilderEditor = &editor_;
+        gGamePads = pads_;
+        first_.typeBlock.control = &pads_[0];
+        second_.typeBlock.control = &pads_[1];
+        Apply();
     }
     void TearDown() override
     {
-        gPausePageServices = savedPause_;
+        ClearResume();
         gMenuPageServices = savedPages_;
         gMenuPages = savedState_;
+        gCurrentWorld = savedWorld_;
+        theBuilderEditor = savedEditor_;
+        gBuilderMode = savedMode_;
+        gPlayState = savedPlay_;
+        gLevelFlow = savedFlow_;
+        PlayerSlots[0] = savedSlots_[0], PlayerSlots[1] = savedSlots_[1];
+        gGamePads = savedPads_;
+        gPause.pad = savedPause_;
+        gGameFramework = savedFramework_;
+        gKuboGameFramework.frame.paused = savedPaused_;
+        if (builtThing_)
+            GameThingGlobals_Destroy();
+    }
+    void Apply()
+    {
+        gLevelFlow.demoFlag = w_.attract ? 1 : 0;
+        area_.flags = w_.plays || w_.builds ? kAreaFlagBuilder : 0u;
+        gBuilderMode = w_.plays ? 1 : w_.builds ? 2 : 0;
+        editor_.playerState[0] = w_.busy ? 5 : kBuilderRoaming;
+        gPlayState.challengeMode = w_.redirect ? 2 : 0;
+        Character_SetPlayerFlag(&first_, 1);
+        Character_SetPlayerFlag(&second_, 1);
+        PlayerSlots[0] = &first_;
+        PlayerSlots[1] = w_.players > 1 ? &second_ : nullptr;
+        gPause.pad = 1;
+        gMenuPages.menuSound = -1;
+    }
+    void Reset(const std::function<void(World&)>& set)
+    {
+        w_ = World{};
+        set(w_);
+        Apply();
     }
     static MenuPageInput Accept(int32_t item)
     {
@@ -83,26 +123,44 @@ protected:
         const int32_t n = PausePage_Items(items);
         return std::vector<PauseItem>(items, items + n);
     }
+    static KuboGameThingPauseRequest* Resumed() { return KuboGameThing_Instance()->pauseRequest; }
+    static void ClearResume()
+    {
+        delete KuboGameThing_Instance()->pauseRequest;
+        KuboGameThing_Instance()->pauseRequest = nullptr;
+    }
 
     World w_;
-    PausePageServices savedPause_{};
+    AreaRecord area_{};
+    WorldInfo world_;
+    BuilderEditor editor_;
+    GamePadState pads_[kGamePadSlots] = {};
+    CharacterInstance first_, second_;
     MenuPageServices savedPages_{};
     MenuPagesState savedState_{};
+    WorldInfo* savedWorld_ = nullptr;
+    BuilderEditor* savedEditor_ = nullptr;
+    int32_t savedMode_ = 0;
+    PlayState savedPlay_{};
+    LevelFlowState savedFlow_{};
+    CharacterInstance* savedSlots_[2] = {};
+    GamePadState* savedPads_ = nullptr;
+    int32_t savedPause_ = 0;
+    GameFramework* savedFramework_ = nullptr;
+    int32_t savedPaused_ = 0;
+    bool builtThing_ = false;
 };
 
 TEST_F(PausePageTest, TheItemsFollowTheAttractModeTheBuilderAndThePlayers)
 {
     using P = PauseItem;
     EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Third, P::Leave}));
-    w_.attract = true;
+    Reset([](World& w) { w.attract = true; });
     EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Leave})) << "attract mode hides the third item";
-    w_.plays = true;
+    Reset([](World& w) { w.attract = true; w.plays = true; });
     EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Third, P::Leave})) << "unless the builder is here";
-    w_ = World{};
-    w_.players = 2;
+    Reset([](World& w) { w.players = 2; });
     EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Third, P::DropOut, P::Leave}));
-    w_.dropBlocked = true;
-    EXPECT_EQ(Items().size(), 4u);
 }
 
 TEST_F(PausePageTest, AcceptingAnItemRunsItsActionWithTheAcceptSound)
@@ -110,35 +168,37 @@ TEST_F(PausePageTest, AcceptingAnItemRunsItsActionWithTheAcceptSound)
     MenuPageInput idle;
     idle.item = 0;
     PausePage_Actions(idle);
-    EXPECT_TRUE(w_.calls.empty()) << "only on accept";
+    EXPECT_EQ(Resumed(), nullptr) << "only on accept";
     EXPECT_EQ(gMenuPages.menuSound, -1);
 
     PausePage_Actions(Accept(0));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"resume"}));
+    ASSERT_NE(Resumed(), nullptr) << "the game thing is asked to resume";
+    EXPECT_EQ(Resumed()->flags, 3);
+    ClearResume();
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
     PausePage_Actions(Accept(1));
     PausePage_Actions(Accept(2));
     EXPECT_EQ(w_.pushed, (std::vector<std::pair<int32_t, int32_t>>{{kPageOptions, 0}, {kPageExtras, 0}}));
 
-    w_.redirect = true;
+    Reset([](World& w) { w.redirect = true; });
     PausePage_Actions(Accept(2));
-    EXPECT_EQ(gMenuPages.menuSound, kSoundRefused) << "no extras during a redirect or a timed challenge";
-    w_.redirect = false;
-    w_.plays = true;
-    w_.busy = true;
+    EXPECT_EQ(gMenuPages.menuSound, kSoundRefused) << "no extras during a timed challenge";
+    Reset([](World& w) { w.plays = true; w.busy = true; });
     PausePage_Actions(Accept(2));
     EXPECT_EQ(gMenuPages.menuSound, kSoundRefused) << "the builder is busy";
-    w_.busy = false;
+    Reset([](World& w) { w.plays = true; });
     PausePage_Actions(Accept(2));
-    EXPECT_EQ(w_.calls.back(), "builderPlay");
-    EXPECT_EQ(w_.pushed.size(), 2u);
+    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept) << "the builder's play action is not built: nothing else";
+    EXPECT_TRUE(w_.pushed.empty());
 
-    w_ = World{};
-    w_.players = 2;
+    // The second player's pad paused: that player drops out.
+    Reset([](World& w) { w.players = 2; });
     PausePage_Actions(Accept(3));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"dropOut"}));
+    EXPECT_TRUE(Character_IsPlayerControlled(&first_));
+    EXPECT_FALSE(Character_IsPlayerControlled(&second_));
+    EXPECT_EQ(Resumed(), nullptr);
     PausePage_Actions(Accept(7)); // past the last item
-    EXPECT_EQ(w_.calls.size(), 1u);
+    EXPECT_TRUE(w_.pushed.empty());
 }
 
 TEST_F(PausePageTest, LeavingAsksTheQuestionWithTheItemTheDestinationAndTheBuilderChoose)
@@ -146,26 +206,20 @@ TEST_F(PausePageTest, LeavingAsksTheQuestionWithTheItemTheDestinationAndTheBuild
     PausePage_Actions(Accept(3));
     w_.destination = -1;
     PausePage_Actions(Accept(3));
-    w_.destination = 3;
-    w_.leaveBlocked = true;
-    PausePage_Actions(Accept(3));
-    EXPECT_EQ(w_.pushed, (std::vector<std::pair<int32_t, int32_t>>{
-                             {kPageLeaveQuestion, 2}, {kPageLeaveQuestion, 1}, {kPageLeaveQuestion, 1}}));
+    EXPECT_EQ(w_.pushed,
+              (std::vector<std::pair<int32_t, int32_t>>{{kPageLeaveQuestion, 2}, {kPageLeaveQuestion, 1}}));
 
-    w_ = World{};
-    w_.builds = true;
+    // The building builder keeps the players: its take-back is not built, so nothing is asked.
+    Reset([](World& w) { w.builds = true; });
     PausePage_Actions(Accept(3));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"takeBack"})) << "the builder takes the character back";
-    w_.busy = true;
-    PausePage_Actions(Accept(3));
-    EXPECT_EQ(w_.pushed.back().first, kPageLeaveQuestion) << "a busy builder leaves through the question";
+    EXPECT_TRUE(w_.pushed.empty());
+    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 }
 
 // With the game's own entries the resume item asks the game thing to resume
 // the paused framework.
 TEST(PausePageDefaults, TheResumeItemAsksTheGameThingToResume)
 {
-    const PausePageServices saved = gPausePageServices;
     const MenuPagesState savedState = gMenuPages;
     GameFramework* const savedFramework = gGameFramework;
     const int32_t savedPaused = gKuboGameFramework.frame.paused;
@@ -192,7 +246,6 @@ TEST(PausePageDefaults, TheResumeItemAsksTheGameThingToResume)
     if (built)
         GameThingGlobals_Destroy();
     gMenuPages = savedState;
-    gPausePageServices = saved;
 }
 
 // With the game's own entries the third line follows the world: in a plain
@@ -200,7 +253,6 @@ TEST(PausePageDefaults, TheResumeItemAsksTheGameThingToResume)
 // area whose builder plays (mode 1) with a player busy it is refused.
 TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
 {
-    const PausePageServices saved = gPausePageServices;
     const MenuPageServices savedPages = gMenuPageServices;
     const MenuPagesState savedState = gMenuPages;
     WorldInfo* const savedWorld = gCurrentWorld;
@@ -250,7 +302,6 @@ TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
     gCurrentWorld = savedWorld;
     gMenuPages = savedState;
     gMenuPageServices = savedPages;
-    gPausePageServices = saved;
 }
 
 } // namespace
@@ -275,11 +326,13 @@ TEST(PausePageDropOut, ThePlayerWhosePadPausedDropsOut)
     gGamePads = pads;
     gPause.pad = 1;
 
-    const PausePageServices defaults = gPausePageServices;
-    ASSERT_NE(defaults.playerControlled, nullptr);
-    EXPECT_EQ(defaults.playerControlled(), 2);
-    ASSERT_NE(defaults.dropOutPausingPlayer, nullptr);
-    defaults.dropOutPausingPlayer();
+    EXPECT_EQ(Players_CountFlag200(), 2);
+    const MenuPagesState savedState = gMenuPages;
+    MenuPageInput in;
+    in.accept = true;
+    in.item = 3; // resume, options, extras, drop out
+    PausePage_Actions(in);
+    gMenuPages = savedState;
     EXPECT_TRUE(Character_IsPlayerControlled(&first));
     EXPECT_FALSE(Character_IsPlayerControlled(&second));
 
@@ -297,7 +350,6 @@ namespace {
 // world's area (the first prologue names its own) and the preset flag first.
 TEST(PausePageDefaults, TheLeaveLineTakesTheGamesAreaTextAndThePresetFlagFirst)
 {
-    const PausePageServices saved = gPausePageServices;
     WorldInfo* const savedWorld = gCurrentWorld;
     IKuboGame* const savedGame = gKuboGame;
     void* const savedPrologue = gDovanAreaWords[kDovanPrologueArea];
@@ -333,7 +385,6 @@ TEST(PausePageDefaults, TheLeaveLineTakesTheGamesAreaTextAndThePresetFlagFirst)
     gDovanAreaWords[kDovanPrologueArea] = savedPrologue;
     gKuboGame = savedGame;
     gCurrentWorld = savedWorld;
-    gPausePageServices = saved;
 }
 
 } // namespace

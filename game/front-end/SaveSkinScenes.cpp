@@ -38,8 +38,4 @@ void FrontEnd_InstallSkinHooks()
     gGameFrontendHooks.showScenes = [](int32_t shown) { SaveSkin_ShowWorldScenes(gCurrentWorld, shown); };
     // The framework's controls menu opens the game's controller prompt overlay.
     gGameFrontendHooks.openControllerPrompt = ControlsOverlay_Open;
-    gFrontEndEventServices.updateSkinCamera = [] {
-        if (gGameFrontend)
-            SaveSkin_UpdateCamera(&gGameFrontend->skinning);
-    };
 }

@@ -89,7 +89,6 @@ TEST_F(SaveSkinScenesTest, APauseTheSkinDidNotMakeIsKept)
 TEST_F(SaveSkinScenesTest, TheRunningGameGetsTheHooks)
 {
     const GameFrontendHooks savedHooks = gGameFrontendHooks;
-    const FrontEndEventServices savedServices = gFrontEndEventServices;
     WorldInfo* const savedWorld = gCurrentWorld;
     gCurrentWorld = &world_;
     FrontEnd_InstallSkinHooks();
@@ -98,9 +97,7 @@ TEST_F(SaveSkinScenesTest, TheRunningGameGetsTheHooks)
     EXPECT_FALSE(LevelVisible()) << "the current world's level scene";
     gGameFrontendHooks.showScenes(0);
     EXPECT_TRUE(LevelVisible());
-    EXPECT_NE(gFrontEndEventServices.updateSkinCamera, nullptr);
     gCurrentWorld = savedWorld;
-    gFrontEndEventServices = savedServices;
     gGameFrontendHooks = savedHooks;
 }
 
@@ -109,7 +106,6 @@ TEST_F(SaveSkinScenesTest, TheRunningGameGetsTheHooks)
 TEST_F(SaveSkinScenesTest, TheControlsMenuOpensTheGamesControllerPrompt)
 {
     const GameFrontendHooks savedHooks = gGameFrontendHooks;
-    const FrontEndEventServices savedServices = gFrontEndEventServices;
     ControlsOverlayDefinition definition;
     ControlsOverlay_Init(&definition, nullptr, nullptr);
     FrontEnd_InstallSkinHooks();
@@ -124,7 +120,6 @@ TEST_F(SaveSkinScenesTest, TheControlsMenuOpensTheGamesControllerPrompt)
     EXPECT_EQ(gControlsOverlay.players, 2);
     EXPECT_EQ(frontEnd.controlsMenuOpen, 1);
     ControlsOverlay_Clear();
-    gFrontEndEventServices = savedServices;
     gGameFrontendHooks = savedHooks;
 }
 

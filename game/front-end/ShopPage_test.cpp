@@ -12,6 +12,7 @@
 #include "gameapi/framework/MenuStack.h"
 
 #include "game/progress/GameData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ constexpr uint32_t kAccept = 0x40, kBack = 0x20;
 
 struct Record {
     uint64_t studs = 0;
-    uint32_t bricks = 0;
     std::vector<std::string> calls;
     uint8_t controlled[2] = {1, 0};
     uint8_t textHidden = 0;
@@ -40,19 +40,12 @@ protected:
         gRec = &rec_;
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedShop_ = gShopServices;
-        savedSales_ = gShopSalesServices;
-        savedCounters_ = gShopCounterServices;
         savedPage_ = gShopPageServices;
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
         s.studTotal = [] { return gRec->studs; };
         s.setStudTotal = [](uint64_t v) { gRec->studs = v; };
         s.playSound = [](int32_t id) { gRec->calls.push_back("shop sound " + std::to_string(id)); };
         gShopServices = s;
-        ShopSalesServices sales;
-        sales.goldBricksBought = [] { return gRec->bricks; };
-        sales.setGoldBricksBought = [](uint32_t b) { gRec->bricks = b; };
-        gShopSalesServices = sales;
-        gShopCounterServices = ShopCounterServices{};
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
@@ -99,8 +92,6 @@ protected:
         gShop = Shop{};
         gCurrentWorld = savedWorld_;
         gShopServices = savedShop_;
-        gShopSalesServices = savedSales_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
         gShopPageServices = savedPage_;
         gShopPage = ShopPageState{};
@@ -123,13 +114,12 @@ protected:
 
     Record rec_;
     WorldInfo world_;
+    ScopedSaveData save_; // the gold bricks bought are kept in the save block
     WorldInfo* savedWorld_ = nullptr;
 
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
     ShopServices savedShop_;
-    ShopSalesServices savedSales_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
     ShopPageServices savedPage_;
 };

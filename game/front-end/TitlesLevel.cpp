@@ -8,17 +8,9 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 
-// The screen fade is the transitions module's.
 TitlesState gTitles = [] {
     TitlesState t;
-    t.fade = Transition_Start;
     t.musicStep = Titles_MusicStep;
-    t.gameMode = Game_CurrentMode;
-    // The named cutscene of the loaded level plays at the speed.
-    t.setCutsceneSpeed = [](const char* name, float speed) {
-        if (CutScenePlayer* player = gCurrentWorld ? ObjList_FindInstanceByName(gCurrentWorld->cutscenes, name) : nullptr)
-            player->speed = speed;
-    };
     return t;
 }();
 
@@ -26,10 +18,13 @@ namespace {
 constexpr uint32_t kMenuMusicKind = 0x10;
 constexpr int32_t kTitlesFade = 6;
 
-void Fade()
+void Fade() { Transition_Start(kTitlesFade, 2, 1.0f); }
+
+// The named cutscene of the loaded level plays at the speed.
+void SetCutsceneSpeed(const char* name, float speed)
 {
-    if (gTitles.fade)
-        gTitles.fade(kTitlesFade, 2, 1.0f);
+    if (CutScenePlayer* player = gCurrentWorld ? ObjList_FindInstanceByName(gCurrentWorld->cutscenes, name) : nullptr)
+        player->speed = speed;
 }
 } // namespace
 
@@ -55,7 +50,7 @@ void Titles_Start(WorldInfo* world)
 void Titles_ObjectStep()
 {
     TitlesState& t = gTitles;
-    const int32_t mode = t.gameMode ? t.gameMode() : -1;
+    const int32_t mode = Game_CurrentMode();
     if (mode != 11 && mode != 12)
         return;
     if (t.skip == 0) {
@@ -65,8 +60,7 @@ void Titles_ObjectStep()
         Game_SetPendingFlags(3); // the exit request and its companion
         t.leaveTitles = 1;
     } else if (t.counter == -1) {
-        if (t.setCutsceneSpeed)
-            t.setCutsceneSpeed("Titles", 0.3f);
+        SetCutsceneSpeed("Titles", 0.3f);
     } else {
         Fade();
     }

@@ -30,11 +30,7 @@ struct TitlesState {
     int32_t leaveTitles = 0;
     // The titles module's music-step hook slot.
     void (*musicStep)(WorldInfo* world) = nullptr;
-    // The game mode, the screen fade (type, direction, level), the titles cutscene's speed,
-    // the music's remaining time and the framework's music request.
-    int32_t (*gameMode)() = nullptr;
-    void (*fade)(int32_t type, int32_t direction, float level) = nullptr;
-    void (*setCutsceneSpeed)(const char* name, float speed) = nullptr;
+    // The music's remaining time and the framework's music request.
     float (*musicRemaining)() = nullptr;
     void (*clearMusicRequest)() = nullptr;
 };

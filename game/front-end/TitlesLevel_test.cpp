@@ -23,9 +23,8 @@
 namespace {
 
 TitlesObject gObject;
-int gFades = 0;
-int gMode = 11;
 
+// The titles over the game thing's mode and the real screen fade table.
 class TitlesLevel : public RulesWorld {
 protected:
     void SetUp() override
@@ -36,27 +35,41 @@ protected:
         savedPlay_ = gPlayState;
         gTitles = TitlesState{};
         gObject = TitlesObject{};
-        gFades = 0;
-        gMode = 11;
         gTitles.findObject = [](WorldInfo*, const char* name) -> TitlesObject* {
             return std::string(name) == "Titles" ? &gObject : nullptr;
         };
-        gTitles.gameMode = [] { return gMode; };
-        gTitles.fade = [](int32_t type, int32_t direction, float level) {
-            EXPECT_EQ(type, 6);
-            EXPECT_EQ(direction, 2);
-            EXPECT_FLOAT_EQ(level, 1.0f);
-            ++gFades;
-        };
         gTitles.titlesSpeed = 0.8f;
+        builtThing_ = KuboGameThing_Instance() == nullptr;
+        if (builtThing_)
+            GameThingGlobals_Initialise(1, 0xFFFF);
+        thing_ = KuboGameThing_Instance();
+        ASSERT_NE(thing_, nullptr);
+        savedMode_ = thing_->mode;
+        thing_->mode = 11;
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
     }
     void TearDown() override
     {
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = ScreenFadeTable{};
+        if (thing_)
+            thing_->mode = savedMode_;
+        if (builtThing_)
+            GameThingGlobals_Destroy();
         gTitles = saved_;
         gLevelRules = savedRules_;
         gPlayState = savedPlay_; // the titles' end raises the exit request
         RulesWorld::TearDown();
     }
+    // Whether the titles' fade (kind 6, fading in to full) is running.
+    static bool Faded()
+    {
+        return ScreenFade_GetState(&gScreenFadeTable) == 6 && ScreenFade_GetDirection(&gScreenFadeTable) == 2 &&
+               ScreenFade_GetLevel(&gScreenFadeTable) == 1.0f;
+    }
+    KuboGameThing* thing_ = nullptr;
+    bool builtThing_ = false;
+    int32_t savedMode_ = 0;
     TitlesState saved_;
     PlayState savedPlay_;
     LevelRuleServices savedRules_;
@@ -78,19 +91,17 @@ TEST_F(TitlesLevel, WithoutTheTrackTheObjectStillGetsItsCallback)
 TEST_F(TitlesLevel, TheObjectStepEndsTheTitlesInPlayOnly)
 {
     Titles_Start(&world_);
-    gMode = 4;
+    thing_->mode = 4;
     Titles_ObjectStep();
-    EXPECT_EQ(gFades, 0);
-    gMode = 12;
-    gTitles.skip = 1; // skipped, counter -1: the cutscene slows, no fade
-    static float cutsceneSpeed = 0.0f;
-    gTitles.setCutsceneSpeed = [](const char*, float speed) { cutsceneSpeed = speed; };
+    EXPECT_FALSE(Faded());
+    thing_->mode = 12;
+    gTitles.skip = 1; // skipped, counter -1: the cutscene slows (see below), no fade
     Titles_ObjectStep();
-    EXPECT_FLOAT_EQ(cutsceneSpeed, 0.3f);
-    EXPECT_EQ(gFades, 0);
+    EXPECT_FALSE(Faded());
+    EXPECT_EQ(gTitles.finished, 0);
     gTitles.skip = 0;
     Titles_ObjectStep();
-    EXPECT_EQ(gFades, 1);
+    EXPECT_TRUE(Faded());
     EXPECT_EQ(gTitles.finished, 1);
     EXPECT_EQ(gTitles.counter, 0);
     EXPECT_EQ(gTitles.leaveTitles, 1);
@@ -99,7 +110,6 @@ TEST_F(TitlesLevel, TheObjectStepEndsTheTitlesInPlayOnly)
 TEST_F(TitlesLevel, ASkippedTitlesSlowsTheLevelsTitlesCutscene)
 {
     // The loaded level's own cutscene set, as the game's speed setter finds it.
-    gTitles.setCutsceneSpeed = saved_.setCutsceneSpeed;
     char name[] = "Titles";
     char other[] = "Intro";
     CutsceneDef defs[2];
@@ -119,7 +129,6 @@ TEST_F(TitlesLevel, ASkippedTitlesSlowsTheLevelsTitlesCutscene)
     world_.cutscenes = &set;
     gCurrentWorld = &world_;
     Titles_Start(&world_);
-    gMode = 11;
     gTitles.skip = 1;
     Titles_ObjectStep();
     EXPECT_FLOAT_EQ(players[1].speed, 0.3f);
@@ -202,16 +211,16 @@ TEST(LevelRuleHooks, TheStatusScreenOpensOnThePendingPage)
 
 namespace {
 
-TEST(LevelRuleHooks, TheTitlesFadeIsTheScreenTransition)
+// Skipped titles past their first pass fade out on the screen transition and end later.
+TEST_F(TitlesLevel, SkippedTitlesPastTheirFirstPassFadeWithoutEnding)
 {
-    ScreenFade_RegisterKinds(&gScreenFadeTable);
-    ASSERT_NE(gTitles.fade, nullptr);
-    gTitles.fade(5, 2, 0.25f);
-    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 5);
-    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
-    EXPECT_FLOAT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 0.25f);
-    ScreenFade_ClearCurrent();
-    gScreenFadeTable = ScreenFadeTable{};
+    Titles_Start(&world_);
+    gTitles.skip = 1;
+    gTitles.counter = 0;
+    Titles_ObjectStep();
+    EXPECT_TRUE(Faded());
+    EXPECT_EQ(gTitles.finished, 0);
+    EXPECT_EQ(gTitles.leaveTitles, 0);
 }
 
 } // namespace
@@ -222,7 +231,6 @@ namespace {
 // and their end raises the level-exit request and its companion.
 TEST(LevelRuleHooks, TheTitlesEndOnTheGameThingsModeAndRaiseTheExitRequest)
 {
-    ASSERT_EQ(gTitles.gameMode, &Game_CurrentMode);
     const bool built = KuboGameThing_Instance() == nullptr;
     if (built)
         GameThingGlobals_Initialise(1, 0xFFFF);
@@ -233,9 +241,9 @@ TEST(LevelRuleHooks, TheTitlesEndOnTheGameThingsModeAndRaiseTheExitRequest)
     const int32_t savedMode = thing->mode;
     TitlesObject object;
     gTitles.object = &object;
-    gTitles.fade = nullptr;
     gTitles.skip = 0;
     gPlayState.exitRequest = gPlayState.exitCompanion = 0;
+    ScreenFade_RegisterKinds(&gScreenFadeTable); // the end fades on the real table
     struct Case {
         int32_t mode;
         int32_t ends;
@@ -249,6 +257,8 @@ TEST(LevelRuleHooks, TheTitlesEndOnTheGameThingsModeAndRaiseTheExitRequest)
         EXPECT_EQ(gPlayState.exitRequest, c.ends) << c.mode;
         EXPECT_EQ(gPlayState.exitCompanion, c.ends) << c.mode;
     }
+    ScreenFade_ClearCurrent();
+    gScreenFadeTable = ScreenFadeTable{};
     thing->mode = savedMode;
     gPlayState = savedPlay;
     gTitles = saved;

@@ -39,10 +39,9 @@ constexpr int32_t kLineUpCapacity = kCharSelectCompanions + 3;
 constexpr uint32_t kAreaTokenPanel = 0x100;
 
 const CharSelectDrawSources& D() { return gCharSelectDrawSources; }
-bool Ask(bool (*q)()) { return q && q(); }
-bool Wide() { return Ask(D().widescreen); }
+bool Wide() { return Hub_Widescreen(); }
 float WideScale() { return Wide() ? kWideScale : 1.0f; }
-float Clock() { return D().clock ? D().clock() : 0.0f; }
+float Clock() { return HubPanel_Clock(); }
 void Icon(int32_t character, float x, float y, float scale, float alpha)
 {
     if (character >= 0 && alpha > 0.0f && scale > 0.0f && D().drawIcon)
@@ -237,8 +236,8 @@ void LineUp()
     }
     const float size = CharSelect_LineUpSize(n);
     float spacing = size / g.iconScale * g.lineUpSpacing;
-    if (Wide() && D().displayFactor)
-        spacing *= D().displayFactor();
+    if (Wide())
+        spacing *= Hub_DisplayFactor(gPanelLayout.aspectSetting, gPanelLayout.displayAspect);
     const float raise = size / g.iconScale * g.lineUpRaise * 0.5f * kWideScale;
     const float e = Cosine(t);
     for (int32_t k = 0; k < n; ++k) {
@@ -271,10 +270,6 @@ void LineUp()
 CharSelectDrawSources CharSelectDrawSources_Defaults()
 {
     CharSelectDrawSources s{};
-    s.covered = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
-    s.widescreen = Hub_Widescreen;
-    s.displayFactor = [] { return Hub_DisplayFactor(gPanelLayout.aspectSetting, gPanelLayout.displayAspect); };
-    s.clock = HubPanel_Clock;
     s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
         CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
     };
@@ -382,7 +377,7 @@ void CharSelect_DrawCursors(const CollectionView* grid, float alpha, float zoom)
 void CharSelect_Draw()
 {
     const CharSelectState& s = gCharSelect;
-    if (GameId_Index != 1 || gMenuText.hideText || Ask(D().covered))
+    if (GameId_Index != 1 || gMenuText.hideText || ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f)
         return;
     const CharSelectDrawSettings& g = gCharSelectDrawSettings;
     UpdateZoom();

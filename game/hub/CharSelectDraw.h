@@ -31,10 +31,6 @@ extern CharSelectZoom gCharSelectZoom;
 
 // What the screen draws with and reads (null: nothing drawn, off).
 struct CharSelectDrawSources {
-    bool (*covered)();   // a screen transition covers the screen
-    bool (*widescreen)();
-    float (*displayFactor)(); // the display mode's width factor
-    float (*clock)();         // seconds
     void (*drawIcon)(int32_t character, float x, float y, float scale, float alpha);
     void (*drawGrid)(CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha);
     void (*printName)(const char* text, float x, float y, float alpha); // scale 0.45, line factor 0.75, white

@@ -6,6 +6,9 @@
 #include "game/hud/Panel.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/app/GameIdentity.h"
+#include "game/progress/SaveData.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/MenuText.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +32,6 @@ struct Drawn {
     std::vector<DrawnGrid> grids;
     std::vector<float> panels, names;
     std::vector<PanelPrompts> prompts;
-    bool covered = false, wide = false;
 };
 Drawn* gDrawn = nullptr;
 
@@ -40,16 +42,22 @@ protected:
     void SetUp() override
     {
         savedSources_ = gCharSelectDrawSources;
+        savedFade_ = gScreenFadeTable;
+        savedOptions_ = gSaveData.options;
+        savedFramework_ = gGameFramework;
+        // No save record (no widescreen), no framework clock (the pulse at its
+        // middle: 0.9) and the level-change transition current, uncovered.
+        gSaveData.options = nullptr;
+        gGameFramework = nullptr;
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_StartKind(6, 1, 0.0f);
         savedServices_ = gCharSelectServices;
         savedSettings_ = gCharSelectDrawSettings;
         savedId_ = GameId_Index;
         GameId_Index = 1;
         gDrawn = &drawn_;
         CharSelectDrawSources d{};
-        d.covered = [] { return gDrawn->covered; };
-        d.widescreen = [] { return gDrawn->wide; };
-        d.displayFactor = [] { return 0.75f; };
-        d.clock = [] { return 0.0f; }; // the pulse at its middle: 0.9
         d.drawIcon = [](int32_t c, float x, float y, float s, float a) { gDrawn->icons.push_back({c, x, y, s, a}); };
         d.drawGrid = [](CollectionView*, float x, float y, float s, const CharIdItem* marked, float a) {
             DrawnGrid g{x, y, s, a, {}};
@@ -93,6 +101,10 @@ protected:
     void TearDown() override
     {
         gCharSelectDrawSources = savedSources_;
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = savedFade_;
+        gSaveData.options = savedOptions_;
+        gGameFramework = savedFramework_;
         gCharSelectServices = savedServices_;
         gCharSelectDrawSettings = savedSettings_;
         gCharSelectZoom = CharSelectZoom{};
@@ -122,6 +134,9 @@ protected:
     CollectionRecord records_[5];
     CollectionView grid_;
     CharSelectDrawSources savedSources_;
+    ScreenFadeTable savedFade_;
+    uint8_t* savedOptions_ = nullptr;
+    GameFramework* savedFramework_ = nullptr;
     CharSelectServices savedServices_;
     CharSelectDrawSettings savedSettings_;
     int32_t savedId_ = 0;
@@ -140,7 +155,7 @@ TEST_F(CharSelectDrawTest, NothingIsDrawnForAnotherGameWithHiddenMenusOrUnderACo
     Draw();
     EXPECT_TRUE(drawn_.icons.empty());
     gMenuText.hideText = 0;
-    drawn_.covered = true;
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f); // a transition covers the screen
     Draw();
     EXPECT_TRUE(drawn_.icons.empty());
 }

@@ -45,46 +45,44 @@ int32_t SlotCharacter(int32_t player)
 HubMenuDrawSources HubMenuDrawSources_Defaults()
 {
     HubMenuDrawSources s{};
-    s.transitionCovers = [] { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; };
-    s.freezeFade = [] { return gFreezeFade; };
-    s.sincePushOrPop = [] { return gMenuInput.fade; };
-    s.present = [](int32_t player) {
-        return gHubMenuPageSources.playerPad && gHubMenuPageSources.playerPad(player) != nullptr;
-    };
-    s.snapshotCharacter = SlotCharacter;
-    s.recordCharacter = SlotCharacter;
-    s.episodeArea = [](int32_t entry) -> int32_t {
-        const int32_t e = gHub.openEpisode;
-        if (!gEpisodes || e < 0 || e >= gEpisodeCount || entry < 0 || entry >= gEpisodes[e].areaCount)
-            return -1;
-        return gEpisodes[e].areas[entry];
-    };
-    s.hubArea = [] { return gHub.mapHubArea; };
     s.drawIcon = [](int32_t id, float x, float y, float scale, float alpha) {
         gCharIconDrawOptions.hat = true;
         CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
     };
     s.drawPrompts = [](const PanelPrompts players[2]) { Panel_DrawButtonPrompts(players, 0); };
-    // The door's two destinations: the pending (selected) level and the second destination level.
-    s.doorDestination = [](bool second) -> const char* {
-        const int32_t i = second ? gHub.secondDestination : gHub.selectedLevel;
-        const LevelRecord* r = gLevels && i >= 0 && i < gLevelCount ? &gLevels[i] : nullptr;
-        if (!r)
-            return nullptr;
-        return r->nameText && !gKuboapiText.IsMissingText(r->nameText) ? r->nameText : r->name;
-    };
     return s;
 }
 HubMenuDrawSources gHubMenuDrawSources = HubMenuDrawSources_Defaults();
 
+int32_t HubMenus_EpisodeArea(int32_t entry)
+{
+    const int32_t e = gHub.openEpisode;
+    if (!gEpisodes || e < 0 || e >= gEpisodeCount || entry < 0 || entry >= gEpisodes[e].areaCount)
+        return -1;
+    return gEpisodes[e].areas[entry];
+}
+
+const char* HubMenus_DoorDestination(bool second)
+{
+    // The door's two destinations: the pending (selected) level and the second destination level.
+    const int32_t i = second ? gHub.secondDestination : gHub.selectedLevel;
+    const LevelRecord* r = gLevels && i >= 0 && i < gLevelCount ? &gLevels[i] : nullptr;
+    if (!r)
+        return nullptr;
+    return r->nameText && !gKuboapiText.IsMissingText(r->nameText) ? r->nameText : r->name;
+}
+
 namespace {
 
 const HubMenuDrawSources& D() { return gHubMenuDrawSources; }
-bool Ask(bool (*q)()) { return q && q(); }
 bool Hidden() { return gMenuText.hideText != 0; }
-bool Covered() { return Ask(D().transitionCovers); }
-bool Present(int32_t player) { return D().present && D().present(player); }
-float SinceMove() { return D().sincePushOrPop ? D().sincePushOrPop() : 1.0f; }
+bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
+bool Present(int32_t player)
+{
+    return gHubMenuPageSources.playerPad && gHubMenuPageSources.playerPad(player) != nullptr;
+}
+// 0 to 1: the menu system's title fade.
+float SinceMove() { return gMenuInput.fade; }
 
 const AreaRecord* Area(int32_t a) { return gAreas && a >= 0 && a < gAreaCount ? &gAreas[a] : nullptr; }
 bool Missing(const char* text) { return !text || gKuboapiText.IsMissingText(text); }
@@ -116,7 +114,8 @@ float OverEpisodeList()
     return below == kMenuEpisodeList ? SinceMove() : 1.0f;
 }
 
-int32_t Snapshot(int32_t player) { return D().snapshotCharacter ? D().snapshotCharacter(player) : -1; }
+// The menu snapshot's character of a player is the one in the player's slot.
+int32_t Snapshot(int32_t player) { return SlotCharacter(player); }
 
 void HubPrompts() { HubMenus_DrawPrompts(kPromptSelect, kPromptBack, kPromptSelecting, kPromptBack); }
 
@@ -198,7 +197,7 @@ void HubMenus_FormatNumber(const char* text, int32_t number, char* out, int32_t 
 int32_t EpisodeMenu_EntryCount()
 {
     int32_t n = 0;
-    while (n < kEpisodeAreas && D().episodeArea && D().episodeArea(n) >= 0)
+    while (n < kEpisodeAreas && HubMenus_EpisodeArea(n) >= 0)
         ++n;
     return n;
 }
@@ -210,9 +209,10 @@ void EpisodeMenu_Draw()
     HubMenuLine lines[kEpisodeAreas];
     const int32_t n = EpisodeMenu_EntryCount();
     for (int32_t i = 0; i < n; ++i)
-        lines[i] = {AreaLabel(D().episodeArea(i)), kLineOn};
+        lines[i] = {AreaLabel(HubMenus_EpisodeArea(i)), kLineOn};
     HubMenus_DrawLines(lines, n, gEpisodeMenuEntry, 1.0f);
-    const auto record = [](int32_t player) { return D().recordCharacter ? D().recordCharacter(player) : -1; };
+    // The player record's first character is the one in the player's slot.
+    const auto record = [](int32_t player) { return SlotCharacter(player); };
     HubMenus_DrawPlayerIcons(record(0), record(1), 1.0f);
     HubPrompts();
 }
@@ -239,7 +239,7 @@ void LevelOptions_Draw(bool door)
             return;
         f = ClosingFade(m.timer, m.delay);
     }
-    const int32_t area = D().hubArea ? D().hubArea() : -1;
+    const int32_t area = gHub.mapHubArea; // the area door the menus were opened for
     if (!door) {
         const AreaRecord* r = Area(area);
         if (r && (r->flags & kAreaTimeTrial))
@@ -248,7 +248,7 @@ void LevelOptions_Draw(bool door)
             HubPanel_DrawAreaSummary(f, area);
     } else {
         const bool second = m.option != 0;
-        const char* name = D().doorDestination ? D().doorDestination(second) : nullptr;
+        const char* name = HubMenus_DoorDestination(second);
         const uint8_t* c = second ? kDoorSecond : kDoorFirst;
         const float a = std::clamp(f * m.optionFade, 0.0f, 1.0f) * 128.0f;
         if (name && gHubPanelDraw.print)
@@ -347,7 +347,7 @@ void EpisodeSpecial_Draw()
     else
         HubPanel_DrawBonusArea(Area(m.area), f);
     HubMenus_DrawPlayerIcons(Snapshot(0), Snapshot(1), f);
-    const float freeze = D().freezeFade ? D().freezeFade() : 0.0f;
+    const float freeze = gFreezeFade;
     if (freeze <= 0.0f)
         EpisodeSpecial_DrawList(true, f);
     else if (freeze < 1.0f)

@@ -20,25 +20,17 @@ constexpr int32_t kPromptSelect = 26, kPromptBack = 25, kPromptSelecting = 27;
 // the other hub menus' "SELECT" and "BACK".
 extern uint16_t gEpisodeSpecialPrompts[2];
 
-// What the draws read beyond the menus' own state (null: none, off, nothing).
+// The draws' icons and prompts (null: none drawn).
 struct HubMenuDrawSources {
-    bool (*transitionCovers)();
-    float (*freezeFade)();
-    float (*sincePushOrPop)();               // 0 to 1: the menu system's title fade
-    bool (*present)(int32_t player);
-    // The character a player's icon shows (-1 none): the menu snapshot's, and
-    // the first of the player record's.
-    int32_t (*snapshotCharacter)(int32_t player);
-    int32_t (*recordCharacter)(int32_t player);
-    int32_t (*episodeArea)(int32_t entry);   // the open episode's listed area, -1 past the end
-    int32_t (*hubArea)();                    // the area door the menus were opened for
-    // The door options' destination level names: the first, or the second.
-    const char* (*doorDestination)(bool second);
     void (*drawIcon)(int32_t characterId, float x, float y, float scale, float alpha); // hat variant
     void (*drawPrompts)(const PanelPrompts players[2]);
 };
 extern HubMenuDrawSources gHubMenuDrawSources;
 HubMenuDrawSources HubMenuDrawSources_Defaults();
+// The open episode's listed area of an entry (-1 past the end).
+int32_t HubMenus_EpisodeArea(int32_t entry);
+// The door options' destination level names: the selected level's, or the second destination's (null none).
+const char* HubMenus_DoorDestination(bool second);
 
 // One line of an option list: its text and alpha (0..0x80).
 struct HubMenuLine {

@@ -2,7 +2,14 @@
 // string bank read from a file and real area and episode tables.
 #include "game/hub/HubMenuDraw.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/front-end/HubMenuPages.h"
 #include "game/hub/HubHud.h"
+#include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuInput.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/hub/HubMenus.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
@@ -47,7 +54,14 @@ std::vector<IconDrawn> gIcons;
 std::vector<PanelPrompts> gPrompts; // two per strip
 std::vector<Bar> gBars;
 bool gCovered = false, gPresent[2] = {true, false}, gStoryDone = false, gLevelDone = false;
-float gFreeze = 0.0f, gTitleFade = 1.0f;
+RyPadRecord gPads[2];
+
+// A covering transition: the screen fade's level, as the menus' own query reads it too.
+void SetCovered(bool covered)
+{
+    gCovered = covered;
+    ScreenFade_SetLevel(&gScreenFadeTable, covered ? 1.0f : 0.0f);
+}
 int32_t gBelow = -1, gVehicles = 0, gTutorialStep = 0;
 uint32_t gAreaFlags = 0;
 
@@ -96,22 +110,37 @@ protected:
         savedHud_ = gHubHudSources;
         savedHub_ = gHub;
         savedText_ = gMenuText.blend;
+        savedFade_ = gScreenFadeTable;
+        savedFreeze_ = gFreezeFade;
+        savedInput_ = gMenuInput;
+        savedPages_ = gHubMenuPageSources;
+        savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
+        savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
         gPrinted.clear(), gIcons.clear(), gPrompts.clear(), gBars.clear();
-        gCovered = false, gPresent[0] = true, gPresent[1] = false, gStoryDone = gLevelDone = false;
-        gFreeze = 0.0f, gTitleFade = 1.0f, gBelow = -1, gVehicles = 0, gTutorialStep = 0, gAreaFlags = 0;
+        // The level-change transition is the current fade; its level says whether it covers.
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_StartKind(6, 1, 0.0f);
+        SetCovered(false);
+        gPresent[0] = true, gPresent[1] = false, gStoryDone = gLevelDone = false;
+        gBelow = -1, gVehicles = 0, gTutorialStep = 0, gAreaFlags = 0;
+        gFreezeFade = 0.0f;
+        gMenuInput.fade = 1.0f;
+        // The pads are the one part the test stands in for: a present player has one.
+        gHubMenuPageSources.playerPad = [](int32_t p) -> const RyPadRecord* {
+            return p >= 0 && p < 2 && gPresent[p] ? &gPads[p] : nullptr;
+        };
+        // The players' slots hold characters of types 11 and 12.
+        slotCharacters_[0].typeId = 11, slotCharacters_[1].typeId = 12;
+        PlayerSlots[0] = &slotCharacters_[0], PlayerSlots[1] = &slotCharacters_[1];
+        // The door's two destinations.
+        std::snprintf(doorLevels_[0].name, sizeof doorLevels_[0].name, "%s", "First Door");
+        std::snprintf(doorLevels_[1].name, sizeof doorLevels_[1].name, "%s", "Second Door");
+        gLevels = doorLevels_, gLevelCount = 2;
 
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
         HubMenuDrawSources d{};
-        d.transitionCovers = [] { return gCovered; };
-        d.freezeFade = [] { return gFreeze; };
-        d.sincePushOrPop = [] { return gTitleFade; };
-        d.present = [](int32_t p) { return gPresent[p]; };
-        d.snapshotCharacter = [](int32_t p) { return p == 0 ? 11 : 12; };
-        d.recordCharacter = [](int32_t p) { return p == 0 ? 21 : 22; };
-        d.episodeArea = [](int32_t e) { return e < 2 ? e : -1; };
-        d.hubArea = [] { return 0; };
-        d.doorDestination = [](bool second) { return second ? "Second Door" : "First Door"; };
         d.drawIcon = [](int32_t c, float x, float y, float s, float a) { gIcons.push_back({c, x, y, s, a}); };
         d.drawPrompts = [](const PanelPrompts p[2]) { gPrompts.insert(gPrompts.end(), p, p + 2); };
         gHubMenuDrawSources = d;
@@ -135,6 +164,10 @@ protected:
         gHubMenuOptions.optionFade = 1.0f;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gEpisodeMenuEntry = 0;
+        gHub.openEpisode = 0;
+        gHub.mapHubArea = 0;
+        gHub.selectedLevel = 0;
+        gHub.secondDestination = 1;
     }
     void TearDown() override
     {
@@ -146,6 +179,13 @@ protected:
         gHub = savedHub_;
         gMenuText.blend = savedText_;
         gMenuText.hideText = 0;
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = savedFade_;
+        gFreezeFade = savedFreeze_;
+        gMenuInput = savedInput_;
+        gHubMenuPageSources = savedPages_;
+        PlayerSlots[0] = savedSlots_[0], PlayerSlots[1] = savedSlots_[1];
+        gLevels = savedLevels_, gLevelCount = savedLevelCount_;
         gHubMenuOptions = HubMenuOptions{};
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gAreas = nullptr, gAreaCount = 0, gEpisodes = nullptr, gEpisodeCount = 0;
@@ -170,6 +210,15 @@ protected:
     HubHudSources savedHud_;
     HubState savedHub_;
     float savedText_ = 0.0f;
+    ScreenFadeTable savedFade_;
+    float savedFreeze_ = 0.0f;
+    MenuInputState savedInput_;
+    HubMenuPageSources savedPages_{};
+    CharacterInstance slotCharacters_[2];
+    CharacterInstance* savedSlots_[2] = {};
+    LevelRecord doorLevels_[2];
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedLevelCount_ = 0;
 };
 
 TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndFreePlayDimmedUntilTheStory)
@@ -234,7 +283,7 @@ TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
         gHubMenuOptions.state = c.state;
         gHubMenuOptions.timer = c.timer;
         gHubMenuOptions.delay = kHubMenuCloseDelay;
-        gCovered = c.covered;
+        SetCovered(c.covered);
         gMenuText.hideText = c.hidden ? 1 : 0;
         LevelOptions_Draw(false);
         const Printed* story = Find("Story");
@@ -249,10 +298,11 @@ TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
 
     // Over the episode menu the list fades in with the menu's title fade.
     gPrinted.clear();
-    gCovered = false, gMenuText.hideText = 0;
+    SetCovered(false);
+    gMenuText.hideText = 0;
     gHubMenuOptions.state = kHubMenuChoosing;
     gBelow = kMenuEpisodeList;
-    gTitleFade = 0.5f;
+    gMenuInput.fade = 0.5f;
     LevelOptions_Draw(false);
     ASSERT_NE(Find("Story"), nullptr);
     EXPECT_EQ(Find("Story")->alpha, 64);
@@ -292,7 +342,7 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     EXPECT_EQ(gPrinted[0].text, "Play");
     EXPECT_FLOAT_EQ(gPrinted[0].y, 0.0f);
     ASSERT_EQ(gIcons.size(), 2u);
-    EXPECT_EQ(gIcons[0].character, 11) << "the menu snapshot's characters";
+    EXPECT_EQ(gIcons[0].character, 11) << "the players' slot characters";
     EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f);
     EXPECT_FLOAT_EQ(gIcons[1].x, 0.775f);
     EXPECT_FLOAT_EQ(gIcons[0].y, 0.745f);
@@ -315,7 +365,7 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     // The frame before it closes, under a covering transition: nothing.
     gPrinted.clear(), gIcons.clear();
     gHubMenuOptions.state = kHubMenuClosing;
-    gCovered = true;
+    SetCovered(true);
     BuilderDoor_Draw();
     EXPECT_TRUE(gPrinted.empty());
     EXPECT_TRUE(gIcons.empty());
@@ -324,15 +374,15 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
 TEST_F(HubMenuDrawTest, TheEpisodeMenuListsItsAreasByNameTextOrName)
 {
     gEpisodeMenuEntry = 1;
-    EXPECT_EQ(EpisodeMenu_EntryCount(), 2);
+    EXPECT_EQ(EpisodeMenu_EntryCount(), 4) << "the open episode's four areas";
     EpisodeMenu_Draw();
-    ASSERT_EQ(gPrinted.size(), 2u);
+    ASSERT_EQ(gPrinted.size(), 4u);
     EXPECT_EQ(gPrinted[0].text, "Alpha");
     EXPECT_EQ(gPrinted[1].text, "beta") << "the name when the text is missing";
     EXPECT_TRUE(Colour(&gPrinted[1], kHighlightB));
     EXPECT_EQ(gPrinted[0].alpha, 128);
     ASSERT_EQ(gIcons.size(), 2u);
-    EXPECT_EQ(gIcons[0].character, 21) << "the player record's first character";
+    EXPECT_EQ(gIcons[0].character, 11) << "the player's slot character";
     EXPECT_EQ(gPrompts.size(), 2u);
 }
 
@@ -361,20 +411,20 @@ TEST_F(HubMenuDrawTest, TheSpecialMenuNamesItsBonusAreasDimsTheVehicleLineAndFad
     // Freezing: the list loses its highlight and fades; at 1 it is gone.
     gPrinted.clear(), gPrompts.clear();
     gVehicles = 2;
-    gFreeze = 0.5f;
+    gFreezeFade = 0.5f;
     EpisodeSpecial_Draw();
     ASSERT_NE(Find("Vehicle Bonus (Wheels)"), nullptr);
     EXPECT_NEAR(Find("Superstory")->alpha, 128.0f * (1.0f - std::sin(3.14159265f / 4.0f)), 1.0f);
     EXPECT_TRUE(Colour(Find("Character Bonus (Trial)"), kNormal));
     EXPECT_TRUE(gPrompts.empty());
     gPrinted.clear();
-    gFreeze = 1.0f;
+    gFreezeFade = 1.0f;
     EpisodeSpecial_Draw();
     EXPECT_EQ(Find("Superstory"), nullptr);
 
     // Without an episode: one line, the area's name text, higher up.
     gPrinted.clear();
-    gFreeze = 0.0f;
+    gFreezeFade = 0.0f;
     gEpisodeSpecial.episode = -1;
     gEpisodeSpecial.area = 2;
     EpisodeSpecial_DrawList(true, 1.0f);
@@ -421,16 +471,14 @@ TEST(HubMenuDrawDoor, TheDoorOptionsNameTheSelectedAndTheSecondDestination)
     std::strcpy(levels[1].name, "Tower");
     gLevels = levels;
     gLevelCount = 2;
-    const HubMenuDrawSources own = HubMenuDrawSources_Defaults();
-    ASSERT_NE(own.doorDestination, nullptr);
     gHub.selectedLevel = 1;
     gHub.secondDestination = 0;
-    EXPECT_STREQ(own.doorDestination(false), "Tower");
-    EXPECT_STREQ(own.doorDestination(true), "Street");
+    EXPECT_STREQ(HubMenus_DoorDestination(false), "Tower");
+    EXPECT_STREQ(HubMenus_DoorDestination(true), "Street");
     gHub.secondDestination = -1;
-    EXPECT_EQ(own.doorDestination(true), nullptr) << "no second destination";
+    EXPECT_EQ(HubMenus_DoorDestination(true), nullptr) << "no second destination";
     gHub.selectedLevel = 5;
-    EXPECT_EQ(own.doorDestination(false), nullptr) << "outside the table";
+    EXPECT_EQ(HubMenus_DoorDestination(false), nullptr) << "outside the table";
     gHub = keptHub;
     gLevels = keptLevels;
     gLevelCount = keptCount;

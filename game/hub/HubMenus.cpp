@@ -14,6 +14,7 @@
 #include "game/front-end/MenuPages.h"
 
 #include "game/hub/CharSelect.h"
+#include "game/hub/HubMenuDraw.h"
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -59,7 +60,6 @@ HubMenuServices MenuDefaults()
 } // namespace
 
 HubMenuServices gHubMenuServices = MenuDefaults();
-EpisodeMenuServices gEpisodeMenuServices{};
 int32_t gEpisodeMenuEntry = 0;
 EpisodeSpecialMenu gEpisodeSpecial;
 EpisodeSpecialServices gEpisodeSpecialServices{};
@@ -497,6 +497,19 @@ void HubMenus_ReturnToHub()
     ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
 }
 
+void EpisodeMenu_ChooseEntry(int32_t entry)
+{
+    const int32_t episode = gHub.openEpisode;
+    if (!gEpisodes || episode < 0 || episode >= gEpisodeCount || entry < 0 || entry >= gEpisodes[episode].areaCount)
+        return;
+    const int32_t area = gEpisodes[episode].areas[entry];
+    if (!gAreas || area < 0 || area >= gAreaCount)
+        return;
+    gHub.mapHubArea = area;
+    const int32_t level = gAreas[area].levels[0];
+    gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
+}
+
 void EpisodeMenu_Enter()
 {
     gHubMenuOptions.flashTimer = 0.0f;
@@ -508,11 +521,9 @@ void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
     if (Ask(S().transitionCovers))
         return;
     gHubMenuOptions.flashTimer += dt;
-    const EpisodeMenuServices& e = gEpisodeMenuServices;
     if (HubMenus_Accept(pads)) {
         Sound(kSoundAccept);
-        if (e.chooseEntry)
-            e.chooseEntry(gEpisodeMenuEntry);
+        EpisodeMenu_ChooseEntry(gEpisodeMenuEntry);
         gHub.focus[kHubFocusEpisode].fade = gHub.focus[kHubFocusArea].fade = 0.0f;
         if (S().push)
             S().push(kMenuLevelOptions);
@@ -527,7 +538,7 @@ void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
     }
     const int32_t direction = HubMenus_Direction(pads);
     const int32_t before = gEpisodeMenuEntry;
-    const int32_t count = e.entryCount ? e.entryCount() : 0;
+    const int32_t count = EpisodeMenu_EntryCount();
     if (direction < 0 && gEpisodeMenuEntry > 0)
         --gEpisodeMenuEntry;
     else if (direction > 0 && gEpisodeMenuEntry + 1 < count) // every listed area can be reached

@@ -140,11 +140,9 @@ void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt);
 void HubMenus_LeaveToHub();
 
 // The episode menu (20): the areas of the door's episode.
-struct EpisodeMenuServices {
-    int32_t (*entryCount)();            // the episode's listed areas
-    void (*chooseEntry)(int32_t entry); // hub area, selected level and the focus fades
-};
-extern EpisodeMenuServices gEpisodeMenuServices;
+// The episode door's choice: the open episode's listed area becomes the hub
+// area and the area's first level the selected one.
+void EpisodeMenu_ChooseEntry(int32_t entry);
 extern int32_t gEpisodeMenuEntry; // the episode door's selected entry
 constexpr float kEpisodeMenuRearm = 1.0f;
 void EpisodeMenu_Enter();

@@ -404,17 +404,25 @@ namespace {
 TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
 {
     const HubMenuServices savedMenus = gHubMenuServices;
-    const EpisodeMenuServices savedEpisode = gEpisodeMenuServices;
     const HubState savedHub = gHub;
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    EpisodeRecord* const savedEpisodes = gEpisodes;
+    const int32_t savedEpisodeCount = gEpisodeCount;
     static std::vector<std::string> calls;
     calls.clear();
     gHubMenuServices = HubMenuServices{};
     gHubMenuServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
     gHubMenuServices.push = [](int32_t id) { calls.push_back("push " + std::to_string(id)); };
-    gEpisodeMenuServices = EpisodeMenuServices{};
-    gEpisodeMenuServices.entryCount = [] { return 2; };
-    gEpisodeMenuServices.chooseEntry = [](int32_t entry) { calls.push_back("entry " + std::to_string(entry)); };
+    // The open episode lists two areas; the second's first level is not in the table.
+    AreaRecord areas[3];
+    EpisodeRecord episode;
+    episode.areas[0] = 1;
+    episode.areas[1] = 2;
+    episode.areaCount = 2;
+    gAreas = areas, gAreaCount = 3, gEpisodes = &episode, gEpisodeCount = 1;
     gHub = HubState{};
+    gHub.openEpisode = 0;
     gHub.focus[kHubFocusEpisode].fade = 0.5f;
 
     HubMenuPad pads[2];
@@ -427,7 +435,8 @@ TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
     pads[0].down = false;
     pads[0].accept = true;
     EpisodeMenu_Update(pads, 0.1f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"sound 68", "sound 69", "entry 1", "push 21"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound 68", "sound 69", "push 21"}));
+    EXPECT_EQ(gHub.mapHubArea, 2) << "the second entry's area is chosen";
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
     pads[0].accept = false;
     pads[0].back = true;
@@ -436,8 +445,8 @@ TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
     EXPECT_FLOAT_EQ(gHub.triggers[kHubTriggerEpisode].delay, 1.0f);
 
     gHubMenuServices = savedMenus;
-    gEpisodeMenuServices = savedEpisode;
     gHub = savedHub;
+    gAreas = savedAreas, gAreaCount = savedAreaCount, gEpisodes = savedEpisodes, gEpisodeCount = savedEpisodeCount;
 }
 
 } // namespace

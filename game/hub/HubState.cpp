@@ -23,7 +23,6 @@ const float kHubCounterLayoutDefault[6] = {-0.3f, 0.0f, 0.6f, -0.6f, -99.99f, 0.
 const float kHubCounterLayoutHub[6] = {-0.4f, 0.0f, 0.4f, 99.99f, 99.99f, 99.99f};
 HubCharacterEntry gHubAreaCharacters[kHubAreaCharacters + 1];
 uint16_t gHubParty[3] = {0xFFFF, 0xFFFF, 0xFFFF};
-HubCharacterServices gHubCharacterServices = {};
 
 namespace {
 
@@ -131,7 +130,6 @@ void Hub_ApplyVaultArrival()
 
 void Hub_BuildAreaCharacterList(const int16_t* areaList)
 {
-    HubCharacterServices& s = gHubCharacterServices;
     int32_t n = 0;
     auto add = [&n](uint16_t id, uint8_t kind) {
         if (n < kHubAreaCharacters)
@@ -143,12 +141,12 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList)
         add(static_cast<uint16_t>(Player_SlotCharacterType(p)), 0);
     for (const int16_t* e = areaList; e && e[0] != -1 && n < kHubAreaCharacters; e += 2)
         add(static_cast<uint16_t>(e[0]), 0);
-    if (s.dependents && n < kHubAreaCharacters) {
+    if (n < kHubAreaCharacters) {
         uint16_t ids[kHubAreaCharacters];
         for (int32_t i = 0; i < n; ++i)
             ids[i] = gHubAreaCharacters[i].id;
         uint16_t deps[kHubAreaCharacters];
-        const int32_t count = s.dependents(ids, n, deps, kHubAreaCharacters);
+        const int32_t count = Hub_DependentCharacters(ids, n, deps, kHubAreaCharacters);
         for (int32_t i = 0; i < count && i < kHubAreaCharacters && n < kHubAreaCharacters; ++i)
             add(deps[i], 2);
     }
@@ -219,12 +217,6 @@ void Hub_SetSelectedLevel(const LevelRecord* level)
 {
     const bool inTable = level && gLevels && level >= gLevels && level < gLevels + gLevelCount;
     gHub.selectedLevel = inTable ? int32_t(level - gLevels) : -1;
-}
-
-void HubCharacterServices_Install()
-{
-    if (!gHubCharacterServices.dependents)
-        gHubCharacterServices.dependents = Hub_DependentCharacters;
 }
 
 int32_t Hub_DependentCharacters(const uint16_t* ids, int32_t count, uint16_t* out, int32_t capacity)

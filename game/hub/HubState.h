@@ -98,17 +98,10 @@ struct HubCharacterEntry {
 };
 extern HubCharacterEntry gHubAreaCharacters[kHubAreaCharacters + 1];
 extern uint16_t gHubParty[3];
-struct HubCharacterServices {
-    // The dependants of the listed ids into out; their count.
-    int32_t (*dependents)(const uint16_t* ids, int32_t count, uint16_t* out, int32_t capacity);
-};
-extern HubCharacterServices gHubCharacterServices;
 // The characters the listed ones bring with them by the game's dependency
 // rules (kinds 0x22 excluded), at most capacity; their count.
 constexpr uint8_t kHubDependentExclude = 0x22;
 int32_t Hub_DependentCharacters(const uint16_t* ids, int32_t count, uint16_t* out, int32_t capacity);
-// Puts the players' slots into the services still empty.
-void HubCharacterServices_Install();
 // The area's list: {id, value} pairs of 16-bit words ended by id -1 (null: none).
 void Hub_BuildAreaCharacterList(const int16_t* areaList);
 // The same from the area record's character list (null: the players alone).

@@ -28,7 +28,7 @@ protected:
     {
         kept_(gSaveData, SaveData{}); // no save: every collected type is available
         kept_(gGameConfig.areaCollection, 0);
-        kept_(gHubCharacterServices, HubCharacterServices{});
+        kept_(gExtraModelRules, nullptr);
         kept_(PlayerSlots);
     }
     void TearDown() override
@@ -129,13 +129,12 @@ TEST_F(HubStateTest, AreaCharacterListHoldsSixteen)
     CharacterInstance first, second;
     first.typeId = 1, second.typeId = 2;
     PlayerSlots[0] = &first, PlayerSlots[1] = &second;
-    static int dependentCalls = 0;
-    dependentCalls = 0;
-    gHubCharacterServices.dependents = [](const uint16_t*, int32_t, uint16_t* out, int32_t) {
-        ++dependentCalls;
-        out[0] = 90;
-        return 1;
-    };
+    // Type 10 brings type 90 with it; so would a full list's first entry.
+    static const CharIdItem kTen[] = {{10, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const CharIdItem kHundred[] = {{100, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const CharIdItem kNinety[] = {{90, 0, 0}, {kCharIdListEnd, 0, 0}};
+    static const ExtraModelRule kRules[] = {{kTen, -1, kNinety}, {kHundred, -1, kNinety}, {}};
+    gExtraModelRules = kRules;
     const int16_t shortList[] = {10, 0, 11, 0, -1};
     Hub_BuildAreaCharacterList(shortList);
     EXPECT_EQ(gHubAreaCharacters[4].id, 90);
@@ -150,11 +149,9 @@ TEST_F(HubStateTest, AreaCharacterListHoldsSixteen)
         longList[2 * i + 1] = 0;
     }
     longList[40] = -1;
-    dependentCalls = 0;
     Hub_BuildAreaCharacterList(longList);
     EXPECT_EQ(gHubAreaCharacters[15].id, 113);
-    EXPECT_EQ(gHubAreaCharacters[16].id, 0xFFFF);
-    EXPECT_EQ(dependentCalls, 0); // full: no dependants
+    EXPECT_EQ(gHubAreaCharacters[16].id, 0xFFFF) << "full: no dependants";
 }
 
 // The installed list brings the characters the game's dependency rules tie
@@ -169,7 +166,6 @@ TEST_F(HubStateTest, TheListAddsTheCharactersTheRulesTieToItsOwn)
     kept_(gExtraModelRules, kRules);
     kept_(PlayerSlots);
     PlayerSlots[0] = PlayerSlots[1] = nullptr;
-    HubCharacterServices_Install();
     const int16_t area[] = {10, 0, 11, 0, -1};
     Hub_BuildAreaCharacterList(area);
     EXPECT_EQ(gHubAreaCharacters[2].id, 10);
@@ -267,7 +263,6 @@ TEST_F(HubStateTest, FreeCharacterIsTheFirstUnusedLoadedOne)
 // slots play now; an empty slot gives no entry to the party.
 TEST_F(HubStateTest, InstallListsThePlayersSlotTypes)
 {
-    HubCharacterServices_Install();
     CharacterInstance first;
     first.typeId = 6;
     kept_(PlayerSlots);
@@ -284,7 +279,6 @@ TEST_F(HubStateTest, InstallListsThePlayersSlotTypes)
 // their slots; without one they stay as they were.
 TEST_F(HubStateTest, TheListRefreshesThePlayersMainCharactersWhenAWorldExists)
 {
-    HubCharacterServices_Install();
     CharacterInstance first;
     first.typeId = 6;
     first.stateFlags = kCharPlayerControlled;

@@ -48,18 +48,8 @@ namespace {
 uint32_t DegreesTo16(float degrees) { return static_cast<uint32_t>(static_cast<int32_t>(degrees * 65536.0f / 360.0f)); }
 } // namespace
 
-GamePanelServices gGamePanelServices = [] {
-    GamePanelServices s;
-    s.playSound = GameSound_Play;
-    return s;
-}();
-
 namespace {
-void Sound(int32_t sound)
-{
-    if (gGamePanelServices.playSound)
-        gGamePanelServices.playSound(sound);
-}
+void Sound(int32_t sound) { GameSound_Play(sound); }
 } // namespace
 
 NoticePanel::NoticePanel() { std::fill(std::begin(queue), std::end(queue), kNoNotice); }

@@ -25,10 +25,6 @@ struct NoticePanel {
 };
 
 // What the panel reaches: its sounds (tests record them).
-struct GamePanelServices {
-    void (*playSound)(int32_t sound) = nullptr;
-};
-extern GamePanelServices gGamePanelServices;
 // The game's own HUD drawing, called last with a point near (0, -0.3465) (null: none).
 extern void (*gGamePanelHudHook)(float x, float y);
 

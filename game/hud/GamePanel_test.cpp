@@ -1,6 +1,7 @@
 #include "game/hud/GamePanel.h"
 
 #include "game/hud/KuboapiText.h"
+#include "game/sound/GameSoundTestSupport_test.h"
 
 #include "game/app/KuboGameFramework.h"
 #include "game/levels/LevelTable.h"
@@ -14,17 +15,17 @@
 
 namespace {
 
-std::vector<int32_t> gSounds;
-
-class GamePanelTest : public ::testing::Test {
+// The notices' slide sounds on the real sound thing: 283 in, 284 hold, 285 out.
+class GamePanelTest : public GameSoundTest {
 protected:
-    GamePanelServices saved_ = gGamePanelServices;
     void SetUp() override
     {
-        gSounds.clear();
-        gGamePanelServices.playSound = [](int32_t s) { gSounds.push_back(s); };
+        GameSoundTest::SetUp();
+        MapSound(283, "hit");
+        MapSound(284, "far");
+        MapSound(285, "twelve");
     }
-    void TearDown() override { gGamePanelServices = saved_; }
+    int32_t AllVoices() { return Voices("hit") + Voices("far") + Voices("twelve"); }
 };
 
 TEST_F(GamePanelTest, QueuedNoticesPlayOneAfterAnother)
@@ -43,7 +44,9 @@ TEST_F(GamePanelTest, QueuedNoticesPlayOneAfterAnother)
             starts.push_back(t);
         lastState = notices.sides[0].state;
     }
-    EXPECT_EQ(gSounds, (std::vector<int32_t>{283, 284, 285, 283, 284, 285, 283, 284, 285}));
+    EXPECT_EQ(Voices("hit"), 3) << "each notice slides in";
+    EXPECT_EQ(Voices("far"), 3);
+    EXPECT_EQ(Voices("twelve"), 3);
     EXPECT_EQ(notices.sides[0].count, 0);
     EXPECT_EQ(notices.sides[0].state, 0);
     ASSERT_EQ(starts.size(), 3u);
@@ -59,12 +62,12 @@ TEST_F(GamePanelTest, ANoticeQueuedInAPauseWaitsForThePauseAndItsTimer)
     NoticePanel_Queue(&notices.sides[1], 9);
     for (int32_t i = 0; i < 120; ++i)
         GamePanel_UpdateNotices(&notices, 1.0f / 60.0f, 1);
-    EXPECT_TRUE(gSounds.empty()) << "nothing moves in a pause";
+    EXPECT_EQ(AllVoices(), 0) << "nothing moves in a pause";
     EXPECT_EQ(notices.timers[1], 0.5f);
     int32_t shownAt = -1;
     for (int32_t i = 0; i < 60 && shownAt < 0; ++i) {
         GamePanel_UpdateNotices(&notices, 1.0f / 60.0f, 0);
-        if (!gSounds.empty())
+        if (AllVoices() > 0)
             shownAt = i;
     }
     EXPECT_GE(shownAt, 29) << "the side's timer ran out first";
@@ -252,9 +255,7 @@ namespace {
 TEST(GamePanelThing, UpdateTurnsItsSpinsRunsNoticesAndFadesElements)
 {
     const float saved = Game_FrameTime;
-    const GamePanelServices savedServices = gGamePanelServices;
     Game_FrameTime = 0.5f;
-    gGamePanelServices = GamePanelServices{};
     {
         GamePanel panel;
         EXPECT_STREQ(panel.GetName(), "Panel");
@@ -281,7 +282,6 @@ TEST(GamePanelThing, UpdateTurnsItsSpinsRunsNoticesAndFadesElements)
     EXPECT_EQ(gGamePanels[1], nullptr);
     GamePanels_Reset(); // no panels: nothing
     Game_FrameTime = saved;
-    gGamePanelServices = savedServices;
 }
 
 // With the game's own entries the framework's pause holds the notices.

@@ -2,6 +2,7 @@
 #include "game/levels/Lightning.h"
 #include "game/spells/SpellPoints.h"
 
+#include "game/chartypes/CharLoading.h"
 #include "game/actions/Bolts.h"
 #include "game/builder/BuilderHud.h"
 #include "game/aiscript/AIPathSources.h"
@@ -996,8 +997,9 @@ TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
 {
     HubCharacterEntry keptList[kHubAreaCharacters + 1];
     std::copy(std::begin(gHubAreaCharacters), std::end(gHubAreaCharacters), keptList);
-    const HubCharacterServices keptServices = gHubCharacterServices;
-    gHubCharacterServices = HubCharacterServices{};
+    // No rule ties other characters to these.
+    const ExtraModelRule* const keptRules = gExtraModelRules;
+    gExtraModelRules = nullptr;
     CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
     CharacterInstance first, second;
     first.typeId = 1, second.typeId = 2;
@@ -1022,7 +1024,7 @@ TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
 
     world_.area = nullptr;
     PlayerSlots[0] = keptSlots[0], PlayerSlots[1] = keptSlots[1];
-    gHubCharacterServices = keptServices;
+    gExtraModelRules = keptRules;
     std::copy(std::begin(keptList), std::end(keptList), gHubAreaCharacters);
 }
 

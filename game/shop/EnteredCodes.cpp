@@ -30,7 +30,7 @@ bool SameCode(const char* a, const char* b)
     }
 }
 
-const char* Text(int32_t id) { return gEnteredCodes.text ? gEnteredCodes.text(id) : nullptr; }
+const char* Text(int32_t id) { return GameText_Get(id); }
 
 } // namespace
 
@@ -68,8 +68,7 @@ int32_t ExtrasCode_Check(const char* code, const char** outMessage)
     BoughtSpells_Set(bought | uint64_t{1} << match->bit);
     if (outMessage)
         *outMessage = Text(match->message);
-    if (s.applyBoughtSpells)
-        s.applyBoughtSpells();
-    // No spell-wheel rebuild is given: the wheel shows the spell when it next opens.
+    // No pass giving characters their bought spells and no spell-wheel
+    // rebuild is given: the spell shows when the wheel next opens.
     return 1;
 }

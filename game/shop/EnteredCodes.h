@@ -26,11 +26,7 @@ struct EnteredCodeState {
     // The save record's used-code bits (bit k in byte k / 8); null while no save is loaded.
     uint8_t* usedCodeBits = nullptr;
     SpellCode spellCodes[kSpellCodeCount];
-    // The game's text table, the shop's pass that gives characters their
-    // bought spells, the spell-wheel state and its refresh hook.
-    const char* (*text)(int32_t id) = GameText_Get;
-    void (*applyBoughtSpells)() = nullptr;
-    void* spellWheel = nullptr;
+    void* spellWheel = nullptr; // the spell-wheel state
 };
 extern EnteredCodeState gEnteredCodes;
 

@@ -20,30 +20,35 @@ protected:
         gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
         gEnteredCodes.usedCodeBits = used_;
         gShopRules.boughtSpells = bought_;
-        gEnteredCodes.text = [](int32_t id) -> const char* {
-            static std::string text;
-            text = "text" + std::to_string(id);
-            return text.c_str();
-        };
-        gEnteredCodes.applyBoughtSpells = [] { ++applied; };
+        // The game's text table reads "text<id>".
+        savedTable_ = gKuboapiText.table;
+        savedCount_ = gKuboapiText.count;
+        for (int32_t i = 0; i < kTexts; ++i)
+            names_[i] = "text" + std::to_string(i), texts_[i] = names_[i].c_str();
+        gKuboapiText.table = texts_;
+        gKuboapiText.count = kTexts;
         // Spell code rows: entry 5 (bit 5) and entry 6 (bit 6), the second with the first's code too.
         gEnteredCodes.spellCodes[0] = {5, 5, "SPELL5", 300};
         gEnteredCodes.spellCodes[1] = {6, 6, "SPELL6", 301};
         gEnteredCodes.spellCodes[2] = {7, 7, "SPELL5", 302};
-        applied = 0;
     }
     void TearDown() override
     {
+        gKuboapiText.table = savedTable_;
+        gKuboapiText.count = savedCount_;
         gEnteredCodes = savedCodes_;
         gShopRules = savedShop_;
     }
-    static int applied;
+    static constexpr int32_t kTexts = 310;
+    std::string names_[kTexts];
+    const char* texts_[kTexts] = {};
+    const char** savedTable_ = nullptr;
+    int32_t savedCount_ = 0;
     uint8_t used_[4] = {};
     uint8_t bought_[8] = {};
     EnteredCodeState savedCodes_;
     ShopRules savedShop_;
 };
-int EnteredCodes::applied = 0;
 
 TEST_F(EnteredCodes, CharacterCodeOnceThenSpellCodes)
 {
@@ -68,7 +73,6 @@ TEST_F(EnteredCodes, SpellCodesWaitForTheLevitationLesson)
     EXPECT_EQ(ExtrasCode_Check("spell6", &message), 2);
     EXPECT_STREQ(message, "text218");
     EXPECT_EQ(BoughtSpells_Get(), 0u);
-    EXPECT_EQ(applied, 0);
 
     BoughtSpells_Set(uint64_t{1} << 23);
     EXPECT_EQ(ExtrasCode_Check("Spell5", &message), 1);
@@ -76,7 +80,6 @@ TEST_F(EnteredCodes, SpellCodesWaitForTheLevitationLesson)
     EXPECT_EQ(BoughtSpells_Get(), (uint64_t{1} << 23) | (uint64_t{1} << 5));
     EXPECT_EQ(bought_[0], 1u << 5); // little-endian in the save record
     EXPECT_EQ(bought_[2], 0x80u);
-    EXPECT_EQ(applied, 1);
     // Entry 5 is bought now: its code matches the next row with the same text.
     EXPECT_EQ(ExtrasCode_Check("SPELL5", &message), 1);
     EXPECT_STREQ(message, "text302");

@@ -12,7 +12,6 @@
 
 const char kCodeAlphabet[kCodeLetters + 1] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 CodeWheelState gCodeWheels;
-ShopCounterServices gShopCounterServices = ShopCounterServices_Defaults();
 
 namespace {
 
@@ -21,7 +20,6 @@ constexpr uint32_t kAmber = 0x00BFFF; // (255, 191, 0)
 constexpr uint32_t kRed = 0x0000FF;
 
 float FrameTime() { return gGameDataTimes.frameTime; }
-void PlayClip(int32_t clip) { ClipList_Play(clip); }
 
 void Play(int32_t sound)
 {
@@ -54,16 +52,6 @@ void Print(const char* text, float x, float y, float size, uint32_t colour, floa
 
 } // namespace
 
-ShopCounterServices ShopCounterServices_Defaults()
-{
-    ShopCounterServices s;
-    s.checkCode = CodeEntry_Check; // the extras, the collection, then the game's own codes
-    s.clipCount = ClipList_Count;
-    s.clipAvailable = ClipList_IsAvailable;
-    s.clipPlay = PlayClip;
-    return s;
-}
-
 // ---- codes -----------------------------------------------------------------
 
 ShopCategory_Codes::ShopCategory_Codes() : ShopCategoryBase("Codes")
@@ -94,7 +82,8 @@ uint8_t ShopCategory_Codes::Update(const MenuPadRecord* pad)
         --cursor;
     if (pad->accept) {
         const char* message = w.message;
-        const int32_t result = gShopCounterServices.checkCode ? gShopCounterServices.checkCode(w.code, &message) : 0;
+        // The extras, the collection, then the game's own codes.
+        const int32_t result = CodeEntry_Check(w.code, &message);
         if (result == 0) {
             Play(kShopSoundRefused);
         } else {
@@ -130,7 +119,7 @@ void ShopCategory_Codes::DrawHud()
 
 ShopCategory_CutScenesSelect::ShopCategory_CutScenesSelect() : ShopCategoryBase("Cut Scene Select")
 {
-    const int32_t count = gShopCounterServices.clipCount ? gShopCounterServices.clipCount() : 0;
+    const int32_t count = ClipList_Count();
     lastClip = count - 1;
     columns = count;
     currentClip = gShopShared.returningFromClip ? gShopShared.chosenClipNumber : 0;
@@ -166,8 +155,7 @@ uint8_t ShopCategory_CutScenesSelect::Update(const MenuPadRecord* pad)
         fade = 0.0f;
     }
     if (pad->accept) {
-        const ShopCounterServices& c = gShopCounterServices;
-        if (currentClip >= 0 && currentClip <= lastClip && c.clipAvailable && c.clipAvailable(currentClip)) {
+        if (currentClip >= 0 && currentClip <= lastClip && ClipList_IsAvailable(currentClip)) {
             gShopShared.chosenClip = 1;
             gShopShared.chosenClipNumber = currentClip;
             Play(kShopSoundClipChosen);
@@ -175,8 +163,7 @@ uint8_t ShopCategory_CutScenesSelect::Update(const MenuPadRecord* pad)
                 gShopServices.rumbleAll();
             if (gShopServices.cameraJolt)
                 gShopServices.cameraJolt();
-            if (c.clipPlay)
-                c.clipPlay(currentClip);
+            ClipList_Play(currentClip);
             return 0;
         }
         Play(kShopSoundRefused);
@@ -185,19 +172,6 @@ uint8_t ShopCategory_CutScenesSelect::Update(const MenuPadRecord* pad)
     return pad->back ? 1 : 0;
 }
 
-void ShopCategory_CutScenesSelect::Draw()
-{
-    if (currentClip < 0 || currentClip > lastClip || !gShopCounterServices.drawDigit)
-        return;
-    int32_t digits[12];
-    int32_t n = 0;
-    for (int32_t v = currentClip + 1; v > 0 && n < 12; v /= 10)
-        digits[n++] = v % 10;
-    // Centred on the counter's point, most significant digit first.
-    const float first = -0.5f * kClipDigitSpacing * static_cast<float>(n - 1);
-    for (int32_t i = 0; i < n; ++i)
-        gShopCounterServices.drawDigit(digits[n - 1 - i], first + kClipDigitSpacing * static_cast<float>(i));
-}
 
 ShopCategoryBase* ShopCategory_CreateBuilt(int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*)
 {

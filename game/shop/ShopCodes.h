@@ -12,7 +12,6 @@ constexpr int32_t kShopTextUnlocked = 109;
 constexpr int32_t kShopSoundCodeOk1 = 56;
 constexpr int32_t kShopSoundCodeOk2 = 59;
 constexpr int32_t kShopSoundClipChosen = 69;
-constexpr float kClipDigitSpacing = 0.12f;
 extern const char kCodeAlphabet[kCodeLetters + 1]; // "A..Z0..9"
 
 // The codes counter's shared wheels and message.
@@ -24,18 +23,6 @@ struct CodeWheelState {
     uint32_t refused = 0; // 1 after a code that was recognised but refused
 };
 extern CodeWheelState gCodeWheels;
-
-// What the two counters reach beyond the shop services (null: nothing).
-struct ShopCounterServices {
-    int32_t (*checkCode)(const char* code, const char** message) = nullptr;
-    int32_t (*clipCount)() = nullptr;
-    int32_t (*clipAvailable)(int32_t clip) = nullptr;
-    void (*clipPlay)(int32_t clip) = nullptr;
-    // One 3-D digit model at x along the turned axis from the counter's point.
-    void (*drawDigit)(int32_t digit, float x) = nullptr;
-};
-extern ShopCounterServices gShopCounterServices;
-ShopCounterServices ShopCounterServices_Defaults();
 
 class ShopCategory_Codes : public ShopCategoryBase {
 public:
@@ -57,7 +44,8 @@ public:
     void PrintPrice(uint32_t) override {}
     void PrintLocked() override;
     uint8_t Update(const MenuPadRecord* pad) override;
-    void Draw() override;
+    // No digit models are built for the clip number: nothing is drawn.
+    void Draw() override {}
     void GetCamera(float* position, float* target) override { CameraFromPath(position, target); }
     int32_t IsSales() const override { return 0; }
     int32_t currentClip = 0;

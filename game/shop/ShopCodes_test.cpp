@@ -1,6 +1,12 @@
 #include "game/shop/ShopCodes.h"
 
+#include "game/app/GameRuleHooks.h"
+#include "game/cutscenes/ClipList.h"
+#include "game/hud/KuboapiText.h"
+#include "game/levels/LevelFlow.h"
 #include "game/progress/GameData.h"
+#include "game/shop/EnteredCodes.h"
+#include "game/shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +20,25 @@ struct CounterLog {
     std::vector<int32_t> sounds;
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
-    std::vector<float> digits;
-    int32_t result = 0;
-    std::string checked;
-    int32_t clips = 1;
-    int32_t played = -1;
     int32_t jolts = 0;
 };
 CounterLog gCounter;
 
+// The counters on the game's own code check (the rules' entered codes) and
+// clip list; the shop's own services record the sounds and texts.
 class ShopCountersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedShop_ = gShopServices;
-        savedCounters_ = gShopCounterServices;
         savedTimes_ = gGameDataTimes;
+        savedCodes_ = gEnteredCodes;
+        savedRules_ = gShopRules;
+        savedSlots_ = gRuleSlots;
+        savedClips_ = gClipList;
+        savedFlow_ = gLevelFlow;
+        savedTable_ = gKuboapiText.table;
+        savedCount_ = gKuboapiText.count;
         gGameDataTimes.frameTime = 0.1f;
         gCounter = CounterLog{};
         ShopServices s;
@@ -41,24 +50,33 @@ protected:
         };
         s.text = [](int32_t id) { return id == kShopTextUnlocked ? "UNLOCKED" : id == kShopTextLocked ? "LOCKED" : "?"; };
         gShopServices = s;
-        ShopCounterServices c;
-        c.checkCode = [](const char* code, const char** message) {
-            gCounter.checked = code;
-            if (gCounter.result)
-                *message = "CHEAT_DENIED";
-            return gCounter.result;
-        };
-        c.clipCount = [] { return gCounter.clips; };
-        c.clipAvailable = [](int32_t clip) { return clip == 0 ? 1 : 0; };
-        c.clipPlay = [](int32_t clip) { gCounter.played = clip; };
-        c.drawDigit = [](int32_t, float x) { gCounter.digits.push_back(x); };
-        gShopCounterServices = c;
+        // The game's entered codes answer the check; no code is known yet.
+        gRuleSlots.checkEnteredCode = ExtrasCode_Check;
+        gEnteredCodes = EnteredCodeState{};
+        gShopRules = ShopRules{};
+        gShopRules.boughtSpells = bought_;
+        for (int32_t i = 0; i < kTexts; ++i)
+            names_[i] = "t" + std::to_string(i), texts_[i] = names_[i].c_str();
+        gKuboapiText.table = texts_;
+        gKuboapiText.count = kTexts;
+        // One clip, a movie that is always there.
+        clips_[0].unlock = kClipUnlockAlways;
+        clips_[0].movie = 3;
+        list_.clips = clips_.data();
+        list_.count = 1;
+        gClipList = &list_;
     }
     void TearDown() override
     {
         gShopServices = savedShop_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
+        gEnteredCodes = savedCodes_;
+        gShopRules = savedRules_;
+        gRuleSlots = savedSlots_;
+        gClipList = savedClips_;
+        gLevelFlow = savedFlow_;
+        gKuboapiText.table = savedTable_;
+        gKuboapiText.count = savedCount_;
         gCodeWheels = CodeWheelState{};
         gShopShared = ShopShared{};
     }
@@ -74,10 +92,24 @@ protected:
         return p;
     }
 
+    static constexpr int32_t kTexts = 300;
+    std::vector<CutsceneClip> clips_ = std::vector<CutsceneClip>(200);
+    ClipList list_;
+    uint8_t bought_[8] = {};
+    uint8_t used_[4] = {};
+
 private:
     ShopServices savedShop_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
+    EnteredCodeState savedCodes_;
+    ShopRules savedRules_;
+    GameRuleSlots savedSlots_;
+    ClipList* savedClips_ = nullptr;
+    LevelFlowState savedFlow_;
+    std::string names_[kTexts];
+    const char* texts_[kTexts] = {};
+    const char** savedTable_ = nullptr;
+    int32_t savedCount_ = 0;
 };
 
 TEST_F(ShopCountersTest, WheelsTurnRoundAndTheCursorStopsAtTheEnds)
@@ -106,16 +138,15 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
 {
     ShopCategory_Codes codes;
     const MenuPadRecord accept = Pad('a');
-    gCounter.result = 0;
-    codes.Update(&accept);
-    EXPECT_EQ(gCounter.checked, "AAAAAA");
+    codes.Update(&accept); // "AAAAAA": no such code
     EXPECT_EQ(gCounter.sounds, std::vector<int32_t>{kShopSoundRefused});
     EXPECT_EQ(gCodeWheels.message, nullptr);
     codes.DrawHud();
     EXPECT_TRUE(gCounter.texts.empty());
 
+    // A spell code before the levitation lesson is known: recognised, refused.
     gCounter.sounds.clear();
-    gCounter.result = 2;
+    gEnteredCodes.spellCodes[0] = {5, 5, "AAAAAA", 300};
     codes.Update(&accept);
     EXPECT_TRUE(gCounter.sounds.empty());
     EXPECT_EQ(gCodeWheels.refused, 1u);
@@ -126,7 +157,7 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
         codes.DrawHud();
         if (!gCounter.texts.empty()) {
             ++shownFrames;
-            EXPECT_EQ(gCounter.texts, std::vector<std::string>{"CHEAT_DENIED"});
+            EXPECT_EQ(gCounter.texts, std::vector<std::string>{"t218"}) << "the levitation text";
             EXPECT_EQ(gCounter.colours[0], 0x00BFFFu);
         }
         codes.Update(nullptr);
@@ -137,17 +168,23 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
     codes.DrawHud();
     EXPECT_TRUE(gCounter.texts.empty());
 
-    gCounter.result = 1;
+    // A character code: accepted.
+    gEnteredCodes.spellCodes[0] = SpellCode{};
+    static const char* const kOwnCode[] = {"AAAAAA", nullptr};
+    gEnteredCodes.characterCodes = kOwnCode;
+    gEnteredCodes.characterCodeCount = 1;
+    gEnteredCodes.usedCodeBits = used_;
     codes.Update(&accept);
+    EXPECT_EQ(used_[0], 1u) << "kept as used";
     EXPECT_EQ(gCounter.sounds, (std::vector<int32_t>{kShopSoundCodeOk1, kShopSoundCodeOk2}));
     EXPECT_EQ(gCounter.jolts, 1);
     gCodeWheels.messageTimer = 4.3f; // inside the blink's lit part
     gCounter.texts.clear();
     codes.DrawHud();
-    EXPECT_EQ(gCounter.texts, (std::vector<std::string>{"UNLOCKED", "CHEAT_DENIED"}));
+    EXPECT_EQ(gCounter.texts, (std::vector<std::string>{"UNLOCKED", "t215"}));
 }
 
-TEST_F(ShopCountersTest, OneClipStaysCurrentAndTheNumberIsCentredDigitByDigit)
+TEST_F(ShopCountersTest, OneClipStaysCurrentAndAnAvailableClipPlaysItsMovie)
 {
     ShopCategory_CutScenesSelect viewer;
     const MenuPadRecord left = Pad('l'), right = Pad('r'), accept = Pad('a');
@@ -156,32 +193,23 @@ TEST_F(ShopCountersTest, OneClipStaysCurrentAndTheNumberIsCentredDigitByDigit)
     EXPECT_EQ(viewer.currentClip, 0);
     EXPECT_EQ(gCounter.sounds, (std::vector<int32_t>{kShopSoundMove, kShopSoundMove}));
     viewer.Update(&accept);
-    EXPECT_EQ(gCounter.played, 0);
+    EXPECT_EQ(gLevelFlow.pendingMovie, 3) << "the clip's movie is asked for";
     EXPECT_EQ(gShopShared.chosenClip, 1);
-    viewer.Draw();
-    EXPECT_EQ(gCounter.digits, std::vector<float>{0.0f});
 
-    gCounter.clips = 200;
+    // 200 clips: left from the first wraps to the last, an area's clip of no area.
+    list_.count = 200;
+    clips_[199].unlock = kClipUnlockArea;
     ShopCategory_CutScenesSelect many;
-    many.currentClip = 122; // clip number 123
-    gCounter.digits.clear();
-    many.Draw();
-    ASSERT_EQ(gCounter.digits.size(), 3u);
-    EXPECT_FLOAT_EQ(gCounter.digits[0], -0.12f);
-    EXPECT_FLOAT_EQ(gCounter.digits[1], 0.0f);
-    EXPECT_FLOAT_EQ(gCounter.digits[2], 0.12f);
-    many.currentClip = 9; // "10"
-    gCounter.digits.clear();
-    many.Draw();
-    EXPECT_EQ(gCounter.digits, (std::vector<float>{-0.06f, 0.06f}));
     many.Update(&left);
     many.currentClip = 0;
     many.Update(&left);
     EXPECT_EQ(many.currentClip, 199);
     gCounter.sounds.clear();
+    gLevelFlow.pendingMovie = -1;
     many.Update(&accept); // not available
     EXPECT_EQ(gCounter.sounds, std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(gShopShared.lockedPulse, 1.5f);
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
 }
 
 } // namespace

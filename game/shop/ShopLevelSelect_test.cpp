@@ -42,7 +42,6 @@ protected:
     {
         std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
         savedShop_ = gShopServices;
-        savedCounters_ = gShopCounterServices;
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = nullptr;
         savedMap_ = gLevelMapServices;
@@ -60,7 +59,6 @@ protected:
             gLog.opacities.push_back(opacity);
         };
         gShopServices = s;
-        gShopCounterServices = ShopCounterServices{};
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.1f;
         gLevelMapServices = LevelMapServices{};
@@ -107,7 +105,6 @@ protected:
         theInteractiveDisplayManager.Reset();
         std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
         gShopServices = savedShop_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
         gScreenFadeCurrent = savedFade_;
         gLevelMapServices = savedMap_;
@@ -135,7 +132,6 @@ protected:
 private:
     LevelMapEntry savedEntries_[kLevelMapEntries];
     ShopServices savedShop_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
     FadeBase* savedFade_ = nullptr;
     LevelMapServices savedMap_{};

@@ -1,6 +1,6 @@
 // The shop run as the menu stack runs it: a shop page (id 17) on the real
 // stack whose frame hands the input step's pad record to the shop, the real
-// gold-brick counter, and a recording save record for the studs and bricks.
+// gold-brick counter, and a recording record for the studs; the bricks bought go to the save block.
 #include "game/shop/Shop.h"
 
 #include "game/levels/GameWorld.h"
@@ -10,6 +10,7 @@
 #include "gameapi/framework/MenuStack.h"
 
 #include "game/progress/GameData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ constexpr uint32_t kAccept = 0x40, kBack = 0x20;
 
 struct SaveRecord {
     uint64_t studs = 0;
-    uint32_t bricks = 0;
     std::vector<int32_t> sounds;
     int32_t flashes = 0;
 };
@@ -48,8 +48,6 @@ protected:
     {
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedShop_ = gShopServices;
-        savedSales_ = gShopSalesServices;
-        savedCounters_ = gShopCounterServices;
         gSave = SaveRecord{};
         gLeaves = 0;
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
@@ -58,11 +56,6 @@ protected:
         s.playSound = [](int32_t id) { gSave.sounds.push_back(id); };
         s.flashStudCounter = [](float) { ++gSave.flashes; };
         gShopServices = s;
-        ShopSalesServices sales;
-        sales.goldBricksBought = [] { return gSave.bricks; };
-        sales.setGoldBricksBought = [](uint32_t b) { gSave.bricks = b; };
-        gShopSalesServices = sales;
-        gShopCounterServices = ShopCounterServices{};
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
@@ -86,8 +79,6 @@ protected:
         }
         gShop = Shop{};
         gShopServices = savedShop_;
-        gShopSalesServices = savedSales_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
         gShopShared = ShopShared{};
         gMenuSystem = *savedMenus_;
@@ -101,12 +92,11 @@ protected:
     static ShopItemBase* Selected() { return gShop.current ? gShop.current->selected : nullptr; }
 
     WorldInfo world_;
+    ScopedSaveData save_; // the gold bricks bought are kept in the save block
 
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
     ShopServices savedShop_;
-    ShopSalesServices savedSales_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
 };
 
@@ -127,7 +117,7 @@ TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFe
     Frame(0);
     Frame(kAccept);
     EXPECT_EQ(gSave.studs, price - 1) << "refused: the studs stay";
-    EXPECT_EQ(gSave.bricks, 0u);
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 0u);
     EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundRefused});
     EXPECT_EQ(gSave.flashes, 1) << "the counter flashes";
     EXPECT_EQ(second->state, kShopItemForSale);
@@ -137,7 +127,7 @@ TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFe
     Frame(0);
     Frame(kAccept);
     EXPECT_EQ(gSave.studs, 5u) << "charged exactly the price";
-    EXPECT_EQ(gSave.bricks, 1u << second->index);
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 1u << second->index) << "kept in the save block";
     EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundBought});
     EXPECT_EQ(second->state, kShopItemOwned);
 

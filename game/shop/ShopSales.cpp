@@ -34,27 +34,6 @@ uint8_t* OwnedByte(int32_t character)
                : nullptr;
 }
 
-} // namespace
-
-ShopSalesServices ShopSalesServices_Defaults()
-{
-    ShopSalesServices s;
-    s.goldBricksBought = GoldBricksBought;
-    s.setGoldBricksBought = SetGoldBricksBought;
-    s.characterUnlocked = [](int32_t character) -> int32_t { return SaveData_CharacterUnlocked(character); };
-    s.characterBought = [](int32_t character) -> int32_t {
-        const uint8_t* owned = OwnedByte(character);
-        return owned && *owned;
-    };
-    s.markCharacterBought = [](int32_t character) {
-        if (uint8_t* owned = OwnedByte(character))
-            *owned = 1;
-    };
-    return s;
-}
-ShopSalesServices gShopSalesServices = ShopSalesServices_Defaults();
-
-namespace {
 
 constexpr uint32_t kGold = 0x00BFFF; // (255, 191, 0)
 
@@ -96,7 +75,7 @@ ShopCategory_GoldBricks::ShopCategory_GoldBricks() : ShopCategoryBase("Gold Bric
 
 void ShopCategory_GoldBricks::SetStatesFromSave()
 {
-    const uint32_t bits = gShopSalesServices.goldBricksBought ? gShopSalesServices.goldBricksBought() : 0;
+    const uint32_t bits = GoldBricksBought();
     for (ShopItemBase* it = items.First(); it; it = CSListHeader<ShopItemBase>::Next(it))
         it->state = it->index >= 0 && it->index < 32 && (bits >> it->index & 1) ? kShopItemOwned : kShopItemForSale;
 }
@@ -130,9 +109,8 @@ uint8_t ShopCategory_GoldBricks::Buy(ShopItemBase* item)
 {
     if (!item || !Purchase(item, 1))
         return 0;
-    const uint32_t bits = gShopSalesServices.goldBricksBought ? gShopSalesServices.goldBricksBought() : 0;
-    if (gShopSalesServices.setGoldBricksBought && item->index >= 0 && item->index < 32)
-        gShopSalesServices.setGoldBricksBought(bits | 1u << item->index);
+    if (item->index >= 0 && item->index < 32)
+        SetGoldBricksBought(GoldBricksBought() | 1u << item->index);
     item->spin = kGoldBrickSpin;
     return 1;
 }
@@ -197,8 +175,7 @@ uint8_t ShopCategory_Spells::Update(const MenuPadRecord* pad)
             if (gCurrentWorld && gCurrentWorld->shop)
                 gCurrentWorld->shop->bought = 1;
         }
-        if (gShopSalesServices.spellsChanged)
-            gShopSalesServices.spellsChanged();
+        // No spell recompute or wheel rebuild is given: the wheels show the spells when next opened.
         return 1;
     }
     return 0;
@@ -213,8 +190,7 @@ uint8_t ShopCategory_Spells::Buy(ShopItemBase* item)
         return 0;
     BoughtSpells_Set(BoughtSpells_Get() | uint64_t{1} << item->index);
     gPendingLessonSpell = item->index; // the lesson the hub teaches next
-    if (gShopSalesServices.showHubMessage)
-        gShopSalesServices.showHubMessage(kShopMessageSpellBought);
+    // No hub message page is built: the purchase shows no message.
     spellsBought = 1;
     return IsOwned(item);
 }
@@ -230,14 +206,13 @@ void ShopCategory_Characters::PrintLocked()
 
 uint8_t ShopCategory_Characters::IsUnlocked(ShopItemBase* item)
 {
-    const auto* s = &gShopSalesServices;
-    return item && s->characterUnlocked && s->characterUnlocked(item->index) ? 1 : 0;
+    return item && SaveData_CharacterUnlocked(item->index) ? 1 : 0;
 }
 
 uint8_t ShopCategory_Characters::IsOwned(ShopItemBase* item)
 {
-    const auto* s = &gShopSalesServices;
-    return item && s->characterBought && s->characterBought(item->index) ? 1 : 0;
+    const uint8_t* owned = item ? OwnedByte(item->index) : nullptr;
+    return owned && *owned ? 1 : 0;
 }
 
 uint8_t ShopCategory_Characters::Update(const MenuPadRecord* pad)
@@ -268,7 +243,7 @@ uint8_t ShopCategory_Characters::Update(const MenuPadRecord* pad)
 
 uint8_t ShopCategory_Characters::Buy(ShopItemBase* item)
 {
-    if (!item || IsOwned(item) || !gShopSalesServices.characterBought)
+    if (!item || IsOwned(item))
         return 0;
     if (!IsUnlocked(item)) {
         if (gShopServices.playSound)
@@ -278,8 +253,8 @@ uint8_t ShopCategory_Characters::Buy(ShopItemBase* item)
     }
     if (!Purchase(item, 1))
         return 0;
-    if (gShopSalesServices.markCharacterBought)
-        gShopSalesServices.markCharacterBought(item->index);
+    if (uint8_t* owned = OwnedByte(item->index))
+        *owned = 1;
     boughtTimer = 0.35f;
     return 1;
 }

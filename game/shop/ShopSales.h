@@ -11,20 +11,8 @@ constexpr int32_t kGoldBrickSpin = 131072; // two full turns
 constexpr int32_t kShopTextGoldBrick = 215;
 constexpr int32_t kShopMessageSpellBought = 35;
 
-// The save record's gold-brick set and the hub's message menu (null: none).
-struct ShopSalesServices {
-    uint32_t (*goldBricksBought)() = nullptr;
-    void (*setGoldBricksBought)(uint32_t bits) = nullptr;
-    void (*showHubMessage)(int32_t message) = nullptr;
-    void (*spellsChanged)() = nullptr; // allowed spells recomputed, wheels rebuilt
-    // The character purchase records (null: none).
-    int32_t (*characterUnlocked)(int32_t character) = nullptr;
-    int32_t (*characterBought)(int32_t character) = nullptr;
-    void (*markCharacterBought)(int32_t character) = nullptr;
-};
-extern ShopSalesServices gShopSalesServices;
-// The save block's gold-brick set and character bytes.
-ShopSalesServices ShopSalesServices_Defaults();
+// The counters keep what is bought in the save block: the gold-brick set
+// (the shop part's first word) and the characters' owned bytes.
 
 class ShopCategory_GoldBricks : public ShopCategoryBase {
 public:

@@ -5,6 +5,7 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/shop/ShopRules.h"
 
 #include "game/progress/GameData.h"
@@ -17,9 +18,8 @@ namespace {
 
 struct SalesLog {
     uint64_t studs = 0;
-    uint32_t bricks = 0;
     std::vector<int32_t> sounds;
-    int32_t flashes = 0, message = -1, changed = 0;
+    int32_t flashes = 0;
 };
 SalesLog gSales;
 
@@ -28,8 +28,6 @@ protected:
     void SetUp() override
     {
         savedShop_ = gShopServices;
-        savedSales_ = gShopSalesServices;
-        savedCounters_ = gShopCounterServices;
         savedRules_ = gShopRules;
         gSales = SalesLog{};
         ShopServices s;
@@ -38,13 +36,6 @@ protected:
         s.playSound = [](int32_t id) { gSales.sounds.push_back(id); };
         s.flashStudCounter = [](float) { ++gSales.flashes; };
         gShopServices = s;
-        ShopSalesServices sales;
-        sales.goldBricksBought = [] { return gSales.bricks; };
-        sales.setGoldBricksBought = [](uint32_t b) { gSales.bricks = b; };
-        sales.showHubMessage = [](int32_t m) { gSales.message = m; };
-        sales.spellsChanged = [] { ++gSales.changed; };
-        gShopSalesServices = sales;
-        gShopCounterServices = ShopCounterServices{};
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
         gShopRules.boughtSpells = mask_;
@@ -54,8 +45,6 @@ protected:
     void TearDown() override
     {
         gShopServices = savedShop_;
-        gShopSalesServices = savedSales_;
-        gShopCounterServices = savedCounters_;
         gGameDataTimes = savedTimes_;
         gShopRules = savedRules_;
         gShopShared = ShopShared{};
@@ -63,11 +52,12 @@ protected:
         Spells_BuildOrderIndex();
     }
     uint8_t mask_[8] = {};
+    // The gold-brick set the save block keeps.
+    static uint32_t Bricks() { return gSaveData.block.U32(SaveLayout::kShopBlock); }
+    ScopedSaveData save_;
 
 private:
     ShopServices savedShop_;
-    ShopSalesServices savedSales_;
-    ShopCounterServices savedCounters_;
     GameDataTimes savedTimes_;
     ShopRules savedRules_;
 };
@@ -88,7 +78,7 @@ TEST_F(ShopSalesTest, TheFirstGoldBrickIsFreeAndTheEndsOfTheRowDoNothing)
     MenuPadRecord accept;
     accept.accept = 1;
     bricks.Update(&accept); // with no studs at all
-    EXPECT_EQ(gSales.bricks, 1u);
+    EXPECT_EQ(Bricks(), 1u);
     EXPECT_EQ(bricks.items.First()->state, kShopItemOwned);
     EXPECT_EQ(bricks.items.First()->spin, kGoldBrickSpin);
     EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundBought});
@@ -101,7 +91,7 @@ TEST_F(ShopSalesTest, TheFirstGoldBrickIsFreeAndTheEndsOfTheRowDoNothing)
     EXPECT_EQ(bricks.selected, bricks.items.Last());
     EXPECT_TRUE(gSales.sounds.empty());
     bricks.Update(&accept); // 1,100,000 studs wanted
-    EXPECT_EQ(gSales.bricks, 1u);
+    EXPECT_EQ(Bricks(), 1u);
     EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
 }
 
@@ -127,7 +117,6 @@ TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
     EXPECT_EQ(gSales.studs, 0u);
     EXPECT_EQ(Spell_IsKnown(1, 1), 1);
     EXPECT_EQ(gPendingLessonSpell, 1);
-    EXPECT_EQ(gSales.message, kShopMessageSpellBought);
     EXPECT_EQ(spells.spellsBought, 1u);
     EXPECT_EQ(spells.Buy(first), 0); // owned
 
@@ -143,16 +132,11 @@ TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
     back.back = 1;
     EXPECT_EQ(spells.Update(&back), 1);
     EXPECT_EQ(spells.spellsBought, 0u);
-    EXPECT_EQ(gSales.changed, 1);
 }
 
 TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
 {
-    gShopSalesServices.characterUnlocked = [](int32_t c) { return c == 7 ? 1 : 0; };
-    gShopSalesServices.characterBought = [](int32_t) { return 0; };
-    static int32_t marked = -1;
-    marked = -1;
-    gShopSalesServices.markCharacterBought = [](int32_t c) { marked = c; };
+    SaveData_UnlockCharacter(7);
     ShopCategory_Characters characters;
     for (int32_t id : {3, 7}) {
         auto* item = new ShopItemBase;
@@ -168,12 +152,12 @@ TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
     EXPECT_EQ(gSales.studs, 80u);
     EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(gShopShared.lockedPulse, 1.5f);
-    EXPECT_EQ(marked, -1);
+    EXPECT_EQ(gSaveData.characterBytes[3], 0);
     gSales.sounds.clear();
     characters.selected = characters.items.Last();
     characters.Update(&accept);
     EXPECT_EQ(gSales.studs, 30u);
-    EXPECT_EQ(marked, 7);
+    EXPECT_EQ(gSaveData.characterBytes[7], 1) << "bought in the save block";
     EXPECT_FLOAT_EQ(characters.boughtTimer, 0.35f);
 
     ShopCategory_Extras extras;
@@ -192,7 +176,6 @@ TEST_F(ShopSalesTest, PurchasesPayFromTheStudTotalAndAreKeptInTheSaveBlock)
     uint8_t* cursor = region.data();
     ASSERT_TRUE(SaveData_Allocate(&cursor, region.data() + region.size()));
     gShopServices = ShopServices_Defaults();
-    gShopSalesServices = ShopSalesServices_Defaults();
     gPickupGame.sharedStuds = 150000;
     gStatusDisplay.counterFlash = 0.0f;
 

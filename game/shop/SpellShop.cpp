@@ -6,8 +6,6 @@
 void SpellShop_BuildLessonIndex() { Spells_BuildOrderIndex(); }
 void SpellShop_LoadPerm() { SpellShop_Init(); }
 
-void SpellShop_Refresh()
-{
-    if (gShopSalesServices.spellsChanged)
-        gShopSalesServices.spellsChanged();
-}
+// No Part gives the spell recompute or the wheel rebuild: the wheels show
+// the spells when they next open.
+void SpellShop_Refresh() {}

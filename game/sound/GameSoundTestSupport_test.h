@@ -1,0 +1,39 @@
+#pragma once
+
+// The game's sounds on the framework's real sound thing: game sound ids
+// mapped to the resident samples of the sound player test, and the voices
+// they start counted per sample. The ids' samples come back afterwards.
+
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+
+#include <map>
+
+class GameSoundTest : public ry::test::SoundPlayerTest {
+protected:
+    void TearDown() override
+    {
+        for (const auto& [id, sample] : kept_)
+            gGameSfx.samples[id] = sample;
+        kept_.clear();
+        SoundPlayerTest::TearDown();
+    }
+    // The game sound id plays the named sample from now on.
+    void MapSound(int32_t id, const char* name)
+    {
+        kept_.emplace(id, gGameSfx.samples[id]);
+        gGameSfx.samples[id] = int16_t(Index(name));
+    }
+    // The voices in use playing the named sample.
+    int32_t Voices(const char* name)
+    {
+        const int32_t sample = Index(name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+
+private:
+    std::map<int32_t, int16_t> kept_;
+};
