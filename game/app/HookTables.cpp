@@ -777,9 +777,6 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // animation, dropped, setDropped, waterPush optional: no levitation-drop animation is bound and no drop flag or
-    // water push is kept; the landing step never fires.
-    RY_HOOKS(gLevitationDrop),
     // drawingAllowed, ownerPlaced, ownerUsedByPlayer, ownerLightLevel optional: drawing is always allowed; owners keep
     // no placed state, used-object record or light level, so owned lying items draw no halo.
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, playerUses, inCutscene,
@@ -945,10 +942,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
              liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript, animLength,
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
-    // queueAnimation optional: no routine queues a character animation after another; without it the cast animations
-    // change with their actions.
-    // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
-    RY_HOOKS(gCastSteps),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // wheelEntries, setUpWheel optional: the characters' spell-wheel entries and the wheel set-up are not given;
