@@ -901,12 +901,6 @@ const HookTable kHookTables[] = {
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices, text, hasAnim, animPlaying, setAnim, inFlaggedZone, detach, playSound, rumble, player),
-    // wheelEntries optional: the characters' spell-wheel entry counts are not given; without them every cast reads
-    // the plain button.
-    // useLocked, holding optional: characters keep no use record nor held object; without them no use locks a cast.
-    // inLightLessonStage5 optional: the light lesson's stages are not given; without it no lesson holds the light.
-    // playHoldAnimation optional: the bound hold animation is not given; without it the lift hold plays none.
-    RY_HOOKS(gCastButtons),
     // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
     // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
@@ -931,11 +925,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRangedServices, project, characters, screenTargetable, cameraPoint, headHeight, stateBit20, boltType,
              boltRange, aimOrigin, findInCone, stickCentred, inFlaggedZone, hasAnim, animLength, hitKeyFrame,
              restartAnim, facingLocked),
-    // fullCharacter, protectedForm optional: full-character and protected-form states are not given; without them
-    // every held character is plain.
-    // removePrompt, setHoldGlow optional: the use prompt of a held entry and the hold glow are not given; without
-    // them a refused hold just drops.
-    RY_HOOKS(gTargetSpells),
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
@@ -967,8 +956,6 @@ const HookTable kHookTables[] = {
              deflectTest, end),
     // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
     RY_HOOKS(gSpellUse),
-    // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
-    RY_HOOKS(gTargetLists),
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
@@ -1497,9 +1484,6 @@ const HookTable kHookTables[] = {
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
-    // moveHoldFlag, startUse optional: the use start of a held target and the groundskeeper's item hold flag are not
-    // given; a long hold on a target starts no use.
-    RY_HOOKS(gHoldServices),
     // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
     // hook record is not given; the special button starts no item air attack.
     RY_HOOKS(gJumpServices, animTime, animZSpeed, animKeyFrame, animFrame, isFallLanding, setAnimNow, breakoutState,
