@@ -933,9 +933,6 @@ const HookTable kHookTables[] = {
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
-    // wheelEntries, setUpWheel optional: the characters' spell-wheel entries and the wheel set-up are not given;
-    // without them no character gets a target list.
-    RY_HOOKS(gCreatedSpells),
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     RY_HOOKS(gWandLight, hasAnim, animTime, animZSpeed, animPlaying, breakout, setAnimNow, inFlaggedZone, wand,
              takeOutWand, wandPoint, selectWand, markWand, cameraView, playSound, rumble, rumbleFrames, jumpSound,
