@@ -893,7 +893,7 @@ const HookTable kHookTables[] = {
     // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
     // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
     // plain one.
-    RY_HOOKS(gSpellServices, hasAnim, animLength),
+    RY_HOOKS(gSpellServices),
     // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
