@@ -534,7 +534,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, letGo, liftOverTop),
-    RY_HOOKS(gHoverServices, playSound, playHum),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
