@@ -429,7 +429,6 @@ const HookTable kHookTables[] = {
              startUpHook, startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, enableLevelOption,
              setUpFirstView, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
-    RY_HOOKS(lightChannels, random),
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
              particleName, partName, sampleName),
