@@ -408,7 +408,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
-    RY_HOOKS(gMenuText, helpHook),
     RY_HOOKS(gWorldViewCameraServices, mainCamera, splitScreen),
     RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset, updateSystem,
              beginFrame, updateDampingFactors, padUpdate, playerProfileFrame, serviceMemoryReports, levelFreeze,
