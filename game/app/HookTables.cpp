@@ -393,8 +393,6 @@ const HookTable kHookTables[] = {
              musicFind, musicPlay, musicState, musicStop, padsPressed, fadeLevel, fadeStart, lightsAnimate,
              drawOverlay, setCamera),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCutsceneDofServices, splitScreen, specialViewMode, defaultDepthOfField, viewFlag, gameCameraPosition,
-             playerViewPosition, playersCentre),
     RY_HOOKS(gCutsceneScriptServices, soundFind, sceneSpecial, levelSpecial, gizmoByName, gizmoTypeByName,
              characterByName, text, gameText),
     RY_HOOKS(gCharSelectDrawSources, covered, widescreen, displayFactor, clock, drawIcon, drawGrid, printName, name,
