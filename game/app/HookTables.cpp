@@ -382,8 +382,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
-    RY_HOOKS(gClipListServices, movieFind, movieName, gameText, textIsMissing, areaStoryComplete, gameComplete,
-             requestLevel, startTransition, clearFlowWords, leaveMenu),
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
              fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay,
              musicResume, musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles,
