@@ -1056,8 +1056,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHazardZoneServices, inKillZone),
     // applyShopSpells optional: the year rules give the shop's characters their spells; no separate routine is given.
     RY_HOOKS(gLevelRules),
-    // instanceReset optional: the player restores an actor's instance from its record itself just before.
-    RY_HOOKS(cutScenePlayback, stop, soundTrackReset),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
