@@ -435,7 +435,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
              recordCompletionTime, levelRecord),
     RY_HOOKS(gBuilderStartServices, menuSequence, saveReady, slotInUse, text, waitStep, newLevel),
-    RY_HOOKS(gBuilderPieceServices, hasSets, setCount, setAt, findLocator),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow),

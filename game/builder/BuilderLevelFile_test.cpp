@@ -264,7 +264,6 @@ protected:
         savedTerrain_ = gBuilderTerrainServices;
         savedSession_ = gBuilderSessionServices;
         savedLevel_ = gBuilderLevelServices;
-        savedPieces_ = gBuilderPieceServices;
         savedUndo_ = gBuilderUndoServices;
         savedMode_ = gBuilderMode;
         // The played level's rebuild has a test of its own.
@@ -292,7 +291,6 @@ protected:
         gBuilderTerrainServices = savedTerrain_;
         gBuilderSessionServices = savedSession_;
         gBuilderLevelServices = savedLevel_;
-        gBuilderPieceServices = savedPieces_;
         gBuilderUndoServices = savedUndo_;
         gBuilderMode = savedMode_;
         LevelProgress_Free(&world);
@@ -339,7 +337,6 @@ private:
     BuilderTerrainServices savedTerrain_{};
     BuilderSessionServices savedSession_{};
     BuilderLevelServices savedLevel_{};
-    BuilderPieceServices savedPieces_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
 };
