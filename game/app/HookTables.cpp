@@ -434,7 +434,7 @@ const HookTable kHookTables[] = {
              createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
              recordCompletionTime, levelRecord),
-    RY_HOOKS(gBuilderStartServices, menuSequence, saveReady, slotInUse, text, waitStep, newLevel),
+    RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow),

@@ -997,10 +997,8 @@ protected:
             FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
             return gFrameworkEngine.saveCoreQueue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
         };
-        gBuilderStartServices.menuSequence = [] { return 0; };
         gBuilderStartServices.saveReady = [] { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; };
         gBuilderStartServices.slotInUse = [](int32_t) { return 1; };
-        gBuilderStartServices.text = [](const char*) -> const char* { return nullptr; };
         gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++self->newLevels; };
         // The core's finish reaches the builder once the core rests.
         gBuilderStartServices.waitStep = [] { self->Finish(2); };
