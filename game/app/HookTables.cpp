@@ -952,9 +952,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, keyFrame,
              restartAnim, throwLocator, castRay, lob, createPart, killPart, findOwned, rumble, ground, water,
              playSample, playSound, superDetonators, frame, drawObject, objectLoaded),
-    // anchor optional: which characters the points anchor to is not given; without it the points stay where they were
-    // set.
-    RY_HOOKS(gMiniCutCameraHooks),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
