@@ -1,3 +1,4 @@
+#include "game/app/DovanConfig.h"
 #include "game/actions/AimingTestSupport_test.h"
 
 #include "game/actions/CharAction.h"
@@ -72,12 +73,12 @@ TEST_F(AimCursorTest, TheCursorRampsUpOverTheFirstQuarterSecond)
     c.targetList = TargetLists_Get(0);
     c.targetList->entries[0] = {&c, kTargetHeld | 3u, 2.0f};
     c.targetList->count = 1;
-    const uint8_t targeting = gTargetLists.targeting;
-    gTargetLists.targeting = 1;
+    const uint8_t targeting = gDovanMagic.masterSwitches[2];
+    gDovanMagic.masterSwitches[2] = 1; // the targeting switch
     EXPECT_EQ(Character_PadActionStep(&c, cursor, velocity), 0);
-    gTargetLists.targeting = 0;
+    gDovanMagic.masterSwitches[2] = 0;
     EXPECT_EQ(Character_PadActionStep(&c, cursor, velocity), 1) << "nothing held while targeting is off";
-    gTargetLists.targeting = targeting;
+    gDovanMagic.masterSwitches[2] = targeting;
 }
 
 TEST_F(AimCursorTest, ListEntriesFadeOutWhenHiddenAndUnkeptOnesGo)

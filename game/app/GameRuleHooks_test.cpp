@@ -17,7 +17,6 @@
 #include "game/characters/ActionRules.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRuleHooks.h"
-#include "game/spells/CreatedSpells.h"
 #include "game/app/GameHookRecords.h"
 #include "game/app/HookTables.h"
 #include "game/locomote/GizmoLocomote.h"
@@ -221,17 +220,8 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_EQ(gShopRules.lesson, -1);
     EXPECT_EQ(created, 1);
     ASSERT_NE(gLevelRules.spellWheel, nullptr);
-    // The start made the players' target lists; a player created now takes its slot's list.
+    // The start made the players' target lists.
     EXPECT_EQ(TargetLists_Count(), kTargetListCount);
-    CreatedSpellServices savedCreated = gCreatedSpells;
-    gCreatedSpells.wheelEntries = [](const CharacterInstance*) { return 3; };
-    CharacterInstance player;
-    player.playerIndex = 1;
-    Character_OnCreatedSpells(&player);
-    EXPECT_EQ(player.targetList, TargetLists_Get(1));
-    ASSERT_NE(player.targetList, nullptr);
-    EXPECT_EQ(player.targetList->limit, 3);
-    gCreatedSpells = savedCreated;
     Level_OnEnding(nullptr, &world_);
     EXPECT_EQ(TargetLists_Count(), 0);
     EXPECT_EQ(gLevelRules.spellWheel, nullptr);

@@ -374,8 +374,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
-    RY_HOOKS(gClipListServices, movieFind, movieName, gameText, textIsMissing, areaStoryComplete, gameComplete,
-             requestLevel, startTransition, clearFlowWords, leaveMenu),
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
              fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay,
              musicResume, musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles,
@@ -385,8 +383,6 @@ const HookTable kHookTables[] = {
              musicFind, musicPlay, musicState, musicStop, padsPressed, fadeLevel, fadeStart, lightsAnimate,
              drawOverlay, setCamera),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCutsceneDofServices, splitScreen, specialViewMode, defaultDepthOfField, viewFlag, gameCameraPosition,
-             playerViewPosition, playersCentre),
     RY_HOOKS(gCutsceneScriptServices, soundFind, sceneSpecial, levelSpecial, gizmoByName, gizmoTypeByName,
              characterByName, text, gameText),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
@@ -400,7 +396,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
-    RY_HOOKS(gMenuText, helpHook),
     RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset, updateSystem,
              beginFrame, updateDampingFactors, padUpdate, playerProfileFrame, serviceMemoryReports, levelFreeze,
              levelStep, visibilityOverride, sceneUpdate, levelContainerItemUpdate, setSceneVisible, clearPlaceableFlags,
@@ -420,7 +415,6 @@ const HookTable kHookTables[] = {
              startUpHook, startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, enableLevelOption,
              setUpFirstView, checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
-    RY_HOOKS(lightChannels, random),
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
              particleName, partName, sampleName),
@@ -431,8 +425,7 @@ const HookTable kHookTables[] = {
              createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
              recordCompletionTime, levelRecord),
-    RY_HOOKS(gBuilderStartServices, menuSequence, saveReady, slotInUse, text, waitStep, newLevel),
-    RY_HOOKS(gBuilderPieceServices, hasSets, setCount, setAt, findLocator),
+    RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow),
@@ -520,7 +513,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, liftOverTop),
-    RY_HOOKS(gHoverServices, playSound, playHum),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
@@ -675,6 +667,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, project, printText, averageAtFrame,
              transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount, objectMatrix,
              setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
+    // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
+    // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
+    // preview states in its piece records; the preview draws no characters.
+    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, project, printText, averageAtFrame,
+             transformObjects, addSound, addGameSound, placeSet, placeSetAtMatrix, objectCount, objectMatrix,
+             setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
@@ -738,9 +736,6 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // animation, dropped, setDropped, waterPush optional: no levitation-drop animation is bound and no drop flag or
-    // water push is kept; the landing step never fires.
-    RY_HOOKS(gLevitationDrop),
     // drawingAllowed, ownerPlaced, ownerUsedByPlayer, ownerLightLevel optional: drawing is always allowed; owners keep
     // no placed state, used-object record or light level, so owned lying items draw no halo.
     RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, playerUses, inCutscene,
@@ -752,6 +747,9 @@ const HookTable kHookTables[] = {
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
              itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome, groundHeight),
+    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
+    // built; targets show no glow.
+    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
     // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
     // built; targets show no glow.
     RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
@@ -848,7 +846,7 @@ const HookTable kHookTables[] = {
     // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
     // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
     // plain one.
-    RY_HOOKS(gSpellServices, hasAnim, animLength),
+    RY_HOOKS(gSpellServices),
     // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
@@ -856,12 +854,6 @@ const HookTable kHookTables[] = {
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices, text, hasAnim, animPlaying, setAnim, inFlaggedZone, detach, playSound, rumble, player),
-    // wheelEntries optional: the characters' spell-wheel entry counts are not given; without them every cast reads
-    // the plain button.
-    // useLocked, holding optional: characters keep no use record nor held object; without them no use locks a cast.
-    // inLightLessonStage5 optional: the light lesson's stages are not given; without it no lesson holds the light.
-    // playHoldAnimation optional: the bound hold animation is not given; without it the lift hold plays none.
-    RY_HOOKS(gCastButtons),
     // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
     // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
@@ -884,26 +876,14 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRangedServices, project, characters, screenTargetable, cameraPoint, headHeight, stateBit20, boltType,
              boltRange, aimOrigin, findInCone, stickCentred, inFlaggedZone, hasAnim, animLength, hitKeyFrame,
              restartAnim, facingLocked),
-    // fullCharacter, protectedForm optional: full-character and protected-form states are not given; without them
-    // every held character is plain.
-    // removePrompt, setHoldGlow optional: the use prompt of a held entry and the hold glow are not given; without
-    // them a refused hold just drops.
-    RY_HOOKS(gTargetSpells),
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
     RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
              liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript, animLength,
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
-    // queueAnimation optional: no routine queues a character animation after another; without it the cast animations
-    // change with their actions.
-    // recastFlag, recast optional: the recast step is not given; without it no cast repeats.
-    RY_HOOKS(gCastSteps),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
-    // wheelEntries, setUpWheel optional: the characters' spell-wheel entries and the wheel set-up are not given;
-    // without them no character gets a target list.
-    RY_HOOKS(gCreatedSpells),
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, breakout, wand, takeOutWand, wandPoint, selectWand, markWand,
              cameraView, playSound, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
@@ -921,17 +901,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, end),
     // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
     RY_HOOKS(gSpellUse),
-    // handBack optional: handing a replaced held entry back is not given; without it the entry is dropped.
-    RY_HOOKS(gTargetLists),
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample, superDetonators),
-    // anchor optional: which characters the points anchor to is not given; without it the points stay where they were
-    // set.
-    RY_HOOKS(gMiniCutCameraHooks),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
@@ -1028,8 +1003,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHazardZoneServices, inKillZone),
     // createSpellWheel optional: no spell-wheel state is given beyond its pointer; none is made.
     RY_HOOKS(gLevelRules),
-    // instanceReset optional: the player restores an actor's instance from its record itself just before.
-    RY_HOOKS(cutScenePlayback, stop, soundTrackReset),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
@@ -1386,9 +1359,6 @@ const HookTable kHookTables[] = {
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
-    // moveHoldFlag, startUse optional: the use start of a held target and the groundskeeper's item hold flag are not
-    // given; a long hold on a target starts no use.
-    RY_HOOKS(gHoldServices),
     // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
     // hook record is not given; the special button starts no item air attack.
     RY_HOOKS(gJumpServices, animTime, animZSpeed, value, playSound, playJumpSfx, playMoveSfx, builderPlay,

@@ -234,9 +234,9 @@ void Builder_PrepareItemTable(BuilderEditor*, WorldInfo* world)
             ResolveRow(row, i);
         if (!world || !world->builderIcons || !row.icon)
             continue;
-        gBuilderPieceServices.findLocator(world, row.icon, &world->builderIcons[i]);
+        Builder_FindLocator(world, row.icon, &world->builderIcons[i]);
         char highlighted[64];
         std::snprintf(highlighted, sizeof highlighted, "%s1", row.icon);
-        gBuilderPieceServices.findLocator(world, highlighted, &world->builderIconsHighlighted[i]);
+        Builder_FindLocator(world, highlighted, &world->builderIconsHighlighted[i]);
     }
 }

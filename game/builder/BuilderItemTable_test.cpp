@@ -1,5 +1,6 @@
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSetsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystringbank.h"
@@ -15,7 +16,9 @@ namespace {
 struct ItemTableFixture : ::testing::Test {
     ry::test::FileLayerRoot files;
     BuilderItemRow savedRows[kBuilderItemRows];
-    BuilderPieceServices savedServices = gBuilderPieceServices;
+    // Only the plain and highlighted blow-up icons exist, in the builder's one set.
+    buildertest::BuilderSets sets;
+    std::vector<RySpecial*> locators = sets.AddLocators("Icons", {"icon_blowup", "icon_blowup1"});
     std::vector<uint8_t> arena = std::vector<uint8_t>(16 * 1024);
     WorldInfo world;
 
@@ -26,13 +29,6 @@ struct ItemTableFixture : ::testing::Test {
         Builder_ResetItemTableTexts();
         world.bufferStart = world.bufferCursor = arena.data();
         world.bufferEnd = arena.data() + arena.size();
-        gBuilderPieceServices.findLocator = [](WorldInfo*, const char* name, BuilderIconHandle* out) {
-            // Only the plain and highlighted blow-up icons exist.
-            if (std::strcmp(name, "icon_blowup") && std::strcmp(name, "icon_blowup1"))
-                return false;
-            out->scene = out->special = const_cast<char*>(name[11] ? "hi" : "lo");
-            return true;
-        };
         files.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\n"
                                 "BUILDER_BLOWUP All builder \"Blow up\"\n"
                                 "BUILDER_TEMPITEMHINT All builder \"Pick me\"\n"
@@ -45,7 +41,6 @@ struct ItemTableFixture : ::testing::Test {
     void TearDown() override
     {
         std::memcpy(gBuilderItemTable, savedRows, sizeof savedRows);
-        gBuilderPieceServices = savedServices;
         RyStringBankSetCurrent(0);
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         RySetContextName(nullptr);
@@ -94,9 +89,11 @@ TEST_F(ItemTableFixture, IconTablesComeFromTheArenaAndMissingLocatorsStayEmpty)
     EXPECT_GE(reinterpret_cast<uint8_t*>(world.builderIcons), arena.data());
     EXPECT_EQ(reinterpret_cast<uint8_t*>(world.builderIconsHighlighted),
               reinterpret_cast<uint8_t*>(world.builderIcons + kBuilderItemRows));
-    EXPECT_STREQ(static_cast<const char*>(world.builderIcons[0].scene), "lo");
-    EXPECT_STREQ(static_cast<const char*>(world.builderIconsHighlighted[0].scene), "hi");
+    EXPECT_EQ(world.builderIcons[0].special, locators[0]);
+    EXPECT_EQ(world.builderIcons[0].scene, sets.SceneOf(0));
+    EXPECT_EQ(world.builderIconsHighlighted[0].special, locators[1]);
     EXPECT_EQ(world.builderIcons[1].scene, nullptr);
+    EXPECT_EQ(world.builderIcons[1].special, nullptr);
 
     // An arena without room: no tables, the texts still resolve.
     std::memcpy(gBuilderItemTable, savedRows, sizeof savedRows);

@@ -264,7 +264,6 @@ protected:
         savedTerrain_ = gBuilderTerrainServices;
         savedSession_ = gBuilderSessionServices;
         savedLevel_ = gBuilderLevelServices;
-        savedPieces_ = gBuilderPieceServices;
         savedUndo_ = gBuilderUndoServices;
         savedMode_ = gBuilderMode;
         // The played level's rebuild has a test of its own.
@@ -292,7 +291,6 @@ protected:
         gBuilderTerrainServices = savedTerrain_;
         gBuilderSessionServices = savedSession_;
         gBuilderLevelServices = savedLevel_;
-        gBuilderPieceServices = savedPieces_;
         gBuilderUndoServices = savedUndo_;
         gBuilderMode = savedMode_;
         LevelProgress_Free(&world);
@@ -339,7 +337,6 @@ private:
     BuilderTerrainServices savedTerrain_{};
     BuilderSessionServices savedSession_{};
     BuilderLevelServices savedLevel_{};
-    BuilderPieceServices savedPieces_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
 };
@@ -1000,10 +997,8 @@ protected:
             FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
             return gFrameworkEngine.saveCoreQueue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
         };
-        gBuilderStartServices.menuSequence = [] { return 0; };
         gBuilderStartServices.saveReady = [] { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; };
         gBuilderStartServices.slotInUse = [](int32_t) { return 1; };
-        gBuilderStartServices.text = [](const char*) -> const char* { return nullptr; };
         gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++self->newLevels; };
         // The core's finish reaches the builder once the core rests.
         gBuilderStartServices.waitStep = [] { self->Finish(2); };

@@ -343,7 +343,6 @@ struct CharacterPageDrawFixture : MenuGridFixture {
     GridServices keptGridServices = gGridServices;
     GridLayout keptLayout = gGridLayout;
     CollectionView* keptTable = gBuilderLevelObjects.characterTable;
-    BuilderPieceServices keptPieces = gBuilderPieceServices;
     CharListEntry* keptList = gCharList;
     int32_t keptListCount = gCharListCount;
     AreaRecord* keptAreas = gAreas;
@@ -394,7 +393,6 @@ struct CharacterPageDrawFixture : MenuGridFixture {
         gGridServices = keptGridServices;
         gGridLayout = keptLayout;
         gBuilderLevelObjects.characterTable = keptTable;
-        gBuilderPieceServices = keptPieces;
         gCharList = keptList;
         gCharListCount = keptListCount;
         gAreas = keptAreas;

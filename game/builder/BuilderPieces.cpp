@@ -45,14 +45,6 @@ bool SetAt(WorldInfo* world, int32_t index, const char** name, const char** path
         return true;
     });
 }
-bool FindLocator(WorldInfo* world, const char* name, BuilderIconHandle* out)
-{
-    RyHSpecial handle{};
-    const bool found = Level_FindNamedPosition(gBuilderSetList, world, &handle, name, 1) != 0;
-    out->scene = found ? handle.scene : nullptr;
-    out->special = found ? handle.special : nullptr;
-    return found;
-}
 
 // The text of a builder key, or the key itself.
 const char* TextOrKey(const char* key) { return Builder_Text(key, nullptr) ? Builder_Text(key, nullptr) : key; }
@@ -220,7 +212,14 @@ uint32_t Builder_PieceOptionBits(const char* option)
     return 0;
 }
 
-BuilderPieceServices gBuilderPieceServices = {HasSets, SetCount, SetAt, FindLocator};
+bool Builder_FindLocator(WorldInfo* world, const char* name, BuilderIconHandle* out)
+{
+    RyHSpecial handle{};
+    const bool found = Level_FindNamedPosition(gBuilderSetList, world, &handle, name, 1) != 0;
+    out->scene = found ? handle.scene : nullptr;
+    out->special = found ? handle.special : nullptr;
+    return found;
+}
 
 void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParser* parser, BuilderPiece* piece)
 {
@@ -247,10 +246,10 @@ void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, Ry
             continue;
         if (Is(word, "icon")) {
             if (argument()) {
-                gBuilderPieceServices.findLocator(world, arg, &piece->icon);
+                Builder_FindLocator(world, arg, &piece->icon);
                 char highlighted[sizeof arg + 1];
                 std::snprintf(highlighted, sizeof highlighted, "%s1", arg);
-                gBuilderPieceServices.findLocator(world, highlighted, &piece->iconHighlighted);
+                Builder_FindLocator(world, highlighted, &piece->iconHighlighted);
             }
         } else if (Is(word, "name")) {
             if (argument()) {
@@ -324,14 +323,13 @@ void ConfigurePieces(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak)
     world->builderPieceCount = 0;
     for (BuilderPiece*& special : world->builderSpecialPieces)
         special = nullptr;
-    const BuilderPieceServices& s = gBuilderPieceServices;
-    if (!s.hasSets(world))
+    if (!HasSets(world))
         return;
-    const int32_t sets = s.setCount(world);
+    const int32_t sets = SetCount(world);
     for (int32_t i = 0; i < sets; ++i) {
         const char* name = nullptr;
         const char* path = nullptr;
-        if (!s.setAt(world, i, &name, &path) || !path || (name && Builder_ContainsNoCase(name, "BasePlates")))
+        if (!SetAt(world, i, &name, &path) || !path || (name && Builder_ContainsNoCase(name, "BasePlates")))
             continue;
         char file[300];
         const int n = std::snprintf(file, sizeof file, "%s.txt", path);

@@ -75,17 +75,9 @@ struct BuilderPiece {
     float renderScale;
 };
 
-// What the pieces loader reaches outside the builder.
-struct BuilderPieceServices {
-    // The level's sets, then the global ones: false when there is no global
-    // set list at all, else the count; set n's name and path.
-    bool (*hasSets)(WorldInfo* world);
-    int32_t (*setCount)(WorldInfo* world);
-    bool (*setAt)(WorldInfo* world, int32_t index, const char** name, const char** path);
-    // Fills the handle from a scene locator of that name; false leaves it empty.
-    bool (*findLocator)(WorldInfo* world, const char* name, BuilderIconHandle* out);
-};
-extern BuilderPieceServices gBuilderPieceServices;
+// Fills the handle from the scene locator of that name in the level's sets, then the builder's;
+// false (the handle emptied) when there is none.
+bool Builder_FindLocator(WorldInfo* world, const char* name, BuilderIconHandle* out);
 // A character-list entry's display-name text when it has one, else its name (null outside the list).
 const char* Builder_CharacterName(int32_t index);
 

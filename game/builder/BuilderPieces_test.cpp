@@ -1,6 +1,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSetsTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSets.h"
@@ -17,19 +18,13 @@
 
 namespace {
 
-struct Set {
-    std::string name, path;
-};
-std::vector<Set>* gSets = nullptr;
-
 // A level arena, the sets of the test and a character list of two.
 struct PiecesFixture : ::testing::Test {
     ry::test::FileLayerRoot files;
     std::vector<uint8_t> arena = std::vector<uint8_t>(64 * 1024);
     WorldInfo world;
     std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
-    std::vector<Set> sets;
-    BuilderPieceServices saved = gBuilderPieceServices;
+    buildertest::BuilderSets sets; // the builder's game-wide set list
     // The character list of two: the hero (shown by another name) and its pal.
     CharListEntry characters[2];
     CharListEntry* keptList = gCharList;
@@ -39,17 +34,6 @@ struct PiecesFixture : ::testing::Test {
     {
         world.bufferStart = world.bufferCursor = arena.data();
         world.bufferEnd = arena.data() + arena.size();
-        gSets = &sets;
-        gBuilderPieceServices = BuilderPieceServices{
-            [](WorldInfo*) { return true; },
-            [](WorldInfo*) { return static_cast<int32_t>(gSets->size()); },
-            [](WorldInfo*, int32_t i, const char** name, const char** path) {
-                *name = (*gSets)[i].name.c_str();
-                *path = (*gSets)[i].path.c_str();
-                return true;
-            },
-            [](WorldInfo*, const char*, BuilderIconHandle*) { return false; },
-        };
         std::strcpy(characters[0].name, "Hero");
         characters[0].displayName = "Hero Shown";
         std::strcpy(characters[1].name, "Pal");
@@ -58,10 +42,8 @@ struct PiecesFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        gBuilderPieceServices = saved;
         gCharList = keptList;
         gCharListCount = keptListCount;
-        gSets = nullptr;
     }
     void AddSet(const std::string& name, const std::string& text)
     {
@@ -294,7 +276,6 @@ TEST(BuilderBaseMap, CellWords)
 // game-wide list; a character piece shows its list entry's display name.
 TEST_F(PiecesFixture, TheLevelsSetsComeBeforeTheBuildersAndCharactersShowTheirNames)
 {
-    gBuilderPieceServices = saved;
     struct OwnedSet {
         LevelSet set;
         LevelSetNode node{};

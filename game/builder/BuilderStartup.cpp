@@ -32,11 +32,8 @@ namespace {
 
 constexpr int32_t kLoadWaitSteps = 50; // 5 s: the load's delivery never waits on this thread
 
-int32_t NoSequence() { return 0; }
-
 // Builder levels are the save system's second file set.
 int32_t SlotInUse(int32_t slot) { return RySaveIsFilePresent(RySave.core, 1, slot) ? 1 : 0; }
-const char* NoText(const char*) { return nullptr; }
 void Sleep100() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
 void Log(const char* text, const char* name)
@@ -76,12 +73,11 @@ uint8_t* Carve(WorldInfo* world, uint32_t bytes)
 
 } // namespace
 
-BuilderStartServices gBuilderStartServices = {NoSequence, Builder_SaveSystemReady, SlotInUse, NoText, Sleep100,
-                                              Builder_CreateDefaultObjects};
+BuilderStartServices gBuilderStartServices = {Builder_SaveSystemReady, SlotInUse, Sleep100, Builder_CreateDefaultObjects};
 
 void Builder_DefaultLevelName(char* name)
 {
-    const char* text = gBuilderStartServices.text ? gBuilderStartServices.text("BUILDER_MYLEVEL") : nullptr;
+    const char* text = Builder_Text("BUILDER_MYLEVEL", nullptr);
     std::snprintf(name, 21, "%s", text && text[0] ? text : "MY LEVEL");
 }
 
@@ -143,7 +139,8 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
     b->saveBlock = nullptr;
     b->saveSlot = -1;
     b->isPremadeLevel = 0;
-    if (!gBuilderStartServices.menuSequence() && std::strstr(name, "BuilderMagic")) {
+    // The front end keeps no sequence word that would hold the slot load back.
+    if (std::strstr(name, "BuilderMagic")) {
         b->isPremadeLevel = 1;
         const bool digits = std::strlen(name) >= 14 && name[12] >= '0' && name[12] <= '9' && name[13] >= '0' &&
                             name[13] <= '9';

@@ -26,13 +26,9 @@ int32_t Builder_StartLevel(BuilderEditor* builder, WorldInfo* world);
 void Builder_DefaultLevelName(char* name);
 
 struct BuilderStartServices {
-    // The front end's sequence word (non-zero: no slot is loaded here).
-    int32_t (*menuSequence)();
     // Whether the save device is ready, and whether a slot holds data.
     int32_t (*saveReady)();
     int32_t (*slotInUse)(int32_t slot);
-    // The text of a key (null: none).
-    const char* (*text)(const char* key);
     // One wait step for the save system's load (about 100 ms).
     void (*waitStep)();
     // A new level's default start points and exit.

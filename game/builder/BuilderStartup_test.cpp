@@ -12,6 +12,7 @@
 #include "game/levels/LevelSets.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystringbank.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -47,10 +48,8 @@ struct StartupTest : ::testing::Test {
         world.bufferEnd = arena.data() + arena.size();
         world.level = &level;
         level.flags2 = kLevel2BuiltByBuilder;
-        gBuilderStartServices.menuSequence = [] { return 0; };
         gBuilderStartServices.saveReady = [] { return 1; };
         gBuilderStartServices.slotInUse = [](int32_t) { return inUse; };
-        gBuilderStartServices.text = [](const char*) -> const char* { return nullptr; };
         gBuilderStartServices.waitStep = [] {};
         gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++newLevels; };
         // The save system answers at once, with nothing in the slot.
@@ -131,10 +130,14 @@ TEST_F(StartupTest, NewLevelsAreNamedAndTutorialsFollowTheirDigit)
 {
     Start("BuilderLevel");
     EXPECT_STREQ(world.builderRecord->levelName, "MY LEVEL");
-    gBuilderStartServices.text = [](const char* key) -> const char* {
-        return std::strcmp(key, "BUILDER_MYLEVEL") == 0 ? "MEIN LEVEL MIT LANGEM NAMEN" : nullptr;
-    };
+    // The builder's own text of the key.
+    ry::test::FileLayerRoot texts;
+    texts.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\n"
+                            "BUILDER_MYLEVEL All builder \"MEIN LEVEL MIT LANGEM NAMEN\"\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
     Start("BuilderLevel");
+    RyStringBankLoad("none", "LABEL", "ENGLISH");
     EXPECT_STREQ(world.builderRecord->levelName, "MEIN LEVEL MIT LANGE") << "at most 20 characters";
 
     struct Case {

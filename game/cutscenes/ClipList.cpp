@@ -24,9 +24,6 @@ ClipViewerState* gClipViewer = nullptr;
 
 namespace {
 
-const char* GameTextOf(int32_t id) { return GameText_Get(id); }
-bool NeverMissing(const char*) { return false; }
-bool AreaStoryComplete(int32_t area) { return AreaSave_IsComplete(area) != 0; }
 void RequestLevel(int32_t index)
 {
     if (LevelRecord* level = Level_FindByIndex(index))
@@ -44,17 +41,11 @@ void Print(const char* text, float x, float y, float alpha)
 
 } // namespace
 
-ClipListServices ClipListServices_Defaults()
-{
-    return {Movie_FindByName, Movie_Name,   GameTextOf,      NeverMissing,           AreaStoryComplete,
-            Cutscene_GameComplete, RequestLevel, StartTransition, Cutscene_ClearFlowWords, Cutscene_LeaveMenu};
-}
-ClipListServices gClipListServices = ClipListServices_Defaults();
 
 namespace {
 
-const char* Text(int32_t id) { return gClipListServices.gameText ? gClipListServices.gameText(id) : nullptr; }
-bool Missing(const char* t) { return !t || (gClipListServices.textIsMissing && gClipListServices.textIsMissing(t)); }
+const char* Text(int32_t id) { return GameText_Get(id); }
+bool Missing(const char* t) { return !t || gKuboapiText.IsMissingText(t); }
 
 struct KeywordByte {
     const char* word;
@@ -77,10 +68,10 @@ bool ReadClip(RyParser* p, CutsceneClip& c)
         if (RyStrICmp(w, "movie") == 0) {
             if (!RyParReadWord(p, w, sizeof w))
                 break;
-            const int32_t m = strlen(w) <= 63 && gClipListServices.movieFind ? gClipListServices.movieFind(w) : -1;
+            const int32_t m = strlen(w) <= 63 ? Movie_FindByName(w) : -1;
             if (m >= 0 && m < 255) {
                 c.movie = static_cast<uint8_t>(m);
-                const char* n = gClipListServices.movieName ? gClipListServices.movieName(m) : nullptr;
+                const char* n = Movie_Name(m);
                 const char* src = n ? n : w;
                 const size_t len = strnlen(src, sizeof c.name - 1);
                 memcpy(c.name, src, len);
@@ -142,8 +133,7 @@ void LeaveViewer()
 {
     if (gClipViewer)
         gClipViewer->flags &= ~1u;
-    if (gClipListServices.leaveMenu)
-        gClipListServices.leaveMenu();
+    Cutscene_LeaveMenu();
 }
 
 } // namespace
@@ -262,7 +252,7 @@ int32_t ClipList_IsAvailable(int32_t index)
         return 1;
     switch (c.unlock) {
     case kClipUnlockComplete:
-        return gClipListServices.gameComplete && gClipListServices.gameComplete() ? 1 : 0;
+        return Cutscene_GameComplete() ? 1 : 0;
     case kClipUnlockHero:
     case kClipUnlockVillain: {
         const uint8_t kind = c.unlock == kClipUnlockHero ? 1 : 2;
@@ -280,7 +270,7 @@ int32_t ClipList_IsAvailable(int32_t index)
         if (!gAreas || areaIndex >= gAreaCount)
             return 0;
         if (!(gAreas[areaIndex].areaBits & 2))
-            return gClipListServices.areaStoryComplete && gClipListServices.areaStoryComplete(areaIndex) ? 1 : 0;
+            return AreaSave_IsComplete(areaIndex) != 0 ? 1 : 0;
         int32_t position = 0;
         const int32_t e = Episode_FindByArea(areaIndex, &position);
         return e >= 0 && e < gEpisodeCount && Episode_IsComplete(&gEpisodes[e], nullptr) == 1 ? 2 : 0;
@@ -304,14 +294,11 @@ int32_t ClipList_Play(int32_t index)
         return 0;
     CutsceneClip& c = gClipList->clips[index];
     if (c.level >= 0) {
-        if (gClipListServices.requestLevel)
-            gClipListServices.requestLevel(c.level);
+        RequestLevel(c.level);
         gClipList->selected = &c;
         gClipList->playing = 1;
-        if (gClipListServices.startTransition)
-            gClipListServices.startTransition(6, 2);
-        if (gClipListServices.clearFlowWords)
-            gClipListServices.clearFlowWords();
+        StartTransition(6, 2);
+        Cutscene_ClearFlowWords();
         return 1;
     }
     SetPendingMovie(c.movie);

@@ -46,22 +46,6 @@ struct ClipViewerState {
 // Viewer inputs.
 enum class ClipViewerInput { None, Down, Up, Left, Right, Accept, Back };
 
-// What the clip list asks of its neighbours (the movie table, game texts,
-// progress, level changes, transitions). Tests point entries at doubles.
-struct ClipListServices {
-    int32_t (*movieFind)(const char* name); // index or -1
-    const char* (*movieName)(int32_t index);
-    const char* (*gameText)(int32_t id);
-    bool (*textIsMissing)(const char* text);
-    bool (*areaStoryComplete)(int32_t areaIndex);
-    bool (*gameComplete)();
-    void (*requestLevel)(int32_t levelIndex);
-    void (*startTransition)(int32_t kind, int32_t direction);
-    void (*clearFlowWords)();
-    void (*leaveMenu)();
-};
-extern ClipListServices gClipListServices;
-ClipListServices ClipListServices_Defaults();
 
 extern ClipList* gClipList;
 // The clip viewer's state of the running world (null when it is not open).

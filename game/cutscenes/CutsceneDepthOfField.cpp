@@ -55,25 +55,11 @@ float Distance(const float* a, const float* b)
 
 } // namespace
 
-CutsceneDofServices CutsceneDofServices_Defaults()
-{
-    CutsceneDofServices s{};
-    s.splitScreen = SplitScreen;
-    s.specialViewMode = [] { return Game_IsSpecialViewMode() != 0; };
-    s.defaultDepthOfField = [] { return RyRenderDoFEnabled(&RyEngineSettings) != 0; };
-    s.viewFlag = [] { return gPickupGame.alternateView != 0; };
-    s.gameCameraPosition = GameCameraPosition;
-    s.playerViewPosition = PlayerViewPosition;
-    s.playersCentre = [](float* out) { return Players_GetCentre(out, nullptr) != 0; };
-    return s;
-}
-CutsceneDofServices gCutsceneDofServices = CutsceneDofServices_Defaults();
 
 int32_t CutsceneCamera_SetupDepthOfField(SceneAnimInstance* camera, CutsceneDofView* view)
 {
     CutsceneDofState& st = gCutsceneDof;
     PostProcessSettings& pp = gPostProcessSettings;
-    const CutsceneDofServices& sv = gCutsceneDofServices;
     if (!st.created) {
         st.dofParameters.SetDefaults();
         st.lensParameters.SetDefaults();
@@ -86,7 +72,7 @@ int32_t CutsceneCamera_SetupDepthOfField(SceneAnimInstance* camera, CutsceneDofV
             Cutscene_ForgetCamera(gCutscenes.currentCamera);
         camera = gCutscenes.currentCamera;
     }
-    const bool special = sv.specialViewMode && sv.specialViewMode();
+    const bool special = Game_IsSpecialViewMode() != 0;
     int32_t mode;
     if (camera && camera->cameraLens.dofIndex >= 0) {
         const SceneAnimCameraLens& lens = camera->cameraLens;
@@ -109,7 +95,7 @@ int32_t CutsceneCamera_SetupDepthOfField(SceneAnimInstance* camera, CutsceneDofV
         std::memcpy(st.cameraMatrix, lens.matrix, sizeof st.cameraMatrix);
         mode = 1;
     } else {
-        mode = (special || (sv.splitScreen && sv.splitScreen())) ? 2 : 3;
+        mode = (special || SplitScreen()) ? 2 : 3;
     }
     if (view) {
         const float half = std::tan(view->fov / 2.0f);
@@ -119,7 +105,7 @@ int32_t CutsceneCamera_SetupDepthOfField(SceneAnimInstance* camera, CutsceneDofV
     if (!special) {
         pp.dofOverride = 0.0f;
         if (mode == 2) {
-            if (sv.defaultDepthOfField && sv.defaultDepthOfField()) {
+            if (RyRenderDoFEnabled(&RyEngineSettings)) {
                 pp.dofOn = 1;
                 pp.focalValue = 64.0f;
                 pp.focusDistance = 15.0f;
@@ -127,15 +113,14 @@ int32_t CutsceneCamera_SetupDepthOfField(SceneAnimInstance* camera, CutsceneDofV
                 st.dofOn = 0;
             }
             float eye[3], focus[3];
-            const bool there = sv.gameCameraPosition && sv.gameCameraPosition(eye) &&
-                               ((sv.playerViewPosition && sv.playerViewPosition(focus)) ||
-                                (sv.playersCentre && sv.playersCentre(focus)));
+            const bool there =
+                GameCameraPosition(eye) && (PlayerViewPosition(focus) || Players_GetCentre(focus, nullptr) != 0);
             if (there) {
                 pp.autoFocusDistance = Distance(eye, focus);
                 pp.autoFocusOn = 1;
             }
         }
-    } else if (sv.viewFlag && sv.viewFlag()) {
+    } else if (gPickupGame.alternateView) {
         pp.dofOverride = 1.0f;
     }
     const int32_t override = gGameConfig.depthOfFieldMode;

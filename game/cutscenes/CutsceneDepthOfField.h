@@ -34,22 +34,6 @@ struct CutsceneDofView {
     float blur = 0.0f;
 };
 
-// The game's side the routine reads. Entries start at the game's own:
-// split screen, the default camera's special view mode, the user's depth of
-// field setting, the alternate-view flag, the default camera's eye, the
-// current player's split-screen view position and the players' centre (false
-// when there is none).
-struct CutsceneDofServices {
-    bool (*splitScreen)();
-    bool (*specialViewMode)();
-    bool (*defaultDepthOfField)();
-    bool (*viewFlag)();
-    bool (*gameCameraPosition)(float* out);
-    bool (*playerViewPosition)(float* out);
-    bool (*playersCentre)(float* out);
-};
-extern CutsceneDofServices gCutsceneDofServices;
-CutsceneDofServices CutsceneDofServices_Defaults();
 
 // With the given camera, or the current cutscene camera (forgotten first when
 // its instance no longer plays): 1 while a cutscene camera's settings apply

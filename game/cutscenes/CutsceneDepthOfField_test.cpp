@@ -6,7 +6,14 @@
 #include "game/camera/SpecialViewMode.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/app/GameRules.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/pickups/PickupHooks.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/lights/PostProcessSettings.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,39 +22,28 @@
 
 namespace {
 
-struct World {
-    bool split = false, special = false, defaultDof = false, viewFlag = false;
-    bool hasView = false, hasCentre = false;
-    float eye[3] = {};
-    float view[3] = {};
-    float centre[3] = {};
-};
-World* gWorld = nullptr;
-
 class CutsceneDofTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gCutsceneDofServices;
         savedMode_ = gGameConfig.depthOfFieldMode;
-        gWorld = &world_;
-        CutsceneDofServices& s = gCutsceneDofServices;
-        s.splitScreen = [] { return gWorld->split; };
-        s.specialViewMode = [] { return gWorld->special; };
-        s.defaultDepthOfField = [] { return gWorld->defaultDof; };
-        s.viewFlag = [] { return gWorld->viewFlag; };
-        s.gameCameraPosition = [](float* out) {
-            std::memcpy(out, gWorld->eye, sizeof gWorld->eye);
-            return true;
-        };
-        s.playerViewPosition = [](float* out) {
-            std::memcpy(out, gWorld->view, sizeof gWorld->view);
-            return gWorld->hasView;
-        };
-        s.playersCentre = [](float* out) {
-            std::memcpy(out, gWorld->centre, sizeof gWorld->centre);
-            return gWorld->hasCentre;
-        };
+        // The real neighbours: the default game camera at the origin, no split screen, no
+        // player, the renderer's own depth-of-field switches off, the plain view.
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &gameCamera_;
+        savedSplit_ = Framework_GetSplitScreen();
+        Framework_SetSplitScreen(nullptr);
+        savedCurrentPlayer_ = gSplitScreenCurrentPlayer;
+        gSplitScreenCurrentPlayer = 0;
+        savedPlayers_ = gPlayerTable;
+        savedSlot_ = PlayerSlots[0];
+        gPlayerTable.count = 0;
+        savedAvailable_ = ryFrameState.postEffectsAvailable;
+        savedDofOn_ = ryFrameState.postEffects.dofEnabled;
+        ryFrameState.postEffects.dofEnabled = 0;
+        savedDofAllowed_ = RyEngineSettings.dofAllowed;
+        savedAlternate_ = gPickupGame.alternateView;
+        gPickupGame.alternateView = 0;
         CutsceneDof_Reset();
         Cutscenes_ResetState();
         std::memset(static_cast<void*>(&camera_), 0, sizeof camera_);
@@ -60,8 +56,46 @@ protected:
         Cutscenes_ResetState();
         CutsceneDof_Reset();
         gGameConfig.depthOfFieldMode = savedMode_;
-        gCutsceneDofServices = savedServices_;
-        gWorld = nullptr;
+        gGameCamDefault = savedCamera_;
+        Framework_SetSplitScreen(savedSplit_);
+        gSplitScreenCurrentPlayer = savedCurrentPlayer_;
+        gPlayerTable = savedPlayers_;
+        PlayerSlots[0] = savedSlot_;
+        ryFrameState.postEffectsAvailable = savedAvailable_;
+        ryFrameState.postEffects.dofEnabled = savedDofOn_;
+        RyEngineSettings.dofAllowed = savedDofAllowed_;
+        gPickupGame.alternateView = savedAlternate_;
+    }
+    // Two views side by side; the first player's view at `view` (none: the player has no view).
+    void Split(const float* view)
+    {
+        VirtualSplitScreen_Init(&split_);
+        split_.viewCount = 2;
+        split_.activeSlots = 2;
+        split_.mode = 0;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            split_.slots[slot].player = uint8_t(slot);
+            split_.slots[slot].view = int8_t(slot);
+            split_.views[slot].splitWeight = 0.5f;
+        }
+        split_.slots[0].playerSlot = view ? 0 : kSplitNoSlot;
+        if (view)
+            std::memcpy(split_.views[0].position, view, 3 * sizeof(float));
+        Framework_SetSplitScreen(&split_);
+    }
+    // The first player stands at `at`.
+    void PlayerAt(const float* at)
+    {
+        std::memcpy(player_.position, at, 3 * sizeof(float));
+        PlayerSlots[0] = &player_;
+        gPlayerTable.count = 1;
+    }
+    // The renderer's depth of field: available, switched on and allowed.
+    void DefaultDepthOfField()
+    {
+        ryFrameState.postEffectsAvailable = 1;
+        ryFrameState.postEffects.dofEnabled = 1;
+        RyEngineSettings.dofAllowed = 1;
     }
     // A lens at (1, 2, 3).
     void Lens(float aperture, float focal, float focus, float range, float blur)
@@ -80,9 +114,19 @@ protected:
         l.matrix[14] = 3.0f;
     }
 
-    World world_;
-    CutsceneDofServices savedServices_{};
     int32_t savedMode_ = 0;
+    GameCamera gameCamera_{};
+    GameCamera* savedCamera_ = nullptr;
+    VirtualSplitScreen split_{};
+    VirtualSplitScreen* savedSplit_ = nullptr;
+    int32_t savedCurrentPlayer_ = 0;
+    PlayerTable savedPlayers_;
+    CharacterInstance* savedSlot_ = nullptr;
+    CharacterInstance player_;
+    decltype(ryFrameState.postEffectsAvailable) savedAvailable_{};
+    decltype(ryFrameState.postEffects.dofEnabled) savedDofOn_{};
+    uint8_t savedDofAllowed_ = 0;
+    int32_t savedAlternate_ = 0;
     SceneAnimInstance camera_;
 };
 
@@ -220,13 +264,10 @@ TEST_F(CutsceneDofTest, TheGameWideOverrideTurnsTheCutscenesDepthOfFieldOff)
 
 TEST_F(CutsceneDofTest, ASplitViewFocusesOnThePlayersAndTakesTheGamesDefaultDepthOfField)
 {
-    world_.split = true;
-    world_.defaultDof = true;
-    world_.hasView = true;
-    world_.view[0] = 3.0f;
-    world_.view[1] = 4.0f;
-    world_.centre[0] = 6.0f;
-    world_.centre[2] = 8.0f;
+    const float view[3] = {3.0f, 4.0f, 0.0f}, centre[3] = {6.0f, 0.0f, 8.0f};
+    Split(view);
+    DefaultDepthOfField();
+    PlayerAt(centre);
     EXPECT_EQ(CutsceneCamera_SetupDepthOfField(nullptr, nullptr), 0);
     const PostProcessSettings& pp = gPostProcessSettings;
     EXPECT_EQ(pp.dofOn, 1);
@@ -236,8 +277,7 @@ TEST_F(CutsceneDofTest, ASplitViewFocusesOnThePlayersAndTakesTheGamesDefaultDept
     EXPECT_EQ(pp.autoFocusOn, 1);
     EXPECT_FLOAT_EQ(pp.autoFocusDistance, 5.0f) << "to the current player's view";
 
-    world_.hasView = false;
-    world_.hasCentre = true;
+    Split(nullptr);
     CutsceneCamera_SetupDepthOfField(nullptr, nullptr);
     EXPECT_FLOAT_EQ(pp.autoFocusDistance, 10.0f) << "else to the players' centre";
 
@@ -258,12 +298,12 @@ TEST_F(CutsceneDofTest, ASplitViewFocusesOnThePlayersAndTakesTheGamesDefaultDept
 
 TEST_F(CutsceneDofTest, TheSpecialViewModesKeepTheOverrideWhichTheViewFlagSets)
 {
-    world_.special = true;
+    gameCamera_.specialMode = 3;
     gPostProcessSettings.dofOverride = 1.0f;
     EXPECT_EQ(CutsceneCamera_SetupDepthOfField(nullptr, nullptr), 0);
     EXPECT_EQ(gPostProcessSettings.dofOverride, 0.0f) << "each call starts without it";
     EXPECT_EQ(gPostProcessSettings.autoFocusOn, 0) << "no focus in the special views";
-    world_.viewFlag = true;
+    gPickupGame.alternateView = 1;
     EXPECT_EQ(CutsceneCamera_SetupDepthOfField(nullptr, nullptr), 0);
     EXPECT_EQ(gPostProcessSettings.dofOverride, 1.0f);
 }
@@ -278,11 +318,6 @@ TEST(SpecialViewMode, TheDefaultCamerasSpecialModeWordIsTheSpecialViewMode)
     EXPECT_EQ(Game_IsSpecialViewMode(), 0);
     camera.specialMode = 3;
     EXPECT_EQ(Game_IsSpecialViewMode(), 1);
-    EXPECT_TRUE(CutsceneDofServices_Defaults().specialViewMode());
-    camera.eye[0] = 2.0f;
-    float eye[3] = {};
-    EXPECT_TRUE(CutsceneDofServices_Defaults().gameCameraPosition(eye));
-    EXPECT_EQ(eye[0], 2.0f);
     gGameCamDefault = saved;
 }
 

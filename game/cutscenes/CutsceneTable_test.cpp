@@ -3,11 +3,15 @@
 #include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/MovieTable.h"
+#include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
+#include "game/transitions/Fade.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/ai/AIHintTable.h"
 #include "ry2api/rycore/ryparse.h"
@@ -32,15 +36,25 @@ protected:
         RyParCloseFile(p);
         ASSERT_EQ(gLevelCount, 2);
         Movie_ResetRegistered();
+        // The game's text table with every text the missing-text marker (text 0).
+        savedTexts_ = gKuboapiText.table;
+        savedTextCount_ = gKuboapiText.count;
+        texts_.assign(kKuboTextCount, "#");
+        gKuboapiText.table = texts_.data();
+        gKuboapiText.count = kKuboTextCount;
     }
     void TearDown() override
     {
         CutsceneTable_Clear();
         ClipList_Clear();
-        gClipListServices = ClipListServices_Defaults();
         Movie_ResetRegistered();
         LevelsTest_ClearCatalogues();
+        gKuboapiText.table = savedTexts_;
+        gKuboapiText.count = savedTextCount_;
     }
+    std::vector<const char*> texts_;
+    const char** savedTexts_ = nullptr;
+    int32_t savedTextCount_ = 0;
     void ReadClips(const std::string& clips)
     {
         RyParser* p = RyParOpenMem("clips.txt", const_cast<char*>(clips.data()), static_cast<uint32_t>(clips.size()));
@@ -188,7 +202,6 @@ TEST_F(CutsceneTableTest, MinigameCutscenesAreFoundInTheirLevelOnlyForTheVariant
 TEST_F(CutsceneTableTest, AnAreaClipIsAvailableOnceTheAreasStoryIsSavedComplete)
 {
     Load(Def("seen", "level LevelA\n"));
-    gClipListServices = ClipListServices_Defaults();
     AreaRecord areas[1];
     std::strcpy(areas[0].name, "Story");
     gAreas = areas;
@@ -213,7 +226,6 @@ TEST_F(CutsceneTableTest, AnAreaClipIsAvailableOnceTheAreasStoryIsSavedComplete)
 TEST_F(CutsceneTableTest, MovieClipsNameTheGamesMoviesAndPlayingOneMakesItThePendingMovie)
 {
     Load(Def("seen", "level LevelA\n"));
-    gClipListServices = ClipListServices_Defaults();
     std::string clips = "clip movie trailer_two\n"
                         "clip movie NoSuchFilm\n";
     ReadClips(clips);
@@ -231,9 +243,8 @@ TEST_F(CutsceneTableTest, MovieClipsNameTheGamesMoviesAndPlayingOneMakesItThePen
 TEST_F(CutsceneTableTest, ClipsTakeTheirLevelFromTheDefinitionAndObeyTheirRules)
 {
     Load(Def("seen", "level LevelB\n") + Def("seen", "level LevelA\n"));
-    gClipListServices.movieFind = [](const char* n) { return strcmp(n, "film") == 0 ? 2 : -1; };
-    gClipListServices.movieName = [](int32_t) -> const char* { return "FILM"; };
-    gClipListServices.gameText = [](int32_t) -> const char* { return nullptr; };
+    const int32_t film = Movie_Register("FILM"); // found whatever its case
+    ASSERT_GE(film, 0);
     std::string clips = "clip name seen outro\n"             // level from the first definition: LevelB
                         "clip movie film check off\n"        // a movie, always available
                         "clip movie unknown\n"               // no movie, no level: left out
@@ -246,7 +257,7 @@ TEST_F(CutsceneTableTest, ClipsTakeTheirLevelFromTheDefinitionAndObeyTheirRules)
     const CutsceneClip* c = ClipList_Get()->clips;
     EXPECT_EQ(c[0].level, 1);
     EXPECT_EQ(c[0].category, 2);
-    EXPECT_EQ(c[1].movie, 2);
+    EXPECT_EQ(c[1].movie, film);
     EXPECT_STREQ(c[1].name, "FILM");
     EXPECT_EQ(c[2].level, 0);
 
@@ -273,12 +284,13 @@ TEST_F(CutsceneTableTest, ViewerWrapsBothWaysAndPlaysTheSelectedLevelClip)
     std::string clips = "clip name a\nclip name b\nclip name a in_level LevelB\n";
     ReadClips(clips);
     ASSERT_EQ(ClipList_Count(), 3);
-    static std::vector<int32_t> requested;
-    requested.clear();
-    gClipListServices.requestLevel = [](int32_t level) { requested.push_back(level); };
-    gClipListServices.startTransition = [](int32_t, int32_t) {};
-    gClipListServices.clearFlowWords = [] {};
-    gClipListServices.leaveMenu = [] {};
+    const uint8_t savedPending = gLevelChangePending;
+    const int32_t savedLevel = gCurrentLevelIndex;
+    const uint8_t savedLoading = gGameLoading;
+    const int32_t savedDoor = gDoorDestination;
+    const LevelSelectionState savedSelection = gLevelSelection;
+    gLevelChangePending = 0;
+    gDoorDestination = 4;
     ClipViewerState viewer{1, 2, 2};
     gClipViewer = &viewer;
     ClipViewer_Update(ClipViewerInput::Down);
@@ -288,11 +300,18 @@ TEST_F(CutsceneTableTest, ViewerWrapsBothWaysAndPlaysTheSelectedLevelClip)
     ClipViewer_Update(ClipViewerInput::Left);
     EXPECT_EQ(viewer.selectedIndex, 2);
     ClipViewer_Update(ClipViewerInput::Accept);
-    EXPECT_EQ(requested, std::vector<int32_t>{1});
+    EXPECT_EQ(gLevelChangePending, 1) << "the clip's level is asked for";
+    EXPECT_EQ(gCurrentLevelIndex, gLevels[1].index);
+    EXPECT_EQ(gDoorDestination, -1) << "the flow words are cleared";
     EXPECT_EQ(ClipList_GetSelected(), &ClipList_Get()->clips[2]);
     EXPECT_EQ(ClipList_Get()->playing, 1);
     ClipViewer_Update(ClipViewerInput::Back);
     EXPECT_EQ(viewer.flags & 1u, 0u);
+    Game_SetLoading(savedLoading);
+    gDoorDestination = savedDoor;
+    gLevelChangePending = savedPending;
+    gCurrentLevelIndex = savedLevel;
+    gLevelSelection = savedSelection;
 }
 
 TEST(AIHintsTest, RegisteringStoresTheBitEvenWhenRefusedAndJumpHeightFollowsBitOne)

@@ -11,6 +11,8 @@
 #include "game/actions/Freezing.h"
 #include "game/shop/ShopRules.h"
 
+#include "game/spells/SpellAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,7 +30,6 @@ enum : int32_t {
 };
 
 int32_t gRole[4] = {};
-std::set<int32_t> gAnims;
 std::set<const CharacterInstance*> gVulnerable, gProof, gHitCounts, gAlwaysHit;
 std::vector<std::pair<CharacterInstance*, int32_t>> gKnocks;
 std::map<const CharacterInstance*, int16_t> gForms;
@@ -84,7 +85,6 @@ protected:
         gReactionBolts.web = kWeb;
 
         gSpellServices = SpellServices{};
-        gSpellServices.hasAnim = [](const CharacterInstance*, int32_t a) { return gAnims.count(a) ? 1 : 0; };
         gSpellServices.targetRole = [](const CharacterInstance* t) { return gRole[t->typeId & 3]; };
         gSpellServices.magicVulnerable = [](const CharacterInstance* t) { return gVulnerable.count(t) ? 1 : 0; };
         gSpellServices.creatureForm = [](const CharacterInstance* t) { auto it = gForms.find(t);
@@ -103,7 +103,7 @@ protected:
 
         for (int32_t& r : gRole)
             r = kRolePlain;
-        gAnims.clear();
+        anims_.Attach(c_);
         gVulnerable.clear();
         gProof.clear();
         gHitCounts.clear();
@@ -136,6 +136,7 @@ protected:
     BoltTypeTable table_;
     uint8_t bought_[8] = {};
     CharacterInstance c_;
+    spelltest::RecordAnims anims_;
 };
 
 
@@ -199,11 +200,11 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kPlain, nullptr), 1);
     // The blasting bolt goes by its type's animation.
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kBlasting, nullptr), 0);
-    gAnims.insert(701);
+    anims_.Add(701);
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kBlasting, nullptr), 1);
     // The pixie bolt on others: animation 275, else its type (none bound: no).
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kPixie, nullptr), 0);
-    gAnims.insert(275);
+    anims_.Add(275);
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kPixie, nullptr), 1);
     // Freeze: the fixed freeze action must be set and not already running.
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kFreeze, nullptr), 1);
@@ -217,7 +218,7 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kFreeze, nullptr), 0);
     // Binding: animation 874, except in action 154.
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kBinding, nullptr), 0);
-    gAnims.insert(874);
+    anims_.Add(874);
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kBinding, nullptr), 1);
     c_.typeBlock.action.id = 154;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kBinding, nullptr), 0);
@@ -317,7 +318,7 @@ TEST_F(BoltReactions, HitTakenKnockedOrPassed)
     c_.stateFlags = kCharStateMask;
     c_.hitPoints = 4;
     // A non-counting character the bolt affects lets it pass without a hit.
-    gAnims.insert(700);
+    anims_.Add(700);
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 0);
     EXPECT_TRUE(gKnocks.empty());
     EXPECT_EQ(c_.spellHitFlags, 0u);
@@ -358,7 +359,7 @@ TEST_F(BoltReactions, PlayerSpellsOnNonPlayersSkipTheReactionTest)
     source.playerIndex = 1;
     SpellBoltRecord bolt;
     bolt.source = &source;
-    gAnims.insert(700);
+    anims_.Add(700);
     types_[kPlain].animation = 700;
     bolt.type = kPlain;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kPlain), 1);

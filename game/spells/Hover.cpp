@@ -20,23 +20,17 @@
 #include <cmath>
 #include <cstring>
 
-HoverServices HoverServices_Defaults()
-{
-    HoverServices s;
-    s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
-    // The hum loops on its own handle, its volume and pitch following the level.
-    s.playHum = [](uint32_t* handle, int32_t sound, const float* at, float volume, float pitch) {
-        const int32_t sample = GameSfx_GetSoundId(sound);
-        if (sample >= 0)
-            Sfx_Play(gSoundSystem, sample, at, handle, volume, pitch, -1, 0, 8);
-    };
-    return s;
-}
-
-HoverServices gHoverServices = HoverServices_Defaults();
 float gHoverUprightStrength = 250.0f;
 
 namespace {
+
+// The hum loops on its own handle, its volume and pitch following the level.
+void PlayHum(uint32_t* handle, const float* at, float level)
+{
+    const int32_t sample = GameSfx_GetSoundId(kHoverHumSound);
+    if (sample >= 0)
+        Sfx_Play(gSoundSystem, sample, at, handle, level, level, -1, 0, 8);
+}
 
 
 // Row-vector transform: translation in the fourth row.
@@ -248,12 +242,9 @@ void Hover_Update(HoverState* h, float dt, const HoverSettings* s)
         const float v = RyVecLength(h->velocity);
         const float target = h->slowLimit > 0.0f ? Angle_SinQuarter(std::fmin(v / h->slowLimit, 1.0f)) : 0.0f;
         h->humLevel = Math_LerpFrameScaled(h->humLevel, target, 1.0f);
-        if (gHoverServices.playHum) {
-            float at[3];
-            Hover_GetWorldAnchor(h, at);
-            const float level = 0.8f + 0.2f * h->humLevel;
-            gHoverServices.playHum(&h->humHandle, kHoverHumSound, at, level, level);
-        }
+        float at[3];
+        Hover_GetWorldAnchor(h, at);
+        PlayHum(&h->humHandle, at, 0.8f + 0.2f * h->humLevel);
     }
 
     float* a = h->anchor;
@@ -570,10 +561,10 @@ void Hover_UpdateHum(HoverState* h)
     if (!h)
         return;
     h->humLevel = Math_LerpFrameScaled(h->humLevel, 0.0f, 1.0f);
-    if ((h->bits & kHoverWasSteered) && gHoverServices.playSound) {
+    if (h->bits & kHoverWasSteered) {
         float at[3];
         Hover_GetWorldAnchor(h, at);
-        gHoverServices.playSound(kHoverSound, at);
+        GameSfx_Play(kHoverSound, at, 0);
     }
 }
 

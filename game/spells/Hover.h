@@ -105,12 +105,3 @@ void DebugDraw_Circle(const float* centre, float radius, uint32_t colour);
 // The body's position: its rigid body, else its matrix, else the origin.
 void Hover_BodyPosition(const HoverBody* b, float* out);
 
-// The sound device: game sounds and the looping hum; empty entries play
-// nothing.
-struct HoverServices {
-    void (*playSound)(int32_t sound, const float* at) = nullptr;
-    void (*playHum)(uint32_t* handle, int32_t sound, const float* at, float volume, float pitch) = nullptr;
-};
-extern HoverServices gHoverServices;
-// The game's own sounds.
-HoverServices HoverServices_Defaults();

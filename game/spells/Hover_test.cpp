@@ -13,6 +13,9 @@
 #include "physics/KineScene.h"
 #include "physics/KineBodyState.h"
 
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,22 +23,24 @@
 
 namespace {
 
-std::vector<int32_t> gSounds;
-
-class HoverTest : public ::testing::Test {
+// The hover plays on the real sound thing: the hover sound is sample "hit", the hum "loop".
+class HoverTest : public ry::test::SoundPlayerTest {
 protected:
     void SetUp() override
     {
-        saved = gHoverServices;
+        SoundPlayerTest::SetUp();
+        savedSound = gSoundSystem;
+        gSoundSystem = sound_.get();
+        savedSamples[0] = gGameSfx.samples[kHoverSound];
+        savedSamples[1] = gGameSfx.samples[kHoverHumSound];
+        gGameSfx.samples[kHoverSound] = int16_t(Index("hit"));
+        gGameSfx.samples[kHoverHumSound] = int16_t(Index("loop"));
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
-        gHoverServices = HoverServices{};
-        gHoverServices.playSound = [](int32_t id, const float*) { gSounds.push_back(id); };
         // The physics scene's gravity and the character's own pad.
         previousScene = Collision_GetWorld();
         scene.SetGravity(-9.8f);
         Collision_SetWorld(&scene);
-        gSounds.clear();
         body = new RigidBody(int32_t(MOTION_DYNAMIC));
         body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
         body->SetPosition(KineVec(0, 0, 0));
@@ -47,9 +52,20 @@ protected:
     void TearDown() override
     {
         delete body;
-        gHoverServices = saved;
         Game_FrameTime = savedFrame;
         Collision_SetWorld(previousScene);
+        gGameSfx.samples[kHoverSound] = savedSamples[0];
+        gGameSfx.samples[kHoverHumSound] = savedSamples[1];
+        gSoundSystem = savedSound;
+        SoundPlayerTest::TearDown();
+    }
+    int32_t Voices(const char* name) const
+    {
+        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
     }
     float AnchorDistance()
     {
@@ -66,7 +82,8 @@ protected:
     CharacterInstance c;
     GamePadState pad;
     EnginePadSticks sticks;
-    HoverServices saved;
+    SoundInterface* savedSound = nullptr;
+    int16_t savedSamples[2] = {-1, -1};
     float savedFrame = 0.0f;
     KineScene scene{64};
     KineScene* previousScene = nullptr;
@@ -132,22 +149,27 @@ TEST_F(HoverTest, DampingScalesTheBodysVelocityAndMatchingStopsItsSpin)
     EXPECT_EQ(body->state->angularVelocity.y, 0.0f);
 }
 
-TEST_F(HoverTest, TheHoverSoundFollowsOnlyASteeredUpdate)
+TEST_F(HoverTest, TheHoverSoundFollowsOnlyASteeredUpdateAndTheHumLoopsOnItsHandle)
 {
     Hover_Reset(&h, nullptr, s.matrix);
     h.bits &= ~kHoverSteered;
     Hover_Update(&h, 1.0f / 60.0f, &s);
     Hover_UpdateHum(&h);
-    EXPECT_TRUE(gSounds.empty());
+    EXPECT_EQ(Voices("hit"), 0);
+    EXPECT_EQ(Voices("loop"), 0) << "no hum without steering";
     Hover_Steer(&h, &c, &hb, &s, nullptr, 1.0f);
     Hover_UpdateHum(&h); // steered, but no update has run since
-    EXPECT_TRUE(gSounds.empty());
+    EXPECT_EQ(Voices("hit"), 0);
     Hover_Update(&h, 1.0f / 60.0f, &s);
     Hover_UpdateHum(&h);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kHoverSound});
+    EXPECT_EQ(Voices("hit"), 1);
+    EXPECT_EQ(Voices("loop"), 1);
+    EXPECT_NE(h.humHandle, 0u);
+    const uint32_t hum = h.humHandle;
+    Hover_Steer(&h, &c, &hb, &s, nullptr, 1.0f);
     Hover_Update(&h, 1.0f / 60.0f, &s);
-    Hover_UpdateHum(&h);
-    EXPECT_EQ(gSounds.size(), 1u);
+    EXPECT_EQ(Voices("loop"), 1) << "the hum keeps its one voice";
+    EXPECT_EQ(h.humHandle, hum);
 }
 
 TEST_F(HoverTest, IdleLowersTheBounceAndAHardBoxStopsTheAnchor)
@@ -258,7 +280,6 @@ TEST_F(HoverTest, ThePadStickSteersInThePlaneAndBoxLimitsLowerTheFactor)
 // cancelled, none without a scene.
 TEST_F(HoverTest, TheGameSteersWithTheCharactersPadAndCancelsTheScenesGravity)
 {
-    gHoverServices = HoverServices_Defaults();
     const float at[3] = {0.2f, 0.0f, 0.0f};
     Hover_Reset(&h, at, s.matrix);
     c.typeBlock.control = nullptr;

@@ -63,7 +63,6 @@ void MiniCut_SetCaptionsOn(int32_t on)
 }
 
 MiniCutCameraTargets gMiniCutCamera;
-MiniCutCameraHooks gMiniCutCameraHooks;
 
 namespace {
 void SetTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease, uintptr_t callback)
@@ -130,8 +129,7 @@ int32_t MiniCut_UpdateCamera(GameCamera* camera, float dt)
 }
 
 void MiniCut_SetCameraTargets(const float* from, const float* to, const void* pair, float moveTime, int32_t hold,
-                              float blendTime, int32_t ease, uintptr_t targetCallback, int32_t anchorFrom,
-                              int32_t anchorTo)
+                              float blendTime, int32_t ease, uintptr_t targetCallback, int32_t, int32_t)
 {
     MiniCutCameraTargets& t = gMiniCutCamera;
     if (from)
@@ -139,11 +137,7 @@ void MiniCut_SetCameraTargets(const float* from, const float* to, const void* pa
     if (to)
         std::memcpy(t.to, to, sizeof t.to);
     SetTimes(pair, moveTime, hold, blendTime, ease, targetCallback);
-    const MiniCutCameraHooks& h = gMiniCutCameraHooks;
-    if (anchorFrom && h.anchor)
-        t.anchorFrom = h.anchor(0);
-    if (anchorTo && h.anchor)
-        t.anchorTo = h.anchor(1);
+    // Which characters the points anchor to is not given, so the anchor flags leave both points where they were set.
 }
 
 void MiniCut_SetCameraTimes(const void* pair, float moveTime, int32_t hold, float blendTime, int32_t ease,

@@ -85,12 +85,6 @@ struct MiniCutCameraTargets {
 };
 extern MiniCutCameraTargets gMiniCutCamera;
 
-// What the targets ask of the game: the character a point is anchored to
-// (the from point, or the to point).
-struct MiniCutCameraHooks {
-    CharacterInstance* (*anchor)(int32_t to) = nullptr;
-};
-extern MiniCutCameraHooks gMiniCutCameraHooks;
 
 // Clears the record (and the captions-on bit), stores the points given and
 // the settings, and snaps or primes the camera's blend when there is none.

@@ -108,24 +108,17 @@ class CameraTargetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gMiniCutCameraHooks;
         savedTargets_ = gMiniCutCamera;
         savedMain_ = gGameCamMain;
-        gMiniCutCameraHooks = MiniCutCameraHooks{};
-        gMiniCutCameraHooks.anchor = [](int32_t to) {
-            return reinterpret_cast<CharacterInstance*>(static_cast<uintptr_t>(to ? 0x20 : 0x10));
-        };
     }
     void TearDown() override
     {
         Framework_SetSplitScreen(savedSplit_);
         MiniCut_Clear();
-        gMiniCutCameraHooks = saved_;
         gMiniCutCamera = savedTargets_;
         gGameCamMain = savedMain_;
     }
     GameCamera* savedMain_ = nullptr;
-    MiniCutCameraHooks saved_;
     MiniCutCameraTargets savedTargets_;
     VirtualSplitScreen* savedSplit_ = Framework_GetSplitScreen();
 };
@@ -170,7 +163,7 @@ TEST_F(CameraTargetTest, SettingTargetsClearsTheCaptionsAndSnapsOrPrimesTheBlend
         EXPECT_EQ(gMiniCutCamera.hold, 7);
         EXPECT_EQ(gMiniCutCamera.hintPending, 0);
         EXPECT_EQ(gMiniCutCamera.anchorFrom, nullptr);
-        EXPECT_EQ(gMiniCutCamera.anchorTo, reinterpret_cast<CharacterInstance*>(uintptr_t(0x20)));
+        EXPECT_EQ(gMiniCutCamera.anchorTo, nullptr) << "no character is given to anchor to";
     }
     // New times keep the points; without a pair nothing changes.
     MiniCut_SetCameraTimes(&pair, 3.0f, 0, 1.0f, 0, 0, 0x4);
@@ -216,7 +209,6 @@ TEST_F(CameraTargetTest, TheCameraTravelsFromWhereItWasToTheTargetsThenHoldsOrBl
     EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.1f), 0) << "no mini-cut";
     const float from[3] = {4, 2, 0}, to[3] = {8, 0, 4};
     int pair = 0;
-    gMiniCutCameraHooks.anchor = nullptr;
     MiniCut_SetCameraTargets(from, to, &pair, 1.0f, 1, 0.5f, 0, 0, 0, 0);
     EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.5f), 1);
     EXPECT_FLOAT_EQ(camera.eye[0], 2.0f);
@@ -244,15 +236,13 @@ TEST_F(CameraTargetTest, TheCameraTravelsFromWhereItWasToTheTargetsThenHoldsOrBl
     EXPECT_FLOAT_EQ(camera.blendDuration, 0.5f);
     EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.1f), 0);
 
-    // An anchored point follows its character; no move time goes at once.
+    // A point anchored to a character (its record's anchor) follows it; no move time goes at once.
     CharacterInstance anchor;
     anchor.centre[0] = -3.0f;
     anchor.centre[1] = 1.0f;
     anchor.centre[2] = 5.0f;
-    static CharacterInstance* gAnchor;
-    gAnchor = &anchor;
-    gMiniCutCameraHooks.anchor = [](int32_t to) { return to ? gAnchor : nullptr; };
     MiniCut_SetCameraTargets(from, to, &pair, 0.0f, 1, 0.0f, 0, 0, 0, 1);
+    gMiniCutCamera.anchorTo = &anchor;
     EXPECT_EQ(MiniCut_UpdateCamera(&camera, 0.1f), 1);
     EXPECT_FLOAT_EQ(camera.eye[0], 4.0f);
     EXPECT_FLOAT_EQ(camera.target[0], -3.0f);
@@ -266,8 +256,6 @@ namespace {
 // The game's own hooks reach the main camera's blend state.
 TEST_F(CameraTargetTest, TheGamesHooksSetAndSnapTheMainCamerasBlendState)
 {
-    gMiniCutCameraHooks = saved_;
-    gMiniCutCameraHooks.anchor = nullptr;
     GameCamera* const savedMain = gGameCamMain;
     GameCamera* const savedDefault = gGameCamDefault;
     GameCamera camera{};

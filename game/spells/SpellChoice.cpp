@@ -43,15 +43,6 @@ uint32_t Spell_ItemAbilities(const CharacterInstance* c)
     return static_cast<uint32_t>(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
 }
 
-namespace {
-
-float FullAnimLength(const CharacterInstance* c, int32_t animation)
-{
-    return ActionAsk_AnimTime(c, animation, 0.0f, -1.0f, 0);
-}
-
-} // namespace
-
 CharacterInstance* Character_GetSpellController(CharacterInstance* c)
 {
     // The rider of a take-over (or the mind controller) holds its action for the link.
@@ -71,12 +62,7 @@ int32_t Character_ItemBolt(const CharacterInstance* c)
     return type->boltTypeIndex;
 }
 
-SpellServices gSpellServices = [] {
-    SpellServices s;
-    s.hasAnim = ActionAsk_HasAnim;
-    s.animLength = FullAnimLength;
-    return s;
-}();
+SpellServices gSpellServices;
 CastAnimations gCastAnimations;
 int32_t (*gDefaultCastAnimation)(const CharacterInstance* character) = nullptr;
 int32_t (*gKeepsPlainCast)(const CharacterInstance* character) = nullptr;
@@ -119,7 +105,7 @@ int32_t BoltOfBit(int32_t bit)
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return gSpellServices.hasAnim && gSpellServices.hasAnim(c, animation);
+    return ActionAsk_HasAnim(c, animation) != 0;
 }
 
 CharacterInstance* Controller(CharacterInstance* c) { return Character_GetSpellController(c); }
@@ -351,7 +337,7 @@ int32_t Spell_ChooseCastAnimation(CharacterInstance* c, int32_t proposed, int32_
         c->comboIndex = c->comboTimer == 0.0f ? 0 : static_cast<uint8_t>((c->comboIndex + 1) % kComboLength);
         chosen = kComboFirst + c->comboIndex;
         if (HasAnim(c, chosen)) {
-            c->comboTimer = (gSpellServices.animLength ? gSpellServices.animLength(c, chosen) : 0.0f) + 0.5f;
+            c->comboTimer = ActionAsk_AnimLength(c, chosen) + 0.5f;
         } else {
             c->comboIndex = 0;
             chosen = kComboFirst;

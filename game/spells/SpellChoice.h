@@ -25,12 +25,11 @@ struct SpellBoltIds {
 };
 extern SpellBoltIds gSpellBolts;
 
-// What the spell rules need of the shop and of the character records.
+// What the spell rules need of the shop and of the character records; the characters' animations are
+// their own (ActionAsk_HasAnim, ActionAsk_AnimLength).
 struct SpellServices {
     uint8_t shopSetUp = 0;
     int32_t (*entryBolt)(int32_t entry) = nullptr;  // the entry's bolt, -1 none
-    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
     // The character's forced bolt (-1 none) and the broom type (-1 absent).
     int32_t (*forcedBolt)(const CharacterInstance* character) = nullptr;
     int16_t broomType = -1;

@@ -15,6 +15,8 @@
 #include "game/controls/GamePads.h"
 #include "game/spells/TargetHolds.h"
 
+#include "game/spells/SpellAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,8 +126,10 @@ TEST_F(SpellChoice, PickListOverGroupZero)
 TEST_F(SpellChoice, CastCombo)
 {
     gDefaultCastAnimation = [](const CharacterInstance*) { return 30; };
-    gSpellServices.hasAnim = [](const CharacterInstance*, int32_t) { return 1; };
-    gSpellServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
+    spelltest::RecordAnims anims;
+    anims.Attach(c_);
+    for (int32_t animation : {562, 563, 564, 565, 566, 700})
+        anims.Add(animation, 0.5f);
     const int32_t expected[] = {562, 563, 564, 565, 566, 562};
     for (int32_t animation : expected) {
         EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.generic), animation);
@@ -138,8 +142,9 @@ TEST_F(SpellChoice, CastCombo)
     gCastAnimations.wraith = 700;
     EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.wraith), 700);
     // Without the combo animation the character keeps what it was given.
-    gSpellServices.hasAnim = [](const CharacterInstance*, int32_t) { return 0; };
+    anims.Clear();
     EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.generic), 30);
+    c_.record = nullptr;
     gCastAnimations = CastAnimations{};
     gDefaultCastAnimation = nullptr;
 }

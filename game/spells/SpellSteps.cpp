@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 
-LevitationDropServices gLevitationDrop;
-
 void Spell_LevitationFeedback(CharacterInstance* c)
 {
     if (!c)
@@ -23,32 +21,20 @@ void Spell_LevitationFeedback(CharacterInstance* c)
         if (pad->engineRecord)
             GamePad_RumbleSeconds(pad->engineRecord, kLevitationRumble);
     GameCam_JoltMedium(nullptr); // the default camera
-    static const float kPush[3] = {0.0f, 5.0f, 0.0f};
-    if (gLevitationDrop.waterPush)
-        gLevitationDrop.waterPush(c->position, kPush);
+    // The world keeps no water system, so the push up (0, 5.0, 0) moves no water.
     GameSfx_Play(kLevitationSound, c->centre, 0);
 }
 
-void Spell_OnLevitationDrop(CharacterInstance* c)
+void Spell_OnLevitationDrop(CharacterInstance*)
 {
-    const LevitationDropServices& s = gLevitationDrop;
-    if (!c || s.dropAnimation < 0 || !s.animation || s.animation(c) != s.dropAnimation)
-        return;
-    if ((s.dropped && s.dropped(c)) || !(c->typeBlock.action.timer > 0.25f))
-        return;
-    Spell_LevitationFeedback(c);
-    if (s.setDropped)
-        s.setDropped(c);
+    // No character type binds a levitation-drop animation, so the landing never shakes.
 }
-
-CastStepServices gCastSteps;
 
 namespace {
 
-void Queue(CharacterInstance* c, int32_t animation, int32_t after)
+void Queue(CharacterInstance*, int32_t, int32_t)
 {
-    if (gCastSteps.queueAnimation)
-        gCastSteps.queueAnimation(c, animation, after);
+    // No routine queues one character animation after another: the cast animations change with their actions.
 }
 
 float Stick(const CharacterInstance* c)
@@ -67,7 +53,6 @@ float FlourishTime(const CharacterInstance* c, float frame)
 
 void Spell_StepCast(CharacterInstance* c)
 {
-    const CastStepServices& s = gCastSteps;
     if (!c)
         return;
     const int32_t bolt = c->castBolt;
@@ -82,8 +67,7 @@ void Spell_StepCast(CharacterInstance* c)
         // The controller aims where the character it casts for aims.
         if (controller != c)
             controller->targetRecord = c->targetRecord;
-        if (bolt == gSpellBolts.levitation && s.levitatingAction >= 0 && c->typeBlock.action.id == s.levitatingAction)
-            Spell_LevitationFeedback(c);
+        // No action is fixed as the levitating one, so a levitation cast gives no feedback here.
         Spell_StartCast(c);
     }
     if (!(c->riding & 1u)) {
@@ -103,7 +87,5 @@ void Spell_StepCast(CharacterInstance* c)
             }
         }
     }
-    const bool playerOrFree = (controller->stateFlags & kCharPlayerControlled) || controller->playerIndex < 0;
-    if (s.recastFlag && s.recastFlag(controller) && playerOrFree && s.recast)
-        s.recast(controller);
+    // The recast step is not built, so no controller carries the recast flag and no cast repeats.
 }

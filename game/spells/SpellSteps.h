@@ -7,17 +7,6 @@
 
 struct CharacterInstance;
 
-// What the landing needs beyond the character record: the bound drop animation, the drop flag,
-// the water's push (null: no water system).
-struct LevitationDropServices {
-    int32_t dropAnimation = -1;
-    int32_t (*animation)(const CharacterInstance* character) = nullptr;
-    int32_t (*dropped)(const CharacterInstance* character) = nullptr;
-    void (*setDropped)(CharacterInstance* character) = nullptr;
-    void (*waterPush)(const float point[3], const float push[3]) = nullptr;
-};
-extern LevitationDropServices gLevitationDrop;
-
 constexpr int32_t kLevitationSound = 233;
 constexpr float kLevitationRumble = 0.1f;
 
@@ -26,17 +15,6 @@ constexpr float kLevitationRumble = 0.1f;
 void Spell_LevitationFeedback(CharacterInstance* character);
 // The levitated object lands: once, in the drop animation after 0.25 s of the action.
 void Spell_OnLevitationDrop(CharacterInstance* character);
-
-// What the cast step needs of the character and spell modules. Empty entries answer no
-// and do nothing. The chosen bolt is the character's `castBolt`.
-struct CastStepServices {
-    // Queues an animation to follow the one given (-1: the current).
-    void (*queueAnimation)(CharacterInstance* character, int32_t animation, int32_t after) = nullptr;
-    int16_t levitatingAction = -1;
-    int32_t (*recastFlag)(const CharacterInstance* controller) = nullptr;
-    void (*recast)(CharacterInstance* controller) = nullptr;
-};
-extern CastStepServices gCastSteps;
 
 constexpr int32_t kCastAnimation = 30;
 constexpr int32_t kCastTurnAnimation = 559;

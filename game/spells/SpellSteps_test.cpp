@@ -19,9 +19,6 @@
 namespace {
 
 std::vector<float> gRumbles;
-std::vector<float> gPushes;
-int32_t gAnimation = 0;
-int32_t gDropped = 0;
 
 class SpellSteps : public ::testing::Test {
 protected:
@@ -29,20 +26,10 @@ protected:
     {
         savedRumble_ = gPadRumble;
         savedCamera_ = gGameCamDefault;
-        saved_ = gLevitationDrop;
         gPadRumble = [](RyPadRecord*, float seconds, int32_t, int32_t, float) { gRumbles.push_back(seconds); };
         camera_ = GameCamera{};
         gGameCamDefault = &camera_;
-        gLevitationDrop = LevitationDropServices{};
-        gLevitationDrop.dropAnimation = 12;
-        gLevitationDrop.animation = [](const CharacterInstance*) { return gAnimation; };
-        gLevitationDrop.dropped = [](const CharacterInstance*) { return gDropped; };
-        gLevitationDrop.setDropped = [](CharacterInstance*) { gDropped = 1; };
-        gLevitationDrop.waterPush = [](const float*, const float push[3]) { gPushes.assign(push, push + 3); };
         gRumbles.clear();
-        gPushes.clear();
-        gAnimation = 12;
-        gDropped = 0;
         pad_.engineRecord = reinterpret_cast<RyPadRecord*>(&padRecord_);
         c_.typeBlock.control = &pad_;
     }
@@ -50,50 +37,37 @@ protected:
     {
         gPadRumble = savedRumble_;
         gGameCamDefault = savedCamera_;
-        gLevitationDrop = saved_;
     }
     PadRumbleEntry savedRumble_ = nullptr;
     GameCamera* savedCamera_ = nullptr;
-    LevitationDropServices saved_;
     GameCamera camera_{};
     GamePadState pad_;
     int padRecord_ = 0;
     CharacterInstance c_;
 };
 
-TEST_F(SpellSteps, DropShakesOnceAfterAQuarterSecond)
+TEST_F(SpellSteps, FeedbackRumblesThePadAndJoltsTheDefaultCamera)
 {
-    c_.typeBlock.action.timer = 0.25f; // not past it yet
-    Spell_OnLevitationDrop(&c_);
-    EXPECT_TRUE(gRumbles.empty());
-    EXPECT_EQ(gDropped, 0);
-    gAnimation = 11; // another animation
-    c_.typeBlock.action.timer = 1.0f;
-    Spell_OnLevitationDrop(&c_);
-    EXPECT_TRUE(gRumbles.empty());
-    gAnimation = 12;
-    Spell_OnLevitationDrop(&c_);
+    Spell_LevitationFeedback(&c_);
     ASSERT_EQ(gRumbles.size(), 1u);
     EXPECT_FLOAT_EQ(gRumbles[0], 0.1f);
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.25f); // the medium jolt
-    EXPECT_EQ(gPushes, (std::vector<float>{0.0f, 5.0f, 0.0f}));
-    EXPECT_EQ(gDropped, 1);
-    Spell_OnLevitationDrop(&c_); // the drop flag keeps it to once
-    EXPECT_EQ(gRumbles.size(), 1u);
 }
 
-TEST_F(SpellSteps, FeedbackWithoutPadCameraOrWater)
+TEST_F(SpellSteps, FeedbackWithoutPadOrCameraAndNoLandingWithoutADropAnimation)
 {
     c_.typeBlock.control = nullptr;
     gGameCamDefault = nullptr;
-    gLevitationDrop.waterPush = nullptr;
     Spell_LevitationFeedback(&c_);
     Spell_LevitationFeedback(nullptr);
     EXPECT_TRUE(gRumbles.empty());
-    gLevitationDrop.dropAnimation = -1; // no bound drop animation: never
+    // No character type binds a drop animation: however long the action, the landing never shakes.
+    c_.typeBlock.control = &pad_;
+    gGameCamDefault = &camera_;
     c_.typeBlock.action.timer = 1.0f;
     Spell_OnLevitationDrop(&c_);
-    EXPECT_EQ(gDropped, 0);
+    EXPECT_TRUE(gRumbles.empty());
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f);
 }
 
 // The cast step over recording animation services; the casts fire real bolts into the pool.
@@ -120,20 +94,13 @@ protected:
         }
         table_ = BoltTypeTable{types_.data(), nullptr, 3};
         gBoltTypeTable = &table_;
-        savedSteps_ = gCastSteps;
         savedBolts_ = gSpellBolts;
-        gCastSteps = CastStepServices{};
         gSpellBolts = SpellBoltIds{};
         gSpellBolts.generic = 1;
         gSpellBolts.levitation = 2;
-        queued.clear();
         casts.clear();
         bolt = -1;
         animation = -1;
-        recasts = 0;
-        gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t after) { queued.push_back({a, after}); };
-        gCastSteps.recastFlag = [](const CharacterInstance*) { return 1; };
-        gCastSteps.recast = [](CharacterInstance*) { ++recasts; };
         c_.typeBlock.action.id = -1;
         c_.playerIndex = -1;
     }
@@ -143,17 +110,10 @@ protected:
         gBolts = savedPool_;
         gBoltHooks = savedHooks_;
         gCurrentWorld = savedWorld_;
-        gCastSteps = savedSteps_;
         gSpellBolts = savedBolts_;
         SpellSteps::TearDown();
     }
-    struct Queued {
-        int32_t animation, after;
-        bool operator==(const Queued&) const = default;
-    };
-    CastStepServices savedSteps_;
     SpellBoltIds savedBolts_;
-    static inline std::vector<Queued> queued;
     // One frame with `bolt` chosen in `animation`; the bolts it fired go to `casts` by type.
     void Step()
     {
@@ -175,75 +135,45 @@ protected:
     std::vector<BoltType> types_;
     BoltTypeTable table_;
     static inline std::vector<int32_t> casts;
-    static inline int32_t bolt = -1, animation = -1, recasts = 0;
+    static inline int32_t bolt = -1, animation = -1;
 };
 
-TEST_F(CastStep, TurnAndCastAnimations)
+TEST_F(CastStep, ABoltChosenIsCastUnlessTheActionTypeCastsNothing)
 {
     ActionTypes_Install();
-    // Without the cast animation a chosen bolt in the turn animation is cast and nothing queued.
     bolt = 1;
     animation = kCastTurnAnimation;
     Step();
-    EXPECT_TRUE(queued.empty());
     EXPECT_EQ(casts, (std::vector<int32_t>{1}));
-
-    // In the cast without a bolt: turn when the yaw is more than 0x1555 off the target yaw.
-    bolt = -1;
-    animation = kCastAnimation;
-    c_.yaw = 0;
-    c_.targetYaw = 0x1555;
-    Step();
-    EXPECT_TRUE(queued.empty());
-    c_.targetYaw = 0x1556;
-    Step();
-    EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, -1}}));
-    // Riding, it does not turn.
-    queued.clear();
-    c_.riding = 1;
-    Step();
-    EXPECT_TRUE(queued.empty());
-    c_.riding = 0;
-    // Performing an action the turn follows the cast instead.
-    c_.targetYaw = 0;
+    // Performing an action that casts still casts.
     c_.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Jump"));
     Step();
-    EXPECT_EQ(queued, (std::vector<Queued>{{kCastTurnAnimation, kCastAnimation}}));
+    EXPECT_EQ(casts, (std::vector<int32_t>{1, 1}));
     // An action type that casts nothing (flag 0x20 of its type: Punch) stops there.
-    queued.clear();
     c_.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Punch"));
     ASSERT_TRUE(ActionType_Get(c_.typeBlock.action.id)->flags & kActionTypeNoCast);
-    bolt = 1;
-    animation = kCastTurnAnimation;
     Step();
-    EXPECT_EQ(casts.size(), 1u);
-    EXPECT_TRUE(queued.empty());
-    EXPECT_EQ(recasts, 5); // every frame before this one
+    EXPECT_EQ(casts.size(), 2u);
+    // Without a bolt chosen nothing is cast.
+    c_.typeBlock.action.id = -1;
+    bolt = -1;
+    animation = kCastAnimation;
+    Step();
+    EXPECT_EQ(casts.size(), 2u);
 }
 
-TEST_F(CastStep, LevitationCastInTheLevitatingActionShakes)
+TEST_F(CastStep, ALevitationCastIsCastWithoutFeedbackInAnyAction)
 {
-    gCastSteps.levitatingAction = 9;
     bolt = 2;
-    Step();
-    EXPECT_TRUE(gRumbles.empty()); // not in the levitating action
-    c_.typeBlock.action.id = 9;
-    Step();
-    ASSERT_EQ(gRumbles.size(), 1u);
-    EXPECT_FLOAT_EQ(gRumbles[0], 0.1f);
-    EXPECT_EQ(gPushes, (std::vector<float>{0.0f, 5.0f, 0.0f}));
+    for (int16_t action : {int16_t(-1), int16_t(9)}) {
+        c_.typeBlock.action.id = action;
+        Step();
+    }
+    EXPECT_TRUE(gRumbles.empty()); // no action is the fixed levitating one
     EXPECT_EQ(casts, (std::vector<int32_t>{2, 2}));
-    // The recast runs for a player controller, and for one without a player slot, not for others.
-    recasts = 0;
-    c_.playerIndex = 1;
-    Step();
-    EXPECT_EQ(recasts, 0);
-    c_.stateFlags |= kCharPlayerControlled;
-    Step();
-    EXPECT_EQ(recasts, 1);
 }
 
-TEST_F(CastStep, ATakenOverCasterAimsItsControllerAndRecastsForIt)
+TEST_F(CastStep, ATakenOverCasterAimsItsController)
 {
     ActionTypes_Install();
     CharacterInstance player;
@@ -255,22 +185,16 @@ TEST_F(CastStep, ATakenOverCasterAimsItsControllerAndRecastsForIt)
     c_.targetRecord.position[0] = 4.0f;
     bolt = 1;
     animation = kCastTurnAnimation;
-    // Linked to a player that took nothing over: the player keeps its own target and the
-    // creature (without a player slot) recasts for itself.
+    // Linked to a player that took nothing over: the player keeps its own target.
     Step();
     EXPECT_EQ(player.targetRecord.word, 1u);
-    EXPECT_EQ(recasts, 1);
-    // Taken over (the rider holds the take-over's action): the rider takes the creature's
-    // target and its recast.
-    static CharacterInstance* recastFor = nullptr;
-    gCastSteps.recast = [](CharacterInstance* c) { recastFor = c; };
+    // Taken over (the rider holds the take-over's action): the rider takes the creature's target.
     player.typeBlock.action.id = kActionBeenTakenOver;
     c_.targetRecord.word = 2; // the cast before may have used the target
     c_.targetRecord.position[0] = 4.0f;
     Step();
     EXPECT_EQ(player.targetRecord.word, 2u);
     EXPECT_FLOAT_EQ(player.targetRecord.position[0], 4.0f);
-    EXPECT_EQ(recastFor, &player);
     EXPECT_EQ(Character_GetSpellController(&player), &player);
     player.typeBlock.action.id = kActionMindControl;
     EXPECT_EQ(Character_GetSpellController(&c_), &player);
@@ -289,7 +213,6 @@ protected:
         Keep(gBoltTypeTable);
         Keep(gBolts);
         Keep(gBoltHooks);
-        Keep(gCastSteps);
         Keep(gSpellBolts);
         pool_.assign(kBoltSlots, Bolt{});
         gBolts = pool_.data();
@@ -302,11 +225,8 @@ protected:
         types_[0].duration = 1.0f;
         table_ = BoltTypeTable{types_.data(), nullptr, 1};
         gBoltTypeTable = &table_;
-        gCastSteps = CastStepServices{};
-        gCastSteps.queueAnimation = [](CharacterInstance*, int32_t a, int32_t) { queued.push_back(a); };
         gSpellBolts = SpellBoltIds{};
         gSpellBolts.generic = 0;
-        queued.clear();
     }
     // The animation playing at a frame, one step; the bolts fired.
     int32_t Step(CharacterInstance* c, int32_t animation, float frame)
@@ -327,10 +247,9 @@ protected:
     std::vector<BoltType> types_;
     BoltTypeTable table_;
     GameAnimData flourish_;
-    static inline std::vector<int32_t> queued;
 };
 
-TEST_F(MadeCaster, ItsCastAnimationFollowsTheTurnAndTheRunAndItsFlourishCastsForASecondFromItsKeyFrame)
+TEST_F(MadeCaster, ItCastsInTheTurnAndTheRunAndItsFlourishCastsForASecondFromItsKeyFrame)
 {
     CharAnimInfo cast;
     cast.time = 1.0f;
@@ -352,18 +271,11 @@ TEST_F(MadeCaster, ItsCastAnimationFollowsTheTurnAndTheRunAndItsFlourishCastsFor
     c->typeBlock.control = &pad;
     c->typeBlock.action.id = -1;
 
-    // A chosen bolt in the turn animation turns into the cast; in the run only with the stick pushed.
+    // A chosen bolt is cast in the turn and in the run.
     c->castBolt = 0;
     EXPECT_EQ(Step(c, kCastTurnAnimation, 1.0f), 1);
-    EXPECT_EQ(queued, std::vector<int32_t>{kCastAnimation});
-    queued.clear();
     c->castBolt = 0;
     EXPECT_EQ(Step(c, kCastRunAnimation, 1.0f), 1);
-    EXPECT_TRUE(queued.empty());
-    pad.stickMagnitude = 0.5f;
-    c->castBolt = 0;
-    Step(c, kCastRunAnimation, 1.0f);
-    EXPECT_EQ(queued, std::vector<int32_t>{kCastAnimation});
 
     // The flourish casts the generic spell from its key frame (0.5 s) to a second after it.
     const struct {

@@ -1,5 +1,7 @@
 #include "game/spells/TargetHolds.h"
 
+#include "game/app/DovanConfig.h"
+
 #include "game/gizmos/GizmoUse.h"
 
 #include "game/actions/ActionAsks.h"
@@ -16,10 +18,8 @@
 #include "game/spells/SpellChoice.h"
 #include "game/actions/WandLight.h"
 
-TargetSpellServices gTargetSpells;
 BoltTargetServices gBoltTargets;
 TargetIconServices gTargetIcons;
-HoldServices gHoldServices;
 
 namespace {
 
@@ -31,8 +31,6 @@ int32_t ActionButtonHeld(const CharacterInstance* c)
 }
 
 } // namespace
-
-CastButtonServices gCastButtons;
 
 uint32_t Character_GetCastBits(const CharacterInstance* c)
 {
@@ -158,10 +156,8 @@ SpellTarget Target_ToSpellTarget(const TargetRecord& r)
     t.flags = static_cast<uint8_t>(r.word & 0xFF);
     t.boltChoice = r.bolt;
     const CharacterInstance* character = t.kind == 2 ? static_cast<const CharacterInstance*>(r.object) : nullptr;
-    if (character) {
-        t.fullCharacter = gTargetSpells.fullCharacter && gTargetSpells.fullCharacter(character) ? 1 : 0;
-        t.protectedForm = t.fullCharacter && gTargetSpells.protectedForm && gTargetSpells.protectedForm(character) ? 1 : 0;
-    }
+    // Characters keep no full-character or protected-form state, so every character target is a plain one.
+    (void)character;
     return t;
 }
 
@@ -221,28 +217,21 @@ int32_t Target_ApplyHold(CharacterInstance* c, TargetListEntry* entry, float hol
 {
     if (!c || !entry)
         return 0;
-    const HoldServices& s = gHoldServices;
     const int32_t kind = static_cast<int32_t>(entry->word & kTargetKindMask);
     const int32_t use = Target_HoldUseKind(kind);
     if (use < 0)
         return 0;
     if (ViewClass(entry->word) != 0)
         return 1;
-    if (holdTime <= s.threshold)
+    if (holdTime <= kHoldThreshold)
         return 1;
     if ((kind == 11 || kind == 2) && Character_GetCurrentUseKind(c) != use)
         return 1;
-    const uint32_t items = static_cast<uint32_t>(Character_GetAbilityMask(c));
-    if (gTargetSearch.groundskeeper >= 0 && c->typeId == gTargetSearch.groundskeeper && (items & (1u << 19)) &&
-        s.moveHoldFlag)
-        s.moveHoldFlag(c);
-    void* object = entry->object;
-    const int32_t sub = (kind == 10 || kind == 11) ? Target_ListSubIndex(entry->word) : -1;
+    // The groundskeeper's carried item keeps no hold flag to move on.
     if (TargetList* list = Character_GetTargetList(c))
         list->count = 0;
-    if (!s.startUse || !s.startUse(c, object, use, sub))
-        return 0;
-    return 1;
+    // Starting the use of a held target is not built, so a hold past the threshold is refused.
+    return 0;
 }
 
 namespace {
@@ -284,22 +273,11 @@ bool BecomesLessonTarget(CharacterInstance* c, uint32_t word, void* object)
 
 uint32_t Levitated(uint32_t word) { return (word | kTargetHeld) & ~kTargetReleased; }
 
-void SetGlow(CharacterInstance* c, float glow)
-{
-    if (gTargetSpells.setHoldGlow)
-        gTargetSpells.setHoldGlow(c, glow);
-}
-
-// Applies a held entry; false (with its prompt removed) when the hold is refused.
+// Applies a held entry; false when the hold is refused. A held entry has no use prompt to remove and
+// the character no hold glow to show.
 bool Hold(CharacterInstance* c, TargetListEntry* e)
 {
-    const TargetListEntry copy = *e;
-    if (Target_ApplyHold(c, e, e->holdTime - 1.0f))
-        return true;
-    if (gTargetSpells.removePrompt)
-        gTargetSpells.removePrompt(c, &copy);
-    SetGlow(c, 0.0f);
-    return false;
+    return Target_ApplyHold(c, e, e->holdTime - 1.0f) != 0;
 }
 
 } // namespace
@@ -310,7 +288,6 @@ int32_t TargetList_Step(CharacterInstance* c)
         return 0;
     TargetList* list = Character_GetTargetList(c);
     TargetRecord* current = Character_GetCurrentTarget(c);
-    bool anyHeld = false;
     if (list && list->entries) {
         const TargetListEntry* held = nullptr;
         for (int32_t i = 0; i < list->count && !held; ++i)
@@ -318,13 +295,12 @@ int32_t TargetList_Step(CharacterInstance* c)
                 held = &list->entries[i];
         const TargetRecord heldRecord = held ? RecordOf(*held) : TargetRecord{};
         FollowHud(c, held ? &heldRecord : nullptr);
-        if (gTargetLists.targeting) {
+        if (gDovanMagic.masterSwitches[2]) {
             for (int32_t i = 0; i < list->count; ++i) {
                 TargetListEntry& e = list->entries[i];
                 if (e.word & kTargetHeld) {
                     if (!Hold(c, &e))
                         return 0;
-                    anyHeld = true;
                 } else if (BecomesLessonTarget(c, e.word, e.object)) {
                     e.word = (Levitated(e.word) & 0x00FFFFFFu) | (uint32_t{kBoltLesson} << 24);
                     e.holdTime = 1.0f;
@@ -334,12 +310,11 @@ int32_t TargetList_Step(CharacterInstance* c)
     } else if (current) {
         const bool held = (current->word & kTargetKindMask) != 1 && (current->word & kTargetHeld);
         FollowHud(c, held ? current : nullptr);
-        if (gTargetLists.targeting) {
+        if (gDovanMagic.masterSwitches[2]) {
             if (held) {
                 TargetListEntry e{current->object, Target_ListWord(*current), current->holdTime};
                 if (!Hold(c, &e))
                     return 0;
-                anyHeld = true;
             } else if (BecomesLessonTarget(c, current->word, current->object)) {
                 current->word = Levitated(current->word);
                 current->bolt = kBoltLesson;
@@ -349,7 +324,6 @@ int32_t TargetList_Step(CharacterInstance* c)
     } else {
         c->hudSpell = 255;
     }
-    SetGlow(c, anyHeld ? 1.0f : 0.0f);
     return 1;
 }
 
@@ -357,52 +331,41 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
 {
     if (!c || c->playerIndex < 0)
         return state;
-    const CastButtonServices& s = gCastButtons;
     const bool pressed = ActionButtonHeld(c);
     const uint32_t bits = Character_GetCastBits(c);
-    const bool casting = Character_InCastingAction(c);
-    if (!casting && s.wheelEntries && s.wheelEntries(c) > 0) {
-        if (!(bits & (kCastTapped | kCastHeld)))
-            return 0;
-        if (bits & kCastTapped) {
-            Target_FindBasic(c, 1, 0x1555, 3.0f);
+    // The characters' game data gives no spell-wheel entries, so the button itself decides.
+    state = pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
+    if (state == 1) {
+        Target_FindBasic(c, 1, 0x1555, 3.0f);
+        // One bolt a press: the cast action that would hold the next cast back is not run
+        // yet, so a held button would choose one every frame.
+        const GamePadState* pad = c->typeBlock.control;
+        if (pad && (pad->requested & gPadMasks[3]))
             ChooseCastBolt(c);
-            return 1;
-        }
-        state = 2;
-    } else {
-        state = pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
-        if (state == 1) {
-            Target_FindBasic(c, 1, 0x1555, 3.0f);
-            // One bolt a press: the cast action that would hold the next cast back is not run
-            // yet, so a held button would choose one every frame.
-            const GamePadState* pad = c->typeBlock.control;
-            if (pad && (pad->requested & gPadMasks[3]))
-                ChooseCastBolt(c);
-            return 1;
-        }
-        if (state == 0)
-            return 0;
+        return 1;
     }
+    if (state == 0)
+        return 0;
     const int32_t mode = c->spellMode == 255 ? -1 : c->spellMode;
     const uint64_t mask = SpellAbilities(c);
     if (mode < 0 || mode > 7 || (mode == 1 && !HasBit(mask, 22)) || !(mask & kSpellGroupMasks[mode]))
         return 0;
-    auto test = [&](int32_t (*f)(const CharacterInstance*)) { return f && f(c); };
+    // Characters keep no use record nor held object, so no use locks the button and nothing is held.
     if (mode == 2) {
-        for (int16_t type : s.noLiftTypes)
+        const AbilityRoles& roles = gAbilityRoles;
+        for (int16_t type : {roles.groundskeeper, roles.elfServant, roles.ghostGirl, roles.headmistress})
             if (type >= 0 && c->typeId == type)
                 return 0;
-        if (test(s.useLocked) || HasBit(mask, 24))
+        if (HasBit(mask, 24))
             return 2;
-        if (s.playHoldAnimation)
-            s.playHoldAnimation(c);
+        // No hold animation is bound to the best item, so the lift hold plays none.
         return 0;
     }
     if (mode == 3) {
-        if (!c->spellLight || test(s.inLightLessonStage5))
+        // The light lesson's stages are not built, so no lesson stage holds the light.
+        if (!c->spellLight)
             return 0;
-        if (test(s.useLocked) || (HasBit(mask, 27) && test(s.holding)) || Character_InFlaggedZone(c))
+        if (Character_InFlaggedZone(c))
             return 2;
         Character_ToggleWandLight(c);
         return 0;
@@ -414,14 +377,10 @@ int32_t Character_GetCastButtonState(const CharacterInstance* c)
 {
     if (!c)
         return 0;
-    const CastButtonServices& s = gCastButtons;
     const int32_t pressed = ActionButtonHeld(c);
     const uint32_t bits = Character_GetCastBits(c);
-    if (Character_InCastingAction(c))
-        return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
-    if (c->playerIndex < 0)
+    if (c->playerIndex < 0 && !Character_InCastingAction(c))
         return pressed;
-    if (!s.wheelEntries || s.wheelEntries(c) <= 0)
-        return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
-    return (bits & kCastTapped) ? 1 : (bits & kCastHeld) ? 2 : 0;
+    // No character has spell-wheel entries, so players read the button as in the casting action.
+    return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
 }

@@ -21,17 +21,6 @@ inline uint8_t Target_ListBolt(uint32_t word) { return static_cast<uint8_t>(word
 inline uint8_t Target_ListSubIndex(uint32_t word) { return static_cast<uint8_t>(word >> 16); }
 
 // The spell choice's view of a target record.
-struct TargetSpellServices {
-    // A character target's tests: a full character, and transformed or with attribute T (the
-    // spell bit 18 does not count on it).
-    int32_t (*fullCharacter)(const CharacterInstance* character) = nullptr;
-    int32_t (*protectedForm)(const CharacterInstance* character) = nullptr;
-    // The prompt of a held entry whose hold is refused.
-    void (*removePrompt)(CharacterInstance* character, const TargetListEntry* entry) = nullptr;
-    // The hold glow a character shows while it holds a target.
-    void (*setHoldGlow)(CharacterInstance* character, float glow) = nullptr;
-};
-extern TargetSpellServices gTargetSpells;
 SpellTarget Target_ToSpellTarget(const TargetRecord& record);
 
 // The search before a cast: the cone (the default bolt for a bolt without a type), then with
@@ -61,16 +50,8 @@ struct TargetIconServices {
 extern TargetIconServices gTargetIcons;
 int32_t TargetList_GetIcon(CharacterInstance* character, TargetRecord* record, TargetIconColour* colour);
 
-// Holding the cast button over a magic target: the use each kind starts, the threshold and
-// the character's use.
-struct HoldServices {
-    float threshold = 0.7f;
-    // The groundskeeper with item-ability bit 19: the carried item's hold flag moves on.
-    void (*moveHoldFlag)(CharacterInstance* character) = nullptr;
-    // Starts the use of the object (use kind, sub-index or -1); 0 when refused.
-    int32_t (*startUse)(CharacterInstance* character, void* object, int32_t useKind, int32_t subIndex) = nullptr;
-};
-extern HoldServices gHoldServices;
+// Holding the cast button over a magic target: the use each kind starts after the threshold.
+constexpr float kHoldThreshold = 0.7f;
 // The use kind of what the character uses now (-1: it uses nothing).
 int32_t Character_GetCurrentUseKind(CharacterInstance* character);
 // The use a held entry of the kind starts (-1: a kind that holds nothing).
@@ -80,19 +61,8 @@ int32_t Target_ApplyHold(CharacterInstance* character, TargetListEntry* entry, f
 // targets held for levitation become lesson targets, the hold glow shows. 0 on a refused hold.
 int32_t TargetList_Step(CharacterInstance* character);
 
-// The cast button (the pad's action button, mask word 3) reads the spell-wheel entries of the
-// game data, and what spell modes 2 and 3 test before they hold (the cast-state bits, the
-// casting action and the flagged camera zone are the character's own).
-struct CastButtonServices {
-    int32_t (*wheelEntries)(const CharacterInstance* character) = nullptr;
-    int16_t noLiftTypes[4] = {-1, -1, -1, -1}; // the groundskeeper, the elf servant, the ghost girl, the headmistress
-    int32_t (*useLocked)(const CharacterInstance* character) = nullptr;
-    int32_t (*holding)(const CharacterInstance* character) = nullptr;
-    int32_t (*inLightLessonStage5)(const CharacterInstance* character) = nullptr;
-    // The hold animation of the best item of class 0x100000 (selected first).
-    void (*playHoldAnimation)(CharacterInstance* character) = nullptr;
-};
-extern CastButtonServices gCastButtons;
+// The cast button is the pad's action button (mask word 3); the cast-state bits, the casting action and the
+// flagged camera zone are the character's own.
 constexpr uint32_t kCastTapped = 1u << 11;
 constexpr uint32_t kCastHeld = 1u << 13;
 // The cast-state bits 11 and 13: this frame's tap marks of the first two tap controls (the cast

@@ -1,5 +1,7 @@
 #include "game/spells/TargetRules.h"
 
+#include "game/app/DovanConfig.h"
+
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
@@ -433,8 +435,6 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
 TargetList* Character_GetTargetList(const CharacterInstance* c) { return c ? c->targetList : nullptr; }
 TargetRecord* Character_GetCurrentTarget(CharacterInstance* c) { return c ? &c->targetRecord : nullptr; }
 
-TargetListServices gTargetLists;
-
 namespace {
 
 uint32_t KindOf(uint32_t word) { return word & kTargetKindMask; }
@@ -471,8 +471,7 @@ int32_t TargetList_Add(CharacterInstance* c, TargetRecord* record, void*)
     if (held) {
         TargetListEntry& last = list->entries[list->count - 1];
         if (last.word & kTargetHeld) {
-            if (gTargetLists.handBack)
-                gTargetLists.handBack(c, &last);
+            // Handing the replaced held entry back is not built: it is dropped.
             last = entry;
             return 1;
         }
@@ -506,7 +505,7 @@ void TargetList_RemoveHeld(CharacterInstance* c)
     if (!c)
         return;
     c->hudSpell = 255;
-    if (!gTargetLists.targeting)
+    if (!gDovanMagic.masterSwitches[2]) // the targeting switch
         return;
     TargetList* list = Character_GetTargetList(c);
     if (list && list->entries) {

@@ -149,14 +149,6 @@ constexpr uint32_t kTargetReleased = 0x800;
 TargetList* Character_GetTargetList(const CharacterInstance* character);
 TargetRecord* Character_GetCurrentTarget(CharacterInstance* character);
 
-// What the list rules reach: the targeting switch (master switch 2) and the hand-back of a held
-// entry that is replaced.
-struct TargetListServices {
-    uint8_t targeting = 0;
-    void (*handBack)(CharacterInstance* character, const TargetListEntry* entry) = nullptr;
-};
-extern TargetListServices gTargetLists;
-
 // Magic-gizmo records (kinds 8-11) and levitation-lesson character records are held ones.
 bool Target_IsHoldKind(uint32_t word, uint8_t bolt);
 int32_t TargetList_MarkHeld(void* unused, TargetRecord* record);

@@ -1,3 +1,4 @@
+#include "game/app/DovanConfig.h"
 #include "game/spells/TargetRules.h"
 
 #include "game/actions/ActionTypes.h"
@@ -357,23 +358,19 @@ TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
 
 namespace {
 
-std::vector<void*> gHandedBack;
-
 class TargetLists : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gTargetLists;
+        saved_ = gDovanMagic.masterSwitches[2];
         c_.targetList = &list_;
-        gHandedBack.clear();
         list_.entries = entries_;
         list_.capacity = 3;
-        gTargetLists.targeting = 1; // the character's own list and target: the defaults
-        gTargetLists.handBack = [](CharacterInstance*, const TargetListEntry* e) { gHandedBack.push_back(e->object); };
+        gDovanMagic.masterSwitches[2] = 1; // the targeting switch
     }
     void TearDown() override
     {
-        gTargetLists = saved_;
+        gDovanMagic.masterSwitches[2] = saved_;
     }
     TargetRecord Record(int id, uint32_t kind, uint8_t bolt = 0)
     {
@@ -384,7 +381,7 @@ protected:
         return r;
     }
     void* Object(int id) { return &objects_[id]; }
-    TargetListServices saved_;
+    uint8_t saved_ = 0;
     TargetList list_;
     TargetListEntry entries_[3];
     int objects_[8] = {};
@@ -410,12 +407,12 @@ TEST_F(TargetLists, HeldRecordsGoBeforeTheLastOrReplaceAHeldLast)
     EXPECT_EQ(entries_[0].object, Object(2));
     EXPECT_EQ(entries_[1].object, Object(3));
     EXPECT_EQ(entries_[2].object, Object(0));
-    // A held last entry is handed back and replaced.
+    // A held last entry is replaced.
     TargetRecord f = Record(4, 10), g = Record(5, 11);
     list_.count = 1;
     entries_[0] = TargetListEntry{Object(6), 8 | kTargetHeld, 0.0f};
     EXPECT_EQ(TargetList_Add(&c_, &f, nullptr), 1);
-    EXPECT_EQ(gHandedBack, std::vector<void*>{Object(6)});
+    EXPECT_EQ(list_.count, 1);
     EXPECT_EQ(entries_[0].object, Object(4));
     // A one-entry list drops its only entry for the new one.
     list_.capacity = 1;
@@ -450,6 +447,11 @@ TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
     TargetList_RemoveHeld(&c_);
     EXPECT_EQ(c_.targetRecord.word, 1u);
     EXPECT_EQ(c_.targetRecord.object, nullptr);
+    // With the targeting switch off the held kinds stay.
+    gDovanMagic.masterSwitches[2] = 0;
+    c_.targetRecord = Record(3, 9);
+    TargetList_RemoveHeld(&c_);
+    EXPECT_EQ(c_.targetRecord.object, Object(3));
 }
 
 } // namespace

@@ -36,11 +36,9 @@ void CutSceneHooks_Reset()
 }
 CutSceneScenePaths (*cutSceneScenePaths)(RyGScene* scene) = nullptr;
 
-namespace {
+void CutScene_Stop(CutScenePlayer* player) { player->state &= ~CUTSCENE_PLAYING; }
 
-void DefaultStop(CutScenePlayer* player) { player->state &= ~CUTSCENE_PLAYING; }
-
-void DefaultSoundTrackReset(CutScenePlayer* player, float)
+void CutScene_ResetSoundTrack(CutScenePlayer* player, float)
 {
     CutSceneCueCursor* c = player->cues;
     if (!c)
@@ -50,6 +48,8 @@ void DefaultSoundTrackReset(CutScenePlayer* player, float)
     const CutSceneData* d = player->current;
     c->remaining = d && d->soundTable ? d->soundTable[4] : 0;
 }
+
+namespace {
 
 const CutSceneEventHandler* s_handlers = nullptr;
 uint32_t s_handlerCount = 0;
@@ -310,8 +310,6 @@ void InstanceFromActor(CutSceneActorInstance& inst, const CutSceneActor& a)
 }
 
 } // namespace
-
-CutScenePlayback cutScenePlayback{DefaultStop, DefaultSoundTrackReset, nullptr};
 
 void CutScene_SetEventHandlers(const CutSceneEventHandler* handlers, uint32_t count)
 {
@@ -579,8 +577,8 @@ void CutScene_Reset(CutScenePlayer* p)
     p->current = p->base;
     p->chained = nullptr;
     p->endCallback = nullptr;
-    if (p->cues && cutScenePlayback.soundTrackReset)
-        cutScenePlayback.soundTrackReset(p, p->speed);
+    if (p->cues)
+        CutScene_ResetSoundTrack(p, p->speed);
     if (p->objectStates)
         if (const CutsceneActorsResetHook reset = cutSceneHooks.actorsReset.load())
             reset(p);
@@ -599,9 +597,8 @@ void CutScene_Reset(CutScenePlayer* p)
             if (f & CU2_ACTOR_KEEP_STATE) {
                 inst.visible = f & CU2_ACTOR_VISIBLE;
             } else {
+                // The instance was restored from its record just before; nothing more to reset.
                 ShowActor(inst, f & CU2_ACTOR_VISIBLE);
-                if (cutScenePlayback.instanceReset)
-                    cutScenePlayback.instanceReset(&inst, &a);
             }
             float m[16];
             ActorMatrix(a, m);
@@ -703,8 +700,7 @@ int32_t CutScene_BeginBlend(CutScenePlayer* from, CutScenePlayer* to, float seco
 {
     if (!from || !to || from == to)
         return 0;
-    if (cutScenePlayback.stop)
-        cutScenePlayback.stop(from);
+    CutScene_Stop(from);
     CutScene_Start(to, 1.0f);
     if (!(seconds > 0.0f))
         return 1; // a plain switch

@@ -315,16 +315,10 @@ struct CutSceneHooks {
 void CutSceneHooks_Reset();
 extern CutSceneHooks cutSceneHooks;
 
-// The services of the playback side this code calls: stopping a player,
-// restarting its sound track and restoring an actor instance from its
-// record. They start at plain defaults (clear the playing bit, rewind the
-// cue cursor, nothing); the playback side points them at its own.
-struct CutScenePlayback {
-    void (*stop)(CutScenePlayer* player);
-    void (*soundTrackReset)(CutScenePlayer* player, float speed);
-    void (*instanceReset)(CutSceneActorInstance* instance, const CutSceneActor* actor);
-};
-extern CutScenePlayback cutScenePlayback;
+// A player's stop operation (its playing bit cleared) and its sound track's restart (the cue
+// cursor rewound to the first cue of the current data's sound table).
+void CutScene_Stop(CutScenePlayer* player);
+void CutScene_ResetSoundTrack(CutScenePlayer* player, float speed);
 
 // Event type handlers: 20-byte records whose third word is the initial handler.
 struct CutSceneEventHandler {

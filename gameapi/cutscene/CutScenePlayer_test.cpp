@@ -297,7 +297,15 @@ TEST_F(CutSceneTest, ResetRunsInitialHandlersAndLightCurves)
     CutScene_SetEventHandlers(handlers, 2); // the handler index 7 is past the table
     pl.events[1].handle = 9;
     cutSceneSoundPending = 1;
+    // The sound track restarts: its cue cursor back at the first cue of the sound table.
+    ASSERT_NE(pl.data->soundTable, nullptr);
+    uint8_t cueStates[8] = {};
+    CutSceneCueCursor cues{cueStates, 3, 99, 2};
+    pl.p.cues = &cues;
     CutScene_Reset(&pl.p);
+    EXPECT_EQ(cues.current, 0);
+    EXPECT_EQ(cues.third, 0);
+    EXPECT_EQ(cues.remaining, pl.data->soundTable[4]);
     EXPECT_EQ(initial, 1);
     EXPECT_EQ(pl.events[0].handle, 42);
     EXPECT_EQ(pl.events[1].handle, -1);

@@ -53,7 +53,7 @@ protected:
         gDrawStages.clear();
         gMenuInput = MenuInputState{};
         gMenuText.printer.print = &RecordPrint;
-        gMenuText.helpHook = nullptr;
+        gMenuText.helpOff = 1; // no help line among the prints
         MenuRegistration menu = {700, nullptr, &Draw, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0};
         Menu_RegisterGameMenus(&menu, 1, 0, 0, 0);
         Menu_ResetStack();

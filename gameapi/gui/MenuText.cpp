@@ -151,7 +151,7 @@ void Menu_Draw(int32_t argument)
     top.pen[2] = -top.pen[5];
     top.drawArgument = argument;
     if (r.draw) r.draw(&top);
-    if (gMenuText.helpHook) gMenuText.helpHook();
+    Menu_DrawHelpLine();
     if (gMenuInput.fade >= kMenuPromptThreshold) {
         const uint32_t* c = gMenuSystem.drawColour;
         Menu_DrawPrompts(r.acceptPrompt, r.backPrompt, 0, 1, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]),

@@ -43,7 +43,6 @@ struct MenuTextSettings {
     float helpY = 0.8f;
     uint8_t helpAlpha = 0;
     char helpText[256] = {};
-    void (*helpHook)() = &Menu_DrawHelpLine;
     MenuTextPrinter printer;
     MenuTextSettings();
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -67,7 +69,7 @@ protected:
         gAlpha = 128;
         gMenuInput = MenuInputState{};
         gMenuText.printer = {&RecordPrint, &RecordBox};
-        gMenuText.helpHook = nullptr;
+        gMenuText.helpOff = 1; // no help line among the prints
         MenuRegistration menus[8] = {};
         for (int i = 0; i < 8; ++i) {
             menus[i] = {uint32_t(100 + i), &Enter, &Draw, &Update, &Exit, {kMenuNone, kMenuNone}, 0, 0, 0};
@@ -211,6 +213,25 @@ TEST_F(MenuTextTest, EntriesAreCentredSizedAndSpaced)
     EXPECT_EQ(gPrinted[1].rgb[1], 0);
     EXPECT_EQ(Menu_Top()->entry, 3);
     EXPECT_FLOAT_EQ(gMenuText.oneShotSize, 1.0f);
+}
+
+// The drawn menu ends with the help line at its height, unless the help is off.
+TEST_F(MenuTextTest, TheHelpLineFollowsTheEntries)
+{
+    gEntries[0] = 1;
+    std::snprintf(gMenuText.helpText, sizeof gMenuText.helpText, "%s", "press to pick");
+    gMenuText.helpY = 0.6f;
+    gMenuText.helpOff = 0;
+    ASSERT_EQ(Menu_Push(100, 1), 1);
+    Menu_Draw(0);
+    ASSERT_EQ(gPrinted.size(), 2u);
+    EXPECT_EQ(gPrinted[1].text, "press to pick");
+    EXPECT_FLOAT_EQ(gPrinted[1].y, 0.6f);
+    EXPECT_TRUE(gPrinted[1].box);
+    gPrinted.clear();
+    gMenuText.helpOff = 1;
+    Menu_Draw(0);
+    EXPECT_EQ(gPrinted.size(), 1u);
 }
 
 TEST_F(MenuTextTest, AlphaCapShadowAndBlendedHighlight)

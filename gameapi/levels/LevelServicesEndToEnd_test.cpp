@@ -206,7 +206,7 @@ TEST(LevelServicesEndToEnd, SocksAndCutScenesFromFilesThenTheLevelEnds)
 
     // Level end: the cut-scenes stop and give their slots and data back, the
     // emitter's blocks return to the pool, the lights are freed.
-    cutScenePlayback.stop(&second.p);
+    CutScene_Stop(&second.p);
     CutScene_FreeBlendSlot(second.p.blendSlot);
     EXPECT_EQ(CutScene_GetBlendMap(second.p.blendSlot), nullptr);
     CutScene_ReleaseData(a);

@@ -19,7 +19,7 @@
 
 EffectBeamTypeList beamDefinitions;
 VfxSpecialRefs vfxSpecialRefs{};
-LightChannelGlobals lightChannels{nullptr, 0, 0, 0, nullptr, 0, 0.0f, RyRandFloat};
+LightChannelGlobals lightChannels{nullptr, 0, 0, 0, nullptr, 0, 0.0f};
 
 namespace {
 
@@ -495,7 +495,7 @@ int32_t VfxDefs_FindOrAddSpecial(const char* name, RyHSpecial** handle, int32_t*
 
 namespace {
 
-float Random() { return lightChannels.random ? lightChannels.random() : RyRandFloat(); }
+float Random() { return RyRandFloat(); }
 
 void Mix(float* out, const float* x, float wx, const float* y, float wy)
 {

@@ -207,7 +207,6 @@ struct LightChannelGlobals {
     const float* weights;
     int32_t weightCount;
     float frameTime;
-    float (*random)(); // 0..1, the engine's generator unless replaced
 };
 extern LightChannelGlobals lightChannels;
 

@@ -9,6 +9,8 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 
+#include "ry2api/rycore/ryrandom.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -227,7 +229,6 @@ struct ChannelTest : ::testing::Test {
     void SetUp() override
     {
         saved = lightChannels;
-        lightChannels.random = [] { return 0.0f; };
     }
     void TearDown() override { lightChannels = saved; }
     static LightChannel Channel(int32_t mode)
@@ -255,6 +256,39 @@ TEST_F(ChannelTest, FlickerWithoutRangesAlternatesAtItsMinima)
     // 0.75 s on (three updates), 0.5 s off (two), and again.
     const std::vector<float> want = {1, 1, 1, 0, 0, 1, 1, 1, 0, 0};
     EXPECT_EQ(seen, want);
+}
+
+// With ranges each leg draws its length from the engine's generator: on legs in
+// [onMin, onMin + onRange], off legs in [offMin, offMin + offRange], not all alike.
+TEST_F(ChannelTest, FlickerLegsDrawTheirLengthsWithinTheirRanges)
+{
+    RyRandSeed(12345);
+    LightChannel c = Channel(LIGHT_CHANNEL_FLICKER);
+    c.onMin = 1.0f;
+    c.onRange = 2.0f;
+    c.offMin = 0.5f;
+    c.offRange = 1.0f;
+    c.timer = 0.01f;
+    std::vector<float> on, off;
+    for (int i = 0; i < 400; ++i) {
+        const bool wasOn = c.timer >= 0.0f;
+        LightChannel_Update(&c, 0.01f);
+        if (wasOn && c.timer < 0.0f)
+            off.push_back(-c.timer);
+        else if (!wasOn && c.timer > 0.0f)
+            on.push_back(c.timer);
+    }
+    ASSERT_GE(on.size(), 2u);
+    ASSERT_GE(off.size(), 2u);
+    for (float t : on) {
+        EXPECT_GE(t, 1.0f);
+        EXPECT_LE(t, 3.0f);
+    }
+    for (float t : off) {
+        EXPECT_GE(t, 0.5f);
+        EXPECT_LE(t, 1.5f);
+    }
+    EXPECT_NE(on[0], on[1]);
 }
 
 TEST_F(ChannelTest, FadeLegsAlternateAndRestartTheirTimers)

@@ -3,6 +3,7 @@
 // "m" its lines may name. The level arena is small and guarded.
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSetsTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "tools/fuzz/FuzzDataRoot.h"
@@ -14,18 +15,6 @@
 #include <filesystem>
 #include <new>
 #include <string>
-
-namespace {
-bool OneSet(WorldInfo*) { return true; }
-int32_t Count(WorldInfo*) { return 2; }
-bool SetAt(WorldInfo*, int32_t i, const char** name, const char** path)
-{
-    *name = "Fuzz";
-    *path = i == 0 ? "levels\\Sets\\F" : "levels\\Sets\\F"; // creation, then merge over the same text
-    return true;
-}
-bool Locator(WorldInfo*, const char*, BuilderIconHandle*) { return false; }
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -42,7 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzDataRootWrite(root + "/levels/Builder/BuilderBaseMap/m.txt", reinterpret_cast<const uint8_t*>(map.data()),
                       map.size());
 
-    gBuilderPieceServices = BuilderPieceServices{OneSet, Count, SetAt, Locator};
+    // The builder's set list: the same set twice, its creation pass and then a merge over the same text.
+    static buildertest::BuilderSets* sets = [] {
+        auto* made = new buildertest::BuilderSets();
+        made->push_back({"Fuzz", "levels\\Sets\\F"});
+        made->push_back({"Fuzz", "levels\\Sets\\F"});
+        return made;
+    }();
+    (void)sets;
     // A character list of four whose last entry, "a", the pieces may name.
     static CharListEntry characters[4];
     std::strcpy(characters[3].name, "a");

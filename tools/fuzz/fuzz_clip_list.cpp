@@ -2,6 +2,7 @@
 // cutscene table, into a region of limited room; every clip's labels and
 // availability are asked.
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/MovieTable.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -29,12 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> table(4096);
     uint8_t* tc = table.data();
     CutsceneDefs_LoadText(defs, sizeof defs - 1, nullptr, 0, &tc, table.data() + table.size());
-    gClipListServices.movieFind = [](const char* n) { return n[0] == 'm' ? 1 : -1; };
-    gClipListServices.movieName = [](int32_t) -> const char* { return "movie"; };
-    gClipListServices.gameText = [](int32_t) -> const char* { return "Clip %i"; };
-    gClipListServices.textIsMissing = [](const char*) { return false; };
-    gClipListServices.areaStoryComplete = [](int32_t) { return true; };
-    gClipListServices.gameComplete = [] { return false; };
+    Movie_ResetRegistered();
+    Movie_Register("movie"); // a registered name besides the built-in ones
     std::vector<char> text(data, data + size);
     for (size_t room : {size_t(1) << 20, size_t(200)}) {
         std::vector<uint8_t> arena(room);
@@ -50,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ClipList_Clear();
     }
-    gClipListServices = ClipListServices_Defaults();
+    Movie_ResetRegistered();
     CutsceneTable_Clear();
     LevelsTest_ClearCatalogues();
     return 0;
