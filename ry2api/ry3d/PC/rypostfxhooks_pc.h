@@ -40,14 +40,6 @@ public:
 extern RyIrradianceValues ryIrradianceDefaults;
 extern RyIrradianceModifier* ryCurrentIrradianceModifier;
 
-// What the file system tells a file resource about its loads.
-class RyFileNotifier {
-public:
-    virtual ~RyFileNotifier() = default;
-    virtual void OnLoaded() = 0;
-    virtual void OnFailed() = 0;
-};
-
 // Copies source into destination (size bytes, always terminated) with this
 // platform's suffix for the source's file group: 1 when the name now carries
 // it (also when it already did), 0 when its suffix is not in the table (the
