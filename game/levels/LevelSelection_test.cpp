@@ -398,14 +398,6 @@ protected:
         gSoundSystem = savedSound_;
         SoundPlayerTest::TearDown();
     }
-    int32_t Voices() const
-    {
-        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), "twelve");
-        int32_t n = 0;
-        for (const SfxVoiceSlot& slot : sound_->voices)
-            n += slot.object && slot.object->sampleAsked == sample;
-        return n;
-    }
     SoundInterface* savedSound_ = nullptr;
     int16_t savedSample_ = -1;
     LevelSelectionState savedSelection_;
@@ -423,7 +415,7 @@ TEST_F(LevelCountdownSound, EachHalfSecondStepOfTheCountdownSounds)
     for (const auto& f : frames) {
         gLevelSelection.countdown = f.left;
         Level_FrameUpdate(&world);
-        EXPECT_EQ(Voices(), f.voices) << f.left;
+        EXPECT_EQ(Voices("twelve"), f.voices) << f.left;
     }
 }
 

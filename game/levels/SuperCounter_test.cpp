@@ -314,14 +314,6 @@ protected:
         gSoundSystem = savedSound_;
         SoundPlayerTest::TearDown();
     }
-    int32_t Voices(const char* name) const
-    {
-        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), name);
-        int32_t n = 0;
-        for (const SfxVoiceSlot& slot : sound_->voices)
-            n += slot.object && slot.object->sampleAsked == sample;
-        return n;
-    }
     SoundInterface* savedSound_ = nullptr;
     int16_t savedSample_ = -1;
 };

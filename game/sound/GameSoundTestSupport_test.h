@@ -24,15 +24,6 @@ protected:
         kept_.emplace(id, gGameSfx.samples[id]);
         gGameSfx.samples[id] = int16_t(Index(name));
     }
-    // The voices in use playing the named sample.
-    int32_t Voices(const char* name)
-    {
-        const int32_t sample = Index(name);
-        int32_t n = 0;
-        for (const SfxVoiceSlot& slot : sound_->voices)
-            n += slot.object && slot.object->sampleAsked == sample;
-        return n;
-    }
 
 private:
     std::map<int32_t, int16_t> kept_;

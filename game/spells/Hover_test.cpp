@@ -59,14 +59,6 @@ protected:
         gSoundSystem = savedSound;
         SoundPlayerTest::TearDown();
     }
-    int32_t Voices(const char* name) const
-    {
-        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), name);
-        int32_t n = 0;
-        for (const SfxVoiceSlot& slot : sound_->voices)
-            n += slot.object && slot.object->sampleAsked == sample;
-        return n;
-    }
     float AnchorDistance()
     {
         float w[3], p[3];

@@ -159,6 +159,15 @@ protected:
             n += slot.object != nullptr;
         return n;
     }
+    // The voices in use playing the named sample.
+    int32_t Voices(const char* name) const
+    {
+        const int32_t sample = Sfx_FindSampleIndex(sound_.get(), name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
 
     LevelContainer* container_ = nullptr;
     LevelContainer* savedContainer_ = nullptr;
