@@ -353,13 +353,13 @@ struct HookTable {
 const HookTable kHookTables[] = {
     RY_HOOKS(gLevelStartServices, playerCharacter, describe, scriptHasGroup, scriptAttach, gotoInactive, guiVariable,
              yearUnlocked, menuDepth),
+    // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
     RY_HOOKS(gCompletionSources, units, achieved),
-    RY_HOOKS(gChallengeScreenDraw, printText, printBox, drawCounter),
     RY_HOOKS(gCollection, refresh),
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),

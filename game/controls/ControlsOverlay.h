@@ -106,6 +106,7 @@ struct ControlsOverlay {
     int16_t lastDevices[kOverlayPorts] = {-1, -1, -1, -1};
     uint32_t fingerprint = 0;
     uint8_t incomplete = 0;
+    // Callbacks copied from the caller's definition: each caller chooses its own.
     void (*draw)(int32_t, int32_t, float) = nullptr;
     float deadZones[kOverlayPorts] = {};
     float savedDeadZones[kOverlayPorts] = {};
