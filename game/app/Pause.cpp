@@ -113,31 +113,24 @@ uint8_t ColourByte(float c) { return static_cast<uint8_t>(std::fmin(std::fmax(c,
 uint8_t PrinterAlpha(uint8_t alpha) { return static_cast<uint8_t>(alpha >> 1); }
 
 void PrintText(const char* text, float horizontalScale, float verticalScale, float red, float green, float blue,
-               uint8_t alpha, uint8_t)
+               uint8_t alpha)
 {
     GUIText_PrintAlpha(text, 0.0f, 0.0f, 1.0f, horizontalScale, verticalScale, verticalScale, 0, ColourByte(red),
                        ColourByte(green), ColourByte(blue), PrinterAlpha(alpha));
 }
 
-void PrintBox(const char* text, float horizontalScale, float verticalScale, float colour, uint8_t alpha, uint8_t,
-              float size)
+void PrintBox(const char* text, float horizontalScale, float verticalScale, float colour, uint8_t alpha, float size)
 {
     const uint8_t c = ColourByte(colour);
     GUIText_PrintBox(text, 0.0f, 0.0f, 1.0f, horizontalScale, verticalScale, verticalScale, 0, c, c, c, size, 0,
                      nullptr, false, PrinterAlpha(alpha), false);
 }
 
-void DrawCounter(float x, float y, int32_t value, int32_t total) { HubPanel_DrawCounter(value, total, x, y, 1.0f); }
-
 } // namespace
-
-ChallengeScreenDraw ChallengeScreenDraw_Defaults() { return ChallengeScreenDraw{PrintText, PrintBox, DrawCounter}; }
-ChallengeScreenDraw gChallengeScreenDraw = ChallengeScreenDraw_Defaults();
 
 void Challenge_DrawTimer()
 {
     const ChallengeScreenState& st = gChallengeScreen;
-    const ChallengeScreenDraw& d = gChallengeScreenDraw;
     if (!st.overlayWord) {
         if (gPlayState.challengeMode == kTimedChallenge) {
             if (Challenge_TimeShown(gGameTimers.play.time)) {
@@ -146,15 +139,13 @@ void Challenge_DrawTimer()
                 char text[32];
                 FormatTime(Challenge_RemainingTime(limit, gGameTimers.areaChallenge.time), 0, 1, 1, text,
                            sizeof text);
-                if (d.printText)
-                    d.printText(text, 0.745f, 1.0f, 0.6f, 0.6f, 0.6f, 255, 191);
+                PrintText(text, 0.745f, 1.0f, 0.6f, 0.6f, 0.6f, 255); // shadow 191: the printer draws none
             }
         } else if (st.textSwitch) {
             const char* text = GameText_Get(kChallengeText);
-            if (text && d.printBox)
-                d.printBox(text, 0.745f, 1.0f, 1.0f, st.brightText ? 255 : 191, st.brightText ? 63 : 31, 1.7f);
+            if (text)
+                PrintBox(text, 0.745f, 1.0f, 1.0f, st.brightText ? 255 : 191, 1.7f); // shadow 63 or 31: none drawn
         }
     }
-    if (d.drawCounter)
-        d.drawCounter(st.counterPosition[0], st.counterPosition[1], st.shownValue, kChallengeCounterTotal);
+    HubPanel_DrawCounter(st.shownValue, kChallengeCounterTotal, st.counterPosition[0], st.counterPosition[1], 1.0f);
 }

@@ -44,16 +44,6 @@ struct ChallengeScreenState {
 };
 extern ChallengeScreenState gChallengeScreen;
 
-// What the challenge screen draws with (tests record them). Colours are 0 to 1.
-struct ChallengeScreenDraw {
-    void (*printText)(const char* text, float horizontalScale, float verticalScale, float red, float green,
-                      float blue, uint8_t alpha, uint8_t shadowAlpha);
-    void (*printBox)(const char* text, float horizontalScale, float verticalScale, float colour, uint8_t alpha,
-                     uint8_t shadowAlpha, float size);
-    void (*drawCounter)(float x, float y, int32_t value, int32_t total);
-};
-extern ChallengeScreenDraw gChallengeScreenDraw;
-ChallengeScreenDraw ChallengeScreenDraw_Defaults();
 
 constexpr int32_t kChallengeText = 125;
 constexpr int32_t kChallengeCounterTotal = 10;

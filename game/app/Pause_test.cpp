@@ -16,6 +16,10 @@
 #include "game/front-end/MenuPages.h"
 #include "gameapi/sound/SoundInterface.h"
 
+#include "gameapi/gui/GUITestFont_test.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -140,37 +144,34 @@ TEST(ChallengeTimer, NeverNegativeAndShownTwoThirdsOfTheTime)
         EXPECT_EQ(Challenge_TimeShown(c.timer), c.shown) << c.timer;
 }
 
-// The challenge screen's draw, recorded: each line is what one draw was given.
+// The challenge screen's draw through the real text printer and hub counter: each line is one
+// printed run, its text and colour (0xAABBGGRR), in a font in memory.
 class ChallengeScreenTest : public ::testing::Test {
 protected:
-    static std::vector<std::string>* sDraws;
+    static ChallengeScreenTest* sCurrent;
+    static void Record(RyQFnt* font, const uint16_t* glyphs)
+    {
+        std::string text;
+        for (const uint16_t* g = glyphs; *g; ++g)
+            text += char(sCurrent->font_.back[*g]);
+        char colour[16];
+        std::snprintf(colour, sizeof colour, " %08X", unsigned(font->textState->colour));
+        sCurrent->draws_.push_back(text + colour);
+    }
     void SetUp() override
     {
-        savedDraw_ = gChallengeScreenDraw;
         savedTimers_ = gGameTimers;
         savedMode_ = gPlayState.challengeMode;
         savedWorld_ = gCurrentWorld;
+        savedText_ = GUIText_State();
+        savedQFnt_ = ryQFntState;
+        GUIText_State() = GUITextState_Initial();
+        GUIText_State().mainFont = &font_.font;
+        GUIText_State().drawGlyphs = Record;
+        ryQFntState.xUnit = 0.01f;
+        ryQFntState.yUnit = -0.01f;
+        sCurrent = this;
         gChallengeScreen = ChallengeScreenState{};
-        sDraws = &draws_;
-        gChallengeScreenDraw.printText = [](const char* text, float hs, float vs, float r, float g, float b,
-                                            uint8_t alpha, uint8_t shadow) {
-            char line[128];
-            std::snprintf(line, sizeof line, "text %s %.3f %.1f %.1f %.1f %.1f %d %d", text, hs, vs, r, g, b, alpha,
-                          shadow);
-            sDraws->push_back(line);
-        };
-        gChallengeScreenDraw.printBox = [](const char* text, float hs, float vs, float colour, uint8_t alpha,
-                                           uint8_t shadow, float size) {
-            char line[160];
-            std::snprintf(line, sizeof line, "box %s %.3f %.1f %.1f %d %d %.1f", text, hs, vs, colour, alpha, shadow,
-                          size);
-            sDraws->push_back(line);
-        };
-        gChallengeScreenDraw.drawCounter = [](float x, float y, int32_t value, int32_t total) {
-            char line[64];
-            std::snprintf(line, sizeof line, "counter %.2f %.2f %d/%d", x, y, value, total);
-            sDraws->push_back(line);
-        };
         area_.timeTrialTime = 90;
         world_.area = &area_;
         gCurrentWorld = &world_;
@@ -181,12 +182,13 @@ protected:
     }
     void TearDown() override
     {
-        gChallengeScreenDraw = savedDraw_;
         gGameTimers = savedTimers_;
         gPlayState.challengeMode = savedMode_;
         gCurrentWorld = savedWorld_;
+        GUIText_State() = savedText_;
+        ryQFntState = savedQFnt_;
         gChallengeScreen = ChallengeScreenState{};
-        sDraws = nullptr;
+        sCurrent = nullptr;
     }
     std::string Time(float seconds)
     {
@@ -194,15 +196,19 @@ protected:
         FormatTime(seconds, 0, 1, 1, text, sizeof text);
         return text;
     }
+    // The hub's counter: pink, opaque on the printer's 0..128 scale (which halves the colour too).
+    static constexpr const char* kCounter = "7/10 803F007F";
+    gui::test::TestFont font_{16.0f};
     std::vector<std::string> draws_;
-    ChallengeScreenDraw savedDraw_{};
     GameTimerSet savedTimers_{};
     int32_t savedMode_ = 0;
     WorldInfo* savedWorld_ = nullptr;
+    GUITextState savedText_;
+    RyQFntState savedQFnt_;
     AreaRecord area_;
     WorldInfo world_;
 };
-std::vector<std::string>* ChallengeScreenTest::sDraws = nullptr;
+ChallengeScreenTest* ChallengeScreenTest::sCurrent = nullptr;
 
 TEST_F(ChallengeScreenTest, TheTimedModeBlinksTheTimeTheAreaHasLeftNeverBelowZero)
 {
@@ -224,8 +230,8 @@ TEST_F(ChallengeScreenTest, TheTimedModeBlinksTheTimeTheAreaHasLeftNeverBelowZer
         Challenge_DrawTimer();
         std::vector<std::string> expected;
         if (c.shown)
-            expected.push_back("text " + Time(c.left) + " 0.745 1.0 0.6 0.6 0.6 255 191");
-        expected.push_back("counter 0.25 -0.50 7/10");
+            expected.push_back(Time(c.left) + " 7F4C4C4C"); // grey 0.6 and alpha 255, halved
+        expected.push_back(kCounter);
         EXPECT_EQ(draws_, expected) << c.playTimer << " " << c.challengeTimer;
     }
 
@@ -235,32 +241,47 @@ TEST_F(ChallengeScreenTest, TheTimedModeBlinksTheTimeTheAreaHasLeftNeverBelowZer
     gGameTimers.play.time = 0.0f;
     Challenge_DrawTimer();
     ASSERT_EQ(draws_.size(), 2u);
-    EXPECT_EQ(draws_[0], "text " + Time(0.0f) + " 0.745 1.0 0.6 0.6 0.6 255 191");
+    EXPECT_EQ(draws_[0], Time(0.0f) + " 7F4C4C4C");
 }
 
 TEST_F(ChallengeScreenTest, OtherModesShowTheTextOnlyWhenSwitchedOnAndTheOverlayHidesAllButTheCounter)
 {
     const std::string text = GameText_Get(kChallengeText);
+    ASSERT_FALSE(text.empty());
     gPlayState.challengeMode = 1;
     gGameTimers.play.time = 0.1f;
     Challenge_DrawTimer();
-    EXPECT_EQ(draws_, (std::vector<std::string>{"counter 0.25 -0.50 7/10"}));
+    EXPECT_EQ(draws_, (std::vector<std::string>{kCounter}));
 
+    // The box's runs, joined: the text whole, white at alpha 191 or 255, halved.
+    auto boxed = [&](const char* colour) {
+        std::string joined;
+        for (const std::string& d : draws_)
+            if (d.size() > 9 && d.compare(d.size() - 8, 8, colour) == 0)
+                joined += d.substr(0, d.size() - 9);
+        return joined;
+    };
+    auto spaceless = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+    };
     draws_.clear();
     gChallengeScreen.textSwitch = 1;
     Challenge_DrawTimer();
+    EXPECT_EQ(spaceless(boxed("5F7F7F7F")), spaceless(text));
+    EXPECT_EQ(draws_.back(), kCounter);
+    draws_.clear();
     gChallengeScreen.brightText = 1;
     Challenge_DrawTimer();
-    EXPECT_EQ(draws_, (std::vector<std::string>{"box " + text + " 0.745 1.0 1.0 191 31 1.7", "counter 0.25 -0.50 7/10",
-                                                "box " + text + " 0.745 1.0 1.0 255 63 1.7",
-                                                "counter 0.25 -0.50 7/10"}));
+    EXPECT_EQ(spaceless(boxed("7F7F7F7F")), spaceless(text));
+    EXPECT_EQ(draws_.back(), kCounter);
 
     for (int32_t mode : {1, 2}) {
         draws_.clear();
         gPlayState.challengeMode = mode;
         gChallengeScreen.overlayWord = 1;
         Challenge_DrawTimer();
-        EXPECT_EQ(draws_, (std::vector<std::string>{"counter 0.25 -0.50 7/10"})) << mode;
+        EXPECT_EQ(draws_, (std::vector<std::string>{kCounter})) << mode;
     }
 }
 
