@@ -1199,7 +1199,7 @@ const HookTable kHookTables[] = {
              loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName, printText),
     // listedGroup optional: areas list no group byte; the level keeps its own group.
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
-    RY_HOOKS(gWorldMapServices, levels),
+    RY_HOOKS(gWorldMapServices),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices, wideLayout, project, studMultiplier, wheelOpen, drawSpell),

@@ -42,7 +42,7 @@ bool Blocks(const LevelRecord* level)
 
 const LevelRecord* LevelAt(int32_t i) { return gLevels && i >= 0 && i < gLevelCount ? &gLevels[i] : nullptr; }
 
-void DefaultLevels(WorldMapLevels* out)
+void GatherLevels(WorldMapLevels* out)
 {
     out->current = LevelAt(gCurrentLevelIndex);
     out->second = LevelAt(gLevelFlow.lastLevel);
@@ -53,19 +53,13 @@ void DefaultLevels(WorldMapLevels* out)
 
 } // namespace
 
-WorldMapServices WorldMapServices_Defaults()
-{
-    WorldMapServices s;
-    s.levels = DefaultLevels;
-    return s;
-}
-WorldMapServices gWorldMapServices = WorldMapServices_Defaults();
+int32_t gAreaCodeWords[2] = {};
+WorldMapServices gWorldMapServices;
 
 int32_t WorldMap_IsWanted(void*, uint8_t anyMode)
 {
     WorldMapLevels in;
-    if (gWorldMapServices.levels)
-        gWorldMapServices.levels(&in);
+    GatherLevels(&in);
     const LevelRecord* a = in.current;
     const LevelRecord* b = in.second;
     int32_t r = anyMode ? 1 : (in.gameMode == 1 ? 1 : 0);
@@ -74,7 +68,7 @@ int32_t WorldMap_IsWanted(void*, uint8_t anyMode)
     if (Blocks(b) || Blocks(a))
         r = 0;
     const int32_t groupA = Group(a), groupB = Group(b);
-    if (in.areaWords[0] == 0 && groupA == groupB && groupA != -1 && in.areaWords[1] != 0)
+    if (gAreaCodeWords[0] == 0 && groupA == groupB && groupA != -1 && gAreaCodeWords[1] != 0)
         return 0;
     return r;
 }

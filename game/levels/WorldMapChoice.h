@@ -21,11 +21,11 @@ struct WorldMapLevels {
     const LevelRecord* current = nullptr;  // A: the current level
     const LevelRecord* second = nullptr;   // B: the second level record
     const LevelRecord* excluded = nullptr; // X
-    int32_t areaWords[2] = {};
     int32_t gameMode = 0;
 };
+// The area code's two game-wide words the choice reads; no area routine sets them yet.
+extern int32_t gAreaCodeWords[2];
 struct WorldMapServices {
-    void (*levels)(WorldMapLevels* out) = nullptr;
     // The group byte of the area that lists the level id; false when none does.
     bool (*listedGroup)(int32_t levelId, int32_t* group) = nullptr;
     // The builder: the set a level was built from (-1 none), whether its set
@@ -36,7 +36,6 @@ struct WorldMapServices {
     const char* (*themeName)(int32_t theme) = nullptr;
 };
 extern WorldMapServices gWorldMapServices;
-WorldMapServices WorldMapServices_Defaults();
 
 // The first argument is not read.
 int32_t WorldMap_IsWanted(void* worldMap, uint8_t anyMode);

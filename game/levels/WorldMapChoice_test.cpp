@@ -2,13 +2,14 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-WorldMapLevels gIn;
 int32_t gSet = -1;
 
 class WorldMapChoice : public ::testing::Test {
@@ -18,31 +19,60 @@ protected:
         saved_ = gWorldMapServices;
         savedAreas_ = gAreas;
         savedAreaCount_ = gAreaCount;
+        savedLevels_ = gLevels;
+        savedLevelCount_ = gLevelCount;
+        savedCurrent_ = gCurrentLevelIndex;
+        savedFlow_ = gLevelFlow;
+        savedTitles_ = gTitlesLevel;
         gWorldMapServices = WorldMapServices{};
-        gWorldMapServices.levels = [](WorldMapLevels* out) { *out = gIn; };
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            builtThing_ = true;
+        }
+        ASSERT_NE(KuboGameThing_Instance(), nullptr);
+        savedMode_ = KuboGameThing_Instance()->mode;
         for (int32_t i = 0; i < 8; ++i)
             areas_[i].flags = 0;
         gAreas = areas_;
         gAreaCount = 8;
         for (int16_t i = 0; i < 4; ++i)
             levels_[i].index = i;
-        gIn = WorldMapLevels{};
-        gIn.current = &levels_[0];
-        gIn.second = &levels_[1];
-        gIn.excluded = &levels_[3];
-        gIn.gameMode = 1;
+        // The level table's: the current level, the last one and the titles level.
+        gLevels = levels_;
+        gLevelCount = 4;
+        gCurrentLevelIndex = 0;
+        gLevelFlow.lastLevel = 1;
+        gTitlesLevel = &levels_[3];
+        KuboGameThing_Instance()->mode = 1;
     }
     void TearDown() override
     {
         gWorldMapServices = saved_;
         gAreas = savedAreas_;
         gAreaCount = savedAreaCount_;
+        gLevels = savedLevels_;
+        gLevelCount = savedLevelCount_;
+        gCurrentLevelIndex = savedCurrent_;
+        gLevelFlow = savedFlow_;
+        gTitlesLevel = savedTitles_;
+        gAreaCodeWords[0] = gAreaCodeWords[1] = 0;
+        if (KuboGameThing* thing = KuboGameThing_Instance())
+            thing->mode = savedMode_;
+        if (builtThing_)
+            GameThingGlobals_Destroy();
     }
     WorldMapServices saved_;
     AreaRecord areas_[8];
     LevelRecord levels_[4];
     AreaRecord* savedAreas_ = nullptr;
     int32_t savedAreaCount_ = 0;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedLevelCount_ = 0;
+    int32_t savedCurrent_ = 0;
+    LevelFlowState savedFlow_;
+    LevelRecord* savedTitles_ = nullptr;
+    decltype(KuboGameThing::mode) savedMode_{};
+    bool builtThing_ = false;
 };
 
 TEST_F(WorldMapChoice, TheWorldMapIsWantedUnlessALevelOrItsAreaRefusesIt)
@@ -50,7 +80,7 @@ TEST_F(WorldMapChoice, TheWorldMapIsWantedUnlessALevelOrItsAreaRefusesIt)
     levels_[0].areaIndex = 1;
     levels_[1].areaIndex = 2;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 1);
-    gIn.gameMode = 3;
+    KuboGameThing_Instance()->mode = 3;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 0) << "only in game mode 1";
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 1), 1) << "any mode";
     levels_[1].flags = kLevelNoWorldMap;
@@ -59,9 +89,13 @@ TEST_F(WorldMapChoice, TheWorldMapIsWantedUnlessALevelOrItsAreaRefusesIt)
     areas_[1].flags = kAreaNoWorldMap;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 1), 0) << "the current level's area";
     areas_[1].flags = 0;
-    gIn.second = &levels_[3];
+    gLevelFlow.lastLevel = 3;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 1), 0) << "the excluded level";
-    gIn.second = nullptr;
+    gLevelFlow.lastLevel = 1;
+    gCurrentLevelIndex = 3;
+    EXPECT_EQ(WorldMap_IsWanted(nullptr, 1), 0) << "the current level excluded";
+    gCurrentLevelIndex = 0;
+    gLevelFlow.lastLevel = -1;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 1), 0);
 }
 
@@ -69,11 +103,11 @@ TEST_F(WorldMapChoice, TwoLevelsOfOneAreaGroupDoNotWantIt)
 {
     levels_[0].areaIndex = 7;
     levels_[1].areaIndex = 7;
-    gIn.areaWords[1] = 1;
+    gAreaCodeWords[1] = 1;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 0);
-    gIn.areaWords[0] = 1;
+    gAreaCodeWords[0] = 1;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 1) << "the first area word set";
-    gIn.areaWords[0] = 0;
+    gAreaCodeWords[0] = 0;
     // An area above 6 with the listed-group flag takes the group of the listing area.
     levels_[1].areaIndex = 6;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 1);
