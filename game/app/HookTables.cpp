@@ -1267,7 +1267,7 @@ const HookTable kHookTables[] = {
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // resetSelection optional: the level table's selection reset is not built; the selection stays.
-    RY_HOOKS(gStatusScreen, open, update, draw),
+    RY_HOOKS(gStatusScreen),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

@@ -11,6 +11,9 @@
 #include "game/app/KuboGame.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/levels/LevelRuleHooks.h"
+#include "game/hud/HudSteps.h"
+#include "game/hud/StatusPages.h"
+#include "game/hud/StatusScreenRun.h"
 
 #include <gtest/gtest.h>
 
@@ -67,19 +70,21 @@ TEST_F(FrontEndLevelsTest, TheShownLevelsGetTheirHooks)
     ASSERT_NE(status.callbacks[kSlotDrawHud], nullptr);
     // Starting the status level opens the status screen on the pending page.
     {
-        const StatusScreenServices savedScreen = gStatusScreen;
         const CrestServices savedCrests = gCrests;
-        static std::vector<int32_t> opened;
-        opened.clear();
-        gStatusScreen = StatusScreenServices{};
-        gStatusScreen.open = [](int32_t page) { opened.push_back(page); };
+        const StatusState savedState = gStatusState;
+        const StatusConfig savedConfig = gStatusConfig;
+        StatusPage* const savedTable = gStatusPageTable;
+        StatusScreen_Register();
+        gStatusState = StatusState{};
         gCrests.pendingStatusPage = 37;
         WorldInfo world;
         world.level = &levels_[0];
         Level_CallSlot(&world, kSlotStart);
-        EXPECT_EQ(opened, (std::vector<int32_t>{37}));
-        gStatusScreen = savedScreen;
+        EXPECT_EQ(gStatusState.argument, 37);
         gCrests = savedCrests;
+        gStatusState = savedState;
+        gStatusConfig = savedConfig;
+        gStatusPageTable = savedTable;
     }
 
     const LevelRecord& credits = levels_[1];

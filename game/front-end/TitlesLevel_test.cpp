@@ -5,6 +5,10 @@
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "game/levels/LevelRuleHooks.h"
+#include "game/basics/GameMaths.h"
+#include "game/hud/HudSteps.h"
+#include "game/hud/StatusPages.h"
+#include "game/hud/StatusScreenRun.h"
 #include "game/levels/LevelSelection.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/app/GameModes.h"
@@ -183,28 +187,33 @@ TEST(LevelRuleHooks, TheMuzzleEffectIsLookedUpWhenEffectsLoad)
     gWandLight.muzzleEffect = savedMuzzle;
 }
 
+// The status level's steps run the game's own status screen, configured as at start-up.
 TEST(LevelRuleHooks, TheStatusScreenOpensOnThePendingPage)
 {
-    const StatusScreenServices saved = gStatusScreen;
     const CrestServices savedCrests = gCrests;
-    static std::vector<int32_t> calls;
-    calls.clear();
-    gStatusScreen = StatusScreenServices{};
-    gStatusScreen.resetSelection = [](int32_t argument) { calls.push_back(100 + argument); };
-    gStatusScreen.open = [](int32_t page) { calls.push_back(page); };
-    gStatusScreen.draw = [](const void* text) { calls.push_back(text ? 1 : 0); };
-    static const int textRecord = 0;
-    gStatusScreen.textRecord = &textRecord;
+    const StatusState savedState = gStatusState;
+    const StatusConfig savedConfig = gStatusConfig;
+    StatusPage* const savedTable = gStatusPageTable;
+    const float savedFrameTime = Game_FrameTime;
+    StatusScreen_Register();
+    gStatusState = StatusState{};
+    gStatusState.argument = 5;
     gCrests.pendingStatusPage = -1;
     StatusScreen_Enter();
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(gStatusState.argument, 5) << "no page pending: the screen is not begun";
     gCrests.pendingStatusPage = 37;
     StatusScreen_Enter();
-    StatusScreen_Update(); // no update step installed: nothing
-    StatusScreen_Draw();
-    EXPECT_EQ(calls, (std::vector<int32_t>{100, 37, 1}));
-    gStatusScreen = saved;
+    EXPECT_EQ(gStatusState.argument, 37) << "begun on the pending page";
+    gStatusState.hudAlpha = 0.0f;
+    Game_FrameTime = 0.1f;
+    StatusScreen_Update();
+    EXPECT_FLOAT_EQ(gStatusState.hudAlpha, 0.3f) << "the screen's update fades its hud in";
+    StatusScreen_Draw(); // no player in the slots: nothing is drawn, nothing fails
     gCrests = savedCrests;
+    gStatusState = savedState;
+    gStatusConfig = savedConfig;
+    gStatusPageTable = savedTable;
+    Game_FrameTime = savedFrameTime;
 }
 
 } // namespace

@@ -76,11 +76,4 @@ void StatusScreen_Register()
 {
     StatusPages_InstallHandlers(gGameStatusPages);
     StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig());
-    // The game core's status level opens, runs and draws the screen here.
-    if (!gStatusScreen.open)
-        gStatusScreen.open = [](int32_t page) { StatusScreen_Begin(gCurrentWorld, static_cast<uint8_t>(page)); };
-    if (!gStatusScreen.update)
-        gStatusScreen.update = StatusHud_Update;
-    if (!gStatusScreen.draw)
-        gStatusScreen.draw = StatusHud_Draw;
 }

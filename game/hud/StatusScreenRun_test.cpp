@@ -9,6 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/levels/LevelRuleHooks.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/hud/StatusRules.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -501,14 +502,12 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
     gSoundSystem = system;
 
-    const StatusScreenServices saved = gStatusScreen;
-    gStatusScreen = StatusScreenServices{};
+    const CrestServices savedCrests = gCrests;
     StatusPage* table = gStatusPageTable;
     const StatusConfig config = gStatusConfig;
     StatusScreen_Register();
     gStatusPageTable = table; // the recording pages, with the registered hooks
     gStatusConfig = config;
-    ASSERT_NE(gStatusScreen.open, nullptr);
     // The game rules answer the begin: with no world and no studs pending a normal end asks
     // 9, 12, 11, 10.
     EXPECT_EQ(gStatusGame.results, &StatusRules_Results);
@@ -516,14 +515,15 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     gPlayerStudRecords[0].studs = gPlayerStudRecords[1].studs = 0;
     WorldInfo* const world = gCurrentWorld;
     gCurrentWorld = nullptr;
-    gStatusScreen.open(255);
+    gCrests.pendingStatusPage = 255;
+    StatusScreen_Enter(); // the status level's start
     gCurrentWorld = world;
     gPlayerStudRecords[0] = records[0];
     gPlayerStudRecords[1] = records[1];
     EXPECT_EQ(CurrentId(), 9);
-    gStatusScreen.update();
+    StatusScreen_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"update 9"}));
-    gStatusScreen = saved;
+    gCrests = savedCrests;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/levels/LevelRuleHooks.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/hud/StatusScreenRun.h"
 #include "game/levels/LevelSelection.h"
 #include "game/characters/AbilityRules.h"
 #include "game/pickups/CrestIcons.h"
@@ -55,18 +56,9 @@ void StatusScreen_Enter()
         return;
     if (gStatusScreen.resetSelection)
         gStatusScreen.resetSelection(0);
-    if (gStatusScreen.open)
-        gStatusScreen.open(page);
+    StatusScreen_Begin(gCurrentWorld, static_cast<uint8_t>(page));
 }
 
-void StatusScreen_Update()
-{
-    if (gStatusScreen.update)
-        gStatusScreen.update();
-}
+void StatusScreen_Update() { StatusHud_Update(); }
 
-void StatusScreen_Draw()
-{
-    if (gStatusScreen.draw)
-        gStatusScreen.draw(gStatusScreen.textRecord);
-}
+void StatusScreen_Draw() { StatusHud_Draw(nullptr); }

@@ -33,10 +33,6 @@ void Level_OnEnding(void* unused, WorldInfo* world);
 constexpr int32_t kStatusScreenEntry = 33;
 struct StatusScreenServices {
     void (*resetSelection)(int32_t argument) = nullptr; // the level table's selection
-    void (*open)(int32_t page) = nullptr;
-    void (*update)() = nullptr;
-    void (*draw)(const void* textRecord) = nullptr;
-    const void* textRecord = nullptr; // the game's text record
 };
 extern StatusScreenServices gStatusScreen;
 void StatusScreen_Enter();
