@@ -39,6 +39,8 @@
 #include "game/spells/SpellCharacterLink.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/sound/GameSoundTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -647,15 +649,26 @@ TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
 }
 
+// The real sound system beside the character pool: the test asks it which
+// samples the jump onto a mount started.
+class SoundBeside : public GameSoundTest {
+public:
+    SoundBeside() { SetUp(); }
+    ~SoundBeside() override { TearDown(); }
+    using GameSoundTest::Index;
+    using GameSoundTest::Voices;
+    void TestBody() override {}
+};
+
 TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
 {
-    Keep(gJumpServices);
-    static int32_t jumpSounds = 0;
-    jumpSounds = 0;
-    gJumpServices.playJumpSfx = [](CharacterInstance*, int32_t) { ++jumpSounds; };
-    static int32_t landings = 0;
-    landings = 0;
-    gJumpServices.playMoveSfx = [](CharacterInstance*, int32_t kind, int32_t) { landings += kind == 0; };
+    SoundBeside sound;
+    // The rider's type has a jump and a landing sample of its own.
+    uint16_t samples[24];
+    std::fill(std::begin(samples), std::end(samples), uint16_t(0xFFFF));
+    samples[kCharSoundJump] = uint16_t(sound.Index("hit"));
+    samples[kCharSoundLanding] = uint16_t(sound.Index("far"));
+    params[0].sounds = samples;
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     m->yaw = 0x4000;
@@ -664,7 +677,8 @@ TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
     EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
     TakeOver_Update(r, 1);
     ASSERT_EQ(r->typeBlock.action.id, kActionGetIn);
-    EXPECT_EQ(jumpSounds, 1);
+    EXPECT_EQ(sound.Voices("hit"), 1);
+    EXPECT_EQ(sound.Voices("far"), 0);
     TakeOver_Update(r, 0);
     // A quarter of the way: the yaw has eased (1 - cos(pi/4)) / 2 of the quarter turn.
     EXPECT_NEAR(double(r->yaw), 0x4000 * (1.0 - std::cos(3.14159265 / 4.0)) / 2.0, 2.0);
@@ -677,7 +691,8 @@ TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
     r->facingLock = 0;
     for (int32_t frame = 0; frame < 8 && r->typeBlock.action.id == kActionGetIn; ++frame)
         TakeOver_Update(r, 0);
-    EXPECT_EQ(landings, 1);
+    EXPECT_EQ(sound.Voices("far"), 1);
+    EXPECT_EQ(sound.Voices("hit"), 1);
     EXPECT_EQ(TakeOver_Partner(r), m);
     EXPECT_EQ(r->typeBlock.action.id, kActionBeenTakenOver);
     EXPECT_EQ(PlayerSlots[0], m);

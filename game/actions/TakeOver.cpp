@@ -40,6 +40,7 @@
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/spells/SpellCharacters.h"
 
@@ -524,8 +525,7 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
     std::memcpy(a.point, r->position, sizeof a.point);
     a.angles[0] = r->yaw;
     // The jump's own sound, as any jump of the character makes.
-    if (gJumpServices.playJumpSfx)
-        gJumpServices.playJumpSfx(r, 0);
+    Character_PlayJumpSfx(r, 0);
 }
 
 void TakeOver_Release(CharacterInstance* ch, const float* position)
@@ -705,8 +705,7 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
                 r->targetYaw = r->yaw;
             return;
         }
-        if (gJumpServices.playMoveSfx)
-            gJumpServices.playMoveSfx(r, 0, 0);
+        Character_PlayLandingSfx(r, 0);
         if (r->typeBlock.control && r->typeBlock.control->engineRecord)
             GamePad_RumbleSeconds(r->typeBlock.control->engineRecord, 0.1f);
         Character_SetAction(&a, -1);
