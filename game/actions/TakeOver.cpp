@@ -382,7 +382,8 @@ bool RiderStays(const CharacterInstance* x)
     const LevelRecord* level = Level();
     if ((TypeWord(x, kFlagWordE) & kTypeCannotRelease) && !(level && (level->flags2 & kLevel2NoTagFromMount))) {
         const bool chained = TakeOver_Partner(const_cast<CharacterInstance*>(x)) && x->attachment.partner;
-        if (!chained || (gTakeOverOptions.exitBlocked && gTakeOverOptions.exitBlocked(x)))
+        // The game gives no exit-block rule of its own: only an unchained mount keeps its rider.
+        if (!chained)
             return true;
     }
     return false;
@@ -480,8 +481,8 @@ void TakeOver_Link(CharacterInstance* r, CharacterInstance* m, int32_t blend)
         return;
     }
     KeptTakeOvers_Add(m);
-    if (Character_SwapControl(r, m, 1, blend, 1) && gTakeOverOptions.reportOn && gTakeOverOptions.reportTakeOver)
-        gTakeOverOptions.reportTakeOver(m);
+    // No listener of take-overs is given: a swap is not reported further.
+    Character_SwapControl(r, m, 1, blend, 1);
     r->takeOverDelay = kTakeOverDelay;
 }
 
@@ -723,10 +724,9 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
         }
         if (!MaySearch(r))
             return;
+        // Any candidate may be taken: the game adds no permission of its own.
         CharacterInstance* c = TakeOver_FindCandidate(r);
         if (!c)
-            return;
-        if (gTakeOverOptions.permission && !gTakeOverOptions.permission(r, c))
             return;
         if (!pressed) {
             r->takeOverState |= kTakeOverAvailable;
