@@ -62,7 +62,6 @@ ControlSwapServices Defaults()
     ControlSwapServices s;
     s.cameraCut = DefaultCut;
     s.scriptState = RunScriptState;
-    s.chooseRideAnim = TakeOver_ChooseRideAnim;
     s.cameraBlend = DefaultBlend;
     return s;
 }
@@ -177,8 +176,7 @@ void TakeOver_BindRider(CharacterInstance* rider, CharacterInstance* mount)
     TakeOver_Partner(mount) = rider;
     rider->lastTakeOverObject = mount;
     Character_SetAction(&rider->typeBlock.action, kActionBeenTakenOver);
-    if (gControlSwapServices.chooseRideAnim)
-        gControlSwapServices.chooseRideAnim(rider, mount);
+    TakeOver_ChooseRideAnim(rider, mount);
     rider->takeOverCooldown = gControlSwap.takeOverCooldown;
     std::memcpy(rider->typeBlock.action.point, rider->position, sizeof rider->typeBlock.action.point);
 }
@@ -282,8 +280,6 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         b->stateFlags = (b->stateFlags & ~kCharTakeOverLink) | linkA;
         EndTakeOverActions(a);
         TakeOver_BindRider(a, b);
-        if (s.takeOverHook)
-            s.takeOverHook(a);
         if (blend && s.cameraBlend)
             s.cameraBlend(b, 0.5f);
         if (b->velocity[1] > 0.0f && a->entry && a->entry->params)

@@ -45,10 +45,7 @@ extern ControlSwapState gControlSwap;
 struct ControlSwapServices {
     // Switches the character's AI script to a state and runs one step; 0 when it has none.
     int32_t (*scriptState)(CharacterInstance* c, const char* state) = nullptr;
-    void (*takeOverHook)(CharacterInstance* rider) = nullptr; // optional: called only when the game installs one
     void (*playerChange)(CharacterInstance* c) = nullptr; // optional: asked only while playerChangeHookOn
-    // The riding animation of a rider on its mount (the default chooses "ride").
-    void (*chooseRideAnim)(CharacterInstance* rider, CharacterInstance* mount) = nullptr;
     void (*cameraBlend)(CharacterInstance* c, float seconds) = nullptr;
     void (*cameraCut)(CharacterInstance* c) = nullptr; // the camera starts again at the character
 };

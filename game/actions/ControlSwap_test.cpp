@@ -97,7 +97,6 @@ protected:
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
-        gControlSwapServices.chooseRideAnim = TakeOver_ChooseRideAnim;
         gTakeOverOptions = TakeOverOptions{};
         gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
             gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});

@@ -631,8 +631,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
     // game/actions: control swap, take-overs, special moves, hover and horns
-    // takeOverHook and playerChange (called only while the game enables it) are optional.
-    RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
+    // playerChange (called only while the game enables it) is optional.
+    RY_HOOKS(gControlSwapServices, scriptState, cameraBlend, cameraCut),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
