@@ -47,22 +47,10 @@ int32_t RunScriptState(CharacterInstance* c, const char* state)
     return 1;
 }
 
-void DefaultBlend(CharacterInstance* c, float seconds)
-{
-    GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
-}
-
-void DefaultCut(CharacterInstance* c)
-{
-    GameCam_Reset(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0));
-}
-
 ControlSwapServices Defaults()
 {
     ControlSwapServices s;
-    s.cameraCut = DefaultCut;
     s.scriptState = RunScriptState;
-    s.cameraBlend = DefaultBlend;
     return s;
 }
 
@@ -147,6 +135,16 @@ void TakeOutItemOnTag(CharacterInstance* a)
 } // namespace
 
 ControlSwapServices gControlSwapServices = Defaults();
+
+void ControlSwap_BlendCamera(CharacterInstance* c, float seconds)
+{
+    GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
+}
+
+void ControlSwap_CutCamera(CharacterInstance* c)
+{
+    GameCam_Reset(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0));
+}
 
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c) { return c->typeBlock.controller; }
 
@@ -280,8 +278,8 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         b->stateFlags = (b->stateFlags & ~kCharTakeOverLink) | linkA;
         EndTakeOverActions(a);
         TakeOver_BindRider(a, b);
-        if (blend && s.cameraBlend)
-            s.cameraBlend(b, 0.5f);
+        if (blend)
+            ControlSwap_BlendCamera(b, 0.5f);
         if (b->velocity[1] > 0.0f && a->entry && a->entry->params)
             b->velocity[1] -= 0.5f * a->entry->params->jumpHeight;
         // A decoy shooter's rider sits in it with the plain riding pose.

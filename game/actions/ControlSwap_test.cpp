@@ -39,6 +39,9 @@
 #include "game/spells/SpellCharacterLink.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/camera/CameraCut.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/sound/GameSoundTestSupport_test.h"
 
@@ -1545,22 +1548,42 @@ TEST_F(ControlSwapTest, ARiderTypeRidesWithoutHandingOverControl)
 // camera-blend byte asks for a blend.
 TEST_F(ControlSwapTest, AFarTagCutsTheCameraUnlessTheTargetAsksForABlend)
 {
-    static std::vector<std::string> camera;
-    camera.clear();
-    gControlSwapServices.cameraBlend = [](CharacterInstance*, float s) {
-        camera.push_back("blend " + std::to_string(int(s * 100.0f)));
-    };
-    gControlSwapServices.cameraCut = [](CharacterInstance*) { camera.push_back("cut"); };
+    // The players' real cameras, each following its player.
+    Keep(gGameCamMain);
+    Keep(gGameCamDefault);
+    Keep(gGameCamPath);
+    Keep(gCameraCut);
+    Keep(GameCam_TransitionState);
+    Keep(gMagicCameraBlock);
+    std::vector<GameCamera> cameras(kGameCamMainCount);
+    gGameCamMain = cameras.data();
+    gGameCamDefault = nullptr;
+    gMagicCameraBlock = nullptr;
     for (uint8_t byte : {0, 1}) {
         SCOPED_TRACE(int(byte));
-        camera.clear();
+        for (GameCamera& each : cameras) {
+            each.mode = each.previousMode = kCamModePlain;
+            each.blendDuration = each.blendTimer = 0.0f;
+            each.blendStarted = 0;
+        }
+        GameCamera& camera = cameras[0];
         CharacterInstance* c = Make(0, true);
         CharacterInstance* party = Make(2, false, 10.0f, 0.0f);
         party->tagCameraBlend = byte;
         Pad(c)->requested = kTagButton;
         Character_UpdateTagging(c);
         ASSERT_EQ(PlayerSlots[0], party);
-        EXPECT_EQ(camera, std::vector<std::string>{byte ? "blend 75" : "cut"});
+        if (byte) {
+            EXPECT_EQ(camera.mode, kCamModePlain);
+            EXPECT_EQ(camera.blendStarted, 1);
+            EXPECT_FLOAT_EQ(camera.blendDuration, 0.75f);
+        } else {
+            EXPECT_EQ(camera.mode, kCamModeNone) << "the cut starts the camera again";
+            EXPECT_EQ(camera.blendStarted, 0);
+            EXPECT_EQ(camera.blendDuration, 0.0f);
+        }
+        EXPECT_EQ(cameras[2].mode, kCamModePlain) << "the other slots' cameras are left alone";
+        EXPECT_EQ(cameras[2].blendStarted, 0);
         c->stateFlags = party->stateFlags = 0;
         PlayerSlots[0] = PlayerSlots[2] = nullptr;
     }

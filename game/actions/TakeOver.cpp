@@ -299,8 +299,7 @@ CharacterInstance* Host(const CharacterInstance* c)
 }
 void Blend(CharacterInstance* c, float seconds)
 {
-    if (gControlSwapServices.cameraBlend)
-        gControlSwapServices.cameraBlend(c, seconds);
+    ControlSwap_BlendCamera(c, seconds);
 }
 void Script(CharacterInstance* c, const char* state)
 {

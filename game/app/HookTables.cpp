@@ -632,7 +632,7 @@ const HookTable kHookTables[] = {
              resetIdle, emit, playerCharacter),
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange (called only while the game enables it) is optional.
-    RY_HOOKS(gControlSwapServices, scriptState, cameraBlend, cameraCut),
+    RY_HOOKS(gControlSwapServices, scriptState),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
