@@ -86,8 +86,7 @@ void Character_StartChangeBack(CharacterInstance* c)
             length = Play(c, "Alter_Ego_Idle");
         c->changeBackPartner = nullptr;
         // The camera eases back onto the character's own shape.
-        if (gControlSwapServices.cameraBlend)
-            gControlSwapServices.cameraBlend(c, 0.75f);
+        ControlSwap_BlendCamera(c, 0.75f);
         AlterEgo_SetState(c, 4);
     }
     Timer(c) = length > 0.0f ? length : 0.0f;

@@ -47,23 +47,10 @@ int32_t RunScriptState(CharacterInstance* c, const char* state)
     return 1;
 }
 
-void DefaultBlend(CharacterInstance* c, float seconds)
-{
-    GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
-}
-
-void DefaultCut(CharacterInstance* c)
-{
-    GameCam_Reset(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0));
-}
-
 ControlSwapServices Defaults()
 {
     ControlSwapServices s;
-    s.cameraCut = DefaultCut;
     s.scriptState = RunScriptState;
-    s.chooseRideAnim = TakeOver_ChooseRideAnim;
-    s.cameraBlend = DefaultBlend;
     return s;
 }
 
@@ -149,6 +136,16 @@ void TakeOutItemOnTag(CharacterInstance* a)
 
 ControlSwapServices gControlSwapServices = Defaults();
 
+void ControlSwap_BlendCamera(CharacterInstance* c, float seconds)
+{
+    GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
+}
+
+void ControlSwap_CutCamera(CharacterInstance* c)
+{
+    GameCam_Reset(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0));
+}
+
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c) { return c->typeBlock.controller; }
 
 void Character_ResetControlFlags(CharacterInstance* c)
@@ -177,8 +174,7 @@ void TakeOver_BindRider(CharacterInstance* rider, CharacterInstance* mount)
     TakeOver_Partner(mount) = rider;
     rider->lastTakeOverObject = mount;
     Character_SetAction(&rider->typeBlock.action, kActionBeenTakenOver);
-    if (gControlSwapServices.chooseRideAnim)
-        gControlSwapServices.chooseRideAnim(rider, mount);
+    TakeOver_ChooseRideAnim(rider, mount);
     rider->takeOverCooldown = gControlSwap.takeOverCooldown;
     std::memcpy(rider->typeBlock.action.point, rider->position, sizeof rider->typeBlock.action.point);
 }
@@ -282,10 +278,8 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         b->stateFlags = (b->stateFlags & ~kCharTakeOverLink) | linkA;
         EndTakeOverActions(a);
         TakeOver_BindRider(a, b);
-        if (s.takeOverHook)
-            s.takeOverHook(a);
-        if (blend && s.cameraBlend)
-            s.cameraBlend(b, 0.5f);
+        if (blend)
+            ControlSwap_BlendCamera(b, 0.5f);
         if (b->velocity[1] > 0.0f && a->entry && a->entry->params)
             b->velocity[1] -= 0.5f * a->entry->params->jumpHeight;
         // A decoy shooter's rider sits in it with the plain riding pose.

@@ -45,14 +45,14 @@ extern ControlSwapState gControlSwap;
 struct ControlSwapServices {
     // Switches the character's AI script to a state and runs one step; 0 when it has none.
     int32_t (*scriptState)(CharacterInstance* c, const char* state) = nullptr;
-    void (*takeOverHook)(CharacterInstance* rider) = nullptr; // optional: called only when the game installs one
     void (*playerChange)(CharacterInstance* c) = nullptr; // optional: asked only while playerChangeHookOn
-    // The riding animation of a rider on its mount (the default chooses "ride").
-    void (*chooseRideAnim)(CharacterInstance* rider, CharacterInstance* mount) = nullptr;
-    void (*cameraBlend)(CharacterInstance* c, float seconds) = nullptr;
-    void (*cameraCut)(CharacterInstance* c) = nullptr; // the camera starts again at the character
 };
 extern ControlSwapServices gControlSwapServices;
+
+// The camera of the character's player slot blends over to it for the given seconds.
+void ControlSwap_BlendCamera(CharacterInstance* c, float seconds);
+// The camera of the character's player slot starts again at the character.
+void ControlSwap_CutCamera(CharacterInstance* c);
 
 // A: the giver, B: the receiver. 1 on success, 0 refused (nothing changed).
 int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_t takeOverMode, int32_t blend,

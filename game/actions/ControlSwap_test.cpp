@@ -39,6 +39,11 @@
 #include "game/spells/SpellCharacterLink.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/camera/CameraCut.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/sound/GameSoundTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +100,6 @@ protected:
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
-        gControlSwapServices.chooseRideAnim = TakeOver_ChooseRideAnim;
         gTakeOverOptions = TakeOverOptions{};
         gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
             gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});
@@ -647,15 +651,26 @@ TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
 }
 
+// The real sound system beside the character pool: the test asks it which
+// samples the jump onto a mount started.
+class SoundBeside : public GameSoundTest {
+public:
+    SoundBeside() { SetUp(); }
+    ~SoundBeside() override { TearDown(); }
+    using GameSoundTest::Index;
+    using GameSoundTest::Voices;
+    void TestBody() override {}
+};
+
 TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
 {
-    Keep(gJumpServices);
-    static int32_t jumpSounds = 0;
-    jumpSounds = 0;
-    gJumpServices.playJumpSfx = [](CharacterInstance*, int32_t) { ++jumpSounds; };
-    static int32_t landings = 0;
-    landings = 0;
-    gJumpServices.playMoveSfx = [](CharacterInstance*, int32_t kind, int32_t) { landings += kind == 0; };
+    SoundBeside sound;
+    // The rider's type has a jump and a landing sample of its own.
+    uint16_t samples[24];
+    std::fill(std::begin(samples), std::end(samples), uint16_t(0xFFFF));
+    samples[kCharSoundJump] = uint16_t(sound.Index("hit"));
+    samples[kCharSoundLanding] = uint16_t(sound.Index("far"));
+    params[0].sounds = samples;
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     m->yaw = 0x4000;
@@ -664,7 +679,8 @@ TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
     EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
     TakeOver_Update(r, 1);
     ASSERT_EQ(r->typeBlock.action.id, kActionGetIn);
-    EXPECT_EQ(jumpSounds, 1);
+    EXPECT_EQ(sound.Voices("hit"), 1);
+    EXPECT_EQ(sound.Voices("far"), 0);
     TakeOver_Update(r, 0);
     // A quarter of the way: the yaw has eased (1 - cos(pi/4)) / 2 of the quarter turn.
     EXPECT_NEAR(double(r->yaw), 0x4000 * (1.0 - std::cos(3.14159265 / 4.0)) / 2.0, 2.0);
@@ -677,7 +693,8 @@ TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
     r->facingLock = 0;
     for (int32_t frame = 0; frame < 8 && r->typeBlock.action.id == kActionGetIn; ++frame)
         TakeOver_Update(r, 0);
-    EXPECT_EQ(landings, 1);
+    EXPECT_EQ(sound.Voices("far"), 1);
+    EXPECT_EQ(sound.Voices("hit"), 1);
     EXPECT_EQ(TakeOver_Partner(r), m);
     EXPECT_EQ(r->typeBlock.action.id, kActionBeenTakenOver);
     EXPECT_EQ(PlayerSlots[0], m);
@@ -1531,22 +1548,42 @@ TEST_F(ControlSwapTest, ARiderTypeRidesWithoutHandingOverControl)
 // camera-blend byte asks for a blend.
 TEST_F(ControlSwapTest, AFarTagCutsTheCameraUnlessTheTargetAsksForABlend)
 {
-    static std::vector<std::string> camera;
-    camera.clear();
-    gControlSwapServices.cameraBlend = [](CharacterInstance*, float s) {
-        camera.push_back("blend " + std::to_string(int(s * 100.0f)));
-    };
-    gControlSwapServices.cameraCut = [](CharacterInstance*) { camera.push_back("cut"); };
+    // The players' real cameras, each following its player.
+    Keep(gGameCamMain);
+    Keep(gGameCamDefault);
+    Keep(gGameCamPath);
+    Keep(gCameraCut);
+    Keep(GameCam_TransitionState);
+    Keep(gMagicCameraBlock);
+    std::vector<GameCamera> cameras(kGameCamMainCount);
+    gGameCamMain = cameras.data();
+    gGameCamDefault = nullptr;
+    gMagicCameraBlock = nullptr;
     for (uint8_t byte : {0, 1}) {
         SCOPED_TRACE(int(byte));
-        camera.clear();
+        for (GameCamera& each : cameras) {
+            each.mode = each.previousMode = kCamModePlain;
+            each.blendDuration = each.blendTimer = 0.0f;
+            each.blendStarted = 0;
+        }
+        GameCamera& camera = cameras[0];
         CharacterInstance* c = Make(0, true);
         CharacterInstance* party = Make(2, false, 10.0f, 0.0f);
         party->tagCameraBlend = byte;
         Pad(c)->requested = kTagButton;
         Character_UpdateTagging(c);
         ASSERT_EQ(PlayerSlots[0], party);
-        EXPECT_EQ(camera, std::vector<std::string>{byte ? "blend 75" : "cut"});
+        if (byte) {
+            EXPECT_EQ(camera.mode, kCamModePlain);
+            EXPECT_EQ(camera.blendStarted, 1);
+            EXPECT_FLOAT_EQ(camera.blendDuration, 0.75f);
+        } else {
+            EXPECT_EQ(camera.mode, kCamModeNone) << "the cut starts the camera again";
+            EXPECT_EQ(camera.blendStarted, 0);
+            EXPECT_EQ(camera.blendDuration, 0.0f);
+        }
+        EXPECT_EQ(cameras[2].mode, kCamModePlain) << "the other slots' cameras are left alone";
+        EXPECT_EQ(cameras[2].blendStarted, 0);
         c->stateFlags = party->stateFlags = 0;
         PlayerSlots[0] = PlayerSlots[2] = nullptr;
     }

@@ -158,13 +158,10 @@ void Swapped(CharacterInstance* t, CharacterInstance* x)
     t->takeOverState &= ~kTakeOverSwapPending;
     Sound(kSoundTagged, t->centre);
     // A near or flagged swap blends the camera over; a far one cuts to the new character.
-    const ControlSwapServices& cam = gControlSwapServices;
-    if (x->tagCameraBlend || SquaredDistance(t, x) < 25.0f || (gTagSettings.flags & kTagFlagAlwaysBlend)) {
-        if (cam.cameraBlend)
-            cam.cameraBlend(x, 0.75f);
-    } else if (cam.cameraCut) {
-        cam.cameraCut(x);
-    }
+    if (x->tagCameraBlend || SquaredDistance(t, x) < 25.0f || (gTagSettings.flags & kTagFlagAlwaysBlend))
+        ControlSwap_BlendCamera(x, 0.75f);
+    else
+        ControlSwap_CutCamera(x);
     Players_RecordCurrentTypes(&gPlayerTable, 0);
     if ((gTagSettings.flags & kTagFlagTrail) && x->playerIndex >= 0 && x->playerIndex < 2)
         TagTrail_Start(x->playerIndex, t);

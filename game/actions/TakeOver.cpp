@@ -40,6 +40,7 @@
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/spells/SpellCharacters.h"
 
@@ -298,8 +299,7 @@ CharacterInstance* Host(const CharacterInstance* c)
 }
 void Blend(CharacterInstance* c, float seconds)
 {
-    if (gControlSwapServices.cameraBlend)
-        gControlSwapServices.cameraBlend(c, seconds);
+    ControlSwap_BlendCamera(c, seconds);
 }
 void Script(CharacterInstance* c, const char* state)
 {
@@ -381,7 +381,8 @@ bool RiderStays(const CharacterInstance* x)
     const LevelRecord* level = Level();
     if ((TypeWord(x, kFlagWordE) & kTypeCannotRelease) && !(level && (level->flags2 & kLevel2NoTagFromMount))) {
         const bool chained = TakeOver_Partner(const_cast<CharacterInstance*>(x)) && x->attachment.partner;
-        if (!chained || (gTakeOverOptions.exitBlocked && gTakeOverOptions.exitBlocked(x)))
+        // The game gives no exit-block rule of its own: only an unchained mount keeps its rider.
+        if (!chained)
             return true;
     }
     return false;
@@ -479,8 +480,8 @@ void TakeOver_Link(CharacterInstance* r, CharacterInstance* m, int32_t blend)
         return;
     }
     KeptTakeOvers_Add(m);
-    if (Character_SwapControl(r, m, 1, blend, 1) && gTakeOverOptions.reportOn && gTakeOverOptions.reportTakeOver)
-        gTakeOverOptions.reportTakeOver(m);
+    // No listener of take-overs is given: a swap is not reported further.
+    Character_SwapControl(r, m, 1, blend, 1);
     r->takeOverDelay = kTakeOverDelay;
 }
 
@@ -524,8 +525,7 @@ void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
     std::memcpy(a.point, r->position, sizeof a.point);
     a.angles[0] = r->yaw;
     // The jump's own sound, as any jump of the character makes.
-    if (gJumpServices.playJumpSfx)
-        gJumpServices.playJumpSfx(r, 0);
+    Character_PlayJumpSfx(r, 0);
 }
 
 void TakeOver_Release(CharacterInstance* ch, const float* position)
@@ -705,8 +705,7 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
                 r->targetYaw = r->yaw;
             return;
         }
-        if (gJumpServices.playMoveSfx)
-            gJumpServices.playMoveSfx(r, 0, 0);
+        Character_PlayLandingSfx(r, 0);
         if (r->typeBlock.control && r->typeBlock.control->engineRecord)
             GamePad_RumbleSeconds(r->typeBlock.control->engineRecord, 0.1f);
         Character_SetAction(&a, -1);
@@ -724,10 +723,9 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
         }
         if (!MaySearch(r))
             return;
+        // Any candidate may be taken: the game adds no permission of its own.
         CharacterInstance* c = TakeOver_FindCandidate(r);
         if (!c)
-            return;
-        if (gTakeOverOptions.permission && !gTakeOverOptions.permission(r, c))
             return;
         if (!pressed) {
             r->takeOverState |= kTakeOverAvailable;

@@ -115,15 +115,6 @@ struct TakeOverOptions {
     int32_t (*ejectLocator)(int32_t i, float out[3]) = nullptr;
     // The riding animation the game wants instead of the choice (-1 none).
     int32_t (*rideAnimHook)(CharacterInstance* rider, CharacterInstance* mount, int32_t choice) = nullptr;
-    void (*buckHook)(CharacterInstance* mount) = nullptr;
-    // Whether the game holds a chained mount's rider on (the exit-block hook).
-    int32_t (*exitBlocked)(const CharacterInstance* mount) = nullptr;
-    // The take-over listener of reported mounts (optional: asked only while reportOn).
-    void (*reportTakeOver)(CharacterInstance* mount) = nullptr;
-    int32_t reportOn = 0;
-    // Whether the game lets the rider take this mount (its special character type);
-    // optional: without it every mount may be taken.
-    int32_t (*permission)(CharacterInstance* rider, CharacterInstance* mount) = nullptr;
     // The type-record flag that keeps a jumping mount's rider on ("takeover_noexitwhilejumping").
     int32_t (*noExitWhileJumping)(const CharacterInstance* mount) = nullptr;
     // The animation queries (null: the character's model and definition).

@@ -151,8 +151,6 @@ int32_t TakeOver_StartBuck(CharacterInstance* m, CharacterInstance* r)
     a.value = AnimLength(m, anim);
     a.timer = 0.0f;
     a.byte1486 &= uint8_t(~kBuckReleased);
-    if (gTakeOverOptions.buckHook)
-        gTakeOverOptions.buckHook(m);
     return 1;
 }
 

@@ -631,8 +631,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
              resetIdle, emit, playerCharacter),
     // game/actions: control swap, take-overs, special moves, hover and horns
-    // takeOverHook and playerChange (called only while the game enables it) are optional.
-    RY_HOOKS(gControlSwapServices, scriptState, chooseRideAnim, cameraBlend, cameraCut),
+    // playerChange (called only while the game enables it) is optional.
+    RY_HOOKS(gControlSwapServices, scriptState),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
@@ -1132,8 +1132,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
-    // buckHook, exitBlocked, permission and reportTakeOver (asked only while the game's report setting is
-    // on) are optional.
     // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
     // rider may always leave a jumping mount.
     RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, hasAnim, animLength, animKeyFrame),
