@@ -600,7 +600,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
     // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
     // character icons
-    RY_HOOKS(gCodeEntryServices, playSound, pop, printGlyph, printText),
+    RY_HOOKS(gCodeEntryServices, printGlyph, printText),
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
