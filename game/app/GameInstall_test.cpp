@@ -635,7 +635,6 @@ TEST_F(CollectionEndToEnd, ACodeUnlocksACollectedTypeAndTheGridShowsItAvailable)
     EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 0);
 
     // The player types the code on the code entry page and accepts.
-    gCodeEntryServices.playSound = nullptr;
     const char* code = "SWORD7";
     for (int32_t i = 0; i < kCodeLength; ++i)
         gCodeEntry.slots[i] = static_cast<int8_t>(std::strchr(kCodeAlphabet, code[i]) - kCodeAlphabet);

@@ -600,7 +600,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
     // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
     // character icons
-    RY_HOOKS(gCodeEntryServices, playSound, pop, printGlyph, printText),
+    RY_HOOKS(gCodeEntryServices, printGlyph, printText),
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
@@ -804,7 +804,7 @@ const HookTable kHookTables[] = {
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
     // casterOf has no carrier to answer and charge bolts fly straight.
-    RY_HOOKS(gBoltServices, endBolt, playSound, cameraJolt),
+    RY_HOOKS(gBoltServices, playSound),
     // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
     // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
     // form record) and the form swap is not given; without them no form swaps or returns.

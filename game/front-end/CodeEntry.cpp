@@ -30,11 +30,7 @@ constexpr float kTwoPi = 6.2831855f;
 
 float Clock() { return gGameTimers.free.time; }
 
-void Play(int32_t id)
-{
-    if (gCodeEntryServices.playSound)
-        gCodeEntryServices.playSound(id);
-}
+void Play(int32_t id) { GameSound_Play(id); }
 
 // The menu stack's summary of the frame's input: the steps up, down, left
 // and right, then accept and back.
@@ -69,8 +65,6 @@ bool Suppressed() { return gMenuText.counting != 0 || gMenuText.hideText != 0; }
 CodeEntryServices CodeEntryServices_Defaults()
 {
     CodeEntryServices s;
-    s.playSound = GameSound_Play;
-    s.pop = Menu_Pop;
     s.printGlyph = PrintGlyph;
     s.printText = PrintText;
     return s;
@@ -150,8 +144,7 @@ void CodeEntry_Update(MenuState* state)
         for (int32_t id : kSoundAccepted)
             Play(id);
     } else if (in.back) {
-        if (gCodeEntryServices.pop)
-            gCodeEntryServices.pop();
+        Menu_Pop();
     } else if (in.left || in.right || in.up || in.down) {
         Play(kSoundMove);
         if (in.left)

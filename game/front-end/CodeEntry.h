@@ -36,8 +36,6 @@ struct CodeEntryInput {
     bool down = false;
 };
 struct CodeEntryServices {
-    void (*playSound)(int32_t id) = nullptr;
-    int32_t (*pop)() = nullptr;
     // Glyph and text printing of the page (null: nothing drawn).
     void (*printGlyph)(const char* glyph, float x, float y, float scale, uint8_t alpha) = nullptr;
     void (*printText)(const char* text, float y, uint8_t alpha) = nullptr;

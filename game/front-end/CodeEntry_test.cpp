@@ -6,6 +6,9 @@
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameRules.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/front-end/GameMenus.h"
+#include "game/front-end/PausePage.h"
+#include "game/sound/GameSoundTestSupport_test.h"
 #include "game/hud/GameTimers.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
@@ -14,25 +17,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<int32_t> gSounds;
-int32_t gPops = 0;
-
-// The page over a collection of the test's own, an extras list of two rows
-// with codes and a save block; presses come one frame at a time.
-class CodeEntry : public CollectionFixture {
+// The page over an extras list of two rows with codes and a save block, on
+// the given neighbours; presses come one frame at a time.
+template <class Neighbours>
+class CodeEntryOn : public Neighbours {
 protected:
     void SetUp() override
     {
-        CollectionFixture::SetUp();
+        Neighbours::SetUp();
         save_.emplace();
         savedExtras_ = gExtras;
-        savedServices_ = gCodeEntryServices;
         savedEntry_ = gCodeEntry;
         savedTimers_ = gGameTimers;
         savedMenuInput_ = gMenuInput;
@@ -47,24 +48,18 @@ protected:
         std::strcpy(rows_[0].code, "GOLDEN"); // the init resets each record
         std::strcpy(rows_[1].code, "QUICK1");
         gCodeEntry = CodeEntryState{};
-        gCodeEntryServices.playSound = [](int32_t id) { gSounds.push_back(id); };
-        gCodeEntryServices.pop = []() { return ++gPops; };
-        gSounds.clear();
-        gPops = 0;
         gGameConfig.allowCutSkip = 1;
-        list_[2].displayName = "The Mage";
     }
     void TearDown() override
     {
         gExtras = savedExtras_;
-        gCodeEntryServices = savedServices_;
         gCodeEntry = savedEntry_;
         gGameTimers = savedTimers_;
         gMenuInput = savedMenuInput_;
         gGameConfig.allowCutSkip = savedCutSkip_;
         gRuleSlots.checkEnteredCode = savedHook_;
         save_.reset();
-        CollectionFixture::TearDown();
+        Neighbours::TearDown();
     }
     void Press(CodeEntryInput in)
     {
@@ -91,7 +86,6 @@ protected:
     ExtraDefinition defs_[2] = {{"CHEAT_GOLD", "Gold Touch", 0}, {"CHEAT_QUICK", "Quick Build", 0}};
     ExtraRecord rows_[3];
     ExtrasState savedExtras_;
-    CodeEntryServices savedServices_;
     CodeEntryState savedEntry_;
     GameTimerSet savedTimers_;
     MenuInputState savedMenuInput_;
@@ -99,30 +93,53 @@ protected:
     int32_t (*savedHook_)(const char*, const char**) = nullptr;
 };
 
-TEST_F(CodeEntry, AnExtrasCodeUnlocksOnceAndIsRefusedTheSecondTimeWithSound71)
-{
-    Type("GOLDEN");
-    Press({.accept = true});
-    EXPECT_EQ(Extras_IsUnlocked(0), 1);
-    EXPECT_STREQ(gCodeEntry.result, "Gold Touch");
-    EXPECT_FLOAT_EQ(gCodeEntry.resultTimer, kCodeResultTime);
-    EXPECT_EQ(gSounds, (std::vector<int32_t>{56, 59}));
-    gSounds.clear();
-    Press({.accept = true});
-    EXPECT_EQ(gSounds, (std::vector<int32_t>{71}));
-    EXPECT_EQ(gCodeEntry.result, nullptr);
-    EXPECT_EQ(Extras_IsUnlocked(1), 0) << "a refusal changes nothing";
-    // Comparison ignores case.
-    const char* result = nullptr;
-    EXPECT_EQ(CodeEntry_Check("quick1", &result), 1);
-    EXPECT_STREQ(result, "Quick Build");
-}
+// Over a collection of the test's own.
+class CodeEntry : public CodeEntryOn<CollectionFixture> {
+protected:
+    void SetUp() override
+    {
+        CodeEntryOn::SetUp();
+        savedServices_ = gCodeEntryServices;
+    }
+    void TearDown() override
+    {
+        gCodeEntryServices = savedServices_;
+        CodeEntryOn::TearDown();
+    }
+    CodeEntryServices savedServices_;
+};
+
+// On the real sound system, the page's sounds mapped to resident samples, and
+// the game's menu stack with the page on top of another.
+class CodeEntrySound : public CodeEntryOn<GameSoundTest> {
+protected:
+    void SetUp() override
+    {
+        CodeEntryOn::SetUp();
+        MapSound(56, "hit");
+        MapSound(59, "far");
+        MapSound(71, "flat");
+        MapSound(68, "twelve");
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        Collection_Clear();
+        GameMenus_Register();
+        ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 0), 1);
+        ASSERT_EQ(Menu_Push(kCodeEntryPage, 0), 1);
+    }
+    void TearDown() override
+    {
+        gMenuSystem = *savedMenus_;
+        CodeEntryOn::TearDown();
+    }
+    std::unique_ptr<MenuSystem> savedMenus_;
+};
 
 TEST_F(CodeEntry, ACharacterCodeUnlocksItsTypeOnlyWhileItIsNotAvailable)
 {
     Load("collect mage story cheat_code magic1\n"
          "collect troll story cheat_code trolls\n");
     const char* result = nullptr;
+    list_[2].displayName = "The Mage";
     EXPECT_EQ(CodeEntry_Check("MAGIC1", &result), 1);
     EXPECT_STREQ(result, "The Mage");
     EXPECT_EQ(CharType_IsAvailable(2, -1, 0), 1);
@@ -155,7 +172,28 @@ TEST_F(CodeEntry, TheSpecialCodeWorksOnceAndTheHookHasTheLastWord)
     EXPECT_EQ(CodeEntry_Check("NOTHIN", nullptr), 0);
 }
 
-TEST_F(CodeEntry, TheSlotsAndTheCursorWrapAtBothEnds)
+TEST_F(CodeEntrySound, AnExtrasCodeUnlocksOnceAndIsRefusedTheSecondTimeWithSound71)
+{
+    Type("GOLDEN");
+    Press({.accept = true});
+    EXPECT_EQ(Extras_IsUnlocked(0), 1);
+    EXPECT_STREQ(gCodeEntry.result, "Gold Touch");
+    EXPECT_FLOAT_EQ(gCodeEntry.resultTimer, kCodeResultTime);
+    EXPECT_EQ(Voices("hit"), 1);
+    EXPECT_EQ(Voices("far"), 1);
+    EXPECT_EQ(Voices("flat"), 0);
+    Press({.accept = true});
+    EXPECT_EQ(Voices("flat"), 1);
+    EXPECT_EQ(Voices("hit") + Voices("far"), 2) << "no second acceptance";
+    EXPECT_EQ(gCodeEntry.result, nullptr);
+    EXPECT_EQ(Extras_IsUnlocked(1), 0) << "a refusal changes nothing";
+    // Comparison ignores case.
+    const char* result = nullptr;
+    EXPECT_EQ(CodeEntry_Check("quick1", &result), 1);
+    EXPECT_STREQ(result, "Quick Build");
+}
+
+TEST_F(CodeEntrySound, TheSlotsAndTheCursorWrapAtBothEnds)
 {
     EXPECT_EQ(Shown(), "ABC123");
     gCodeEntry.slots[0] = 35;
@@ -170,15 +208,18 @@ TEST_F(CodeEntry, TheSlotsAndTheCursorWrapAtBothEnds)
     gCodeEntry.cursor = 5;
     Press({.right = true});
     EXPECT_EQ(gCodeEntry.cursor, 0);
-    EXPECT_EQ(gSounds, (std::vector<int32_t>(5, 68)));
+    EXPECT_EQ(Voices("twelve"), 5);
     // Only the first press of a frame counts: accept before the moves.
-    gSounds.clear();
     Press({.accept = true, .back = true, .up = true});
-    EXPECT_EQ(gSounds, (std::vector<int32_t>{71}));
-    EXPECT_EQ(gPops, 0);
+    EXPECT_EQ(Voices("flat"), 1);
+    EXPECT_EQ(Voices("twelve"), 5);
+    EXPECT_EQ(Menu_Depth(), 2);
+    // Back before a move: the page closes and the one below is on top again.
     Press({.back = true, .left = true});
-    EXPECT_EQ(gPops, 1);
+    EXPECT_EQ(Menu_Depth(), 1);
+    EXPECT_EQ(Menu_GetCurrentWord(), uint32_t(kPageLeaveQuestion));
     EXPECT_EQ(gCodeEntry.cursor, 0);
+    EXPECT_EQ(Voices("twelve"), 5);
 }
 
 TEST_F(CodeEntry, TheResultShowsForFiveSecondsAndTheSlotsSurviveAVisit)

@@ -20,9 +20,6 @@
 BoltServices gBoltServices = [] {
     BoltServices s;
     s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
-    s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
-    // A hit or not, the bolt ends with its type's callbacks.
-    s.endBolt = [](Bolt* bolt, int32_t) { Bolt_End(bolt, 1); };
     return s;
 }();
 BoltRecord* gBoltPool = nullptr;
@@ -420,11 +417,8 @@ BoltCharacter* CasterOf(const Bolt* bolt)
     return bolt->owner && gBoltServices.casterOf ? gBoltServices.casterOf(bolt->owner) : nullptr;
 }
 
-void EndBolt(Bolt* bolt, int32_t hit)
-{
-    if (gBoltServices.endBolt)
-        gBoltServices.endBolt(bolt, hit);
-}
+// A hit or not, the bolt ends with its type's callbacks.
+void EndBolt(Bolt* bolt, int32_t) { Bolt_End(bolt, 1); }
 
 } // namespace
 
@@ -538,8 +532,7 @@ void HomingBolt_Hit(Bolt* bolt)
     const BoltTypeInfo* type = gBoltServices.boltType ? gBoltServices.boltType(bolt->typeId) : nullptr;
     if (bolt->age > kBoltLifetimeLimit && type && (type->flags & kBoltTypeNoHitJolt))
         return;
-    if (gBoltServices.cameraJolt)
-        gBoltServices.cameraJolt((Game_Random() & 1) ? 0.4f : -0.4f);
+    GameCam_Jolt(gGameCamDefault, (Game_Random() & 1) ? 0.4f : -0.4f, 0, nullptr);
     if (gBoltServices.rumble)
         gBoltServices.rumble(nullptr, 0.7f, 0);
 }

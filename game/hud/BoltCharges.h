@@ -107,8 +107,6 @@ struct BoltServices {
     // Whether a bolt the character cast of the type is still in flight.
     int32_t (*boltInFlight)(const BoltCharacter* character, int32_t type) = nullptr;
     Bolt* (*launch)(BoltCharacter* character, int32_t type, const float* position, uint32_t yaw) = nullptr;
-    // Ends a bolt, in a hit or not (Bolt_End with its callbacks).
-    void (*endBolt)(Bolt* bolt, int32_t hit) = nullptr;
     int32_t (*pathBlocked)(const Bolt* bolt) = nullptr;
     // The charge carrier a bolt's owner is (null: none).
     BoltCharacter* (*casterOf)(const CharacterInstance* owner) = nullptr;
@@ -125,7 +123,6 @@ struct BoltServices {
     void (*drawCharge)(int32_t model, const float* position, float scale, uint32_t xTurn, uint32_t yTurn) = nullptr;
     // Hits on targets by kind.
     void (*hitTarget)(uint32_t kind, void* target, const float* position, uint8_t playerByte) = nullptr;
-    void (*cameraJolt)(float amount) = nullptr;
     // Scene objects by index (the glow object): whether one exists, and
     // drawing it at a matrix (rows, the fourth the position).
     int32_t (*objectValid)(int32_t object) = nullptr;

@@ -1,6 +1,7 @@
 #include "game/hud/BoltCharges.h"
 
 #include "game/actions/Bolts.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 
 #include "game/basics/GameMaths.h"
@@ -21,8 +22,7 @@ struct World {
     std::vector<BoltCandidate> gizmos, characters, models;
     BoltTypeInfo type;
     std::vector<BoltCharacter*> players;
-    int bursts = 0, sounds = 0, pickups = 0, ended = 0, hits = 0, jolts = 0;
-    int32_t lastEndHit = -1;
+    int bursts = 0, sounds = 0, pickups = 0, ended = 0, hits = 0;
     // Bolt owners and the charge carriers they are.
     std::vector<std::pair<const CharacterInstance*, BoltCharacter*>> casters;
     std::vector<float> markers;
@@ -34,12 +34,15 @@ struct BoltChargesTest : ::testing::Test {
     std::vector<BoltRecord> pool = std::vector<BoltRecord>(kBoltPoolRecords);
     BoltRecord* savedPool = gBoltPool;
     BoltServices saved = gBoltServices;
+    GameCamera camera{};
+    GameCamera* savedCamera = gGameCamDefault;
     float savedFrame = Game_FrameTime;
     BoltCharacterDef def;
 
     void SetUp() override
     {
         world = &w;
+        gGameCamDefault = &camera;
         gBoltPool = pool.data();
         Game_FrameTime = 1.0f / 60.0f;
         w.type.range = 10.0f;
@@ -55,11 +58,6 @@ struct BoltChargesTest : ::testing::Test {
         s.burst = [](int32_t, const float*) { ++world->bursts; };
         s.playSound = [](int32_t, const float*) { ++world->sounds; };
         s.spawnPickup = [](const float*) { ++world->pickups; };
-        s.endBolt = [](Bolt* b, int32_t hit) {
-            ++world->ended;
-            world->lastEndHit = hit;
-            b->state &= ~kBoltLive;
-        };
         s.casterOf = [](const CharacterInstance* owner) -> BoltCharacter* {
             for (const auto& [o, c] : world->casters)
                 if (o == owner)
@@ -67,7 +65,6 @@ struct BoltChargesTest : ::testing::Test {
             return nullptr;
         };
         s.hitTarget = [](uint32_t, void*, const float*, uint8_t) { ++world->hits; };
-        s.cameraJolt = [](float) { ++world->jolts; };
         s.players = [](BoltCharacter* const** out) {
             *out = world->players.data();
             return static_cast<int32_t>(world->players.size());
@@ -79,6 +76,7 @@ struct BoltChargesTest : ::testing::Test {
     void TearDown() override
     {
         gBoltServices = saved;
+        gGameCamDefault = savedCamera;
         gBoltPool = savedPool;
         Game_FrameTime = savedFrame;
         gBoltLowTargetMode = 0;
@@ -271,7 +269,11 @@ TEST_F(BoltChargesTest, HomingBoltsEndAfterTenSecondsAndHitTheirTarget)
     BoltCharacter c;
     c.def = &def;
     c.record = BoltPool_Alloc();
+    // The bolt's own type counts the ends it is told of.
+    BoltType type;
+    type.callbacks.end = [](Bolt*) { ++world->ended; };
     Bolt bolt = LiveBolt(&c);
+    bolt.type = &type;
     bolt.typeId = 0;
     bolt.speed = 10.0f;
     bolt.velocity[2] = 10.0f;
@@ -282,7 +284,7 @@ TEST_F(BoltChargesTest, HomingBoltsEndAfterTenSecondsAndHitTheirTarget)
     bolt.age = 10.01f;
     HomingBolt_Update(&bolt);
     EXPECT_EQ(w.ended, 1);
-    EXPECT_EQ(w.lastEndHit, 0) << "ended by age, not in a hit";
+    EXPECT_EQ(bolt.state & kBoltLive, 0u) << "ended by age";
     HomingBolt_Update(&bolt);
     EXPECT_EQ(w.ended, 1) << "an ended bolt is left alone";
 
@@ -305,7 +307,7 @@ TEST_F(BoltChargesTest, HomingBoltsEndAfterTenSecondsAndHitTheirTarget)
     EXPECT_EQ(w.hits, 1);
     EXPECT_EQ(c.record->target, nullptr);
     EXPECT_EQ(c.record->flags, kBoltInUse);
-    EXPECT_EQ(w.jolts, 1);
+    EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.4f) << "the hit jolts the camera";
 }
 
 TEST_F(BoltChargesTest, DeflectTurnsTheBoltAndSlowsIt)
