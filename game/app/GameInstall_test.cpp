@@ -112,7 +112,6 @@ protected:
         servicesKept_(gSparkServices);
         servicesKept_(gChooseServices);
         servicesKept_(gSuperCarryServices);
-        servicesKept_(gBoltTargets);
         levels_.assign(6, LevelRecord{});
         areas_.assign(3, AreaRecord{});
         for (int32_t i = 0; i < int32_t(levels_.size()); ++i)
@@ -261,7 +260,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gSocialServices.random, nullptr);
     EXPECT_NE(gChooseServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
-    EXPECT_NE(gBoltTargets.findBlastTarget, nullptr);
 }
 
 // After the installation a cut-scene's actor names are found in the character list.

@@ -550,7 +550,6 @@ const HookTable kHookTables[] = {
              paused, inBuilder),
     RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
     RY_HOOKS(gTargetSearch, boltAim, findGizmoTarget, setCharacterTarget),
-    RY_HOOKS(gBoltTargets, findBlastTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
              setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,

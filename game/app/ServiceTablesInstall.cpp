@@ -761,14 +761,6 @@ void SuperCarryServices_Install()
         s.killPart = [](EffectPart* p) { Part_Kill(p, 6); };
 }
 
-void BoltTargets_Install()
-{
-    if (!gBoltTargets.findBlastTarget)
-        gBoltTargets.findBlastTarget = [](CharacterInstance* c, float range, TargetRecord* out) {
-            return Target_FindGizmoTarget(c, gSpellBolts.blasting, range, out, nullptr);
-        };
-}
-
 void ServiceTables_Install()
 {
     BarrelServices_Install();
@@ -782,5 +774,4 @@ void ServiceTables_Install()
     SparkServices_Install();
     ChooseServices_Install();
     SuperCarryServices_Install();
-    BoltTargets_Install();
 }

@@ -28,5 +28,4 @@ inline void KeepServiceTables(ry::test::KeptGlobals& kept)
     kept(gSparkServices, SparkServices{});
     kept(gChooseServices, ChooseServices{});
     kept(gSuperCarryServices, SuperCarryServices{});
-    kept(gBoltTargets, BoltTargetServices{});
 }

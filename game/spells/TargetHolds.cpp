@@ -18,7 +18,6 @@
 #include "game/spells/SpellChoice.h"
 #include "game/actions/WandLight.h"
 
-BoltTargetServices gBoltTargets;
 TargetIconServices gTargetIcons;
 
 namespace {
@@ -114,7 +113,6 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
 {
     if (!c)
         return 0;
-    const BoltTargetServices& s = gBoltTargets;
     if (Character_RidesItemsVehicle(c))
         return Target_FindBasic(c, 1, 0x1555, range);
     if (!gCurrentWorld || !origin || !direction)
@@ -130,10 +128,9 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
         *outAnimation = ActionAsk_CurrentAnim(c);
     if (CharacterInstance* found = Target_FindInCone(c, origin, direction, range, range, 0.0f, 1, 1, bolt, 0x1555, 0, 0, 0))
         return SetCharacterTarget(c, found);
-    if (c->spellMode == 7 && HasBit(SpellAbilities(c), 31) && !(type && (type->flags2 & kBolt2OnlyTargetBosses)) &&
-        s.findBlastTarget) {
+    if (c->spellMode == 7 && HasBit(SpellAbilities(c), 31) && !(type && (type->flags2 & kBolt2OnlyTargetBosses))) {
         TargetRecord gizmo;
-        if (s.findBlastTarget(c, range, &gizmo)) {
+        if (Target_FindGizmoTarget(c, gSpellBolts.blasting, range, &gizmo, nullptr)) {
             const uint32_t kind = gizmo.word & kTargetKindMask;
             if ((kind == 5 || kind == 6) && Target_IsOnScreen(c, gizmo.position)) {
                 if (TargetRecord* current = Character_GetCurrentTarget(c))

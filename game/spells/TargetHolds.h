@@ -25,15 +25,8 @@ SpellTarget Target_ToSpellTarget(const TargetRecord& record);
 
 // The search before a cast: the cone (the default bolt for a bolt without a type), then with
 // spell mode 7 and ability bit 31 the blasting gizmo targets, then the cone without facing.
-struct BoltTargetServices {
-    // The gizmo search with the blasting options within the range (false when none).
-    int32_t (*findBlastTarget)(CharacterInstance* character, float range, TargetRecord* out) = nullptr;
-};
-extern BoltTargetServices gBoltTargets;
 // 1 when the character rides a vehicle whose rider flags let its rider use the basic search.
 int32_t Character_RidesItemsVehicle(const CharacterInstance* character);
-// Puts the game's routines into the entries still empty (start-up).
-void BoltTargets_Install();
 int32_t Target_FindForBolt(CharacterInstance* character, int32_t bolt, float range, const float origin[3],
                            const float direction[3], int32_t* outAnimation);
 

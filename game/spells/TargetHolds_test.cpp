@@ -3,7 +3,12 @@
 #include "game/app/DovanConfig.h"
 #include "game/characters/AbilityRules.h"
 
+#include "game/gizmos/BlowUpRecords_test.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharAction.h"
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -43,7 +49,7 @@ class TargetHolds : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = {gTargetServices, gDovanMagic.masterSwitches[2], gTargetSearch, gSpellServices, gBoltTargets,
+        saved_ = {gTargetServices, gDovanMagic.masterSwitches[2], gTargetSearch, gSpellServices,
                   gTargetIcons, gAbilityRoles, gBoltTypeTable, gRuleTuning.defaultBoltType, gCurrentWorld};
         for (int32_t i = 0; i < 9; ++i) {
             types_[i] = BoltType{};
@@ -74,7 +80,6 @@ protected:
         gDovanMagic.masterSwitches[2] = 0;
         gTargetSearch = TargetSearchServices{};
         gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { gSetTarget = t; };
-        gBoltTargets = BoltTargetServices{};
         gTargetIcons = TargetIconServices{};
         gAbilityRoles = AbilityRoles{};
         gEntry.params = &gParams;
@@ -96,7 +101,6 @@ protected:
         gDovanMagic.masterSwitches[2] = saved_.targeting;
         gTargetSearch = saved_.search;
         gSpellServices = saved_.spell;
-        gBoltTargets = saved_.bolt;
         gTargetIcons = saved_.icons;
         gAbilityRoles = saved_.roles;
         gBoltTypeTable = saved_.table;
@@ -109,7 +113,6 @@ protected:
         uint8_t targeting;
         TargetSearchServices search;
         SpellServices spell;
-        BoltTargetServices bolt;
         TargetIconServices icons;
         AbilityRoles roles;
         BoltTypeTable* table;
@@ -154,27 +157,123 @@ TEST_F(TargetHolds, SearchBeforeACast)
     EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
     EXPECT_EQ(gSetTarget, nullptr);
     gCurrentWorld = &world_;
-    // Nobody in range: the blasting gizmo targets with mode 7 and bit 31, on screen only.
+    // Nobody in range and no level gizmos: no target.
     gCharacters.clear();
-    static TargetRecord sGizmo;
-    sGizmo = TargetRecord{};
-    sGizmo.word = 5;
-    sGizmo.position[0] = 1.0f;
-    gBoltTargets.findBlastTarget = [](CharacterInstance*, float, TargetRecord* out) {
-        *out = sGizmo;
-        return 1;
-    };
     c_.spellMode = 7;
     SetMask(uint64_t{1} << 31);
-    current_.word = 2;
-    EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 1);
-    EXPECT_EQ(current_.word, 5u);
-    sGizmo.position[0] = 1.3f; // off screen: the target is cleared
     EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
-    EXPECT_EQ(current_.word, 1u);
-    sGizmo.position[0] = 1.0f;
-    types_[1].flags2 = kBolt2OnlyTargetBosses; // a bolt for flagged targets only skips the gizmos
-    EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
+}
+
+// A level whose gizmo file holds one destroyable that bolts may target, ahead of a caster at the
+// origin that faces +z.
+class BlastTargets : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedTargets_ = gTargetServices;
+        savedTable_ = gBoltTypeTable;
+        // Bolt 0 a plain one, bolt 1 one for flagged targets only.
+        for (int16_t i = 0; i < 2; ++i) {
+            types_[i] = BoltType{};
+            types_[i].id = i;
+        }
+        types_[1].flags2 = kBolt2OnlyTargetBosses;
+        table_.records = types_;
+        table_.count = 2;
+        gBoltTypeTable = &table_;
+        savedSpecialHooks_ = gSpecialHooks;
+        savedSceneClass_ = gSpecialSceneClass;
+        GizmoFixture::SetUp();
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials_);
+        world.specialSystem = &specials_;
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName("crate");
+        object->SetVisible(1);
+        SpecialSystem_CreateSpecial(&specials_, object, 3);
+        gTargetServices.characters = [](int32_t* n) {
+            *n = 0;
+            return static_cast<CharacterInstance**>(nullptr);
+        };
+        // The screen is the x/y plane: x beyond 1.2 is off screen.
+        gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
+            out[0] = p[0];
+            out[1] = p[1] - 1.0f;
+            return true;
+        };
+        using gizmo_test::Giz;
+        Giz section;
+        const Giz crate = gizmo_test::Record(12, "crate1", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1);
+        section.i32(12).i32(1).raw(crate.bytes.data(), crate.bytes.size());
+        Giz file;
+        file.i32(11).section("Blowup", section).i32(0).u8(0);
+        ASSERT_TRUE(LoadGizBytes(file.bytes));
+        crate_ = dynamic_cast<BlowUp*>(GizmoSys_GetManager(sys, 1)->gizmos.First());
+        ASSERT_NE(crate_, nullptr);
+        crate_->Reset(&world);
+        const float at[3] = {0.0f, 1.0f, 5.0f};
+        std::memcpy(crate_->centre, at, sizeof at);
+        entry_.params = &params_;
+        caster_.entry = &entry_;
+        caster_.facing[2] = 1.0f;
+        caster_.spellMode = 7;
+        params_.abilities[0] = 1u << 31;
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        SpecialSystem_DeleteAll(&specials_);
+        gSpecialHooks = savedSpecialHooks_;
+        gSpecialSceneClass = savedSceneClass_;
+        gTargetServices = savedTargets_;
+        gBoltTypeTable = savedTable_;
+    }
+    int32_t Search(int32_t bolt = 0)
+    {
+        const float origin[3] = {0.0f, 1.0f, 0.0f}, ahead[3] = {0.0f, 0.0f, 1.0f};
+        return Target_FindForBolt(&caster_, bolt, 10.0f, origin, ahead, nullptr);
+    }
+    static constexpr GizmoTypeTableRow kTypes[] = {
+        {gizmo_test::RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
+    TargetServices savedTargets_;
+    BoltTypeTable* savedTable_ = nullptr;
+    BoltType types_[2];
+    BoltTypeTable table_;
+    SpecialHooks savedSpecialHooks_;
+    int32_t savedSceneClass_ = -1;
+    SpecialSystem specials_;
+    BlowUp* crate_ = nullptr;
+    CharacterParams params_;
+    CharListEntry entry_;
+    CharacterInstance caster_;
+};
+
+// With spell mode 7 and ability bit 31 the search takes the level's destroyable ahead, while it is
+// on screen and whole.
+TEST_F(BlastTargets, TheBlastingSearchTakesTheLevelsDestroyableAhead)
+{
+    ASSERT_EQ(Search(), 1);
+    EXPECT_EQ(caster_.targetRecord.word & kTargetKindMask, uint32_t(kTargetDestroyable));
+    EXPECT_EQ(caster_.targetRecord.object, static_cast<void*>(crate_));
+    EXPECT_FLOAT_EQ(caster_.targetRecord.position[2], 5.0f);
+    EXPECT_EQ(Search(1), 0) << "a bolt for flagged targets only skips the gizmos";
+    params_.abilities[0] = 0; // without the blasting ability
+    EXPECT_EQ(Search(), 0);
+    params_.abilities[0] = 1u << 31;
+    caster_.spellMode = 1;
+    EXPECT_EQ(Search(), 0) << "another spell mode";
+    caster_.spellMode = 7;
+    const float aside[3] = {1.3f, 1.0f, 5.0f}; // within the aim, off screen
+    std::memcpy(crate_->centre, aside, sizeof aside);
+    EXPECT_EQ(Search(), 0);
+    EXPECT_EQ(caster_.targetRecord.object, nullptr) << "the target is cleared";
+    const float ahead[3] = {0.0f, 1.0f, 5.0f};
+    std::memcpy(crate_->centre, ahead, sizeof ahead);
+    ASSERT_EQ(Search(), 1);
+    crate_->TakeHit(&world);
+    EXPECT_EQ(Search(), 0) << "a broken destroyable is no target";
 }
 
 TEST_F(TargetHolds, IconsByBoltByte)
@@ -471,10 +570,6 @@ TEST_F(TargetHolds, HeldCastButtonBySpellMode)
 // vehicle that uses its rider's items.
 TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
 {
-    const BoltTargetServices saved = gBoltTargets;
-    gBoltTargets = BoltTargetServices{};
-    BoltTargets_Install();
-    ASSERT_NE(gBoltTargets.findBlastTarget, nullptr);
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;
@@ -488,9 +583,6 @@ TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
     EXPECT_EQ(Character_RidesItemsVehicle(&rider), 1);
     rider.riding = 0;
     EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
-    TargetRecord out;
-    EXPECT_EQ(gBoltTargets.findBlastTarget(&rider, 10.0f, &out), 0) << "no level, no gizmo target";
-    gBoltTargets = saved;
 }
 
 } // namespace
