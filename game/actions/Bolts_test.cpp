@@ -5,6 +5,7 @@
 #include "game/actions/CharAction.h"
 
 #include "game/characters/CharacterServices.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharList.h"
@@ -1142,8 +1143,8 @@ TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
     gBoltFireServices.gunLocator = realGunLocator_;
     CharacterParams params;
     params.weaponShootLocators[0] = 5;
-    params.weaponShootLocators[1] = 6; // not on the model
-    params.weaponLocators[1] = 7;
+    params.weaponShootLocators[1] = 7; // not on the model
+    params.weaponLocators[1] = 6;
     CharListEntry entry{};
     entry.params = &params;
     CharacterInstance* c = Character(0, 0, 0);
@@ -1154,10 +1155,12 @@ TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
         c->typeBlock.locators[locator][12] = float(locator);
         c->typeBlock.locators[locator][13] = 1.0f;
     }
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t locator) { return int32_t(locator != 6); };
+    game::test::LocatorModel model(7); // locators 0..6
+    c->record = &model.record;
     ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
     EXPECT_FLOAT_EQ(gBolts[0].position[0], 5.0f);
-    EXPECT_FLOAT_EQ(gBolts[1].position[0], 7.0f) << "the alternative locator";
+    EXPECT_FLOAT_EQ(gBolts[1].position[0], 6.0f) << "the alternative locator";
+    c->record = nullptr;
     c->entry = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -200,11 +201,12 @@ SparkSeen gSparks;
 
 TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThePlayersBody)
 {
+    game::test::LocatorModel model(21); // locators 0..20
     struct Restore {
-        CharacterServices kept = gCharacterServices;
-        ~Restore() { gCharacterServices = kept; }
-    } restore;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return l == 3 || l == 20 ? 1 : 0; };
+        CharacterInstance* c;
+        ~Restore() { c->record = nullptr; }
+    } restore{c.get()};
+    c->record = &model.record;
     gClimbServices.definitionBits = [](const CharacterInstance*) { return kClimbSpecial; };
     gClimbServices.sparks = [](CharacterInstance*, const float* at) {
         ++gSparks.count;
@@ -212,8 +214,8 @@ TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThe
     };
     gSparks = SparkSeen{};
     c->typeBlock.flags3804 |= kCharLocatorsCached;
-    c->typeBlock.locators[3][12] = 0.5f;
-    c->typeBlock.locators[3][13] = 1.25f;
+    c->typeBlock.locators[15][12] = 0.5f; // the last body locator
+    c->typeBlock.locators[15][13] = 1.25f;
     c->typeBlock.locators[20][12] = 9.0f; // beyond the sixteen body locators
     Character_UpdateClimb(c.get());
     ASSERT_TRUE(Climbing());
@@ -229,12 +231,12 @@ TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThe
     // Ten frames' worth in one frame makes sparks certain: one at each body locator the model has.
     Game_FrameTime = 10.0f / 60.0f;
     Character_UpdateClimb(c.get());
-    EXPECT_EQ(gSparks.count, 1);
+    EXPECT_EQ(gSparks.count, 16);
     EXPECT_EQ(gSparks.at[0], 0.5f);
     EXPECT_EQ(gSparks.at[1], 1.25f);
     c->typeBlock.flags3804 &= ~kCharLocatorsCached;
     Character_UpdateClimb(c.get());
-    EXPECT_EQ(gSparks.count, 1) << "no sparks while the locators are not placed";
+    EXPECT_EQ(gSparks.count, 16) << "no sparks while the locators are not placed";
 
     // The body turns at rate 9 towards the stick's direction on the wall.
     Game_FrameTime = 1.0f / 60.0f;

@@ -1371,9 +1371,11 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     tall->centre[1] = 1.0f;
     tall->controlFlags |= 0x20;
     tall->typeBlock.flags3804 |= kCharLocatorsCached;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t id) { return id == 2 || id == 3 || id == 9 ? 1 : 0; };
+    game::test::LocatorModel model(3); // locators 0..2
+    CharRecord* const own = tall->record;
+    tall->record = &model.record;
     const float points[3][3] = {{1.0f, 2.0f, 0.0f}, {3.0f, 2.5f, 0.0f}, {0.0f, 1.4f, 1.0f}};
-    const int32_t ids[3] = {2, 3, 9};
+    const int32_t ids[3] = {0, 1, 2};
     for (int32_t k = 0; k < 3; ++k)
         std::memcpy(&tall->typeBlock.locators[ids[k]][12], points[k], sizeof points[k]);
     WorldTextEntry* high = PlayerLabel_ShowForPlayer(tall, "P4");
@@ -1381,6 +1383,7 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     EXPECT_FLOAT_EQ(high->start[0], 0.25f);
     EXPECT_FLOAT_EQ(high->start[1], 2.05f);
     EXPECT_FLOAT_EQ(high->start[2], 0.25f);
+    tall->record = own;
 }
 
 TEST_F(ControlSwapTest, TheTagHintsShowUntilTheFirstAndTheSecondTag)

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -422,10 +423,8 @@ TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
         gSpecialControlServices = fakes;
         gSpecialControlServices.pooLocator = installed;
     }
-    const CharacterServices savedCharacters = gCharacterServices;
-    static bool hasIt;
-    hasIt = true;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(hasIt && l == 3); };
+    // Models with the locators 0..3 and 0..2.
+    game::test::LocatorModel with(4), without(3);
     static float at[3];
     gSpecialControlServices.spawnStuds = [](CharacterInstance*, uint64_t, const float* p, const float*) {
         at[0] = p[0], at[1] = p[1], at[2] = p[2];
@@ -445,7 +444,7 @@ TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
         float x, y, z;
     } cases[] = {{true, 2.0f, 3.0f, 4.0f}, {false, 0.0f, 1.0f, -0.5f}};
     for (const Case& k : cases) {
-        hasIt = k.hasLocator;
+        c->record = k.hasLocator ? &with.record : &without.record;
         at[0] = at[1] = at[2] = 99.0f;
         c->typeBlock.action.id = -1;
         Press(gCharButtons.action, gCharButtons.action);
@@ -457,7 +456,7 @@ TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
         EXPECT_FLOAT_EQ(at[1], k.y) << k.hasLocator;
         EXPECT_FLOAT_EQ(at[2], k.z) << k.hasLocator;
     }
-    gCharacterServices = savedCharacters;
+    c->record = nullptr;
 }
 
 TEST_F(SpecialControlTest, TheKindsGetTheirRoutinesWhenTheRoutinesAreInstalled)

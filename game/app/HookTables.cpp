@@ -1411,11 +1411,11 @@ const HookTable kHookTables[] = {
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, hasLocator, extrasMaskFlags, rumblePlayer, spawnEffect, typeIsAvailable,
-             findRecord, nextRecord, createCharInst,
-             materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, playSound, preSwitchHook, actionUpdate,
-             moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose,
-             release.stopLocomote, release.detachHook, release.specialMoveTryPair,
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, extrasMaskFlags, rumblePlayer, spawnEffect,
+             typeIsAvailable, findRecord, nextRecord, createCharInst, materialMap, setMaterial, clearAttachments,
+             attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, playSound,
+             preSwitchHook, actionUpdate, moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag,
+             evaluatePose, release.stopLocomote, release.detachHook, release.specialMoveTryPair,
              release.releaseTeleport, release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor,
              release.releaseHatMachine, release.clearTakeOverMarks, release.endCloak),
     // Tables with no required routine entry.

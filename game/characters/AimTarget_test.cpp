@@ -129,7 +129,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             savedFlicker_[i] = gFlickerValues[i];
         HeldItemCount_Reset();
-        gCharacterServices.hasLocator = [](const CharDefinition*, int32_t locator) { return locator == 5 ? 1 : 0; };
+        GiveLocators(6);
         params[0].definedLocators[2] = 5;
         holder = Take();
         holder->stateFlags |= kCharInUse | kCharActive;
@@ -216,7 +216,7 @@ TEST_F(CarriedEffectsTest, AHeldGlowingItemLightsAtItsHandOnlyWithTheLocatorAndU
         case 0: holder->animation.instance = nullptr; break;
         case 1: type.hold.locatorId = 8; break;
         case 2: params[0].definedLocators[2] = 255; break;
-        case 3: params[0].definedLocators[2] = 4; break;
+        case 3: params[0].definedLocators[2] = 6; break; // the model has 0..5
         default: type.lightFlags = 0; break;
         }
         EXPECT_FALSE(Lit(holder, &entry)) << cases[k];

@@ -29,7 +29,7 @@ protected:
         owned.push_back(wall);
         previousWorld = Collision_GetWorld();
         Collision_SetWorld(scene);
-        gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) -> int32_t { return l < 8; };
+        GiveLocators(8);
         gFixedActions.floatAction = 20;
         gFixedActions.specialMoveAttacker = 21;
         gFixedActions.loop = 22;

@@ -37,7 +37,7 @@ protected:
         // The game's action names: "run" and "walk" at their ids.
         static const char* const kNames[] = {"idle", "run", "walk"};
         CharAnim_SetActionNameTables(kNames, 3, nullptr);
-        gCharacterServices.hasLocator = [](const CharDefinition*, int32_t) -> int32_t { return 1; };
+        GiveLocators(17);
     }
     void TearDown() override
     {

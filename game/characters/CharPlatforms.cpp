@@ -4,6 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/hud/GameTimers.h"
 #include "ry2api/ry3d/ryspecialbound.h"
 #include "ry2api/rycore/ryparse.h"
@@ -137,7 +138,7 @@ void CharPlatforms_Update(CharPlatformTable* table)
             const uint8_t locator = p ? p->platformLocator : 255;
             const CharDefinition* d = carrier->record ? carrier->record->definition : nullptr;
             const bool useLocator = locator < 64 && (carrier->typeBlock.flags3804 & kCharLocatorsCached) &&
-                                    gCharacterServices.hasLocator && gCharacterServices.hasLocator(d, locator);
+                                    CharDef_HasLocator(d, locator);
             std::memcpy(m, useLocator ? carrier->typeBlock.locators[locator] : carrier->model, 16 * sizeof(float));
             const float t = s.clockElapsed ? s.clockElapsed() : kRiseTime;
             if (t < kRiseTime)

@@ -155,7 +155,7 @@ TEST_F(CharPlatformsTest, EntriesOfOneTypeBindToDifferentCharacters)
 TEST_F(CharPlatformsTest, APlatformRisesOntoItsCarriersLocatorInTheFirstHalfSecond)
 {
     params[1].platformLocator = 5;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) -> int32_t { return l == 5; };
+    GiveLocators(6);
     CharacterInstance* c = Of(1, 0.0f);
     c->typeBlock.flags3804 |= kCharLocatorsCached;
     c->typeBlock.locators[5][12] = 4.0f;

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/basics/GameAngles.h"
 #include "ry2api/rycore/rymaths.h"
 #include "game/levels/GameWorld.h"
@@ -347,9 +348,9 @@ void Character_UpdateCentrePoint(CharacterInstance* c)
 
 int32_t Character_HasLocator(const CharacterInstance* c, int32_t locator)
 {
-    if (!c || locator < 0 || locator > 63 || !gCharacterServices.hasLocator)
+    if (!c || locator < 0 || locator > 63)
         return 0;
-    return gCharacterServices.hasLocator(DefinitionOf(c), locator) != 0;
+    return CharDef_HasLocator(DefinitionOf(c), locator) != 0;
 }
 
 int32_t Character_GetLocatorPoint(CharacterInstance* c, int32_t locator, const float** out)

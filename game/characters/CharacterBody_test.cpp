@@ -125,7 +125,7 @@ TEST_F(CharacterBodyTest, CachedLocatorsPlaceTheCentreTwiceTheDriftAhead)
     CharacterInstance* c = Take();
     c->framesAlive = 1;
     params[0].centreLocator = 3;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return l == 3 ? 1 : 0; };
+    c->record = GiveLocators(4);
     Game_FrameTime = 0.5f;
     c->drift[0] = 1.0f;
     c->drift[2] = -2.0f;
@@ -165,7 +165,6 @@ TEST_F(CharacterBodyTest, NoGroundIsNeverNear)
 TEST_F(CharacterBodyTest, AMovingBodyUnderfootIsNeverASafePlace)
 {
     CharacterInstance* c = Take();
-    gCharacterServices.hasLocator = nullptr;
     RigidBody* raft = kinetest::MakeBoxBody(KineVec(1, 0.1f, 1, 0), KineIdentityAt(0, 0.5f, 0), 5.0f);
     scene->AddEntity(raft);
     owned.push_back(raft);
@@ -228,9 +227,9 @@ TEST_F(CharacterBodyTest, PlacementFromAMatrix)
 TEST_F(CharacterBodyTest, LocatorPointsNeedTheLocatorAndTheCache)
 {
     CharacterInstance* c = Take();
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return l == 2 ? 1 : 0; };
+    c->record = GiveLocators(3);
     const float* point = nullptr;
-    EXPECT_EQ(Character_GetLocatorPoint(c, 1, &point), 0);
+    EXPECT_EQ(Character_GetLocatorPoint(c, 3, &point), 0); // the model has locators 0..2
     EXPECT_EQ(point, c->model);
     EXPECT_NE(Character_GetLocatorPoint(c, 2, &point), 0);
     EXPECT_EQ(point, c->model);

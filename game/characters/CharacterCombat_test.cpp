@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
@@ -360,23 +361,24 @@ TEST_F(CombatTest, TheHoldingPointIsTheSightLocatorThenTheRideLocatorOrTheCentre
     entry.params = &params;
     c.entry = &entry;
     c.centre[1] = 1.0f;
-    kept(gCharacterServices);
-    static std::set<int32_t> gModelLocators;
-    gModelLocators.clear();
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(gModelLocators.count(l)); };
+    // Models with the locators 0..4, 0..5 and 0..9.
+    game::test::LocatorModel five(5), six(6), ten(10);
+    CharRecord* const own = c.record;
+    c.record = &five.record;
     params.namedLocators[8] = 5;
     params.namedLocators[12] = 9;
     for (int32_t l : {5, 9})
         c.typeBlock.locators[l][12] = static_cast<float>(l);
     EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "the model has neither";
-    gModelLocators = {5, 9};
+    c.record = &ten.record;
     EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "locators not cached yet";
     c.typeBlock.flags3804 |= kCharLocatorsCached;
     EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], 9.0f);
-    gModelLocators = {5};
+    c.record = &six.record;
     EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], 5.0f);
     params.namedLocators[8] = 255;
     EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre) << "an empty slot";
+    c.record = own;
 }
 
 } // namespace

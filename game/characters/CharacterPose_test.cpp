@@ -39,7 +39,7 @@ protected:
             PosedList().push_back(p);
             return layers | 0x100u;
         };
-        gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) -> int32_t { return l == 5; };
+        GiveLocators(6);
         gFixedActions.specialMoveAttacker = 30;
         gFixedActions.beenTakenOver = 31;
     }

@@ -112,7 +112,6 @@ int32_t Zone_IsInView(int16_t zone) { return !ZoneVisibilityTable || ZoneVisibil
 CharacterServices CharacterServices_Defaults()
 {
     CharacterServices s;
-    s.hasLocator = CharDef_HasLocator;
     s.extrasMaskFlags = Extras_MaskFlags;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
         CharInst* inst = new CharInst;

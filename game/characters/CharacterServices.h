@@ -37,8 +37,6 @@ struct CharacterServices {
     // Removal.
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
     void (*destroyObject)(void*) = nullptr;
-    // Definitions.
-    int32_t (*hasLocator)(const CharDefinition*, int32_t) = nullptr;
     // Extras.
     uint64_t (*extrasMaskFlags)(uint32_t low, uint32_t high) = nullptr;
     // The HUD's heart effect: 2 when started; the world text made for it, or null.

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/camera/GameCamera.h"
@@ -159,6 +160,14 @@ protected:
         return camera_.get();
     }
 
+    // Characters taken from now on hold a record whose model has the locators 0..count-1.
+    CharRecord* GiveLocators(int32_t count)
+    {
+        locators_ = std::make_unique<game::test::LocatorModel>(count);
+        takenRecord = &locators_->record;
+        return takenRecord;
+    }
+
     // A split screen of two views, installed as the framework's until the test ends.
     VirtualSplitScreen* SplitInTwo()
     {
@@ -192,6 +201,7 @@ protected:
 private:
     std::unique_ptr<VirtualSplitScreen> split_;
     std::unique_ptr<GameCamera> camera_;
+    std::unique_ptr<game::test::LocatorModel> locators_;
 };
 
 } // namespace chartest

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
@@ -237,23 +238,18 @@ struct ZipRope {
     float time;
 };
 std::vector<ZipRope>* gZipRopes = nullptr;
-const std::set<int32_t>* gModelLocators = nullptr;
-
 TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget)
 {
     struct Restore {
         FlattenServices flatten = gFlattenServices;
-        CharacterServices characters = gCharacterServices;
         CharacterInstance* instances = gCharacterInstances;
         int32_t count = gCharacterCount;
         ~Restore()
         {
             gCharacterInstances = instances;
             gCharacterCount = count;
-            gCharacterServices = characters;
             gFlattenServices = flatten;
             gZipRopes = nullptr;
-            gModelLocators = nullptr;
         }
     } restore;
     std::vector<ZipRope> ropes;
@@ -262,12 +258,11 @@ TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget
     gFlattenServices.drawZipRope = [](const float* from, const float* to, float time) {
         gZipRopes->push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, time});
     };
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return gModelLocators->count(l) ? 1 : 0; };
 
     CharacterParams params;
-    params.handLocators[0] = 4;
-    params.handLocators[1] = 7;
-    params.thirdHandLocator = 9;
+    params.handLocators[0] = 7;
+    params.handLocators[1] = 9;
+    params.thirdHandLocator = 4;
     params.zipHeight = 0.75f;
     CharListEntry entry;
     entry.params = &params;
@@ -286,19 +281,21 @@ TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget
     gCharacterInstances = characters.get();
     gCharacterCount = 2;
 
+    // The model's locators are 0..locators-1.
     const struct {
-        std::set<int32_t> model;
+        int32_t locators;
         bool placed;
         float startX, startY;
     } cases[] = {
-        {{4, 7, 9}, true, 7.0f, 0.0f}, // the second hand first
-        {{4, 9}, true, 4.0f, 0.0f},
-        {{9}, true, 9.0f, 0.0f},       // then the third
-        {{}, true, 1.0f, 2.75f},       // no hand: above the centre by the zip height
-        {{4, 7, 9}, false, 1.0f, 2.75f}, // hands not placed yet
+        {10, true, 9.0f, 0.0f},   // the second hand first
+        {8, true, 7.0f, 0.0f},    // then the first
+        {5, true, 4.0f, 0.0f},    // then the third
+        {0, true, 1.0f, 2.75f},   // no hand: above the centre by the zip height
+        {10, false, 1.0f, 2.75f}, // hands not placed yet
     };
     for (const auto& k : cases) {
-        gModelLocators = &k.model;
+        game::test::LocatorModel model(k.locators);
+        rider.record = &model.record;
         rider.typeBlock.flags3804 = k.placed ? kCharLocatorsCached : 0;
         ropes.clear();
         ZipLines_Draw();
@@ -308,6 +305,7 @@ TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget
         EXPECT_EQ(ropes[0].to[0], 5.0f);
         EXPECT_EQ(ropes[0].to[1], -1.0f);
         EXPECT_EQ(ropes[0].time, 0.5f);
+        rider.record = nullptr;
     }
     // Without a ZipDown action nothing is drawn.
     gFlattenServices.zipDown = -1;

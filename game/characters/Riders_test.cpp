@@ -7,6 +7,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
@@ -282,8 +283,7 @@ TEST_F(RiderTest, DrawingARiderDrawsItOnItsHostsLocator)
 // an empty locator query and leaves installed services alone.
 TEST_F(RiderTest, TheDefaultLocatorQueryIsTheCharactersOwnAndInstalledServicesStay)
 {
-    const CharacterServices savedCharacters = gCharacterServices;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(l == 4); };
+    game::test::LocatorModel model(3); // locators 0..2
     const auto killed = gRiderServices.killed;
     gRiderServices.hasLocator = nullptr;
     RiderServices_InstallDefaults();
@@ -292,12 +292,14 @@ TEST_F(RiderTest, TheDefaultLocatorQueryIsTheCharactersOwnAndInstalledServicesSt
     EXPECT_NE(gRiderServices.playerControlled, nullptr);
     CharacterInstance* h = host_.get();
     CharacterInstance* r = rider_.get();
-    Character_AttachRider(h, r, 2, -1);
-    EXPECT_EQ(r->attachment.mode, kAttachNone) << "the host type has no locator 2";
+    CharRecord* const own = h->record;
+    h->record = &model.record;
     Character_AttachRider(h, r, 4, -1);
+    EXPECT_EQ(r->attachment.mode, kAttachNone) << "the host type has no locator 4";
+    Character_AttachRider(h, r, 2, -1);
     EXPECT_EQ(r->attachment.mode, kAttachRider);
     EXPECT_EQ(r->attachment.partner, h);
-    gCharacterServices = savedCharacters;
+    h->record = own;
 }
 
 } // namespace

@@ -500,7 +500,7 @@ TEST(GizmoSocketGameServices, TextPointsProjectThroughTheCurrentCamera)
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderWires.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterServices.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -526,7 +526,7 @@ TEST_F(GizmoSocketTest, WhileEditingAWireEndFollowsTheHandOfThePlayerCarryingIts
     gGizmoSocket.adjustWireEnds = GizmoSocket_DefaultHooks().adjustWireEnds;
     BuilderEditor* savedEditor = theBuilderEditor;
     CharacterInstance* savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
-    const CharacterServices savedServices = gCharacterServices;
+    game::test::LocatorModel model(5); // locators 0..4
     auto editor = std::make_unique<BuilderEditor>();
     theBuilderEditor = editor.get();
     auto carrier = std::make_unique<CharacterInstance>();
@@ -539,7 +539,7 @@ TEST_F(GizmoSocketTest, WhileEditingAWireEndFollowsTheHandOfThePlayerCarryingIts
     const float hand[3] = {7.0f, 1.5f, 8.0f};
     std::memcpy(&carrier->typeBlock.locators[4][12], hand, sizeof hand);
     params.handLocators[1] = 4;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(l == 4); };
+    carrier->record = &model.record;
     PlayerSlots[0] = nullptr;
     PlayerSlots[1] = carrier.get();
 
@@ -598,7 +598,6 @@ TEST_F(GizmoSocketTest, WhileEditingAWireEndFollowsTheHandOfThePlayerCarryingIts
     theBuilderEditor = savedEditor;
     PlayerSlots[0] = savedSlots[0];
     PlayerSlots[1] = savedSlots[1];
-    gCharacterServices = savedServices;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/characters/CharacterSight.h"
 #include "game/levels/LevelTable.h"
 #include "game/combat/Blasts.h"
@@ -893,7 +894,9 @@ TEST_F(ItemUseFixture, TheGamePlacesItemsAtTheDefinedLocatorAndGivesNoneOutsideT
     entry.params = &params;
     c_->entry = &entry;
     params.definedLocators[kRightHand] = 9;
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t locator) { return locator == 9 ? 1 : 0; };
+    game::test::LocatorModel model(10); // locators 0..9
+    CharRecord* const own = c_->record;
+    c_->record = &model.record;
     c_->typeBlock.locators[9][12] = 1.0f;
     c_->typeBlock.locators[9][13] = 2.0f;
     c_->typeBlock.locators[9][14] = 3.0f;
@@ -919,6 +922,7 @@ TEST_F(ItemUseFixture, TheGamePlacesItemsAtTheDefinedLocatorAndGivesNoneOutsideT
     params.flagWords[kFlagWordC] |= 1u << 31; // "not_using_item_sys"
     EXPECT_EQ(Character_AddItem(c_, Item(0), 1, 1, 0, 0.0f, 0), nullptr);
     c_->entry = nullptr;
+    c_->record = own;
 }
 
 // After the persistence records are restored at a level start, a player's

@@ -249,8 +249,7 @@ TEST_F(SparksInTheGameTest, TheHangRulesChooseWhoSparksAndTheSparksLeaveTheBodyL
         const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
         return e ? int32_t(e->capacity) : 0;
     };
-    // The model has body locators 2 and 5 only.
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) -> int32_t { return l == 2 || l == 5; };
+    c->record = GiveLocators(2); // body locators 0 and 1
     Game_FrameTime = 0.1f;
     gSparkServices.bodySparks(c, type, 10);
     EXPECT_EQ(emitted(), 0) << "no locators placed yet: no sparks";

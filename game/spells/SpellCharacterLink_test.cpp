@@ -471,7 +471,8 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     Keep(gMagicCast);
     Keep(ryEffectBeams);
     Magic_InstallGameHooks();
-    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return int32_t(l == 3 || l == 6); };
+    game::test::LocatorModel locators(7); // the type's model has locators 0..6
+    locators.Lend(model.definition);
     CharacterInstance* controller = At(0, 0);
     CharacterInstance* controlled = At(0, 2);
     entries[1].params = &params[1];
