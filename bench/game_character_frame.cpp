@@ -3,12 +3,12 @@
 // and without throttling, beside the same 64 body moves made directly on the
 // physics library: the game side's cost per frame.
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/Players.h"
-#include "game/characters/testing/ActionStandIn.h"
 #include "game/basics/GameMaths.h"
 #include "game/camera/GameCamera.h"
 #include "game/app/KuboGameFramework.h"
@@ -30,21 +30,8 @@ namespace {
 uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 CharListEntry gEntry;
 CharacterParams gParams;
-ActionType gActions[2];
 GamePadState gPads[kCharacterPoolSize];
 float gHome[kCharacterPoolSize][2];
-
-// The action update's part here: the request becomes velocity; an AI
-// character at its target turns to the other one.
-void ActionStandIn(CharacterInstance* c)
-{
-    chartesting::RequestToVelocity(c);
-    if (!(c->sideFlags & kCharAIControlled))
-        return;
-    const float dx = c->ai.aiTarget[0] - c->position[0], dz = c->ai.aiTarget[2] - c->position[2];
-    if (dx * dx + dz * dz < 0.25f)
-        c->ai.aiTarget[0] = 2.0f * gHome[c->index][0] - c->ai.aiTarget[0];
-}
 
 KineMatrix At(float x, float y, float z)
 {
@@ -71,17 +58,19 @@ struct FrameLevel {
         gParams.tiptoeSpeed = 0.5f;
         gParams.walkSpeed = 1.0f;
         gParams.runSpeed = 2.0f;
+        gParams.acceleration = 8.0f;
+        gParams.turnRate = 0.5f;
+        gParams.airGravity = -9.8f;
         gParams.tbDistance[0] = 8;
         gParams.tbDivider[0] = throttled ? 3 : 0;
-        gActionTypes = gActions;
-        gActionTypeCount = 2;
+        ActionTypes_Install();
+        CharControl_InstallRoutines();
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
         gCharacterServices = CharacterServices{};
         gGameFramework = &gKuboGameFramework;
         camera = GameCamera{}; // the default game camera, its eye at the origin
         gGameCamDefault = &camera;
-        gCharacterServices.actionUpdate = ActionStandIn;
         for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
             CharacterInstance* c = Character_AllocInstance();
             c->entry = &gEntry;
@@ -90,7 +79,8 @@ struct FrameLevel {
             c->lifeScale = 1.0f;
             c->visible = 1;
             c->typeBlock.control = &gPads[i];
-            c->typeBlock.action.id = 1;
+            c->typeBlock.action.id = -1;
+            c->baseIdle = 1;
             Character_SetCapsuleFromEntry(c);
             Character_UpdateScaledSizes(c);
             Character_CreatePhysicsBody(c);
@@ -136,12 +126,19 @@ struct FrameLevel {
         gCharacterCount = 0;
         gCharacterServices = CharacterServices{};
     }
-    // The players turn round every five seconds so they stay on the floor.
+    // The players turn round every five seconds so they stay on the floor; an
+    // AI character at its target turns to the other one.
     void Steer()
     {
         if (gFrame % 300 == 0)
             for (int32_t p = 0; p < 2; ++p)
                 gPads[p].words[1] = (gFrame / 300) % 2 ? kPadLeft : kPadRight;
+        for (int32_t i = 2; i < kCharacterPoolSize; ++i) {
+            CharacterInstance* c = &pool->instances[i];
+            const float dx = c->ai.aiTarget[0] - c->position[0], dz = c->ai.aiTarget[2] - c->position[2];
+            if (dx * dx + dz * dz < 0.25f)
+                c->ai.aiTarget[0] = 2.0f * gHome[c->index][0] - c->ai.aiTarget[0];
+        }
     }
     KineScene* scene = nullptr;
     RigidBody* floor = nullptr;

@@ -592,8 +592,6 @@ void CharControl_InstallRoutines()
 
 void CharActions_InstallHooks()
 {
-    if (!gCharacterServices.actionUpdate)
-        gCharacterServices.actionUpdate = CharAction_Update;
     CharActionRoutines_InstallIds();
     CharControl_InstallGizmoUseHooks();
     SpecialControl_InstallHooks();

@@ -370,17 +370,6 @@ TEST_F(CharControlTest, ADodgeEndsWithItsAnimationAndRemembersTheCounter)
 
 namespace {
 
-TEST_F(CharControlTest, TheActionUpdateBecomesTheLocomotionStep)
-{
-    gCharacterServices.actionUpdate = nullptr;
-    CharActions_InstallHooks();
-    EXPECT_EQ(gCharacterServices.actionUpdate, &CharAction_Update);
-    void (*own)(CharacterInstance*) = [](CharacterInstance*) {};
-    gCharacterServices.actionUpdate = own;
-    CharActions_InstallHooks();
-    EXPECT_EQ(gCharacterServices.actionUpdate, own) << "a step already set stays";
-}
-
 TEST_F(CharControlTest, TheEffectTimersRunEveryFrame)
 {
     c->magicEffectKind = 13;

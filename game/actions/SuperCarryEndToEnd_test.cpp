@@ -12,7 +12,6 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
-#include "game/characters/testing/ActionStandIn.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
@@ -47,32 +46,6 @@ EffectPart gPart;
 bool gFlying = false;
 int32_t gBounces = 0, gHomes = 0;
 std::map<CharacterInstance*, UseLinkRecord> gLinks;
-
-// The action update as far as the super-carry needs it: the frame's pending
-// use target is cleared first, the carry runs, and the marker last.
-void ActionUpdate(CharacterInstance* c)
-{
-    UseLinkRecord& link = gLinks[c];
-    link.requestedObject = nullptr;
-    SuperCarry_Update(nullptr, c);
-    const GamePadState* pad = c->typeBlock.control;
-    if (SuperCarry_InAction(c)) {
-        SuperCarry_UpdateFacing(c, pad->stickAngle);
-        SuperCarry_Move(c, pad->stickAngle, 0, pad->stickMagnitude);
-        c->velocity[0] = c->desiredVelocity[0];
-        c->velocity[2] = c->desiredVelocity[2];
-        c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
-    } else {
-        chartesting::RequestToVelocity(c);
-        if (pad->stickMagnitude > 0.0f)
-            c->yaw = c->targetYaw = c->facingYaw = pad->stickAngle;
-    }
-    if (c->flags4536 & kCarryThrowRelease) {
-        c->flags4536 &= ~kCarryThrowRelease;
-        SuperCarry_ReleaseObject(c, kReleaseThrow);
-    }
-    Character_UpdateUseMarker(c);
-}
 
 // The flying part: gravity, a bounce on the floor plane, rest when slow.
 void StepPart()
@@ -123,11 +96,6 @@ protected:
         entries[0].top = 0.5f;
         params[0].walkSpeed = 1.0f;
         params[0].runSpeed = 2.0f;
-        actions[0] = ActionType{};
-        actions[1] = ActionType{};
-        gActionTypes = actions;
-        gActionTypeCount = 2;
-        gFixedActions.superCarry = 1;
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
         // The game's frame counter is the framework's.
@@ -135,7 +103,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
-        gCharacterServices.actionUpdate = ActionUpdate;
         gGameConfig.superCarryThrow = 1;
 
         gLinks.clear();
@@ -204,64 +171,8 @@ protected:
         ++gFrame;
     }
 
-    ActionType actions[2];
     GamePadState pad;
 };
-
-TEST_F(SuperCarryEndToEnd, WalksPicksUpCarriesThrowsAndTheObjectComesToRest)
-{
-    CharacterInstance* c = Take();
-    ASSERT_NE(c, nullptr);
-    c->lifeScale = 1.0f;
-    c->visible = 1;
-    c->typeBlock.control = &pad;
-    c->stateFlags |= kCharPlayerControlled;
-    c->playerIndex = 0;
-    PlayerSlots[0] = c;
-    Character_SetCapsuleFromEntry(c);
-    Character_UpdateScaledSizes(c);
-    Character_CreatePhysicsBody(c);
-    Character_ResetPhysicsBody(c, 1);
-    const float start[3] = {0.0f, 0.5f, 0.0f};
-    Character_Teleport(c, start);
-
-    // Walk right with the special button held until the object is in the hands.
-    pad.words[1] = kPadRight | 0x20;
-    int32_t f = 0;
-    for (; f < 240 && !Character_IsSuperCarryHolding(c); ++f)
-        Frame();
-    ASSERT_TRUE(Character_IsSuperCarryHolding(c)) << "x " << c->position[0];
-    EXPECT_EQ(Crate().owner, c);
-    EXPECT_FALSE(gCrate->object->IsVisible());
-    EXPECT_LT(c->position[0], Crate().current[0]);
-
-    // Carry it on to the right for half a second.
-    pad.words[1] = kPadRight;
-    const float carriedFrom = c->position[0];
-    for (int32_t i = 0; i < 30; ++i)
-        Frame();
-    EXPECT_GT(c->position[0], carriedFrom + 0.2f);
-    EXPECT_EQ(SuperCarry_InAction(c), true);
-
-    // A special press while walking throws it.
-    pad.requested = 0x20;
-    Frame();
-    pad.requested = 0;
-    ASSERT_TRUE(gFlying);
-    EXPECT_FALSE(SuperCarry_InAction(c));
-    EXPECT_TRUE(gCrate->State() & kCarryItemThrown);
-    const float releasedAt = gPart.position[0];
-
-    pad.words[1] = 0;
-    for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
-        Frame();
-    EXPECT_TRUE(gPart.flags & 0x2);
-    EXPECT_GT(gBounces, 0);
-    EXPECT_GT(Crate().current[0], releasedAt + 0.5f);
-    EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
-    EXPECT_NEAR(Crate().current[1], Crate().radius, 1e-4f);
-    EXPECT_EQ(gHomes, 0); // a thrown object stays where it settles
-}
 
 // The play frame as the game runs it: the game's own action update moves the
 // character inside the character update, and the play frame's routine step
@@ -276,7 +187,6 @@ protected:
         Keep(gJumpServices);
         Keep(gJumpAnims);
         ActionTypes_Install();
-        gCharacterServices.actionUpdate = CharAction_Update;
         gCharControlServices = CharControlServices{};
         gJumpServices = JumpServices{};
         gJumpServices.value = [](const CharacterInstance*, const char* k) {
@@ -435,6 +345,7 @@ TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThr
         PlayFrame(c);
     EXPECT_GT(c->position[0], carriedFrom + 0.2f);
     EXPECT_TRUE(SuperCarry_InAction(c));
+    EXPECT_FALSE(gCrate->object->IsVisible());
 
     // A special press throws; the routine step releases it in the throw's frame.
     pad.requested = 0x20;
@@ -443,11 +354,16 @@ TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThr
     ASSERT_TRUE(gFlying);
     EXPECT_FALSE(SuperCarry_InAction(c));
     EXPECT_TRUE(gCrate->State() & kCarryItemThrown);
+    const float releasedAt = gPart.position[0];
     pad.words[1] = 0;
     for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
         PlayFrame(c);
     EXPECT_TRUE(gPart.flags & 0x2);
+    EXPECT_GT(gBounces, 0);
+    EXPECT_GT(Crate().current[0], releasedAt + 0.5f);
     EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
+    EXPECT_NEAR(Crate().current[1], Crate().radius, 1e-4f);
+    EXPECT_EQ(gHomes, 0); // a thrown object stays where it settles
 }
 
 } // namespace

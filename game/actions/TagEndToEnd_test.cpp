@@ -115,7 +115,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
-        gCharacterServices.actionUpdate = CharAction_Update;
         model.Have({0, 1, 3, 4, 5});
         takenRecord = &model.record;
         gCharControlServices = CharControlServices{};

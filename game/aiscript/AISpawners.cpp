@@ -3,6 +3,7 @@
 
 #include "game/aiscript/AISpawners.h"
 
+#include "game/actions/CharAction.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
@@ -397,8 +398,7 @@ namespace {
 // fresh type and action state with the type's hit points.
 void BeginReactivation(CharacterInstance* c)
 {
-    if (gCharacterServices.actionUpdate)
-        gCharacterServices.actionUpdate(c);
+    CharAction_Update(c);
     Character_EndMovementUpdate(c);
     c->deadTime = 0.0f;
 }

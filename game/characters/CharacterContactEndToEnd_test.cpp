@@ -4,6 +4,8 @@
 // hit on the game's own services. Hit points drop, a creature dies, fades and
 // leaves the pool, a player dies and comes back at its respawn point.
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterDead.h"
@@ -12,6 +14,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/app/GameRules.h"
+#include "game/controls/GamePads.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -28,17 +31,7 @@ using chartest::Calls;
 
 constexpr uint32_t kHurtsOnContact = 0x8000; // +4557 bit 7
 constexpr uint32_t kKeptForRespawn = 0x4000; // +12 bit 14
-constexpr float kWalkSpeed = 2.0f;
-
-// Stands in for the action update: walk along x towards the AI target at a
-// steady speed, with gravity while off the ground.
-void WalkToTarget(CharacterInstance* c)
-{
-    const float dx = c->ai.aiTarget[0] - c->position[0];
-    c->velocity[0] = std::fabs(dx) < 0.05f ? 0.0f : std::copysign(kWalkSpeed, dx);
-    c->velocity[2] = 0.0f;
-    c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
-}
+constexpr float kRunSpeed = 2.0f;
 
 class CharacterContactEndToEnd : public CharacterLevelTest {
 protected:
@@ -58,10 +51,13 @@ protected:
         Collision_SetWorld(scene);
         entries[0].bottom = -0.5f;
         entries[0].top = 0.5f;
-        params[0].runSpeed = kWalkSpeed;
-        actions[0].flags3 = 0x1; // edge-safe
-        gActionTypes = actions;
-        gActionTypeCount = 1;
+        params[0].walkSpeed = 1.0f;
+        params[0].runSpeed = kRunSpeed;
+        params[0].acceleration = 8.0f;
+        params[0].turnRate = 0.5f;
+        params[0].airGravity = -9.8f;
+        ActionTypes_Install();
+        CharControl_InstallRoutines();
         // The game's own tables; only the script messages are recorded.
         gCharacterHitServices = CharacterHitServices_Defaults();
         gCharacterHitServices.scriptMessage = [](CharacterInstance* c, const char* state) {
@@ -80,7 +76,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
-        gCharacterServices.actionUpdate = WalkToTarget;
         frame = 0;
     }
     void TearDown() override
@@ -97,7 +92,8 @@ protected:
         c->scale = 1.0f;
         c->visible = 1;
         c->typeBlock.control = &pads[c->index];
-        c->typeBlock.action.id = 0;
+        c->typeBlock.action.id = -1;
+        c->baseIdle = 1;
         c->hitPoints = hitPoints;
         c->maxHitPoints = 4;
         c->flags4556 |= kHurtsOnContact;
@@ -126,7 +122,6 @@ protected:
 
     static inline uint32_t& frame = gKuboGameFramework.frame.frameCount;
     KineScene* previousWorld = nullptr;
-    ActionType actions[1];
     GamePadState pads[kCharacterPoolSize];
 };
 
@@ -138,6 +133,8 @@ TEST_F(CharacterContactEndToEnd, WalkersBumpHurtEachOtherOnceAndTheDeadFadeOrRes
     player->typeBlock.respawnPoint[0] = -6.0f;
     player->typeBlock.respawnPoint[1] = 0.5f;
     PlayerSlots[0] = player;
+    player->stateFlags |= kCharPlayerControlled;
+    pads[player->index].words[1] = kPadRight; // the player walks right, the others stand
     CharacterInstance* creature = Walker("creature", 0.0f, 0.0f, 2);
     creature->sideFlags |= kCharAIControlled | kCharSideBaddie;
     // A sturdy one further on, reached once the player's hurt cooldown is over.

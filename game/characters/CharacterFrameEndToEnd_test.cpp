@@ -6,7 +6,8 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/characters/testing/ActionStandIn.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/levels/Terrain.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -23,10 +24,6 @@ uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 constexpr float kPoolStart = 9.0f;
 constexpr uint8_t kMudkill = 6;
 constexpr uint8_t kKillSurface = 1;
-
-// Stands in for the action update: the request becomes velocity along the
-// requested angle, with gravity off the ground.
-void ActionStandIn(CharacterInstance* c) { chartesting::RequestToVelocity(c); }
 
 class CharacterFrameEndToEndTest : public CharacterLevelTest {
 protected:
@@ -62,12 +59,13 @@ protected:
         params[0].tiptoeSpeed = 0.5f;
         params[0].walkSpeed = 1.0f;
         params[0].runSpeed = 2.0f;
+        params[0].acceleration = 8.0f;
+        params[0].turnRate = 0.5f;
+        params[0].airGravity = -9.8f;
         params[0].tbDistance[0] = 8; // far characters every third frame
         params[0].tbDivider[0] = 3;
-        actions[0].flags3 = 0x1;     // edge-safe
-        gActionTypes = actions;
-        gActionTypeCount = 2;
-        gFixedActions.doomed = 42;
+        ActionTypes_Install();
+        CharControl_InstallRoutines();
         Game_FrameTime = 1.0f / 60.0f;
         gFrame = 0;
         // The game's frame counter is the framework's.
@@ -75,7 +73,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
-        gCharacterServices.actionUpdate = ActionStandIn;
     }
 
     void TearDown() override
@@ -97,7 +94,8 @@ protected:
         c->lifeScale = 1.0f;
         c->visible = 1;
         c->typeBlock.control = pad;
-        c->typeBlock.action.id = 1;
+        c->typeBlock.action.id = -1;
+        c->baseIdle = 1;
         Character_SetCapsuleFromEntry(c);
         Character_UpdateScaledSizes(c);
         Character_CreatePhysicsBody(c);
@@ -108,7 +106,6 @@ protected:
     }
 
     KineScene* previousWorld = nullptr;
-    ActionType actions[2];
     GamePadState pads[kCharacterPoolSize];
 };
 
@@ -123,7 +120,6 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
         pads[p].words[1] = kPadRight;
         PlayerSlots[p] = c;
     }
-    careful->typeBlock.action.id = 0;
 
     std::vector<CharacterInstance*> ai;
     std::vector<float> startDistance;
@@ -155,7 +151,7 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
             highestWalker = std::fmax(highestWalker, walker->position[1]);
         if (x < 2.4f)
             highestOnRamp = std::fmax(highestOnRamp, walker->position[1]);
-        if (doomedAt < 0 && walker->typeBlock.action.id == 42) {
+        if (doomedAt < 0 && walker->typeBlock.action.id == gFixedActions.doomed) {
             doomedAt = f;
             doomedMode = walker->typeBlock.action.mode;
         }
@@ -175,10 +171,10 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
     EXPECT_GT(farthestWalker, kPoolStart);
     EXPECT_NE(walker->stateFlags >> 24, 0u);
     EXPECT_FLOAT_EQ(walker->position[0], walker->typeBlock.respawnPoint[0]);
-    // The second stopped at its platform's edge.
-    EXPECT_LT(careful->position[0], -4.0f + 0.05f);
-    EXPECT_GT(careful->position[0], -4.5f);
-    EXPECT_GT(careful->position[1], 0.9f);
+    // The second walked off its raised platform (no action of the game's
+    // table keeps to edges) and on along the floor.
+    EXPECT_GT(careful->position[0], -4.0f);
+    EXPECT_NEAR(careful->position[1], 0.5f, 0.05f);
     // The far AI characters were throttled yet moved on every skipped frame.
     EXPECT_GT(coastingFrames, 0);
     EXPECT_EQ(coastingMoves, coastingFrames);

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterLocomote.h"
 
+#include "game/actions/CharAction.h"
 #include "game/characters/Riders.h"
 #include "game/actions/StuntMotion.h"
 #include "game/vehicles/VehicleLocomote.h"
@@ -251,8 +252,8 @@ void Character_Locomote(CharacterInstance* c)
         const bool vehicle = (c->entry && (c->entry->kindFlags & 0x2000)) || HasTrait(c, kTypeVehicle);
         if (vehicle) {
             Vehicle_Locomote(c);
-        } else if (!Minecart_Move(c) && gCharacterServices.actionUpdate) {
-            gCharacterServices.actionUpdate(c);
+        } else if (!Minecart_Move(c)) {
+            CharAction_Update(c);
         }
     }
     Character_ApplyPushSpheres(c);

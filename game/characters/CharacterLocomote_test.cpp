@@ -32,10 +32,6 @@ protected:
         Keep(gMenuSystem.stack);
         Keep(gMenuSystem.registrations[0]);
         SetMenu(-1);
-        gCharacterServices.actionUpdate = [](CharacterInstance* c) {
-            Calls().push_back("action");
-            c->velocity[0] = 1.0f; // the action turns the request into velocity
-        };
         params[0].tiptoeSpeed = 1.0f;
         params[0].walkSpeed = 2.0f;
         params[0].runSpeed = 3.0f;
@@ -181,8 +177,8 @@ TEST_F(CharacterLocomoteTest, TakenOverAndEatenCharactersKeepTheirSpeedBookkeepi
     gFixedActions.beenTakenOver = 58;
     gFixedActions.eaten = 61;
     for (int16_t action : {int16_t(58), int16_t(61), int16_t(3)}) {
-        Calls().clear();
         CharacterInstance* c = AI(5.0f);
+        c->stunClock = 1.0f; // the action update runs it down
         c->typeBlock.action.id = action;
         c->velocity[0] = 4.0f;
         c->velocity[1] = -1.0f; // falling
@@ -191,13 +187,14 @@ TEST_F(CharacterLocomoteTest, TakenOverAndEatenCharactersKeepTheirSpeedBookkeepi
         c->speed = -1.0f;
         Character_Locomote(c);
         if (action == 3) {
-            EXPECT_EQ(Calls(), std::vector<std::string>{"action"});
-            EXPECT_FLOAT_EQ(c->drift[0], 1.0f);
+            EXPECT_LT(c->stunClock, 1.0f) << "the action update ran";
+            const float* v = c->velocity;
+            EXPECT_FLOAT_EQ(c->drift[0], v[0]);
             // Both speeds follow the velocity the action left: across and whole.
-            EXPECT_FLOAT_EQ(c->horizontalSpeed, 1.0f);
-            EXPECT_FLOAT_EQ(c->speed, std::sqrt(2.0f));
+            EXPECT_FLOAT_EQ(c->horizontalSpeed, std::sqrt(v[0] * v[0] + v[2] * v[2]));
+            EXPECT_FLOAT_EQ(c->speed, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
         } else {
-            EXPECT_TRUE(Calls().empty()) << action;
+            EXPECT_EQ(c->stunClock, 1.0f) << action;
             EXPECT_EQ(c->drift[0], -1.0f) << action;
             EXPECT_EQ(c->horizontalSpeed, -1.0f) << action;
             EXPECT_EQ(c->speed, -1.0f) << action;

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterMove.h"
 
+#include "game/actions/CharAction.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
@@ -1265,8 +1266,8 @@ void Character_MoveStep(CharacterInstance* c)
                 c->velocity[1] = 0.0f;
                 c->stateFlags |= kCharResting;
             }
-            if (!(c->stateFlags & kCharResting) && gCharacterServices.actionUpdate)
-                gCharacterServices.actionUpdate(c);
+            if (!(c->stateFlags & kCharResting))
+                CharAction_Update(c);
         } else if (FixedAction_Is(action, gFixedActions.doomed)) {
             DoomedStep(c);
         } else if (!(c->stateFlags & kCharResting)) {

@@ -880,24 +880,23 @@ namespace {
 
 // Killed while it moves (here by the slippery-ground look-up the rest speed
 // makes): on the ground it comes to rest at once; in the air it is not at
-// rest and its action update runs. The terrain tests are not made for it.
+// rest and its action update runs (its stun clock runs down). The terrain
+// tests are not made for it.
 TEST_F(CharacterMoveTest, ACharacterKilledDuringTheStepRestsOnTheGroundOrRunsItsAction)
 {
     Terrain_ResetBuiltIns();
     gFixedActions.doomed = 42;
     static CharacterInstance* victim = nullptr;
-    static int32_t actionUpdates = 0;
     gCharacterServices.extrasMaskFlags = [](uint32_t, uint32_t) -> uint64_t {
         victim->stateFlags |= 1u << 24; // dying
         return 0;
     };
-    gCharacterServices.actionUpdate = [](CharacterInstance*) { ++actionUpdates; };
     params[0].restSpeed = 0.5f;
     for (const bool inTheAir : {false, true}) {
         SCOPED_TRACE(inTheAir ? "in the air" : "on the ground");
         CharacterInstance* c = Walker(inTheAir ? 10.0f : 0.0f);
         victim = c;
-        actionUpdates = 0;
+        c->stunClock = 1.0f;
         if (inTheAir) {
             const float up[3] = {10.0f, 5.0f, 0.0f};
             Character_Teleport(c, up);
@@ -910,7 +909,7 @@ TEST_F(CharacterMoveTest, ACharacterKilledDuringTheStepRestsOnTheGroundOrRunsIts
         ASSERT_NE(c->stateFlags >> 24, 0u);
         EXPECT_NE(c->typeBlock.action.id, 42) << "no Doomed fall for the dead";
         EXPECT_EQ((c->stateFlags & kCharResting) != 0, !inTheAir);
-        EXPECT_EQ(actionUpdates, inTheAir ? 1 : 0);
+        EXPECT_EQ(c->stunClock < 1.0f, inTheAir) << "the action update ran";
         if (!inTheAir) {
             EXPECT_EQ(c->velocity[1], 0.0f);
         }

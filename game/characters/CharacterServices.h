@@ -74,8 +74,6 @@ struct CharacterServices {
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
 
-    // The action update the control step hands to.
-    void (*actionUpdate)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).

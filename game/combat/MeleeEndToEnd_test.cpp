@@ -87,7 +87,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
-        gCharacterServices.actionUpdate = CharAction_Update;
         std::vector<int32_t> every(300);
         for (int32_t a = 0; a < 300; ++a)
             every[size_t(a)] = a;

@@ -179,7 +179,6 @@ protected:
         chars.Keep(gGameFramework);
         chars.Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
-        gCharacterServices.actionUpdate = CharAction_Update;
         chars.model.Have({0, 1, 3, 5, kForce2});
         chars.takenRecord = &chars.model.record;
         gCharControlServices = CharControlServices{};
