@@ -82,6 +82,10 @@ extern int16_t gBroomTypes[2];
 void CharActions_InstallHooks();
 // The gizmo steps after the jump: the pull chain, then the hatch crawl.
 void CharControl_LaterGizmoSteps(CharacterInstance* character, const CharInputs& inputs);
+// A character let go of everything: the hatches of its crawl are free again,
+// and a chain it holds that is not down loses its phases.
+void Character_ReleaseTeleportsOf(CharacterInstance* character);
+void Character_ReleasePullChainOf(CharacterInstance* character);
 // The pull chain's and the crawl's use-record and animation hooks and the level's hatches (empty ones only).
 void CharControl_InstallGizmoUseHooks();
 // The "PullChain" action's movement: the pull's stand point, or the give-up's walk back.

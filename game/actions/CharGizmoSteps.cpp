@@ -286,10 +286,9 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     Character_LightBeamStep(gCurrentWorld, c, InputRequest(in) != 0);
 }
 
-namespace {
 // A character let go of everything: the hatches of its crawl are free again,
 // and a chain it holds that is not down loses its phases.
-void ReleaseTeleportsOf(CharacterInstance* c)
+void Character_ReleaseTeleportsOf(CharacterInstance* c)
 {
     auto it = gCrawlers.find(c);
     if (it == gCrawlers.end())
@@ -299,7 +298,7 @@ void ReleaseTeleportsOf(CharacterInstance* c)
     gCrawlers.erase(it);
 }
 
-void ReleasePullChainOf(CharacterInstance* c)
+void Character_ReleasePullChainOf(CharacterInstance* c)
 {
     auto it = gPullers.find(c);
     if (it == gPullers.end())
@@ -309,7 +308,6 @@ void ReleasePullChainOf(CharacterInstance* c)
     gPullers.erase(it);
 }
 
-} // namespace
 
 uint32_t PullChainAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {
@@ -406,17 +404,4 @@ void CharControl_InstallGizmoUseHooks()
     DigCharacter_InstallHooks();
     HatMachineCharacter_InstallHooks();
     MixerCharacter_InstallHooks();
-    if (!gCharacterServices.release.releaseHatMachine)
-        gCharacterServices.release.releaseHatMachine = Character_ReleaseHatMachineOf;
-    if (!gCharacterServices.release.releaseSecurityDoor)
-        gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
-    if (!gCharacterServices.release.releaseSwitch)
-        gCharacterServices.release.releaseSwitch = Character_ReleaseSwitchOf;
-    if (!gCharacterServices.release.releaseTeleport)
-        gCharacterServices.release.releaseTeleport = ReleaseTeleportsOf;
-    if (!gCharacterServices.release.releasePullChain)
-        gCharacterServices.release.releasePullChain = ReleasePullChainOf;
-    // The take-over marks a detach clears are the alter-ego change's.
-    if (!gCharacterServices.release.clearTakeOverMarks)
-        gCharacterServices.release.clearTakeOverMarks = Character_ClearChangeBackState;
 }

@@ -165,8 +165,6 @@ TEST_F(CloakTest, TheVisibleBitAloneFadesOutAndMovesWithItsSpeed)
 // action; one not in the action keeps its bits.
 TEST_F(CloakTest, DetachingACloakedCharacterDropsItsCloakBits)
 {
-    const CharacterReleaseRoutines savedRelease = gCharacterServices.release;
-    gCharacterServices.release = CharacterReleaseRoutines{};
     const CloakServices test = gCloakServices;
     CloakServices_Install();
     gCloakServices = test;
@@ -180,7 +178,6 @@ TEST_F(CloakTest, DetachingACloakedCharacterDropsItsCloakBits)
     other.spellState = kCloakBits;
     Character_DetachFromGizmos(&other, 0);
     EXPECT_EQ(other.spellState & kCloakBits, kCloakBits);
-    gCharacterServices.release = savedRelease;
 }
 
 } // namespace

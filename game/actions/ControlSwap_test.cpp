@@ -1450,7 +1450,6 @@ namespace {
 // (a type change, a level change) gives the rider its own body back.
 TEST_F(ControlSwapTest, AFullDetachThroughTheGamesHookReleasesTheTakeOver)
 {
-    gCharacterServices.release.detachHook = GameHook_DetachCharacter;
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     TakeOver_Link(r, m, 0);

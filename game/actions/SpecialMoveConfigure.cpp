@@ -154,10 +154,6 @@ void SpecialMoves_Configure()
         };
 
     // The neighbours' hooks into the moves.
-    if (!gCharacterServices.release.specialMoveTryPair)
-        gCharacterServices.release.specialMoveTryPair = [](CharacterInstance* c, int32_t mask) {
-            SpecialMove_TryPairAction(c, static_cast<uint32_t>(mask));
-        };
     if (!gCharacterDrawServices.specialMoveFlags)
         gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return SpecialMove_HasFlag(move, 0); };
     if (!gSpecialMoveLayer)

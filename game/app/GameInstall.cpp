@@ -250,7 +250,6 @@ void Game_InstallHooks()
     gFightSettings.flags[0] = 1;
     gFightSettings.words[2] = 2.0f;
 
-    gCharacterServices.release.detachHook = GameHook_DetachCharacter;
     gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();
     // The socks' "GAME" lines carry the game's per-sock flags.

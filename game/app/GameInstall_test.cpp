@@ -130,7 +130,6 @@ protected:
         GameHooks_Clear();
         Detonators_Release(); // its table lay in the test's permanent region
         gGizmoBuildIt.finished = nullptr;
-        gCharacterServices.release.detachHook = nullptr;
         GameRules_ResetDefaults();
         gMixerLevelObjectKind = -1;
         gSignalSettings = GizmoSignalSettings{};
@@ -323,7 +322,6 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
 
     EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
     EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
-    EXPECT_EQ(gCharacterServices.release.detachHook, &GameHook_DetachCharacter);
     EXPECT_EQ(GameTriggers_FootstepCallback(), &GameHook_AnimEvent);
 }
 

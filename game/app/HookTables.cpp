@@ -1414,10 +1414,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, extrasMaskFlags, rumblePlayer, spawnEffect,
              typeIsAvailable, findRecord, nextRecord, createCharInst, materialMap, setMaterial, clearAttachments,
              attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem, assignScript, playSound,
-             preSwitchHook, moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose,
-             release.stopLocomote, release.detachHook, release.specialMoveTryPair, release.releaseTeleport,
-             release.releaseSwitch, release.releasePullChain, release.releaseSecurityDoor, release.releaseHatMachine,
-             release.clearTakeOverMarks, release.endCloak),
+             preSwitchHook, moverMatrix, rateCount, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose),
     // Tables with no required routine entry.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.

@@ -246,9 +246,6 @@ void CloakServices_Install()
         s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
     if (!s.setAnimNow)
         s.setAnimNow = ActionAsk_PlayAnim;
-    // A character detached from everything it uses loses its cloak bits.
-    if (!gCharacterServices.release.endCloak)
-        gCharacterServices.release.endCloak = Character_DropCloakBits;
 }
 
 void MinecartServices_Install()

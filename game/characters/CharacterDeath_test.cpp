@@ -1,5 +1,6 @@
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
+#include "game/actions/AlterEgo.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterDead.h"
@@ -689,17 +690,14 @@ TEST_F(CharacterDeathTest, APlacedCharacterWaitsOutTheFloodThenComesBackAtItsGiz
 
     // Without reset only the first steps run: the place stays, and the
     // character still lets go of the gizmos that held it.
-    static CharacterInstance* released = nullptr;
-    const CharacterReleaseRoutines keptRelease = gCharacterServices.release;
-    gCharacterServices.release.releaseSwitch = [](CharacterInstance* who) { released = who; };
+    AlterEgo_SetState(c, 1); // an alter-ego change under way: the detach ends it
     c->position[1] = 7.0f;
     c->hitPoints = 1;
     Character_ReactivateAtPlacement(c, 0);
-    gCharacterServices.release = keptRelease;
     EXPECT_FLOAT_EQ(c->position[1], 7.0f);
     EXPECT_EQ(c->hitPoints, 6);
     EXPECT_EQ(c->ai.activations, 1u);
-    EXPECT_EQ(released, c) << "released from its gizmos";
+    EXPECT_EQ(AlterEgo_State(c), 0u) << "released from its gizmos";
 
     // A creature spawner gives it back its movement and reaction options.
     GizmoObstacle spawner;

@@ -16,19 +16,21 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/TakeOver.h"
+#include "game/actions/AlterEgo.h"
+#include "game/actions/CharControl.h"
+#include "game/actions/Cloak.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/app/GameHooks.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
+#include "game/gizmos/GizmoSwitchStep.h"
+#include "game/gizmos/HatMachineCharacter.h"
+#include "game/locomote/LocomoteCharacter.h"
 
 int32_t gChangeEffectRaised = 0;
 
 namespace {
 
 constexpr int32_t kChangeEffect = 64;
-
-template <class F, class... A>
-void Run(F* routine, A... args)
-{
-    if (routine)
-        routine(args...);
-}
 
 // Moves a timed state from its first bit to its second and clears its timer.
 uint32_t EndTimedState(CharacterInstance* c, float& timer, uint32_t from, uint32_t to)
@@ -48,6 +50,16 @@ void StopBuildIt(CharacterInstance* c, int32_t finished)
     Character_StopBuildItAction(&view, finished != 0);
     if (view.action != gBuildItActionId)
         Character_SetAction(&c->typeBlock.action, -1);
+}
+
+// A Locomote action ends: the locomote side clears it and blends the camera back.
+void StopLocomote(CharacterInstance* c, int32_t delayed)
+{
+    LocomoteCaster view;
+    view.character = c;
+    view.actionId = c->typeBlock.action.id;
+    view.carried = static_cast<LocomotePiece*>(c->typeBlock.action.object);
+    Character_EndLocomote(&view, delayed);
 }
 
 // A cast the character is making ends; 0 starts the camera's blend back at once.
@@ -84,25 +96,24 @@ void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
     if (!c || Detaching(c) || gDetachDepth >= kMaxNestedDetach)
         return;
     gDetaching[gDetachDepth++] = c;
-    const CharacterReleaseRoutines& r = gCharacterServices.release;
     StopBuildIt(c, 0);
     StopSpellIt(c, 0);
-    Run(r.stopLocomote, c, 0);
+    StopLocomote(c, 0);
     Character_CancelFlaggedAction(c);
-    Run(r.detachHook, c, hookArgument);
+    GameHook_DetachCharacter(c, hookArgument);
     Character_DropCarriedItem(c);
     Barrel_Release(c);
-    Run(r.specialMoveTryPair, c, 0);
+    SpecialMove_TryPairAction(c, 0);
     c->typeBlock.flags3804 &= ~kCharDetachBits;
-    Run(r.releaseTeleport, c);
-    Run(r.releaseSwitch, c);
-    Run(r.releasePullChain, c);
+    Character_ReleaseTeleportsOf(c);
+    Character_ReleaseSwitchOf(c);
+    Character_ReleasePullChainOf(c);
     Character_StopLightBeamAction(LightBeam_CharacterOf(c));
-    Run(r.releaseSecurityDoor, c);
-    Run(r.releaseHatMachine, c);
+    Character_ReleaseSecurityDoorOf(c);
+    Character_ReleaseHatMachineOf(c);
     Character_ClearAttachedState(c);
-    Run(r.clearTakeOverMarks, c);
-    Run(r.endCloak, c);
+    Character_ClearChangeBackState(c);
+    Character_DropCloakBits(c);
     // With 1 the techno release does not call back into this detach.
     Character_ReleaseTechnoOf(c, 1);
     gDetaching[--gDetachDepth] = nullptr;

@@ -27,64 +27,22 @@ namespace {
 using chartest::Calls;
 using chartest::CharacterLevelTest;
 
-// A routine's name as a template argument, so that one recorder serves every slot.
-template <size_t N>
-struct Label {
-    constexpr Label(const char (&text)[N]) { std::copy_n(text, N, name); }
-    char name[N];
-};
-
-// Installs a release routine per slot that records its name.
-template <Label L>
-void Note(CharacterInstance*) { Calls().push_back(L.name); }
-template <Label L>
-void NoteArg(CharacterInstance*, int32_t arg) { Calls().push_back(std::string(L.name) + ":" + std::to_string(arg)); }
-
-void InstallRecordingRelease()
-{
-    CharacterReleaseRoutines& r = gCharacterServices.release;
-    r.stopLocomote = NoteArg<"stopLocomote">;
-    r.detachHook = NoteArg<"detachHook">;
-    r.specialMoveTryPair = NoteArg<"specialMoveTryPair">;
-    r.releaseTeleport = Note<"releaseTeleport">;
-    r.releaseSwitch = Note<"releaseSwitch">;
-    r.releasePullChain = Note<"releasePullChain">;
-    r.releaseSecurityDoor = Note<"releaseSecurityDoor">;
-    r.releaseHatMachine = Note<"releaseHatMachine">;
-    r.clearTakeOverMarks = Note<"clearTakeOverMarks">;
-    r.endCloak = Note<"endCloak">;
-}
-
 using CharacterReleaseTest = CharacterLevelTest;
 
-TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
+// The game's own releases, run on a character in none of the states they end
+// (no gizmo, spell, take-over, cloak or carried item), leave it as it was but
+// for its detach bits; a detach of nothing is safe.
+TEST_F(CharacterReleaseTest, DetachLeavesACharacterHeldByNothingAsItWasButForItsDetachBits)
 {
-    InstallRecordingRelease();
-    // The detach bits are cleared before the teleport release runs.
-    gCharacterServices.release.releaseTeleport = [](CharacterInstance* c) {
-        Calls().push_back((c->typeBlock.flags3804 & kCharDetachBits) ? "bits set" : "bits cleared");
-        Calls().push_back("releaseTeleport");
-    };
     CharacterInstance* c = Take();
     c->typeBlock.flags3804 = 0xFFFFFFFFu;
     c->typeBlock.action.id = -1;
     const CharacterInstance before = *c;
     Character_DetachFromGizmos(c, 42);
-    // The game's own releases between these leave a character without their
-    // actions alone.
-    const std::vector<std::string> expected = {
-        "stopLocomote:0",      "detachHook:42",     "specialMoveTryPair:0", "bits cleared",
-        "releaseTeleport",     "releaseSwitch",     "releasePullChain",     "releaseSecurityDoor",
-        "releaseHatMachine",   "clearTakeOverMarks", "endCloak"};
-    EXPECT_EQ(Calls(), expected);
-    // Nothing else of the record changed.
     CharacterInstance after = *c;
     EXPECT_EQ(after.typeBlock.flags3804, 0xFFFFFFFFu & ~kCharDetachBits);
     after.typeBlock.flags3804 = before.typeBlock.flags3804;
     EXPECT_EQ(std::memcmp(static_cast<const void*>(&after), static_cast<const void*>(&before), sizeof after), 0);
-    // Without any release routine it is still safe.
-    gCharacterServices.release = CharacterReleaseRoutines{};
-    Character_DetachFromGizmos(c, 0);
     Character_DetachFromGizmos(nullptr, 0);
 }
 
@@ -105,10 +63,6 @@ TEST_F(CharacterReleaseTest, DetachEndsAPushOnTheRealRelease)
 // ends, with its mark in the release flags; without a change the flags stay.
 TEST_F(CharacterReleaseTest, DetachEndsAnAlterEgoChangeAndItsReleaseMark)
 {
-    const CharacterServices saved = gCharacterServices;
-    gCharacterServices.release.clearTakeOverMarks = nullptr;
-    CharControl_InstallGizmoUseHooks();
-    ASSERT_NE(gCharacterServices.release.clearTakeOverMarks, nullptr);
     struct Case {
         uint32_t change;
         uint32_t flagsAfter;
@@ -122,7 +76,6 @@ TEST_F(CharacterReleaseTest, DetachEndsAnAlterEgoChangeAndItsReleaseMark)
         EXPECT_EQ(AlterEgo_State(c), 0u) << k.change;
         EXPECT_EQ(c->flags4564, k.flagsAfter) << k.change;
     }
-    gCharacterServices = saved;
 }
 
 // A build in progress ends with the detach.

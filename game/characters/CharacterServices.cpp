@@ -229,14 +229,6 @@ CharacterServices CharacterServices_Defaults()
         if (item)
             Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1); // taken out and held; not a default item
     };
-    // A detach ends a Locomote action: the locomote side clears it and blends the camera back.
-    s.release.stopLocomote = [](CharacterInstance* c, int32_t delayed) {
-        LocomoteCaster view;
-        view.character = c;
-        view.actionId = c->typeBlock.action.id;
-        view.carried = static_cast<LocomotePiece*>(c->typeBlock.action.object);
-        Character_EndLocomote(&view, delayed);
-    };
     // The game installs no start point for the level change: the first camera
     // target starts the next level where the level start places it.
     s.levelChangeStartPoint = nullptr;

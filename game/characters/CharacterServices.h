@@ -19,20 +19,6 @@ struct CharMaterialMapping;
 struct CharAttachment;
 struct GamePadState;
 
-// The release routines of a detach, in the order they run.
-struct CharacterReleaseRoutines {
-    void (*stopLocomote)(CharacterInstance*, int32_t) = nullptr;
-    void (*detachHook)(CharacterInstance*, int32_t) = nullptr; // the game's detach hook
-    void (*specialMoveTryPair)(CharacterInstance*, int32_t) = nullptr;
-    void (*releaseTeleport)(CharacterInstance*) = nullptr;
-    void (*releaseSwitch)(CharacterInstance*) = nullptr;
-    void (*releasePullChain)(CharacterInstance*) = nullptr;
-    void (*releaseSecurityDoor)(CharacterInstance*) = nullptr;
-    void (*releaseHatMachine)(CharacterInstance*) = nullptr;
-    void (*clearTakeOverMarks)(CharacterInstance*) = nullptr;
-    void (*endCloak)(CharacterInstance*) = nullptr;
-};
-
 struct CharacterServices {
     // Removal.
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
@@ -106,8 +92,6 @@ struct CharacterServices {
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
-
-    CharacterReleaseRoutines release;
 
     // optional: the game's start point for the first camera target at a level change.
     const float* (*levelChangeStartPoint)() = nullptr;

@@ -132,7 +132,6 @@ protected:
         gPlayerCount = 2;
         Effects().clear();
         Changes().clear();
-        gCharacterServices.release.detachHook = [](CharacterInstance*, int32_t) {};
         gCharacterServices.spawnEffect = [](int32_t, const float* p, int32_t) { Effects().push_back({p[0], p[1], p[2]}); };
         gTransformServices = TransformServices{};
         gTransformServices.changeType = [](CharacterInstance* c, int32_t type) {

@@ -320,9 +320,7 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     const DigIds keptDig = gDigIds;
     WorldInfo* const keptWorld = gCurrentWorld;
     const float keptFrame = Game_FrameTime;
-    const CharacterReleaseRoutines keptRelease = gCharacterServices.release;
     gGizmoHatMachineCharacter = GizmoHatMachineCharacterHooks{};
-    gCharacterServices.release.releaseHatMachine = nullptr;
     ActionTypes_Install();
     CharControl_InstallGizmoUseHooks();
     // The character's model has every animation, each half a second long.
@@ -342,7 +340,6 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     EXPECT_EQ(gHatMachineIds.actionHatMachine, inside);
     const ActionType* row = ActionType_Get(inside);
     ASSERT_NE(row->handler, nullptr);
-    ASSERT_NE(gCharacterServices.release.releaseHatMachine, nullptr);
 
     GizmoHatMachine* m = Make(12);
     auto player = [&](CharacterHat* hat) {
@@ -394,13 +391,12 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     frame(d.get(), false);
     frame(d.get(), true);
     ASSERT_EQ(d->typeBlock.action.id, inside);
-    gCharacterServices.release.releaseHatMachine(d.get());
+    Character_ReleaseHatMachineOf(d.get());
     EXPECT_EQ(d->typeBlock.action.id, -1);
     EXPECT_EQ(d->actionGizmo, nullptr);
     EXPECT_FALSE(m->machineFlags & kHatMachineInUse);
     EXPECT_EQ(m->useState, kHatIdle);
 
-    gCharacterServices.release = keptRelease;
     gDigIds = keptDig;
     gCurrentWorld = keptWorld;
     Game_FrameTime = keptFrame;

@@ -143,17 +143,11 @@ TEST(LevelChangeStepsTest, LeavingALevelRunsTheEndHandlersTheWorldTextsStillOweW
     gWorldTextPool = savedPool;
 }
 
-std::vector<std::pair<CharacterInstance*, int32_t>> gDetached;
-
 TEST(PlayerSlotStepsTest, TheLevelChangeReleasesThePlayersCharactersAndTheAreaPreparationEmptiesAllEightSlots)
 {
     CharacterInstance* saved[kMaxPlayers];
     std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), saved);
     const int32_t savedCount = gPlayerCount;
-    const CharacterReleaseRoutines savedRelease = gCharacterServices.release;
-    gCharacterServices.release = CharacterReleaseRoutines{};
-    gCharacterServices.release.detachHook = [](CharacterInstance* c, int32_t full) { gDetached.push_back({c, full}); };
-    gDetached.clear();
 
     auto characters = std::make_unique<CharacterInstance[]>(3);
     for (int i = 0; i < 3; ++i)
@@ -164,7 +158,6 @@ TEST(PlayerSlotStepsTest, TheLevelChangeReleasesThePlayersCharactersAndTheAreaPr
     PlayerSlots[2] = &characters[2]; // past the player count
     gPlayerCount = 2;
     Characters_ReleaseForLevelChange();
-    EXPECT_EQ(gDetached, (std::vector<std::pair<CharacterInstance*, int32_t>>{{&characters[0], 1}, {&characters[1], 1}}));
     EXPECT_EQ(characters[0].typeBlock.shield, 0.0f);
     EXPECT_EQ(characters[1].typeBlock.shield, 0.0f);
     EXPECT_EQ(characters[2].typeBlock.shield, 5.0f);
@@ -175,7 +168,6 @@ TEST(PlayerSlotStepsTest, TheLevelChangeReleasesThePlayersCharactersAndTheAreaPr
     for (CharacterInstance* slot : PlayerSlots)
         EXPECT_EQ(slot, nullptr);
 
-    gCharacterServices.release = savedRelease;
     std::copy(std::begin(saved), std::end(saved), PlayerSlots);
     gPlayerCount = savedCount;
 }

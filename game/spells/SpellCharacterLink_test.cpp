@@ -405,8 +405,6 @@ namespace {
 // spell actions. A character that never took part in a spell gets no record made by the detach.
 TEST_F(SpellCharacterLinkTest, TheGamesDetachHookEndsACastersLift)
 {
-    Keep(gCharacterServices);
-    gCharacterServices.release.detachHook = GameHook_DetachCharacter;
     CharacterInstance* caster = At(0, 0);
     CharacterInstance* target = At(0, 1);
     CharacterInstance* bystander = At(3, 0);
