@@ -9,6 +9,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
+#include "game/sound/GameSfx.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -202,8 +203,8 @@ void Character_PlayClashSounds(const CharacterInstance* a, const CharacterInstan
         const int32_t own = s.heldClashSound ? s.heldClashSound(c) : -1;
         if (own >= 0 && s.playEngineSound)
             s.playEngineSound(own, c->centre);
-        else if (own < 0 && gCharacterServices.playSound)
-            gCharacterServices.playSound(kSoundClash, c->centre);
+        else if (own < 0)
+            GameSfx_Play(kSoundClash, c->centre, 0);
     }
 }
 
@@ -247,8 +248,7 @@ void Character_UpdateGrab(CharacterInstance* c)
             return;
     }
     a.flags |= kActionStateHitDone;
-    if (gCharacterServices.playSound)
-        gCharacterServices.playSound(kSoundGrab, target->centre);
+    GameSfx_Play(kSoundGrab, target->centre, 0);
     if (s.takeHit)
         s.takeHit(c, target, 2);
     const float dx = target->centre[0] - c->centre[0], dz = target->centre[2] - c->centre[2];

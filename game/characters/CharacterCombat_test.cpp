@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
@@ -254,19 +255,20 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
 
 TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
 {
-    static std::vector<int32_t> gGame, gEngine;
-    gGame.clear(), gEngine.clear();
-    gCharacterServices.playSound = [](int32_t s, const float*) { gGame.push_back(s); };
+    static std::vector<int32_t> gEngine;
+    gEngine.clear();
+    game::test::GameSounds sounds({kSoundClash});
+    ASSERT_TRUE(sounds.ok());
     gCharCombatServices.playEngineSound = [](int32_t s, const float*) { gEngine.push_back(s); };
     gCharCombatServices.heldClashSound = [](const CharacterInstance* c) { return c == gAttackerPtr ? 7 : -1; };
     Character_PlayClashSounds(attacker.get(), victim.get());
-    EXPECT_TRUE(gGame.empty() && gEngine.empty()); // no busy test: nobody is busy
+    EXPECT_TRUE(sounds.Playing().empty() && gEngine.empty()); // no busy test: nobody is busy
     gCharCombatServices.isBusyAction = [](const CharacterInstance* c) { return c == gAttackerPtr ? 1 : 0; };
     Character_PlayClashSounds(attacker.get(), victim.get());
     EXPECT_EQ(gEngine, (std::vector<int32_t>{7}));
-    EXPECT_EQ(gGame, (std::vector<int32_t>{kSoundClash}));
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kSoundClash}));
     Character_PlayClashSounds(nullptr, victim.get());
-    EXPECT_EQ(gGame.size(), 1u); // the victim alone is not busy
+    EXPECT_EQ(sounds.Playing().size(), 1u); // the victim alone is not busy
 }
 
 

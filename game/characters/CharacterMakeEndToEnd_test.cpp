@@ -80,7 +80,7 @@ TEST_F(CharacterMakeEndToEndTest, LevelStartSwitchSnapshotAndRestore)
     EXPECT_FLOAT_EQ(p0->position[0], 5.0f);
     EXPECT_EQ(p0->hitPoints, 3);
     EXPECT_EQ(p0->body->scene, scene);
-    EXPECT_EQ(world.sounds.back(), kSoundSwitchNext);
+    EXPECT_EQ(Sounds().back(), kSoundSwitchNext);
 
     // Level change: snapshot over the hub's records, then the second level start restores.
     const CharSelectRecord records[] = {{1, 0, 0x84}, {2, 0, 0x84}, {-1, 0, 0}};

@@ -15,6 +15,7 @@
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/controls/GamePads.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -54,7 +55,6 @@ struct TypeWorld {
     std::vector<std::unique_ptr<CharDefinition>> definitions; // the records' definitions
     std::vector<CharRecord> records;
     std::vector<bool> loaded;
-    std::vector<int32_t> sounds;
     int32_t changeEffects = 0;
     int32_t tempEnds = 0;
     int32_t slideOk = 0;
@@ -186,10 +186,14 @@ protected:
         gGamePads = world.pads;
         MakeTypes(4);
         InstallServices();
+        sounds_ = std::make_unique<game::test::GameSounds>(
+            std::initializer_list<int32_t>{kSoundSwitchPrevious, kSoundSwitchNext, kSoundNoRoom});
+        ASSERT_TRUE(sounds_->ok());
     }
 
     void TearDown() override
     {
+        sounds_.reset();
         LevelInstances_Reset(0);
         for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
             CharacterInstance& c = pool->instances[i];
@@ -270,7 +274,6 @@ protected:
                 ++World()->changeEffects;
         };
         gCharacterServices.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
-        gCharacterServices.playSound = [](int32_t id, const float*) { World()->sounds.push_back(id); };
     }
 
     CharacterInstance* Make(int32_t type, float x = 0.0f, float z = 0.0f)
@@ -280,9 +283,13 @@ protected:
                                 kNoItems, -1);
     }
 
+    // The switching sounds started, in order.
+    std::vector<int32_t> Sounds() const { return sounds_->Playing(); }
+
     TypeWorld world;
 
 private:
+    std::unique_ptr<game::test::GameSounds> sounds_;
     uint8_t savedCounts_[kSpawnGroupCount] = {};
     int16_t savedNames_[kNamedTypeCount] = {};
     uint32_t savedSeed_ = 0;

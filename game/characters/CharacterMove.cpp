@@ -1,5 +1,6 @@
 #include "game/characters/CharacterMove.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
@@ -439,8 +440,8 @@ constexpr uint32_t kKeepsPartnerAlive = 0x08000000; // bit 3 of byte +4535
 void DoomedStep(CharacterInstance* c)
 {
     const uint8_t mode = c->typeBlock.action.mode;
-    if (mode == kDoomedMud && IsPlayer(c) && gCharacterServices.playSound)
-        gCharacterServices.playSound(kSoundSinking, c->centre);
+    if (mode == kDoomedMud && IsPlayer(c))
+        GameSfx_Play(kSoundSinking, c->centre, 0);
     bool done = !c->visible || c->typeBlock.action.timer >= kDoomedMaxTime;
     if (mode == kDoomedMud)
         done = done || c->dyingHeight > c->boxMax[1];
@@ -555,7 +556,7 @@ void MudRumble(CharacterInstance* c)
         return;
     if (GameCam_TransitionState != 0)
         return;
-    if (!gCharacterServices.rateCount || gCharacterServices.rateCount(3.0f) <= 0)
+    if (Rand_RateCount(3.0f, Game_FrameTime) <= 0)
         return;
     if (c->playerIndex >= 0 && gCharacterServices.rumblePlayer)
         gCharacterServices.rumblePlayer(c->playerIndex, 1);

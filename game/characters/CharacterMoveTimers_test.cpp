@@ -2,6 +2,7 @@
 // ground and mud state it leaves for the animation and the sounds.
 
 #include "game/characters/CharacterMove.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -262,10 +263,8 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
     // Mud up to 0.7, over the players' middle (0.5).
     AddTerrainVolume(KineVec(5.0f, 0.35f, 5.0f, 0), 0.0f, 0.35f, 0.0f, kMudTerrain);
     static std::vector<int32_t> rumbles;
-    static int32_t events = 1;
     Keep(GameCam_TransitionState);
     gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
-    gCharacterServices.rateCount = [](float perSecond) { return perSecond == 3.0f ? events : 0; };
     const struct {
         const char* label;
         bool sinking, hazardProof;
@@ -281,7 +280,7 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
         rumbles.clear();
-        events = k.events;
+        Game_FrameTime = k.events ? 1.0f / 3.0f : 0.0f; // the rate is three a second
         GameCam_TransitionState = k.blend;
         CharacterInstance* c = Player(0.0f, 0.0f);
         c->playerIndex = 1;
@@ -672,12 +671,12 @@ TEST_F(CharacterMoveTimersTest, AJumpIntoTheShallowsSplashesAndSinkingIntoMudSou
         bool operator==(const Rumble&) const = default;
     };
     static std::vector<Rumble> rumbles;
-    static std::vector<int32_t> sounds;
+    game::test::GameSounds sounds({104}); // the mud sound
+    ASSERT_TRUE(sounds.ok());
     const PadRumbleEntry savedRumble = gPadRumble;
     gPadRumble = [](RyPadRecord*, float, int32_t, int32_t pattern, float strength) {
         rumbles.push_back({pattern, strength});
     };
-    gCharacterServices.playSound = [](int32_t sound, const float*) { sounds.push_back(sound); };
     constexpr uint8_t kWater = 1;
     AddTerrainVolume(KineVec(2.0f, 0.1f, 2.0f, 0), 0.0f, 0.1f, 0.0f, kWater);          // 0.2 deep
     AddTerrainVolume(KineVec(2.0f, 0.35f, 2.0f, 0), 10.0f, 0.35f, 0.0f, kMudTerrain); // 0.7 deep
@@ -698,7 +697,7 @@ TEST_F(CharacterMoveTimersTest, AJumpIntoTheShallowsSplashesAndSinkingIntoMudSou
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
         rumbles.clear();
-        sounds.clear();
+        const size_t heard = sounds.Playing().size();
         CharacterInstance* c = Player(k.x, 0.0f);
         c->typeBlock.control = &pad;
         c->typeBlock.action.id = k.action;
@@ -706,7 +705,8 @@ TEST_F(CharacterMoveTimersTest, AJumpIntoTheShallowsSplashesAndSinkingIntoMudSou
         c->flags4548 &= ~0x10u;
         Character_MoveStep(c);
         EXPECT_EQ(rumbles, k.rumbles);
-        EXPECT_EQ(sounds, k.sounds);
+        const std::vector<int32_t> playing = sounds.Playing();
+        EXPECT_EQ(std::vector<int32_t>(playing.begin() + std::ptrdiff_t(heard), playing.end()), k.sounds);
         c->typeBlock.control = nullptr;
         Drop(c);
     }

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/Terrain.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionIds.h"
@@ -136,8 +137,8 @@ TEST_F(CharacterMoveTest, RestingCharacterIsNotProbedForGround)
 TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSecondsOrWhenItsFallIsOver)
 {
     gFixedActions.doomed = 42;
-    static std::vector<int32_t> sounds;
-    gCharacterServices.playSound = [](int32_t sound, const float*) { sounds.push_back(sound); };
+    game::test::GameSounds sounds({219}); // the sinking sound
+    ASSERT_TRUE(sounds.ok());
     struct Case {
         const char* label;
         uint8_t mode;
@@ -157,7 +158,6 @@ TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSecondsOrWh
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         Calls().clear();
-        sounds.clear();
         CharacterInstance* c = Walker(0.0f);
         const float p[3] = {0.0f, k.height, 0.0f};
         Character_Teleport(c, p);
@@ -169,7 +169,7 @@ TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSecondsOrWh
         c->dyingHeight = c->boxMax[1] + k.dyingAboveTop;
         Character_MoveStep(c);
         EXPECT_EQ(Dying(c), k.finished);
-        EXPECT_TRUE(sounds.empty()) << "the sinking sound is a player's";
+        EXPECT_TRUE(sounds.Playing().empty()) << "the sinking sound is a player's";
         Character_ResetPhysicsBody(c, 0);
     }
 
@@ -184,9 +184,8 @@ TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSecondsOrWh
     c->flags4564 |= 0x2000;
     c->typeBlock.action.timer = 5.0f;
     Calls().clear();
-    sounds.clear();
     Character_MoveStep(c);
-    EXPECT_EQ(sounds, std::vector<int32_t>{219});
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{219});
     EXPECT_FALSE(Dying(c));
     EXPECT_EQ(c->hitPoints, 0);
     c->flags4564 = 0;

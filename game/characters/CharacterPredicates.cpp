@@ -10,6 +10,8 @@
 #include "game/basics/GameAngles.h"
 #include "game/levels/GamePart.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/basics/GameMaths.h"
+#include "game/sound/GameSfx.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoTechno.h"
@@ -231,11 +233,10 @@ void Character_RegenerateHitPoints(CharacterInstance* c)
         return;
     if (c->regenBlockTimer > 0.0f || c->protectionTimer > 0.0f)
         return;
-    if (!gCharacterServices.rateCount || gCharacterServices.rateCount(1.0f) < 1)
+    if (Rand_RateCount(1.0f, Game_FrameTime) < 1)
         return;
     ++c->hitPoints;
-    if (gCharacterServices.playSound)
-        gCharacterServices.playSound(kSoundHitPointBack, c->centre);
+    GameSfx_Play(kSoundHitPointBack, c->centre, 0);
 }
 
 void Part_BounceBack(GamePart* part)

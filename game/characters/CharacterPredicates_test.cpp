@@ -4,9 +4,11 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"
 #include "game/characters/CharacterServices.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GamePart.h"
@@ -224,11 +226,9 @@ TEST_F(PredicateTest, GroundPointsComeFromTheLocatorsThePositionOrTheCentre)
 
 TEST_F(PredicateTest, HitPointsComeBackOnlyToTheHurtLiveUnblockedAndUnprotected)
 {
-    static int32_t gDue = 0, gSounds = 0, gLastSound = -1;
-    gDue = 1, gSounds = 0;
-    CharacterServices savedCharacter = gCharacterServices;
-    gCharacterServices.rateCount = [](float perSecond) { return perSecond == 1.0f ? gDue : 0; };
-    gCharacterServices.playSound = [](int32_t sound, const float*) { ++gSounds, gLastSound = sound; };
+    game::test::GameSounds sounds({kSoundHitPointBack});
+    ASSERT_TRUE(sounds.ok());
+    const float keptFrame = Game_FrameTime;
     CharacterInstance& c = *victim;
     c.maxHitPoints = 4;
     struct Case {
@@ -246,14 +246,13 @@ TEST_F(PredicateTest, HitPointsComeBackOnlyToTheHurtLiveUnblockedAndUnprotected)
         c.hitPoints = k.hp;
         c.regenBlockTimer = k.block;
         c.protectionTimer = k.protection;
-        gDue = k.due;
+        Game_FrameTime = float(k.due); // a frame of k.due seconds: k.due points due at one a second
         Character_RegenerateHitPoints(&c);
         EXPECT_EQ(c.hitPoints, k.after) << int(k.hp) << " " << k.block << " " << k.protection << " " << k.due;
         expectedSounds += k.after != k.hp;
     }
-    EXPECT_EQ(gSounds, expectedSounds);
-    EXPECT_EQ(gLastSound, kSoundHitPointBack);
-    gCharacterServices = savedCharacter;
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>(size_t(expectedSounds), kSoundHitPointBack));
+    Game_FrameTime = keptFrame;
 }
 
 TEST(PartBounce, APartFliesBackBetween135And225DegreesSlowerAcrossAndUpwards)

@@ -209,7 +209,6 @@ CharacterServices CharacterServices_Defaults()
         if (reference >= 0 && reference < kEffectSlots)
             Effect_SpawnRef(gEffectSlots[reference], position, option);
     };
-    s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     s.typeIsAvailable = CharType_IsAvailable;
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {
@@ -221,7 +220,6 @@ CharacterServices CharacterServices_Defaults()
         return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
-    s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     s.destroyObject = CharacterLights_DestroyObject;
     s.giveItem = [](CharacterInstance* c, void* type) {
         ItemType* t = static_cast<ItemType*>(type);

@@ -56,8 +56,7 @@ struct CharacterServices {
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
-    // Sound, switching hooks.
-    void (*playSound)(int32_t sound, const float* position) = nullptr;
+    // Switching hooks.
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
 
     // Whether the level builder's fall-out test has the character below the kill height.
@@ -66,8 +65,6 @@ struct CharacterServices {
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
     // The world matrix of a character's mover (its placeable object); 0 without one.
     int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
-    // Heart regeneration: events of a rate this frame.
-    int32_t (*rateCount)(float perSecond) = nullptr;
 
     // Awkward shapes: whether the character ignores a surface, and a blocker
     // body taken out of the physics world and put back.

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterSwitch.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -122,8 +123,7 @@ bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
     }
     const float floor = c->groundHeight, ceiling = c->groundProbes[1];
     if (floor != kNoGround && ceiling != kNoGround && e->top - e->bottom >= ceiling - floor) {
-        if (gCharacterServices.playSound)
-            gCharacterServices.playSound(kSoundNoRoom, c->centre);
+        GameSfx_Play(kSoundNoRoom, c->centre, 0);
         return false;
     }
     return true;
@@ -220,6 +220,6 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     if (keepGrapple)
         c->typeBlock.action = grapple;
     c->typeBlock.switchRepeat = timer;
-    if (playSound && gCharacterServices.playSound)
-        gCharacterServices.playSound(previous ? kSoundSwitchPrevious : kSoundSwitchNext, c->centre);
+    if (playSound)
+        GameSfx_Play(previous ? kSoundSwitchPrevious : kSoundSwitchNext, c->centre, 0);
 }

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterUpdate.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/aiscript/AICharacterPass.h"
@@ -242,8 +243,8 @@ void AIControlledPass()
                 Move(c);
             });
         }
-        if (c->loopSound >= 0 && gCharacterServices.playSound)
-            gCharacterServices.playSound(c->loopSound, c->centre);
+        if (c->loopSound >= 0)
+            GameSfx_Play(c->loopSound, c->centre, 0);
     }
 }
 
@@ -591,8 +592,7 @@ void Characters_TagStep()
         return;
     }
     if (present && r.first != r.second && gCharacterServices.tryTag && gCharacterServices.tryTag(r.first, r.second)) {
-        if (gCharacterServices.playSound)
-            gCharacterServices.playSound(kSoundTag, r.first->centre);
+        GameSfx_Play(kSoundTag, r.first->centre, 0);
         GameCam_StartBlend(nullptr, 0.5f, 0.0f, 1);
         Players_RecordCurrentTypes(&gPlayerTable, 0);
         r.first->typeBlock.timer3300 = 2.0f;

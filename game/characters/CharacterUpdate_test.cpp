@@ -5,6 +5,7 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/GameSwitches.h"
@@ -230,7 +231,7 @@ TEST_F(CharacterUpdateTest, VehicleAreaGivesEveryPlayerItsVehicleVelocity)
 TEST_F(CharacterUpdateTest, HeartsRegenerateOnlyWhenUnhurtAndBelowTheMaximum)
 {
     gRegenerateHeartsExtra = 1;
-    gCharacterServices.rateCount = [](float) { return 1; };
+    Game_FrameTime = 1.0f; // a whole second: the heart a second is due
     CharacterInstance* c = Take();
     c->stateFlags |= kCharPlayerControlled;
     PlayerSlots[0] = c;
@@ -249,8 +250,8 @@ TEST_F(CharacterUpdateTest, HeartsRegenerateOnlyWhenUnhurtAndBelowTheMaximum)
     c->maxHitPoints = 4;
     for (const Case& k : cases) {
         c->hitPoints = k.hearts;
-        c->hurtCooldown = k.cooldown;
-        c->protectionTimer = k.hurt;
+        c->hurtCooldown = k.cooldown * 4.0f; // still running after the second
+        c->protectionTimer = k.hurt * 4.0f;
         Frame();
         EXPECT_EQ(c->hitPoints, k.after) << int(k.hearts) << " " << k.cooldown << " " << k.hurt;
     }
@@ -334,12 +335,12 @@ protected:
         uint8_t* cursor = arena_.data();
         uint8_t* end = arena_.data() + arena_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gCharacterServices.playSound = [](int32_t sound, const float*) {
-            Calls().push_back("sound " + std::to_string(sound));
-        };
+        sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{12, 53});
+        ASSERT_TRUE(sounds_->ok());
     }
     void TearDown() override
     {
+        sounds_.reset();
         WorldText_Clear();
         CharacterUpdateTest::TearDown();
     }
@@ -364,6 +365,7 @@ protected:
     static void ClearMarkers() { WorldText_Clear(); }
 
     std::vector<uint8_t> arena_;
+    std::unique_ptr<game::test::GameSounds> sounds_;
     CharacterInstance* Live()
     {
         CharacterInstance* c = Walker();
@@ -417,10 +419,10 @@ TEST_F(CharacterFrameStepsTest, ALoopingSoundPlaysEveryFrame)
     c->loopSound = 12;
     Frame();
     Frame();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"sound 12", "sound 12"}));
+    EXPECT_EQ(sounds_->Playing(), (std::vector<int32_t>{12, 12}));
     c->loopSound = -1;
     Frame();
-    EXPECT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(sounds_->Playing().size(), 2u);
 }
 
 // With two players in a shared view, each frame's extras pass pushes a player
@@ -557,7 +559,7 @@ TEST_F(CharacterFrameStepsTest, APendingTagIsTriedOnceAndAnIdleRequestRunsOut)
     gTagRequest = TagRequest{a, b, 1, 0.0f};
     Characters_TagStep();
     EXPECT_EQ(gTagged, 1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"sound 53"}));
+    EXPECT_EQ(sounds_->Playing(), (std::vector<int32_t>{53})) << "the tag sound";
     EXPECT_FLOAT_EQ(a->typeBlock.timer3300, 2.0f);
     EXPECT_FLOAT_EQ(b->typeBlock.timer3300, 2.0f);
     EXPECT_EQ(gTagRequest.first, nullptr);

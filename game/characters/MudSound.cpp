@@ -1,6 +1,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/GroundContact.h"
+#include "game/sound/GameSfx.h"
 
 namespace {
 // What the landing rules read of the character: its ground and its terrain's surface.
@@ -20,6 +21,6 @@ bool Character_IsInShallows(const CharacterInstance* c)
 
 void Character_PlayMudSound(CharacterInstance* c, int32_t big)
 {
-    if (c && gCharacterServices.playSound)
-        gCharacterServices.playSound(Character_LandingSound(ContactOf(c), c->halfHeight, big), c->centre);
+    if (c)
+        GameSfx_Play(Character_LandingSound(ContactOf(c), c->halfHeight, big), c->centre, 0);
 }

@@ -404,11 +404,11 @@ TEST_F(SwitchTest, HoldingNextRepeatsAfterOneSecondThenEveryQuarter)
     EXPECT_EQ(switchFrames[1], 16);
     EXPECT_EQ(switchFrames[2], 20);
     EXPECT_EQ(switchFrames[3], 24);
-    EXPECT_EQ(world.sounds.front(), kSoundSwitchNext);
+    EXPECT_EQ(Sounds().front(), kSoundSwitchNext);
     // Releasing resets the delay; previous plays its own sound.
     Frame(0, 0);
     Frame(0x1, 0x1);
-    EXPECT_EQ(world.sounds.back(), kSoundSwitchPrevious);
+    EXPECT_EQ(Sounds().back(), kSoundSwitchPrevious);
 }
 
 // A change placed on the ground holds the new type's vertical velocity for 0.2 s;
@@ -472,7 +472,7 @@ TEST_F(SwitchTest, PreviousAndNextTogetherDoNothing)
     Frame(0x9, 0x9);
     Frame(0, 0x9);
     EXPECT_EQ(player->typeId, 0);
-    EXPECT_TRUE(world.sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
 }
 
 TEST_F(SwitchTest, OnlyTheOwnTypeValidChangesNothing)
@@ -481,7 +481,7 @@ TEST_F(SwitchTest, OnlyTheOwnTypeValidChangesNothing)
         world.records[t].flags = 0;
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 0);
-    EXPECT_TRUE(world.sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(world.changeEffects, 0);
 }
 
@@ -492,9 +492,9 @@ TEST_F(SwitchTest, ATooTallCandidateIsSkippedWithSound71)
     world.entries[1].top = 2.0f; // 2.0 high under a 1.5 ceiling
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 2);
-    ASSERT_EQ(world.sounds.size(), 2u);
-    EXPECT_EQ(world.sounds[0], kSoundNoRoom);
-    EXPECT_EQ(world.sounds[1], kSoundSwitchNext);
+    ASSERT_EQ(Sounds().size(), 2u);
+    EXPECT_EQ(Sounds()[0], kSoundNoRoom);
+    EXPECT_EQ(Sounds()[1], kSoundSwitchNext);
 }
 
 TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)

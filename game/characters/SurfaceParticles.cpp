@@ -1,5 +1,6 @@
 #include "game/characters/SurfaceParticles.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
@@ -22,7 +23,7 @@ float Random01() { return static_cast<float>(Game_Random() & 0xFFFFu) * (1.0f / 
 
 int32_t RateCount(float perSecond)
 {
-    return gCharacterServices.rateCount ? std::max(0, gCharacterServices.rateCount(perSecond)) : 0;
+    return std::max(0, Rand_RateCount(perSecond, Game_FrameTime));
 }
 
 const CharParticleRecord* Record(int32_t index)

@@ -17,35 +17,24 @@ std::vector<SurfaceParticle>& Emitted()
     static std::vector<SurfaceParticle> emitted;
     return emitted;
 }
-std::vector<float>& Rates()
-{
-    static std::vector<float> rates;
-    return rates;
-}
 int32_t gSounds = 0;
-int32_t gCount = 0;
 
 class SurfaceParticlesTest : public CharacterLevelTest {
 protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Game_FrameTime = 0.1f;
+        // A frame of a whole second: the rates' events are whole counts, drawn by no chance.
+        Game_FrameTime = 1.0f;
         seed = Game_GetRandomSeed();
         Emitted().clear();
-        Rates().clear();
         gSounds = 0;
-        gCount = 3;
         gCharacterLevel.particles = records;
         gCharacterLevel.particleCount = 2;
         gCharacterLevel.sprayParticle = 0;
         gCharacterLevel.splashParticle = 1;
         gCharacterServices.emitWaterFx = [](const SurfaceParticle& p) { Emitted().push_back(p); };
         gCharacterServices.playContactSound = [](const float*) { ++gSounds; };
-        gCharacterServices.rateCount = [](float rate) {
-            Rates().push_back(rate);
-            return rate == 1.0f && Rates().size() > 1 ? 1 : gCount;
-        };
         params[0].runSpeed = 2.0f;
         pad.stickMagnitude = 0.5f;
     }
@@ -84,8 +73,7 @@ TEST_F(SurfaceParticlesTest, ASurfaceOfKind12SpraysFromTheContactPoint)
     CharacterInstance* c = OnSpraySurface();
     c->wading = 1; // spraying wins over splashing
     Character_EmitSurfaceParticles(c);
-    ASSERT_EQ(Emitted().size(), 3u);
-    EXPECT_FLOAT_EQ(Rates()[0], 100.0f * 0.5f / 2.0f);
+    ASSERT_EQ(Emitted().size(), 25u) << "100 a second at a full stick and run speed, here a quarter";
     for (const SurfaceParticle& p : Emitted()) {
         EXPECT_EQ(p.record, &records[0]);
         EXPECT_EQ(p.kind, kSprayParticleKind);
@@ -93,15 +81,16 @@ TEST_F(SurfaceParticlesTest, ASurfaceOfKind12SpraysFromTheContactPoint)
         EXPECT_EQ(p.matrix[12], 3.0f);
         EXPECT_EQ(p.matrix[14], 1.0f);
         // (ny, -nz, -nx) x frame time, turned about the normal: its length stays.
-        EXPECT_NEAR(std::hypot(p.velocity[0], p.velocity[1], p.velocity[2]), 0.1f, 1e-5f);
+        EXPECT_NEAR(std::hypot(p.velocity[0], p.velocity[1], p.velocity[2]), 1.0f, 1e-5f);
         EXPECT_NEAR(p.velocity[2], 0.0f, 1e-5f) << "turned about the normal only";
     }
-    EXPECT_EQ(gSounds, 1);
-    // A still stick sprays at the least rate.
-    Rates().clear();
+    EXPECT_EQ(gSounds, 1) << "the contact sound once a second";
+    // A still stick sprays at the least rate, half a particle a second.
+    Emitted().clear();
     pad.stickMagnitude = 0.0f;
+    Game_FrameTime = 2.0f;
     Character_EmitSurfaceParticles(c);
-    EXPECT_FLOAT_EQ(Rates()[0], 0.5f);
+    EXPECT_EQ(Emitted().size(), 1u);
 }
 
 TEST_F(SurfaceParticlesTest, NothingWithoutATableForTheDyingOrOnOtherSurfaces)
@@ -124,17 +113,18 @@ TEST_F(SurfaceParticlesTest, NothingWithoutATableForTheDyingOrOnOtherSurfaces)
 
 TEST_F(SurfaceParticlesTest, AWadingCharacterSplashesAtARateOfItsSpeed)
 {
+    // Eight seconds' worth in one frame: eight times the rate.
+    Game_FrameTime = 8.0f;
     struct Case {
         float speed, rate;
     } cases[] = {{0.0f, 1.0f}, {0.5f, 1.875f}, {2.0f, 7.5f}, {5.0f, 7.5f}};
     for (const Case& k : cases) {
-        Rates().clear();
+        Emitted().clear();
         CharacterInstance* c = Wader();
         c->wading = 1;
         c->velocity[0] = k.speed;
         Character_EmitSurfaceParticles(c);
-        ASSERT_EQ(Rates().size(), 1u) << k.speed;
-        EXPECT_FLOAT_EQ(Rates()[0], k.rate) << k.speed;
+        EXPECT_EQ(Emitted().size(), size_t(8.0f * k.rate)) << k.speed;
         c->stateFlags = 0;
     }
     // Not drawn this frame: no splash.
@@ -148,14 +138,14 @@ TEST_F(SurfaceParticlesTest, AWadingCharacterSplashesAtARateOfItsSpeed)
 
 TEST_F(SurfaceParticlesTest, SplashesLieOnTheSurfaceAheadOfTheCharacterWithinTheirSizes)
 {
-    gCount = 200;
+    Game_FrameTime = 20.0f; // 150 splashes at the top rate
     CharacterInstance* c = Wader();
     c->wading = 1;
     c->yaw = 0x4000;        // facing +x
     c->velocity[0] = 4.0f;  // f = 2, limited to 1: 0.3 ahead
     Game_SetRandomSeed(7);
     Character_EmitSurfaceParticles(c);
-    ASSERT_EQ(Emitted().size(), 200u);
+    ASSERT_EQ(Emitted().size(), 150u);
     for (const SurfaceParticle& p : Emitted()) {
         EXPECT_EQ(p.kind, kSplashParticleKind);
         EXPECT_EQ(p.record, &records[1]);

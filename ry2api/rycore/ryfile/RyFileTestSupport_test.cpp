@@ -73,6 +73,8 @@ void FileLayerRoot::Clear() const
     Pellum::FlushGamePathCache();
 }
 
+FileLayerRoot* TestFileRoot() { return g_current; }
+
 void TestFileWrite(const std::string& gamePath, const std::string& bytes)
 {
     g_current->Write(gamePath, bytes);

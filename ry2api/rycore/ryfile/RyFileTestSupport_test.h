@@ -29,6 +29,8 @@ private:
     std::filesystem::path root_;
 };
 
+// The FileLayerRoot alive now (one at a time), or null.
+FileLayerRoot* TestFileRoot();
 // The same on the data root of the FileLayerRoot alive now (one at a time).
 void TestFileWrite(const std::string& gamePath, const std::string& bytes);
 std::string TestFileRead(const std::string& gamePath);
