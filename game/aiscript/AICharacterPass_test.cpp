@@ -1,4 +1,5 @@
 #include "game/aiscript/AICharacterPass.h"
+#include "game/levels/EffectSlotScope_test.h"
 
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterHits.h"
@@ -291,8 +292,6 @@ TEST_F(AICharacterPassTest, StunnedPartyMembersLeaveTheLists)
 TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
 {
     Keep(gVehicleAreaFlag);
-    static int32_t effects = 0;
-    gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++effects; };
     gAIPassServices.followMode = [](AISystem*) { return 1; };
     struct Case {
         const char* what;
@@ -313,9 +312,9 @@ TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
     for (const Case& k : cases) {
         TearDown();
         SetUp();
-        gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++effects; };
         gAIPassServices.followMode = [](AISystem*) { return 1; };
-        effects = 0;
+        game::test::EffectSlotScope change(64); // the change effect's slot
+        ASSERT_TRUE(change.ok());
         gFollow = k.follow;
         gVehicleAreaFlag = k.vehicleArea;
         gCharacterSight.gameModeFlag = k.modeFlag;
@@ -337,7 +336,7 @@ TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
             member->sched |= 1u << 16;
         AIGame_CharacterPass(nullptr);
         EXPECT_EQ(member->position[0] == respawn[0], k.moved) << k.what;
-        EXPECT_EQ(effects, k.moved ? 1 : 0) << k.what;
+        EXPECT_EQ(change.Started().size(), k.moved ? 1u : 0u) << k.what;
         if (k.moved) {
             EXPECT_EQ(member->yaw, 1234) << k.what;
             EXPECT_FLOAT_EQ(member->position[2], k.onLeader ? 5.01f : 5.0f) << k.what;

@@ -16,6 +16,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -55,7 +56,6 @@ struct TypeWorld {
     std::vector<std::unique_ptr<CharDefinition>> definitions; // the records' definitions
     std::vector<CharRecord> records;
     std::vector<bool> loaded;
-    int32_t changeEffects = 0;
     int32_t tempEnds = 0;
     int32_t slideOk = 0;
     std::vector<const CharMaterialMapping*> materials;
@@ -189,10 +189,13 @@ protected:
         sounds_ = std::make_unique<game::test::GameSounds>(
             std::initializer_list<int32_t>{kSoundSwitchPrevious, kSoundSwitchNext, kSoundNoRoom});
         ASSERT_TRUE(sounds_->ok());
+        changeEffect_ = std::make_unique<game::test::EffectSlotScope>(kChangeEffectSlot);
+        ASSERT_TRUE(changeEffect_->ok());
     }
 
     void TearDown() override
     {
+        changeEffect_.reset();
         sounds_.reset();
         LevelInstances_Reset(0);
         for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
@@ -268,11 +271,6 @@ protected:
         };
         gCharacterServices.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
         gCharacterServices.releaseCharInst = [](CharInst* i) { delete i; };
-        // The effect system: the change effect (reference 64) counted.
-        gCharacterServices.spawnEffect = [](int32_t reference, const float*, int32_t) {
-            if (reference == 64)
-                ++World()->changeEffects;
-        };
         gCharacterServices.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
     }
 
@@ -285,11 +283,15 @@ protected:
 
     // The switching sounds started, in order.
     std::vector<int32_t> Sounds() const { return sounds_->Playing(); }
+    // The change effects started (the effect table's slot 64).
+    static constexpr int32_t kChangeEffectSlot = 64;
+    int32_t ChangeEffects() const { return int32_t(changeEffect_->Started().size()); }
 
     TypeWorld world;
 
 private:
     std::unique_ptr<game::test::GameSounds> sounds_;
+    std::unique_ptr<game::test::EffectSlotScope> changeEffect_;
     uint8_t savedCounts_[kSpawnGroupCount] = {};
     int16_t savedNames_[kNamedTypeCount] = {};
     uint32_t savedSeed_ = 0;

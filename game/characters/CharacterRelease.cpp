@@ -24,6 +24,7 @@
 #include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/gizmos/GizmoSwitchStep.h"
 #include "game/gizmos/HatMachineCharacter.h"
+#include "game/levels/EffectSlots.h"
 #include "game/locomote/LocomoteCharacter.h"
 
 int32_t gChangeEffectRaised = 0;
@@ -159,19 +160,17 @@ void Character_ResetActionState(CharacterInstance* c)
 
 void Character_SpawnChangeEffect(CharacterInstance* c, const float* position)
 {
-    if (!gCharacterServices.spawnEffect)
-        return;
     if (position) {
-        gCharacterServices.spawnEffect(kChangeEffect, position, 1);
+        Effect_SpawnRef(gEffectSlots[kChangeEffect], position, 1);
         return;
     }
     if (!c)
         return;
     if (gChangeEffectRaised) {
         const float p[3] = {c->position[0], c->position[1] + c->capsuleBottom * c->scale, c->position[2]};
-        gCharacterServices.spawnEffect(kChangeEffect, p, 1);
+        Effect_SpawnRef(gEffectSlots[kChangeEffect], p, 1);
     } else {
-        gCharacterServices.spawnEffect(kChangeEffect, c->centre, 1);
+        Effect_SpawnRef(gEffectSlots[kChangeEffect], c->centre, 1);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/levels/Terrain.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/actions/ActionBlock.h"
@@ -154,26 +155,16 @@ TEST_F(CharacterReleaseTest, TimedStatesMoveToTheirSecondBit)
 
 TEST_F(CharacterReleaseTest, ChangeEffectNeedsAPlace)
 {
-    static int32_t spawned;
-    static float where[3];
-    spawned = 0;
-    gCharacterServices.spawnEffect = [](int32_t ref, const float* p, int32_t option) {
-        EXPECT_EQ(ref, 64);
-        EXPECT_EQ(option, 1);
-        where[0] = p[0];
-        where[1] = p[1];
-        ++spawned;
-    };
+    game::test::EffectSlotScope change(64); // the change effect's slot
+    ASSERT_TRUE(change.ok());
     Character_SpawnChangeEffect(nullptr, nullptr);
-    EXPECT_EQ(spawned, 0);
+    EXPECT_TRUE(change.Started().empty());
     CharacterInstance* c = Take();
     c->centre[1] = 1.5f;
     Character_SpawnChangeEffect(c, nullptr);
-    EXPECT_EQ(where[1], 1.5f);
     const float at[3] = {9.0f, 0.0f, 0.0f};
     Character_SpawnChangeEffect(c, at);
-    EXPECT_EQ(where[0], 9.0f);
-    EXPECT_EQ(spawned, 2);
+    EXPECT_EQ(change.Started(), (std::vector<std::array<float, 3>>{{0.0f, 1.5f, 0.0f}, {9.0f, 0.0f, 0.0f}}));
 }
 
 TEST_F(CharacterReleaseTest, PlayerSlotOfACharacter)

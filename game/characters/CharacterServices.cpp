@@ -204,11 +204,6 @@ CharacterServices CharacterServices_Defaults()
         CharRecord* r = CharTable_NextRecordInContext(nullptr, from, direction < 0);
         return r == from ? nullptr : r;
     };
-    // An entry of the game's effect-reference table.
-    s.spawnEffect = [](int32_t reference, const float* position, int32_t option) {
-        if (reference >= 0 && reference < kEffectSlots)
-            Effect_SpawnRef(gEffectSlots[reference], position, option);
-    };
     s.typeIsAvailable = CharType_IsAvailable;
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {

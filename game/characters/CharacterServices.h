@@ -31,7 +31,6 @@ struct CharacterServices {
     void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
     // Actions and the game's hooks.
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
-    void (*spawnEffect)(int32_t reference, const float* position, int32_t option) = nullptr;
     int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
 
     // Loaded records (visible from the level's resource context) and their walk

@@ -1,4 +1,5 @@
 #include "game/actions/ActionTypes.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/camera/GameCamera.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/aiscript/AISpawners.h"
@@ -481,11 +482,8 @@ TEST_F(CharacterAnimDefaultsTest, AChangeOfTypeShowsTheChangeEffect)
 {
     Keep(gVehicleAreaFlag);
     Keep(gChangeEffectRaised);
-    static std::vector<std::vector<float>> spawned;
-    spawned.clear();
-    gCharacterServices.spawnEffect = [](int32_t, const float* at, int32_t) {
-        spawned.push_back(std::vector<float>(at, at + 3));
-    };
+    game::test::EffectSlotScope change(64); // the change effect's slot
+    ASSERT_TRUE(change.ok());
     CharacterInstance* c = Make();
     gVehicleAreaFlag = 0;
     gChangeEffectRaised = 0;
@@ -493,11 +491,10 @@ TEST_F(CharacterAnimDefaultsTest, AChangeOfTypeShowsTheChangeEffect)
     c->centre[1] = 2.0f;
     c->centre[2] = 3.0f;
     ASSERT_EQ(Character_ChangeType(c, 0, -1), 1);
-    ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0], (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(change.Started(), (std::vector<std::array<float, 3>>{{1.0f, 2.0f, 3.0f}}));
     gVehicleAreaFlag = 1;
     ASSERT_EQ(Character_ChangeType(c, 0, -1), 1);
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(change.Started().size(), 1u);
 }
 
 // A character moved this frame finds its zone of the level scene again:

@@ -1,5 +1,7 @@
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/characters/CharacterSteps.h"
 
+#include "game/actions/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterBody.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -106,11 +109,9 @@ protected:
     CharacterInstance* mount_ = nullptr;
     CharacterInstance* other_ = nullptr;
 
-    static std::vector<std::array<float, 3>>& Effects()
-    {
-        static std::vector<std::array<float, 3>> effects;
-        return effects;
-    }
+    // Where the change effects started.
+    std::vector<std::array<float, 3>> Effects() const { return changeEffect_->Started(); }
+    std::unique_ptr<game::test::EffectSlotScope> changeEffect_;
     static std::vector<std::pair<CharacterInstance*, int32_t>>& Changes()
     {
         static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
@@ -130,9 +131,9 @@ protected:
         gLevels = levels_;
         gLevelCount = 2;
         gPlayerCount = 2;
-        Effects().clear();
         Changes().clear();
-        gCharacterServices.spawnEffect = [](int32_t, const float* p, int32_t) { Effects().push_back({p[0], p[1], p[2]}); };
+        changeEffect_ = std::make_unique<game::test::EffectSlotScope>(64);
+        ASSERT_TRUE(changeEffect_->ok());
         gTransformServices = TransformServices{};
         gTransformServices.changeType = [](CharacterInstance* c, int32_t type) {
             Changes().push_back({c, type});
@@ -184,23 +185,31 @@ TEST_F(LevelChangeReleaseTest, ANextLevelThatForgetsTakeOversTurnsTheTakenOverPl
 TEST_F(LevelChangeReleaseTest, TheGamesStartPointTakesTheFirstCameraTargetThereInAChangeEffect)
 {
     gCurrentLevelIndex = 0;
-    const float before[3] = {mount_->centre[0], mount_->centre[1], mount_->centre[2]};
     Characters_ReleaseForLevelChange();
     EXPECT_TRUE(Effects().empty()) << "no start point named: nobody moves";
-    EXPECT_FLOAT_EQ(mount_->position[0], 1.0f);
+    // The full detach of a level change ends the ride.
+    EXPECT_EQ(TakeOver_Partner(rider_), nullptr);
+    std::map<CharacterInstance*, std::array<float, 3>> before;
+    for (CharacterInstance* c : {rider_, mount_, other_})
+        before[c] = {c->centre[0], c->centre[1], c->centre[2]};
 
     static const float start[3] = {5.0f, 2.0f, -3.0f};
     gCharacterServices.levelChangeStartPoint = []() -> const float* { return start; };
     Characters_ReleaseForLevelChange();
-    // The rider rides: what it rides is the first camera target.
-    EXPECT_FLOAT_EQ(mount_->position[0], 5.0f);
-    EXPECT_FLOAT_EQ(mount_->position[1], 2.0f);
-    EXPECT_FLOAT_EQ(mount_->position[2], -3.0f);
-    EXPECT_FLOAT_EQ(mount_->savedPosition[0], 5.0f);
-    EXPECT_FLOAT_EQ(other_->position[0], 0.0f);
+    // The first camera target goes to the start point in a change effect; the others stay.
+    CharacterInstance* const target = PlayerFocus1;
+    ASSERT_NE(target, nullptr);
+    EXPECT_FLOAT_EQ(target->position[0], 5.0f);
+    EXPECT_FLOAT_EQ(target->position[1], 2.0f);
+    EXPECT_FLOAT_EQ(target->position[2], -3.0f);
+    EXPECT_FLOAT_EQ(target->savedPosition[0], 5.0f);
+    for (CharacterInstance* c : {rider_, mount_, other_})
+        if (c != target) {
+            EXPECT_EQ((std::array<float, 3>{c->centre[0], c->centre[1], c->centre[2]}), before[c]);
+        }
     ASSERT_EQ(Effects().size(), 2u);
-    EXPECT_EQ(Effects()[0], (std::array<float, 3>{before[0], before[1], before[2]}));
-    EXPECT_EQ(Effects()[1], (std::array<float, 3>{mount_->centre[0], mount_->centre[1], mount_->centre[2]}));
+    EXPECT_EQ(Effects()[0], before[target]);
+    EXPECT_EQ(Effects()[1], (std::array<float, 3>{target->centre[0], target->centre[1], target->centre[2]}));
     EXPECT_FLOAT_EQ(Effects()[1][0], 5.0f);
 
     // The game's own table names no start point.

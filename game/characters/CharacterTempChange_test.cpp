@@ -17,7 +17,6 @@ protected:
     {
         CharacterMakeTest::SetUp();
         self = this;
-        gCharacterServices.spawnEffect = [](int32_t, const float*, int32_t) { ++self->effects; };
         TempChange_ClearAll();
         savedFrame = Game_FrameTime;
         Game_FrameTime = 0.5f;
@@ -33,7 +32,6 @@ protected:
         CharacterMakeTest::TearDown();
     }
     static inline TempChangeTest* self = nullptr;
-    int effects = 0;
     float savedFrame = 0.0f;
 };
 
@@ -108,9 +106,9 @@ TEST_F(TempChangeTest, RefusalsTheDefaultEndingAndTheHook)
 
     ASSERT_NE(Character_StartTempChange(c, 1.0f, 1, 5, 0), nullptr);
     c->tempChange->formerType = 1; // already of its former type
-    effects = 0;
+    const int32_t before = ChangeEffects();
     Character_EndTempChange(c, 0);
-    EXPECT_EQ(effects, 1) << "only the change effect";
+    EXPECT_EQ(ChangeEffects(), before + 1) << "only the change effect";
     EXPECT_EQ(c->typeId, 1);
     EXPECT_EQ(c->tempChange, nullptr);
 

@@ -33,7 +33,7 @@ TEST_F(CharacterTypeChangeTest, RefusedChangesLeaveTheCharacterAsItWas)
         EXPECT_EQ(c->animation.instance, inst);
         EXPECT_FLOAT_EQ(c->velocity[0], 5.0f);
     }
-    EXPECT_EQ(world.changeEffects, 0);
+    EXPECT_EQ(ChangeEffects(), 0);
 }
 
 TEST_F(CharacterTypeChangeTest, TheNewCapsulesFeetGoBackToTheBodyPoint)
@@ -56,7 +56,7 @@ TEST_F(CharacterTypeChangeTest, ChangeEffectOnlyForAPlainChangeOutsideVehicleAre
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(Character_ChangeType(c, 1, 0), 1);
-    EXPECT_EQ(world.changeEffects, 1);
+    EXPECT_EQ(ChangeEffects(), 1);
     EXPECT_EQ(c->typeId, 1);
     EXPECT_EQ(c->entry, &world.entries[1]);
 
@@ -66,13 +66,13 @@ TEST_F(CharacterTypeChangeTest, ChangeEffectOnlyForAPlainChangeOutsideVehicleAre
     pending.endHook = [](CharacterInstance*, int32_t) { ++chartest::World()->tempEnds; };
     c->tempChange = &pending;
     EXPECT_EQ(Character_ChangeType(c, 2, 1), 1);
-    EXPECT_EQ(world.changeEffects, 1);
+    EXPECT_EQ(ChangeEffects(), 1);
     EXPECT_EQ(world.tempEnds, 1);
     EXPECT_EQ(c->tempChange, nullptr);
 
     gVehicleAreaFlag = 1;
     EXPECT_EQ(Character_ChangeType(c, 3, 2), 1);
-    EXPECT_EQ(world.changeEffects, 1);
+    EXPECT_EQ(ChangeEffects(), 1);
 }
 
 TEST_F(CharacterTypeChangeTest, KeepsPositionHitPointsAndSlideOnlyWhileTheSlideTestHolds)

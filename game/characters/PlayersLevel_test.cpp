@@ -482,7 +482,7 @@ TEST_F(SwitchTest, OnlyTheOwnTypeValidChangesNothing)
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 0);
     EXPECT_TRUE(Sounds().empty());
-    EXPECT_EQ(world.changeEffects, 0);
+    EXPECT_EQ(ChangeEffects(), 0);
 }
 
 TEST_F(SwitchTest, ATooTallCandidateIsSkippedWithSound71)
