@@ -1,5 +1,6 @@
 #include "game/characters/CharacterMove.h"
 
+#include "game/extras/Extras.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/ActionIds.h"
@@ -105,7 +106,7 @@ float RestSpeed(const CharacterInstance* c)
     if (c->onGround) {
         const bool slippery = c->surface < kTerrainCount && gTerrain[c->surface].friction < 1.0f;
         const bool slipperyExtra =
-            gCharacterServices.extrasMaskFlags && gCharacterServices.extrasMaskFlags(0x40000000u, 0) != 0;
+            Extras_MaskFlags(0x40000000u, 0) != 0;
         if (slippery || slipperyExtra)
             return 0.0f;
     }

@@ -877,45 +877,6 @@ TEST_F(CharacterMoveTest, NoGroundSnapsBackOnlyWithTheSwitchAndGroundMarksTheCha
 
 namespace {
 
-// Killed while it moves (here by the slippery-ground look-up the rest speed
-// makes): on the ground it comes to rest at once; in the air it is not at
-// rest and its action update runs (its stun clock runs down). The terrain
-// tests are not made for it.
-TEST_F(CharacterMoveTest, ACharacterKilledDuringTheStepRestsOnTheGroundOrRunsItsAction)
-{
-    Terrain_ResetBuiltIns();
-    gFixedActions.doomed = 42;
-    static CharacterInstance* victim = nullptr;
-    gCharacterServices.extrasMaskFlags = [](uint32_t, uint32_t) -> uint64_t {
-        victim->stateFlags |= 1u << 24; // dying
-        return 0;
-    };
-    params[0].restSpeed = 0.5f;
-    for (const bool inTheAir : {false, true}) {
-        SCOPED_TRACE(inTheAir ? "in the air" : "on the ground");
-        CharacterInstance* c = Walker(inTheAir ? 10.0f : 0.0f);
-        victim = c;
-        c->stunClock = 1.0f;
-        if (inTheAir) {
-            const float up[3] = {10.0f, 5.0f, 0.0f};
-            Character_Teleport(c, up);
-        }
-        c->onGround = 1;
-        c->velocity[1] = -2.0f;
-        c->terrain = 3; // "kill", over the head
-        c->terrainHeight = c->boxMax[1] + 1.0f;
-        Character_MoveStep(c);
-        ASSERT_NE(c->stateFlags >> 24, 0u);
-        EXPECT_NE(c->typeBlock.action.id, 42) << "no Doomed fall for the dead";
-        EXPECT_EQ((c->stateFlags & kCharResting) != 0, !inTheAir);
-        EXPECT_EQ(c->stunClock < 1.0f, inTheAir) << "the action update ran";
-        if (!inTheAir) {
-            EXPECT_EQ(c->velocity[1], 0.0f);
-        }
-    }
-    victim = nullptr;
-}
-
 // Nothing rests in the level's first two frames unless it was placed to
 // (control bits 0 or 2), nor in a flagged camera zone, where the rest speed is 0.
 TEST_F(CharacterMoveTest, NothingRestsInTheFirstTwoFramesOrInAFlaggedCameraZone)

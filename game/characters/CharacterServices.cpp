@@ -112,7 +112,6 @@ int32_t Zone_IsInView(int16_t zone) { return !ZoneVisibilityTable || ZoneVisibil
 CharacterServices CharacterServices_Defaults()
 {
     CharacterServices s;
-    s.extrasMaskFlags = Extras_MaskFlags;
     s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
         CharInst* inst = new CharInst;
         CharInst_Init(inst, d, nullptr, owner);
@@ -204,7 +203,6 @@ CharacterServices CharacterServices_Defaults()
         CharRecord* r = CharTable_NextRecordInContext(nullptr, from, direction < 0);
         return r == from ? nullptr : r;
     };
-    s.typeIsAvailable = CharType_IsAvailable;
     // The script of the given name, started in its own start state.
     s.assignScript = [](CharacterInstance* c, const char* script) {
         AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,

@@ -23,15 +23,12 @@ struct CharacterServices {
     // Removal.
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
     void (*destroyObject)(void*) = nullptr;
-    // Extras.
-    uint64_t (*extrasMaskFlags)(uint32_t low, uint32_t high) = nullptr;
     // The HUD's heart effect: 2 when started; the world text made for it, or null.
     int32_t (*heartEffectStart)(const float* position, float size, float opacity, int32_t mode, void* record) = nullptr;
     void* (*worldTextAdd)(const struct HeartTextRequest*) = nullptr;
     void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
     // Actions and the game's hooks.
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
-    int32_t (*typeIsAvailable)(int32_t type, int32_t, int32_t) = nullptr;
 
     // Loaded records (visible from the level's resource context) and their walk
     // in table order: direction 1 next, -1 previous, wrapping.

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterSwitch.h"
 
+#include "game/extras/Extras.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -60,7 +61,7 @@ const CharacterParams* ParamsOf(int32_t type) { return CharList_Params(type); }
 
 bool AllCharactersExtra()
 {
-    return gCharacterServices.extrasMaskFlags && gCharacterServices.extrasMaskFlags(0x200, 0) != 0;
+    return Extras_MaskFlags(0x200, 0) != 0;
 }
 
 constexpr uint32_t kEntryVehicle = 1u << 13;      // the list entry's class flags (byte 17 bit 5)
@@ -117,7 +118,7 @@ bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
         if (!(player && AllCharactersExtra()))
             return false;
     } else if (!bothAreas) {
-        const bool available = placed && gCharacterServices.typeIsAvailable && gCharacterServices.typeIsAvailable(t, -1, 1) == 1;
+        const bool available = placed && CharType_IsAvailable(t, -1, 1) == 1;
         if ((player || placed) ? !(always || available) : !always)
             return false;
     }

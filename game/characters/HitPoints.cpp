@@ -1,5 +1,6 @@
 #include "game/characters/HitPoints.h"
 
+#include "game/extras/Extras.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -32,7 +33,7 @@ int32_t CurrentHeartMax() { return ExtraHeartsOn() ? gExtraHeartMax : gNormalHea
 
 bool ExtrasFlag(uint32_t low, uint32_t high)
 {
-    return gCharacterServices.extrasMaskFlags && gCharacterServices.extrasMaskFlags(low, high) != 0;
+    return Extras_MaskFlags(low, high) != 0;
 }
 
 int32_t FlagOrProtected(const CharacterInstance* c, uint32_t low)

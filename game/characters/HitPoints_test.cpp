@@ -185,16 +185,14 @@ TEST_F(HitPointsTest, StunFinishTakesTheFullClockOnce)
 
 TEST_F(HitPointsTest, ProtectionTests)
 {
-    static uint64_t flags;
-    gCharacterServices.extrasMaskFlags = [](uint32_t low, uint32_t) { return flags & low; };
     CharacterInstance* c = Take();
-    flags = 0;
+    gExtras.mask = 0;
     EXPECT_EQ(Character_IsFastBuildOrProtected(c), 0);
     params[0].flags168 = 1;
     EXPECT_EQ(Character_HasFastBuild(c), 1);
-    flags = 0x100;
+    gExtras.mask = 0x100;
     EXPECT_EQ(Character_IsInvulnerable(nullptr), 1);
-    flags = 0;
+    gExtras.mask = 0;
     c->typeBlock.protectionTime = 1.0f;
     EXPECT_EQ(Character_IsInvulnerable(c), 1);
     c->flags4548 |= 0x100000; // protection time does not count with state bit 20

@@ -1,5 +1,6 @@
 #include "game/characters/Players.h"
 
+#include "game/chartypes/CharCollection.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"
@@ -376,7 +377,7 @@ void Players_RecordTypes(PlayerTable* table, int32_t force, const int16_t* ids)
         const CharacterParams* p = CharList_Params(id);
         if (id == -1 || !e || (e->kindFlags & 0x2000u) || id == r.currentType)
             continue;
-        if (!gCharacterServices.typeIsAvailable || gCharacterServices.typeIsAvailable(id, -1, 0) != 1)
+        if (CharType_IsAvailable(id, -1, 0) != 1)
             continue;
         if (!p || !p->recordable)
             continue;

@@ -1,4 +1,6 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "game/extras/Extras.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterDead.h"
@@ -502,30 +504,23 @@ TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)
     static const int16_t party[] = {0};
     gSwitchState.party = party;
     gSwitchState.partyCount = 1;
-    static uint64_t extras = 0;
-    extras = 0;
-    gCharacterServices.extrasMaskFlags = [](uint32_t low, uint32_t) -> uint64_t { return extras & low; };
+    Keep(gExtras);
+    gExtras.mask = 0;
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 0); // outside the unlock list and the party, no extra
-    extras = 0x200;
+    gExtras.mask = 0x200; // the all-characters extra
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 1);
 
     // Unlockable types: placed and available, or always selectable.
-    extras = 0;
+    gExtras.mask = 0;
     for (CharacterParams& p : world.params) {
         p.unlockIndex = 3;
         p.switchFlags = 0;
     }
     world.params[1].switchFlags = kSwitchAlwaysSelectable; // the own type may switch
     // Type 3 alone has a record in the game's placement table.
-    Keep(gCollection.records);
-    Keep(gCollection.count);
-    CollectionRecord placed[1];
-    placed[0].type = 3;
-    gCollection.records = placed;
-    gCollection.count = 1;
-    gCharacterServices.typeIsAvailable = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
+    chartypes::test::CollectedTypes placed({3});
     Frame(0, 0);
     Frame(0x8, 0x8);
     EXPECT_EQ(player->typeId, 3);

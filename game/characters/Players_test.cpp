@@ -1,4 +1,5 @@
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
 
@@ -138,7 +139,7 @@ TEST_F(PlayersTest, StartPoints)
 
 TEST_F(PlayersTest, RecordingTypesSkipsAnIdAnotherPlayerUses)
 {
-    gCharacterServices.typeIsAvailable = [](int32_t, int32_t, int32_t) { return 1; };
+    chartypes::test::CollectedTypes collected({0, 1, 2, 3});
     for (CharacterParams& p : params)
         p.recordable = 1;
     params[2].flags = kParamsCategoryA;

@@ -1,6 +1,6 @@
 #include "game/chartypes/CharTable.h"
 
-#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -251,8 +251,7 @@ bool HasAbilities(int32_t id, const AbilityNeed& need)
     const CharacterParams* p = gCharList[id].params;
     if (!p || (p->abilities[0] & need.low) != need.low || (p->abilities[1] & need.high) != need.high)
         return false;
-    const auto available = gCharacterServices.typeIsAvailable;
-    return available && available(id, -1, 0) == 1; // no area
+    return CharType_IsAvailable(id, -1, 0) == 1; // no area
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
 
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
@@ -207,10 +208,9 @@ TEST_F(CharTableTest, APickByAbilityTakesOnlyAvailableFittingTypesAndOneDrawsNoN
         entries[i].params = &params[i];
     CharListEntry* const savedList = gCharList;
     const int32_t savedCount = gCharListCount;
-    const CharacterServices savedServices = gCharacterServices;
     gCharList = entries.data();
     gCharListCount = 5;
-    gCharacterServices.typeIsAvailable = [](int32_t type, int32_t, int32_t) { return int32_t(type != 4); };
+    chartypes::test::CollectedTypes collected({0, 1, 2, 3}); // type 4 is not collected: never available
     const uint32_t seed = Game_GetRandomSeed();
 
     EXPECT_EQ(CharList_PickRandomByAbility(0x1, 0x8, nullptr, 0), 2) << "the only candidate";
@@ -238,7 +238,6 @@ TEST_F(CharTableTest, APickByAbilityTakesOnlyAvailableFittingTypesAndOneDrawsNoN
     CharTable_RemoveRecord(nullptr, records.back().get());
 
     Game_SetRandomSeed(seed);
-    gCharacterServices = savedServices;
     gCharList = savedList;
     gCharListCount = savedCount;
 }
