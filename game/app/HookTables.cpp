@@ -1411,10 +1411,9 @@ const HookTable kHookTables[] = {
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, rumblePlayer, findRecord, nextRecord, createCharInst,
-             materialMap, setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems,
-             giveItem, assignScript, preSwitchHook, moverMatrix, sceneZoneAt, canUseDoors, testDoors, tryTag,
-             evaluatePose),
+    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, findRecord, nextRecord, createCharInst, materialMap,
+             setMaterial, clearAttachments, attachDef, setDefaultActions, animUpdate, giveDefaultItems, giveItem,
+             assignScript, preSwitchHook, moverMatrix, sceneZoneAt, canUseDoors, testDoors, tryTag, evaluatePose),
     // Tables with no required routine entry.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.

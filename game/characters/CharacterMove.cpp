@@ -350,8 +350,8 @@ void StartDoomed(CharacterInstance* c, uint8_t mode)
         c->dyingHeight = c->terrainHeight;
         if (mode == kDoomedMud) {
             c->velocity[1] = -kMudSinkSpeed;
-            if (c->playerIndex >= 0 && gCharacterServices.rumblePlayer)
-                gCharacterServices.rumblePlayer(c->playerIndex, 1);
+            if (c->playerIndex >= 0)
+                Player_RumbleFrames(c->playerIndex, 1);
         }
     }
     Character_PlayDeathSfx(c);
@@ -559,8 +559,8 @@ void MudRumble(CharacterInstance* c)
         return;
     if (Rand_RateCount(3.0f, Game_FrameTime) <= 0)
         return;
-    if (c->playerIndex >= 0 && gCharacterServices.rumblePlayer)
-        gCharacterServices.rumblePlayer(c->playerIndex, 1);
+    if (c->playerIndex >= 0)
+        Player_RumbleFrames(c->playerIndex, 1);
     if (CharText_HasFlag(c->entry, "can_super_carry"))
         Hint_MarkSeen(gMudHintIds[1]);
 }
@@ -1023,8 +1023,8 @@ void DamagingContacts(CharacterInstance* c, const KineContact* contacts, int32_t
             continue;
         const float point[3] = {contacts[i].pointB.x, contacts[i].pointB.y, contacts[i].pointB.z};
         if (gTerrain[surface].flags & kSurfaceDamage) {
-            if (c->playerIndex >= 0 && !CharText_HasFlag(c->entry, "ghost") && gCharacterServices.rumblePlayer)
-                gCharacterServices.rumblePlayer(c->playerIndex, 2);
+            if (c->playerIndex >= 0 && !CharText_HasFlag(c->entry, "ghost"))
+                Player_RumbleFrames(c->playerIndex, 2);
             if (c->typeBlock.shield != 1.0f) {
                 TerrainHit(c);
                 const LevelRecord* level = gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount

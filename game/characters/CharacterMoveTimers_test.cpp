@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -262,9 +264,17 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
 {
     // Mud up to 0.7, over the players' middle (0.5).
     AddTerrainVolume(KineVec(5.0f, 0.35f, 5.0f, 0), 0.0f, 0.35f, 0.0f, kMudTerrain);
+    // Player 1's pad on the engine's pad: its rumbles in frames.
     static std::vector<int32_t> rumbles;
+    static RyPadRecord record{};
     Keep(GameCam_TransitionState);
-    gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) { rumbles.push_back(player * 10 + frames); };
+    Keep(gPadRumble);
+    gPadRumble = [](RyPadRecord* pad, float seconds, int32_t, int32_t, float) {
+        if (pad == &record)
+            rumbles.push_back(10 + int32_t(std::lround(seconds * Game_FrameRate)));
+    };
+    GamePadState pad;
+    pad.engineRecord = &record;
     const struct {
         const char* label;
         bool sinking, hazardProof;
@@ -284,6 +294,8 @@ TEST_F(CharacterMoveTimersTest, DeepMudRumblesAHazardProofPlayersPadOnTheRatesEv
         GameCam_TransitionState = k.blend;
         CharacterInstance* c = Player(0.0f, 0.0f);
         c->playerIndex = 1;
+        c->typeBlock.control = &pad;
+        PlayerSlots[1] = c;
         params[0].flags = k.hazardProof ? kParamsHazardProtection : 0;
         c->flags4548 = k.sinking ? 0x10 : 0;
         Character_MoveStep(c);

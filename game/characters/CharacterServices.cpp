@@ -104,6 +104,14 @@ int32_t GameCam_DefaultEye(float* out)
     return 1;
 }
 
+// The pad of the player's character.
+void Player_RumbleFrames(int32_t player, int32_t frames)
+{
+    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    if (c && c->typeBlock.control)
+        GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+}
+
 int32_t FramePhases_Current() { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; }
 
 // Without the level's visibility table every zone counts as seen.
@@ -190,12 +198,6 @@ CharacterServices CharacterServices_Defaults()
             Character_SetPosition(c, k.lastPosition);
         c->push[0] = k.pushVelocity[0];
         c->push[2] = k.pushVelocity[2];
-    };
-    // The pad of the player's character.
-    s.rumblePlayer = [](int32_t player, int32_t frames) {
-        const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
-        if (c && c->typeBlock.control)
-            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
     };
     s.findRecord = [](int32_t type) { return CharTable_FindRecord(nullptr, nullptr, type); };
     // The walk ends where it found nothing else.

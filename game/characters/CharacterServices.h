@@ -26,7 +26,6 @@ struct CharacterServices {
     // The HUD's heart effect: 2 when started; the world text made for it, or null.
     int32_t (*heartEffectStart)(const float* position, float size, float opacity, int32_t mode, void* record) = nullptr;
     void* (*worldTextAdd)(const struct HeartTextRequest*) = nullptr;
-    void (*rumblePlayer)(int32_t player, int32_t frames) = nullptr;
     // Actions and the game's hooks.
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
 
@@ -104,6 +103,8 @@ void Character_SelectSwitchItem(CharacterInstance* character);
 int32_t Extras_RowIsOn(int32_t row);
 // The default game camera's eye; 0 without a camera.
 int32_t GameCam_DefaultEye(float* out);
+// The pad of the player's character rumbles for the frames.
+void Player_RumbleFrames(int32_t player, int32_t frames);
 // The frame phase (0..2), -1 while the phase counters are not running.
 int32_t FramePhases_Current();
 // Whether the level scene's zone is in view.

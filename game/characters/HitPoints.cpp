@@ -87,8 +87,7 @@ void Players_ApplyHeartLimit()
 void HeartText_Rumble(uint8_t owner)
 {
     if (owner <= 1) {
-        if (gCharacterServices.rumblePlayer)
-            gCharacterServices.rumblePlayer(owner, 1);
+        Player_RumbleFrames(owner, 1);
     } else {
         GamePad_RumbleAllPlayers(0.0f, 0.0f, 1);
     }

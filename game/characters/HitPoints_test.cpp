@@ -1,6 +1,10 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/HitPoints.h"
+#include "game/controls/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/extras/Extras.h"
+
+#include <cmath>
 
 namespace {
 
@@ -21,6 +25,7 @@ protected:
         static std::vector<HeartTextRequest> r;
         return r;
     }
+    static inline RyPadRecord padRecord{}; // player 0's pad
     void InstallHud()
     {
         gCharacterServices.heartEffectStart = [](const float*, float, float, int32_t, void*) { return 2; };
@@ -28,8 +33,11 @@ protected:
             requests().push_back(*r);
             return &requests().back();
         };
-        gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) {
-            Calls().push_back("rumble " + std::to_string(player) + " " + std::to_string(frames));
+        // The engine's pad takes the rumbles: which pad, for how long.
+        Keep(gPadRumble);
+        gPadRumble = [](RyPadRecord* pad, float seconds, int32_t, int32_t, float) {
+            Calls().push_back("rumble " + std::to_string(pad == &padRecord ? 0 : -1) + " " +
+                              std::to_string(int32_t(std::lround(seconds * Game_FrameRate))));
         };
     }
 };
@@ -89,6 +97,9 @@ TEST_F(HitPointsTest, LosingPointsStaggersTheHeartsAndRumblesOnce)
     CharacterInstance* p = Take();
     p->playerIndex = 0;
     p->stateFlags |= kCharPlayerControlled;
+    GamePadState pad;
+    pad.engineRecord = &padRecord;
+    p->typeBlock.control = &pad;
     PlayerSlots[0] = p;
     p->hitPoints = 3;
     Character_LoseHitPoints(p, 5);
