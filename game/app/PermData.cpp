@@ -192,7 +192,6 @@ void SplitScreenMode2()
 void CharacterHooks()
 {
     GameRules_ApplyCharacterDefaults();
-    CharHooks_Install();
     // Every type without a control or animation routine of its own walks,
     // idles and falls through the default ones.
     CharControl_InstallRoutines();

@@ -26,8 +26,6 @@ namespace {
 bool Paused() { return gGameFramework && gGameFramework->frame.paused; }
 
 // A character taking or losing player control gets the script group of its new role.
-// The game lets every switch go on.
-int32_t SwitchGoesOn(CharacterInstance*, int32_t, int32_t) { return 0; }
 
 } // namespace
 
@@ -120,8 +118,3 @@ void Characters_DamageLevelStart()
 
 // The game's answer to the character code: no switch is vetoed. An entry
 // already set is kept.
-void CharHooks_Install()
-{
-    if (!gCharacterServices.preSwitchHook)
-        gCharacterServices.preSwitchHook = SwitchGoesOn;
-}

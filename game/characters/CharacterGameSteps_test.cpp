@@ -162,16 +162,4 @@ TEST_F(CharacterGameStepsTest, ALevelStartsWithNoTemporaryChange)
     EXPECT_EQ(gTempChangeSlots[3].timeLeft, 0.0f);
 }
 
-TEST_F(CharacterGameStepsTest, TheGamesHooksLetSwitchesGoOnAndKeepInstalledOnes)
-{
-    gCharacterServices = CharacterServices{};
-    CharHooks_Install();
-    ASSERT_NE(gCharacterServices.preSwitchHook, nullptr);
-    EXPECT_EQ(gCharacterServices.preSwitchHook(&pool_[0], 1, 1), 0);
-    auto kept = [](CharacterInstance*, int32_t, int32_t) { return 1; };
-    gCharacterServices.preSwitchHook = kept;
-    CharHooks_Install();
-    EXPECT_EQ(gCharacterServices.preSwitchHook(&pool_[0], 0, 0), 1);
-}
-
 } // namespace

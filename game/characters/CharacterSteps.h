@@ -34,7 +34,6 @@ void CharLogic_LevelStart();
 void Characters_DamageLevelStart();
 void CharPivot_Init();
 void CharShadows_InitMaterial();
-void CharHooks_Install();
 
 // Per-level resets the level start runs.
 void CharDamage_Reset(int32_t value);

@@ -182,11 +182,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
             direction = holdNext ? 1 : -1;
         }
     }
+    // The game's pre-switch hook answers 0: every switch goes on.
     const int32_t previous = direction < 0 ? 1 : 0;
-    if (gCharacterServices.preSwitchHook && gCharacterServices.preSwitchHook(c, previous, playSound)) {
-        MarkHint(player);
-        return;
-    }
 
     if (!gCharacterServices.nextRecord)
         return;

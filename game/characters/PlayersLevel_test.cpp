@@ -698,11 +698,6 @@ TEST_F(SwitchTest, NoSwitchWhileBusyOrInAnActionThatForbidsItAndTheHintIsMarked)
         EXPECT_EQ(player->typeId != before, k.switches) << k.action << " " << int(k.phase);
     }
     EXPECT_EQ(gHints, 2) << "one for each switch";
-    // A pre-switch hook that takes the switch over still marks the hint.
-    gCharacterServices.preSwitchHook = [](CharacterInstance*, int32_t, int32_t) -> int32_t { return 1; };
-    Frame(0, 0);
-    Frame(0x8, 0x8);
-    EXPECT_EQ(gHints, 3);
 }
 
 } // namespace

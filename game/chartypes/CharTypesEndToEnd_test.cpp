@@ -140,7 +140,6 @@ TEST_F(CharTypesEndToEnd, StartUpStepsThenALevelsCharactersASlotAndAnInstance)
     ASSERT_NE(gCharList[0].params->superAppearance, nullptr);
     EXPECT_EQ(gCharList[0].params->superAppearance->faceChar, 1);
     EXPECT_STREQ(gCharList[0].params->superAppearance->objects[kAppearanceHatObject], "hat_a");
-    CharHooks_Install();
     CharControl_InstallRoutines();
     EXPECT_NE(gCharList[1].callbacks[0], nullptr) << "every type walks through a control routine";
     CharSys_RegisterGameClasses();
