@@ -12,7 +12,9 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/actions/ActionBlock.h"
 #include "game/controls/GamePads.h"
+#include "game/app/GameInstall.h"
 #include "game/app/KuboGameFramework.h"
+#include "game/characters/CharDefaultActions.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
@@ -75,6 +77,9 @@ protected:
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
         model.Have({0, 1, 3, 4, 5});
+        // The game's default walk, run, tiptoe and idle, as its start-up sets them.
+        Keep(gCharDefaultActionIds);
+        GameInstall_DefaultActionIds();
         takenRecord = &model.record;
         gCharControlServices = CharControlServices{};
     }
@@ -98,9 +103,6 @@ protected:
         c->typeBlock.action.id = -1;
         c->typeBlock.control = &gGamePads[0];
         c->baseIdle = 1;
-        c->defaultActions[0] = 4;
-        c->defaultActions[1] = 0;
-        c->defaultActions[2] = 3;
         Character_SetCapsuleFromEntry(c);
         Character_UpdateScaledSizes(c);
         Character_CreatePhysicsBody(c);

@@ -78,7 +78,6 @@ protected:
     void SetUp() override
     {
         savedFolder = Paths_GetCharacterFolder() ? Paths_GetCharacterFolder() : "";
-        savedDefaults = gCharacterServices.setDefaultActions;
         savedList = gCharList;
         savedCount = gCharListCount;
         // The step also looks up the ids the routines find by name.
@@ -100,7 +99,6 @@ protected:
         CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         CharSys_DestroyGlobals();
         Paths_SetCharacterFolder(savedFolder.c_str());
-        gCharacterServices.setDefaultActions = savedDefaults;
         gCharList = savedList;
         gCharListCount = savedCount;
         gJumpAnims = jump;
@@ -113,7 +111,6 @@ protected:
         gContactActions.inBarrel = inBarrel;
     }
     std::string savedFolder;
-    decltype(gCharacterServices.setDefaultActions) savedDefaults = nullptr;
     CharListEntry* savedList = nullptr;
     int32_t savedCount = 0;
     JumpAnimIds jump;

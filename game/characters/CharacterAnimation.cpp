@@ -1,5 +1,6 @@
 #include "game/characters/CharacterAnimation.h"
 
+#include "game/characters/CharDefaultActions.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/gizmos/GizmoTechno.h"
@@ -213,8 +214,7 @@ void Character_UpdateAnimation(CharacterInstance* c)
 {
     if (!c || (c->flags4544 & 0x80000u))
         return;
-    if (gCharacterServices.setDefaultActions)
-        gCharacterServices.setDefaultActions(c, 0);
+    Character_SetDefaultActions(c, 0);
     CharAnimController& a = c->animation;
     a.previous = a.current;
     if (!(c->sideFlags & 0x40000u) && c->entry && c->entry->callbacks[1])

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterCreate.h"
 
+#include "game/characters/CharDefaultActions.h"
 #include "game/characters/CharLights.h"
 #include "game/characters/Riders.h"
 #include "game/vehicles/VehicleRoutines.h"
@@ -227,8 +228,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     Character_UpdateScaledSizes(c);
     Character_UpdateCollisionBox(c);
 
-    if (gCharacterServices.setDefaultActions)
-        gCharacterServices.setDefaultActions(c, 1);
+    Character_SetDefaultActions(c, 1);
     const CharDefinition* d = record->definition;
     const bool hasBase = CharDef_HasAnim(d, c->baseIdle);
     c->animation.current = static_cast<int16_t>(hasBase ? c->baseIdle : FirstAnimation(d));

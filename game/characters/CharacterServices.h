@@ -42,7 +42,6 @@ struct CharacterServices {
     void (*clearAttachments)(CharInst*) = nullptr;
     const CharAttachment* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
     // The animation controller.
-    void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
     void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
     // Items, AI script, the slide test.
     void (*giveDefaultItems)(CharacterInstance*) = nullptr;

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterTypeChange.h"
 
+#include "game/characters/CharDefaultActions.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
@@ -153,8 +154,7 @@ void Character_ResetIdle(CharacterInstance* c)
 {
     if (!c)
         return;
-    if (gCharacterServices.setDefaultActions)
-        gCharacterServices.setDefaultActions(c, 1);
+    Character_SetDefaultActions(c, 1);
     Character_ResetActionState2(c);
     c->typeBlock.switchRepeat = 1.0f;
     c->flags4536 |= 1u << 15;

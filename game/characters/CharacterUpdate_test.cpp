@@ -262,8 +262,8 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
     static float overrideValue;
     overrideValue = kNoZoneValue; // a repeat of the test starts without the last run's override
     gCharacterServices.zoneCameraValue = [](uint8_t) { return 7.0f; };
-    // The animation step runs after the override is cleared: what it sets counts.
-    gCharacterServices.setDefaultActions = [](CharacterInstance*, int32_t) { gZoneValueOverride = overrideValue; };
+    // The type's animation routine runs after the override is cleared: what it sets counts.
+    entries[0].callbacks[1] = [](CharacterInstance*) { gZoneValueOverride = overrideValue; };
     CharacterInstance* c = Take();
     c->stateFlags |= kCharPlayerControlled;
     PlayerSlots[0] = c;

@@ -17,7 +17,6 @@
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/characters/CharDefaultActions.h"
-#include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
@@ -156,8 +155,6 @@ void CharSys_ConfigureForGame()
     config->defaultBlendIn = 0.2f;
     config->defaultBlendOut = 0.2f;
     config->actionLookup = LookUpGameAction;
-    if (!gCharacterServices.setDefaultActions)
-        gCharacterServices.setDefaultActions = Character_SetDefaultActions;
 }
 void CharIcons_SetCategoryTable() { CharIcons_SetCategories(gGameIconCategories, kCharIconCategoryCount); }
 void CharSys_RegisterGameClasses() { GameAnimClasses_Register(&gEdClassRegistry); }
