@@ -596,8 +596,6 @@ void CharActions_InstallHooks()
     CharControl_InstallGizmoUseHooks();
     SpecialControl_InstallHooks();
     MagicEffects_InstallHooks();
-    if (!gCharacterServices.tryTag)
-        gCharacterServices.tryTag = Character_TwoPlayerSwap;
 }
 
 void CharControl_EffectSteps(CharacterInstance* c)

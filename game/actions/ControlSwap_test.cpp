@@ -396,8 +396,7 @@ TEST_F(ControlSwapTest, TwoPlayersTagEachOtherByAskingAndConfirming)
     Pad(b)->requested = kTagButton;
     Character_UpdateTagging(b);
     EXPECT_EQ(gTagRequest.pending, 1);
-    // The character update carries it out through the installed swap.
-    gCharacterServices.tryTag = Character_TwoPlayerSwap;
+    // The character update carries it out through the two-player swap.
     Characters_TagStep();
     EXPECT_EQ(Pad(b), padA);
     EXPECT_EQ(PlayerSlots[0], b);

@@ -66,12 +66,10 @@ struct CharacterServices {
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
     // The frame's further steps: the level scene's zone holding a point (-1
-    // none), the door check and the door network's test, and a tag between two
-    // characters.
+    // none), the door check and the door network's test.
     int16_t (*sceneZoneAt)(const float* point) = nullptr;
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
-    int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
     // The pose: the character system poses an instance (layer mask, world
     // matrix, evaluation, locators out, triggers) and answers its layer mask;
     // the dragbomb shrink; the start height probe.

@@ -3,6 +3,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
+#include "game/actions/ControlSwap.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
@@ -591,7 +592,7 @@ void Characters_TagStep()
             r = TagRequest{};
         return;
     }
-    if (present && r.first != r.second && gCharacterServices.tryTag && gCharacterServices.tryTag(r.first, r.second)) {
+    if (present && r.first != r.second && Character_TwoPlayerSwap(r.first, r.second)) {
         GameSfx_Play(kSoundTag, r.first->centre, 0);
         GameCam_StartBlend(nullptr, 0.5f, 0.0f, 1);
         Players_RecordCurrentTypes(&gPlayerTable, 0);

@@ -551,14 +551,15 @@ TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsA
 
 TEST_F(CharacterFrameStepsTest, APendingTagIsTriedOnceAndAnIdleRequestRunsOut)
 {
-    static int32_t gTagged = 0;
-    gTagged = 0;
-    gCharacterServices.tryTag = [](CharacterInstance*, CharacterInstance*) -> int32_t { return ++gTagged; };
+    // A tag is the game's two-player swap: the players trade their control.
     CharacterInstance* a = Live();
     CharacterInstance* b = Live();
+    a->playerIndex = 0;
+    b->playerIndex = 1;
     gTagRequest = TagRequest{a, b, 1, 0.0f};
     Characters_TagStep();
-    EXPECT_EQ(gTagged, 1);
+    EXPECT_EQ(a->playerIndex, 1);
+    EXPECT_EQ(b->playerIndex, 0);
     EXPECT_EQ(sounds_->Playing(), (std::vector<int32_t>{53})) << "the tag sound";
     EXPECT_FLOAT_EQ(a->typeBlock.timer3300, 2.0f);
     EXPECT_FLOAT_EQ(b->typeBlock.timer3300, 2.0f);
@@ -568,12 +569,13 @@ TEST_F(CharacterFrameStepsTest, APendingTagIsTriedOnceAndAnIdleRequestRunsOut)
     b->typeBlock.byte1501 = 0x2;
     gTagRequest = TagRequest{a, b, 1, 0.0f};
     Characters_TagStep();
-    EXPECT_EQ(gTagged, 1);
+    EXPECT_EQ(b->playerIndex, 0) << "no swap";
     EXPECT_EQ(gTagRequest.pending, 0);
     // The same character twice is never tried.
     gTagRequest = TagRequest{a, a, 1, 0.0f};
     Characters_TagStep();
-    EXPECT_EQ(gTagged, 1);
+    EXPECT_EQ(a->playerIndex, 1);
+    EXPECT_EQ(sounds_->Playing().size(), 1u) << "one tag in all";
 
     // Not pending: kept while its timer runs.
     b->typeBlock.byte1501 = 0;
