@@ -1374,8 +1374,6 @@ const HookTable kHookTables[] = {
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices, findScript, assign, update, clearPathControllers, areaCount, area, occupants),
-    // magneticGround optional: no routine says which ground is magnetic; footsteps take the ground's own sound.
-    RY_HOOKS(gCharacterSoundHooks),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
     // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters

@@ -290,12 +290,11 @@ uint32_t Character_CurrentAnimFlags(const CharacterInstance* c)
     return info.runtimeFlags;
 }
 
-CharacterSoundHooks gCharacterSoundHooks;
 
 namespace {
 
 constexpr int32_t kGameSfxClimbRumble = 25, kGameSfxClimb = 27, kGameSfxSwim = 28, kGameSfxMud = 26;
-constexpr int32_t kGameSfxWater = 19, kGameSfxMagneticMetal = 25, kGameSfxMagnetic = 24;
+constexpr int32_t kGameSfxWater = 19;
 constexpr int32_t kGameSfxMechanicalMetal = 18, kGameSfxMechanical = 17, kGameSfxBeastStep = 21;
 constexpr int32_t kGameSfxMetalStep = 16, kGameSfxStep = 15;
 constexpr int32_t kGameSfxSpinAttack = 116, kGameSfxAttack = 112;
@@ -344,10 +343,9 @@ void ChooseFootstep(const CharacterInstance* c, int32_t* sample, int32_t* id)
     *sample = -1;
     const bool metal = MetalLevel();
     const uint32_t kind = KindOf(c);
+    // No routine says which ground is magnetic: a step there takes the plain sounds below.
     if (c->waterSurface)
         *id = kGameSfxWater;
-    else if (gCharacterSoundHooks.magneticGround && gCharacterSoundHooks.magneticGround(c))
-        *id = metal ? kGameSfxMagneticMetal : kGameSfxMagnetic;
     else if (kind & kKindMechanical)
         *id = metal ? kGameSfxMechanicalMetal : kGameSfxMechanical;
     else if (kind & kKindBeast)

@@ -105,11 +105,6 @@ void Character_PlaySfx(int32_t sample, CharacterInstance* character, const float
 // The flag word of the animation the character plays now (0 without one).
 uint32_t Character_CurrentAnimFlags(const CharacterInstance* character);
 
-// What the sounds ask beyond the records (null: no).
-struct CharacterSoundHooks {
-    int32_t (*magneticGround)(const CharacterInstance* c) = nullptr;
-};
-extern CharacterSoundHooks gCharacterSoundHooks;
 
 // Idle chatter under one game-wide cooldown: at most twice a second on
 // average, never while the character acts or has its chatter blocked; the same sample twice in a row

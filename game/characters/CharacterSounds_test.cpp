@@ -460,18 +460,14 @@ namespace {
 
 TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWaterKindSurfaceAndLevel)
 {
-    const std::initializer_list<int32_t> ids = {15, 16, 17, 18, 19, 21, 24, 25, 26, 27, 28};
+    const std::initializer_list<int32_t> ids = {15, 16, 17, 18, 19, 21, 25, 26, 27, 28};
     const TerrainEntry savedTerrain = gTerrain[3];
-    const CharacterSoundHooks savedHooks = gCharacterSoundHooks;
-    static int32_t magnetic = 0;
-    gCharacterSoundHooks.magneticGround = [](const CharacterInstance*) { return magnetic; };
     struct Case {
         const char* what;
         int16_t action;
         uint8_t subState, swimState;
         bool ownSet;
         uint8_t water;
-        int32_t onMagnet;
         uint32_t kind;
         uint8_t metal, surface;
         uint16_t surfaceSound, levelSound;
@@ -480,22 +476,20 @@ TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWater
     };
     const uint16_t far = uint16_t(Index("far")), loop = uint16_t(Index("loop"));
     const Case cases[] = {
-        {"climbing", 87, 0, 0, true, 0, 0, 0, 0, 3, far, loop, "id", 27},
-        {"climbing, the other action", 66, 0, 0, true, 0, 0, 0, 0, 3, far, loop, "id", 27},
-        {"climbing in phase 5", 87, 5, 0, true, 0, 0, 0, 0, 3, far, loop, "id", 25},
-        {"swimming", 72, 0, 0, true, 1, 0, 0, 0, 3, far, loop, "id", 28},
-        {"in mud", -1, 0, 6, true, 0, 0, 0, 0, 3, far, loop, "id", 26},
-        {"its own step", -1, 0, 0, true, 1, 1, 1u << 4, 1, 3, far, loop, "wobble", -1},
-        {"in water", -1, 0, 0, false, 1, 1, 0, 0, 3, far, loop, "id", 19},
-        {"magnetic ground", -1, 0, 0, false, 0, 1, 0, 0, 3, far, loop, "id", 24},
-        {"magnetic ground, metal level", -1, 0, 0, false, 0, 1, 0, 1, 3, far, loop, "id", 25},
-        {"mechanical", -1, 0, 0, false, 0, 0, 1u << 4, 0, 3, far, loop, "id", 17},
-        {"mechanical, metal level", -1, 0, 0, false, 0, 0, 1u << 4, 1, 3, far, loop, "id", 18},
-        {"beast", -1, 0, 0, false, 0, 0, 1u << 30, 1, 3, far, loop, "id", 21},
-        {"metal level", -1, 0, 0, false, 0, 0, 0, 1, 3, far, loop, "id", 16},
-        {"the surface's", -1, 0, 0, false, 0, 0, 0, 0, 3, far, loop, "far", -1},
-        {"no surface: the level's", -1, 0, 0, false, 0, 0, 0, 0, 40, far, loop, "loop", -1},
-        {"nothing set", -1, 0, 0, false, 0, 0, 0, 0, 3, 0xFFFF, 0xFFFF, "id", 15},
+        {"climbing", 87, 0, 0, true, 0, 0, 0, 3, far, loop, "id", 27},
+        {"climbing, the other action", 66, 0, 0, true, 0, 0, 0, 3, far, loop, "id", 27},
+        {"climbing in phase 5", 87, 5, 0, true, 0, 0, 0, 3, far, loop, "id", 25},
+        {"swimming", 72, 0, 0, true, 1, 0, 0, 3, far, loop, "id", 28},
+        {"in mud", -1, 0, 6, true, 0, 0, 0, 3, far, loop, "id", 26},
+        {"its own step", -1, 0, 0, true, 1, 1u << 4, 1, 3, far, loop, "wobble", -1},
+        {"in water", -1, 0, 0, false, 1, 0, 0, 3, far, loop, "id", 19},
+        {"mechanical", -1, 0, 0, false, 0, 1u << 4, 0, 3, far, loop, "id", 17},
+        {"mechanical, metal level", -1, 0, 0, false, 0, 1u << 4, 1, 3, far, loop, "id", 18},
+        {"beast", -1, 0, 0, false, 0, 1u << 30, 1, 3, far, loop, "id", 21},
+        {"metal level", -1, 0, 0, false, 0, 0, 1, 3, far, loop, "id", 16},
+        {"the surface's", -1, 0, 0, false, 0, 0, 0, 3, far, loop, "far", -1},
+        {"no surface: the level's", -1, 0, 0, false, 0, 0, 0, 40, far, loop, "loop", -1},
+        {"nothing set", -1, 0, 0, false, 0, 0, 0, 3, 0xFFFF, 0xFFFF, "id", 15},
     };
     sounds_[kCharSoundFootstep] = uint16_t(Index("wobble"));
     for (const Case& k : cases) {
@@ -508,7 +502,6 @@ TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWater
         c_->swimState = k.swimState;
         c_->waterSurface = k.water;
         c_->surface = k.surface;
-        magnetic = k.onMagnet;
         gTerrain[3].footstepSound = k.surfaceSound;
         SetLevel(k.metal, k.levelSound, 0xFFFF);
         Character_PlayFootstepSfx(c_.get());
@@ -524,7 +517,6 @@ TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWater
     entry_.kindFlags = 0;
     c_->waterSurface = 0;
     c_->surface = 40;
-    magnetic = 0;
     SetLevel(0, 0xFFFF, 0xFFFF);
     Character_PlayFootstepSfx(c_.get());
     EXPECT_EQ(Started(), std::vector<int32_t>{Index("hit")});
@@ -535,7 +527,6 @@ TEST_F(CharacterSoundsTest, FootstepsTakeTheFirstMatchOfClimbSwimMudOwnStepWater
     GameHook_AnimEvent(-1, c_.get(), kAnimEventFootstep);
     EXPECT_EQ(Started(), std::vector<int32_t>{Index("hit")});
 
-    gCharacterSoundHooks = savedHooks;
     gTerrain[3] = savedTerrain;
 }
 
