@@ -1303,8 +1303,6 @@ const HookTable kHookTables[] = {
     // pad-limit mode are not given, and no level holds a character slot table (its slot groups are not given); each
     // brain steers itself, pads stay unmasked, no slots are refreshed.
     RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, followDistance, followMode),
-    // mayOperate optional: the built-in rule decides (a panel that needs the ability refuses a character without it).
-    RY_HOOKS(gCharSlotHooks),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,

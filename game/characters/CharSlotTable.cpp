@@ -69,10 +69,9 @@ void RaiseToGround(float* p)
         p[1] = g;
 }
 
-bool MayOperate(const CharacterInstance& c, const GizmoBase* techno)
+// No routine says which characters have a panel's ability: a panel that asks for one refuses every helper.
+bool MayOperate(const GizmoBase* techno)
 {
-    if (gCharSlotHooks.mayOperate)
-        return gCharSlotHooks.mayOperate(&c, techno) != 0;
     return !GizmoTechno_TestTypeFlags(static_cast<const GizmoTechno*>(techno), kTechnoNeedsAbility);
 }
 
@@ -104,7 +103,7 @@ bool Eligible(const CharacterInstance& c, int32_t recordIndex, const CharSlotTab
             return false;
         if (link->kind == kSlotGrapple && !(c.ai.navAbilities & 0x10))
             return false;
-        if (link->kind == kSlotTechno && !MayOperate(c, link->gizmo))
+        if (link->kind == kSlotTechno && !MayOperate(link->gizmo))
             return false;
     }
     return true;

@@ -53,10 +53,8 @@ struct CharSlotGroup {
     int32_t linkCount;
 };
 
-// What the table asks of the game (a null entry answers as said).
+// What the table reads of the game's state.
 struct CharSlotHooks {
-    // Whether the character may operate the techno panel (null: unless its type asks for the ability).
-    int32_t (*mayOperate)(const CharacterInstance* c, const GizmoBase* techno) = nullptr;
     int32_t modeFlag = 0; // the first game-wide mode flag: kind rules are off while set
 };
 

@@ -346,12 +346,6 @@ TEST_F(CharSlotKindsTest, BusyGizmosAndMissingAbilitiesGetNoHelper)
          [](CharSlotKindsTest* t, CharacterInstance*) { t->TargetCharacter(kCharStateMask); }, true},
         {"panel asking for an ability", 3, [](CharSlotKindsTest* t, CharacterInstance*) { t->technoType.flags = 0x02; },
          false},
-        {"panel asking for an ability the helper has", 3,
-         [](CharSlotKindsTest* t, CharacterInstance*) {
-             t->technoType.flags = 0x02;
-             gCharSlotHooks.mayOperate = [](const CharacterInstance*, const GizmoBase*) { return 1; };
-         },
-         true},
     };
     for (const Case& k : cases) {
         TearDown();
