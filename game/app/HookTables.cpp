@@ -898,8 +898,6 @@ const HookTable kHookTables[] = {
     // damage optional: the character damage code's bolt damage routine is not given; without it a bolt deals its
     // type's damage (1 to a player).
     RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, end),
-    // spellCooldown optional: read only while a spell-wheel state exists, and none is created.
-    RY_HOOKS(gSpellUse),
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),

@@ -325,10 +325,9 @@ int32_t Character_CanUseMagicTarget(const CharacterInstance* c, int32_t kind)
     if ((Is(Id(c), gAbilityRoles.groundskeeper) && !(Items(c) >> 19 & 1)) || !(p->ruleFlags & kRuleSpellBits) ||
         Potion(c) || InPrologue() || gShopRules.lesson == kLevitationLesson)
         return 1;
-    if (c->playerIndex == 0 || c->playerIndex == 1) {
-        const float cooldown = gSpellUse.spellCooldown ? gSpellUse.spellCooldown(c->playerIndex) : 0.0f;
-        return cooldown == 0.0f && c->spellMode == 2 ? 1 : 0;
-    }
+    // The spell-wheel state keeps no cooldown of its own: a player's wait is always over.
+    if (c->playerIndex == 0 || c->playerIndex == 1)
+        return c->spellMode == 2 ? 1 : 0;
     return 1;
 }
 

@@ -67,7 +67,6 @@ extern int32_t (*gItemTypeByteByName)(const char* name);
 // What the spell-use predicates read of the transformation and spell-wheel
 // modules.
 struct SpellUseServices {
-    float (*spellCooldown)(int32_t playerSlot) = nullptr;
     int16_t blockingActions[2] = {-1, -1}; // the two fixed actions that stop magic-target use
 };
 extern SpellUseServices gSpellUse;

@@ -219,22 +219,20 @@ TEST_F(SpellUse, SpellsNow)
     EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
 }
 
-TEST_F(SpellUse, MagicTargetsWaitForTheCooldown)
+TEST_F(SpellUse, MagicTargetsWaitForTheLevitationSlot)
 {
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 7), 1); // not a magic kind
     gLevelRules.spellWheel = &c_;
-    static float cooldown = 0.0f;
-    gSpellUse.spellCooldown = [](int32_t) { return cooldown; };
     c_.spellMode = 2;
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
-    cooldown = 0.5f;
+    c_.spellMode = 1; // another slot of the wheel
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 0);
     c_.playerIndex = 2; // other slots are not held back
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
     c_.playerIndex = 0;
+    c_.spellMode = 2;
     gSpellUse.blockingActions[0] = 40;
     c_.typeBlock.action.id = 40;
-    cooldown = 0.0f;
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 0);
     c_.typeBlock.action.id = -1;
     P(id_).abilities[0] = 0; // no bit 23
