@@ -1407,7 +1407,7 @@ const HookTable kHookTables[] = {
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
     RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, findRecord, nextRecord, createCharInst, materialMap,
              setMaterial, clearAttachments, attachDef, animUpdate, giveDefaultItems, giveItem, assignScript,
-             moverMatrix, sceneZoneAt, canUseDoors, testDoors, evaluatePose),
+             moverMatrix, canUseDoors, testDoors, evaluatePose),
     // Tables with no required routine entry.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.

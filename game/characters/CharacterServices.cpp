@@ -114,6 +114,12 @@ void Player_RumbleFrames(int32_t player, int32_t frames)
 
 int32_t FramePhases_Current() { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; }
 
+int16_t Scene_ZoneAt(const float* point)
+{
+    const RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
+    return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
+}
+
 // Without the level's visibility table every zone counts as seen.
 int32_t Zone_IsInView(int16_t zone) { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; }
 
@@ -209,10 +215,6 @@ CharacterServices CharacterServices_Defaults()
     s.assignScript = [](CharacterInstance* c, const char* script) {
         AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
                         script, nullptr, 0, nullptr, nullptr);
-    };
-    s.sceneZoneAt = [](const float* point) {
-        const RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
-        return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.destroyObject = CharacterLights_DestroyObject;

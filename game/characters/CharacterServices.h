@@ -65,9 +65,7 @@ struct CharacterServices {
     // contact sound at a point.
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
-    // The frame's further steps: the level scene's zone holding a point (-1
-    // none), the door check and the door network's test.
-    int16_t (*sceneZoneAt)(const float* point) = nullptr;
+    // The frame's further steps: the door check and the door network's test.
     int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
     void (*testDoors)(CharacterInstance*) = nullptr;
     // The pose: the character system poses an instance (layer mask, world
@@ -101,6 +99,8 @@ int32_t GameCam_DefaultEye(float* out);
 void Player_RumbleFrames(int32_t player, int32_t frames);
 // The frame phase (0..2), -1 while the phase counters are not running.
 int32_t FramePhases_Current();
+// The current level scene's zone holding the point (-1 none).
+int16_t Scene_ZoneAt(const float* point);
 // Whether the level scene's zone is in view.
 int32_t Zone_IsInView(int16_t zone);
 

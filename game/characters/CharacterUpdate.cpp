@@ -131,8 +131,7 @@ void Move(CharacterInstance* c)
         Character_Locomote(c);
     }
     if ((c->flags4532 & kHitZoneRecompute) && !(c->stateFlags & kCharResting)) {
-        const bool fromScene = (c->flags4532 & kHitZoneFromScene) && gCharacterServices.sceneZoneAt;
-        c->sceneZone = fromScene ? gCharacterServices.sceneZoneAt(c->centre) : -1;
+        c->sceneZone = (c->flags4532 & kHitZoneFromScene) ? Scene_ZoneAt(c->centre) : -1;
     }
 }
 

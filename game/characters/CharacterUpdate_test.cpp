@@ -5,7 +5,9 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/GameSwitches.h"
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <algorithm>
 #include <iterator>
@@ -395,12 +398,30 @@ TEST_F(CharacterFrameStepsTest, SplitScreenThrottlingTakesTheNearestView)
 
 TEST_F(CharacterFrameStepsTest, AMovedCharacterAskedToRecomputesItsSceneZone)
 {
-    gCharacterServices.sceneZoneAt = [](const float* p) -> int16_t { return p[0] > 5.0f ? 7 : 3; };
+    // The level scene: one zone, x in [-10, 10].
+    Keep(gCurrentWorld);
+    auto word = [](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        return w;
+    };
+    std::vector<RyWords4> planes = {{{word(-1.0f), 0, 0, word(-10.0f)}}, {{word(1.0f), 0, 0, word(-10.0f)}}};
+    RyZone zone{};
+    zone.firstPlane = 0;
+    zone.planeCount = 2;
+    RyGScene scene;
+    scene.portals.planes.data = planes.data();
+    scene.portals.planes.count = 2;
+    scene.portals.zones.data = &zone;
+    scene.portals.zones.count = 1;
+    WorldInfo level;
+    level.levelScene = &scene;
+    gCurrentWorld = &level;
     struct Case {
         uint32_t flags;
         uint32_t state;
         int16_t zone;
-    } cases[] = {{0, 0, 9}, {0x40000000u, 0, -1}, {0xC0000000u, 0, 3}, {0xC0000000u, kCharResting, 9}};
+    } cases[] = {{0, 0, 9}, {0x40000000u, 0, -1}, {0xC0000000u, 0, 0}, {0xC0000000u, kCharResting, 9}};
     for (const Case& k : cases) {
         CharacterInstance* c = Walker();
         c->stateFlags |= k.state;
