@@ -653,13 +653,9 @@ const HookTable kHookTables[] = {
              isLateObject, objectCount),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
-    // creatureForm, attributeR, heightOffset, hitFlag, setHidden, setPaused, setSpeed, setScale, wardrobeHeight
-    // optional: no such field is kept; the wardrobe spawns its default form, resets at speed 1.
-    // queueAction, setCarried, castStage, releaseAtPoint, highlight, registerBuilder optional: no such routine is
-    // built; actions start at once.
-    RY_HOOKS(gPotRules, untouchable, listFlags, animEnded, hasAnimation, animFrames, exitFrame, startAction, teleport,
-             detachFromGizmos, onScreen, create, killed, setState, setStopped, stopSet, playSet, jumpToEnd, objectsMode,
-             destroy, playNamed, effectAt, player, playerColour, nearestObstacle, averagePosition, clock, drawMarker),
+    // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the
+    // wardrobe spawns its default form and the attribute kinds ignore every character.
+    RY_HOOKS(gPotRules),
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
     // preview states in its piece records; the preview draws no characters.
