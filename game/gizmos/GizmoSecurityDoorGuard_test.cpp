@@ -64,6 +64,8 @@ protected:
     void SetUp() override
     {
         startUpHooks_ = gSecurityDoor;
+        savedSocial_ = gSocialActions;
+        savedSocialServices_ = gSocialServices;
         savedTable_ = securityDoorTypes;
         savedIds_ = gSecurityDoorIds;
         savedRedbrick_ = redbrickTypeIndex;
@@ -122,7 +124,27 @@ protected:
         gSecurityDoor = startUpHooks_;
         gSecurityDoorIds = savedIds_;
         redbrickTypeIndex = savedRedbrick_;
+        gSocialActions = savedSocial_;
+        gSocialServices = savedSocialServices_;
     }
+    // A character of the player type: its record's definition has every animation.
+    std::unique_ptr<CharacterInstance> PlayerCharacter()
+    {
+        auto c = std::make_unique<CharacterInstance>();
+        c->entry = &list[kPlayerId];
+        c->record = &playerRecord;
+        c->typeId = kPlayerId;
+        c->typeBlock.action.id = -1;
+        return c;
+    }
+    // The game's shrug, as its start-up installs it.
+    void InstallShrug()
+    {
+        SocialServices_Install();
+        gSocialActions.shrug = kShrugAction;
+        gSocialActions.animShrug = kAccessNo;
+    }
+    static constexpr int16_t kShrugAction = 7;
     GizmoManager* Doors() { return GizmoSys_GetManager(sys, kTypeSecurityDoor); }
     GizmoSecurityDoor* Make(int8_t type, float x = 0.0f)
     {
@@ -150,6 +172,8 @@ protected:
     SecurityDoorType types_[4];
 
 private:
+    SocialActionIds savedSocial_;
+    SocialServices savedSocialServices_;
     SecurityDoorTypeTable savedTable_;
     SecurityDoorIds savedIds_;
     int32_t savedRedbrick_ = -1;
@@ -193,10 +217,11 @@ TEST_F(SecurityDoorGuardTest, TheGuardsAnimationsPaceTheDoorFromTheHatchToFinish
 {
     GizmoSecurityDoor* d = Make(1);
     ASSERT_TRUE(d->doorFlags & kSecDoorGuardOpenAnims);
+    auto player = PlayerCharacter();
     SecurityDoorCharacter c;
+    c.character = player.get();
     c.hasPlayerSlot = c.playerControlled = c.actionAllowsUse = true;
     c.statusBit0 = true;
-    gSecurityDoor.hasAnim = [](SecurityDoorCharacter*, int32_t) { return true; };
 
     Frame(d, true);
     ASSERT_EQ(d->state, kSecHatchOpening);
@@ -235,25 +260,26 @@ TEST_F(SecurityDoorGuardTest, TheGuardsAnimationsPaceTheDoorFromTheHatchToFinish
     Frame(d, false);
     EXPECT_EQ(d->user, nullptr) << "the finished door lets its user go";
     EXPECT_EQ(c.action, -1);
+    EXPECT_EQ(player->typeBlock.action.id, -1) << "and the character's own action ends";
 }
 
 TEST_F(SecurityDoorGuardTest, AGuardWithAccessNoRefusesAtTheOpenHatchWithoutAFailureAnimation)
 {
     types_[1].flags = kSecurityCheckAccess;
     GizmoSecurityDoor* d = Make(1);
+    InstallShrug();
+    auto player = PlayerCharacter();
     SecurityDoorCharacter c; // no access to type 1
+    c.character = player.get();
     c.action = -1;
-    gSecurityDoor.hasAnim = [](SecurityDoorCharacter*, int32_t a) { return a == kSecurity; };
-    static int refusals = 0;
-    refusals = 0;
-    gSecurityDoor.playRefusal = [](SecurityDoorCharacter*) { ++refusals; };
 
     d->state = kSecClosed;
     d->partTime = 1.0f; // the hatch is shut: the approach starts, the decision waits
     SecurityDoor_TryEnter(&c, d);
     EXPECT_EQ(d->state, kSecClosed);
     EXPECT_EQ(d->user, &c) << "the approach";
-    EXPECT_EQ(refusals, 1) << "no access, the hatch shut and no failure animation";
+    EXPECT_EQ(player->typeBlock.action.id, kShrugAction) << "no access, the hatch shut and no failure animation";
+    player->typeBlock.action.id = -1;
 
     d->state = kSecHatchOpen;
     d->partTime = types_[1].hatchLength;
@@ -261,7 +287,7 @@ TEST_F(SecurityDoorGuardTest, AGuardWithAccessNoRefusesAtTheOpenHatchWithoutAFai
     EXPECT_EQ(d->state, kSecEntryFailed);
     EXPECT_EQ(d->guard.next, kAccessNo);
     EXPECT_EQ(d->GetOutput(1, 0), 1u);
-    EXPECT_EQ(refusals, 1);
+    EXPECT_NE(player->typeBlock.action.id, kShrugAction) << "the guard refuses: no shrug of its own";
 
     // Its animation over, the guard goes back to looking out.
     for (int i = 0; i < 60 && d->state == kSecEntryFailed; ++i)
@@ -354,21 +380,11 @@ TEST_F(SecurityDoorGuardTest, ThePartsArePlacedAboutTheFrameAndTheHatchesMoveWit
 TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
 {
     const SecurityDoorHooks defaults = SecurityDoorHooks_Defaults();
-    for (auto [installed, game] :
-         {std::pair{(void*)startUpHooks_.playSound, (void*)defaults.playSound},
-          std::pair{(void*)startUpHooks_.pushOut, (void*)defaults.pushOut},
-          std::pair{(void*)startUpHooks_.spawnRewardStuds, (void*)defaults.spawnRewardStuds},
-          std::pair{(void*)startUpHooks_.pushMenu, (void*)defaults.pushMenu},
-          std::pair{(void*)startUpHooks_.startFadeOut, (void*)defaults.startFadeOut},
-          std::pair{(void*)startUpHooks_.sampleIndex, (void*)defaults.sampleIndex},
-          std::pair{(void*)startUpHooks_.setAction, (void*)defaults.setAction},
-          std::pair{(void*)startUpHooks_.hasAnim, (void*)defaults.hasAnim},
-          std::pair{(void*)startUpHooks_.animTime, (void*)defaults.animTime},
-          std::pair{(void*)startUpHooks_.resetAnim, (void*)defaults.resetAnim}}) {
-        EXPECT_NE(installed, nullptr);
-        EXPECT_EQ(installed, game);
-    }
-    EXPECT_EQ(defaults.sampleIndex("knock_panel_single"), -1) << "no sound system: unknown";
+    EXPECT_NE(startUpHooks_.spawnRewardStuds, nullptr);
+    EXPECT_EQ((void*)startUpHooks_.spawnRewardStuds, (void*)defaults.spawnRewardStuds);
+    EXPECT_NE(startUpHooks_.thingAnimMatrix, nullptr);
+    EXPECT_EQ((void*)startUpHooks_.thingAnimMatrix, (void*)defaults.thingAnimMatrix);
+    EXPECT_EQ(SecurityDoor_SampleIndex("knock_panel_single"), -1) << "no sound system: unknown";
     EXPECT_FALSE(defaults.spawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f)) << "no valid reward row";
 }
 
@@ -517,15 +533,35 @@ TEST_F(SecurityDoorGuardTest, TheFrameFollowsALinkedSpecialAndTheFrameSpecialIsM
 // glyph fading in with the player's nearness while no guard, user or frame special is there.
 TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
 {
+    // The level's marker thing 12, drawn through the game's special draw.
     struct Marker {
-        int32_t thing;
+        const RySpecial* special;
         std::vector<float> point;
-        float alpha;
     };
     static std::vector<Marker> markers;
     markers.clear();
-    gSecurityDoor.drawFloorMarker = [](WorldInfo*, int32_t thing, const float* p, const uint16_t*, float alpha) {
-        markers.push_back({thing, {p[0], p[1], p[2]}, alpha});
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_GT(SpecialNames_Count(), 12);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial markerThing{}, guardedMarker{};
+    handles[12] = {{nullptr, &markerThing}, 1, -1};
+    handles[11] = {{nullptr, &guardedMarker}, 1, -1};
+    world.specialHandles = handles.data();
+    struct Restore {
+        WorldInfo& world;
+        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
+        ~Restore()
+        {
+            gGameServices.drawSpecial = draw;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
+        markers.push_back({h->special, {m[12], m[13], m[14]}});
     };
     WorldTextEntry* const savedPool = gWorldTextPool;
     CharacterInstance* const savedInstances = gCharacterInstances;
@@ -563,9 +599,8 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
         player->position[2] += k.away;
         Doors()->Draw(&world, 0.0f);
         ASSERT_EQ(markers.size(), 1u);
-        EXPECT_EQ(markers[0].thing, 12);
+        EXPECT_EQ(markers[0].special, &markerThing);
         EXPECT_EQ(markers[0].point, std::vector<float>(d->standPoint, d->standPoint + 3));
-        EXPECT_FLOAT_EQ(markers[0].alpha, 1.0f);
         const auto shown = prompts();
         if (k.expected < 0) {
             EXPECT_TRUE(shown.empty()) << "no prompt at 2 units";
@@ -581,11 +616,13 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
     player->position[2] = d->standPoint[2];
     GizmoSecurityDoor* guarded = Make(1, 10.0f);
     guarded->guardAlpha = 1.0f;
+    types_[1].floorMarker = 11;
     types_[0].flags |= kSecurityRedbrick;
     WorldText_Clear();
     markers.clear();
     Doors()->Draw(&world, 0.0f);
-    EXPECT_EQ(markers.size(), 1u) << "only the guarded door's marker";
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].special, &guardedMarker) << "only the guarded door's marker";
     EXPECT_TRUE(prompts().empty());
     EXPECT_EQ(Doors()->DrawPreview(d, d->position, 0, 0, 0, 1.0f, -1, 0, 0), 0u) << "no frame special";
 
@@ -648,9 +685,9 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
     EXPECT_FALSE(view->moveFlags & kMoveUsePrompt);
 
     PlayerSlots[0] = c.get();
-    EXPECT_TRUE(gSecurityDoor.playerCarriesLetter());
+    EXPECT_TRUE(SecurityDoor_PlayerCarriesLetter());
     c->typeBlock.action.subState = kCarryThrow;
-    EXPECT_FALSE(gSecurityDoor.playerCarriesLetter()) << "a thrown letter is not carried";
+    EXPECT_FALSE(SecurityDoor_PlayerCarriesLetter()) << "a thrown letter is not carried";
     EXPECT_FALSE(Character_CarriesSecurityLetter(c.get()));
     c->typeBlock.action.subState = kCarryWalk;
 
@@ -679,7 +716,6 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
 TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
 {
     gSecurityDoor = startUpHooks_;
-    ASSERT_NE(gSecurityDoor.entryHook, nullptr);
     const HintSystem savedHints = gHints;
     int32_t savedIndex[9];
     std::memcpy(savedIndex, gSecurityDoorIndex, sizeof savedIndex);
@@ -702,7 +738,7 @@ TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
         for (HintRecord& h : hints)
             h.state = kHintPending;
         GizmoSecurityDoor* d = Make(k.type);
-        gSecurityDoor.entryHook(d);
+        SecurityDoor_EntryGranted(d);
         EXPECT_EQ((std::vector<uint8_t>{hints[0].state, hints[1].state, hints[2].state}), k.states);
     }
     gHints = savedHints;
