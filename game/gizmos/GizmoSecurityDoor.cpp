@@ -720,7 +720,7 @@ namespace {
 void PlacePart(WorldInfo* level, int32_t thing, float frame, const float* offset, uint16_t angle,
                const float* position, const float* parent, float* out)
 {
-    if (!gSecurityDoor.thingAnimMatrix || !gSecurityDoor.thingAnimMatrix(level, thing, frame, out))
+    if (!SecurityDoor_ThingAnimMatrix(level, thing, frame, out))
         std::memcpy(out, RyMtxIdentity, 16 * sizeof(float));
     RyMtxTranslate(out, offset);
     if (parent) {

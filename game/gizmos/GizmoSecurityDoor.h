@@ -133,14 +133,15 @@ void SecurityDoor_DrawFloorMarker(WorldInfo* level, int32_t thing, const float* 
 // Some player carries the letter item.
 bool SecurityDoor_PlayerCarriesLetter();
 
+// A level thing's own animated matrix at the frame; false when it has no animation.
+bool SecurityDoor_ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix);
+
 struct SecurityDoorHooks {
     // Pickups_SpawnValue of the current reward row; false when the row is not valid.
     bool (*spawnRewardStuds)(const float* position, const float* direction, float speed);
-    // A level thing's animated matrix at the frame (false: the identity).
-    bool (*thingAnimMatrix)(WorldInfo* level, int32_t thing, float frame, float* matrix);
 };
 extern SecurityDoorHooks gSecurityDoor;
-// The game's reward studs and the level thing's own animation.
+// The game's reward studs.
 SecurityDoorHooks SecurityDoorHooks_Defaults();
 extern int32_t GizmoSecurityDoor_TypeId;
 

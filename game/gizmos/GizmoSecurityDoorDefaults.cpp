@@ -147,20 +147,15 @@ bool SecurityDoor_PlayerCarriesLetter()
 }
 
 // The level thing's own animation at the frame.
-namespace {
-
-bool ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix)
+bool SecurityDoor_ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix)
 {
     const RyHSpecial* special = thing >= 0 ? Game_ThingObject(level, thing) : nullptr;
     return special && RySpecialEvalAnimMatrix(special, frame, matrix, 0) != 0;
 }
 
-} // namespace
-
 SecurityDoorHooks SecurityDoorHooks_Defaults()
 {
     SecurityDoorHooks h = {};
     h.spawnRewardStuds = SpawnRewardStuds;
-    h.thingAnimMatrix = ThingAnimMatrix;
     return h;
 }

@@ -22,7 +22,9 @@
 #include "game/app/GameServices.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -312,13 +314,43 @@ TEST_F(SecurityDoorGuardTest, ACloneHasAGuardInstanceOfItsOwn)
     // Both are deleted with the level (the sanitizer sees a double release).
 }
 
-// The parts' matrices for one placement: the thing's animated matrix is a shift along x by the frame.
+// The parts' matrices for one placement: the level's things 0 to 4 are specials
+// of a scene linked to one locator whose animation is a shift along x by the frame.
 TEST_F(SecurityDoorGuardTest, ThePartsArePlacedAboutTheFrameAndTheHatchesMoveWithTheirDoors)
 {
-    gSecurityDoor.thingAnimMatrix = [](WorldInfo*, int32_t, float frame, float* m) {
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_GT(SpecialNames_Count(), 4);
+    RyGScene scene;
+    RyAnimLocator locator{};
+    locator.playerIndex = 0;
+    int animation = 0; // the locator's animation view: the sampler below gives its poses
+    RySceneAnimView* views[1] = {reinterpret_cast<RySceneAnimView*>(&animation)};
+    scene.curveSetViews = views;
+    scene.curveSetCount = 1;
+    RySpecial things[5] = {};
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    for (int i = 0; i < 5; ++i) {
+        things[i].linkPtr = &locator;
+        handles[static_cast<size_t>(i)] = {{&scene, &things[i]}, 1, -1};
+    }
+    world.specialHandles = handles.data();
+    struct Restore {
+        WorldInfo& world;
+        RySceneUpdateSamplers samplers = rySceneUpdateSamplers;
+        ~Restore()
+        {
+            rySceneUpdateSamplers = samplers;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    rySceneUpdateSamplers.jointMatrixAt = [](RySceneAnimView*, int32_t, float frame, float* m, float* opacity) {
         std::memcpy(m, RyMtxIdentity, 16 * sizeof(float));
         m[12] = frame * 0.01f;
-        return true;
+        *opacity = 1.0f;
     };
     SecurityDoorType& t = types_[2];
     t.frame = 0;
@@ -382,8 +414,6 @@ TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
     const SecurityDoorHooks defaults = SecurityDoorHooks_Defaults();
     EXPECT_NE(startUpHooks_.spawnRewardStuds, nullptr);
     EXPECT_EQ((void*)startUpHooks_.spawnRewardStuds, (void*)defaults.spawnRewardStuds);
-    EXPECT_NE(startUpHooks_.thingAnimMatrix, nullptr);
-    EXPECT_EQ((void*)startUpHooks_.thingAnimMatrix, (void*)defaults.thingAnimMatrix);
     EXPECT_EQ(SecurityDoor_SampleIndex("knock_panel_single"), -1) << "no sound system: unknown";
     EXPECT_FALSE(defaults.spawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f)) << "no valid reward row";
 }
