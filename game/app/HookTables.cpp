@@ -781,7 +781,6 @@ const HookTable kHookTables[] = {
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
     // from the players' actions.
     RY_HOOKS(gBuilderWallServices),
-    RY_HOOKS(gSecurityDoor, spawnRewardStuds),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),

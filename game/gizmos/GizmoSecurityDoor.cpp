@@ -34,7 +34,6 @@
 #include <cstring>
 #include <new>
 
-SecurityDoorHooks gSecurityDoor = SecurityDoorHooks_Defaults();
 int32_t securityDoorPromptMaterial = 0;
 float securityDoorLabelScale = kSecurityDoorLabelScale;
 
@@ -391,13 +390,13 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
                 if (!(f & kSecDoorGranted))
                     break;
             }
-            if ((f & 0xC) == kSecDoorRewardDue && gSecurityDoor.spawnRewardStuds) {
+            if ((f & 0xC) == kSecDoorRewardDue) {
                 const float ahead[3] = {0.0f, 0.0f, 1.0f};
                 float tilted[3], direction[3];
                 RyVecRotateX(tilted, ahead, -10922);
                 RyVecRotateY(direction, tilted, d->angleY);
                 const float from[3] = {d->position[0], d->position[1] + 0.21f, d->position[2]};
-                if (gSecurityDoor.spawnRewardStuds(from, direction, 2.0f))
+                if (SecurityDoor_SpawnRewardStuds(from, direction, 2.0f))
                     f |= kSecDoorRewardGiven;
             }
             const bool leave = Has(t, kSecurityKnockFirst)        ? guardFinished

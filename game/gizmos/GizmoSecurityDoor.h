@@ -136,13 +136,8 @@ bool SecurityDoor_PlayerCarriesLetter();
 // A level thing's own animated matrix at the frame; false when it has no animation.
 bool SecurityDoor_ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix);
 
-struct SecurityDoorHooks {
-    // Pickups_SpawnValue of the current reward row; false when the row is not valid.
-    bool (*spawnRewardStuds)(const float* position, const float* direction, float speed);
-};
-extern SecurityDoorHooks gSecurityDoor;
-// The game's reward studs.
-SecurityDoorHooks SecurityDoorHooks_Defaults();
+// Studs of the current reward value thrown from the point; false when no reward value is set.
+bool SecurityDoor_SpawnRewardStuds(const float* position, const float* direction, float speed);
 extern int32_t GizmoSecurityDoor_TypeId;
 
 // The part of a character the access test reads: its type parameters' access

@@ -65,7 +65,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        startUpHooks_ = gSecurityDoor;
         savedSocial_ = gSocialActions;
         savedSocialServices_ = gSocialServices;
         savedTable_ = securityDoorTypes;
@@ -90,7 +89,6 @@ protected:
         }
         securityDoorTypes = {types_, 4};
         redbrickTypeIndex = -1;
-        gSecurityDoor = {};
         gSecurityDoorIds = {};
         gSecurityDoorIds.actionSecurity = 88;
         gSecurityDoorIds.animSecurity = kSecurity;
@@ -123,7 +121,6 @@ protected:
         ResLoader_Destroy();
         CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         securityDoorTypes = savedTable_;
-        gSecurityDoor = startUpHooks_;
         gSecurityDoorIds = savedIds_;
         redbrickTypeIndex = savedRedbrick_;
         gSocialActions = savedSocial_;
@@ -165,7 +162,6 @@ protected:
         GizmoSys_PostUpdate(sys, &world, dt);
     }
 
-    SecurityDoorHooks startUpHooks_{};
     charsys::test::CharWorld anims;
     ResourceLoader* loader = nullptr;
     CharListEntry list[4];
@@ -409,13 +405,11 @@ TEST_F(SecurityDoorGuardTest, ThePartsArePlacedAboutTheFrameAndTheHatchesMoveWit
     EXPECT_EQ(a, 0x4000);
 }
 
-TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
+// Without a sound system no sample is known; without a reward value no studs are thrown.
+TEST_F(SecurityDoorGuardTest, WithoutTheirNeighboursTheGamesRoutinesAnswerNothing)
 {
-    const SecurityDoorHooks defaults = SecurityDoorHooks_Defaults();
-    EXPECT_NE(startUpHooks_.spawnRewardStuds, nullptr);
-    EXPECT_EQ((void*)startUpHooks_.spawnRewardStuds, (void*)defaults.spawnRewardStuds);
-    EXPECT_EQ(SecurityDoor_SampleIndex("knock_panel_single"), -1) << "no sound system: unknown";
-    EXPECT_FALSE(defaults.spawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f)) << "no valid reward row";
+    EXPECT_EQ(SecurityDoor_SampleIndex("knock_panel_single"), -1);
+    EXPECT_FALSE(SecurityDoor_SpawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f));
 }
 
 // The parts the level loaded are drawn at their placed matrices through the
@@ -666,7 +660,6 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
 // prompts it, the door's marker is drawn for it, and the entry takes the letter out of the level.
 TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDeliversTheLetter)
 {
-    gSecurityDoor = startUpHooks_;
     ActionType* const savedActions = gActionTypes;
     const int32_t savedActionCount = gActionTypeCount;
     const FixedActionIds savedFixed = gFixedActions;
@@ -745,7 +738,6 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
 // An entry granted at one of the ability doors marks that door's hint as seen, and no other.
 TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
 {
-    gSecurityDoor = startUpHooks_;
     const HintSystem savedHints = gHints;
     int32_t savedIndex[9];
     std::memcpy(savedIndex, gSecurityDoorIndex, sizeof savedIndex);
@@ -810,7 +802,6 @@ TEST_F(SecurityDoorGuardTest, ADoorWhoseObjectIsTheLetterLetsEveryoneIn)
 // A character that may not use security doors is turned away with its shrug.
 TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
 {
-    gSecurityDoor = startUpHooks_;
     const SocialActionIds savedSocial = gSocialActions;
     const SocialServices savedServices = gSocialServices;
     SocialServices_Install(); // the game's start-up
@@ -843,7 +834,6 @@ class SecurityDoorWalkTest : public SecurityDoorGuardTest, public ::testing::Wit
 TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
 {
     const bool releaseAtGranted = GetParam();
-    gSecurityDoor = startUpHooks_;
     gSecurityDoorIds = {};
     ActionType* const savedActions = gActionTypes;
     const int32_t savedActionCount = gActionTypeCount;

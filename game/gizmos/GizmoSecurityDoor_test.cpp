@@ -15,6 +15,7 @@
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "game/pickups/PickupTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ protected:
     {
         SoundPlayerTest::SetUp();
         savedTable_ = securityDoorTypes;
-        savedHooks_ = gSecurityDoor;
         std::memset(types_, 0, sizeof types_);
         for (int32_t i = 0; i < 4; ++i) {
             SecurityDoorType& t = types_[i];
@@ -50,14 +50,12 @@ protected:
             t.closeSound = -1;
         }
         securityDoorTypes = {types_, 4};
-        gSecurityDoor = {};
         manager_ = static_cast<GizmoSecurityDoorManager*>(GizmoSecurityDoorManager_Create(nullptr));
     }
     void TearDown() override
     {
         delete manager_; // it frees its doors
         securityDoorTypes = savedTable_;
-        gSecurityDoor = savedHooks_;
         SoundPlayerTest::TearDown();
     }
     GizmoSecurityDoor* Add(int8_t type)
@@ -84,7 +82,6 @@ protected:
     WorldInfo world_;
     SecurityDoorType types_[4];
     SecurityDoorTypeTable savedTable_;
-    SecurityDoorHooks savedHooks_;
     GizmoSecurityDoorManager* manager_ = nullptr;
     std::vector<GizmoSecurityDoor*> doors_;
 };
@@ -454,22 +451,13 @@ TEST_F(SecurityDoorUseTest, AKnockingTypeOpensItsHatchWhenTheKnockEndsAndThenAsk
     EXPECT_EQ(c_.actionAnim, gSecurityDoorIds.animIdle) << "a knocking type's granted animation is idle";
 }
 
-TEST_F(SecurityDoorUseTest, ALetterDeliveryWithEverythingCollectedSpawnsStudsOnce)
+TEST_F(SecurityDoorUseTest, ALetterDeliveryWithEverythingCollectedOpensTheLetterMenuAndOwesStuds)
 {
-    static int studs = 0;
-    studs = 0;
     // The letter menu, registered as the front end does.
     const auto savedMenus = std::make_unique<MenuSystem>(gMenuSystem);
     const MenuRegistration letterMenu[] = {{18, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
     Menu_RegisterGameMenus(letterMenu, 1, 0, 0, 0);
     Menu_ResetStack();
-    gSecurityDoor.spawnRewardStuds = [](const float* from, const float* dir, float speed) {
-        EXPECT_NEAR(from[1], 0.21f, 1e-5f);
-        EXPECT_GT(dir[1], 0.5f); // thrown up and out of the door
-        EXPECT_FLOAT_EQ(speed, 2.0f);
-        ++studs;
-        return true;
-    };
     types_[2].flags |= kSecurityRedbrick;
     redbrickTypeIndex = 2;
     GizmoSecurityDoor* plain = Add(0);
@@ -504,10 +492,9 @@ TEST_F(SecurityDoorUseTest, ALetterDeliveryWithEverythingCollectedSpawnsStudsOnc
     for (int i = 0; i < 400 && letter->state != kSecFinished; ++i)
         manager_->PostUpdate(World(), 1.0f / 60.0f);
     EXPECT_EQ(letter->state, kSecFinished);
-    EXPECT_EQ(studs, 1);
     EXPECT_EQ(Menu_GetCurrentId(), 18) << "the letter menu opens";
     EXPECT_EQ(Menu_Depth(), 1);
-    EXPECT_EQ(letter->doorFlags & 0xC, kSecDoorRewardDue | kSecDoorRewardGiven);
+    EXPECT_EQ(letter->doorFlags & 0xC, kSecDoorRewardDue) << "no reward value set: nothing thrown";
     redbrickCarriedObject = nullptr;
     gMenuSystem = *savedMenus;
 }
@@ -606,6 +593,83 @@ TEST(SecurityDoorRegister, TheDescriptorNamesTheTypeAndKeepsItsIndex)
     EXPECT_EQ(descriptor.hooks.flags, 0x1C0u);
     EXPECT_EQ(descriptor.hooks.resetProgress, GizmoSecurityDoor_SetProgressDefaults);
     GizmoSecurityDoor_TypeId = saved;
+}
+
+} // namespace
+
+namespace {
+
+// A granted door with its reward due throws the reward value's studs out of
+// the doorway as flying pickups of the level, once.
+class SecurityDoorRewardTest : public pickup_test::PickupFixture {
+protected:
+    void SetUp() override
+    {
+        PickupFixture::SetUp();
+        savedTable_ = securityDoorTypes;
+        savedIds_ = gSecurityDoorIds;
+        std::memset(&type_, 0, sizeof type_);
+        type_.frame = type_.leftDoor = type_.rightDoor = type_.mobj = type_.leftHatch = type_.rightHatch = -1;
+        type_.hatchLength = type_.hatchRate = type_.doorLength = type_.doorRate = type_.standDistance = 1.0f;
+        type_.openSound = type_.closeSound = -1;
+        securityDoorTypes = {&type_, 1};
+        doors_ = static_cast<GizmoSecurityDoorManager*>(GizmoSecurityDoorManager_Create(nullptr));
+    }
+    void TearDown() override
+    {
+        delete doors_;
+        securityDoorTypes = savedTable_;
+        gSecurityDoorIds = savedIds_;
+        PickupFixture::TearDown();
+    }
+    // The live flying parts and whether each rises away from the door.
+    std::vector<const EffectPart*> Flying() const
+    {
+        std::vector<const EffectPart*> out;
+        for (int32_t i = 0; i < effectParts.count; ++i)
+            if (effectParts.parts[i].flags & PART_STATE_LIVE)
+                out.push_back(&effectParts.parts[i]);
+        return out;
+    }
+
+    SecurityDoorType type_;
+    GizmoSecurityDoorManager* doors_ = nullptr;
+    SecurityDoorTypeTable savedTable_;
+    SecurityDoorIds savedIds_;
+};
+
+TEST_F(SecurityDoorRewardTest, TheRewardStudsFlyOutOfTheDoorOnce)
+{
+    gSecurityDoorIds.rewardValue = 20;
+    auto* d = static_cast<GizmoSecurityDoor*>(doors_->NewGizmo(&world, nullptr, 0));
+    d->typeIndex = 0;
+    d->position[1] = 2.0f;
+    d->Reset(&world);
+    doors_->gizmos.Append(d);
+    d->state = kSecEntryGranted;
+    d->doorFlags |= kSecDoorGranted | kSecDoorRewardDue;
+    ASSERT_TRUE(Flying().empty());
+    doors_->PostUpdate(&world, 1.0f / 60.0f);
+    EXPECT_EQ(d->doorFlags & 0xC, kSecDoorRewardDue | kSecDoorRewardGiven);
+    const std::vector<const EffectPart*> studs = Flying();
+    ASSERT_FALSE(studs.empty()) << "the reward's studs fly";
+    for (const EffectPart* p : studs) {
+        EXPECT_NEAR(p->position[1], 2.21f, 1e-4f) << "from just above the door's foot";
+        EXPECT_GT(p->velocity[1], 0.0f) << "thrown up";
+    }
+    const size_t thrown = studs.size();
+    for (int i = 0; i < 5; ++i)
+        doors_->PostUpdate(&world, 1.0f / 60.0f);
+    EXPECT_LE(Flying().size(), thrown) << "no second reward";
+
+    // Without a reward value nothing is thrown and the reward stays owed.
+    Parts_Reset();
+    gSecurityDoorIds.rewardValue = 0;
+    d->state = kSecEntryGranted;
+    d->doorFlags = (d->doorFlags | kSecDoorGranted | kSecDoorRewardDue) & ~kSecDoorRewardGiven;
+    doors_->PostUpdate(&world, 1.0f / 60.0f);
+    EXPECT_TRUE(Flying().empty());
+    EXPECT_EQ(d->doorFlags & 0xC, kSecDoorRewardDue);
 }
 
 } // namespace

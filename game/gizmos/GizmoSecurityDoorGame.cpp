@@ -41,9 +41,7 @@ void SecurityDoor_PushOut(const float* centre, float radius, SecurityDoorCharact
     Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, exclusions, user ? 1 : 0, strength, 1);
 }
 
-namespace {
-
-bool SpawnRewardStuds(const float* position, const float* direction, float speed)
+bool SecurityDoor_SpawnRewardStuds(const float* position, const float* direction, float speed)
 {
     const uint64_t value = gSecurityDoorIds.rewardValue;
     if (value == 0)
@@ -52,8 +50,6 @@ bool SpawnRewardStuds(const float* position, const float* direction, float speed
     Pickups_SpawnValue(value, 0, 0, position, launch, -1, 1.0f, kNoFloor, nullptr, 0, 0);
     return true;
 }
-
-} // namespace
 
 int32_t SecurityDoor_SampleIndex(const char* name)
 {
@@ -151,11 +147,4 @@ bool SecurityDoor_ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, 
 {
     const RyHSpecial* special = thing >= 0 ? Game_ThingObject(level, thing) : nullptr;
     return special && RySpecialEvalAnimMatrix(special, frame, matrix, 0) != 0;
-}
-
-SecurityDoorHooks SecurityDoorHooks_Defaults()
-{
-    SecurityDoorHooks h = {};
-    h.spawnRewardStuds = SpawnRewardStuds;
-    return h;
 }
