@@ -5,7 +5,10 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/chartypes/CharList.h"
+#include "gameapi/ai/AISystem.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -19,7 +22,10 @@ namespace {
 
 constexpr GizmoTypeTableRow kTechnoTypes[] = {{GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
 
-int gBob = 0;
+// "Bob", the level's one character, found by its name among the characters in play.
+CharacterInstance gBob;
+CharListEntry gBobEntry;
+AISystem gAI{};
 
 class AIGameFlowBoxTechno : public gizmo_test::GizmoFixture {
 protected:
@@ -27,11 +33,15 @@ protected:
     void SetUp() override
     {
         keptId_ = gGizmoTechnoType;
-        keptHooks_ = gGizmoTechno;
-        gGizmoTechno = GizmoTechnoHooks{};
-        gGizmoTechno.findCharacter = [](WorldInfo*, const char* name) -> void* {
-            return std::strcmp(name, "Bob") == 0 ? &gBob : nullptr;
-        };
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        keptAI_ = gLevelAISystem;
+        std::strcpy(gBobEntry.name, "Bob");
+        gBob.stateFlags = kCharInUse | kCharActive;
+        gBob.entry = &gBobEntry;
+        gCharacterInstances = &gBob;
+        gCharacterCount = 1;
+        gLevelAISystem = &gAI;
         GizmoFixture::SetUp();
         flow.gizmoSys = sys;
         lock = Make("lock");
@@ -40,7 +50,9 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoTechno = keptHooks_;
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        gLevelAISystem = keptAI_;
         gGizmoTechnoType = keptId_;
     }
     GizmoTechno* Make(const char* name)
@@ -60,7 +72,9 @@ protected:
     GizmoTechno* lock = nullptr;
     GizmoTechno* lift = nullptr;
     int32_t keptId_ = -1;
-    GizmoTechnoHooks keptHooks_{};
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
+    AISystem* keptAI_ = nullptr;
 };
 
 TEST_F(AIGameFlowBoxTechno, NewTargetsAreResolvedOrTheOldOneStays)

@@ -557,8 +557,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTechnoUser, modeWord, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend, gameSound,
              markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter, detachFromGizmos, moveTo,
              frameTime, walkAnim),
-    RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
-             random, operatorPressing, gatherOperators, playSound, findSound, drawPart, gameClock, objectContains),
     // game/characters, game/actions, game/chartypes
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels

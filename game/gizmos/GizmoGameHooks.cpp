@@ -588,23 +588,6 @@ void GizmoTypes_InstallGameHooks()
         return true;
     });
 
-    Fill(gGizmoTechno.gameClock, Clock);
-    // A techno's parts are level objects of the shared name table; the key's
-    // glow is drawn from the type's glow object at the pulse's intensity.
-    Fill(gGizmoTechno.drawPart, +[](GizmoTechno* t, int32_t part, const float* matrix, float intensity) {
-        if (!t || !t->type || part < 0 || part >= 6)
-            return;
-        if (intensity < 0.0f) {
-            Game_DrawThing(nullptr, t->type->parts[part].object, matrix);
-            return;
-        }
-        const RyHSpecial* glow = t->type->glowObject != 0xFFFF ? Game_ThingObject(nullptr, t->type->glowObject) : nullptr;
-        if (glow && gGameServices.drawSpecial) {
-            alignas(16) float m[16];
-            std::memcpy(m, matrix, sizeof m);
-            gGameServices.drawSpecial(glow, m, intensity, 1);
-        }
-    });
     GizmoMiniCut_InstallGameHooks();
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);

@@ -123,36 +123,10 @@ public:
 
 // What technos need of characters, ground, scene objects and sounds; their
 // owners install them. A missing hook answers as an absent neighbour.
-struct GizmoTechnoHooks {
-    // A character of the level by name, whether its two low state bits are both set, and its position.
-    void* (*findCharacter)(WorldInfo* level, const char* name);
-    bool (*characterReady)(void* character);
-    const float* (*characterPosition)(void* character);
-    // A scene object by name into the handle; whether it is in its scene, and its position.
-    bool (*findObject)(WorldInfo* level, const char* name, RyHSpecial* handle);
-    bool (*objectPresent)(const RyHSpecial* handle);
-    bool (*objectPosition)(const RyHSpecial* handle, float* out);
-    uint16_t (*random)();
-    // The operator holds the mechanism this frame: a computer character in control mode 2, a player
-    // with the use button held, or its state bit 18.
-    bool (*operatorPressing)(void* character, GizmoTechno* techno);
-    // Hands every live character in the "Techno" action to GizmoTechno_TakeOperator.
-    void (*gatherOperators)(WorldInfo* level);
-    void (*playSound)(int16_t sound, const float* position);
-    int16_t (*findSound)(const char* name);
-    // Drawing: a part of the type's part-object set at a world matrix, lit (intensity below 0) or as a
-    // glow of that intensity; the game clock; the use-point marker, and whether player 1 or 2 may
-    // use the techno.
-    void (*drawPart)(GizmoTechno* techno, int32_t part, const float* matrix, float intensity);
-    float (*gameClock)();
-    // Whether a scene-object target (its handle) holds the object.
-    bool (*objectContains)(const RyHSpecial* handle, const void* object);
-};
-extern GizmoTechnoHooks gGizmoTechno;
+// Whether a scene-object target (its handle) holds the object.
+bool GizmoTechno_ObjectContains(const RyHSpecial* handle, const void* object);
 void GizmoTechno_DrawUseMarker(const float* point, uint16_t a, uint16_t b, float alpha);
 bool GizmoTechno_PlayersMayUse(GizmoTechno* techno);
-// The game's own services (what gGizmoTechno starts as).
-GizmoTechnoHooks GizmoTechno_DefaultHooks();
 extern int32_t gGizmoTechnoType;
 
 void GizmoTechno_SetTypeTable(const TechnoType* table);

@@ -514,7 +514,7 @@ int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, CharacterIns
         if (!t || !t->target)
             continue;
         const bool held = t->targetKind == kTechnoTargetObject
-                              ? gGizmoTechno.objectContains && gGizmoTechno.objectContains(&t->objectHandle, object)
+                              ? GizmoTechno_ObjectContains(&t->objectHandle, object)
                               : t->target == object;
         if (!held)
             continue;
@@ -544,8 +544,7 @@ int32_t Character_GetTechnoAnimSpeed(CharacterInstance* c, float* speed)
         const bool backward = v < 0.0f && state != 0 && !(t->technoFlags & kTechnoOneWay);
         const bool forward = v > 0.0f && state != 2;
         if (backward || forward) {
-            if (gGizmoTechno.playSound)
-                gGizmoTechno.playSound(t->type->sound2, c->position);
+            GameSfx_PlaySoundDefault(t->type->sound2, c->position, 0xFFFFFFFFu);
             if (Rand_RateCount(std::fabs(v) * 2.5f, Dt()) < 1)
                 v = 0.0f;
             else if (c->typeBlock.control)

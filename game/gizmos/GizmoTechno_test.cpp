@@ -20,7 +20,15 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/app/GameDrawing.h"
+#include "game/app/GameServices.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/basics/GameRandom.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryangle.h"
 #include "game/gizmos/GizmoGround.h"
@@ -51,27 +59,26 @@ public:
     const GizmoTypeTableRow* Types() const override { return kTechnoTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoTechno;
         savedObstacle_ = gGizmoObstacle;
         savedTable_ = GizmoTechno_TypeTable();
+        savedSeed_ = Game_GetRandomSeed();
         GizmoFixture::SetUp();
-        gGizmoTechno = GizmoTechnoHooks{};
-        gGizmoTechno.random = [] { return static_cast<uint16_t>(0x1234); };
-        gGizmoTechno.findSound = [](const char* name) { return static_cast<int16_t>(std::string(name) == "KuboClicks2" ? 7 : -1); };
-        gGizmoTechno.playSound = [](int16_t sound, const float*) { gSounds.push_back(sound); };
+        // The game's sounds: the lock's clicks and a ratchet of the test's own.
+        sound.Start({"KuboClicks2", "ratchet"});
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoObstacle.playState = [](GameAnimSet* s) { return reinterpret_cast<FakeObstacleSet*>(s)->state; };
         TechnoGizmo_InitTables();
-        gSounds.clear();
     }
     void TearDown() override
     {
         for (GizmoBase* g = Obstacles()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
             static_cast<GizmoObstacle*>(g)->animSetPtr = nullptr;
         GizmoFixture::TearDown();
-        gGizmoTechno = savedHooks_;
         gGizmoObstacle = savedObstacle_;
+        sound.Stop();
+        TechnoGizmo_InitTables(); // the game's rows name the samples of the game's sound system again
         GizmoTechno_SetTypeTable(savedTable_);
+        Game_SetRandomSeed(savedSeed_);
     }
     GizmoTechnoManager* Technos() { return static_cast<GizmoTechnoManager*>(GizmoSys_GetManager(sys, kTypeTechno)); }
     GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, kTypeObstacle); }
@@ -99,11 +106,11 @@ public:
         Technos()->PostUpdate(&world, 0.1f);
     }
     FakeObstacleSet doorSet;
-    static inline std::vector<int16_t> gSounds;
+    SoundRig sound;
 
 private:
-    GizmoTechnoHooks savedHooks_{};
     GizmoObstacleHooks savedObstacle_{};
+    uint32_t savedSeed_ = 0;
     const TechnoType* savedTable_ = nullptr;
 };
 
@@ -114,8 +121,8 @@ TEST_F(GizmoTechnoTest, TypeTableRowsAndLookups)
     EXPECT_STREQ(table[0].name, "TolmarikLock");
     EXPECT_EQ(table[0].flags, 0x7A);
     EXPECT_EQ(table[0].controlMode, 2);
-    EXPECT_EQ(table[0].sound1, 7);
-    EXPECT_EQ(table[0].sound2, -1);
+    EXPECT_EQ(table[0].sound1, sound.Index("KuboClicks2"));
+    EXPECT_EQ(table[0].sound2, -1) << "no such sample";
     EXPECT_STREQ(table[1].name, "Winch");
     EXPECT_EQ(table[1].parts[3].object, 30);
     EXPECT_FLOAT_EQ(table[1].parts[2].offset[1], 0.3277f);
@@ -136,14 +143,14 @@ TEST_F(GizmoTechnoTest, OutputsAndTheirNames)
     EXPECT_STREQ(t->GetOutputName(2), "Got Handle");
     EXPECT_STREQ(t->GetOutputName(3), "Unknown");
     // Without a target name "Active" and "Special Button Down" say the same.
-    int marker = 0;
+    CharacterInstance marker; // an operator holding nothing
     for (float control : {0.0f, 0.5f}) {
         t->operatorCharacter = &marker;
         t->controlValue = control;
         EXPECT_EQ(t->GetOutput(0, 0), t->GetOutput(1, 0));
         EXPECT_EQ(t->GetOutput(0, 0), control > 0.0f ? 1u : 0u);
     }
-    gGizmoTechno.operatorPressing = [](void*, GizmoTechno*) { return true; };
+    marker.stateFlags |= 1u << 18; // it presses
     t->controlValue = 0.0f;
     EXPECT_EQ(t->GetOutput(0, 0), 1u);
     EXPECT_EQ(t->GetOutput(1, 0), 1u);
@@ -233,12 +240,18 @@ TEST_F(GizmoTechnoTest, ResetRestoresTargetNameAndTurnsFromARandomAngleBackToRes
     GizmoTechno* t = Make(0, "Door");
     t->type = GizmoTechno_FindType("Winch");
     std::strcpy(t->targetName, "Other");
+    // The starting angle is the game's next random number, from a known seed.
+    Game_SetRandomSeed(77);
+    const auto start = static_cast<uint16_t>(Game_Random() & 0xFFFFu);
+    Game_SetRandomSeed(77);
     t->Reset(&world);
     EXPECT_STREQ(t->targetName, "Door");
-    EXPECT_EQ(t->TurnAngle(), 0x1234);
+    EXPECT_EQ(t->TurnAngle(), start);
     Frame();
-    EXPECT_EQ(t->TurnAngle(), static_cast<uint16_t>(0x1234 - 0x3333)); // 0x20000 a second, the short way to 0xC000
-    EXPECT_TRUE(gSounds.empty()); // no control value: no ratchet
+    const int32_t diff = static_cast<int16_t>(static_cast<uint16_t>(0xC000 - start));
+    const int32_t turned = std::clamp(diff, -0x3333, 0x3333); // 0x20000 a second, the short way to 0xC000
+    EXPECT_EQ(t->TurnAngle(), static_cast<uint16_t>(start + turned));
+    EXPECT_EQ(sound.Voices("KuboClicks2"), 0); // no control value: no clicks
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_EQ(t->TurnAngle(), 0xC000);
@@ -261,7 +274,7 @@ TEST_F(GizmoTechnoTest, TargetsResolveByKindAndUnresolvedOnesKeepOutputsAt0)
     EXPECT_EQ(missing->target, nullptr);
     EXPECT_EQ(missing->targetKind, kTechnoTargetNone);
     EXPECT_EQ(GizmoTechno_IsTargetReady(&world, missing), 0);
-    int op = 0;
+    CharacterInstance op;
     missing->operatorCharacter = &op;
     missing->controlValue = 1.0f;
     EXPECT_EQ(missing->GetOutput(1, 0), 0u);
@@ -287,7 +300,7 @@ TEST_F(GizmoTechnoTest, LetGoATwoWayTechnoPullsItsObstacleBackAndAOneWayOneNever
     EXPECT_TRUE(twoWay->stateWord & kTechnoForcedBack);
 
     // Operated this frame: no pull back, and the operator's value drives it.
-    int op = 0;
+    CharacterInstance op;
     door->runtimeFlags = 0;
     Technos()->Update(&world, 0.1f);
     EXPECT_FALSE(twoWay->stateWord & kTechnoForcedBack);
@@ -386,7 +399,6 @@ struct UseLog {
     std::vector<std::array<float, 3>> destroyed;
     int refusals = 0;
     bool targetAlive = true;
-    float targetAt[3] = {};
 };
 UseLog gUse;
 
@@ -412,17 +424,31 @@ public:
             gUse.destroyed.push_back({at[0], at[1], at[2]});
             gUse.targetAlive = false;
         };
-        gGizmoTechno.findCharacter = [](WorldInfo*, const char* name) -> void* {
-            return std::string(name) == "Robot" ? &gUse : nullptr;
-        };
-        gGizmoTechno.characterReady = [](void*) { return true; };
-        gGizmoTechno.characterPosition = [](void*) -> const float* { return gUse.targetAt; };
+        // The level's one character, "Robot", found by its name among the characters in play.
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        savedAI_ = gLevelAISystem;
+        std::strcpy(robotEntry_.name, "Robot");
+        robot_.stateFlags = kCharInUse | kCharActive;
+        robot_.entry = &robotEntry_;
+        gCharacterInstances = &robot_;
+        gCharacterCount = 1;
+        gLevelAISystem = &ai_;
     }
     void TearDown() override
     {
         gTechnoUser = savedUser_;
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCount_;
+        gLevelAISystem = savedAI_;
         GizmoTechnoTest::TearDown();
     }
+    CharacterInstance robot_;
+    CharListEntry robotEntry_;
+    AISystem ai_{};
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
+    AISystem* savedAI_ = nullptr;
     TechnoUser Player(float x, float z = -0.3f)
     {
         TechnoUser c;
@@ -813,38 +839,73 @@ TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
     c.hasAbility = true;
     Character_UpdateTechnoUse(&world, &c);
     ASSERT_EQ(c.actionId, 77);
-    gUse.targetAt[0] = 9.0f;
+    robot_.position[0] = 9.0f;
     Character_UpdateTechnoUse(&world, &c);
     EXPECT_TRUE(gUse.destroyed.empty());
-    gUse.targetAt[0] = 11.0f;
+    robot_.position[0] = 11.0f;
     for (int i = 0; i < 3; ++i)
         Character_UpdateTechnoUse(&world, &c);
     ASSERT_EQ(gUse.destroyed.size(), 1u);
     EXPECT_EQ(gUse.destroyed[0][0], 11.0f);
 }
 
-// The mechanism drawn part by part: a recording drawer.
+// The mechanism drawn part by part: each part is a level object of the shared
+// name table, drawn through the game's special draw, which records it.
 struct DrawnPart {
-    int32_t part;
+    int32_t part; // of the techno's type, by its object
     float intensity;
     float matrix[16];
 };
 std::vector<DrawnPart> gDrawn;
+const TechnoType* gDrawnType = nullptr;
+RySpecial* gThings = nullptr;
 
 TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
 {
-    const GizmoTechnoHooks kept = gGizmoTechno;
-    gGizmoTechno.drawPart = [](GizmoTechno*, int32_t part, const float* m, float intensity) {
-        DrawnPart d{part, intensity, {}};
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    const auto count = static_cast<size_t>(SpecialNames_Count());
+    ASSERT_GT(count, 35u);
+    std::vector<RySpecial> things(count);
+    std::vector<SpecialHandle> handles(count);
+    for (size_t i = 0; i < count; ++i)
+        handles[i] = {{nullptr, &things[i]}, 1, -1};
+    world.specialHandles = handles.data();
+    gThings = things.data();
+    struct Restore {
+        WorldInfo& world;
+        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
+        GameFramework* framework = gGameFramework;
+        float clock = gKuboGameFramework.frame.totalTime;
+        ~Restore()
+        {
+            gGameServices.drawSpecial = draw;
+            gGameFramework = framework;
+            gKuboGameFramework.frame.totalTime = clock;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float opacity, int32_t glow) {
+        const auto object = static_cast<int32_t>(h->special - gThings);
+        DrawnPart d{-1, glow ? opacity : -1.0f, {}};
+        for (int32_t i = 0; i < 6; ++i)
+            if (gDrawnType->parts[i].object == object || (glow && i == 3 && gDrawnType->glowObject == object))
+                d.part = i;
         std::memcpy(d.matrix, m, sizeof d.matrix);
         gDrawn.push_back(d);
     };
-    gGizmoTechno.gameClock = [] { return 0.125f; }; // a quarter of the half-second pulse: full glow
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.totalTime = 0.125f; // a quarter of the half-second pulse: full glow
     GizmoTechno* lock = Make(kTechnoNeedsCrank);
     lock->type = GizmoTechno_TypeTable(); // the lock has a glowing key
+    gDrawnType = lock->type;
     lock->position[0] = 4.0f;
     gDrawn.clear();
     Technos()->Draw(&world, 0.0f);
+    ASSERT_FALSE(gDrawn.empty());
     for (const DrawnPart& d : gDrawn)
         EXPECT_NE(d.part, 3) << "no key without a crank";
     GizmoTechno_AttachCrank(lock);
@@ -864,6 +925,7 @@ TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
     TechnoType lever = GizmoTechno_TypeTable()[1];
     lever.parts[4] = {7, 2, 0, 0, {0.0f, 0.5f, 0.0f}};
     winch->type = &lever;
+    gDrawnType = &lever;
     for (float blend : {0.0f, 1.0f}) {
         winch->leverBlend = blend;
         gDrawn.clear();
@@ -883,10 +945,11 @@ TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
     GizmoTechno_Draw(winch, &world, nullptr, 0, 0, 0, 1.0f);
     EXPECT_TRUE(gDrawn.empty());
     const float at[3] = {9.0f, 0.0f, 0.0f};
+    gDrawnType = lock->type;
     EXPECT_EQ(Technos()->DrawPreview(lock, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
     ASSERT_FALSE(gDrawn.empty());
+    ASSERT_GE(gDrawn[0].part, 0);
     EXPECT_NEAR(gDrawn[0].matrix[12], 9.0f + lock->type->parts[gDrawn[0].part].offset[0], 1e-4f);
-    gGizmoTechno = kept;
 }
 
 TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)
@@ -983,35 +1046,41 @@ TEST_F(GizmoTechnoTest, TheCrankPointAndTheTypeFlags)
 
 TEST_F(GizmoTechnoTest, ACharacterTargetIsOperatedWhileThePrePassFindsItsTechnoOperated)
 {
-    static int rider = 0, other = 0, hand = 0;
-    static GizmoTechno* worked = nullptr;
-    static bool holding = true;
+    CharacterInstance rider, other;
     GizmoTechno* t = Make(0);
     t->target = &rider;
     t->targetKind = kTechnoTargetCharacter;
     GizmoTechno* idle = Make(0);
     idle->target = &other;
     idle->targetKind = kTechnoTargetCharacter;
-    worked = t;
-    holding = true;
-    gGizmoTechno.gatherOperators = [](WorldInfo*) {
-        if (holding)
-            GizmoTechno_TakeOperator(worked, &hand);
+    // The operator: a live character of the pool in the "Techno" action on the worked techno.
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    CharacterInstance hand;
+    hand.stateFlags = 3u;
+    hand.actionGizmo = Gizmo_Handle(t);
+    auto holding = [&](bool on) {
+        hand.typeBlock.action.id = static_cast<int16_t>(on ? gTechnoUser.technoAction : 1);
     };
+    holding(true);
+    gCharacterInstances = &hand;
+    gCharacterCount = 1;
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider)) << "before any pre-pass";
     Frame();
     EXPECT_TRUE(Character_IsTechnoOperated(&world, &rider));
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &other)) << "its techno has no operator";
     EXPECT_FALSE(Character_IsTechnoOperated(&world, nullptr));
-    holding = false;
+    holding(false);
     Frame();
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider)) << "let go: cleared by the next pre-pass";
     // A techno driving an obstacle marks no character.
-    holding = true;
+    holding(true);
     t->target = Door();
     t->targetKind = kTechnoTargetGizmo;
     Frame();
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider));
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 
 TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
@@ -1025,10 +1094,10 @@ TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
     t->targetKind = kTechnoTargetGizmo;
     TechnoType reversed = *t->type;
     reversed.flags |= kTechnoTypeReversed;
-    reversed.sound2 = 9;
+    reversed.sound2 = static_cast<int16_t>(sound.Index("ratchet"));
     TechnoType plain = *t->type;
     plain.flags &= ~kTechnoTypeReversed;
-    plain.sound2 = 9;
+    plain.sound2 = static_cast<int16_t>(sound.Index("ratchet"));
     auto c = std::make_unique<CharacterInstance>();
     c->actionGizmo = Gizmo_Handle(t);
     c->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
@@ -1064,14 +1133,11 @@ TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
         t->stateWord = (t->stateWord & ~kTechnoForcedBack) | k.stateBits;
         doorSet.state = k.doorState;
         step = k.step;
-        gSounds.clear();
+        const int32_t before = sound.Voices("ratchet");
         float speed = 99.0f;
         ASSERT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 1);
         EXPECT_FLOAT_EQ(speed, k.speed);
-        EXPECT_EQ(gSounds.size(), k.ratchet ? 1u : 0u);
-        if (k.ratchet && !gSounds.empty()) {
-            EXPECT_EQ(gSounds[0], 9);
-        }
+        EXPECT_EQ(sound.Voices("ratchet") - before, k.ratchet ? 1 : 0) << "the second sound";
     }
     // It applies only to the techno animation playing in the "Techno" action.
     t->type = &plain;
@@ -1107,7 +1173,6 @@ TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel
     pool[2].typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
     gCharacterInstances = pool.get();
     gCharacterCount = 2; // the working one is past the pool's end
-    gGizmoTechno.gatherOperators = GizmoTechno_GatherOperators;
     Frame();
     EXPECT_EQ(t->operatorCharacter, nullptr);
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider));
@@ -1123,19 +1188,9 @@ TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel
     gCharacterCount = keptCount;
 }
 
-// The game's own technos services: character targets from the record's state and position, the
-// ground under a use point (none without a physics world), and the slope's angles.
-TEST(GizmoTechnoGameServices, CharactersAndTheGround)
+// The ground under a use point (none without a physics world), and the slope's angles.
+TEST(GizmoTechnoGameServices, TheGround)
 {
-    const GizmoTechnoHooks& h = gGizmoTechno;
-    ASSERT_NE(h.characterReady, nullptr);
-    CharacterInstance c;
-    c.stateFlags = kCharInUse;
-    EXPECT_FALSE(h.characterReady(&c));
-    c.stateFlags = kCharInUse | kCharActive;
-    EXPECT_TRUE(h.characterReady(&c));
-    c.position[1] = 4.0f;
-    EXPECT_FLOAT_EQ(h.characterPosition(&c)[1], 4.0f);
     const float point[3] = {};
     float normal[3] = {0.0f, 1.0f, 0.0f};
     EXPECT_EQ(Gizmo_GroundBelow(point, 5.0f, normal), 2000000.0f) << "no physics world, no ground";
@@ -1158,8 +1213,6 @@ TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingU
     CharacterInstance* const keptInstances = gCharacterInstances;
     const int32_t keptCount = gCharacterCount;
     AISystem* const keptSystem = gLevelAISystem;
-    const GizmoTechnoHooks keptHooks = gGizmoTechno;
-    gGizmoTechno = GizmoTechno_DefaultHooks();
     AISystem system{};
     gLevelAISystem = &system;
     CharListEntry robotEntry;
@@ -1175,6 +1228,11 @@ TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingU
     GizmoTechno_ResolveTarget(&world, t);
     ASSERT_EQ(t->targetKind, kTechnoTargetCharacter);
     EXPECT_EQ(t->target, &pool[0]);
+    // Ready while both low state bits are set.
+    EXPECT_EQ(GizmoTechno_IsTargetReady(&world, t), 1);
+    pool[0].stateFlags = kCharInUse;
+    EXPECT_EQ(GizmoTechno_IsTargetReady(&world, t), 0);
+    pool[0].stateFlags = kCharInUse | kCharActive;
     float at[3] = {};
     ASSERT_TRUE(GizmoTechno_GetTargetPosition(t, at));
     EXPECT_EQ(at[0], 3.0f);
@@ -1196,7 +1254,6 @@ TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingU
     op.stateFlags |= 1u << 18;
     EXPECT_EQ(plain->GetOutput(1, 0), 1u) << "its state bit 18";
 
-    gGizmoTechno = keptHooks;
     gLevelAISystem = keptSystem;
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;
