@@ -220,7 +220,6 @@ struct TechnoUserHooks {
     int32_t shrugAction = 144;
     int32_t itemAction = 127;
     int32_t crankAnim = 251;
-    int32_t (*modeWord)();
     // optional: the game's use-permission hook for a kind; absent answers yes.
     bool (*canUseKind)(TechnoUser* c, int32_t kind);
     bool (*notUsingGizmo)(TechnoUser* c);
@@ -228,9 +227,6 @@ struct TechnoUserHooks {
     // The reach test that records the offered techno with its kind as use target.
     void (*checkUseReach)(TechnoUser* c, GizmoTechno* techno, uint8_t kind);
     bool (*isPlayer)(void* character);
-    void (*cameraBlend)(TechnoUser* c, float seconds);
-    void (*gameSound)(int32_t sound, const float* position);
-    void (*markHintSeen)(TechnoUser* c);
     void (*selectCrank)(TechnoUser* c, int32_t mode);
     // Plays the default reaction when the definition has it.
     void (*refuse)(TechnoUser* c);
@@ -241,7 +237,6 @@ struct TechnoUserHooks {
     void (*destroyCharacter)(WorldInfo* level, void* character, const float* position);
     void (*detachFromGizmos)(TechnoUser* c);
     void (*moveTo)(TechnoUser* c, const float* point);
-    float (*frameTime)();
     // The character's walking animation (-1: none), which a walked-on techno starts with.
     int32_t (*walkAnim)(TechnoUser* c);
 };

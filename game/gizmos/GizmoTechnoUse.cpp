@@ -58,17 +58,12 @@ TechnoUserHooks TechnoUser_DefaultHooks()
     h.isPlayer = [](void* character) {
         return Character_IsPlayerControlled(static_cast<const CharacterInstance*>(character)) != 0;
     };
-    h.gameSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
     h.characterAlive = [](void* character) {
         return (static_cast<const CharacterInstance*>(character)->stateFlags >> 24) == 0;
     };
-    h.frameTime = [] { return Game_FrameTime; };
-    h.modeWord = [] { return gBuilderMode; };
     h.actionAllowsUse = [](TechnoUser* c) {
         return Character_ActionAllowsUse(static_cast<const CharacterInstance*>(c->character)) != 0;
     };
-    h.cameraBlend = [](TechnoUser*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); };
-    h.markHintSeen = [](TechnoUser*) { Hint_MarkSeen(kTechnoHintId); };
     // The crank taken out: at once (mode 0) or with its animation (mode 2).
     h.selectCrank = [](TechnoUser* c, int32_t mode) {
         Character_SelectBestItem(static_cast<CharacterInstance*>(c->character), kCrankAbilityBit, 0, 0, 0, mode, 1);
@@ -111,7 +106,9 @@ float gSmoothed[2] = {};
 constexpr int32_t kSoundNotReady = 71;
 constexpr int32_t kSoundOperate = 191;
 
-float Dt() { return gTechnoUser.frameTime ? gTechnoUser.frameTime() : 1.0f / 60.0f; }
+float Dt() { return Game_FrameTime; }
+
+void PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); }
 
 float DistanceSq(const float* a, const float* b)
 {
@@ -121,10 +118,11 @@ float DistanceSq(const float* a, const float* b)
     return d;
 }
 
-void BlendCamera(TechnoUser* c, const GizmoTechno* t)
+// The game camera blends over to the techno's view (or back).
+void BlendCamera(const GizmoTechno* t)
 {
-    if ((!t || t->cameraWeight > 0.0f) && gTechnoUser.cameraBlend)
-        gTechnoUser.cameraBlend(c, 0.75f);
+    if (!t || t->cameraWeight > 0.0f)
+        GameCam_StartBlend(gGameCamDefault, 0.75f, 0.0f, 1);
 }
 
 void EndAction(TechnoUser* c)
@@ -162,13 +160,13 @@ void Start(TechnoUser* c, GizmoTechno* t)
     GizmoTechno_TakeOperator(t, c->character);
     if (!c->lockMovement)
         c->facing = t->angleY;
-    BlendCamera(c, t);
+    BlendCamera(t);
     if (c->playerControlled && (c->playerSlot == 0 || c->playerSlot == 1))
         gSmoothed[c->playerSlot] = 0.0f;
     c->stickInverted = false;
     if (t->controlMode == 2) {
-        if (c->playerControlled && gTechnoUser.markHintSeen)
-            gTechnoUser.markHintSeen(c);
+        if (c->playerControlled)
+            Hint_MarkSeen(kTechnoHintId);
         c->stickInverted = (t->technoFlags & kTechnoHoldRequest) && !(t->type && (t->type->flags & kTechnoTypeNoHoldRequest));
     }
 }
@@ -228,18 +226,17 @@ void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
     GizmoTechno* t = c->techno;
     if (!t) {
         EndAction(c);
-        BlendCamera(c, nullptr);
+        BlendCamera(nullptr);
         return;
     }
     c->actionTimer += dt;
-    if (gTechnoUser.markHintSeen)
-        gTechnoUser.markHintSeen(c);
+    Hint_MarkSeen(kTechnoHintId);
     const bool walkOn = t->type && (t->type->flags & kTechnoTypeWalkOn);
     if (!walkOn) {
         const float reach = c->collisionRadius + 0.5f;
         if (DistanceSq(c->position, t->usePoint) > reach * reach) {
             EndAction(c);
-            BlendCamera(c, nullptr);
+            BlendCamera(nullptr);
             return;
         }
     } else {
@@ -258,10 +255,9 @@ void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
     c->nearTechno = true;
     if (!c->animPlaying)
         return;
-    if (gTechnoUser.gameSound)
-        gTechnoUser.gameSound(kSoundOperate, c->position);
+    PlayGameSound(kSoundOperate, c->position);
     if (c->exitPressed || !GizmoTechno_CanCharacterUse(c, t) || !(t->flags & kGizmoActive)) {
-        BlendCamera(c, t);
+        BlendCamera(t);
         Character_ReleaseTechno(c, 0);
         return;
     }
@@ -328,8 +324,7 @@ void TryStart(WorldInfo* level, TechnoUser* c)
     }
     if (!crankStep) {
         if (t->targetName[0] && !GizmoTechno_IsTargetReady(level, t)) {
-            if (gTechnoUser.gameSound)
-                gTechnoUser.gameSound(kSoundNotReady, t->position);
+            PlayGameSound(kSoundNotReady, t->position);
             return;
         }
         if (OtherPlayerOperates(t, c))
@@ -384,8 +379,8 @@ void GizmoTechno_ApplyControl(GizmoTechno* t, TechnoUser* c)
         if (useHeld && !backHeld)
             return 1.0f;
         if (backHeld && !useHeld) {
-            if (c && gTechnoUser.markHintSeen)
-                gTechnoUser.markHintSeen(c);
+            if (c)
+                Hint_MarkSeen(kTechnoHintId);
             if (oneWay) {
                 *done = true;
                 return 0.0f;
@@ -446,7 +441,7 @@ void GizmoTechno_ApplyControl(GizmoTechno* t, TechnoUser* c)
     if (c && o->PlayState() == 2) {
         GizmoObstacle_Drive(o, 1.0f);
         EndAction(c);
-        BlendCamera(c, t);
+        BlendCamera(t);
         if (t->technoFlags & kTechnoFinish)
             t->SetActive(0);
     }
@@ -462,7 +457,7 @@ void Character_UpdateTechnoUse(WorldInfo* level, TechnoUser* c)
         UpdateOperating(level, c, Dt());
         return;
     }
-    if (gTechnoUser.modeWord && gTechnoUser.modeWord() == 1)
+    if (gBuilderMode == 1)
         return;
     Offer(level, c, wasNear);
     TryStart(level, c);
@@ -481,7 +476,7 @@ void Character_ReleaseTechno(TechnoUser* c, int32_t keep)
     if (!keep && gTechnoUser.detachFromGizmos)
         gTechnoUser.detachFromGizmos(c);
     EndAction(c);
-    BlendCamera(c, nullptr);
+    BlendCamera(nullptr);
     c->released = true;
     if (t && t->type && (t->type->flags & kTechnoTypeTurnRound) && !c->lockMovement)
         c->facing = static_cast<uint16_t>(c->facing + 0x8000);

@@ -25,8 +25,10 @@
 #include "game/app/GameDrawing.h"
 #include "game/app/GameServices.h"
 #include "game/app/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/levels/SpecialNames.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/app/NeighbourSteps.h"
@@ -64,7 +66,7 @@ public:
         savedSeed_ = Game_GetRandomSeed();
         GizmoFixture::SetUp();
         // The game's sounds: the lock's clicks and a ratchet of the test's own.
-        sound.Start({"KuboClicks2", "ratchet"});
+        sound.Start({"KuboClicks2", "ratchet", "notready", "operate"});
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoObstacle.playState = [](GameAnimSet* s) { return reinterpret_cast<FakeObstacleSet*>(s)->state; };
         TechnoGizmo_InitTables();
@@ -394,7 +396,6 @@ TEST_F(GizmoTechnoTest, LongTargetNamesAreCutAndCutSectionsReadWithoutCrashing)
 
 // Operating: a recording character side.
 struct UseLog {
-    std::vector<int32_t> sounds;
     std::vector<std::pair<GizmoTechno*, uint8_t>> offers;
     std::vector<std::array<float, 3>> destroyed;
     int refusals = 0;
@@ -410,9 +411,14 @@ public:
         savedUser_ = gTechnoUser;
         gTechnoUser = TechnoUserHooks{};
         gUse = UseLog{};
-        gTechnoUser.frameTime = [] { return 0.1f; };
+        savedFrameTime_ = Game_FrameTime;
+        Game_FrameTime = 0.1f;
+        // The game's sounds 71 and 191: "not ready" and "operate".
+        for (auto [id, name] : {std::pair{71, "notready"}, std::pair{191, "operate"}}) {
+            savedSamples_.emplace_back(id, gGameSfx.samples[id]);
+            gGameSfx.samples[id] = static_cast<int16_t>(sound.Index(name));
+        }
         gTechnoUser.isPlayer = [](void*) { return true; };
-        gTechnoUser.gameSound = [](int32_t sound, const float*) { gUse.sounds.push_back(sound); };
         gTechnoUser.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
             gUse.offers.emplace_back(t, kind);
             c->useTarget = t;
@@ -438,6 +444,9 @@ public:
     void TearDown() override
     {
         gTechnoUser = savedUser_;
+        Game_FrameTime = savedFrameTime_;
+        for (auto [id, sample] : savedSamples_)
+            gGameSfx.samples[id] = sample;
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCount_;
         gLevelAISystem = savedAI_;
@@ -445,6 +454,8 @@ public:
     }
     CharacterInstance robot_;
     CharListEntry robotEntry_;
+    float savedFrameTime_ = 0.0f;
+    std::vector<std::pair<int32_t, int16_t>> savedSamples_;
     AISystem ai_{};
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCount_ = 0;
@@ -794,7 +805,8 @@ TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
     c.usePressed = c.useHeld = true;
     Character_UpdateTechnoUse(&world, &c);
     EXPECT_EQ(c.actionId, -1);
-    EXPECT_EQ(gUse.sounds, std::vector<int32_t>{71});
+    EXPECT_EQ(sound.Voices("notready"), 1);
+    EXPECT_EQ(sound.Voices("operate"), 0);
 }
 
 TEST_F(TechnoUseTest, TheCrankIsOfferedOnlyOnTheUsePointSide)
@@ -1085,9 +1097,7 @@ TEST_F(GizmoTechnoTest, ACharacterTargetIsOperatedWhileThePrePassFindsItsTechnoO
 
 TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
 {
-    static float step = 1.0f;
-    const auto keptFrameTime = gTechnoUser.frameTime;
-    gTechnoUser.frameTime = [] { return step; };
+    const float keptFrameTime = Game_FrameTime;
     GizmoTechno* t = Make(0, "Door");
     GizmoObstacle* door = Door();
     t->target = door;
@@ -1132,7 +1142,7 @@ TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
         t->technoFlags = k.technoFlags;
         t->stateWord = (t->stateWord & ~kTechnoForcedBack) | k.stateBits;
         doorSet.state = k.doorState;
-        step = k.step;
+        Game_FrameTime = k.step;
         const int32_t before = sound.Voices("ratchet");
         float speed = 99.0f;
         ASSERT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 1);
@@ -1151,7 +1161,7 @@ TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
     c->typeBlock.action.id = 1;
     EXPECT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 0);
     EXPECT_EQ(Character_GetTechnoAnimSpeed(nullptr, &speed), 0);
-    gTechnoUser.frameTime = keptFrameTime;
+    Game_FrameTime = keptFrameTime;
 }
 
 TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel)
