@@ -554,8 +554,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
              setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
              engineObject, targetable, project, playerNear),
-    RY_HOOKS(gTechnoUser, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, selectCrank, refuse, animTime,
-             characterAlive, destroyCharacter, detachFromGizmos, moveTo, walkAnim),
     // game/characters, game/actions, game/chartypes
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels

@@ -213,36 +213,14 @@ struct TechnoUser {
 constexpr uint8_t kTechnoUseOperate = 35;
 constexpr uint8_t kTechnoUseAttachCrank = 36;
 
-// The character services operating needs; their owners install them. A
-// missing hook answers as an absent neighbour.
+// The action and animation ids operating uses.
 struct TechnoUserHooks {
     int32_t technoAction = 77;
     int32_t shrugAction = 144;
     int32_t itemAction = 127;
     int32_t crankAnim = 251;
-    // optional: the game's use-permission hook for a kind; absent answers yes.
-    bool (*canUseKind)(TechnoUser* c, int32_t kind);
-    bool (*notUsingGizmo)(TechnoUser* c);
-    bool (*actionAllowsUse)(TechnoUser* c);
-    // The reach test that records the offered techno with its kind as use target.
-    void (*checkUseReach)(TechnoUser* c, GizmoTechno* techno, uint8_t kind);
-    bool (*isPlayer)(void* character);
-    void (*selectCrank)(TechnoUser* c, int32_t mode);
-    // Plays the default reaction when the definition has it.
-    void (*refuse)(TechnoUser* c);
-    float (*animTime)(TechnoUser* c, int32_t anim);
-    // A character target: alive (top state byte 0), and its destruction at its position (effect,
-    // explosion kind 7 strength 1.0, killed with reason 5, death bookkeeping).
-    bool (*characterAlive)(void* character);
-    void (*destroyCharacter)(WorldInfo* level, void* character, const float* position);
-    void (*detachFromGizmos)(TechnoUser* c);
-    void (*moveTo)(TechnoUser* c, const float* point);
-    // The character's walking animation (-1: none), which a walked-on techno starts with.
-    int32_t (*walkAnim)(TechnoUser* c);
 };
 extern TechnoUserHooks gTechnoUser;
-// The game's own services (what gTechnoUser starts as).
-TechnoUserHooks TechnoUser_DefaultHooks();
 
 bool GizmoTechno_CanCharacterUse(const TechnoUser* c, const GizmoTechno* techno);
 // The control value from the operator's pad (none: the value of no operator) driving the target.

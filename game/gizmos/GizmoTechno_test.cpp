@@ -34,12 +34,18 @@
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryangle.h"
 #include "game/gizmos/GizmoGround.h"
+#include "game/actions/SocialActions.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -394,14 +400,20 @@ TEST_F(GizmoTechnoTest, LongTargetNamesAreCutAndCutSectionsReadWithoutCrashing)
         LoadGizBytes(file.bytes.substr(0, cut));
 }
 
-// Operating: a recording character side.
-struct UseLog {
-    std::vector<std::pair<GizmoTechno*, uint8_t>> offers;
-    std::vector<std::array<float, 3>> destroyed;
-    int refusals = 0;
-    bool targetAlive = true;
-};
-UseLog gUse;
+// Action names for the operators' definition: "a0" ... "a849".
+const char* const* OperatorActionNames()
+{
+    static std::vector<std::string> names;
+    static std::vector<const char*> table;
+    if (table.empty()) {
+        for (int i = 0; i < 850; ++i)
+            names.push_back("a" + std::to_string(i));
+        for (const std::string& n : names)
+            table.push_back(n.c_str());
+        table.push_back(nullptr);
+    }
+    return table.data();
+}
 
 class TechnoUseTest : public GizmoTechnoTest {
 public:
@@ -410,7 +422,6 @@ public:
         GizmoTechnoTest::SetUp();
         savedUser_ = gTechnoUser;
         gTechnoUser = TechnoUserHooks{};
-        gUse = UseLog{};
         savedFrameTime_ = Game_FrameTime;
         Game_FrameTime = 0.1f;
         // The game's sounds 71 and 191: "not ready" and "operate".
@@ -418,18 +429,26 @@ public:
             savedSamples_.emplace_back(id, gGameSfx.samples[id]);
             gGameSfx.samples[id] = static_cast<int16_t>(sound.Index(name));
         }
-        gTechnoUser.isPlayer = [](void*) { return true; };
-        gTechnoUser.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
-            gUse.offers.emplace_back(t, kind);
-            c->useTarget = t;
-            c->useKind = kind;
-        };
-        gTechnoUser.refuse = [](TechnoUser*) { ++gUse.refusals; };
-        gTechnoUser.characterAlive = [](void*) { return gUse.targetAlive; };
-        gTechnoUser.destroyCharacter = [](WorldInfo*, void*, const float* at) {
-            gUse.destroyed.push_back({at[0], at[1], at[2]});
-            gUse.targetAlive = false;
-        };
+        // The operators' type (1): its definition walks on in animation 7 (a second long) and
+        // refuses with the default reaction 844, which the game's shrug plays.
+        CharAnim_SetActionNameTables(OperatorActionNames(), 850, nullptr);
+        for (int32_t a : {7, 844}) // 31 frames at 30 a second: one second from the first to the last
+            anims_.Add({.action = a, .entryFrame = 0, .exitFrame = 31, .fps = 30, .blendIn = 0.1f, .blendOut = 0.1f,
+                        .cycle = 0})
+                ->loaded = 1;
+        loader_ = ResLoader_Create(0, 0, 8);
+        ASSERT_NE(loader_, nullptr);
+        list_[1].params = &params_;
+        list_[1].radius = 0.2f;
+        ASSERT_NE(CharTable_Create(2, 878, list_, nullptr), nullptr);
+        record_.id = 1;
+        record_.definition = &anims_.definition;
+        record_.context = loader_->current;
+        CharTable_AddRecord(nullptr, &record_);
+        savedSocial_ = gSocialActions;
+        savedSocialServices_ = gSocialServices;
+        SocialServices_Install();
+        gSocialActions.shrug = kShrug;
         // The level's one character, "Robot", found by its name among the characters in play.
         savedInstances_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
@@ -444,6 +463,11 @@ public:
     void TearDown() override
     {
         gTechnoUser = savedUser_;
+        gSocialActions = savedSocial_;
+        gSocialServices = savedSocialServices_;
+        CharTable_Destroy();
+        ResLoader_Destroy();
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         Game_FrameTime = savedFrameTime_;
         for (auto [id, sample] : savedSamples_)
             gGameSfx.samples[id] = sample;
@@ -460,10 +484,21 @@ public:
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCount_ = 0;
     AISystem* savedAI_ = nullptr;
+    static constexpr int16_t kShrug = 9;
+    // A player's view of a character of the operators' type, standing at (x, 0, z).
     TechnoUser Player(float x, float z = -0.3f)
     {
+        CharacterInstance& ch = people_.emplace_back();
+        ch.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        ch.playerIndex = 0;
+        ch.typeId = 1;
+        ch.entry = &list_[1];
+        ch.record = &record_;
+        ch.typeBlock.action.id = -1;
+        ch.position[0] = x;
+        ch.position[2] = z;
         TechnoUser c;
-        c.character = &c;
+        c.character = &ch;
         c.playerControlled = true;
         c.playerSlot = 0;
         c.position[0] = x;
@@ -472,8 +507,29 @@ public:
         return c;
     }
 
+    static CharacterInstance* Of(const TechnoUser& c) { return static_cast<CharacterInstance*>(c.character); }
+    // The use kind the character's use links were last offered (-1 none); the offer is taken.
+    static int32_t TakeOffer(const TechnoUser& c)
+    {
+        UseLinkRecord& r = Of(c)->typeBlock.useLink;
+        const int32_t kind = r.requestedObject ? static_cast<int32_t>(UseInfo_Kind(r.requestedInfo)) : -1;
+        r.requestedObject = nullptr;
+        return kind;
+    }
+    static bool Shrugged(const TechnoUser& c) { return Of(c)->typeBlock.action.id == kShrug; }
+    static bool Dying(const CharacterInstance& c) { return (c.stateFlags >> 24) != 0; }
+
+    std::deque<CharacterInstance> people_;
+    charsys::test::CharWorld anims_;
+    ResourceLoader* loader_ = nullptr;
+    CharListEntry list_[2];
+    CharacterParams params_;
+    CharRecord record_;
+
 private:
     TechnoUserHooks savedUser_{};
+    SocialActionIds savedSocial_;
+    SocialServices savedSocialServices_;
 };
 
 TEST_F(TechnoUseTest, ButtonModeGivesBackOnlyToTwoWayTechnos)
@@ -568,8 +624,8 @@ TEST_F(TechnoUseTest, OfferStartAndRelease)
     t->Reset(&world);
     TechnoUser c = Player(0.0f, -0.27f);
     Character_UpdateTechnoUse(&world, &c);
-    ASSERT_EQ(gUse.offers.size(), 1u);
-    EXPECT_EQ(gUse.offers[0].second, kTechnoUseOperate);
+    EXPECT_EQ(TakeOffer(c), kTechnoUseOperate);
+    EXPECT_EQ(c.useTarget, t);
     EXPECT_TRUE(c.nearTechno);
     EXPECT_TRUE(t->stateWord & kTechnoNear);
     EXPECT_EQ(c.actionId, -1); // use not pressed
@@ -578,11 +634,10 @@ TEST_F(TechnoUseTest, OfferStartAndRelease)
     EXPECT_EQ(c.actionId, 77);
     EXPECT_EQ(c.techno, t);
     EXPECT_EQ(c.actionAnim, 254);
-    EXPECT_EQ(t->operatorCharacter, &c);
+    EXPECT_EQ(t->operatorCharacter, c.character);
 
     // A second player cannot take it.
     TechnoUser other = Player(0.05f, -0.27f);
-    other.character = &other;
     other.useTarget = t;
     other.useKind = kTechnoUseOperate;
     other.usePressed = true;
@@ -603,8 +658,7 @@ TEST_F(TechnoUseTest, AWalkedOnTechnoHopsItsOperatorOntoTheStandPoint)
     walkOn.flags |= kTechnoTypeWalkOn;
     t->type = &walkOn;
     t->Reset(&world);
-    gTechnoUser.walkAnim = [](TechnoUser*) { return 7; };
-    gTechnoUser.animTime = [](TechnoUser*, int32_t anim) { return anim == 7 ? 1.0f : 0.0f; };
+    params_.actions[kParamsActionWalk] = 7; // the type walks in animation 7
     TechnoUser c = Player(0.0f, -0.27f);
     c.hasAbility = true;
     Character_UpdateTechnoUse(&world, &c);
@@ -639,7 +693,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     GizmoTechno* t = Make();
     t->type = GizmoTechno_FindType("Winch");
     t->Reset(&world);
-    gTechnoUser = TechnoUser_DefaultHooks();
     const GizmoUseHooks keptUse = gGizmoUse;
     static UseLinkRecord link;
     link = UseLinkRecord{};
@@ -700,7 +753,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
 // walked-on techno it walks on with its type's walking animation.
 TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFirstAbilityBit)
 {
-    gTechnoUser = TechnoUser_DefaultHooks();
     const GizmoUseHooks keptUse = gGizmoUse;
     static UseLinkRecord link;
     link = UseLinkRecord{};
@@ -755,7 +807,6 @@ TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFi
 // leaves the work to the first, so the character leaps instead of recursing.
 TEST_F(TechnoUseTest, ADetachReleasesTheTechnoAndAWalkedOnOneSendsItsUserOffOnce)
 {
-    gTechnoUser = TechnoUser_DefaultHooks();
     const FixedActionIds keptIds = gFixedActions;
     gFixedActions.bigJump = 30;
     CharacterParams params;
@@ -817,16 +868,14 @@ TEST_F(TechnoUseTest, TheCrankIsOfferedOnlyOnTheUsePointSide)
     TechnoUser behind = Player(0.0f, 0.3f);
     behind.carriesCrank = true;
     Character_UpdateTechnoUse(&world, &behind);
-    EXPECT_TRUE(gUse.offers.empty());
+    EXPECT_EQ(TakeOffer(behind), -1);
     TechnoUser front = Player(0.0f, -0.3f);
     front.carriesCrank = true;
     Character_UpdateTechnoUse(&world, &front);
-    ASSERT_EQ(gUse.offers.size(), 1u);
-    EXPECT_EQ(gUse.offers[0].second, kTechnoUseAttachCrank);
+    EXPECT_EQ(TakeOffer(front), kTechnoUseAttachCrank);
     TechnoUser empty = Player(0.0f, -0.3f);
-    gUse.offers.clear();
     Character_UpdateTechnoUse(&world, &empty);
-    EXPECT_TRUE(gUse.offers.empty()); // no crank carried
+    EXPECT_EQ(TakeOffer(empty), -1) << "no crank carried";
 
     front.usePressed = true;
     Character_UpdateTechnoUse(&world, &front);
@@ -847,18 +896,23 @@ TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
     c.useKind = kTechnoUseOperate;
     c.usePressed = c.useHeld = true;
     Character_UpdateTechnoUse(&world, &c);
-    EXPECT_EQ(gUse.refusals, 1); // the lock asks for the techno ability
+    EXPECT_TRUE(Shrugged(c)) << "the lock asks for the techno ability";
+    Of(c)->typeBlock.action.id = -1;
     c.hasAbility = true;
     Character_UpdateTechnoUse(&world, &c);
     ASSERT_EQ(c.actionId, 77);
     robot_.position[0] = 9.0f;
     Character_UpdateTechnoUse(&world, &c);
-    EXPECT_TRUE(gUse.destroyed.empty());
+    EXPECT_FALSE(Dying(robot_));
     robot_.position[0] = 11.0f;
+    robot_.hitPoints = 3;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_TRUE(Dying(robot_)) << "carried out of range: killed";
+    EXPECT_EQ(robot_.hitPoints, 0);
+    robot_.hitPoints = 3; // once dying it is not destroyed again
     for (int i = 0; i < 3; ++i)
         Character_UpdateTechnoUse(&world, &c);
-    ASSERT_EQ(gUse.destroyed.size(), 1u);
-    EXPECT_EQ(gUse.destroyed[0][0], 11.0f);
+    EXPECT_EQ(robot_.hitPoints, 3);
 }
 
 // The mechanism drawn part by part: each part is a level object of the shared
