@@ -551,9 +551,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
     RY_HOOKS(gTargetSearch, boltAim, findGizmoTarget, setCharacterTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
-             setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
-             engineObject, targetable, project, playerNear),
+    RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, setAction, notUsingGizmo, spellItTarget,
+             playerSlot, partPosition, engineObject, targetable, project, playerNear),
     // game/characters, game/actions, game/chartypes
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels
