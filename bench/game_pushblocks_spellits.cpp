@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
 #include "game/basics/GameMaths.h"
 
 #include <benchmark/benchmark.h>
@@ -30,12 +31,24 @@ struct FakeCharacter {
 };
 int64_t gProbes = 0;
 
+// The level table's "push" collision material, looked up once.
+uint8_t PushLayer()
+{
+    static const uint8_t layer = [] {
+        for (int32_t i = 0; i < kLayerCount; ++i)
+            if (std::strcmp(gLayers[i].name, "push") == 0)
+                return static_cast<uint8_t>(i);
+        return uint8_t{0xFF};
+    }();
+    return layer;
+}
+
 bool Probe(const float*, float, float* height, int32_t* surface, uint8_t* material)
 {
     ++gProbes;
     *height = 0.0f;
     *surface = 0;
-    *material = 3;
+    *material = PushLayer();
     return true;
 }
 
@@ -57,7 +70,6 @@ struct Blocks {
             return true;
         };
         gGizmoPushblock.groundProbe = Probe;
-        gGizmoPushblock.isPushMaterial = [](uint8_t m) { return m == 3; };
         gGizmoPushblock.characterVelocity = [](CharacterInstance* c, float* out) {
             std::memcpy(out, reinterpret_cast<FakeCharacter*>(c)->velocity, 12);
         };

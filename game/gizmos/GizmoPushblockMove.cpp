@@ -2,6 +2,7 @@
 // update, the move step with collisions and carrying, and the level start.
 
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/gizmos/GizmoSys.h"
@@ -108,7 +109,7 @@ bool SameSurface(const GizmoPushblock* b)
 bool Slippery(int32_t surface, float* friction)
 {
     *friction = 0.0f;
-    return surface >= 0 && surface < 32 && H().slipperySurface && H().slipperySurface(surface, friction);
+    return surface >= 0 && surface < 32 && GizmoPushblock_SlipperySurface(surface, friction);
 }
 
 // Overlap of the two footprints along one axis.
@@ -195,8 +196,8 @@ void MoveStep(GizmoPushblockManager* m, WorldInfo* level, GizmoPushblock* b, con
     } else {
         const float flat[3] = {v[0], 0.0f, v[2]};
         Carry(m, b, flat);
-        if (b->pushingCharacter && (std::fabs(v[0]) > 0.001f || std::fabs(v[2]) > 0.001f) && H().gameClock &&
-            std::fmod(H().gameClock(), 0.25f) < 0.1f && H().rumble) {
+        if (b->pushingCharacter && (std::fabs(v[0]) > 0.001f || std::fabs(v[2]) > 0.001f) &&
+            std::fmod(GizmoPushblock_Clock(), 0.25f) < 0.1f && H().rumble) {
             const float r = static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f;
             H().rumble(b->pushingCharacter, r * 0.05f, 0.0f);
         }
@@ -411,14 +412,13 @@ void SoundsAndReturns(GizmoPushblock* b)
 {
     float* p = Pos(b);
     const bool unsafe = Has(b, kPushUnsafe);
-    if (Has(b, kPushPushed) && !unsafe && H().playLoop)
-        H().playLoop(kPushLoopSound, p, 1.0f, &b->pushSound);
-    if (!unsafe && !Has(b, kPushLanded) && Has(b, kPushPushed) && !Has(b, kPushPushedLast) && b->pushingCharacter &&
-        H().playSoundFor) {
+    if (Has(b, kPushPushed) && !unsafe)
+        GizmoPushblock_PlayLoop(kPushLoopSound, p, 1.0f, &b->pushSound);
+    if (!unsafe && !Has(b, kPushLanded) && Has(b, kPushPushed) && !Has(b, kPushPushedLast) && b->pushingCharacter) {
         float at[3] = {};
         if (H().characterPosition)
             H().characterPosition(b->pushingCharacter, at);
-        H().playSoundFor(kPushStartSound, at, b->pushingCharacter);
+        GameSfx_Play(kPushStartSound, at, 0); // at the pusher
     }
     if (unsafe) {
         p[0] = b->anchor[0];
@@ -476,7 +476,7 @@ int32_t GizmoPushblock_PushDirection(uint16_t a)
 bool GizmoPushblock_CornersOnPush(const uint8_t* materials)
 {
     for (int32_t i = 0; i < 4; ++i)
-        if (materials[i] > kLastMaterial || !H().isPushMaterial || !H().isPushMaterial(materials[i]))
+        if (materials[i] > kLastMaterial || !GizmoPushblock_IsPushMaterial(materials[i]))
             return false;
     return true;
 }

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/levels/Terrain.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -319,8 +320,11 @@ struct FakeCharacter {
     float velocity[3] = {};
     float radius = 0.3f;
 };
-constexpr uint8_t kPushMaterial = 3, kPlainMaterial = 1;
-constexpr int32_t kSlipperySurface = 2;
+// The level's tables name the materials: the "push" collision material and the
+// slippery "pushslippy" surface (found at set-up); material 1 and surface 0 are plain.
+uint8_t gPushMaterial = 0;
+constexpr uint8_t kPlainMaterial = 1;
+int32_t gSlipperySurface = -1;
 struct Room {
     float pushMinX = -50, pushMaxX = 50, pushMinZ = -50, pushMaxZ = 50;
     float friction = 0.5f;
@@ -337,18 +341,26 @@ protected:
         gRoom = &room;
         gGizmoPushblock.place = [](KuboSpecial* s, const float* at) { std::memcpy(Of(s)->translation, at, 12); };
         gGizmoPushblock.setBodyEnabled = [](KuboSpecial* s, int32_t on) { Of(s)->bodyOn = on != 0; };
-        gGizmoPushblock.isPushMaterial = [](uint8_t m) { return m == kPushMaterial; };
-        gGizmoPushblock.slipperySurface = [](int32_t surface, float* friction) {
-            *friction = gRoom->friction;
-            return surface == kSlipperySurface;
-        };
+        Terrain_ResetBuiltIns();
+        gPushMaterial = 0xFF;
+        gSlipperySurface = -1;
+        for (int32_t i = 0; i < kLayerCount; ++i)
+            if (std::strcmp(gLayers[i].name, "push") == 0)
+                gPushMaterial = static_cast<uint8_t>(i);
+        for (int32_t i = 0; i < kTerrainCount; ++i)
+            if (std::strcmp(gTerrain[i].name, "pushslippy") == 0)
+                gSlipperySurface = i;
+        ASSERT_LT(gPushMaterial, kLayerCount);
+        ASSERT_GE(gSlipperySurface, 0);
+        ASSERT_NE(gPushMaterial, kPlainMaterial);
+        gTerrain[gSlipperySurface].friction = room.friction; // the level's own value for it
         gGizmoPushblock.sphereRadius = [](KuboSpecial*) { return 0.8f; };
         gGizmoPushblock.groundProbe = [](const float* p, float, float* h, int32_t* surface, uint8_t* material) {
             const Room& r = *gRoom;
             const bool push = p[0] > r.pushMinX && p[0] < r.pushMaxX && p[2] > r.pushMinZ && p[2] < r.pushMaxZ;
             *h = 0.0f;
-            *material = push ? kPushMaterial : kPlainMaterial;
-            *surface = p[2] > 20.0f ? kSlipperySurface : 0;
+            *material = push ? gPushMaterial : kPlainMaterial;
+            *surface = p[2] > 20.0f ? gSlipperySurface : 0;
             // Tops of the other blocks (unit cubes) below the probe's start.
             for (auto& [name, s] : gScene->specials) {
                 const float* t = s.translation;
@@ -357,7 +369,7 @@ protected:
                 const float top = t[1] + 0.5f;
                 if (top <= p[1] && top > *h) {
                     *h = top;
-                    *material = kPushMaterial;
+                    *material = gPushMaterial;
                     *surface = 0;
                 }
             }
@@ -377,6 +389,7 @@ protected:
     {
         Game_FrameTime = savedFrame_;
         gRoom = nullptr;
+        Terrain_ResetBuiltIns();
         PushblockTest::TearDown();
     }
     static FakeCharacter* Ch(CharacterInstance* c) { return reinterpret_cast<FakeCharacter*>(c); }

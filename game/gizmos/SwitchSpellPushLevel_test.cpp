@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
+#include "game/levels/Terrain.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@ using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kLevelTypes[] = {
     {GizSwitch_Register, nullptr}, {GizSpellIt_Register, nullptr}, {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
+
+// The level table's "push" collision material.
+uint8_t PushLayer()
+{
+    for (int32_t i = 0; i < kLayerCount; ++i)
+        if (std::strcmp(gLayers[i].name, "push") == 0)
+            return static_cast<uint8_t>(i);
+    return 0xFF;
+}
 
 std::vector<std::string> gSaid;
 void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
@@ -160,10 +170,9 @@ protected:
         h.groundProbe = [](const float*, float, float* height, int32_t* surface, uint8_t* material) {
             *height = 0.0f;
             *surface = 0;
-            *material = 3;
+            *material = PushLayer(); // push ground throughout
             return true;
         };
-        h.isPushMaterial = [](uint8_t m) { return m == 3; };
         h.characterAction = [](CharacterInstance*) { return 38; };
         h.characterFacing = [](CharacterInstance*) -> uint16_t { return 0; };
         h.characterPosition = [](CharacterInstance*, float* out) {
