@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
 
 #include <benchmark/benchmark.h>
@@ -25,9 +26,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct FakeSpecial {
     float translation[3];
-};
-struct FakeCharacter {
-    float velocity[3];
 };
 int64_t gProbes = 0;
 
@@ -55,7 +53,7 @@ bool Probe(const float*, float, float* height, int32_t* surface, uint8_t* materi
 struct Blocks {
     GizmoPushblockManager manager;
     std::vector<FakeSpecial> specials = std::vector<FakeSpecial>(kBlocks);
-    FakeCharacter pushers[kPushers];
+    CharacterInstance pushers[kPushers];
     std::vector<GizmoPushblock*> blocks;
     GizmoPushblockHooks saved = gGizmoPushblock;
     Blocks()
@@ -70,9 +68,6 @@ struct Blocks {
             return true;
         };
         gGizmoPushblock.groundProbe = Probe;
-        gGizmoPushblock.characterVelocity = [](CharacterInstance* c, float* out) {
-            std::memcpy(out, reinterpret_cast<FakeCharacter*>(c)->velocity, 12);
-        };
         for (int i = 0; i < kBlocks; ++i) {
             specials[i] = {{static_cast<float>(i % 20) * 3.0f, 0.5f, static_cast<float>(i / 20) * 3.0f}};
             auto* b = static_cast<GizmoPushblock*>(manager.NewGizmo(nullptr, nullptr, 0));
@@ -81,8 +76,10 @@ struct Blocks {
             manager.gizmos.Append(b);
             blocks.push_back(b);
         }
-        for (int k = 0; k < kPushers; ++k)
-            pushers[k] = {{k % 2 ? 1.0f : 0.0f, 0.0f, k % 2 ? 0.0f : -1.0f}};
+        for (int k = 0; k < kPushers; ++k) {
+            pushers[k].velocity[0] = k % 2 ? 1.0f : 0.0f;
+            pushers[k].velocity[2] = k % 2 ? 0.0f : -1.0f;
+        }
     }
     ~Blocks()
     {
@@ -97,7 +94,7 @@ struct Blocks {
         for (int k = 0; k < kPushers; ++k) {
             GizmoPushblock* b = blocks[static_cast<size_t>((frame * 7 + k * 25) % kBlocks)];
             b->state |= kPushPushed;
-            b->pushingCharacter = reinterpret_cast<CharacterInstance*>(&pushers[k]);
+            b->pushingCharacter = &pushers[k];
         }
     }
 };

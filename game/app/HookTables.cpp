@@ -718,9 +718,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
              animTranslation, place, instanceSpecial, releaseSpecial, setEdgesOpen, specialShown, advanceAnimation,
              setBodyEnabled, wakeBody, refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim,
-             groundProbe, refreshLinks, characterAction, characterFacing, characterPosition, characterExtent,
-             characterRadius, characterVelocity, characterIsPlayer, setCharacterPushing, noteActingCharacter, rumble,
-             cameraJolt, drawGhost, markSpecial, markMovableNode, areaBelow, addDynamicLink),
+             groundProbe, refreshLinks, drawGhost, markSpecial, markMovableNode, areaBelow, addDynamicLink),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),

@@ -164,21 +164,6 @@ struct GizmoPushblockHooks {
     // The AI graph's dynamic links tied to the block follow it.
     void (*refreshLinks)(WorldInfo* level, GizmoPushblock* block);
 
-    // The pushing character.
-    int32_t (*characterAction)(CharacterInstance* character);
-    uint16_t (*characterFacing)(CharacterInstance* character);
-    void (*characterPosition)(CharacterInstance* character, float* out);
-    // Its vertical extent (the two extent heights) and collision radius.
-    void (*characterExtent)(CharacterInstance* character, float* low, float* high);
-    float (*characterRadius)(CharacterInstance* character);
-    void (*characterVelocity)(CharacterInstance* character, float* out);
-    bool (*characterIsPlayer)(CharacterInstance* character);
-    void (*setCharacterPushing)(CharacterInstance* character, int32_t on);
-    // The game's last acting character (its team side from its position).
-    void (*noteActingCharacter)(CharacterInstance* character, const float* position);
-    void (*rumble)(CharacterInstance* character, float strength, float seconds);
-    void (*cameraJolt)(CharacterInstance* character);
-
     // Drawing a special at a placement with an alpha; flag 2 of a special.
     void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
     void (*markSpecial)(KuboSpecial* special);

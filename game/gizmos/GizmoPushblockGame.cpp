@@ -184,20 +184,4 @@ void GizmoPushblock_InstallGameHooks()
 
     // The ground.
     h.groundProbe = GroundProbe;
-
-    // The pushing character.
-    h.characterAction = [](CharacterInstance* c) { return int32_t(c->typeBlock.action.id); };
-    h.characterFacing = [](CharacterInstance* c) { return c->facingYaw; };
-    h.characterPosition = [](CharacterInstance* c, float* out) { std::memcpy(out, c->position, 3 * sizeof(float)); };
-    h.characterExtent = [](CharacterInstance* c, float* low, float* high) {
-        *low = c->capsuleBottom * c->scale;
-        *high = c->capsuleTop * c->scale;
-    };
-    h.characterRadius = [](CharacterInstance* c) { return c->scaledRadius; };
-    h.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, c->velocity, 3 * sizeof(float)); };
-    h.characterIsPlayer = [](CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
-    h.setCharacterPushing = [](CharacterInstance* c, int32_t on) { c->pushingBlock = on ? 1 : 0; };
-    h.noteActingCharacter = [](CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 0); };
-    h.rumble = [](CharacterInstance* c, float strength, float) { Character_RumblePattern(c, strength, 0); };
-    h.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };
 }

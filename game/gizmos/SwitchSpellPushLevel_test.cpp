@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
+#include "game/characters/CharacterInstance.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -173,20 +174,14 @@ protected:
             *material = PushLayer(); // push ground throughout
             return true;
         };
-        h.characterAction = [](CharacterInstance*) { return 38; };
-        h.characterFacing = [](CharacterInstance*) -> uint16_t { return 0; };
-        h.characterPosition = [](CharacterInstance*, float* out) {
-            std::memcpy(out, self->pusherAt, sizeof self->pusherAt);
-        };
-        h.characterExtent = [](CharacterInstance*, float* low, float* high) {
-            *low = 0.0f;
-            *high = 1.8f;
-        };
-        h.characterRadius = [](CharacterInstance*) { return 0.3f; };
-        h.characterVelocity = [](CharacterInstance*, float* out) {
-            out[0] = out[1] = 0.0f;
-            out[2] = 2.0f;
-        };
+        // The pusher: a character in the "Push" action facing +z, 1.8 tall, walking on at 2 a second.
+        pusher.typeBlock.action.id = 38;
+        pusher.facingYaw = 0;
+        pusher.scale = 1.0f;
+        pusher.capsuleTop = 1.8f;
+        pusher.scaledRadius = 0.3f;
+        pusher.velocity[2] = 2.0f;
+        pusher.playerIndex = -1;
     }
     static Giz& Common(Giz& g, const std::string& name) { return g.str(name).vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); }
     void WriteLevel(ry::test::FileLayerRoot& root)
@@ -248,7 +243,7 @@ protected:
     Special crate;
     SpellItCaster caster;
     GizmoSpellIt* bridge = nullptr;
-    float pusherAt[3] = {};
+    CharacterInstance pusher;
     float clock = 0.0f;
 
 private:
@@ -309,9 +304,9 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
 
     // The block: pushed along z until it slides into its target.
     for (int i = 0; i < 200 && gSaid.size() < 3; ++i) {
-        pusherAt[0] = block->placement[0];
-        pusherAt[2] = block->placement[2] - 0.8f;
-        GizmoPushblock_TryPush(&world, reinterpret_cast<CharacterInstance*>(&caster));
+        pusher.position[0] = block->placement[0];
+        pusher.position[2] = block->placement[2] - 0.8f;
+        GizmoPushblock_TryPush(&world, &pusher);
         Frame();
     }
     ASSERT_EQ(gSaid.size(), 3u);
