@@ -749,8 +749,7 @@ const HookTable kHookTables[] = {
     // and no plug highlight model is given; plugged items stand upright.
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
-             typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
-             drawTypeModel, effectUpdate, effectDraw),
+             typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
     RY_HOOKS(gGizmoTube, playGameSound, specialMatrix, createSpline, addToNodeGroup, nodeBelow, setNodePosition,
              dynamicLink),
