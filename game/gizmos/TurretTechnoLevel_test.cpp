@@ -77,7 +77,6 @@ protected:
         gGizmoTurret.drawGhost = nullptr;
         gGizmoTurret.deflect = nullptr;
         gGizmoTurret.playerControlled = [](const CharacterInstance* c) { return c->playerIndex >= 0; };
-        gGizmoTurret.playSound = nullptr;
         gGizmoTurret.rumbleAll = nullptr;
         gGizmoTurret.spawnReward = [](GizmoTurret* t, const float*) { current->reward += t->studValue; };
         gGizmoTurret.randomFloat = [] { return 0.0f; };
