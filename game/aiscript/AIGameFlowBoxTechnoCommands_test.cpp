@@ -5,10 +5,8 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
-#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/chartypes/CharList.h"
-#include "gameapi/ai/AISystem.h"
+#include "game/gizmos/GizmoCharactersTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -22,10 +20,6 @@ namespace {
 
 constexpr GizmoTypeTableRow kTechnoTypes[] = {{GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
 
-// "Bob", the level's one character, found by its name among the characters in play.
-CharacterInstance gBob;
-CharListEntry gBobEntry;
-AISystem gAI{};
 
 class AIGameFlowBoxTechno : public gizmo_test::GizmoFixture {
 protected:
@@ -33,15 +27,8 @@ protected:
     void SetUp() override
     {
         keptId_ = gGizmoTechnoType;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        keptAI_ = gLevelAISystem;
-        std::strcpy(gBobEntry.name, "Bob");
-        gBob.stateFlags = kCharInUse | kCharActive;
-        gBob.entry = &gBobEntry;
-        gCharacterInstances = &gBob;
-        gCharacterCount = 1;
-        gLevelAISystem = &gAI;
+        // "Bob", the level's one character, found by its name among the characters in play.
+        bob_ = std::make_unique<gizmo_test::NamedCharacterInPlay>("Bob");
         GizmoFixture::SetUp();
         flow.gizmoSys = sys;
         lock = Make("lock");
@@ -50,9 +37,7 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
-        gLevelAISystem = keptAI_;
+        bob_.reset();
         gGizmoTechnoType = keptId_;
     }
     GizmoTechno* Make(const char* name)
@@ -72,22 +57,20 @@ protected:
     GizmoTechno* lock = nullptr;
     GizmoTechno* lift = nullptr;
     int32_t keptId_ = -1;
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
-    AISystem* keptAI_ = nullptr;
+    std::unique_ptr<gizmo_test::NamedCharacterInPlay> bob_;
 };
 
 TEST_F(AIGameFlowBoxTechno, NewTargetsAreResolvedOrTheOldOneStays)
 {
     Command({"techno=lock", "target=Bob", "CREATURE", "Move_Spin"});
-    EXPECT_EQ(lock->target, &gBob);
+    EXPECT_EQ(lock->target, &bob_->character);
     EXPECT_EQ(lock->targetKind, kTechnoTargetCharacter);
     EXPECT_STREQ(lock->targetName, "Bob");
     EXPECT_EQ(lock->controlMode, 2);
 
     lock->stateWord |= kTechnoTargetFlag;
     Command({"techno=lock", "target=Nobody", "GIZMO"});
-    EXPECT_EQ(lock->target, &gBob) << "nothing of that name: the old target is back";
+    EXPECT_EQ(lock->target, &bob_->character) << "nothing of that name: the old target is back";
     EXPECT_STREQ(lock->targetName, "Bob");
     EXPECT_EQ(lock->targetKind, kTechnoTargetCharacter);
     EXPECT_TRUE(lock->stateWord & kTechnoTargetFlag);
@@ -108,11 +91,11 @@ TEST_F(AIGameFlowBoxTechno, NoTargetClearsItAndTheOperatorsAction)
     op.typeBlock.action.id = 77;
     lock->operatorCharacter = &op;
     Command({"techno=lock", "target=Bob"});
-    ASSERT_EQ(lock->target, &gBob);
+    ASSERT_EQ(lock->target, &bob_->character);
     Command({"techno=lock"});
     Command({"target=Bob", "NO_TARGET"});
     Command({"techno=door", "NO_TARGET"});
-    EXPECT_EQ(lock->target, &gBob) << "no techno word, no target word, or no such techno";
+    EXPECT_EQ(lock->target, &bob_->character) << "no techno word, no target word, or no such techno";
     EXPECT_EQ(op.typeBlock.action.id, 77);
     lock->stateWord |= kTechnoTargetFlag;
     Command({"techno=lock", "NO_TARGET", "Move_Vertical"});

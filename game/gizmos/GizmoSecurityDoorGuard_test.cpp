@@ -802,18 +802,9 @@ TEST_F(SecurityDoorGuardTest, ADoorWhoseObjectIsTheLetterLetsEveryoneIn)
 // A character that may not use security doors is turned away with its shrug.
 TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
 {
-    const SocialActionIds savedSocial = gSocialActions;
-    const SocialServices savedServices = gSocialServices;
-    SocialServices_Install(); // the game's start-up
-    constexpr int16_t kShrugAction = 7;
-    gSocialActions.shrug = kShrugAction;
-    gSocialActions.animShrug = kAccessNo;
+    InstallShrug(); // the game's start-up
     GizmoSecurityDoor* d = Make(0);
-    auto c = std::make_unique<CharacterInstance>();
-    c->entry = &list[kPlayerId];
-    c->record = &playerRecord;
-    c->typeId = kPlayerId;
-    c->typeBlock.action.id = -1;
+    auto c = PlayerCharacter();
     SecurityDoorCharacter v;
     v.character = c.get();
     v.action = -1;
@@ -822,8 +813,6 @@ TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
     EXPECT_EQ(c->typeBlock.action.id, kShrugAction);
     EXPECT_EQ(c->typeBlock.action.animation, kAccessNo);
     EXPECT_EQ(d->user, nullptr) << "not let near the door";
-    gSocialActions = savedSocial;
-    gSocialServices = savedServices;
 }
 
 // A player character of the pool's record walks to a security door of a level loaded from its

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/gizmos/GizmoCharactersTestSupport_test.h"
 
 #include "game/actions/SocialActions.h"
 #include "game/characters/CharacterInstance.h"
@@ -223,21 +224,6 @@ TEST_F(SecurityDoorTest, AccessByTypeBitAllAccessAndSecondRecord)
     EXPECT_TRUE(SecurityDoor_HasAccess(alt, two));
 }
 
-// Action names for a definition with an entry for each: "a0" ... "a59".
-const char* const* ActionNames()
-{
-    static std::vector<std::string> names;
-    static std::vector<const char*> table;
-    if (table.empty()) {
-        for (int i = 0; i < 60; ++i)
-            names.push_back("a" + std::to_string(i));
-        for (const std::string& n : names)
-            table.push_back(n.c_str());
-        table.push_back(nullptr);
-    }
-    return table.data();
-}
-
 // The character's side, with the game's ids and a character whose definition
 // has every animation; its refusal is its own shrug.
 class SecurityDoorUseTest : public SecurityDoorTest {
@@ -247,7 +233,8 @@ protected:
     void SetUp() override
     {
         SecurityDoorTest::SetUp();
-        CharAnim_SetActionNameTables(ActionNames(), 60, nullptr);
+        static const char* const* const kNames = gizmo_test::NumberedActionNames(60);
+        CharAnim_SetActionNameTables(kNames, 60, nullptr);
         for (int32_t a = 1; a < 60; ++a)
             anims_.Add({.action = a, .entryFrame = 0, .exitFrame = 10, .fps = 30, .blendIn = 0.1f, .blendOut = 0.1f,
                         .cycle = 0})

@@ -21,6 +21,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
+#include "game/gizmos/GizmoCharactersTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/app/GameDrawing.h"
 #include "game/app/GameServices.h"
@@ -400,20 +401,6 @@ TEST_F(GizmoTechnoTest, LongTargetNamesAreCutAndCutSectionsReadWithoutCrashing)
         LoadGizBytes(file.bytes.substr(0, cut));
 }
 
-// Action names for the operators' definition: "a0" ... "a849".
-const char* const* OperatorActionNames()
-{
-    static std::vector<std::string> names;
-    static std::vector<const char*> table;
-    if (table.empty()) {
-        for (int i = 0; i < 850; ++i)
-            names.push_back("a" + std::to_string(i));
-        for (const std::string& n : names)
-            table.push_back(n.c_str());
-        table.push_back(nullptr);
-    }
-    return table.data();
-}
 
 class TechnoUseTest : public GizmoTechnoTest {
 public:
@@ -431,7 +418,8 @@ public:
         }
         // The operators' type (1): its definition walks on in animation 7 (a second long) and
         // refuses with the default reaction 844, which the game's shrug plays.
-        CharAnim_SetActionNameTables(OperatorActionNames(), 850, nullptr);
+        static const char* const* const kNames = NumberedActionNames(850);
+        CharAnim_SetActionNameTables(kNames, 850, nullptr);
         for (int32_t a : {7, 844}) // 31 frames at 30 a second: one second from the first to the last
             anims_.Add({.action = a, .entryFrame = 0, .exitFrame = 31, .fps = 30, .blendIn = 0.1f, .blendOut = 0.1f,
                         .cycle = 0})
@@ -450,15 +438,7 @@ public:
         SocialServices_Install();
         gSocialActions.shrug = kShrug;
         // The level's one character, "Robot", found by its name among the characters in play.
-        savedInstances_ = gCharacterInstances;
-        savedCount_ = gCharacterCount;
-        savedAI_ = gLevelAISystem;
-        std::strcpy(robotEntry_.name, "Robot");
-        robot_.stateFlags = kCharInUse | kCharActive;
-        robot_.entry = &robotEntry_;
-        gCharacterInstances = &robot_;
-        gCharacterCount = 1;
-        gLevelAISystem = &ai_;
+        robot_ = std::make_unique<NamedCharacterInPlay>("Robot");
     }
     void TearDown() override
     {
@@ -471,19 +451,12 @@ public:
         Game_FrameTime = savedFrameTime_;
         for (auto [id, sample] : savedSamples_)
             gGameSfx.samples[id] = sample;
-        gCharacterInstances = savedInstances_;
-        gCharacterCount = savedCount_;
-        gLevelAISystem = savedAI_;
+        robot_.reset();
         GizmoTechnoTest::TearDown();
     }
-    CharacterInstance robot_;
-    CharListEntry robotEntry_;
+    std::unique_ptr<NamedCharacterInPlay> robot_;
     float savedFrameTime_ = 0.0f;
     std::vector<std::pair<int32_t, int16_t>> savedSamples_;
-    AISystem ai_{};
-    CharacterInstance* savedInstances_ = nullptr;
-    int32_t savedCount_ = 0;
-    AISystem* savedAI_ = nullptr;
     static constexpr int16_t kShrug = 9;
     // A player's view of a character of the operators' type, standing at (x, 0, z).
     TechnoUser Player(float x, float z = -0.3f)
@@ -901,18 +874,18 @@ TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
     c.hasAbility = true;
     Character_UpdateTechnoUse(&world, &c);
     ASSERT_EQ(c.actionId, 77);
-    robot_.position[0] = 9.0f;
+    robot_->character.position[0] = 9.0f;
     Character_UpdateTechnoUse(&world, &c);
-    EXPECT_FALSE(Dying(robot_));
-    robot_.position[0] = 11.0f;
-    robot_.hitPoints = 3;
+    EXPECT_FALSE(Dying(robot_->character));
+    robot_->character.position[0] = 11.0f;
+    robot_->character.hitPoints = 3;
     Character_UpdateTechnoUse(&world, &c);
-    EXPECT_TRUE(Dying(robot_)) << "carried out of range: killed";
-    EXPECT_EQ(robot_.hitPoints, 0);
-    robot_.hitPoints = 3; // once dying it is not destroyed again
+    EXPECT_TRUE(Dying(robot_->character)) << "carried out of range: killed";
+    EXPECT_EQ(robot_->character.hitPoints, 0);
+    robot_->character.hitPoints = 3; // once dying it is not destroyed again
     for (int i = 0; i < 3; ++i)
         Character_UpdateTechnoUse(&world, &c);
-    EXPECT_EQ(robot_.hitPoints, 3);
+    EXPECT_EQ(robot_->character.hitPoints, 3);
 }
 
 // The mechanism drawn part by part: each part is a level object of the shared
