@@ -759,9 +759,8 @@ const HookTable kHookTables[] = {
              drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject, groundShadow, characterEye, groundSurface,
              shadowSwitch),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
-    RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
-             levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,
-             refreshLevel, randomFloat, sceneFlags),
+    RY_HOOKS(gGizmoCutscene, findDefinition, definitionName, definitionSecondName, definitionOrder, levelCutscene,
+             cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
     // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
     // marks no hint and shows only its spade effects.
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
