@@ -16,6 +16,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
+#include "game/combat/MeleeContact.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Freezing.h"
 #include "game/basics/GameRandom.h"
@@ -80,6 +81,9 @@ void FireBack(Bolt* b, CharacterInstance* c, const float* from, uint16_t pitch, 
 void Deflect(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
 {
     Impact(b, points, point, c->velocity, 1);
+    // A holding character turns to the bolt with its hit reaction.
+    if (InAction(c, gFixedActions.hold))
+        Character_BeginActionAnim(c, b->position);
     const float* at = points->p[point];
     if (gBoltWorldServices.playSound)
         b->sounds[2] = gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltDeflect), at);

@@ -23,6 +23,8 @@
 #include "game/sound/GameSfx.h"
 #include "game/levels/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
@@ -1108,12 +1110,39 @@ EffectPart* Bolt_TestParts(Bolt* b, BoltPoints* points, float radius, int32_t hi
     return nullptr;
 }
 
+namespace {
+// A bolt on a piece of a locomote construction knocks the piece loose and pushes it.
+void HitLocomotePiece(const Bolt* b, WorldInfo* level)
+{
+    GizmoManager* m = level && b->hitObject != -1 && gGizmoLocomoteType >= 0
+                          ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoLocomoteType)
+                          : nullptr;
+    const auto* body = reinterpret_cast<const Entity*>(b->hitObject);
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
+        auto* locomote = dynamic_cast<GizmoLocomote*>(g);
+        for (int32_t i = 0; locomote && i < locomote->PieceCount(); ++i) {
+            LocomotePiece* piece = locomote->Piece(i);
+            if (LocomotePart_Body(piece) != body)
+                continue;
+            LocomoteBoltHit hit;
+            hit.gizmo = locomote;
+            hit.part = i;
+            std::memcpy(hit.point, b->hitPoint, sizeof hit.point);
+            std::memcpy(hit.direction, b->direction, sizeof hit.direction);
+            GizmoLocomote_OnBoltHitAll(piece->special, level, &hit);
+            return;
+        }
+    }
+}
+} // namespace
+
 int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
 {
     Bolt_PlayHitSound(b);
     if ((b->collisionMask & 0x800) && gBoltWorldServices.gizmoBoltHit && gBoltWorldServices.gizmoBoltHit(b, level))
         return 1;
-    // Which owners push the object and its hit notice are not given: a bolt on an object only ends.
+    HitLocomotePiece(b, level);
+    // Which other owners push the object and its hit notice are not given: a bolt on one only ends.
     if (b->hitSurface != 255 && (SurfaceFlags(b->hitSurface) & (kSurfaceRicochet | kSurfaceBounce)) &&
         !(b->type->flags2 & kBolt2CanDestroyShiny) && !(b->type->flags & kBoltNoDeflect)) {
         if (gBoltWorldServices.playSound)

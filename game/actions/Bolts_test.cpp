@@ -15,6 +15,7 @@
 #include "game/app/DovanConfig.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/actions/Freezing.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
@@ -825,6 +826,44 @@ TEST_F(BoltsTest, ABusyCharacterBlocksTheBoltAndAnIdleOneTakesIt)
         const bool busy = action == 1;
         EXPECT_EQ(Lost(c), busy ? 0 : 2);
         EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), kSampleBoltDeflect), busy ? 1 : 0);
+        c->stateFlags = 0;
+    }
+}
+
+// A character holding its ground deflects the bolt and turns to it with its
+// hit reaction; out of the hold it deflects without turning.
+TEST_F(BoltsTest, AHoldingCharacterTurnsToTheBoltItDeflects)
+{
+    Keep(gActionTypes);
+    Keep(gActionTypeCount);
+    Keep(gFixedActions);
+    ActionType actions[3];
+    actions[1].flags = kActionBusy;
+    actions[2].flags = kActionBusy;
+    gActionTypes = actions;
+    gActionTypeCount = 3;
+    gFixedActions.hold = 1;
+    constexpr int16_t kReaction = 120;
+    actiontest::TypeAnims model;
+    model.Have({kReaction});
+    for (const int16_t action : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(action);
+        Bolts_Reset();
+        CharacterInstance* c = Character(2.0f, 1.0f, 2.0f);
+        model.Give(c);
+        c->hitAnims[0] = kReaction;
+        c->typeBlock.action.id = action;
+        c->targetYaw = 0x1234;
+        Bolt* b = Fire(0, 2.0f, 1.0f, 0.0f);
+        for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
+            Frames(1);
+        EXPECT_FALSE(b->state & kBoltLive);
+        EXPECT_EQ(Lost(c), 0) << "deflected";
+        const bool holding = action == 1;
+        EXPECT_EQ(c->typeBlock.action.animation, holding ? kReaction : 0);
+        // The bolt came from -z: facing it is half a turn.
+        EXPECT_EQ(c->targetYaw, holding ? 0x8000 : 0x1234);
+        EXPECT_EQ(c->typeBlock.action.id, action);
         c->stateFlags = 0;
     }
 }

@@ -29,6 +29,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharPivots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
@@ -40,6 +41,9 @@
 #include <cmath>
 
 namespace {
+
+// Bit 7 of byte +4538: the character's movement is reversed, not corrected for a pivot.
+constexpr uint32_t kTurnsMovementRound = 0x800000u;
 
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 
@@ -498,6 +502,11 @@ void CharAction_Update(CharacterInstance* c)
             c->desiredVelocity[0] *= k;
             c->desiredVelocity[2] *= k;
         }
+
+        // A type that turns about its wheels or a pivot locator keeps that point in place
+        // through this frame's turn; a character with the movement-reversed bit is left as it is.
+        if (!(c->flags4536 & kTurnsMovementRound))
+            Character_PivotTurn(c, c->desiredVelocity);
 
         // Blending, with the catch-up multiplier while boosted.
         if (c->catchUpBoost && (hoverMode || c->onGround))

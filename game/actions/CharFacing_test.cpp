@@ -222,6 +222,51 @@ TEST_F(CharFacingTest, ALockedYawKeepsItsTargetButStillTurnsAndLeans)
     EXPECT_EQ(c->targetYaw, c->facingYaw) << "the rate-limited turn writes its facing back";
 }
 
+// A type on a wheel base turns about its back wheels: the velocity the update
+// leaves moves the character so that the back point stays where it was,
+// compared with the same turn of a type without one.
+TEST_F(CharFacingTest, AWheelBaseTypeTurnsAboutItsBackWheels)
+{
+    params.acceleration = 6000.0f; // the velocity reaches the wanted one in a frame
+    params.footRect[0] = -0.5f;
+    params.footRect[1] = -1.0f; // the back wheels
+    params.footRect[2] = 0.5f;
+    params.footRect[3] = 2.0f;
+    const float dt = Game_FrameTime;
+    float velocity[2][3] = {};
+    uint16_t yaws[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        params.traits = run ? kTypeFourPointTilt : 0u;
+        params.wheelBase = run ? 2 : 0; // "back_only"
+        c->yaw = c->facingYaw = c->targetYaw = c->previousYaw = 0;
+        c->bodyYaw = 0;
+        for (float* v : {c->position, c->previousPosition, c->velocity, c->desiredVelocity})
+            v[0] = v[1] = v[2] = 0.0f;
+        Push(0x4000);
+        CharAction_Update(c.get());
+        yaws[run] = c->yaw;
+        std::copy(c->velocity, c->velocity + 3, velocity[run]);
+    }
+    ASSERT_EQ(yaws[0], yaws[1]);
+    ASSERT_NE(yaws[1], 0) << "the character turned this frame";
+    // The back point, one unit behind the position along the yaw.
+    const auto back = [](uint16_t yaw, const float* at, float* out) {
+        out[0] = at[0] - Angle_Sin16(yaw);
+        out[2] = at[2] - Angle_Cos16(yaw);
+    };
+    float before[3] = {}, after[3] = {}, plain[3] = {};
+    const float origin[3] = {};
+    back(0, origin, before);
+    const float moved[3] = {velocity[1][0] * dt, 0.0f, velocity[1][2] * dt};
+    back(yaws[1], moved, after);
+    // Without the wheel base the back point swings with the turn.
+    const float movedPlain[3] = {velocity[0][0] * dt, 0.0f, velocity[0][2] * dt};
+    back(yaws[0], movedPlain, plain);
+    EXPECT_NEAR(after[0] - movedPlain[0], before[0], 1e-4f);
+    EXPECT_NEAR(after[2] - movedPlain[2], before[2], 1e-4f);
+    EXPECT_GT(std::fabs(plain[0] - movedPlain[0] - before[0]), 1e-3f);
+}
+
 TEST_F(CharFacingTest, TheTwoTurnsArriveExactlyOnTheirTargets)
 {
     // The rate-limited turn: a quarter turn a second at 60 frames closes

@@ -1003,10 +1003,11 @@ const HookTable kHookTables[] = {
     // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
     // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no
     // dust is kicked up.
-    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit; without
-    // it nobody throws a homing projectile.
-    // otherEffects optional: the second hit, throw, shove, swing trail, aura, splash, lightning and glow steps have no
-    // routines given; without them those extras are not drawn.
+    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit, so no
+    // homing part is launched (its update callback is built).
+    // otherEffects optional: no routine sets the character's or the type's shove bit, so the shove (the spread throw
+    // of three detonators, built) never runs; the second hit, throw, swing trail, aura, splash, lightning and glow
+    // steps have no routines given; without them those extras are not drawn.
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,

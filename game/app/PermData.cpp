@@ -10,6 +10,7 @@
 #include "game/levels/FightGroups.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
+#include "game/levels/LevelPaths.h"
 #include "game/camera/CameraUtilities.h"
 #include "game/shop/SpellShop.h"
 #include "game/characters/AbilityRules.h"
@@ -227,6 +228,8 @@ void ParticleEffectTypes()
     EffectSlots_Load("stuff\\ParticleEffectTypes.txt", int16_t(GameId_Index));
     ActionEffectIds_Install();
 }
+// Before any level's paths are read: their kind names resolve through this table.
+void RegisterPathKinds() { PathKinds_Register(kGamePathKinds); }
 void LevelCompleteMusic()
 {
     for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
@@ -259,6 +262,7 @@ const PermStep gMainThird[] = {
     {{"RegisterGizmoTypes_GAME", Gizmos_RegisterGameTypes}},
     {{"RegisterStatusScreen_Game", StatusScreen_Register}},
     {{"Flocks_SetDefinitionTable", Flocks_SetDefinitionTable}, kBare},
+    {{"PathKinds_Register", RegisterPathKinds}, kBare},
     {{"InitGameHintSys", Hints_InitGame}},
     {{"ConfigureCharacterList", CharacterList_Configure}},
     {{"CharScenes_Init", CharScenes_Init}},

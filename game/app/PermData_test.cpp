@@ -21,6 +21,7 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "game/sound/MusicListTestSupport_test.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/levels/LevelPaths.h"
 
 #include <cstring>
 #include <thread>
@@ -326,6 +327,22 @@ TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
     EXPECT_EQ(levels[1].completeMusic[0].current, -1);
     gLevels = nullptr;
     gLevelCount = 0;
+}
+
+// Level paths name their kinds; the kinds have ids only once the load has registered them.
+TEST_F(PermStepsTest, TheLoadRegistersThePathKindsSoNamedKindsGetTheirIds)
+{
+    rec_.real = {"PathKinds_Register"};
+    PathKinds_Register(nullptr);
+    for (const PathKindRow* row = kGamePathKinds; row->name; ++row)
+        *row->id = kPathKindNone;
+    ASSERT_EQ(PathKinds_FindByName("PushObstacle"), 0);
+    LoadPermData_Main(0);
+    EXPECT_EQ(gPathKindFlock, 1);
+    EXPECT_EQ(gPathKindPushObstacle, 3);
+    EXPECT_EQ(PathKinds_FindByName("pushobstacle"), gPathKindPushObstacle);
+    EXPECT_EQ(PathKinds_FindByName("Wander"), 8);
+    EXPECT_EQ(PathKinds_FindByName("no_such_kind"), 0);
 }
 
 TEST_F(PermStepsTest, TheThingsSceneIsHandedToTheFrameworkAndThePoolsResetBeforeTheMarkers)

@@ -23,6 +23,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
@@ -205,6 +206,9 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
     b->playerClockRate[0] = b->playerClockRate[1] = 0;
     Builder_CountCapacity(b, w);
     Builder_ObstacleUpkeep(b, w);
+    // The fill layers raise the builder's surface every frame.
+    GizmoObstacle_UpdateFillLevels(w, dt);
+    GizmoObstacle_UpdateFillToggles(w);
 }
 
 void Builder_WorldUpdate(BuilderEditor* b, WorldInfo* w, float dt)

@@ -114,6 +114,32 @@ TEST_F(NeighboursFixture, SurfacePiecesRequestTheHighestSurface)
     EXPECT_TRUE(fill.playing);
 }
 
+// Every frame of a running builder level its fill layers raise the surface: a
+// layer with fill time left (counting down), and a toggled layer in state 1
+// that no socket holds; a layer with no time left and no toggle asks nothing.
+TEST_F(NeighboursFixture, TheFrameUpdateRunsTheFillLayers)
+{
+    gBuilderMode = 2;
+    gGizmoObstacle.builderFill = Builder_SurfaceFillTarget;
+    GizmoObstacle* timed = Surface("lava", 2.0f, 3);
+    timed->kindSeconds = 1.0f;
+    GizmoObstacle* idle = Surface("mud", 5.0f, 2);
+    BuilderEditor builder;
+    builder.levelRunning = 1;
+    Builder_ResetSurface(&builder, &world);
+    Builder_FrameUpdate(&builder, &world, 0.25f);
+    EXPECT_FLOAT_EQ(gBuilderSurface.targetHeight, 2.0f);
+    EXPECT_EQ(gBuilderSurface.requestedKind, 4);
+    EXPECT_FLOAT_EQ(timed->kindSeconds, 0.75f);
+    EXPECT_FLOAT_EQ(idle->kindSeconds, 0.0f);
+
+    GizmoObstacle* toggled = Surface("water", 3.0f, 1);
+    toggled->socketState = 1;
+    Builder_FrameUpdate(&builder, &world, 0.25f);
+    EXPECT_FLOAT_EQ(gBuilderSurface.targetHeight, 3.0f);
+    EXPECT_EQ(gBuilderSurface.requestedKind, 2);
+}
+
 // A rebuilt level gets a new flow graph bound to its gizmos, holding exactly
 // the sockets' wiring: an output socket drives its piece, an input socket is
 // driven by it; a socket with nothing linked adds nothing.

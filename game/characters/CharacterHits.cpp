@@ -1,4 +1,5 @@
 #include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterPredicates.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/Balloon.h"
@@ -290,33 +291,6 @@ void LoseHitPointsTo(CharacterInstance* attacker, CharacterInstance* victim, int
 }
 
 } // namespace
-
-int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags)
-{
-    if (gGameConfig.dieAirMode == 0 || !attacker || !(flags & kHitPunch) || IsPlayer(victim) ||
-        (victim->flags4564 & kTakesOnePoint) || FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen))
-        return 0;
-    if (FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated) &&
-        (victim->typeBlock.action.subState == 3 || victim->typeBlock.action.subState == 4))
-        return 0;
-    if (Character_InSpecialMove(victim) || !(S().hasAnim && S().hasAnim(const_cast<CharacterInstance*>(victim), 207)))
-        return 0;
-    const CharacterParams* p = attacker->entry ? attacker->entry->params : nullptr;
-    int32_t chance = p ? p->dieAirPunchChance : 0;
-    const bool strong = HasTrait(attacker, kTypeSuperStrength);
-    if (gGameConfig.dieAirMode == 2) {
-        const bool player = (attacker->stateFlags & kCharPlayerControlled) != 0;
-        int32_t floor = 0;
-        if (strong)
-            floor = 75;
-        else if (player || (attacker->flags4564 & kTakesOnePoint))
-            floor = 25;
-        else if (IsPlayer(attacker))
-            floor = 15;
-        chance = chance < floor ? floor : chance;
-    }
-    return static_cast<int32_t>(Random16() % 100) < chance ? 1 : 0;
-}
 
 int32_t Character_CanBeStunned(const CharacterInstance* c, int32_t, const HitBolt* bolt, uint32_t flags)
 {
@@ -674,7 +648,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 // A balloon is lost in place of the life.
                 Character_LetGoOfBalloon(victim);
                 victim->hitPoints = 1;
-            } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
+            } else if (remaining <= 0 && !onePoint && !noSpecialDeath && gGameConfig.dieAirMode != 0 &&
+                       Character_RollDieAir(static_cast<uint8_t>(flags), victim, attacker)) {
                 StartDieAir(attacker, victim);
                 voice = false;
             } else if (remaining <= 0 && !onePoint && victim->typeBlock.controller && S().releaseTakeOver) {

@@ -154,6 +154,3 @@ int32_t Character_Disable(CharacterInstance* character, float seconds);
 // Brings a deactivated character back. Also known as Character_Enable.
 void Character_EndDeactivated(CharacterInstance* character);
 void Character_Enable(CharacterInstance* character);
-// Whether a lethal punch sends the victim flying instead (the die-in-the-air
-// chance of the attacker, raised in the "auto" mode), drawing its random number.
-int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags);

@@ -13,6 +13,8 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AnimationIds.h"
 
 #include <algorithm>
 #include <memory>
@@ -421,17 +423,22 @@ TEST_F(CharacterHitsTest, ALethalPunchSendsTheVictimFlyingOnlyWithDieAirOn)
     Keep(gGameConfig);
     gHitActions.dieAir = 60;
     Anims() = {207};
+    // The victims' type has the fall and the die-in-the-air animations.
+    actiontest::TypeAnims model(2);
+    model.Have({kAnimFall, 207});
     CharacterInstance* attacker = Player();
     attacker->stateFlags |= kCharPlayerControlled;
     params[1].dieAirPunchChance = 100;
     attacker->entry = &entries[1];
     gGameConfig.dieAirMode = 0;
     CharacterInstance* v = Victim(1);
+    model.Give(v);
     v->sideFlags = kCharSideBaddie;
     EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 2);
     gGameConfig.dieAirMode = 1;
     gGameConfig.dieAirSpeed = 2.0f;
     CharacterInstance* w = Victim(1);
+    model.Give(w);
     w->sideFlags = kCharSideBaddie;
     w->centre[2] = 3.0f;
     EXPECT_EQ(Character_TakeHit(attacker, w, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 0);
@@ -442,8 +449,53 @@ TEST_F(CharacterHitsTest, ALethalPunchSendsTheVictimFlyingOnlyWithDieAirOn)
     EXPECT_NEAR(w->typeBlock.action.velocityX, 0.0f, 1e-5f);
     // No special death: it dies.
     CharacterInstance* x = Victim(1);
+    model.Give(x);
     x->sideFlags = kCharSideBaddie;
     EXPECT_EQ(Character_TakeHit(attacker, x, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 1), 2);
+}
+
+// The die-in-the-air roll refuses, and the lethal punch kills: a player's
+// character steered by the computer, a frozen victim, a heavy victim, a
+// victim whose type cannot fall.
+TEST_F(CharacterHitsTest, TheDieInTheAirRollRefusesWhatThePunchCannotThrow)
+{
+    Keep(gGameConfig);
+    gHitActions.dieAir = 60;
+    Anims() = {207};
+    gGameConfig.dieAirMode = 1;
+    actiontest::TypeAnims model(2);
+    model.Have({kAnimFall, 207});
+    actiontest::TypeAnims stiff(3);
+    stiff.Have({207});
+    params[1].dieAirPunchChance = 100;
+    struct Case {
+        const char* what;
+        bool steered, frozen, heavy, cannotFall;
+    } cases[] = {{"thrown", false, false, false, false},
+                 {"steered player", true, false, false, false},
+                 {"frozen", false, true, false, false},
+                 {"heavy", false, false, true, false},
+                 {"cannot fall", false, false, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CharacterInstance* attacker = Player();
+        attacker->entry = &entries[1];
+        if (!k.steered)
+            attacker->stateFlags |= kCharPlayerControlled;
+        CharacterInstance* v = Victim(1);
+        (k.cannotFall ? stiff : model).Give(v);
+        v->sideFlags = kCharSideBaddie;
+        if (k.frozen) {
+            gFixedActions.frozen = 45;
+            v->statusBits2 |= 0x80000u;
+        }
+        if (k.heavy)
+            v->knockDownGuard |= 0x20;
+        const bool thrown = std::string(k.what) == "thrown";
+        EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), thrown ? 0 : 2);
+        EXPECT_EQ(v->typeBlock.action.id, thrown ? 60 : -1);
+        gFixedActions.frozen = -1;
+    }
 }
 
 } // namespace

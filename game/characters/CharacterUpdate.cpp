@@ -561,12 +561,8 @@ void Characters_ExtrasPass()
             c->typeBlock.tagFade = Math_Approach(c->typeBlock.tagFade, target, 2.0f * dt);
             if (c->visible) {
                 const CharacterParams* p = ParamsOf(c);
-                if (i >= phaseStart) {
-                    CharacterLighting_SampleLevel(c->position, c);
-                    CharacterLighting_Blend(&c->lighting,
-                                            Character_IsHighAboveGround(c->position[1], c->groundHeight,
-                                                                        p ? p->flags : 0));
-                }
+                if (i >= phaseStart)
+                    CharacterLighting_Update(c, gCurrentWorld ? gCurrentWorld->lightSet : nullptr);
                 if (p && c->typeBlock.tagFade > 0.0f && (p->tagFlags & kTagCanTakeOver) &&
                     !(p->tagFlags & kTagNoIcon))
                     TagMarker(c, p);

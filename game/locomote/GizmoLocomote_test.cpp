@@ -1,4 +1,6 @@
 #include "game/locomote/GizmoLocomote.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoPlug.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
@@ -640,6 +642,36 @@ TEST_F(LocomoteJoinTest, BoltHitsPushClickedAndIdlePiecesApart)
     hit.part = 1;
     GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
     EXPECT_TRUE(scene.impulse.empty());
+}
+
+// A spell bolt that ends on a piece's body knocks that piece loose and pushes
+// it along the bolt; a bolt on the base plate leaves the construction alone.
+TEST_F(LocomoteJoinTest, ABoltEndingOnAPieceBodyKnocksThatPieceLoose)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(1);
+    float anchor[16];
+    std::memcpy(anchor, M(g->plates[0].get()), sizeof anchor);
+    GizmoLocomote_AddStudJoin(g, a, g->plates[0].get(), anchor, &world);
+    LocomotePiece_SetState(a, kLocoClicked, &world);
+    ASSERT_EQ(g->joins.size(), 1u);
+    BoltType type;
+    type.hitSound = -2;
+    Bolt bolt{};
+    bolt.type = &type;
+    bolt.hitSurface = 255;
+    bolt.direction[2] = 1.0f;
+    bolt.hitObject = reinterpret_cast<intptr_t>(LocomotePart_Body(g->plates[0].get()));
+    EXPECT_EQ(Bolt_HitObject(&bolt, &world), 0);
+    EXPECT_EQ(g->joins.size(), 1u);
+    EXPECT_TRUE(scene.impulse.empty());
+    bolt.hitObject = reinterpret_cast<intptr_t>(LocomotePart_Body(a));
+    EXPECT_EQ(Bolt_HitObject(&bolt, &world), 0);
+    EXPECT_TRUE(g->joins.empty());
+    EXPECT_EQ(a->state, kLocoIdle);
+    ASSERT_EQ(scene.impulse.size(), 3u);
+    EXPECT_FLOAT_EQ(scene.impulse[2], 0.2f * 450.0f); // a tenth of the mass (2.0), times 450
+    EXPECT_FLOAT_EQ(scene.impulse[0], 0.0f);
 }
 
 TEST_F(LocomoteJoinTest, ClickTargetsNeedUprightPiecesNearAQuarterTurn)
