@@ -110,7 +110,6 @@ protected:
         servicesKept_(gRideSeatServices);
         servicesKept_(gSocialServices);
         servicesKept_(gSparkServices);
-        servicesKept_(gChooseServices);
         servicesKept_(gSuperCarryServices);
         levels_.assign(6, LevelRecord{});
         areas_.assign(3, AreaRecord{});
@@ -258,7 +257,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_EQ(gPhobiaServices.abilities(fearless.get()) & kAntiFearAbility, kAntiFearAbility);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSocialServices.random, nullptr);
-    EXPECT_NE(gChooseServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
 }
 

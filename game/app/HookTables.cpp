@@ -846,13 +846,11 @@ const HookTable kHookTables[] = {
     // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
     // plain one.
     RY_HOOKS(gSpellServices),
-    // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
-    // useAllows optional: characters keep no use record; without it the wheel is allowed.
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
     // drawer are not given; without them the wheel draws nothing.
-    RY_HOOKS(gChooseServices, text, hasAnim, animPlaying, setAnim, inFlaggedZone, detach, playSound, rumble, player),
+    RY_HOOKS(gChooseServices),
     // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
     // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
