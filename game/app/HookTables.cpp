@@ -936,17 +936,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
              openPage, collectFilter, collectRange, pickupDrawn, textWidth),
-    // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
-    // their own scripts.
-    // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
-    // without a builder class do not build and focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
-             hasAnim, setAnim, speeds, stickMagnitude, yawLocked, cannotSave, createCharacter, configureCreature,
-             itemType, iconName, itemFallback, clampToWalls, characterClass, templateEntries, actionAllowsUse,
-             padPressed, playerCharacter, restHeight, checkFit, insideTerrain, markersOff, keyFrameTime,
-             createSocket, menuPieces, finishRaceRoute, pointingStep, screenPoint, padHeld, holdPrompt,
-             startTestPlay, supportPass, takeSnapshot, surfaceRequests, updateGates, castSphere, drawBeam,
-             drawFootprint, drawGhost, projectWorld, printLabel, itemIndexByName),
+    // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
+             setAnim, speeds, stickMagnitude, cannotSave, createCharacter, itemType, clampToWalls, characterClass,
+             templateEntries, actionAllowsUse, padPressed, playerCharacter, restHeight, checkFit, insideTerrain,
+             keyFrameTime, createSocket, menuPieces, padHeld, holdPrompt, startTestPlay, surfaceRequests, castSphere,
+             drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
     RY_HOOKS(gCollisionHooks, bodyMovedFast),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
     // character; character-model boids are not drawn.

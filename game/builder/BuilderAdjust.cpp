@@ -49,7 +49,7 @@ void FacePiece(BuilderEditor* b, CharacterInstance* c, GizmoBase* T)
 {
     float P[3];
     Builder_GetPivot(b, T, P);
-    if (!(S().yawLocked && S().yawLocked(c)))
+    if (!Builder_YawLocked(c))
         c->targetYaw = Action_YawTowards(P[0] - c->position[0], P[2] - c->position[2]);
 }
 

@@ -213,8 +213,6 @@ TEST_F(EditingFixture, PointingMovesTheCursorAndAnswersTheButtons)
 // own pointing step and screen point.
 TEST_F(EditingFixture, PointingPicksThePieceUnderTheCursor)
 {
-    gBuilderPlayerServices.pointingStep = keptServices.pointingStep;
-    gBuilderPlayerServices.screenPoint = keptServices.screenPoint;
     CharacterInstance* c = Player(0);
     GizmoBase* centre = Place(0, 0.0f, 0.0f, 0.0f);
     Place(1, 0.5f, 0.0f, 0.5f);
@@ -450,7 +448,6 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
 // cancel then hands the checkpoint back.
 TEST_F(EditingFixture, FinishingTheRouteSwapsTheCarriedCheckpointForTheFinish)
 {
-    gBuilderPlayerServices.finishRaceRoute = keptServices.finishRaceRoute;
     CharacterInstance* c = Player(0);
     c->onGround = 1;
     pieces[5].flags = kPieceRaceStart;
@@ -666,8 +663,6 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
     s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };
     s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
-    s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) { b->layoutDirty = 0; };
-    s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t) { b->changed = 0; };
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
     world.level = &level;

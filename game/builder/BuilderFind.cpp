@@ -253,8 +253,7 @@ int32_t Builder_CurrentItemCommand(BuilderEditor* builder, WorldInfo* world, Giz
                         answer = c;
         }
     } else if (piece->items == -1) {
-        return gBuilderPlayerServices.itemFallback ? gBuilderPlayerServices.itemFallback(builder, world, gizmo, piece, out)
-                                                   : -1;
+        return Builder_ItemCommandFallback(builder, world, gizmo, piece, out);
     } else {
         int32_t position = 0;
         BuilderPiece* same = nullptr;
@@ -267,7 +266,7 @@ int32_t Builder_CurrentItemCommand(BuilderEditor* builder, WorldInfo* world, Giz
             builder->piecePosition = position;
         if (!same || same == piece)
             return -1;
-        const char* name = gBuilderPlayerServices.iconName ? gBuilderPlayerServices.iconName(&piece->icon) : nullptr;
+        const char* name = Builder_IconName(&piece->icon);
         if (!name || !*name)
             return -1;
         for (int32_t c = 0; c < kBuilderItemRows && answer == -1; ++c)
@@ -322,10 +321,9 @@ void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world)
             return true;
         c->builderSource = g;
         c->placingGizmo = g; // revived and paid for at its spawner
-        void* object = s.aiObjectByName ? s.aiObjectByName(world, g->name) : nullptr;
-        if (s.configureCreature)
-            s.configureCreature(c, spawner->kind10Bytes[0], spawner->kind10Bytes[1],
-                                piece->menu == kMenuEnemy && spawner->kind10Bytes[1] != 1, object);
+        // No built routine finds a level's AI object by a gizmo's name: the creature runs its own script.
+        Builder_ConfigureCreature(c, spawner->kind10Bytes[0], spawner->kind10Bytes[1],
+                                  piece->menu == kMenuEnemy && spawner->kind10Bytes[1] != 1, nullptr);
         if (builder && builder->creatureCount < kBuilderCreatures && spawner->kind10Bytes[2])
             builder->creatures[builder->creatureCount++] = {c, c->typeId, 0};
         return true;

@@ -21,8 +21,6 @@ struct FrameFixture : BuilderLevelFixture {
     LevelRecord record;
     BuilderSurfaceState keptSurface = gBuilderSurface;
     static inline CharacterInstance* who[2] = {};
-    static inline int32_t snapshots = 0;
-    static inline int32_t supportPasses = 0;
     static inline BuilderEditor* editor = nullptr;
 
     void SetUp() override
@@ -34,19 +32,8 @@ struct FrameFixture : BuilderLevelFixture {
         who[0] = Player(0);
         who[1] = Player(1);
         editor = builder.get();
-        snapshots = supportPasses = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
         s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
-        s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) {
-            ++snapshots;
-            b->layoutDirty = 0;
-        };
-        // The support pass settles the level on its second run.
-        s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t budget) {
-            EXPECT_EQ(budget, 50);
-            if (++supportPasses >= 2)
-                b->changed = 0;
-        };
     }
     void TearDown() override
     {
@@ -91,20 +78,29 @@ TEST_F(FrameFixture, APieceAnotherPlayerHoldsIsNeverTheTarget)
     EXPECT_EQ(builder->targetGizmo[0], nullptr);
 }
 
+// The support pass walks at most 50 pieces a frame: 60 unplaced pieces on the
+// pending list settle on the second frame. The snapshot (which clears the
+// dirty layout) waits for that and for every player to be free.
 TEST_F(FrameFixture, OneSnapshotOnceTheSupportPassHasSettledAndNobodyIsBusy)
 {
+    std::vector<std::unique_ptr<GizmoBase>> loose;
+    for (int32_t i = 0; i < 60; ++i) {
+        loose.push_back(std::make_unique<GizmoBase>());
+        ASSERT_TRUE(Builder_ListAppend(builder->pendingList, loose.back().get()));
+    }
     builder->changed = 1;
     builder->layoutDirty = 1;
     builder->playerState[1] = 4; // in the action menu
     Builder_FrameUpdate(builder.get(), &world, 0.01f);
-    EXPECT_EQ(snapshots, 0) << "a support pass is pending";
+    EXPECT_EQ(builder->changed, 1) << "a support pass is pending";
+    EXPECT_EQ(builder->layoutDirty, 1);
     Builder_FrameUpdate(builder.get(), &world, 0.01f);
     EXPECT_EQ(builder->changed, 0);
-    EXPECT_EQ(snapshots, 0) << "a player is busy";
+    EXPECT_EQ(builder->layoutDirty, 1) << "a player is busy";
     builder->playerState[1] = 1;
-    for (int32_t i = 0; i < 5; ++i)
-        Builder_FrameUpdate(builder.get(), &world, 0.01f);
-    EXPECT_EQ(snapshots, 1);
+    Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(builder->layoutDirty, 0) << "the snapshot is taken";
+    Builder_FreeList(builder->pendingList);
 }
 
 TEST_F(FrameFixture, CursorYawByRotationRule)

@@ -141,7 +141,7 @@ void ReturnToActions(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32
 int32_t RowItem(WorldInfo* w, int32_t row)
 {
     const char* name = row >= 0 && row < kBuilderItemRows ? gBuilderItemTable[row].itemType : nullptr;
-    return name && S().itemIndexByName ? S().itemIndexByName(w, name) : -1;
+    return name ? Builder_ItemIndexByName(w, name) : -1;
 }
 
 // The first table row naming the item type of that index (-1: none).
@@ -194,7 +194,7 @@ BuilderPiece* VariantOfRow(BuilderPiece** pieces, int32_t n, int32_t row)
 {
     const char* locator = gBuilderItemTable[row].icon;
     for (int32_t i = 0; locator && i < n; ++i) {
-        const char* name = S().iconName ? S().iconName(&pieces[i]->icon) : nullptr;
+        const char* name = Builder_IconName(&pieces[i]->icon);
         if (name && RyStrICmp(name, locator) == 0)
             return pieces[i];
     }

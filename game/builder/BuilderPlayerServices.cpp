@@ -76,19 +76,6 @@ bool ProjectToView(int32_t player, const float* point, float* out)
     VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
     return true;
 }
-// Menus open over the character's head in its player's view; without a
-// view they open at the screen's centre.
-void MenuPoint(CharacterInstance* c, float* out)
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    if (!c || c->playerIndex < 0)
-        return;
-    const float top = c->entry ? c->entry->top : 0.5f;
-    const float point[3] = {c->position[0], c->position[1] + top, c->position[2]};
-    float screen[3];
-    if (ProjectToView(c->playerIndex, point, screen))
-        std::copy(screen, screen + 3, out);
-}
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
@@ -102,7 +89,6 @@ void Speeds(CharacterInstance* c, float out[3])
     out[2] = params ? params->runSpeed : 0.0f;
 }
 int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
-bool YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
 float StickMagnitude(CharacterInstance* c)
 {
     return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
@@ -111,22 +97,6 @@ CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t
 {
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
 }
-// The creature's AI settings from its piece: the two option values, the
-// hold-back bit of the second flag word and, with a level AI object of its
-// name, both brains on that object.
-void ConfigureCreature(CharacterInstance* c, float movement, float reaction, bool holdBack, void* object)
-{
-    if (!c)
-        return;
-    c->aiOptions[0] = movement;
-    c->aiOptions[1] = reaction;
-    if (holdBack)
-        c->aiFlagWords[1] |= kCreatureHoldBack;
-    if (object) {
-        c->aiFlagWords[0] = (c->aiFlagWords[0] | kCreatureFollowsObject) & ~kCreatureOwnBrain;
-        c->aiBrainObjects[0] = c->aiBrainObjects[1] = object;
-    }
-}
 
 // The builder's animation becomes the one the character's action plays; a
 // role without an animation leaves the character's own.
@@ -134,13 +104,6 @@ void SetAnim(CharacterInstance* c, int32_t anim, float)
 {
     if (c && anim >= 0)
         c->typeBlock.action.animation = static_cast<int16_t>(anim);
-}
-const char* IconName(const BuilderIconHandle* icon)
-{
-    if (!icon)
-        return nullptr;
-    const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
-    return RySpecialGetName(&h);
 }
 
 int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
@@ -153,36 +116,13 @@ const CharListEntry* ListEntry(int32_t character)
 {
     return gCharList && character >= 0 && character < gCharListCount ? &gCharList[character] : nullptr;
 }
-int32_t TemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
-{
-    BuilderEntryList list;
-    list.selected = selected;
-    return Builder_TemplateEntries(b, menu, &list, -1, -1);
-}
-int32_t AllowsUse(CharacterInstance* c) { return c ? Character_ActionAllowsUse(c) : 0; }
 uint32_t Pressed(CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 
 CharacterInstance* SlotCharacter(int32_t slot)
 {
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
 }
-int32_t RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
-{
-    return Builder_FindRestHeight(b, g, pivot, yaw, 0);
-}
-void MarkersOff(GizmoBase* g) { Builder_PieceMarkersOff(g); }
 
-// The key frame of the playing animation in seconds; a key frame at 0 (or an
-// animation without game data or frame rate) does not count.
-float KeyFrameTime(CharacterInstance* c, int32_t keyFrame)
-{
-    if (!c || !c->record)
-        return -1.0f;
-    const int32_t action = c->animation.current;
-    const float frame = CharDef_GetAnimKeyFrame(c->record, action, keyFrame);
-    const float rate = CharDef_GetAnimFrameRate(c->record, action);
-    return frame > 0.0f && rate > 0.0f ? frame / rate : -1.0f;
-}
 // An output socket is made from the "ConnectionOut_So" template (direction 0).
 GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
 {
@@ -221,7 +161,6 @@ uint32_t Held(CharacterInstance* c)
     return held;
 }
 
-void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
@@ -249,11 +188,6 @@ bool ProjectWorld(const float* point, float* screen)
 {
     return Camera_ProjectWorldPoint(point, 0.0f, screen, nullptr, &gameCamera) != 0;
 }
-int32_t ItemIndexByName(WorldInfo* w, const char* name)
-{
-    const ItemType* type = name ? ItemType_FindByName(w, name) : nullptr;
-    return type ? ItemType_GetIndex(w, type) : -1;
-}
 // White, centred, at the HUD's label size; alpha 1 is opaque.
 void PrintLabel(const char* text, float x, float y, float alpha)
 {
@@ -262,6 +196,71 @@ void PrintLabel(const char* text, float x, float y, float alpha)
 }
 
 } // namespace
+
+// Menus open over the character's head in its player's view; without a
+// view they open at the screen's centre.
+void Builder_MenuPoint(CharacterInstance* c, float* out)
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!c || c->playerIndex < 0)
+        return;
+    const float top = c->entry ? c->entry->top : 0.5f;
+    const float point[3] = {c->position[0], c->position[1] + top, c->position[2]};
+    float screen[3];
+    if (ProjectToView(c->playerIndex, point, screen))
+        std::copy(screen, screen + 3, out);
+}
+bool Builder_YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
+// The creature's AI settings from its piece: the two option values, the
+// hold-back bit of the second flag word and, with a level AI object of its
+// name, both brains on that object.
+void Builder_ConfigureCreature(CharacterInstance* c, float movement, float reaction, bool holdBack, void* object)
+{
+    if (!c)
+        return;
+    c->aiOptions[0] = movement;
+    c->aiOptions[1] = reaction;
+    if (holdBack)
+        c->aiFlagWords[1] |= kCreatureHoldBack;
+    if (object) {
+        c->aiFlagWords[0] = (c->aiFlagWords[0] | kCreatureFollowsObject) & ~kCreatureOwnBrain;
+        c->aiBrainObjects[0] = c->aiBrainObjects[1] = object;
+    }
+}
+const char* Builder_IconName(const BuilderIconHandle* icon)
+{
+    if (!icon)
+        return nullptr;
+    const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
+    return RySpecialGetName(&h);
+}
+int32_t Builder_OfferedTemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
+{
+    BuilderEntryList list;
+    list.selected = selected;
+    return Builder_TemplateEntries(b, menu, &list, -1, -1);
+}
+int32_t Builder_ActionAllowsUse(CharacterInstance* c) { return c ? Character_ActionAllowsUse(c) : 0; }
+int32_t Builder_RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
+{
+    return Builder_FindRestHeight(b, g, pivot, yaw, 0);
+}
+// The key frame of the playing animation in seconds; a key frame at 0 (or an
+// animation without game data or frame rate) does not count.
+float Builder_KeyFrameTime(CharacterInstance* c, int32_t keyFrame)
+{
+    if (!c || !c->record)
+        return -1.0f;
+    const int32_t action = c->animation.current;
+    const float frame = CharDef_GetAnimKeyFrame(c->record, action, keyFrame);
+    const float rate = CharDef_GetAnimFrameRate(c->record, action);
+    return frame > 0.0f && rate > 0.0f ? frame / rate : -1.0f;
+}
+int32_t Builder_ItemIndexByName(WorldInfo* w, const char* name)
+{
+    const ItemType* type = name ? ItemType_FindByName(w, name) : nullptr;
+    return type ? ItemType_GetIndex(w, type) : -1;
+}
 
 int32_t Builder_AnimLoops(CharacterInstance* c, int32_t anim)
 {
@@ -357,49 +356,36 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .blendCamera = Blend,
     .random = GameRandom,
     .projectToView = ProjectToView,
-    .menuPoint = MenuPoint,
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .setAnim = SetAnim,
     .speeds = Speeds,
     .stickMagnitude = StickMagnitude,
-    .yawLocked = YawLocked,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
-    .configureCreature = ConfigureCreature,
     .itemType = ItemType_GetByIndex,
-    .iconName = IconName,
-    .itemFallback = Builder_ItemCommandFallback,
     .clampToWalls = Builder_ClampToWalls,
     .characterClass = ClassWord,
-    .templateEntries = TemplateEntries,
-    .actionAllowsUse = AllowsUse,
+    .templateEntries = Builder_OfferedTemplateEntries,
+    .actionAllowsUse = Builder_ActionAllowsUse,
     .padPressed = Pressed,
     .playerCharacter = SlotCharacter,
-    .restHeight = RestHeight,
+    .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,
-    .markersOff = MarkersOff,
-    .keyFrameTime = KeyFrameTime,
+    .keyFrameTime = Builder_KeyFrameTime,
     .createSocket = CreateSocket,
     .menuPieces = Builder_MenuPieces,
-    .finishRaceRoute = Builder_FinishRaceRoute,
-    .pointingStep = Builder_PointingInput,
-    .screenPoint = Builder_ScreenPoint,
     .padHeld = Held,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
-    .supportPass = SupportPass,
-    .takeSnapshot = Builder_TakeSnapshot,
     .surfaceRequests = Builder_SurfaceRequests,
-    .updateGates = Builder_UpdateGates,
     .castSphere = CastDown,
     .drawBeam = Builder_DrawBeam,
     .drawFootprint = Footprint,
     .drawGhost = Ghost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,
-    .itemIndexByName = ItemIndexByName,
 };
 
 void Builder_Sound(int32_t sound)

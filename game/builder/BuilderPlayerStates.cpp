@@ -76,8 +76,8 @@ void Builder_EnterPage(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_
         float screen[3] = {};
         if (S().projectToView && S().projectToView(p, anchorPoint, screen))
             std::memcpy(b->menuAnchor[p], screen, sizeof screen);
-    } else if (S().menuPoint) {
-        S().menuPoint(c, b->menuAnchor[p]);
+    } else {
+        Builder_MenuPoint(c, b->menuAnchor[p]);
     }
     b->menuOpenBits = static_cast<uint16_t>(b->menuOpenBits | (1u << p));
 }
@@ -306,7 +306,7 @@ int32_t Builder_PickUpPiece(BuilderEditor* builder, CharacterInstance* character
     float P[3];
     Builder_GetPivot(builder, target, P);
     const uint16_t yaw = Action_YawTowards(P[0] - character->position[0], P[2] - character->position[2]);
-    if (!(S().yawLocked && S().yawLocked(character)))
+    if (!Builder_YawLocked(character))
         character->targetYaw = yaw;
     character->typeBlock.action.velocityX = P[0];
     character->typeBlock.action.targetY = P[1];
@@ -359,8 +359,7 @@ void Builder_OpenListPage(BuilderEditor* builder, CharacterInstance* character, 
     Feedback(character, sound);
     Builder_SetPlayerState(builder, character, kBuilderStatePalette);
     builder->editRamp[p] = 0.0f;
-    if (S().menuPoint)
-        S().menuPoint(character, builder->menuAnchor[p]);
+    Builder_MenuPoint(character, builder->menuAnchor[p]);
     builder->menuOpenBits = static_cast<uint16_t>(builder->menuOpenBits | (1u << p));
     if (cursor != -1 && builder->copyEntry[p]) {
         BuilderPageMemory* memory = FindMemory(builder, p, pageId);

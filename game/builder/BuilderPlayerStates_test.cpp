@@ -196,7 +196,6 @@ TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
     EXPECT_EQ(builder->adjustValue[0], 0.0f);
 
     // The game's no-turn flag: a character whose facing is locked keeps its yaw.
-    gBuilderPlayerServices.yawLocked = keptServices.yawLocked;
     c->targetYaw = 0x0100;
     c->facingLock = 1;
     EXPECT_EQ(Builder_PickUpPiece(builder.get(), c, 3), 1);
@@ -232,7 +231,6 @@ TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
 // view for the player, at the screen's centre.
 TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
 {
-    gBuilderPlayerServices.menuPoint = keptServices.menuPoint;
     gBuilderPlayerServices.projectToView = keptServices.projectToView;
     VirtualSplitScreen* const keptScreen = Framework_GetSplitScreen();
     auto screen = std::make_unique<VirtualSplitScreen>();

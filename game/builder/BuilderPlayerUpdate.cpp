@@ -357,8 +357,8 @@ void Builder_UpdatePlayer(BuilderEditor* b, CharacterInstance* c, float dt)
         Builder_FadeHint(b, p, previousText, dt);
 
     if (gBuilderMode == 1) {
-        const bool tool = S().builderTool && S().builderTool(c);
-        if (ClassOf(c) == 0 && !tool)
+        // No definition keyword sets the builder-tool flag: a character without a builder class does not build.
+        if (ClassOf(c) == 0)
             return;
         if (b->editRamp[p] < 1.0f)
             b->editRamp[p] = std::min(b->editRamp[p] + 3.0f * dt, 1.0f);

@@ -172,7 +172,6 @@ TEST_F(StartPointFixture, TheWorldUpdatesLastStepRunsTheGatesOfABuiltLevelInPlay
     LevelRecord* const kept = world.level;
     world.level = &built;
     builder->activeGroup[1] = 0;
-    gBuilderPlayerServices.updateGates = Builder_UpdateGates; // the fixture empties the services
     Walk(0.0f);
     Builder_ObstacleGroupsStep(); // the builder is editing (mode 1): no race
     EXPECT_EQ(race.nextGate, 0);
