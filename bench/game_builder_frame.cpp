@@ -9,6 +9,7 @@
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/characters/Players.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -103,10 +104,8 @@ struct BuiltLevel {
             players[i]->position[0] = 20.0f * S * static_cast<float>(i + 1);
             players[i]->position[2] = 30.0f * S;
         }
-        static CharacterInstance* who[2];
-        who[0] = players[0].get();
-        who[1] = players[1].get();
-        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return who[slot]; };
+        PlayerSlots[0] = players[0].get();
+        PlayerSlots[1] = players[1].get();
     }
 };
 

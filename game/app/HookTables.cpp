@@ -939,7 +939,7 @@ const HookTable kHookTables[] = {
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, speeds, stickMagnitude, cannotSave, createCharacter, itemType, clampToWalls, characterClass,
-             templateEntries, actionAllowsUse, padPressed, playerCharacter, restHeight, checkFit, insideTerrain,
+             templateEntries, actionAllowsUse, padPressed, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, padHeld, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
     RY_HOOKS(gCollisionHooks, bodyMovedFast),

@@ -611,9 +611,8 @@ TEST_F(EditingFixture, DeletingARaceGroupRemovesItsGatesAndReleasesItsBuilder)
 
 TEST_F(EditingFixture, ForgettingAGizmoAPlayerPushesKeepsThePush)
 {
-    static CharacterInstance* who;
-    who = Player(0);
-    gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return slot == 0 ? who : nullptr; };
+    CharacterInstance* who = Player(0);
+    PlayerSlots[0] = who;
     GizmoBase* g = Place(0, 0.0f, 0.0f, 1.0f);
     builder->targetGizmo[0] = g;
     builder->lastPiece[0] = g;
@@ -658,7 +657,8 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     static int32_t ghosts, footprints;
     ghosts = footprints = 0;
     BuilderPlayerServices& s = gBuilderPlayerServices;
-    s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
+    PlayerSlots[0] = who[0];
+    PlayerSlots[1] = who[1];
     s.actionAllowsUse = [](CharacterInstance*) { return 1; };
     s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
     s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };

@@ -46,7 +46,7 @@ const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 CharacterInstance* PlayerOf(int32_t slot)
 {
-    return S().playerCharacter ? S().playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 bool BuilderLevel(const WorldInfo* world) { return Builder_IsBuilderLevelRecord(world); }

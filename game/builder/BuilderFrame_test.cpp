@@ -32,8 +32,8 @@ struct FrameFixture : BuilderLevelFixture {
         who[0] = Player(0);
         who[1] = Player(1);
         editor = builder.get();
-        BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
+        PlayerSlots[0] = who[0];
+        PlayerSlots[1] = who[1];
     }
     void TearDown() override
     {
@@ -62,7 +62,7 @@ TEST_F(FrameFixture, PlayerClocksWrapAndTheHintRunsOut)
 
 TEST_F(FrameFixture, APieceAnotherPlayerHoldsIsNeverTheTarget)
 {
-    who[1] = nullptr; // player 2 is away, its last piece stays
+    PlayerSlots[1] = nullptr; // player 2 is away, its last piece stays
     GizmoBase* near = Place(0, 0.0f, 0.0f, 0.3f);
     GizmoBase* far = Place(1, 0.0f, 0.0f, 0.6f);
     Builder_FrameUpdate(builder.get(), &world, 0.01f);

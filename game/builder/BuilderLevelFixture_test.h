@@ -15,6 +15,7 @@
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -101,6 +103,7 @@ struct BuilderLevelFixture : ::testing::Test {
     ActionType* keptActions = gActionTypes;
     int32_t keptActionCount = gActionTypeCount;
     int32_t keptMode = gBuilderMode;
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
     GizmoTypeRecord records[kTypes] = {};
     GizmoTypeRegistry registry{kTypes, 0, records};
     GizmoSysSlot slots[kTypes] = {};
@@ -170,6 +173,9 @@ struct BuilderLevelFixture : ::testing::Test {
         sounds.clear();
         rumbles.clear();
         jolts = blends = cannotSave = 0;
+        // The player slots start empty; a test puts its players in them.
+        std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
+        std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
         gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
@@ -197,6 +203,7 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypes = keptActions;
         gActionTypeCount = keptActionCount;
         gBuilderMode = keptMode;
+        std::copy(keptSlots, keptSlots + kMaxPlayers, PlayerSlots);
         BuilderPieceManager::make = nullptr;
     }
     // An instance of piece i with its pivot at world (x, y, z), in the class given.

@@ -33,7 +33,7 @@ constexpr int32_t kCharacterBudget = 16;
 
 CharacterInstance* PlayerCharacter(int32_t slot)
 {
-    return gBuilderPlayerServices.playerCharacter ? gBuilderPlayerServices.playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 // Back to roaming, keeping a wall push running.

@@ -118,10 +118,6 @@ const CharListEntry* ListEntry(int32_t character)
 }
 uint32_t Pressed(CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 
-CharacterInstance* SlotCharacter(int32_t slot)
-{
-    return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
-}
 
 // An output socket is made from the "ConnectionOut_So" template (direction 0).
 GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
@@ -262,6 +258,11 @@ int32_t Builder_ItemIndexByName(WorldInfo* w, const char* name)
     return type ? ItemType_GetIndex(w, type) : -1;
 }
 
+CharacterInstance* Builder_PlayerCharacter(int32_t slot)
+{
+    return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
+}
+
 int32_t Builder_AnimLoops(CharacterInstance* c, int32_t anim)
 {
     return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
@@ -369,7 +370,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .templateEntries = Builder_OfferedTemplateEntries,
     .actionAllowsUse = Builder_ActionAllowsUse,
     .padPressed = Pressed,
-    .playerCharacter = SlotCharacter,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,

@@ -62,8 +62,6 @@ struct BuilderPlayerServices {
     int32_t (*actionAllowsUse)(CharacterInstance* character) = nullptr;
     // The pad's pressed-button word.
     uint32_t (*padPressed)(CharacterInstance* character) = nullptr;
-    // The character of a player slot (null: none).
-    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
     // Placement queries: the resting height of a gizmo at a pivot and yaw in
     // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
     // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and
@@ -107,6 +105,8 @@ struct BuilderPlayerServices {
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 
+// The character of a player slot (null: none).
+CharacterInstance* Builder_PlayerCharacter(int32_t slot);
 // The character's menu point in its player's view (the screen's centre without one).
 void Builder_MenuPoint(CharacterInstance* character, float* out);
 // The character's no-turn flag.

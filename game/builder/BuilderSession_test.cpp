@@ -54,7 +54,6 @@ struct SessionFixture : BuilderPageFixture {
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
-        s.playerCharacter = [](int32_t slot) { return PlayerSlots[slot]; };
         s.characterClass = [](CharacterInstance*) { return 0x1200u; };
         s.holdPrompt = Builder_ShowHoldPrompt;
         s.startTestPlay = Builder_StartTestPlay;

@@ -37,7 +37,7 @@ GizmoBase* Pick(GizmoBase* const* list, int32_t n) { return list[Random() / (655
 
 CharacterInstance* Player(int32_t slot)
 {
-    return gBuilderPlayerServices.playerCharacter ? gBuilderPlayerServices.playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 // v turned about y by a 16-bit yaw.

@@ -52,7 +52,7 @@ void PrepareForPlay(WorldInfo* world)
 
 CharacterInstance* Player(int32_t slot)
 {
-    return gBuilderPlayerServices.playerCharacter ? gBuilderPlayerServices.playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 BuilderLevelRecord* RecordOf(WorldInfo* world)
