@@ -240,7 +240,6 @@ struct ItemPageFixture : BuilderPageFixture {
         gBuilderItemTable[41].itemType = "elsewhere-not";
         gBuilderItemTable[40].icon = "iconA";
         gBuilderItemTable[41].icon = "iconB";
-        gBuilderPlayerServices.itemType = ItemType_GetByIndex;
     }
     void TearDown() override
     {

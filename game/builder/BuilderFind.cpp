@@ -246,8 +246,8 @@ int32_t Builder_CurrentItemCommand(BuilderEditor* builder, WorldInfo* world, Giz
             return -1;
         if (spawner->kind10Bytes[2]) {
             answer = kCmdCoin;
-        } else if (spawner->itemTypeId != -1 && gBuilderPlayerServices.itemType) {
-            if (ItemType* type = gBuilderPlayerServices.itemType(world, spawner->itemTypeId))
+        } else if (spawner->itemTypeId != -1) {
+            if (ItemType* type = ItemType_GetByIndex(world, spawner->itemTypeId))
                 for (int32_t c = 0; c < kBuilderItemRows && answer == -1; ++c)
                     if (gBuilderItemTable[c].itemType && RyStrICmp(gBuilderItemTable[c].itemType, type->name) == 0)
                         answer = c;
@@ -288,8 +288,8 @@ int32_t Builder_ItemCommandFallback(BuilderEditor*, WorldInfo* world, GizmoBase*
     // The item the piece's obstacle carries; without one, the plain item row.
     const ItemType* type = nullptr;
     if (auto* obstacle = dynamic_cast<GizmoObstacle*>(gizmo);
-        obstacle && obstacle->itemTypeId != -1 && gBuilderPlayerServices.itemType)
-        type = gBuilderPlayerServices.itemType(world, obstacle->itemTypeId);
+        obstacle && obstacle->itemTypeId != -1)
+        type = ItemType_GetByIndex(world, obstacle->itemTypeId);
     int32_t answer = type ? -1 : kCmdCoin;
     for (int32_t c = 0; type && c < kBuilderItemRows && answer == -1; ++c)
         if (gBuilderItemTable[c].itemType && RyStrICmp(gBuilderItemTable[c].itemType, type->name) == 0)

@@ -314,12 +314,12 @@ namespace {
 // A piece without items or character names the item its obstacle carries.
 TEST_F(FindFixture, PiecesWithoutItemsTellTheCarriedItemOrThePlainRow)
 {
-    static ItemType types[2];
+    // The level's two item types.
+    ItemType types[2];
     std::strcpy(types[0].name, "TestItemA");
     std::strcpy(types[1].name, "NotInTheTable");
-    gBuilderPlayerServices.itemType = [](WorldInfo*, int32_t i) -> ItemType* {
-        return i >= 0 && i < 2 ? &types[i] : nullptr;
-    };
+    ItemTypeTable table{types, 2};
+    ItemTypes_AddContainer(&world, &table);
     const BuilderItemRow kept = gBuilderItemTable[40];
     gBuilderItemTable[40].itemType = "testitema";
     BuilderIconHandle icons[kBuilderItemRows] = {};
@@ -350,6 +350,7 @@ TEST_F(FindFixture, PiecesWithoutItemsTellTheCarriedItemOrThePlainRow)
     EXPECT_EQ(Builder_ItemCommandFallback(builder.get(), &world, plain, &pieces[4], nullptr), -1);
     world.builderIcons = nullptr;
     gBuilderItemTable[40] = kept;
+    ItemTypes_RemoveLevel(&world);
 }
 
 } // namespace

@@ -119,8 +119,6 @@ constexpr int32_t kRowCoins = 31;
 constexpr int32_t kRowNoItem = 32;
 constexpr int32_t kVariantCapacity = 20;
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
-
 void CloseItems(BuilderEditor* b, CharacterInstance* c, int32_t p)
 {
     b->menuEntry[p] = nullptr;
@@ -147,7 +145,7 @@ int32_t RowItem(WorldInfo* w, int32_t row)
 // The first table row naming the item type of that index (-1: none).
 int32_t ShownRow(WorldInfo* w, int32_t item)
 {
-    const ItemType* type = item >= 0 && S().itemType ? S().itemType(w, item) : nullptr;
+    const ItemType* type = item >= 0 ? ItemType_GetByIndex(w, item) : nullptr;
     for (int32_t row = 0; type && row < kBuilderItemRows; ++row)
         if (gBuilderItemTable[row].itemType && RyStrICmp(gBuilderItemTable[row].itemType, type->name) == 0)
             return row;

@@ -364,7 +364,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .stickMagnitude = StickMagnitude,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
-    .itemType = ItemType_GetByIndex,
     .clampToWalls = Builder_ClampToWalls,
     .characterClass = ClassWord,
     .templateEntries = Builder_OfferedTemplateEntries,

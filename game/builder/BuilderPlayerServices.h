@@ -50,7 +50,6 @@ struct BuilderPlayerServices {
     int32_t (*cannotSave)(BuilderEditor* builder) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    ItemType* (*itemType)(WorldInfo* world, int32_t index) = nullptr;
     // The wall clamp of the builder's helpers.
     void (*clampToWalls)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
     // The character type's builder class word.
