@@ -583,7 +583,6 @@ protected:
         gCharListCount = 4;
         std::strncpy(areas_[1].name, "Keep", sizeof areas_[1].name - 1);
         savedGrid_ = gGridServices;
-        savedEntry_ = gCodeEntryServices;
         savedCodes_ = gCodeEntry;
         Collection_Clear();
     }
@@ -591,7 +590,6 @@ protected:
     {
         Collection_Clear();
         gGridServices = savedGrid_;
-        gCodeEntryServices = savedEntry_;
         gCodeEntry = savedCodes_;
         gCharList = savedList_;
         gCharListCount = savedListCount_;
@@ -608,7 +606,6 @@ protected:
     int32_t savedListCount_ = 0;
     ProgressStore* savedStore_ = nullptr;
     GridServices savedGrid_;
-    CodeEntryServices savedEntry_;
     CodeEntryState savedCodes_;
 };
 

@@ -597,9 +597,7 @@ const HookTable kHookTables[] = {
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
              spawnReward, effect, emitAt, emitAngled, emitVel),
     RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
-    // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
-    // character icons
-    RY_HOOKS(gCodeEntryServices, printGlyph, printText),
+    // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
