@@ -297,10 +297,17 @@ TEST_F(CodeEntryDraw, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTh
     EXPECT_EQ(runs[3].alpha, 102u);
     EXPECT_NEAR(runs[2].scale / runs[0].scale, 1.5f, 1e-4f) << "the selected character larger";
     EXPECT_FLOAT_EQ(runs[3].scale, runs[0].scale);
+    // Places in the screen's units, which the test leaves to the printer: compared with each other.
     EXPECT_FLOAT_EQ(runs[3].x, runs[4].x);
-    EXPECT_NEAR(runs[3].y - runs[4].y, 2.0f * 0.2f * 0.85f, 1e-4f) << "the arrows above and below";
-    EXPECT_NEAR(runs[1].x - runs[0].x, 0.125f + 0.0035f * std::sin(0x2AAA / 65536.0f * 6.2831855f), 1e-4f);
-    EXPECT_NEAR(runs[6].x - runs[5].x, 0.125f, 0.01f);
+    EXPECT_GT(runs[3].y, runs[4].y) << "the arrows above and below";
+    // Character i stands at -0.875 + 0.125 i, wobbling 0.0035 along a sine a sixth of a turn ahead
+    // of the one before it (the selected one is centred at its larger size).
+    auto at = [](int32_t i) { return 0.125f * float(i) + 0.0035f * std::sin(float(0x2AAA * i) / 65536.0f * 6.2831855f); };
+    const float step = runs[1].x - runs[0].x;
+    ASSERT_GT(step, 0.0f);
+    const std::pair<int32_t, int32_t> glyphRuns[] = {{3, 5}, {4, 6}, {5, 7}};
+    for (auto [g, run] : glyphRuns)
+        EXPECT_NEAR((runs[size_t(run)].x - runs[0].x) / step, at(g) / at(1), 2e-3f) << g;
     const float restX = runs[0].x;
 
     // The result blinks: shown while the timer modulo half a second is at least 0.2.
@@ -320,7 +327,7 @@ TEST_F(CodeEntryDraw, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTh
     runs = Draw();
     ASSERT_EQ(runs.size(), 8u);
     EXPECT_EQ(runs[0].alpha, 56u);
-    EXPECT_NEAR(runs[0].x - restX, 0.0035f, 1e-5f) << "a quarter of the wobble to the right";
+    EXPECT_NEAR((runs[0].x - restX) / step, 0.0035f / 0.128f, 0.004f) << "a quarter of the wobble to the right";
     gMenuText.hideText = 1; // the menu hides its text
     EXPECT_TRUE(Draw().empty());
 }
