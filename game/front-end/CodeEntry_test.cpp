@@ -302,7 +302,9 @@ TEST_F(CodeEntryDraw, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTh
     EXPECT_GT(runs[3].y, runs[4].y) << "the arrows above and below";
     // Character i stands at -0.875 + 0.125 i, wobbling 0.0035 along a sine a sixth of a turn ahead
     // of the one before it (the selected one is centred at its larger size).
-    auto at = [](int32_t i) { return 0.125f * float(i) + 0.0035f * std::sin(float(0x2AAA * i) / 65536.0f * 6.2831855f); };
+    auto at = [](int32_t i) {
+        return 0.125f * float(i) + 0.0035f * std::sin(float(0x2AAA * i) / 65536.0f * 6.2831855f);
+    };
     const float step = runs[1].x - runs[0].x;
     ASSERT_GT(step, 0.0f);
     const std::pair<int32_t, int32_t> glyphRuns[] = {{3, 5}, {4, 6}, {5, 7}};
