@@ -465,7 +465,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
-    RY_HOOKS(gTitleLogoServices, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode, levelChangePending),
+    RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,

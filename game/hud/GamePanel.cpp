@@ -24,6 +24,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
 #include "game/hud/TitleLogo.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/hud/ButtonGlyphs.h"
 #include "game/hud/Hints.h"
@@ -417,7 +418,7 @@ void GamePanel::Draw()
         return;
     }
     // In attract mode the title logo draws itself into the world first.
-    if (gTitleLogoServices.attractMode && gTitleLogoServices.attractMode() != 0)
+    if (gLevelFlow.demoFlag != 0)
         TitleLogo_DrawWorld(Game_FrameTime);
     DrawPlayers();
     Hint_Draw(0);
