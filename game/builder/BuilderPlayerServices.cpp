@@ -79,20 +79,7 @@ bool ProjectToView(int32_t player, const float* point, float* out)
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
-// The definition's three locomotion speeds, slowest first (its tiptoe,
-// walk and run speeds).
-void Speeds(CharacterInstance* c, float out[3])
-{
-    const CharacterParams* params = c && c->entry ? c->entry->params : nullptr;
-    out[0] = params ? params->tiptoeSpeed : 0.0f;
-    out[1] = params ? params->walkSpeed : 0.0f;
-    out[2] = params ? params->runSpeed : 0.0f;
-}
 int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
-float StickMagnitude(CharacterInstance* c)
-{
-    return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
-}
 CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
 {
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
@@ -258,6 +245,19 @@ int32_t Builder_ItemIndexByName(WorldInfo* w, const char* name)
     return type ? ItemType_GetIndex(w, type) : -1;
 }
 
+// The definition's three locomotion speeds, slowest first (its tiptoe,
+// walk and run speeds).
+void Builder_Speeds(CharacterInstance* c, float out[3])
+{
+    const CharacterParams* params = c && c->entry ? c->entry->params : nullptr;
+    out[0] = params ? params->tiptoeSpeed : 0.0f;
+    out[1] = params ? params->walkSpeed : 0.0f;
+    out[2] = params ? params->runSpeed : 0.0f;
+}
+float Builder_StickMagnitude(CharacterInstance* c)
+{
+    return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
+}
 CharacterInstance* Builder_PlayerCharacter(int32_t slot)
 {
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
@@ -360,8 +360,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .setAnim = SetAnim,
-    .speeds = Speeds,
-    .stickMagnitude = StickMagnitude,
     .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
     .clampToWalls = Builder_ClampToWalls,

@@ -43,9 +43,6 @@ struct BuilderPlayerServices {
     int32_t (*animId)(int32_t role) = nullptr;
     int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
     void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
-    // The definition's walk, jog and run speeds.
-    void (*speeds)(CharacterInstance* character, float out[3]) = nullptr;
-    float (*stickMagnitude)(CharacterInstance* character) = nullptr;
     // Non-zero when the level cannot be saved now.
     int32_t (*cannotSave)(BuilderEditor* builder) = nullptr;
     // Characters made from creature pieces.
@@ -104,6 +101,9 @@ struct BuilderPlayerServices {
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 
+// The definition's walk, jog and run speeds, and the pad's stick magnitude (0 without a pad).
+void Builder_Speeds(CharacterInstance* character, float out[3]);
+float Builder_StickMagnitude(CharacterInstance* character);
 // The character of a player slot (null: none).
 CharacterInstance* Builder_PlayerCharacter(int32_t slot);
 // The character's menu point in its player's view (the screen's centre without one).

@@ -229,15 +229,14 @@ void Builder_UpdatePlayerAnim(BuilderEditor* builder, CharacterInstance* charact
         Builder_SetCharacterAction(character, builderAction);
     if (builderAction == -1 || character->typeBlock.action.id != builderAction)
         return;
-    const float m = S().stickMagnitude ? S().stickMagnitude(character) : 0.0f;
+    const float m = Builder_StickMagnitude(character);
     if (state != kBuilderStateCarrying) {
         if (m <= 0.0f) {
             PlayAnim(character, Anim(kBuilderAnimStand), 1.0f);
             return;
         }
         float speeds[3] = {};
-        if (S().speeds)
-            S().speeds(character, speeds);
+        Builder_Speeds(character, speeds);
         const int32_t walk = Anim(kBuilderAnimWalk), jog = Anim(kBuilderAnimJog);
         if (HasAnim(character, walk) && m <= (speeds[0] + speeds[1]) * 0.5f)
             PlayAnim(character, walk, 1.0f);
@@ -258,8 +257,7 @@ uint32_t Builder_ActionHandler(CharacterInstance* character, uint16_t yaw, GameP
     const int32_t p = Builder_PlayerSlot(character);
     BuilderEditor* builder = theBuilderEditor;
     float speeds[3] = {};
-    if (S().speeds)
-        S().speeds(character, speeds);
+    Builder_Speeds(character, speeds);
     float v = speed;
     uint16_t heading = yaw;
     if (builder && p >= 0 && builder->playerState[p] == kBuilderStateCarrying) {

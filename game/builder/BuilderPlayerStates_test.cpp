@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/chartypes/CharList.h"
+#include "game/controls/GamePads.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -146,14 +147,18 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     gBuilderPlayerServices.animId = [](int32_t role) { return 10 + role; };
     gBuilderPlayerServices.hasAnim = [](CharacterInstance*, int32_t) { return 1; };
     gBuilderPlayerServices.setAnim = [](CharacterInstance*, int32_t a, float) { played = a; };
-    gBuilderPlayerServices.speeds = [](CharacterInstance*, float out[3]) {
-        out[0] = 1.0f;
-        out[1] = 3.0f;
-        out[2] = 5.0f;
-    };
-    static float stick = 0.0f;
-    gBuilderPlayerServices.stickMagnitude = [](CharacterInstance*) { return stick; };
+    // The character's definition walks at 1, 3 and 5; its pad's stick is the test's.
+    CharacterParams params;
+    params.tiptoeSpeed = 1.0f;
+    params.walkSpeed = 3.0f;
+    params.runSpeed = 5.0f;
+    CharListEntry entry;
+    entry.params = &params;
+    GamePadState pad;
+    float& stick = pad.stickMagnitude;
     CharacterInstance* c = Player(0);
+    c->entry = &entry;
+    c->typeBlock.control = &pad;
     builder->playerState[0] = 0;
     Builder_UpdatePlayerAnim(builder.get(), c);
     EXPECT_EQ(builder->playerState[0], 1) << "an unset state becomes roaming";
@@ -176,6 +181,8 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     stick = 0.0f;
     Builder_UpdatePlayerAnim(builder.get(), c);
     EXPECT_EQ(played, 14);
+    c->entry = nullptr;
+    c->typeBlock.control = nullptr;
 }
 
 TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
@@ -206,11 +213,13 @@ TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
 TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
 {
     CharacterInstance* c = Player(0);
-    gBuilderPlayerServices.speeds = [](CharacterInstance*, float out[3]) {
-        out[0] = 1.0f;
-        out[1] = 2.0f;
-        out[2] = 4.0f;
-    };
+    CharacterParams params;
+    params.tiptoeSpeed = 1.0f;
+    params.walkSpeed = 2.0f;
+    params.runSpeed = 4.0f;
+    CharListEntry entry;
+    entry.params = &params;
+    c->entry = &entry;
     c->desiredVelocity[0] = 9.0f;
     EXPECT_EQ(Builder_ActionHandler(c, 0x4000, nullptr, 0.0f, nullptr), 1u);
     EXPECT_EQ(c->desiredVelocity[0], 0.0f);
@@ -225,6 +234,7 @@ TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
     c->typeBlock.action.subState = 2;
     Builder_ActionHandler(c, 0x4000, nullptr, 3.0f, nullptr);
     EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+    c->entry = nullptr;
 }
 
 // A page opens over the character's head in its player's view; without a

@@ -282,7 +282,7 @@ void UpdateHover(BuilderEditor* b, CharacterInstance* c, int32_t p, GizmoBase* p
     float* fade = b->hoverFade[p];
     if (hover && hover == previous) {
         fade[0] = std::min(fade[0] + 3.0f * dt, 1.0f);
-        const float stick = S().stickMagnitude ? S().stickMagnitude(c) : 0.0f;
+        const float stick = Builder_StickMagnitude(c);
         if (fade[0] >= 1.0f && (fade[1] > 0.0f || b->playerState[p] != kBuilderStateRoaming || stick <= 0.0f))
             fade[1] = std::min(fade[1] + 3.0f * dt, 1.0f);
     } else {

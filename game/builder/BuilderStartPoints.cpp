@@ -230,7 +230,7 @@ int32_t Builder_StartPointSnap(BuilderEditor* b, WorldInfo* world, CharacterInst
         b->startSnapped[p] = 0;
         return 0;
     }
-    const float stick = gBuilderPlayerServices.stickMagnitude ? gBuilderPlayerServices.stickMagnitude(c) : 0.0f;
+    const float stick = Builder_StickMagnitude(c);
     if (b->startSnapped[p] || stick > 0.0f || Builder_IsPlayerBusy(b, c))
         return 0;
     // Pull towards the point: velocity approaches 8 x the offset at rate 8.
