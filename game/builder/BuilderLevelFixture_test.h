@@ -129,7 +129,6 @@ struct BuilderLevelFixture : ::testing::Test {
     static inline std::vector<int32_t> rumbles;
     static inline int32_t jolts = 0;
     static inline int32_t blends = 0;
-    static inline int32_t cannotSave = 0;
 
     void SetUp() override
     {
@@ -172,7 +171,7 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypeCount = 5;
         sounds.clear();
         rumbles.clear();
-        jolts = blends = cannotSave = 0;
+        jolts = blends = 0;
         // The player slots start empty; a test puts its players in them.
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
@@ -181,7 +180,6 @@ struct BuilderLevelFixture : ::testing::Test {
         gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
         gBuilderPlayerServices.jolt = [](CharacterInstance*, float) { ++jolts; };
         gBuilderPlayerServices.blendCamera = [](CharacterInstance*, float) { ++blends; };
-        gBuilderPlayerServices.cannotSave = [](BuilderEditor*) { return cannotSave; };
         // A plain top-down view: screen x, y are world x, z; depth 1.
         gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
             out[0] = p[0];

@@ -93,7 +93,6 @@ void SetAnim(CharacterInstance* c, int32_t anim, float)
         c->typeBlock.action.animation = static_cast<int16_t>(anim);
 }
 
-int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
 uint32_t ClassWord(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
@@ -360,7 +359,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .setAnim = SetAnim,
-    .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
     .clampToWalls = Builder_ClampToWalls,
     .characterClass = ClassWord,

@@ -43,8 +43,6 @@ struct BuilderPlayerServices {
     int32_t (*animId)(int32_t role) = nullptr;
     int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
     void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
-    // Non-zero when the level cannot be saved now.
-    int32_t (*cannotSave)(BuilderEditor* builder) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
     // The wall clamp of the builder's helpers.

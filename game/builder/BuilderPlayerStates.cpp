@@ -1,4 +1,5 @@
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderLevelFile.h"
 #include "game/actions/ControlSwap.h"
 
 #include "game/actions/ActionTypes.h"
@@ -388,7 +389,7 @@ void Builder_OpenOptionsMenu(BuilderEditor* builder, CharacterInstance* characte
     const int32_t p = Builder_PlayerSlot(character);
     if (!builder || p < 0)
         return;
-    const bool noSave = S().cannotSave && S().cannotSave(builder);
+    const bool noSave = Builder_CannotSave(builder) != 0;
     SetLayout(builder, p, kOptionsWheel, noSave ? 8 : 9);
     Builder_EnterPage(builder, character, p, kBuilderStateOptions, nullptr);
     Builder_RestorePageMemory(builder, p, -102);

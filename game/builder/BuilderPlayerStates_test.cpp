@@ -74,6 +74,10 @@ TEST_F(StatesFixture, StateClassAndBusy)
 
 TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
 {
+    // A free save system with a device: the level can be saved.
+    FrameworkSave* const keptSave = gFrameworkSave;
+    FrameworkSave saveSystem;
+    gFrameworkSave = &saveSystem;
     CharacterInstance* c = Player(0);
     Builder_OpenOptionsMenu(builder.get(), c, 0, 69);
     EXPECT_EQ(builder->playerState[0], 7);
@@ -82,7 +86,7 @@ TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
     EXPECT_EQ(builder->menuOpenBits, 0x1);
     EXPECT_EQ(sounds, (std::vector<int32_t>{69}));
     EXPECT_EQ(rumbles, (std::vector<int32_t>{2}));
-    cannotSave = 1;
+    builder->tutorialActive = 1; // an unfinished tutorial cannot be saved
     Builder_OpenOptionsMenu(builder.get(), c, 0, -1);
     EXPECT_EQ(builder->menuCount[0], 8);
     bool save = false;
@@ -91,6 +95,7 @@ TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
     EXPECT_FALSE(save);
     EXPECT_EQ(sounds.size(), 1u) << "no sound and no rumble for sound -1";
     EXPECT_EQ(rumbles.size(), 1u);
+    gFrameworkSave = keptSave;
 }
 
 TEST_F(StatesFixture, ListPageRemembersItsCursorPerPage)
@@ -275,7 +280,6 @@ TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
 // The options wheel leaves out its save entry while the level cannot be saved.
 TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
 {
-    gBuilderPlayerServices.cannotSave = keptServices.cannotSave;
     FrameworkSave* const keptSave = gFrameworkSave;
     const int32_t keptLock = gBuilderSaveLock;
     FrameworkSave save;
