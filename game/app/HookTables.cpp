@@ -936,7 +936,7 @@ const HookTable kHookTables[] = {
              openPage, collectFilter, collectRange, pickupDrawn, textWidth),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
-             setAnim, createCharacter, clampToWalls, characterClass,
+             setAnim, createCharacter, clampToWalls,
              templateEntries, actionAllowsUse, padPressed, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, padHeld, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),

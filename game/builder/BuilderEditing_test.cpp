@@ -22,7 +22,6 @@ struct EditingFixture : BuilderLevelFixture {
     uint32_t keptMasks[4] = {};
     static inline uint32_t pressed = 0;
     static inline uint32_t held = 0;
-    static inline uint32_t characterClass = 0x1200;
     static inline int32_t entries = 1;
     static inline int32_t holdPrompts = 0;
     static inline int32_t testPlays = 0;
@@ -36,7 +35,6 @@ struct EditingFixture : BuilderLevelFixture {
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
         ListTemplates();
         pressed = held = 0;
-        characterClass = 0x1200;
         entries = 1;
         holdPrompts = testPlays = randomWord = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
@@ -45,7 +43,7 @@ struct EditingFixture : BuilderLevelFixture {
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
-        s.characterClass = [](CharacterInstance*) { return characterClass; };
+        GiveBuilderClass(0x1200);
         s.templateEntries = [](BuilderEditor*, WorldInfo*, int32_t, void*) { return entries; };
         s.holdPrompt = [](CharacterInstance*, int32_t) { ++holdPrompts; };
         s.startTestPlay = [](BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { ++testPlays; };

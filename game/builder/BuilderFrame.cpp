@@ -448,7 +448,7 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
     for (int32_t p = 0; p < kBuilderPlayers && gBuilderMode == 1; ++p) {
         CharacterInstance* c = PlayerOf(p);
         // No definition keyword sets the builder-tool flag: only a builder class builds.
-        if (!c || !S().characterClass || !S().characterClass(c))
+        if (!c || !Builder_CharacterClassWord(c))
             continue;
         building = true;
         const int32_t state = b->playerState[p];

@@ -344,7 +344,7 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
     static int32_t footprints, labels;
     footprints = labels = 0;
     static float screenX;
-    gBuilderPlayerServices.characterClass = [](CharacterInstance*) { return 0x1200u; };
+    GiveBuilderClass(0x1200);
     gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     gBuilderPlayerServices.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++footprints; };
     gBuilderPlayerServices.projectWorld = [](const float*, float* out) {
@@ -382,7 +382,7 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 // player's colour.
 TEST_F(FrameFixture, TheCarriedGhostIsTheTemplatesOwnPreview)
 {
-    gBuilderPlayerServices.characterClass = [](CharacterInstance*) { return 0x1200u; };
+    GiveBuilderClass(0x1200);
     gBuilderPlayerServices.drawGhost = keptServices.drawGhost;
     BuilderPieceManager::ghost = {};
     GizmoBase* carried = Place(2, 0.0f, 0.0f, 0.5f);

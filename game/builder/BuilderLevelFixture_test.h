@@ -16,6 +16,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -218,6 +219,16 @@ struct BuilderLevelFixture : ::testing::Test {
         return g;
     }
     CharacterInstance* Player(int32_t i) { return players[i].get(); }
+    // Both players' definitions give the builder class word (0: they do not build).
+    CharacterParams classParams;
+    CharListEntry classEntry;
+    void GiveBuilderClass(uint32_t builderClass)
+    {
+        classParams.builderAbilities = builderClass;
+        classEntry.params = &classParams;
+        for (auto& p : players)
+            p->entry = &classEntry;
+    }
     // Puts every piece's template on the builder's template list (the editor
     // frees the list's nodes).
     BuilderListNode* nodes[kPieces] = {};

@@ -95,7 +95,6 @@ void SetAnim(CharacterInstance* c, int32_t anim, float)
 
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
-uint32_t ClassWord(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
 
 // The character list entry of a list index (null outside the list).
 const CharListEntry* ListEntry(int32_t character)
@@ -297,7 +296,7 @@ int32_t Builder_CharacterAvailable(int32_t character)
 // The pieces of every menu that the character's builder class may place.
 int32_t Builder_PieceCount(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
 {
-    const uint32_t cls = gBuilderPlayerServices.characterClass ? gBuilderPlayerServices.characterClass(c) : 0;
+    const uint32_t cls = Builder_CharacterClassWord(c);
     return Builder_PlacedPieces(b, w, kBuilderEveryMenu, cls, nullptr, -1, -1);
 }
 // The name lives until the next call; the HUD prints it at once.
@@ -361,7 +360,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .setAnim = SetAnim,
     .createCharacter = CreateCharacter,
     .clampToWalls = Builder_ClampToWalls,
-    .characterClass = ClassWord,
     .templateEntries = Builder_OfferedTemplateEntries,
     .actionAllowsUse = Builder_ActionAllowsUse,
     .padPressed = Pressed,

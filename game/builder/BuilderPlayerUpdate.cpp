@@ -45,7 +45,7 @@ void ShowHint(BuilderEditor* b, const char* key)
     b->hintTime = kHintSeconds;
 }
 
-uint32_t ClassOf(CharacterInstance* c) { return S().characterClass ? S().characterClass(c) : 0; }
+uint32_t ClassOf(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
 
 bool Tutorial(const BuilderEditor* b, int32_t number)
 {
