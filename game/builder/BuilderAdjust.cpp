@@ -31,7 +31,7 @@ constexpr float kEpsilon = 1.0e-4f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(c) : 0; }
+uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
 // Back to the action menu with the command preselected.
 void BackToMenu(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int32_t sound, int32_t command)

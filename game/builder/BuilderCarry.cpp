@@ -30,7 +30,7 @@ namespace {
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(c) : 0; }
+uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
 // Race kind of the carried piece: 1 start, 2 checkpoint, 3 finish, 4 the finish's output socket.
 int32_t RaceKind(BuilderEditor* b, WorldInfo* w, const BuilderPiece* piece, GizmoBase* g, int32_t p)

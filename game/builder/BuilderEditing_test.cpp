@@ -20,7 +20,8 @@ namespace {
 // fits and rests at height 0, and the pad is read from the test's words.
 struct EditingFixture : BuilderLevelFixture {
     uint32_t keptMasks[4] = {};
-    static inline uint32_t pressed = 0;
+    GamePadState pads[2];
+    uint32_t& pressed = pads[0].requested;
     static inline uint32_t held = 0;
     static inline int32_t entries = 1;
     static inline int32_t holdPrompts = 0;
@@ -34,11 +35,12 @@ struct EditingFixture : BuilderLevelFixture {
         const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
         ListTemplates();
-        pressed = held = 0;
+        held = 0;
+        for (int32_t i = 0; i < 2; ++i)
+            players[i]->typeBlock.control = &pads[i];
         entries = 1;
         holdPrompts = testPlays = randomWord = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.padPressed = [](CharacterInstance*) { return pressed; };
         s.padHeld = [](CharacterInstance*) { return held; };
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
@@ -155,8 +157,7 @@ TEST_F(EditingFixture, HighlightCompletesOnlyOnASteadyHoverAndThenOpensTheMenu)
 TEST_F(EditingFixture, PointingMovesTheCursorAndAnswersTheButtons)
 {
     CharacterInstance* c = Player(0);
-    GamePadState pad;
-    c->typeBlock.control = &pad;
+    GamePadState& pad = pads[0];
     const float keptFrame = Game_FrameTime;
     const float keptPage = gBuilderPageFrameTime;
     Game_FrameTime = gBuilderPageFrameTime = 0.1f;

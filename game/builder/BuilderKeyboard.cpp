@@ -150,7 +150,7 @@ void Builder_KeyboardPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
     const int32_t cursorRow = b->pageCursor[p] >= 0 && b->pageCursor[p] < kKeys ? b->pageCursor[p] : 0;
     if (!b->tutorialActive)
         b->hintText[p] = gBuilderItemTable[kBuilderKeyboardRows[cursorRow]].hint;
-    const uint32_t pressed = S().padPressed ? S().padPressed(c) : 0;
+    const uint32_t pressed = Builder_PadPressed(c);
     if (pressed & gBuilderButtonMasks[0]) {
         Builder_Sound(70);
         Builder_OpenOptionsMenu(b, c, 0, 70);

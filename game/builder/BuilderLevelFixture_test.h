@@ -17,6 +17,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/controls/GamePads.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -246,8 +247,8 @@ struct BuilderLevelFixture : ::testing::Test {
 };
 
 // The menu pages on the fixture level: the four builder buttons are bits
-// 0x1-0x8 of the pressed word the test sets, and ListTemplates puts the
-// piece templates on the builder's template list.
+// 0x1-0x8 of the word player 1's pad presses, which the test sets, and
+// ListTemplates puts the piece templates on the builder's template list.
 struct BuilderPageFixture : BuilderLevelFixture {
     uint32_t keptButtonMasks[4] = {};
     // A gizmo of the given class made as an instance of piece i's template.
@@ -261,7 +262,8 @@ struct BuilderPageFixture : BuilderLevelFixture {
         managers[0]->gizmos.Append(g);
         return g;
     }
-    static inline uint32_t pressed = 0;
+    GamePadState pads[2];
+    uint32_t& pressed = pads[0].requested;
 
     void SetUp() override
     {
@@ -269,8 +271,8 @@ struct BuilderPageFixture : BuilderLevelFixture {
         std::memcpy(keptButtonMasks, gBuilderButtonMasks, sizeof keptButtonMasks);
         const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        pressed = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
+        for (int32_t i = 0; i < 2; ++i)
+            players[i]->typeBlock.control = &pads[i];
     }
     void TearDown() override
     {

@@ -28,8 +28,6 @@
 
 namespace {
 
-const BuilderPlayerServices& Services() { return gBuilderPlayerServices; }
-
 // The character page's way back: the options wheel when it opened the page,
 // else the target's action menu (none: the menu closes).
 void LeaveCharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int32_t sound)
@@ -80,7 +78,7 @@ void Builder_CharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         return;
     Builder_SetPrompt(b, p, kPromptTriangle, "BUILDER_BACK");
     Builder_SetPrompt(b, p, kPromptCross, "BUILDER_SELECT");
-    const uint32_t pressed = Services().padPressed ? Services().padPressed(c) : 0;
+    const uint32_t pressed = Builder_PadPressed(c);
     if (pressed & gBuilderButtonMasks[0]) {
         Builder_Sound(70);
         LeaveCharacterPage(b, w, c, p, 70);

@@ -101,7 +101,6 @@ const CharListEntry* ListEntry(int32_t character)
 {
     return gCharList && character >= 0 && character < gCharListCount ? &gCharList[character] : nullptr;
 }
-uint32_t Pressed(CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 
 
 // An output socket is made from the "ConnectionOut_So" template (direction 0).
@@ -256,6 +255,10 @@ float Builder_StickMagnitude(CharacterInstance* c)
 {
     return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
 }
+uint32_t Builder_PadPressed(CharacterInstance* c)
+{
+    return c && c->typeBlock.control ? c->typeBlock.control->requested : 0;
+}
 CharacterInstance* Builder_PlayerCharacter(int32_t slot)
 {
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
@@ -362,7 +365,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .clampToWalls = Builder_ClampToWalls,
     .templateEntries = Builder_OfferedTemplateEntries,
     .actionAllowsUse = Builder_ActionAllowsUse,
-    .padPressed = Pressed,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,

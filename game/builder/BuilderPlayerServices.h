@@ -52,8 +52,6 @@ struct BuilderPlayerServices {
     int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
     // Whether the character's action lets it use things now.
     int32_t (*actionAllowsUse)(CharacterInstance* character) = nullptr;
-    // The pad's pressed-button word.
-    uint32_t (*padPressed)(CharacterInstance* character) = nullptr;
     // Placement queries: the resting height of a gizmo at a pivot and yaw in
     // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
     // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and
@@ -100,6 +98,8 @@ extern BuilderPlayerServices gBuilderPlayerServices;
 // The definition's walk, jog and run speeds, and the pad's stick magnitude (0 without a pad).
 void Builder_Speeds(CharacterInstance* character, float out[3]);
 float Builder_StickMagnitude(CharacterInstance* character);
+// The buttons the character's pad pressed this frame (0 without a pad).
+uint32_t Builder_PadPressed(CharacterInstance* character);
 // The character of a player slot (null: none).
 CharacterInstance* Builder_PlayerCharacter(int32_t slot);
 // The character's menu point in its player's view (the screen's centre without one).

@@ -194,7 +194,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
             Builder_SetPrompt(b, p, kPromptSquare, "BUILDER_TARGET");
         else
             b->promptFlag[p][kPromptSquare] = 0;
-        const uint32_t pressed = S().padPressed ? S().padPressed(c) : 0;
+        const uint32_t pressed = Builder_PadPressed(c);
         const bool square =
             pointing ? (c->builderPresses & kBuilderPressSquare) != 0 : (pressed & gBuilderButtonMasks[2]) != 0;
         if (square) {

@@ -20,7 +20,7 @@ constexpr float kRepeatNext = 0.15f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(c) : 0; }
+uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
 int32_t RowAtCursor(const BuilderEditor* b, int32_t p)
 {
