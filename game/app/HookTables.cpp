@@ -938,7 +938,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,
              templateEntries, actionAllowsUse, restHeight, checkFit, insideTerrain,
-             keyFrameTime, createSocket, menuPieces, padHeld, holdPrompt, startTestPlay, surfaceRequests, castSphere,
+             keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
     RY_HOOKS(gCollisionHooks, bodyMovedFast),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a

@@ -385,7 +385,7 @@ int32_t Builder_UpdateAdjust(BuilderEditor* b, WorldInfo* w, CharacterInstance* 
         return 0;
     }
     Builder_FillAvailability(w, T, nullptr, nullptr, b->available[p], 1);
-    const uint32_t held = S().padHeld ? S().padHeld(c) : 0;
+    const uint32_t held = Builder_PadHeld(c);
     const uint32_t pulses = Builder_RepeatPulses(b, p, held, dt);
     switch (state) {
     case kBuilderStateRaise: Raise(b, w, c, p, T, pulses); break;

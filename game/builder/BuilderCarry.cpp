@@ -198,7 +198,7 @@ int32_t Builder_PointingInput(BuilderEditor* b, WorldInfo*, CharacterInstance* c
     CharActionBlock& a = c->typeBlock.action;
     const bool performing = a.id >= 0 && a.id == Builder_ActionTarget();
     const bool locked = Builder_YawLocked(c);
-    const bool holding = S().padHeld && (S().padHeld(c) & kBuilderHeldSquare) != 0;
+    const bool holding = (Builder_PadHeld(c) & kBuilderHeldSquare) != 0;
     if (a.timer >= 0.3f && (!performing || locked) && !holding)
         return 3;
     a.timer += gBuilderPageFrameTime;

@@ -20,9 +20,10 @@ namespace {
 // fits and rests at height 0, and the pad is read from the test's words.
 struct EditingFixture : BuilderLevelFixture {
     uint32_t keptMasks[4] = {};
+    uint32_t keptCycleMasks[2] = {};
     GamePadState pads[2];
     uint32_t& pressed = pads[0].requested;
-    static inline uint32_t held = 0;
+    HeldOnPad held{&pads[0]};
     static inline int32_t entries = 1;
     static inline int32_t holdPrompts = 0;
     static inline int32_t testPlays = 0;
@@ -34,14 +35,15 @@ struct EditingFixture : BuilderLevelFixture {
         std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
         const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
+        std::memcpy(keptCycleMasks, gBuilderCycleMasks, sizeof keptCycleMasks);
+        gBuilderCycleMasks[0] = 0x100;
+        gBuilderCycleMasks[1] = 0x200;
         ListTemplates();
-        held = 0;
         for (int32_t i = 0; i < 2; ++i)
             players[i]->typeBlock.control = &pads[i];
         entries = 1;
         holdPrompts = testPlays = randomWord = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.padHeld = [](CharacterInstance*) { return held; };
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
@@ -55,6 +57,7 @@ struct EditingFixture : BuilderLevelFixture {
     }
     void TearDown() override
     {
+        std::memcpy(gBuilderCycleMasks, keptCycleMasks, sizeof keptCycleMasks);
         std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
         BuilderLevelFixture::TearDown();
     }

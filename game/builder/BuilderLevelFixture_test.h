@@ -94,6 +94,23 @@ struct BuilderPieceManager : GizmoManager {
     }
 };
 
+// The builder's held bits (kBuilderHeld*) put on a pad as the directions and
+// buttons the builder reads them from.
+struct HeldOnPad {
+    GamePadState* pad = nullptr;
+    HeldOnPad& operator=(uint32_t bits)
+    {
+        auto when = [bits](uint32_t held, uint32_t word) { return (bits & held) ? word : 0u; };
+        pad->leftDirections = when(kBuilderHeldForward, kPadUp) | when(kBuilderHeldBack, kPadDown) |
+                              when(kBuilderHeldLeft, kPadLeft) | when(kBuilderHeldRight, kPadRight);
+        pad->words[1] = when(kBuilderHeldCircle | kBuilderHeldRaise, gBuilderButtonMasks[1]) |
+                        when(kBuilderHeldSquare | kBuilderHeldLower, gBuilderButtonMasks[2]) |
+                        when(kBuilderHeldRotateLeft, gBuilderCycleMasks[0]) |
+                        when(kBuilderHeldRotateRight, gBuilderCycleMasks[1]);
+        return *this;
+    }
+};
+
 struct BuilderLevelFixture : ::testing::Test {
     static constexpr int32_t kTypes = 2;
     static constexpr int32_t kPieces = 8;
@@ -262,21 +279,27 @@ struct BuilderPageFixture : BuilderLevelFixture {
         managers[0]->gizmos.Append(g);
         return g;
     }
+    uint32_t keptCycleMasks[2] = {};
     GamePadState pads[2];
     uint32_t& pressed = pads[0].requested;
+    HeldOnPad held{&pads[0]};
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
         std::memcpy(keptButtonMasks, gBuilderButtonMasks, sizeof keptButtonMasks);
+        std::memcpy(keptCycleMasks, gBuilderCycleMasks, sizeof keptCycleMasks);
         const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
+        gBuilderCycleMasks[0] = 0x100;
+        gBuilderCycleMasks[1] = 0x200;
         for (int32_t i = 0; i < 2; ++i)
             players[i]->typeBlock.control = &pads[i];
     }
     void TearDown() override
     {
         std::memcpy(gBuilderButtonMasks, keptButtonMasks, sizeof keptButtonMasks);
+        std::memcpy(gBuilderCycleMasks, keptCycleMasks, sizeof keptCycleMasks);
         BuilderLevelFixture::TearDown();
     }
     // The instances of manager type.

@@ -110,36 +110,6 @@ GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, ui
 }
 
 
-// The pad's held buttons and left stick in the builder's held bits: the
-// directions, circle and square (also raise and lower), and the two
-// variant-cycling buttons as the rotate pair.
-uint32_t Held(CharacterInstance* c)
-{
-    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-    if (!pad)
-        return 0;
-    const uint32_t buttons = pad->words[1];
-    const uint32_t directions = buttons | pad->leftDirections;
-    struct Row {
-        uint32_t mask;
-        uint32_t bits;
-    };
-    const Row rows[] = {
-        {directions & kPadUp, kBuilderHeldForward},
-        {directions & kPadDown, kBuilderHeldBack},
-        {directions & kPadLeft, kBuilderHeldLeft},
-        {directions & kPadRight, kBuilderHeldRight},
-        {buttons & gBuilderButtonMasks[1], kBuilderHeldCircle | kBuilderHeldRaise},
-        {buttons & gBuilderButtonMasks[2], kBuilderHeldSquare | kBuilderHeldLower},
-        {buttons & gBuilderCycleMasks[0], kBuilderHeldRotateLeft},
-        {buttons & gBuilderCycleMasks[1], kBuilderHeldRotateRight},
-    };
-    uint32_t held = 0;
-    for (const Row& r : rows)
-        if (r.mask)
-            held |= r.bits;
-    return held;
-}
 
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
@@ -259,6 +229,36 @@ uint32_t Builder_PadPressed(CharacterInstance* c)
 {
     return c && c->typeBlock.control ? c->typeBlock.control->requested : 0;
 }
+// The pad's held buttons and left stick in the builder's held bits: the
+// directions, circle and square (also raise and lower), and the two
+// variant-cycling buttons as the rotate pair.
+uint32_t Builder_PadHeld(CharacterInstance* c)
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad)
+        return 0;
+    const uint32_t buttons = pad->words[1];
+    const uint32_t directions = buttons | pad->leftDirections;
+    struct Row {
+        uint32_t mask;
+        uint32_t bits;
+    };
+    const Row rows[] = {
+        {directions & kPadUp, kBuilderHeldForward},
+        {directions & kPadDown, kBuilderHeldBack},
+        {directions & kPadLeft, kBuilderHeldLeft},
+        {directions & kPadRight, kBuilderHeldRight},
+        {buttons & gBuilderButtonMasks[1], kBuilderHeldCircle | kBuilderHeldRaise},
+        {buttons & gBuilderButtonMasks[2], kBuilderHeldSquare | kBuilderHeldLower},
+        {buttons & gBuilderCycleMasks[0], kBuilderHeldRotateLeft},
+        {buttons & gBuilderCycleMasks[1], kBuilderHeldRotateRight},
+    };
+    uint32_t held = 0;
+    for (const Row& r : rows)
+        if (r.mask)
+            held |= r.bits;
+    return held;
+}
 CharacterInstance* Builder_PlayerCharacter(int32_t slot)
 {
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
@@ -371,7 +371,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .keyFrameTime = Builder_KeyFrameTime,
     .createSocket = CreateSocket,
     .menuPieces = Builder_MenuPieces,
-    .padHeld = Held,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
     .surfaceRequests = Builder_SurfaceRequests,

@@ -69,8 +69,6 @@ struct BuilderPlayerServices {
     // most capacity; answers the count.
     int32_t (*menuPieces)(BuilderEditor* builder, WorldInfo* world, int32_t menu, BuilderPiece** out,
                           int32_t capacity) = nullptr;
-    // The pad's held bits in the builder's repeat order (kBuilderHeld*).
-    uint32_t (*padHeld)(CharacterInstance* character) = nullptr;
     // The HUD's hold prompt and the switch to test play.
     void (*holdPrompt)(CharacterInstance* character, int32_t kind) = nullptr;
     void (*startTestPlay)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
@@ -100,6 +98,8 @@ void Builder_Speeds(CharacterInstance* character, float out[3]);
 float Builder_StickMagnitude(CharacterInstance* character);
 // The buttons the character's pad pressed this frame (0 without a pad).
 uint32_t Builder_PadPressed(CharacterInstance* character);
+// The pad's held bits in the builder's repeat order (kBuilderHeld*; 0 without a pad).
+uint32_t Builder_PadHeld(CharacterInstance* character);
 // The character of a player slot (null: none).
 CharacterInstance* Builder_PlayerCharacter(int32_t slot);
 // The character's menu point in its player's view (the screen's centre without one).
