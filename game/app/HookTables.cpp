@@ -937,7 +937,7 @@ const HookTable kHookTables[] = {
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,
-             templateEntries, actionAllowsUse, restHeight, checkFit, insideTerrain,
+             templateEntries, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
     RY_HOOKS(gCollisionHooks, bodyMovedFast),

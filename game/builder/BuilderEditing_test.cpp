@@ -661,7 +661,6 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     BuilderPlayerServices& s = gBuilderPlayerServices;
     PlayerSlots[0] = who[0];
     PlayerSlots[1] = who[1];
-    s.actionAllowsUse = [](CharacterInstance*) { return 1; };
     s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
     s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };
     s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };

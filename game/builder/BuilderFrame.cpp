@@ -179,7 +179,7 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
         } else if (state >= kBuilderStateRaise && state <= kBuilderStateStretch) {
         } else {
             clearTargets();
-            const bool mayAct = S().actionAllowsUse && S().actionAllowsUse(c);
+            const bool mayAct = Builder_ActionAllowsUse(c) != 0;
             if (state == kBuilderStateRoaming && (mayAct || c->typeBlock.action.id == -1)) {
                 if (GizmoBase* g = FindTarget(b, c)) {
                     b->targetGizmo[p] = g;

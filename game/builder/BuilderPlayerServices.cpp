@@ -364,7 +364,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .createCharacter = CreateCharacter,
     .clampToWalls = Builder_ClampToWalls,
     .templateEntries = Builder_OfferedTemplateEntries,
-    .actionAllowsUse = Builder_ActionAllowsUse,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,

@@ -50,8 +50,6 @@ struct BuilderPlayerServices {
     // The palette's template entries on offer for a menu (selected: the
     // entry kept selected).
     int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
-    // Whether the character's action lets it use things now.
-    int32_t (*actionAllowsUse)(CharacterInstance* character) = nullptr;
     // Placement queries: the resting height of a gizmo at a pivot and yaw in
     // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
     // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and

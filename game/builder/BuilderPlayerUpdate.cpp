@@ -205,7 +205,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
         }
         if (editable && !locked) {
             b->lastEntry[p] = Builder_TemplateNode(b, GizmoBase::GetRootTemplate(target));
-            if (c->onGround && S().actionAllowsUse && S().actionAllowsUse(c)) {
+            if (c->onGround && Builder_ActionAllowsUse(c)) {
                 uint8_t mode = 0;
                 if (c->builderPresses & kBuilderPressCircle) {
                     mode = 1;
