@@ -33,6 +33,7 @@
 #include "game/spells/SpellSelect.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/TargetHolds.h"
+#include "game/transitions/ScreenFade.h"
 #include "tools/testmain/TestSupport.h"
 
 #include "game/hud/KuboapiText.h"
@@ -644,13 +645,15 @@ TEST_F(CollectionEndToEnd, ACodeUnlocksACollectedTypeAndTheGridShowsItAvailable)
     CollectionView_Build(nullptr, 0, 0, &view, CollectionViewFilter{}, 3, &cursor,
                          gKuboGameFramework.frame.memoryEnd, false, 0, nullptr);
     ASSERT_EQ(view.count, 3);
-    gGridServices.coverLevel = nullptr;
+    const ScreenFadeTable keptFade = gScreenFadeTable;
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.0f); // the screen is not covered
     gGridServices.drawIcon = [](int32_t type, float, float, float, float, const uint8_t*, bool dim, int32_t) {
         gGridIcons.push_back({type, dim});
     };
     gGridIcons.clear();
     ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1);
     EXPECT_EQ(gGridIcons, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, true}}));
+    gScreenFadeTable = keptFade;
 }
 
 } // namespace

@@ -777,7 +777,7 @@ const HookTable kHookTables[] = {
     // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
     // marks no hint and shows only its spade effects.
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
-    RY_HOOKS(gGridServices, coverLevel, drawIcon),
+    RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
