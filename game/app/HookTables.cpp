@@ -801,7 +801,7 @@ const HookTable kHookTables[] = {
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
     // casterOf has no carrier to answer and charge bolts fly straight.
-    RY_HOOKS(gBoltServices, playSound),
+    RY_HOOKS(gBoltServices),
     // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
     // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
     // form record) and the form swap is not given; without them no form swaps or returns.
