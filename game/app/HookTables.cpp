@@ -370,6 +370,7 @@ const HookTable kHookTables[] = {
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
     RY_HOOKS(gStreakDraw, drawStrip),
+    // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
@@ -1206,6 +1207,7 @@ const HookTable kHookTables[] = {
              markCompleted, readInput),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
+    // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
