@@ -996,7 +996,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelRules),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
-    RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
+    // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
+    RY_HOOKS(gCutsceneBindServices, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
     // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
