@@ -647,9 +647,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
              emitAt, startEmitter, emitAngled, playerInGame, builderHeld),
-    // gameapi/cutscene, gameapi/editor, gameapi/framework
-    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
-             isLateObject, objectCount),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
     // creatureForm, attributeR, heightOffset, hitFlag, setHidden, setPaused, setSpeed, setScale, wardrobeHeight
