@@ -29,6 +29,9 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystringbank.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/hud/KuboapiText.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -140,11 +143,14 @@ protected:
             R->printed.emplace_back(t, a);
         };
         gCutsceneScriptServices.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
-        gCutsceneScriptServices.text = [](const char* key) -> const char* {
-            return strcmp(key, "hello") == 0 ? "Hello" : nullptr;
-        };
-        gCutsceneScriptServices.gameText = [](int32_t id) -> const char* { return id == 2 ? "MISSING" : nullptr; };
-        gCutsceneScriptServices.gizmoTypeByName = [](const char* n) { return n[0] == 't' ? atoi(n + 1) : -1; };
+        // The string bank knows "hello"; the gizmo types are t0 to t16.
+        files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+        for (int32_t i = 0; i < kTypes; ++i)
+            std::snprintf(typeRecords_[i].name, sizeof typeRecords_[i].name, "t%d", i);
+        keptTypes_ = gGizmoTypes;
+        gGizmoTypes = &types_;
         Level_IsNoneSelectedReset();
     }
     void TearDown() override
@@ -155,6 +161,8 @@ protected:
         ClipList_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
         gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        RyStringBankLoad("none", "LABEL", "ENGLISH");
+        gGizmoTypes = keptTypes_;
         gLevelSelection = LevelSelectionState{};
         Level_IsNoneSelectedReset();
         LevelsTest_ClearCatalogues();
@@ -191,6 +199,10 @@ protected:
         ++rec_.frame;
     }
     ry::test::FileLayerRoot files_;
+    static constexpr int32_t kTypes = 17;
+    GizmoTypeRecord typeRecords_[kTypes] = {};
+    GizmoTypeRegistry types_{kTypes, 0, typeRecords_};
+    GizmoTypeRegistry* keptTypes_ = nullptr;
     Recorder rec_;
     WorldInfo world_;
     std::string levelText_, defs_;
@@ -238,7 +250,7 @@ TEST_F(CutscenePlayTest, ScriptSettingsFadesSubtitlesAndSounds)
     EXPECT_FLOAT_EQ(c.subtitles[0].fadeTime, 0.0f); // 3 s fades do not fit 5 s
     EXPECT_EQ(c.subtitles[0].g, 127);
     EXPECT_EQ(c.subtitles[0].a, 128);
-    EXPECT_STREQ(c.subtitles[1].text, "MISSING"); // a missing text becomes the game's stand-in
+    EXPECT_EQ(c.subtitles[1].text, GameText_Get(2)) << "a missing text becomes the game's stand-in";
     EXPECT_FLOAT_EQ(c.subtitles[1].fadeTime, 0.25f);
     EXPECT_EQ(c.sounds[0].sample, 7);
     EXPECT_FLOAT_EQ(c.sounds[0].frame, 1.0f);
