@@ -32,6 +32,7 @@
 #include "ry2api/rycore/rystringbank.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/hud/KuboapiText.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -786,7 +787,6 @@ protected:
         s.release = [](StartUpCutscene*) { U->calls.push_back("release"); };
         s.gameReady = [] { return U->ready; };
         s.frameTime = [] { return 0.5f; };
-        s.musicFind = [](const char*) { return -1; };
         s.padsPressed = [] {
             const uint32_t p = U->pressed;
             U->pressed = 0;
@@ -796,7 +796,6 @@ protected:
         s.fadeStart = [](int32_t kind, int32_t dir, float) {
             U->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
         };
-        s.lightsAnimate = [](void*, float) {};
     }
     void TearDown() override
     {
@@ -858,18 +857,26 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
 
 TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearAndFarClips)
 {
-    static std::vector<RYCAMERA> set;
-    set.clear();
+    // The view set for the frame is the frame state's current camera; a marker shows when it is not set.
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    RYCAMERA marker{};
+    marker.world[12] = -7.0f;
+    std::vector<RYCAMERA> set;
+    auto draw = [&](StartUpCutscene* o) {
+        ryFrameState.currentCamera = marker;
+        StartUpCutscene_DrawOverlay(o);
+        if (ryFrameState.currentCamera.world[12] != -7.0f)
+            set.push_back(ryFrameState.currentCamera);
+    };
     static std::vector<int32_t> fades;
     fades.clear();
-    gStartUpCutsceneServices.setCamera = [](RYCAMERA* c) { set.push_back(*c); };
     gStartUpCutsceneServices.drawOverlay = [](int32_t alpha) { fades.push_back(alpha); };
     SceneAnim_Create(&rec_.instance, 300.0f, 30.0f);
     StartUpCutscene o;
     o.flags = kStartUpActive;
     o.state = 2;
     o.instance = &rec_.instance;
-    StartUpCutscene_DrawOverlay(&o);
+    draw(&o);
     EXPECT_TRUE(set.empty()) << "no camera track has placed the camera";
     EXPECT_EQ(fades, (std::vector<int32_t>{128}));
 
@@ -880,7 +887,7 @@ TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearA
     lens.tracked = 1;
     for (int32_t state : {2, 3, 4}) {
         o.state = state;
-        StartUpCutscene_DrawOverlay(&o);
+        draw(&o);
     }
     ASSERT_EQ(set.size(), 2u) << "while playing and fading out only";
     EXPECT_FLOAT_EQ(set[0].world[12], 4.0f);
@@ -888,6 +895,7 @@ TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearA
     EXPECT_FLOAT_EQ(set[0].farDist, 2000.0f);
     EXPECT_NEAR(set[0].fov, 2.0f * std::atan(12.7f * 0.945f / 35.0f), 1e-5f);
     o.instance = nullptr;
+    ryFrameState.currentCamera = kept;
 }
 
 TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
