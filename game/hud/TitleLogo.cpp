@@ -93,7 +93,7 @@ float TitleLogo_WorldOpacity(float t)
 void TitleLogo_DrawOverlay()
 {
     const TitleLogoServices& s = gTitleLogoServices;
-    FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
+    FrameFx_DrawLetterbox(PlayerHud_WideLayout());
     if (gTitleLogo.skipping)
         return;
     const float a = (1.0f - Cos90(gTitleLogo.introTime)) * gTitleLogo.logoFade * gTitleLogo.logoScale;
