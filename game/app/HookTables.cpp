@@ -1213,8 +1213,8 @@ const HookTable kHookTables[] = {
              playerCharacter, playerControlled, drawIcon),
     // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
-    RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
-             resetMusic, destroySounds, playSound, changeLevel),
+    RY_HOOKS(gExitPageServices, settingsMusicVolume, setMusicVolume, resetMusic, destroySounds, playSound,
+             changeLevel),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
