@@ -1247,8 +1247,8 @@ const HookTable kHookTables[] = {
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
     // clearSpotTable optional: the shop keeps no spot table.
-    RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
-             hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
+    RY_HOOKS(gShopPageServices, drawPlayerIcon, playSound, refreshProgress, hidePanelCounters, prepareSave,
+             requestSave, showHud, shopComputerEngaged),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
