@@ -1179,9 +1179,9 @@ const HookTable kHookTables[] = {
              selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory, switchMapOff),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
-    RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
-             startMapMusic, stopMapMusic, pushContext, prepareAreaData, loadScene, addScene, loadSets, loadCharacters,
-             loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName, printText),
+    RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, prepareAreaData, loadScene, addScene,
+             loadSets, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName,
+             printText),
     // listedGroup optional: areas list no group byte; the level keeps its own group.
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices),
