@@ -9,6 +9,8 @@
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -41,6 +43,9 @@ struct BuiltLevel {
     uint8_t baseMap[4] = {0, 0, 0, 0};
     uint8_t heightMap[4] = {3, 3, 3, 3};
     std::unique_ptr<CharacterInstance> players[2];
+    // The players' definition gives the builder class.
+    CharacterParams builderParams;
+    CharListEntry builderEntry;
 
     BuiltLevel()
     {
@@ -88,7 +93,6 @@ struct BuiltLevel {
             managers[i % kTypes].gizmos.Append(g);
         }
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.characterClass = [](CharacterInstance*) { return 0x1200u; };
         gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
             out[0] = p[0];
             out[1] = p[2];
@@ -102,11 +106,12 @@ struct BuiltLevel {
             players[i]->typeBlock.action.id = -1;
             players[i]->position[0] = 20.0f * S * static_cast<float>(i + 1);
             players[i]->position[2] = 30.0f * S;
+            players[i]->entry = &builderEntry;
         }
-        static CharacterInstance* who[2];
-        who[0] = players[0].get();
-        who[1] = players[1].get();
-        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return who[slot]; };
+        builderParams.builderAbilities = 0x1200;
+        builderEntry.params = &builderParams;
+        PlayerSlots[0] = players[0].get();
+        PlayerSlots[1] = players[1].get();
     }
 };
 

@@ -6,6 +6,8 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
 
 #include <benchmark/benchmark.h>
@@ -25,24 +27,33 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct FakeSpecial {
     float translation[3];
 };
-struct FakeCharacter {
-    float velocity[3];
-};
 int64_t gProbes = 0;
+
+// The level table's "push" collision material, looked up once.
+uint8_t PushLayer()
+{
+    static const uint8_t layer = [] {
+        for (int32_t i = 0; i < kLayerCount; ++i)
+            if (std::strcmp(gLayers[i].name, "push") == 0)
+                return static_cast<uint8_t>(i);
+        return uint8_t{0xFF};
+    }();
+    return layer;
+}
 
 bool Probe(const float*, float, float* height, int32_t* surface, uint8_t* material)
 {
     ++gProbes;
     *height = 0.0f;
     *surface = 0;
-    *material = 3;
+    *material = PushLayer();
     return true;
 }
 
 struct Blocks {
     GizmoPushblockManager manager;
     std::vector<FakeSpecial> specials = std::vector<FakeSpecial>(kBlocks);
-    FakeCharacter pushers[kPushers];
+    CharacterInstance pushers[kPushers];
     std::vector<GizmoPushblock*> blocks;
     GizmoPushblockHooks saved = gGizmoPushblock;
     Blocks()
@@ -57,10 +68,6 @@ struct Blocks {
             return true;
         };
         gGizmoPushblock.groundProbe = Probe;
-        gGizmoPushblock.isPushMaterial = [](uint8_t m) { return m == 3; };
-        gGizmoPushblock.characterVelocity = [](CharacterInstance* c, float* out) {
-            std::memcpy(out, reinterpret_cast<FakeCharacter*>(c)->velocity, 12);
-        };
         for (int i = 0; i < kBlocks; ++i) {
             specials[i] = {{static_cast<float>(i % 20) * 3.0f, 0.5f, static_cast<float>(i / 20) * 3.0f}};
             auto* b = static_cast<GizmoPushblock*>(manager.NewGizmo(nullptr, nullptr, 0));
@@ -69,8 +76,10 @@ struct Blocks {
             manager.gizmos.Append(b);
             blocks.push_back(b);
         }
-        for (int k = 0; k < kPushers; ++k)
-            pushers[k] = {{k % 2 ? 1.0f : 0.0f, 0.0f, k % 2 ? 0.0f : -1.0f}};
+        for (int k = 0; k < kPushers; ++k) {
+            pushers[k].velocity[0] = k % 2 ? 1.0f : 0.0f;
+            pushers[k].velocity[2] = k % 2 ? 0.0f : -1.0f;
+        }
     }
     ~Blocks()
     {
@@ -85,7 +94,7 @@ struct Blocks {
         for (int k = 0; k < kPushers; ++k) {
             GizmoPushblock* b = blocks[static_cast<size_t>((frame * 7 + k * 25) % kBlocks)];
             b->state |= kPushPushed;
-            b->pushingCharacter = reinterpret_cast<CharacterInstance*>(&pushers[k]);
+            b->pushingCharacter = &pushers[k];
         }
     }
 };

@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/gizmos/GizmoCharactersTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr GizmoTypeTableRow kTechnoTypes[] = {{GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
 
-int gBob = 0;
 
 class AIGameFlowBoxTechno : public gizmo_test::GizmoFixture {
 protected:
@@ -27,11 +27,8 @@ protected:
     void SetUp() override
     {
         keptId_ = gGizmoTechnoType;
-        keptHooks_ = gGizmoTechno;
-        gGizmoTechno = GizmoTechnoHooks{};
-        gGizmoTechno.findCharacter = [](WorldInfo*, const char* name) -> void* {
-            return std::strcmp(name, "Bob") == 0 ? &gBob : nullptr;
-        };
+        // "Bob", the level's one character, found by its name among the characters in play.
+        bob_ = std::make_unique<gizmo_test::NamedCharacterInPlay>("Bob");
         GizmoFixture::SetUp();
         flow.gizmoSys = sys;
         lock = Make("lock");
@@ -40,7 +37,7 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoTechno = keptHooks_;
+        bob_.reset();
         gGizmoTechnoType = keptId_;
     }
     GizmoTechno* Make(const char* name)
@@ -60,20 +57,20 @@ protected:
     GizmoTechno* lock = nullptr;
     GizmoTechno* lift = nullptr;
     int32_t keptId_ = -1;
-    GizmoTechnoHooks keptHooks_{};
+    std::unique_ptr<gizmo_test::NamedCharacterInPlay> bob_;
 };
 
 TEST_F(AIGameFlowBoxTechno, NewTargetsAreResolvedOrTheOldOneStays)
 {
     Command({"techno=lock", "target=Bob", "CREATURE", "Move_Spin"});
-    EXPECT_EQ(lock->target, &gBob);
+    EXPECT_EQ(lock->target, &bob_->character);
     EXPECT_EQ(lock->targetKind, kTechnoTargetCharacter);
     EXPECT_STREQ(lock->targetName, "Bob");
     EXPECT_EQ(lock->controlMode, 2);
 
     lock->stateWord |= kTechnoTargetFlag;
     Command({"techno=lock", "target=Nobody", "GIZMO"});
-    EXPECT_EQ(lock->target, &gBob) << "nothing of that name: the old target is back";
+    EXPECT_EQ(lock->target, &bob_->character) << "nothing of that name: the old target is back";
     EXPECT_STREQ(lock->targetName, "Bob");
     EXPECT_EQ(lock->targetKind, kTechnoTargetCharacter);
     EXPECT_TRUE(lock->stateWord & kTechnoTargetFlag);
@@ -94,11 +91,11 @@ TEST_F(AIGameFlowBoxTechno, NoTargetClearsItAndTheOperatorsAction)
     op.typeBlock.action.id = 77;
     lock->operatorCharacter = &op;
     Command({"techno=lock", "target=Bob"});
-    ASSERT_EQ(lock->target, &gBob);
+    ASSERT_EQ(lock->target, &bob_->character);
     Command({"techno=lock"});
     Command({"target=Bob", "NO_TARGET"});
     Command({"techno=door", "NO_TARGET"});
-    EXPECT_EQ(lock->target, &gBob) << "no techno word, no target word, or no such techno";
+    EXPECT_EQ(lock->target, &bob_->character) << "no techno word, no target word, or no such techno";
     EXPECT_EQ(op.typeBlock.action.id, 77);
     lock->stateWord |= kTechnoTargetFlag;
     Command({"techno=lock", "NO_TARGET", "Move_Vertical"});

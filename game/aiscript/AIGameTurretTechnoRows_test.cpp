@@ -37,14 +37,12 @@ protected:
         keptMotion_ = gAIGameMotion;
         keptWorld_ = gCurrentWorld;
         keptTurret_ = gGizmoTurret;
-        keptTechno_ = gGizmoTechno;
         keptUser_ = gTechnoUser;
         keptTypes_ = GizmoTechno_TypeTable();
         GizmoTechno_SetTypeTable(nullptr); // technos of no type: anyone may work them
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
         gGizmoTurret = GizmoTurretHooks{};
-        gGizmoTechno = GizmoTechnoHooks{};
         gAIGameMotion = AIGameMotionServices{};
         gMoves = 0;
         gAIGameMotion.moveTo = [](AICreature*, const float*, int32_t, float, float) { ++gMoves; };
@@ -63,7 +61,6 @@ protected:
         gAIGameMotion = keptMotion_;
         gCurrentWorld = keptWorld_;
         gGizmoTurret = keptTurret_;
-        gGizmoTechno = keptTechno_;
         gTechnoUser = keptUser_;
         GizmoTechno_SetTypeTable(keptTypes_);
     }
@@ -101,7 +98,6 @@ private:
     AIGameMotionServices keptMotion_{};
     WorldInfo* keptWorld_ = nullptr;
     GizmoTurretHooks keptTurret_{};
-    GizmoTechnoHooks keptTechno_{};
     TechnoUserHooks keptUser_{};
 };
 

@@ -33,6 +33,7 @@
 #include "game/spells/SpellSelect.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/TargetHolds.h"
+#include "game/transitions/ScreenFade.h"
 #include "tools/testmain/TestSupport.h"
 
 #include "game/hud/KuboapiText.h"
@@ -110,7 +111,6 @@ protected:
         servicesKept_(gRideSeatServices);
         servicesKept_(gSocialServices);
         servicesKept_(gSparkServices);
-        servicesKept_(gChooseServices);
         servicesKept_(gSuperCarryServices);
         levels_.assign(6, LevelRecord{});
         areas_.assign(3, AreaRecord{});
@@ -257,7 +257,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_EQ(gPhobiaServices.abilities(fearless.get()) & kAntiFearAbility, kAntiFearAbility);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSocialServices.random, nullptr);
-    EXPECT_NE(gChooseServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
 }
 
@@ -583,7 +582,6 @@ protected:
         gCharListCount = 4;
         std::strncpy(areas_[1].name, "Keep", sizeof areas_[1].name - 1);
         savedGrid_ = gGridServices;
-        savedEntry_ = gCodeEntryServices;
         savedCodes_ = gCodeEntry;
         Collection_Clear();
     }
@@ -591,7 +589,6 @@ protected:
     {
         Collection_Clear();
         gGridServices = savedGrid_;
-        gCodeEntryServices = savedEntry_;
         gCodeEntry = savedCodes_;
         gCharList = savedList_;
         gCharListCount = savedListCount_;
@@ -608,7 +605,6 @@ protected:
     int32_t savedListCount_ = 0;
     ProgressStore* savedStore_ = nullptr;
     GridServices savedGrid_;
-    CodeEntryServices savedEntry_;
     CodeEntryState savedCodes_;
 };
 
@@ -647,13 +643,15 @@ TEST_F(CollectionEndToEnd, ACodeUnlocksACollectedTypeAndTheGridShowsItAvailable)
     CollectionView_Build(nullptr, 0, 0, &view, CollectionViewFilter{}, 3, &cursor,
                          gKuboGameFramework.frame.memoryEnd, false, 0, nullptr);
     ASSERT_EQ(view.count, 3);
-    gGridServices.coverLevel = nullptr;
+    const ScreenFadeTable keptFade = gScreenFadeTable;
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.0f); // the screen is not covered
     gGridServices.drawIcon = [](int32_t type, float, float, float, float, const uint8_t*, bool dim, int32_t) {
         gGridIcons.push_back({type, dim});
     };
     gGridIcons.clear();
     ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1);
     EXPECT_EQ(gGridIcons, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, true}}));
+    gScreenFadeTable = keptFade;
 }
 
 } // namespace

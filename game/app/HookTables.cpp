@@ -370,6 +370,7 @@ const HookTable kHookTables[] = {
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
     RY_HOOKS(gStreakDraw, drawStrip),
+    // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
@@ -380,11 +381,9 @@ const HookTable kHookTables[] = {
              padsPressed, placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
              hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
     RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
-             musicFind, musicPlay, musicState, musicStop, padsPressed, fadeLevel, fadeStart, lightsAnimate,
-             drawOverlay, setCamera),
+             padsPressed, fadeLevel, fadeStart, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCutsceneScriptServices, soundFind, sceneSpecial, levelSpecial, gizmoByName, gizmoTypeByName,
-             characterByName, text, gameText),
+    RY_HOOKS(gCutsceneScriptServices, soundFind),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
@@ -439,7 +438,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
-    RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
+    RY_HOOKS(gCutsceneReflectionServices, beginOverride, endOverride, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
@@ -456,8 +455,8 @@ const HookTable kHookTables[] = {
              startFall, changeType, rumble, isUsingObject, actionRowFlags, playSound),
     RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
              specialSphere, specialAnimating, typeFlags, playerControlled, pad, player, rumbleSeconds, rumbleStrength,
-             rumbleAll, jolt, joltSmall, playSound, findSound, vehicleArea, drawSet, spawnReward, placeSet, drawGhost,
-             addSound, random, randomFloat, spawnBolt, deflect, areaHitCallback),
+             rumbleAll, jolt, joltSmall, vehicleArea, drawSet, spawnReward, placeSet, drawGhost, random, randomFloat,
+             spawnBolt, deflect, areaHitCallback),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
@@ -465,7 +464,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
-    RY_HOOKS(gTitleLogoServices, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode, levelChangePending),
+    RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
              bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
@@ -551,14 +550,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
     RY_HOOKS(gTargetSearch, boltAim, findGizmoTarget, setCharacterTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    RY_HOOKS(gSpellItCaster, modeWord, hasAnim, animPlaying, actionAllowsUse, hasItem, selectItem, inSwimZone,
-             setAction, cameraBlend, recordHook, checkUseReach, notUsingGizmo, spellItTarget, playerSlot, partPosition,
-             engineObject, targetable, project, playerNear),
-    RY_HOOKS(gTechnoUser, modeWord, notUsingGizmo, actionAllowsUse, checkUseReach, isPlayer, cameraBlend, gameSound,
-             markHintSeen, selectCrank, refuse, animTime, characterAlive, destroyCharacter, detachFromGizmos, moveTo,
-             frameTime, walkAnim),
-    RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
-             random, operatorPressing, gatherOperators, playSound, findSound, drawPart, gameClock, objectContains),
+    RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, setAction, notUsingGizmo, spellItTarget,
+             playerSlot, partPosition, engineObject, targetable, project, playerNear),
     // game/characters, game/actions, game/chartypes
     RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels
@@ -597,9 +590,7 @@ const HookTable kHookTables[] = {
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
              spawnReward, effect, emitAt, emitAngled, emitVel),
     RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
-    // game/front-end: code entry; game/combat: combat settings; game/characters: character combat; game/pickups:
-    // character icons
-    RY_HOOKS(gCodeEntryServices, printGlyph, printText),
+    // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
@@ -648,18 +639,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
              emitAt, startEmitter, emitAngled, playerInGame, builderHeld),
-    // gameapi/cutscene, gameapi/editor, gameapi/framework
-    RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
-             isLateObject, objectCount),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
-    // creatureForm, attributeR, heightOffset, hitFlag, setHidden, setPaused, setSpeed, setScale, wardrobeHeight
-    // optional: no such field is kept; the wardrobe spawns its default form, resets at speed 1.
-    // queueAction, setCarried, castStage, releaseAtPoint, highlight, registerBuilder optional: no such routine is
-    // built; actions start at once.
-    RY_HOOKS(gPotRules, untouchable, listFlags, animEnded, hasAnimation, animFrames, exitFrame, startAction, teleport,
-             detachFromGizmos, onScreen, create, killed, setState, setStopped, stopSet, playSet, jumpToEnd, objectsMode,
-             destroy, playNamed, effectAt, player, playerColour, nearestObstacle, averagePosition, clock, drawMarker),
+    // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the
+    // wardrobe spawns its default form and the attribute kinds ignore every character.
+    RY_HOOKS(gPotRules),
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
     // preview states in its piece records; the preview draws no characters.
@@ -728,10 +712,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
              animTranslation, place, instanceSpecial, releaseSpecial, setEdgesOpen, specialShown, advanceAnimation,
              setBodyEnabled, wakeBody, refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim,
-             groundProbe, isPushMaterial, slipperySurface, gameClock, refreshLinks, characterAction, characterFacing,
-             characterPosition, characterExtent, characterRadius, characterVelocity, characterIsPlayer,
-             setCharacterPushing, noteActingCharacter, rumble, cameraJolt, playLoop, playSoundFor, drawGhost,
-             markSpecial, markMovableNode, areaBelow, addDynamicLink),
+             groundProbe, refreshLinks, drawGhost, markSpecial, markMovableNode, areaBelow, addDynamicLink),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
@@ -762,8 +743,7 @@ const HookTable kHookTables[] = {
     // and no plug highlight model is given; plugged items stand upright.
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
-             typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
-             drawTypeModel, effectUpdate, effectDraw),
+             typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
     RY_HOOKS(gGizmoTube, playGameSound, specialMatrix, createSpline, addToNodeGroup, nodeBelow, setNodePosition,
              dynamicLink),
@@ -773,13 +753,12 @@ const HookTable kHookTables[] = {
              drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject, groundShadow, characterEye, groundSurface,
              shadowSwitch),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
-    RY_HOOKS(gGizmoCutscene, worldPaused, findDefinition, definitionName, definitionSecondName, definitionOrder,
-             levelCutscene, cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop,
-             refreshLevel, randomFloat, sceneFlags),
+    RY_HOOKS(gGizmoCutscene, findDefinition, definitionName, definitionSecondName, definitionOrder, levelCutscene,
+             cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
     // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
     // marks no hint and shows only its spade effects.
     RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
-    RY_HOOKS(gGridServices, coverLevel, drawIcon),
+    RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
@@ -787,10 +766,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
-    // giveLetterCollectable optional: the save data keeps no collectable rows; a letter door pays its reward in studs.
-    RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
-             addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
-             drawFloorMarker, playerCarriesLetter),
     RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
@@ -803,7 +778,7 @@ const HookTable kHookTables[] = {
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
     // casterOf has no carrier to answer and charge bolts fly straight.
-    RY_HOOKS(gBoltServices, playSound),
+    RY_HOOKS(gBoltServices),
     // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
     // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
     // form record) and the form swap is not given; without them no form swaps or returns.
@@ -846,13 +821,11 @@ const HookTable kHookTables[] = {
     // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
     // plain one.
     RY_HOOKS(gSpellServices),
-    // mayChoose, selectionMade, wheelClosed and wheelIdle are optional.
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
-    // useAllows optional: characters keep no use record; without it the wheel is allowed.
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
     // drawer are not given; without them the wheel draws nothing.
-    RY_HOOKS(gChooseServices, text, hasAnim, animPlaying, setAnim, inFlaggedZone, detach, playSound, rumble, player),
+    RY_HOOKS(gChooseServices),
     // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
     // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
@@ -936,17 +909,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
              gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
              openPage, collectFilter, collectRange, pickupDrawn, textWidth),
-    // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
-    // their own scripts.
-    // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
-    // without a builder class do not build and focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, menuPoint, animId,
-             hasAnim, setAnim, speeds, stickMagnitude, yawLocked, cannotSave, createCharacter, configureCreature,
-             itemType, iconName, itemFallback, clampToWalls, characterClass, templateEntries, actionAllowsUse,
-             padPressed, playerCharacter, restHeight, checkFit, insideTerrain, markersOff, keyFrameTime,
-             createSocket, menuPieces, finishRaceRoute, pointingStep, screenPoint, padHeld, holdPrompt,
-             startTestPlay, supportPass, takeSnapshot, surfaceRequests, updateGates, castSphere, drawBeam,
-             drawFootprint, drawGhost, projectWorld, printLabel, itemIndexByName),
+    // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
+             setAnim, createCharacter, clampToWalls,
+             templateEntries, restHeight, checkFit, insideTerrain,
+             keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
+             drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
     RY_HOOKS(gCollisionHooks, bodyMovedFast),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
     // character; character-model boids are not drawn.
@@ -1002,7 +970,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelRules),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
-    RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
+    // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
+    RY_HOOKS(gCutsceneBindServices, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
     // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
@@ -1190,15 +1159,15 @@ const HookTable kHookTables[] = {
              selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory, switchMapOff),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
-    RY_HOOKS(gAreaLoadServices, presetCharacters, lastPlayedLevel, post, busy, musicLevel, setMusicLevel,
-             startMapMusic, stopMapMusic, pushContext, prepareAreaData, loadScene, addScene, loadSets, loadCharacters,
-             loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName, printText),
+    RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, prepareAreaData, loadScene, addScene,
+             loadSets, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName,
+             printText),
     // listedGroup optional: areas list no group byte; the level keeps its own group.
     // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
     RY_HOOKS(gWorldMapServices),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
-    RY_HOOKS(gPlayerHudServices, wideLayout, project, studMultiplier, wheelOpen, drawSpell),
+    RY_HOOKS(gPlayerHudServices, project, drawSpell),
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
@@ -1214,6 +1183,7 @@ const HookTable kHookTables[] = {
              markCompleted, readInput),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
+    // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
@@ -1223,14 +1193,14 @@ const HookTable kHookTables[] = {
              playerCharacter, playerControlled, drawIcon),
     // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
-    RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
-             resetMusic, destroySounds, playSound, changeLevel),
+    RY_HOOKS(gExitPageServices, settingsMusicVolume, setMusicVolume, resetMusic, destroySounds, playSound,
+             changeLevel),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
     // languageName optional: the title shows no language name.
     // creditsRedirect optional: no area redirects to the credits.
-    RY_HOOKS(gFrontEndTitleServices, topMenuId, frontEndClock, loadSecondScene, drawFaded),
+    RY_HOOKS(gFrontEndTitleServices, loadSecondScene, drawFaded),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
@@ -1244,8 +1214,7 @@ const HookTable kHookTables[] = {
              startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
     RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
-             coverLevel, cutscenePlaying, skipPressed, systemMenuActive, setMusicVolume, stopMusic, requestNextLevel,
-             completion),
+             skipPressed, systemMenuActive, setMusicVolume, stopMusic, requestNextLevel, completion),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
@@ -1257,8 +1226,8 @@ const HookTable kHookTables[] = {
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
     // clearSpotTable optional: the shop keeps no spot table.
-    RY_HOOKS(gShopPageServices, shop, playerControlled, drawPlayerIcon, textHidden, playSound, refreshProgress,
-             hidePanelCounters, prepareSave, requestSave, showHud, shopComputerEngaged),
+    RY_HOOKS(gShopPageServices, drawPlayerIcon, playSound, refreshProgress, hidePanelCounters, prepareSave,
+             requestSave, showHud, shopComputerEngaged),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),

@@ -418,35 +418,6 @@ void SparkServices_Install()
         };
 }
 
-void ChooseServices_Install()
-{
-    ChooseServices& s = gChooseServices;
-    if (!s.text)
-        s.text = [](const char* key) { return RyStringBankFind(key); };
-    // The Choose action waits until its animation has a frame.
-    if (!s.animPlaying)
-        s.animPlaying = [](CharacterInstance* c) {
-            return CharAnim_GetFramePtr(&c->animation, c->typeBlock.action.animation, 1, 1) != nullptr;
-        };
-    if (!s.hasAnim)
-        s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
-    if (!s.setAnim)
-        s.setAnim = ActionAsk_PlayAnim;
-    if (!s.playSound)
-        s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
-    if (!s.rumble)
-        s.rumble = [](GamePadState* pad, int32_t frames) {
-            if (pad && pad->engineRecord)
-                GamePad_RumbleFrames(pad->engineRecord, frames);
-        };
-    if (!s.player)
-        s.player = ActionAsk_PlayerSlot;
-    if (!s.inFlaggedZone)
-        s.inFlaggedZone = [](CharacterInstance* c) { return Character_InFlaggedZone(c); };
-    if (!s.detach)
-        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-}
-
 float SuperCarry_TurnRate(const CharacterInstance* c)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
@@ -769,6 +740,5 @@ void ServiceTables_Install()
     RideSeatServices_Install();
     SocialServices_Install();
     SparkServices_Install();
-    ChooseServices_Install();
     SuperCarryServices_Install();
 }

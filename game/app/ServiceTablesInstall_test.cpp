@@ -16,7 +16,6 @@
 #include "game/actions/RideSeats.h"
 #include "game/actions/SocialActions.h"
 #include "game/levels/Sparks.h"
-#include "game/spells/SpellSelect.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/TargetHolds.h"
 #include "tools/testmain/TestSupport.h"
@@ -52,7 +51,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(gSuperCarryServices.characterAt(3), nullptr);
     EXPECT_EQ(gSuperCarryServices.playerCharacter(0), &pool[1]);
     EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
-    EXPECT_EQ(gChooseServices.player(-1), nullptr);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[1]), 1);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);
     EXPECT_TRUE(gChaseServices.human(&pool[1]));
@@ -105,7 +103,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
         EXPECT_GE(gSocialServices.random(), 0);
     // A character without a pad is not rumbled; the install's rumble leaves it alone.
     gSparkServices.rumble(&pool[0], 0.5f);
-    gChooseServices.rumble(nullptr, 3);
     pool[1].typeBlock.control = nullptr;
 
     // The greeting reads the character's stick.
@@ -116,7 +113,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_TRUE(gSocialServices.stickMoved(&pool[1]));
     EXPECT_FALSE(gSocialServices.stickMoved(&pool[0])) << "no pad";
     pool[1].typeBlock.control = nullptr;
-    EXPECT_FALSE(gChooseServices.inFlaggedZone(&pool[0])) << "not a player's character";
 }
 
 } // namespace

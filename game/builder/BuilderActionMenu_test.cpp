@@ -13,6 +13,8 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/ItemTypes.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 namespace {
 
@@ -216,28 +218,32 @@ struct ItemOptionGizmo : SwitchGizmo {
 struct ItemPageFixture : BuilderPageFixture {
     uint8_t layout[3 * 4] = {31, 0, 1, 32, 1, 1, 40, 2, 1, 41, 3, 1};
     BuilderItemRow keptRows[2] = {gBuilderItemTable[40], gBuilderItemTable[41]};
-    static inline ItemType types[2];
-    static inline const char* iconNames[2] = {"IconA", "IconB"};
+    ItemType types[2];
+    ItemTypeTable table{types, 2};
+    // The icons' special objects of a scene, named as the palette shows them.
+    char iconNames[2][8] = {"IconA", "IconB"};
+    RySpecial iconSpecials[2] = {};
+    RyGScene iconScene{};
 
     void SetUp() override
     {
         BuilderPageFixture::SetUp();
         ListTemplates();
+        // The level's item types: the first found by its name, the second by its object's name.
         std::strcpy(types[0].name, "TestItemA");
         std::strcpy(types[1].name, "Elsewhere");
+        std::strcpy(types[1].objName, "elsewhere-not");
+        ItemTypes_AddContainer(&world, &table);
+        for (int32_t i = 0; i < 2; ++i)
+            iconSpecials[i].namePtr = iconNames[i];
         gBuilderItemTable[40].itemType = "testitema";
         gBuilderItemTable[41].itemType = "elsewhere-not";
         gBuilderItemTable[40].icon = "iconA";
         gBuilderItemTable[41].icon = "iconB";
-        BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.itemIndexByName = [](WorldInfo*, const char* name) {
-            return std::strcmp(name, "testitema") == 0 ? 0 : std::strcmp(name, "elsewhere-not") == 0 ? 1 : -1;
-        };
-        s.itemType = [](WorldInfo*, int32_t i) -> ItemType* { return i >= 0 && i < 2 ? &types[i] : nullptr; };
-        s.iconName = [](const BuilderIconHandle* icon) { return static_cast<const char*>(icon->special); };
     }
     void TearDown() override
     {
+        ItemTypes_RemoveLevel(&world);
         gBuilderItemTable[40] = keptRows[0];
         gBuilderItemTable[41] = keptRows[1];
         BuilderPageFixture::TearDown();
@@ -316,7 +322,7 @@ TEST_F(ItemPageFixture, AGroupPieceIsReplacedByTheMemberShowingTheItem)
 {
     for (int32_t i : {4, 5}) {
         pieces[i].items = 2;
-        pieces[i].icon.special = const_cast<char*>(iconNames[i - 4]);
+        pieces[i].icon = BuilderIconHandle{&iconScene, &iconSpecials[i - 4]};
     }
     GizmoBase* g = Place(4, 1.0f, 0.0f, 1.0f);
     g->angleX = 0x100;

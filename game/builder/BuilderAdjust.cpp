@@ -31,7 +31,7 @@ constexpr float kEpsilon = 1.0e-4f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(c) : 0; }
+uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
 // Back to the action menu with the command preselected.
 void BackToMenu(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int32_t sound, int32_t command)
@@ -49,7 +49,7 @@ void FacePiece(BuilderEditor* b, CharacterInstance* c, GizmoBase* T)
 {
     float P[3];
     Builder_GetPivot(b, T, P);
-    if (!(S().yawLocked && S().yawLocked(c)))
+    if (!Builder_YawLocked(c))
         c->targetYaw = Action_YawTowards(P[0] - c->position[0], P[2] - c->position[2]);
 }
 
@@ -385,7 +385,7 @@ int32_t Builder_UpdateAdjust(BuilderEditor* b, WorldInfo* w, CharacterInstance* 
         return 0;
     }
     Builder_FillAvailability(w, T, nullptr, nullptr, b->available[p], 1);
-    const uint32_t held = S().padHeld ? S().padHeld(c) : 0;
+    const uint32_t held = Builder_PadHeld(c);
     const uint32_t pulses = Builder_RepeatPulses(b, p, held, dt);
     switch (state) {
     case kBuilderStateRaise: Raise(b, w, c, p, T, pulses); break;

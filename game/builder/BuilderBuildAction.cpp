@@ -230,7 +230,7 @@ bool Place(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
 void HandOver(BuilderEditor* b, CharacterInstance* c, int32_t p, GizmoBase* held)
 {
     Builder_SetCharacterAction(c, Builder_ActionBuilder());
-    const float analog = S().stickMagnitude ? S().stickMagnitude(c) : 0.0f;
+    const float analog = Builder_StickMagnitude(c);
     if (S().setAnim && S().animId)
         S().setAnim(c, S().animId(analog > 0.0f ? kBuilderAnimCarryWalk : kBuilderAnimCarryStand), 1.0f);
     Builder_SetPlayerState(b, c, kBuilderStateCarrying);

@@ -30,7 +30,7 @@ namespace {
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(c) : 0; }
+uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
 // Race kind of the carried piece: 1 start, 2 checkpoint, 3 finish, 4 the finish's output socket.
 int32_t RaceKind(BuilderEditor* b, WorldInfo* w, const BuilderPiece* piece, GizmoBase* g, int32_t p)
@@ -185,8 +185,7 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         Builder_SetPrompt(b, p, kPromptSquare, "BUILDER_FINISH");
         if (pressed & gBuilderButtonMasks[2]) {
             b->routeFinishedBits = static_cast<uint16_t>(b->routeFinishedBits | (1u << p));
-            if (S().finishRaceRoute)
-                S().finishRaceRoute(b, w, c);
+            Builder_FinishRaceRoute(b, w, c);
         }
     }
     return 0;
@@ -198,8 +197,8 @@ int32_t Builder_PointingInput(BuilderEditor* b, WorldInfo*, CharacterInstance* c
         return 0;
     CharActionBlock& a = c->typeBlock.action;
     const bool performing = a.id >= 0 && a.id == Builder_ActionTarget();
-    const bool locked = S().yawLocked && S().yawLocked(c);
-    const bool holding = S().padHeld && (S().padHeld(c) & kBuilderHeldSquare) != 0;
+    const bool locked = Builder_YawLocked(c);
+    const bool holding = (Builder_PadHeld(c) & kBuilderHeldSquare) != 0;
     if (a.timer >= 0.3f && (!performing || locked) && !holding)
         return 3;
     a.timer += gBuilderPageFrameTime;
@@ -235,7 +234,7 @@ int32_t Builder_PointPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         w = gCurrentWorld;
     Builder_SetPrompt(b, p, kPromptTriangle, "BUILDER_CANCEL");
     Builder_SetPrompt(b, p, kPromptSquare, "BUILDER_ACTIONS", 1);
-    const int32_t outcome = S().pointingStep ? S().pointingStep(b, w, c) : 3;
+    const int32_t outcome = Builder_PointingInput(b, w, c);
     GizmoBase* target = b->targetGizmo[p];
     const bool showing = target && b->hoverGizmo[p] == target && b->hoverFade[p][1] > 0.0f;
     if (outcome == 1) {
@@ -252,8 +251,7 @@ int32_t Builder_PointPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         return 0;
     }
     float point[2] = {};
-    if (S().screenPoint)
-        S().screenPoint(c, point);
+    Builder_ScreenPoint(c, point);
     GizmoBase* picked = Builder_PickPieceOnScreen(b, w, c, point);
     const bool actions = (Pressed(c) & gBuilderButtonMasks[2]) != 0;
     if (picked && Builder_FindPiece(b, picked, w)) {
@@ -262,7 +260,7 @@ int32_t Builder_PointPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         Builder_FillAvailability(w, picked, nullptr, nullptr, b->available[p], 1);
         float pivot[3];
         Builder_GetPivot(b, picked, pivot);
-        if (!(S().yawLocked && S().yawLocked(c)))
+        if (!Builder_YawLocked(c))
             c->targetYaw = Action_YawTowards(pivot[0] - c->position[0], pivot[2] - c->position[2]);
         if (picked == target && showing) {
             b->promptFlag[p][kPromptSquare] = 0;

@@ -48,8 +48,6 @@ void RestoreOptions(GizmoBase* g, const KeptOptions& k)
         g->SetLedges(k.ledges);
 }
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
-
 void Close(BuilderEditor* b, CharacterInstance* c, int32_t p)
 {
     b->menuEntry[p] = nullptr;
@@ -108,7 +106,7 @@ int32_t Builder_ChangePageUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstan
         Close(b, c, p);
         return 0;
     }
-    const uint32_t pressed = S().padPressed ? S().padPressed(c) : 0;
+    const uint32_t pressed = Builder_PadPressed(c);
     if (pressed & gBuilderButtonMasks[0]) {
         Return(b, w, c, p, 70);
         return 0;

@@ -20,9 +20,10 @@ namespace {
 // fits and rests at height 0, and the pad is read from the test's words.
 struct EditingFixture : BuilderLevelFixture {
     uint32_t keptMasks[4] = {};
-    static inline uint32_t pressed = 0;
-    static inline uint32_t held = 0;
-    static inline uint32_t characterClass = 0x1200;
+    uint32_t keptCycleMasks[2] = {};
+    GamePadState pads[2];
+    uint32_t& pressed = pads[0].requested;
+    HeldOnPad held{&pads[0]};
     static inline int32_t entries = 1;
     static inline int32_t holdPrompts = 0;
     static inline int32_t testPlays = 0;
@@ -34,18 +35,19 @@ struct EditingFixture : BuilderLevelFixture {
         std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
         const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
+        std::memcpy(keptCycleMasks, gBuilderCycleMasks, sizeof keptCycleMasks);
+        gBuilderCycleMasks[0] = 0x100;
+        gBuilderCycleMasks[1] = 0x200;
         ListTemplates();
-        pressed = held = 0;
-        characterClass = 0x1200;
+        for (int32_t i = 0; i < 2; ++i)
+            players[i]->typeBlock.control = &pads[i];
         entries = 1;
         holdPrompts = testPlays = randomWord = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.padPressed = [](CharacterInstance*) { return pressed; };
-        s.padHeld = [](CharacterInstance*) { return held; };
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
-        s.characterClass = [](CharacterInstance*) { return characterClass; };
+        GiveBuilderClass(0x1200);
         s.templateEntries = [](BuilderEditor*, WorldInfo*, int32_t, void*) { return entries; };
         s.holdPrompt = [](CharacterInstance*, int32_t) { ++holdPrompts; };
         s.startTestPlay = [](BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { ++testPlays; };
@@ -55,6 +57,7 @@ struct EditingFixture : BuilderLevelFixture {
     }
     void TearDown() override
     {
+        std::memcpy(gBuilderCycleMasks, keptCycleMasks, sizeof keptCycleMasks);
         std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
         BuilderLevelFixture::TearDown();
     }
@@ -157,8 +160,7 @@ TEST_F(EditingFixture, HighlightCompletesOnlyOnASteadyHoverAndThenOpensTheMenu)
 TEST_F(EditingFixture, PointingMovesTheCursorAndAnswersTheButtons)
 {
     CharacterInstance* c = Player(0);
-    GamePadState pad;
-    c->typeBlock.control = &pad;
+    GamePadState& pad = pads[0];
     const float keptFrame = Game_FrameTime;
     const float keptPage = gBuilderPageFrameTime;
     Game_FrameTime = gBuilderPageFrameTime = 0.1f;
@@ -213,8 +215,6 @@ TEST_F(EditingFixture, PointingMovesTheCursorAndAnswersTheButtons)
 // own pointing step and screen point.
 TEST_F(EditingFixture, PointingPicksThePieceUnderTheCursor)
 {
-    gBuilderPlayerServices.pointingStep = keptServices.pointingStep;
-    gBuilderPlayerServices.screenPoint = keptServices.screenPoint;
     CharacterInstance* c = Player(0);
     GizmoBase* centre = Place(0, 0.0f, 0.0f, 0.0f);
     Place(1, 0.5f, 0.0f, 0.5f);
@@ -450,7 +450,6 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
 // cancel then hands the checkpoint back.
 TEST_F(EditingFixture, FinishingTheRouteSwapsTheCarriedCheckpointForTheFinish)
 {
-    gBuilderPlayerServices.finishRaceRoute = keptServices.finishRaceRoute;
     CharacterInstance* c = Player(0);
     c->onGround = 1;
     pieces[5].flags = kPieceRaceStart;
@@ -614,9 +613,8 @@ TEST_F(EditingFixture, DeletingARaceGroupRemovesItsGatesAndReleasesItsBuilder)
 
 TEST_F(EditingFixture, ForgettingAGizmoAPlayerPushesKeepsThePush)
 {
-    static CharacterInstance* who;
-    who = Player(0);
-    gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return slot == 0 ? who : nullptr; };
+    CharacterInstance* who = Player(0);
+    PlayerSlots[0] = who;
     GizmoBase* g = Place(0, 0.0f, 0.0f, 1.0f);
     builder->targetGizmo[0] = g;
     builder->lastPiece[0] = g;
@@ -661,13 +659,11 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     static int32_t ghosts, footprints;
     ghosts = footprints = 0;
     BuilderPlayerServices& s = gBuilderPlayerServices;
-    s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
-    s.actionAllowsUse = [](CharacterInstance*) { return 1; };
+    PlayerSlots[0] = who[0];
+    PlayerSlots[1] = who[1];
     s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
     s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };
     s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
-    s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) { b->layoutDirty = 0; };
-    s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t) { b->changed = 0; };
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
     world.level = &level;

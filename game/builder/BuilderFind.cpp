@@ -246,15 +246,14 @@ int32_t Builder_CurrentItemCommand(BuilderEditor* builder, WorldInfo* world, Giz
             return -1;
         if (spawner->kind10Bytes[2]) {
             answer = kCmdCoin;
-        } else if (spawner->itemTypeId != -1 && gBuilderPlayerServices.itemType) {
-            if (ItemType* type = gBuilderPlayerServices.itemType(world, spawner->itemTypeId))
+        } else if (spawner->itemTypeId != -1) {
+            if (ItemType* type = ItemType_GetByIndex(world, spawner->itemTypeId))
                 for (int32_t c = 0; c < kBuilderItemRows && answer == -1; ++c)
                     if (gBuilderItemTable[c].itemType && RyStrICmp(gBuilderItemTable[c].itemType, type->name) == 0)
                         answer = c;
         }
     } else if (piece->items == -1) {
-        return gBuilderPlayerServices.itemFallback ? gBuilderPlayerServices.itemFallback(builder, world, gizmo, piece, out)
-                                                   : -1;
+        return Builder_ItemCommandFallback(builder, world, gizmo, piece, out);
     } else {
         int32_t position = 0;
         BuilderPiece* same = nullptr;
@@ -267,7 +266,7 @@ int32_t Builder_CurrentItemCommand(BuilderEditor* builder, WorldInfo* world, Giz
             builder->piecePosition = position;
         if (!same || same == piece)
             return -1;
-        const char* name = gBuilderPlayerServices.iconName ? gBuilderPlayerServices.iconName(&piece->icon) : nullptr;
+        const char* name = Builder_IconName(&piece->icon);
         if (!name || !*name)
             return -1;
         for (int32_t c = 0; c < kBuilderItemRows && answer == -1; ++c)
@@ -289,8 +288,8 @@ int32_t Builder_ItemCommandFallback(BuilderEditor*, WorldInfo* world, GizmoBase*
     // The item the piece's obstacle carries; without one, the plain item row.
     const ItemType* type = nullptr;
     if (auto* obstacle = dynamic_cast<GizmoObstacle*>(gizmo);
-        obstacle && obstacle->itemTypeId != -1 && gBuilderPlayerServices.itemType)
-        type = gBuilderPlayerServices.itemType(world, obstacle->itemTypeId);
+        obstacle && obstacle->itemTypeId != -1)
+        type = ItemType_GetByIndex(world, obstacle->itemTypeId);
     int32_t answer = type ? -1 : kCmdCoin;
     for (int32_t c = 0; type && c < kBuilderItemRows && answer == -1; ++c)
         if (gBuilderItemTable[c].itemType && RyStrICmp(gBuilderItemTable[c].itemType, type->name) == 0)
@@ -322,10 +321,9 @@ void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world)
             return true;
         c->builderSource = g;
         c->placingGizmo = g; // revived and paid for at its spawner
-        void* object = s.aiObjectByName ? s.aiObjectByName(world, g->name) : nullptr;
-        if (s.configureCreature)
-            s.configureCreature(c, spawner->kind10Bytes[0], spawner->kind10Bytes[1],
-                                piece->menu == kMenuEnemy && spawner->kind10Bytes[1] != 1, object);
+        // No built routine finds a level's AI object by a gizmo's name: the creature runs its own script.
+        Builder_ConfigureCreature(c, spawner->kind10Bytes[0], spawner->kind10Bytes[1],
+                                  piece->menu == kMenuEnemy && spawner->kind10Bytes[1] != 1, nullptr);
         if (builder && builder->creatureCount < kBuilderCreatures && spawner->kind10Bytes[2])
             builder->creatures[builder->creatureCount++] = {c, c->typeId, 0};
         return true;

@@ -251,22 +251,18 @@ TEST_F(FindFixture, CreaturePiecesBecomeCharactersAndTheRecordHoldsSixteen)
 
 namespace {
 
-// The creatures take their piece's AI settings through the builder's own
-// default: the option bytes, the hold-back bit of a calm enemy and the level
-// AI object of the gizmo's name for both brains.
+// The creatures take their piece's AI settings: the option bytes and the
+// hold-back bit of a calm enemy; no level AI object is found by a gizmo's
+// name, so each keeps its own brain. Given an object, both brains follow it.
 TEST_F(FindFixture, CreaturesTakeTheirPiecesAISettings)
 {
     static std::vector<std::unique_ptr<CharacterInstance>> made;
     static int aiObject;
     made.clear();
-    gBuilderPlayerServices.configureCreature = keptServices.configureCreature;
     gBuilderPlayerServices.createCharacter = [](int32_t, const float*, uint16_t, const char*) {
         made.push_back(std::make_unique<CharacterInstance>());
         made.back()->aiFlagWords[0] = kCreatureOwnBrain | 0x1;
         return made.back().get();
-    };
-    gBuilderPlayerServices.aiObjectByName = [](WorldInfo*, const char* name) -> void* {
-        return std::strcmp(name, "Guarded") == 0 ? &aiObject : nullptr;
     };
     struct Case {
         uint8_t menu;
@@ -276,7 +272,7 @@ TEST_F(FindFixture, CreaturesTakeTheirPiecesAISettings)
     };
     const Case cases[] = {
         {13, 2, 0, "Plain", true, false},   // an enemy that does not react holds back
-        {13, 3, 1, "Guarded", false, true}, // reaction 1 does not; the AI object is taken
+        {13, 3, 1, "Guarded", false, false}, // reaction 1 does not
         {4, 1, 0, "Other", false, false},   // not an enemy: no hold-back
     };
     for (int32_t i = 0; i < 3; ++i) {
@@ -304,6 +300,11 @@ TEST_F(FindFixture, CreaturesTakeTheirPiecesAISettings)
         EXPECT_EQ(c.aiBrainObjects[0], k.follows ? &aiObject : nullptr) << i;
         EXPECT_EQ(c.aiBrainObjects[1], c.aiBrainObjects[0]) << i;
     }
+    CharacterInstance& guarded = *made[1];
+    Builder_ConfigureCreature(&guarded, 3.0f, 1.0f, false, &aiObject);
+    EXPECT_EQ(guarded.aiFlagWords[0], kCreatureFollowsObject | 0x1);
+    EXPECT_EQ(guarded.aiBrainObjects[0], &aiObject);
+    EXPECT_EQ(guarded.aiBrainObjects[1], &aiObject);
 }
 
 } // namespace
@@ -313,13 +314,12 @@ namespace {
 // A piece without items or character names the item its obstacle carries.
 TEST_F(FindFixture, PiecesWithoutItemsTellTheCarriedItemOrThePlainRow)
 {
-    gBuilderPlayerServices.itemFallback = keptServices.itemFallback;
-    static ItemType types[2];
+    // The level's two item types.
+    ItemType types[2];
     std::strcpy(types[0].name, "TestItemA");
     std::strcpy(types[1].name, "NotInTheTable");
-    gBuilderPlayerServices.itemType = [](WorldInfo*, int32_t i) -> ItemType* {
-        return i >= 0 && i < 2 ? &types[i] : nullptr;
-    };
+    ItemTypeTable table{types, 2};
+    ItemTypes_AddContainer(&world, &table);
     const BuilderItemRow kept = gBuilderItemTable[40];
     gBuilderItemTable[40].itemType = "testitema";
     BuilderIconHandle icons[kBuilderItemRows] = {};
@@ -350,6 +350,7 @@ TEST_F(FindFixture, PiecesWithoutItemsTellTheCarriedItemOrThePlainRow)
     EXPECT_EQ(Builder_ItemCommandFallback(builder.get(), &world, plain, &pieces[4], nullptr), -1);
     world.builderIcons = nullptr;
     gBuilderItemTable[40] = kept;
+    ItemTypes_RemoveLevel(&world);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderStartPoints.h"
 
 #include "game/actions/ActionTypes.h"
@@ -45,7 +47,7 @@ const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 CharacterInstance* PlayerOf(int32_t slot)
 {
-    return S().playerCharacter ? S().playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 bool BuilderLevel(const WorldInfo* world) { return Builder_IsBuilderLevelRecord(world); }
@@ -178,7 +180,7 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
         } else if (state >= kBuilderStateRaise && state <= kBuilderStateStretch) {
         } else {
             clearTargets();
-            const bool mayAct = S().actionAllowsUse && S().actionAllowsUse(c);
+            const bool mayAct = Builder_ActionAllowsUse(c) != 0;
             if (state == kBuilderStateRoaming && (mayAct || c->typeBlock.action.id == -1)) {
                 if (GizmoBase* g = FindTarget(b, c)) {
                     b->targetGizmo[p] = g;
@@ -193,16 +195,15 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
     }
     BuilderTerrain* terrain = BuilderTerrain_Of(w);
     if (gBuilderMode != 0 || Builder_IsEditorActive(w)) {
-        if (TerrainIdle(terrain) && S().supportPass)
-            S().supportPass(b, w, 50);
+        if (TerrainIdle(terrain))
+            Builder_SupportPass(b, w, 50, nullptr);
     }
     if (terrain) {
         BuilderTerrain_UpdateSettle(terrain);
         BuilderTerrain_AlignWalls(terrain, w);
     }
-    if (b->layoutDirty && !b->changed && !busy && !Builder_Loading() && TerrainIdle(terrain) &&
-        S().takeSnapshot)
-        S().takeSnapshot(b, w);
+    if (b->layoutDirty && !b->changed && !busy && !Builder_Loading() && TerrainIdle(terrain))
+        Builder_TakeSnapshot(b, w);
     b->playerClockRate[0] = b->playerClockRate[1] = 0;
     Builder_CountCapacity(b, w);
     Builder_ObstacleUpkeep(b, w);
@@ -254,8 +255,8 @@ void Builder_UpdateObstacleGroups(BuilderEditor* b, WorldInfo* w, float dt)
         return;
     b->activeGroup[0] = b->activeGroup[1] = 255;
     for (BuilderObstacleGroup& group : b->obstacleGroups)
-        if (group.gateCount && S().updateGates)
-            S().updateGates(b, &group, w, dt);
+        if (group.gateCount)
+            Builder_UpdateGates(b, &group, w, dt);
 }
 
 void Builder_ResetPlayers(BuilderEditor* b)
@@ -450,7 +451,8 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
     const float B = Builder_BasePlateSize();
     for (int32_t p = 0; p < kBuilderPlayers && gBuilderMode == 1; ++p) {
         CharacterInstance* c = PlayerOf(p);
-        if (!c || !S().characterClass || (!S().characterClass(c) && !(S().builderTool && S().builderTool(c))))
+        // No definition keyword sets the builder-tool flag: only a builder class builds.
+        if (!c || !Builder_CharacterClassWord(c))
             continue;
         building = true;
         const int32_t state = b->playerState[p];

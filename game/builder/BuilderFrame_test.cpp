@@ -21,8 +21,6 @@ struct FrameFixture : BuilderLevelFixture {
     LevelRecord record;
     BuilderSurfaceState keptSurface = gBuilderSurface;
     static inline CharacterInstance* who[2] = {};
-    static inline int32_t snapshots = 0;
-    static inline int32_t supportPasses = 0;
     static inline BuilderEditor* editor = nullptr;
 
     void SetUp() override
@@ -34,19 +32,8 @@ struct FrameFixture : BuilderLevelFixture {
         who[0] = Player(0);
         who[1] = Player(1);
         editor = builder.get();
-        snapshots = supportPasses = 0;
-        BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
-        s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) {
-            ++snapshots;
-            b->layoutDirty = 0;
-        };
-        // The support pass settles the level on its second run.
-        s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t budget) {
-            EXPECT_EQ(budget, 50);
-            if (++supportPasses >= 2)
-                b->changed = 0;
-        };
+        PlayerSlots[0] = who[0];
+        PlayerSlots[1] = who[1];
     }
     void TearDown() override
     {
@@ -75,7 +62,7 @@ TEST_F(FrameFixture, PlayerClocksWrapAndTheHintRunsOut)
 
 TEST_F(FrameFixture, APieceAnotherPlayerHoldsIsNeverTheTarget)
 {
-    who[1] = nullptr; // player 2 is away, its last piece stays
+    PlayerSlots[1] = nullptr; // player 2 is away, its last piece stays
     GizmoBase* near = Place(0, 0.0f, 0.0f, 0.3f);
     GizmoBase* far = Place(1, 0.0f, 0.0f, 0.6f);
     Builder_FrameUpdate(builder.get(), &world, 0.01f);
@@ -91,20 +78,29 @@ TEST_F(FrameFixture, APieceAnotherPlayerHoldsIsNeverTheTarget)
     EXPECT_EQ(builder->targetGizmo[0], nullptr);
 }
 
+// The support pass walks at most 50 pieces a frame: 60 unplaced pieces on the
+// pending list settle on the second frame. The snapshot (which clears the
+// dirty layout) waits for that and for every player to be free.
 TEST_F(FrameFixture, OneSnapshotOnceTheSupportPassHasSettledAndNobodyIsBusy)
 {
+    std::vector<std::unique_ptr<GizmoBase>> loose;
+    for (int32_t i = 0; i < 60; ++i) {
+        loose.push_back(std::make_unique<GizmoBase>());
+        ASSERT_TRUE(Builder_ListAppend(builder->pendingList, loose.back().get()));
+    }
     builder->changed = 1;
     builder->layoutDirty = 1;
     builder->playerState[1] = 4; // in the action menu
     Builder_FrameUpdate(builder.get(), &world, 0.01f);
-    EXPECT_EQ(snapshots, 0) << "a support pass is pending";
+    EXPECT_EQ(builder->changed, 1) << "a support pass is pending";
+    EXPECT_EQ(builder->layoutDirty, 1);
     Builder_FrameUpdate(builder.get(), &world, 0.01f);
     EXPECT_EQ(builder->changed, 0);
-    EXPECT_EQ(snapshots, 0) << "a player is busy";
+    EXPECT_EQ(builder->layoutDirty, 1) << "a player is busy";
     builder->playerState[1] = 1;
-    for (int32_t i = 0; i < 5; ++i)
-        Builder_FrameUpdate(builder.get(), &world, 0.01f);
-    EXPECT_EQ(snapshots, 1);
+    Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(builder->layoutDirty, 0) << "the snapshot is taken";
+    Builder_FreeList(builder->pendingList);
 }
 
 TEST_F(FrameFixture, CursorYawByRotationRule)
@@ -348,7 +344,7 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
     static int32_t footprints, labels;
     footprints = labels = 0;
     static float screenX;
-    gBuilderPlayerServices.characterClass = [](CharacterInstance*) { return 0x1200u; };
+    GiveBuilderClass(0x1200);
     gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     gBuilderPlayerServices.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++footprints; };
     gBuilderPlayerServices.projectWorld = [](const float*, float* out) {
@@ -386,7 +382,7 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 // player's colour.
 TEST_F(FrameFixture, TheCarriedGhostIsTheTemplatesOwnPreview)
 {
-    gBuilderPlayerServices.characterClass = [](CharacterInstance*) { return 0x1200u; };
+    GiveBuilderClass(0x1200);
     gBuilderPlayerServices.drawGhost = keptServices.drawGhost;
     BuilderPieceManager::ghost = {};
     GizmoBase* carried = Place(2, 0.0f, 0.0f, 0.5f);

@@ -20,8 +20,6 @@ constexpr int32_t kKeys = 40;
 constexpr float kRepeatFirst = 0.5f;
 constexpr float kRepeatNext = 0.1f;
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
-
 // The 40 keys as a page layout: one list column.
 const uint8_t* KeyLayout()
 {
@@ -150,7 +148,7 @@ void Builder_KeyboardPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
     const int32_t cursorRow = b->pageCursor[p] >= 0 && b->pageCursor[p] < kKeys ? b->pageCursor[p] : 0;
     if (!b->tutorialActive)
         b->hintText[p] = gBuilderItemTable[kBuilderKeyboardRows[cursorRow]].hint;
-    const uint32_t pressed = S().padPressed ? S().padPressed(c) : 0;
+    const uint32_t pressed = Builder_PadPressed(c);
     if (pressed & gBuilderButtonMasks[0]) {
         Builder_Sound(70);
         Builder_OpenOptionsMenu(b, c, 0, 70);
@@ -179,7 +177,7 @@ void Builder_KeyboardPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         }
         return;
     }
-    const uint32_t held = S().padHeld ? S().padHeld(c) : 0;
+    const uint32_t held = Builder_PadHeld(c);
     const uint32_t pulses = Pulses(b, p, held, gBuilderPageFrameTime);
     int8_t& cursor = b->keyboardCursor[p];
     if (cursor < 0 || cursor >= length)

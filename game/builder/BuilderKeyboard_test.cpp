@@ -11,13 +11,12 @@ namespace {
 
 struct KeyboardFixture : BuilderPageFixture {
     BuilderLevelRecord record;
-    static inline uint32_t held = 0;
 
     void SetUp() override
     {
         BuilderPageFixture::SetUp();
-        pressed = held = 0;
-        gBuilderPlayerServices.padHeld = [](CharacterInstance*) { return held; };
+        pressed = 0;
+        held = 0;
         world.builderRecord = &record;
         gBuilderPageFrameTime = 1.0f / 60.0f;
     }
@@ -28,7 +27,8 @@ struct KeyboardFixture : BuilderPageFixture {
         pressed = press;
         held = hold;
         Builder_KeyboardPage(builder.get(), &world, Player(0));
-        pressed = held = 0;
+        pressed = 0;
+        held = 0;
         Builder_KeyboardPage(builder.get(), &world, Player(0));
     }
 };

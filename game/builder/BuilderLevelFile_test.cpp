@@ -8,6 +8,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/characters/Players.h"
 #include "game/builder/BuilderLevelStart.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderStartup.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -728,7 +730,6 @@ struct UndoTest : LevelBlockTest {
     static inline std::vector<int32_t> sounds;
     static inline int32_t itemCalls = 0;
     static inline std::vector<int32_t> requests;
-    static inline CharacterInstance* gPlayer = nullptr;
     CharacterInstance player;
     terraintest::Doubles doubles; // no players on the terrain
     std::vector<uint8_t> edit = std::vector<uint8_t>(1 << 20);
@@ -736,6 +737,7 @@ struct UndoTest : LevelBlockTest {
     BuilderUndoServices keptUndo_ = gBuilderUndoServices;
     float keptFrameTime_ = Game_FrameTime;
     WorldInfo* keptWorld_ = nullptr;
+    CharacterInstance* keptSlots_[kMaxPlayers] = {};
 
     void SetUp() override
     {
@@ -751,8 +753,9 @@ struct UndoTest : LevelBlockTest {
         };
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
-        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return slot == 0 ? gPlayer : nullptr; };
-        gPlayer = &player;
+        std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots_);
+        std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
+        PlayerSlots[0] = &player;
         keptWorld_ = gCurrentWorld;
         gCurrentWorld = &world;
         gBuilderUndoServices.removeItems = [](CharacterInstance*) { ++itemCalls; };
@@ -772,6 +775,7 @@ struct UndoTest : LevelBlockTest {
     {
         gBuilderPlayerServices = keptPlayer_;
         gBuilderUndoServices = keptUndo_;
+        std::copy(keptSlots_, keptSlots_ + kMaxPlayers, PlayerSlots);
         Game_FrameTime = keptFrameTime_;
         terraintest::gDoubles = nullptr;
         gCurrentWorld = keptWorld_;

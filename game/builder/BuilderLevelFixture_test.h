@@ -15,6 +15,9 @@
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/controls/GamePads.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -90,6 +94,23 @@ struct BuilderPieceManager : GizmoManager {
     }
 };
 
+// The builder's held bits (kBuilderHeld*) put on a pad as the directions and
+// buttons the builder reads them from.
+struct HeldOnPad {
+    GamePadState* pad = nullptr;
+    HeldOnPad& operator=(uint32_t bits)
+    {
+        auto when = [bits](uint32_t held, uint32_t word) { return (bits & held) ? word : 0u; };
+        pad->leftDirections = when(kBuilderHeldForward, kPadUp) | when(kBuilderHeldBack, kPadDown) |
+                              when(kBuilderHeldLeft, kPadLeft) | when(kBuilderHeldRight, kPadRight);
+        pad->words[1] = when(kBuilderHeldCircle | kBuilderHeldRaise, gBuilderButtonMasks[1]) |
+                        when(kBuilderHeldSquare | kBuilderHeldLower, gBuilderButtonMasks[2]) |
+                        when(kBuilderHeldRotateLeft, gBuilderCycleMasks[0]) |
+                        when(kBuilderHeldRotateRight, gBuilderCycleMasks[1]);
+        return *this;
+    }
+};
+
 struct BuilderLevelFixture : ::testing::Test {
     static constexpr int32_t kTypes = 2;
     static constexpr int32_t kPieces = 8;
@@ -101,6 +122,7 @@ struct BuilderLevelFixture : ::testing::Test {
     ActionType* keptActions = gActionTypes;
     int32_t keptActionCount = gActionTypeCount;
     int32_t keptMode = gBuilderMode;
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
     GizmoTypeRecord records[kTypes] = {};
     GizmoTypeRegistry registry{kTypes, 0, records};
     GizmoSysSlot slots[kTypes] = {};
@@ -126,7 +148,6 @@ struct BuilderLevelFixture : ::testing::Test {
     static inline std::vector<int32_t> rumbles;
     static inline int32_t jolts = 0;
     static inline int32_t blends = 0;
-    static inline int32_t cannotSave = 0;
 
     void SetUp() override
     {
@@ -169,13 +190,15 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypeCount = 5;
         sounds.clear();
         rumbles.clear();
-        jolts = blends = cannotSave = 0;
+        jolts = blends = 0;
+        // The player slots start empty; a test puts its players in them.
+        std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
+        std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
         gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
         gBuilderPlayerServices.jolt = [](CharacterInstance*, float) { ++jolts; };
         gBuilderPlayerServices.blendCamera = [](CharacterInstance*, float) { ++blends; };
-        gBuilderPlayerServices.cannotSave = [](BuilderEditor*) { return cannotSave; };
         // A plain top-down view: screen x, y are world x, z; depth 1.
         gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
             out[0] = p[0];
@@ -197,6 +220,7 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypes = keptActions;
         gActionTypeCount = keptActionCount;
         gBuilderMode = keptMode;
+        std::copy(keptSlots, keptSlots + kMaxPlayers, PlayerSlots);
         BuilderPieceManager::make = nullptr;
     }
     // An instance of piece i with its pivot at world (x, y, z), in the class given.
@@ -213,6 +237,16 @@ struct BuilderLevelFixture : ::testing::Test {
         return g;
     }
     CharacterInstance* Player(int32_t i) { return players[i].get(); }
+    // Both players' definitions give the builder class word (0: they do not build).
+    CharacterParams classParams;
+    CharListEntry classEntry;
+    void GiveBuilderClass(uint32_t builderClass)
+    {
+        classParams.builderAbilities = builderClass;
+        classEntry.params = &classParams;
+        for (auto& p : players)
+            p->entry = &classEntry;
+    }
     // Puts every piece's template on the builder's template list (the editor
     // frees the list's nodes).
     BuilderListNode* nodes[kPieces] = {};
@@ -230,8 +264,8 @@ struct BuilderLevelFixture : ::testing::Test {
 };
 
 // The menu pages on the fixture level: the four builder buttons are bits
-// 0x1-0x8 of the pressed word the test sets, and ListTemplates puts the
-// piece templates on the builder's template list.
+// 0x1-0x8 of the word player 1's pad presses, which the test sets, and
+// ListTemplates puts the piece templates on the builder's template list.
 struct BuilderPageFixture : BuilderLevelFixture {
     uint32_t keptButtonMasks[4] = {};
     // A gizmo of the given class made as an instance of piece i's template.
@@ -245,20 +279,27 @@ struct BuilderPageFixture : BuilderLevelFixture {
         managers[0]->gizmos.Append(g);
         return g;
     }
-    static inline uint32_t pressed = 0;
+    uint32_t keptCycleMasks[2] = {};
+    GamePadState pads[2];
+    uint32_t& pressed = pads[0].requested;
+    HeldOnPad held{&pads[0]};
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
         std::memcpy(keptButtonMasks, gBuilderButtonMasks, sizeof keptButtonMasks);
+        std::memcpy(keptCycleMasks, gBuilderCycleMasks, sizeof keptCycleMasks);
         const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        pressed = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
+        gBuilderCycleMasks[0] = 0x100;
+        gBuilderCycleMasks[1] = 0x200;
+        for (int32_t i = 0; i < 2; ++i)
+            players[i]->typeBlock.control = &pads[i];
     }
     void TearDown() override
     {
         std::memcpy(gBuilderButtonMasks, keptButtonMasks, sizeof keptButtonMasks);
+        std::memcpy(gBuilderCycleMasks, keptCycleMasks, sizeof keptCycleMasks);
         BuilderLevelFixture::TearDown();
     }
     // The instances of manager type.

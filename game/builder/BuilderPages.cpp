@@ -28,8 +28,6 @@
 
 namespace {
 
-const BuilderPlayerServices& Services() { return gBuilderPlayerServices; }
-
 // The character page's way back: the options wheel when it opened the page,
 // else the target's action menu (none: the menu closes).
 void LeaveCharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, int32_t sound)
@@ -80,7 +78,7 @@ void Builder_CharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         return;
     Builder_SetPrompt(b, p, kPromptTriangle, "BUILDER_BACK");
     Builder_SetPrompt(b, p, kPromptCross, "BUILDER_SELECT");
-    const uint32_t pressed = Services().padPressed ? Services().padPressed(c) : 0;
+    const uint32_t pressed = Builder_PadPressed(c);
     if (pressed & gBuilderButtonMasks[0]) {
         Builder_Sound(70);
         LeaveCharacterPage(b, w, c, p, 70);
@@ -119,8 +117,6 @@ constexpr int32_t kRowCoins = 31;
 constexpr int32_t kRowNoItem = 32;
 constexpr int32_t kVariantCapacity = 20;
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
-
 void CloseItems(BuilderEditor* b, CharacterInstance* c, int32_t p)
 {
     b->menuEntry[p] = nullptr;
@@ -141,13 +137,13 @@ void ReturnToActions(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32
 int32_t RowItem(WorldInfo* w, int32_t row)
 {
     const char* name = row >= 0 && row < kBuilderItemRows ? gBuilderItemTable[row].itemType : nullptr;
-    return name && S().itemIndexByName ? S().itemIndexByName(w, name) : -1;
+    return name ? Builder_ItemIndexByName(w, name) : -1;
 }
 
 // The first table row naming the item type of that index (-1: none).
 int32_t ShownRow(WorldInfo* w, int32_t item)
 {
-    const ItemType* type = item >= 0 && S().itemType ? S().itemType(w, item) : nullptr;
+    const ItemType* type = item >= 0 ? ItemType_GetByIndex(w, item) : nullptr;
     for (int32_t row = 0; type && row < kBuilderItemRows; ++row)
         if (gBuilderItemTable[row].itemType && RyStrICmp(gBuilderItemTable[row].itemType, type->name) == 0)
             return row;
@@ -194,7 +190,7 @@ BuilderPiece* VariantOfRow(BuilderPiece** pieces, int32_t n, int32_t row)
 {
     const char* locator = gBuilderItemTable[row].icon;
     for (int32_t i = 0; locator && i < n; ++i) {
-        const char* name = S().iconName ? S().iconName(&pieces[i]->icon) : nullptr;
+        const char* name = Builder_IconName(&pieces[i]->icon);
         if (name && RyStrICmp(name, locator) == 0)
             return pieces[i];
     }

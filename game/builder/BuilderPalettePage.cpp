@@ -117,7 +117,7 @@ void Builder_PalettePageUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstance
     else if (hookRefuses)
         b->promptFlag[p][kPromptCross] = 1;
 
-    const uint32_t pressed = S().padPressed ? S().padPressed(c) : 0;
+    const uint32_t pressed = Builder_PadPressed(c);
     if (pressed & gBuilderButtonMasks[0]) {
         b->menuEntry[p] = nullptr;
         switch (b->returnState[p]) {

@@ -197,10 +197,9 @@ TEST(BuilderCharacterRoutines, TheIconNameAndTheActionAnimationComeFromTheirOwne
     special.namePtr = name;
     RyGScene scene{};
     BuilderIconHandle icon{&scene, &special};
-    ASSERT_NE(s.iconName, nullptr);
-    EXPECT_STREQ(s.iconName(&icon), "Loc_Fence");
+    EXPECT_STREQ(Builder_IconName(&icon), "Loc_Fence");
     icon.special = nullptr;
-    EXPECT_EQ(s.iconName(&icon), nullptr);
+    EXPECT_EQ(Builder_IconName(&icon), nullptr);
 
     CharacterInstance c;
     c.typeBlock.action.animation = 3;

@@ -1,6 +1,7 @@
 #include "game/builder/BuilderPieceOps.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderGrid.h"
@@ -32,7 +33,7 @@ constexpr int32_t kCharacterBudget = 16;
 
 CharacterInstance* PlayerCharacter(int32_t slot)
 {
-    return gBuilderPlayerServices.playerCharacter ? gBuilderPlayerServices.playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 // Back to roaming, keeping a wall push running.
@@ -108,8 +109,7 @@ void Builder_ForgetGizmo(BuilderEditor* builder, WorldInfo*, GizmoBase* gizmo)
         for (GizmoBase*& gate : group.gates)
             if (gate == gizmo)
                 gate = nullptr;
-    if (gBuilderPlayerServices.markersOff)
-        gBuilderPlayerServices.markersOff(gizmo);
+    Builder_PieceMarkersOff(gizmo);
 }
 
 void Builder_RemoveGizmo(BuilderEditor* builder, WorldInfo* world, GizmoBase* gizmo)
@@ -255,7 +255,7 @@ uint16_t Builder_OpenPieceMenu(BuilderEditor* builder, WorldInfo* world, Charact
     Builder_Rumble(character, 2);
     Builder_BlendCamera(character, 0.75f);
     const uint16_t yaw = Action_YawTowards(P[0] - character->position[0], P[2] - character->position[2]);
-    if (!(gBuilderPlayerServices.yawLocked && gBuilderPlayerServices.yawLocked(character)))
+    if (!Builder_YawLocked(character))
         character->targetYaw = yaw;
     return yaw;
 }

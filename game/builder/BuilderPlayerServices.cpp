@@ -76,56 +76,13 @@ bool ProjectToView(int32_t player, const float* point, float* out)
     VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
     return true;
 }
-// Menus open over the character's head in its player's view; without a
-// view they open at the screen's centre.
-void MenuPoint(CharacterInstance* c, float* out)
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    if (!c || c->playerIndex < 0)
-        return;
-    const float top = c->entry ? c->entry->top : 0.5f;
-    const float point[3] = {c->position[0], c->position[1] + top, c->position[2]};
-    float screen[3];
-    if (ProjectToView(c->playerIndex, point, screen))
-        std::copy(screen, screen + 3, out);
-}
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
-// The definition's three locomotion speeds, slowest first (its tiptoe,
-// walk and run speeds).
-void Speeds(CharacterInstance* c, float out[3])
-{
-    const CharacterParams* params = c && c->entry ? c->entry->params : nullptr;
-    out[0] = params ? params->tiptoeSpeed : 0.0f;
-    out[1] = params ? params->walkSpeed : 0.0f;
-    out[2] = params ? params->runSpeed : 0.0f;
-}
 int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
-bool YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
-float StickMagnitude(CharacterInstance* c)
-{
-    return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
-}
 CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
 {
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
-}
-// The creature's AI settings from its piece: the two option values, the
-// hold-back bit of the second flag word and, with a level AI object of its
-// name, both brains on that object.
-void ConfigureCreature(CharacterInstance* c, float movement, float reaction, bool holdBack, void* object)
-{
-    if (!c)
-        return;
-    c->aiOptions[0] = movement;
-    c->aiOptions[1] = reaction;
-    if (holdBack)
-        c->aiFlagWords[1] |= kCreatureHoldBack;
-    if (object) {
-        c->aiFlagWords[0] = (c->aiFlagWords[0] | kCreatureFollowsObject) & ~kCreatureOwnBrain;
-        c->aiBrainObjects[0] = c->aiBrainObjects[1] = object;
-    }
 }
 
 // The builder's animation becomes the one the character's action plays; a
@@ -135,54 +92,17 @@ void SetAnim(CharacterInstance* c, int32_t anim, float)
     if (c && anim >= 0)
         c->typeBlock.action.animation = static_cast<int16_t>(anim);
 }
-const char* IconName(const BuilderIconHandle* icon)
-{
-    if (!icon)
-        return nullptr;
-    const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
-    return RySpecialGetName(&h);
-}
 
-int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
-uint32_t ClassWord(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
 
 // The character list entry of a list index (null outside the list).
 const CharListEntry* ListEntry(int32_t character)
 {
     return gCharList && character >= 0 && character < gCharListCount ? &gCharList[character] : nullptr;
 }
-int32_t TemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
-{
-    BuilderEntryList list;
-    list.selected = selected;
-    return Builder_TemplateEntries(b, menu, &list, -1, -1);
-}
-int32_t AllowsUse(CharacterInstance* c) { return c ? Character_ActionAllowsUse(c) : 0; }
-uint32_t Pressed(CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 
-CharacterInstance* SlotCharacter(int32_t slot)
-{
-    return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
-}
-int32_t RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
-{
-    return Builder_FindRestHeight(b, g, pivot, yaw, 0);
-}
-void MarkersOff(GizmoBase* g) { Builder_PieceMarkersOff(g); }
 
-// The key frame of the playing animation in seconds; a key frame at 0 (or an
-// animation without game data or frame rate) does not count.
-float KeyFrameTime(CharacterInstance* c, int32_t keyFrame)
-{
-    if (!c || !c->record)
-        return -1.0f;
-    const int32_t action = c->animation.current;
-    const float frame = CharDef_GetAnimKeyFrame(c->record, action, keyFrame);
-    const float rate = CharDef_GetAnimFrameRate(c->record, action);
-    return frame > 0.0f && rate > 0.0f ? frame / rate : -1.0f;
-}
 // An output socket is made from the "ConnectionOut_So" template (direction 0).
 GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
 {
@@ -190,38 +110,7 @@ GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, ui
 }
 
 
-// The pad's held buttons and left stick in the builder's held bits: the
-// directions, circle and square (also raise and lower), and the two
-// variant-cycling buttons as the rotate pair.
-uint32_t Held(CharacterInstance* c)
-{
-    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-    if (!pad)
-        return 0;
-    const uint32_t buttons = pad->words[1];
-    const uint32_t directions = buttons | pad->leftDirections;
-    struct Row {
-        uint32_t mask;
-        uint32_t bits;
-    };
-    const Row rows[] = {
-        {directions & kPadUp, kBuilderHeldForward},
-        {directions & kPadDown, kBuilderHeldBack},
-        {directions & kPadLeft, kBuilderHeldLeft},
-        {directions & kPadRight, kBuilderHeldRight},
-        {buttons & gBuilderButtonMasks[1], kBuilderHeldCircle | kBuilderHeldRaise},
-        {buttons & gBuilderButtonMasks[2], kBuilderHeldSquare | kBuilderHeldLower},
-        {buttons & gBuilderCycleMasks[0], kBuilderHeldRotateLeft},
-        {buttons & gBuilderCycleMasks[1], kBuilderHeldRotateRight},
-    };
-    uint32_t held = 0;
-    for (const Row& r : rows)
-        if (r.mask)
-            held |= r.bits;
-    return held;
-}
 
-void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
@@ -249,11 +138,6 @@ bool ProjectWorld(const float* point, float* screen)
 {
     return Camera_ProjectWorldPoint(point, 0.0f, screen, nullptr, &gameCamera) != 0;
 }
-int32_t ItemIndexByName(WorldInfo* w, const char* name)
-{
-    const ItemType* type = name ? ItemType_FindByName(w, name) : nullptr;
-    return type ? ItemType_GetIndex(w, type) : -1;
-}
 // White, centred, at the HUD's label size; alpha 1 is opaque.
 void PrintLabel(const char* text, float x, float y, float alpha)
 {
@@ -262,6 +146,123 @@ void PrintLabel(const char* text, float x, float y, float alpha)
 }
 
 } // namespace
+
+// Menus open over the character's head in its player's view; without a
+// view they open at the screen's centre.
+void Builder_MenuPoint(CharacterInstance* c, float* out)
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!c || c->playerIndex < 0)
+        return;
+    const float top = c->entry ? c->entry->top : 0.5f;
+    const float point[3] = {c->position[0], c->position[1] + top, c->position[2]};
+    float screen[3];
+    if (ProjectToView(c->playerIndex, point, screen))
+        std::copy(screen, screen + 3, out);
+}
+bool Builder_YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
+// The creature's AI settings from its piece: the two option values, the
+// hold-back bit of the second flag word and, with a level AI object of its
+// name, both brains on that object.
+void Builder_ConfigureCreature(CharacterInstance* c, float movement, float reaction, bool holdBack, void* object)
+{
+    if (!c)
+        return;
+    c->aiOptions[0] = movement;
+    c->aiOptions[1] = reaction;
+    if (holdBack)
+        c->aiFlagWords[1] |= kCreatureHoldBack;
+    if (object) {
+        c->aiFlagWords[0] = (c->aiFlagWords[0] | kCreatureFollowsObject) & ~kCreatureOwnBrain;
+        c->aiBrainObjects[0] = c->aiBrainObjects[1] = object;
+    }
+}
+const char* Builder_IconName(const BuilderIconHandle* icon)
+{
+    if (!icon)
+        return nullptr;
+    const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
+    return RySpecialGetName(&h);
+}
+int32_t Builder_OfferedTemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
+{
+    BuilderEntryList list;
+    list.selected = selected;
+    return Builder_TemplateEntries(b, menu, &list, -1, -1);
+}
+int32_t Builder_ActionAllowsUse(CharacterInstance* c) { return c ? Character_ActionAllowsUse(c) : 0; }
+int32_t Builder_RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
+{
+    return Builder_FindRestHeight(b, g, pivot, yaw, 0);
+}
+// The key frame of the playing animation in seconds; a key frame at 0 (or an
+// animation without game data or frame rate) does not count.
+float Builder_KeyFrameTime(CharacterInstance* c, int32_t keyFrame)
+{
+    if (!c || !c->record)
+        return -1.0f;
+    const int32_t action = c->animation.current;
+    const float frame = CharDef_GetAnimKeyFrame(c->record, action, keyFrame);
+    const float rate = CharDef_GetAnimFrameRate(c->record, action);
+    return frame > 0.0f && rate > 0.0f ? frame / rate : -1.0f;
+}
+int32_t Builder_ItemIndexByName(WorldInfo* w, const char* name)
+{
+    const ItemType* type = name ? ItemType_FindByName(w, name) : nullptr;
+    return type ? ItemType_GetIndex(w, type) : -1;
+}
+
+// The definition's three locomotion speeds, slowest first (its tiptoe,
+// walk and run speeds).
+void Builder_Speeds(CharacterInstance* c, float out[3])
+{
+    const CharacterParams* params = c && c->entry ? c->entry->params : nullptr;
+    out[0] = params ? params->tiptoeSpeed : 0.0f;
+    out[1] = params ? params->walkSpeed : 0.0f;
+    out[2] = params ? params->runSpeed : 0.0f;
+}
+float Builder_StickMagnitude(CharacterInstance* c)
+{
+    return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
+}
+uint32_t Builder_PadPressed(CharacterInstance* c)
+{
+    return c && c->typeBlock.control ? c->typeBlock.control->requested : 0;
+}
+// The pad's held buttons and left stick in the builder's held bits: the
+// directions, circle and square (also raise and lower), and the two
+// variant-cycling buttons as the rotate pair.
+uint32_t Builder_PadHeld(CharacterInstance* c)
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad)
+        return 0;
+    const uint32_t buttons = pad->words[1];
+    const uint32_t directions = buttons | pad->leftDirections;
+    struct Row {
+        uint32_t mask;
+        uint32_t bits;
+    };
+    const Row rows[] = {
+        {directions & kPadUp, kBuilderHeldForward},
+        {directions & kPadDown, kBuilderHeldBack},
+        {directions & kPadLeft, kBuilderHeldLeft},
+        {directions & kPadRight, kBuilderHeldRight},
+        {buttons & gBuilderButtonMasks[1], kBuilderHeldCircle | kBuilderHeldRaise},
+        {buttons & gBuilderButtonMasks[2], kBuilderHeldSquare | kBuilderHeldLower},
+        {buttons & gBuilderCycleMasks[0], kBuilderHeldRotateLeft},
+        {buttons & gBuilderCycleMasks[1], kBuilderHeldRotateRight},
+    };
+    uint32_t held = 0;
+    for (const Row& r : rows)
+        if (r.mask)
+            held |= r.bits;
+    return held;
+}
+CharacterInstance* Builder_PlayerCharacter(int32_t slot)
+{
+    return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
+}
 
 int32_t Builder_AnimLoops(CharacterInstance* c, int32_t anim)
 {
@@ -298,7 +299,7 @@ int32_t Builder_CharacterAvailable(int32_t character)
 // The pieces of every menu that the character's builder class may place.
 int32_t Builder_PieceCount(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
 {
-    const uint32_t cls = gBuilderPlayerServices.characterClass ? gBuilderPlayerServices.characterClass(c) : 0;
+    const uint32_t cls = Builder_CharacterClassWord(c);
     return Builder_PlacedPieces(b, w, kBuilderEveryMenu, cls, nullptr, -1, -1);
 }
 // The name lives until the next call; the HUD prints it at once.
@@ -357,49 +358,27 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .blendCamera = Blend,
     .random = GameRandom,
     .projectToView = ProjectToView,
-    .menuPoint = MenuPoint,
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .setAnim = SetAnim,
-    .speeds = Speeds,
-    .stickMagnitude = StickMagnitude,
-    .yawLocked = YawLocked,
-    .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
-    .configureCreature = ConfigureCreature,
-    .itemType = ItemType_GetByIndex,
-    .iconName = IconName,
-    .itemFallback = Builder_ItemCommandFallback,
     .clampToWalls = Builder_ClampToWalls,
-    .characterClass = ClassWord,
-    .templateEntries = TemplateEntries,
-    .actionAllowsUse = AllowsUse,
-    .padPressed = Pressed,
-    .playerCharacter = SlotCharacter,
-    .restHeight = RestHeight,
+    .templateEntries = Builder_OfferedTemplateEntries,
+    .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,
-    .markersOff = MarkersOff,
-    .keyFrameTime = KeyFrameTime,
+    .keyFrameTime = Builder_KeyFrameTime,
     .createSocket = CreateSocket,
     .menuPieces = Builder_MenuPieces,
-    .finishRaceRoute = Builder_FinishRaceRoute,
-    .pointingStep = Builder_PointingInput,
-    .screenPoint = Builder_ScreenPoint,
-    .padHeld = Held,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
-    .supportPass = SupportPass,
-    .takeSnapshot = Builder_TakeSnapshot,
     .surfaceRequests = Builder_SurfaceRequests,
-    .updateGates = Builder_UpdateGates,
     .castSphere = CastDown,
     .drawBeam = Builder_DrawBeam,
     .drawFootprint = Footprint,
     .drawGhost = Ghost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,
-    .itemIndexByName = ItemIndexByName,
 };
 
 void Builder_Sound(int32_t sound)

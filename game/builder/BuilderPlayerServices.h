@@ -38,46 +38,18 @@ struct BuilderPlayerServices {
     // A world point in the player's view (the main view when not split):
     // out gets screen x, y and depth; false when it cannot be projected.
     bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;
-    // The character's menu point in its player's view.
-    void (*menuPoint)(CharacterInstance* character, float* out) = nullptr;
     // Animations: the id of a role (-1 none), whether the definition has it,
     // and the one to play with its speed scale.
     int32_t (*animId)(int32_t role) = nullptr;
     int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
     void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
-    // The definition's walk, jog and run speeds.
-    void (*speeds)(CharacterInstance* character, float out[3]) = nullptr;
-    float (*stickMagnitude)(CharacterInstance* character) = nullptr;
-    // The character's no-turn flag.
-    bool (*yawLocked)(CharacterInstance* character) = nullptr;
-    // Non-zero when the level cannot be saved now.
-    int32_t (*cannotSave)(BuilderEditor* builder) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    void* (*aiObjectByName)(WorldInfo* world, const char* name) = nullptr;
-    // The creature's two AI option values, its hold-back flag (an enemy that
-    // does not react) and the level's AI object of its name (null: none).
-    void (*configureCreature)(CharacterInstance* character, float movement, float reaction, bool holdBack,
-                              void* aiObject) = nullptr;
-    ItemType* (*itemType)(WorldInfo* world, int32_t index) = nullptr;
-    const char* (*iconName)(const BuilderIconHandle* icon) = nullptr;
-    // The palette's item command of a piece without an items value.
-    int32_t (*itemFallback)(BuilderEditor* builder, WorldInfo* world, GizmoBase* gizmo, BuilderPiece* piece,
-                            BuilderIconHandle* out) = nullptr;
     // The wall clamp of the builder's helpers.
     void (*clampToWalls)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
-    // The character type's builder class word and builder-tool flag.
-    uint32_t (*characterClass)(CharacterInstance* character) = nullptr;
-    int32_t (*builderTool)(CharacterInstance* character) = nullptr;
     // The palette's template entries on offer for a menu (selected: the
     // entry kept selected).
     int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
-    // Whether the character's action lets it use things now.
-    int32_t (*actionAllowsUse)(CharacterInstance* character) = nullptr;
-    // The pad's pressed-button word.
-    uint32_t (*padPressed)(CharacterInstance* character) = nullptr;
-    // The character of a player slot (null: none).
-    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
     // Placement queries: the resting height of a gizmo at a pivot and yaw in
     // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
     // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and
@@ -85,8 +57,6 @@ struct BuilderPlayerServices {
     int32_t (*restHeight)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
     int32_t (*checkFit)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw, int32_t option) = nullptr;
     int32_t (*insideTerrain)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // Turns off the world markers of the builder's marker kind tagged with the gizmo.
-    void (*markersOff)(GizmoBase* gizmo) = nullptr;
     // The time of key frame 0 or 1 of the character's current animation; a
     // negative answer when that key frame does not count.
     float (*keyFrameTime)(CharacterInstance* character, int32_t keyFrame) = nullptr;
@@ -97,31 +67,16 @@ struct BuilderPlayerServices {
     // most capacity; answers the count.
     int32_t (*menuPieces)(BuilderEditor* builder, WorldInfo* world, int32_t menu, BuilderPiece** out,
                           int32_t capacity) = nullptr;
-    // Finishes the player's race route with the level's race-finish piece.
-    void (*finishRaceRoute)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
-    // One step of the pointing action: 0 running, 1 released on a choice,
-    // 2 a mode switch, 3 cancelled; and the player's pointing screen point.
-    int32_t (*pointingStep)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
-    void (*screenPoint)(CharacterInstance* character, float* out) = nullptr;
-    // The pad's held bits in the builder's repeat order (kBuilderHeld*).
-    uint32_t (*padHeld)(CharacterInstance* character) = nullptr;
     // The HUD's hold prompt and the switch to test play.
     void (*holdPrompt)(CharacterInstance* character, int32_t kind) = nullptr;
     void (*startTestPlay)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
                           int32_t mode) = nullptr;
-    // The world update's neighbours: the support pass over at most budget
-    // pieces, the undo snapshot and the surface pieces' requests (kind and
-    // height) for this frame.
-    void (*supportPass)(BuilderEditor* builder, WorldInfo* world, int32_t budget) = nullptr;
-    void (*takeSnapshot)(BuilderEditor* builder, WorldInfo* world) = nullptr;
+    // The surface pieces' requests (kind and height) for this frame.
     void (*surfaceRequests)(WorldInfo* world, int32_t* kind, float* height) = nullptr;
-    // Test play's per-frame code: the gates of a race group.
-    void (*updateGates)(BuilderEditor* builder, BuilderObstacleGroup* group, WorldInfo* world, float frameTime) =
-        nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
-    // The character definition's ground-focus flag.
+    // The character definition's ground-focus flag (no definition keyword sets it: empty).
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
     // A beam between two points (colour RGBA, width).
     void (*drawBeam)(WorldInfo* world, const float* a, const float* b, uint32_t colour, float width) = nullptr;
@@ -133,10 +88,39 @@ struct BuilderPlayerServices {
     // A label projected to the screen (false when it cannot be), and printed.
     bool (*projectWorld)(const float* point, float* screen) = nullptr;
     void (*printLabel)(const char* text, float x, float y, float alpha) = nullptr;
-    // The index of the item type of that name (-1: none), as itemType takes it.
-    int32_t (*itemIndexByName)(WorldInfo* world, const char* name) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
+
+// The definition's walk, jog and run speeds, and the pad's stick magnitude (0 without a pad).
+void Builder_Speeds(CharacterInstance* character, float out[3]);
+float Builder_StickMagnitude(CharacterInstance* character);
+// The buttons the character's pad pressed this frame (0 without a pad).
+uint32_t Builder_PadPressed(CharacterInstance* character);
+// The pad's held bits in the builder's repeat order (kBuilderHeld*; 0 without a pad).
+uint32_t Builder_PadHeld(CharacterInstance* character);
+// The character of a player slot (null: none).
+CharacterInstance* Builder_PlayerCharacter(int32_t slot);
+// The character's menu point in its player's view (the screen's centre without one).
+void Builder_MenuPoint(CharacterInstance* character, float* out);
+// The character's no-turn flag.
+bool Builder_YawLocked(CharacterInstance* character);
+// The creature's two AI option values, its hold-back flag (an enemy that does
+// not react) and the level's AI object of its name (null: none).
+void Builder_ConfigureCreature(CharacterInstance* character, float movement, float reaction, bool holdBack,
+                               void* aiObject);
+const char* Builder_IconName(const BuilderIconHandle* icon);
+// The palette's template entries on offer for a menu (selected: the entry kept selected).
+int32_t Builder_OfferedTemplateEntries(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected);
+// Whether the character's action lets it use things now.
+int32_t Builder_ActionAllowsUse(CharacterInstance* character);
+// The resting height of a gizmo at a pivot and yaw in plates (9001 and above:
+// unsupported, 10000 added; 20000 nowhere).
+int32_t Builder_RestHeight(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw);
+// The time of key frame 0 or 1 of the character's current animation; a
+// negative answer when that key frame does not count.
+float Builder_KeyFrameTime(CharacterInstance* character, int32_t keyFrame);
+// The index of the item type of that name (-1: none), as ItemType_GetByIndex takes it.
+int32_t Builder_ItemIndexByName(WorldInfo* world, const char* name);
 
 // The creature AI flag bits the builder sets: in the first word the bit of a
 // character that follows a level AI object (and clears its own-brain bit),

@@ -1,4 +1,5 @@
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderLevelFile.h"
 #include "game/actions/ControlSwap.h"
 
 #include "game/actions/ActionTypes.h"
@@ -76,8 +77,8 @@ void Builder_EnterPage(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_
         float screen[3] = {};
         if (S().projectToView && S().projectToView(p, anchorPoint, screen))
             std::memcpy(b->menuAnchor[p], screen, sizeof screen);
-    } else if (S().menuPoint) {
-        S().menuPoint(c, b->menuAnchor[p]);
+    } else {
+        Builder_MenuPoint(c, b->menuAnchor[p]);
     }
     b->menuOpenBits = static_cast<uint16_t>(b->menuOpenBits | (1u << p));
 }
@@ -229,15 +230,14 @@ void Builder_UpdatePlayerAnim(BuilderEditor* builder, CharacterInstance* charact
         Builder_SetCharacterAction(character, builderAction);
     if (builderAction == -1 || character->typeBlock.action.id != builderAction)
         return;
-    const float m = S().stickMagnitude ? S().stickMagnitude(character) : 0.0f;
+    const float m = Builder_StickMagnitude(character);
     if (state != kBuilderStateCarrying) {
         if (m <= 0.0f) {
             PlayAnim(character, Anim(kBuilderAnimStand), 1.0f);
             return;
         }
         float speeds[3] = {};
-        if (S().speeds)
-            S().speeds(character, speeds);
+        Builder_Speeds(character, speeds);
         const int32_t walk = Anim(kBuilderAnimWalk), jog = Anim(kBuilderAnimJog);
         if (HasAnim(character, walk) && m <= (speeds[0] + speeds[1]) * 0.5f)
             PlayAnim(character, walk, 1.0f);
@@ -258,8 +258,7 @@ uint32_t Builder_ActionHandler(CharacterInstance* character, uint16_t yaw, GameP
     const int32_t p = Builder_PlayerSlot(character);
     BuilderEditor* builder = theBuilderEditor;
     float speeds[3] = {};
-    if (S().speeds)
-        S().speeds(character, speeds);
+    Builder_Speeds(character, speeds);
     float v = speed;
     uint16_t heading = yaw;
     if (builder && p >= 0 && builder->playerState[p] == kBuilderStateCarrying) {
@@ -306,7 +305,7 @@ int32_t Builder_PickUpPiece(BuilderEditor* builder, CharacterInstance* character
     float P[3];
     Builder_GetPivot(builder, target, P);
     const uint16_t yaw = Action_YawTowards(P[0] - character->position[0], P[2] - character->position[2]);
-    if (!(S().yawLocked && S().yawLocked(character)))
+    if (!Builder_YawLocked(character))
         character->targetYaw = yaw;
     character->typeBlock.action.velocityX = P[0];
     character->typeBlock.action.targetY = P[1];
@@ -359,8 +358,7 @@ void Builder_OpenListPage(BuilderEditor* builder, CharacterInstance* character, 
     Feedback(character, sound);
     Builder_SetPlayerState(builder, character, kBuilderStatePalette);
     builder->editRamp[p] = 0.0f;
-    if (S().menuPoint)
-        S().menuPoint(character, builder->menuAnchor[p]);
+    Builder_MenuPoint(character, builder->menuAnchor[p]);
     builder->menuOpenBits = static_cast<uint16_t>(builder->menuOpenBits | (1u << p));
     if (cursor != -1 && builder->copyEntry[p]) {
         BuilderPageMemory* memory = FindMemory(builder, p, pageId);
@@ -391,7 +389,7 @@ void Builder_OpenOptionsMenu(BuilderEditor* builder, CharacterInstance* characte
     const int32_t p = Builder_PlayerSlot(character);
     if (!builder || p < 0)
         return;
-    const bool noSave = S().cannotSave && S().cannotSave(builder);
+    const bool noSave = Builder_CannotSave(builder) != 0;
     SetLayout(builder, p, kOptionsWheel, noSave ? 8 : 9);
     Builder_EnterPage(builder, character, p, kBuilderStateOptions, nullptr);
     Builder_RestorePageMemory(builder, p, -102);

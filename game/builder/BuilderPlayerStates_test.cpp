@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/chartypes/CharList.h"
+#include "game/controls/GamePads.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -73,6 +74,10 @@ TEST_F(StatesFixture, StateClassAndBusy)
 
 TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
 {
+    // A free save system with a device: the level can be saved.
+    FrameworkSave* const keptSave = gFrameworkSave;
+    FrameworkSave saveSystem;
+    gFrameworkSave = &saveSystem;
     CharacterInstance* c = Player(0);
     Builder_OpenOptionsMenu(builder.get(), c, 0, 69);
     EXPECT_EQ(builder->playerState[0], 7);
@@ -81,7 +86,7 @@ TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
     EXPECT_EQ(builder->menuOpenBits, 0x1);
     EXPECT_EQ(sounds, (std::vector<int32_t>{69}));
     EXPECT_EQ(rumbles, (std::vector<int32_t>{2}));
-    cannotSave = 1;
+    builder->tutorialActive = 1; // an unfinished tutorial cannot be saved
     Builder_OpenOptionsMenu(builder.get(), c, 0, -1);
     EXPECT_EQ(builder->menuCount[0], 8);
     bool save = false;
@@ -90,6 +95,7 @@ TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
     EXPECT_FALSE(save);
     EXPECT_EQ(sounds.size(), 1u) << "no sound and no rumble for sound -1";
     EXPECT_EQ(rumbles.size(), 1u);
+    gFrameworkSave = keptSave;
 }
 
 TEST_F(StatesFixture, ListPageRemembersItsCursorPerPage)
@@ -146,14 +152,18 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     gBuilderPlayerServices.animId = [](int32_t role) { return 10 + role; };
     gBuilderPlayerServices.hasAnim = [](CharacterInstance*, int32_t) { return 1; };
     gBuilderPlayerServices.setAnim = [](CharacterInstance*, int32_t a, float) { played = a; };
-    gBuilderPlayerServices.speeds = [](CharacterInstance*, float out[3]) {
-        out[0] = 1.0f;
-        out[1] = 3.0f;
-        out[2] = 5.0f;
-    };
-    static float stick = 0.0f;
-    gBuilderPlayerServices.stickMagnitude = [](CharacterInstance*) { return stick; };
+    // The character's definition walks at 1, 3 and 5; its pad's stick is the test's.
+    CharacterParams params;
+    params.tiptoeSpeed = 1.0f;
+    params.walkSpeed = 3.0f;
+    params.runSpeed = 5.0f;
+    CharListEntry entry;
+    entry.params = &params;
+    GamePadState pad;
+    float& stick = pad.stickMagnitude;
     CharacterInstance* c = Player(0);
+    c->entry = &entry;
+    c->typeBlock.control = &pad;
     builder->playerState[0] = 0;
     Builder_UpdatePlayerAnim(builder.get(), c);
     EXPECT_EQ(builder->playerState[0], 1) << "an unset state becomes roaming";
@@ -176,6 +186,8 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     stick = 0.0f;
     Builder_UpdatePlayerAnim(builder.get(), c);
     EXPECT_EQ(played, 14);
+    c->entry = nullptr;
+    c->typeBlock.control = nullptr;
 }
 
 TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
@@ -196,7 +208,6 @@ TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
     EXPECT_EQ(builder->adjustValue[0], 0.0f);
 
     // The game's no-turn flag: a character whose facing is locked keeps its yaw.
-    gBuilderPlayerServices.yawLocked = keptServices.yawLocked;
     c->targetYaw = 0x0100;
     c->facingLock = 1;
     EXPECT_EQ(Builder_PickUpPiece(builder.get(), c, 3), 1);
@@ -207,11 +218,13 @@ TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
 TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
 {
     CharacterInstance* c = Player(0);
-    gBuilderPlayerServices.speeds = [](CharacterInstance*, float out[3]) {
-        out[0] = 1.0f;
-        out[1] = 2.0f;
-        out[2] = 4.0f;
-    };
+    CharacterParams params;
+    params.tiptoeSpeed = 1.0f;
+    params.walkSpeed = 2.0f;
+    params.runSpeed = 4.0f;
+    CharListEntry entry;
+    entry.params = &params;
+    c->entry = &entry;
     c->desiredVelocity[0] = 9.0f;
     EXPECT_EQ(Builder_ActionHandler(c, 0x4000, nullptr, 0.0f, nullptr), 1u);
     EXPECT_EQ(c->desiredVelocity[0], 0.0f);
@@ -226,13 +239,13 @@ TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
     c->typeBlock.action.subState = 2;
     Builder_ActionHandler(c, 0x4000, nullptr, 3.0f, nullptr);
     EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+    c->entry = nullptr;
 }
 
 // A page opens over the character's head in its player's view; without a
 // view for the player, at the screen's centre.
 TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
 {
-    gBuilderPlayerServices.menuPoint = keptServices.menuPoint;
     gBuilderPlayerServices.projectToView = keptServices.projectToView;
     VirtualSplitScreen* const keptScreen = Framework_GetSplitScreen();
     auto screen = std::make_unique<VirtualSplitScreen>();
@@ -267,7 +280,6 @@ TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
 // The options wheel leaves out its save entry while the level cannot be saved.
 TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
 {
-    gBuilderPlayerServices.cannotSave = keptServices.cannotSave;
     FrameworkSave* const keptSave = gFrameworkSave;
     const int32_t keptLock = gBuilderSaveLock;
     FrameworkSave save;

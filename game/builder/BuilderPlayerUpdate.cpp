@@ -45,7 +45,7 @@ void ShowHint(BuilderEditor* b, const char* key)
     b->hintTime = kHintSeconds;
 }
 
-uint32_t ClassOf(CharacterInstance* c) { return S().characterClass ? S().characterClass(c) : 0; }
+uint32_t ClassOf(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
 
 bool Tutorial(const BuilderEditor* b, int32_t number)
 {
@@ -194,7 +194,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
             Builder_SetPrompt(b, p, kPromptSquare, "BUILDER_TARGET");
         else
             b->promptFlag[p][kPromptSquare] = 0;
-        const uint32_t pressed = S().padPressed ? S().padPressed(c) : 0;
+        const uint32_t pressed = Builder_PadPressed(c);
         const bool square =
             pointing ? (c->builderPresses & kBuilderPressSquare) != 0 : (pressed & gBuilderButtonMasks[2]) != 0;
         if (square) {
@@ -205,7 +205,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
         }
         if (editable && !locked) {
             b->lastEntry[p] = Builder_TemplateNode(b, GizmoBase::GetRootTemplate(target));
-            if (c->onGround && S().actionAllowsUse && S().actionAllowsUse(c)) {
+            if (c->onGround && Builder_ActionAllowsUse(c)) {
                 uint8_t mode = 0;
                 if (c->builderPresses & kBuilderPressCircle) {
                     mode = 1;
@@ -282,7 +282,7 @@ void UpdateHover(BuilderEditor* b, CharacterInstance* c, int32_t p, GizmoBase* p
     float* fade = b->hoverFade[p];
     if (hover && hover == previous) {
         fade[0] = std::min(fade[0] + 3.0f * dt, 1.0f);
-        const float stick = S().stickMagnitude ? S().stickMagnitude(c) : 0.0f;
+        const float stick = Builder_StickMagnitude(c);
         if (fade[0] >= 1.0f && (fade[1] > 0.0f || b->playerState[p] != kBuilderStateRoaming || stick <= 0.0f))
             fade[1] = std::min(fade[1] + 3.0f * dt, 1.0f);
     } else {
@@ -357,8 +357,8 @@ void Builder_UpdatePlayer(BuilderEditor* b, CharacterInstance* c, float dt)
         Builder_FadeHint(b, p, previousText, dt);
 
     if (gBuilderMode == 1) {
-        const bool tool = S().builderTool && S().builderTool(c);
-        if (ClassOf(c) == 0 && !tool)
+        // No definition keyword sets the builder-tool flag: a character without a builder class does not build.
+        if (ClassOf(c) == 0)
             return;
         if (b->editRamp[p] < 1.0f)
             b->editRamp[p] = std::min(b->editRamp[p] + 3.0f * dt, 1.0f);

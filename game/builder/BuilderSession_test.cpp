@@ -54,8 +54,7 @@ struct SessionFixture : BuilderPageFixture {
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
-        s.playerCharacter = [](int32_t slot) { return PlayerSlots[slot]; };
-        s.characterClass = [](CharacterInstance*) { return 0x1200u; };
+        GiveBuilderClass(0x1200);
         s.holdPrompt = Builder_ShowHoldPrompt;
         s.startTestPlay = Builder_StartTestPlay;
         gBuilderTestPlayServices.restartLevel = [](const float*, const float*, const uint16_t*, const uint16_t*) {

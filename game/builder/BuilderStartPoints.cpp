@@ -37,7 +37,7 @@ GizmoBase* Pick(GizmoBase* const* list, int32_t n) { return list[Random() / (655
 
 CharacterInstance* Player(int32_t slot)
 {
-    return gBuilderPlayerServices.playerCharacter ? gBuilderPlayerServices.playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 // v turned about y by a 16-bit yaw.
@@ -230,7 +230,7 @@ int32_t Builder_StartPointSnap(BuilderEditor* b, WorldInfo* world, CharacterInst
         b->startSnapped[p] = 0;
         return 0;
     }
-    const float stick = gBuilderPlayerServices.stickMagnitude ? gBuilderPlayerServices.stickMagnitude(c) : 0.0f;
+    const float stick = Builder_StickMagnitude(c);
     if (b->startSnapped[p] || stick > 0.0f || Builder_IsPlayerBusy(b, c))
         return 0;
     // Pull towards the point: velocity approaches 8 x the offset at rate 8.

@@ -25,7 +25,8 @@ struct StartPointFixture : BuilderLevelFixture {
         BuilderLevelFixture::SetUp();
         gPlayers[0] = Player(0);
         gPlayers[1] = Player(1);
-        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? gPlayers[slot] : nullptr; };
+        PlayerSlots[0] = gPlayers[0];
+        PlayerSlots[1] = gPlayers[1];
         gBuilderPlayerServices.random = [] { return gRandom; };
         gRandom = 0;
         Game_FrameTime = 1.0f / 30.0f;
@@ -172,7 +173,6 @@ TEST_F(StartPointFixture, TheWorldUpdatesLastStepRunsTheGatesOfABuiltLevelInPlay
     LevelRecord* const kept = world.level;
     world.level = &built;
     builder->activeGroup[1] = 0;
-    gBuilderPlayerServices.updateGates = Builder_UpdateGates; // the fixture empties the services
     Walk(0.0f);
     Builder_ObstacleGroupsStep(); // the builder is editing (mode 1): no race
     EXPECT_EQ(race.nextGate, 0);

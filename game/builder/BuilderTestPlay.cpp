@@ -110,7 +110,7 @@ void AdvanceTutorial(BuilderEditor* b)
 // Ends whatever edit the player was in the middle of.
 void EndPlayerEdit(BuilderEditor* b, WorldInfo* w, int32_t p)
 {
-    CharacterInstance* c = gBuilderPlayerServices.playerCharacter ? gBuilderPlayerServices.playerCharacter(p) : nullptr;
+    CharacterInstance* c = Builder_PlayerCharacter(p);
     GizmoBase* target = b->targetGizmo[p];
     switch (b->playerState[p]) {
     case kBuilderStateCarrying:

@@ -30,12 +30,10 @@ struct TestPlayFixture : BuilderLevelFixture {
     static inline std::vector<std::string> texts;
     static inline std::vector<float> strengths;
     static inline int32_t areaCharacter = -1;
-    static inline TestPlayFixture* self = nullptr;
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
-        self = this;
         restarts = 0;
         restartWithPoints = false;
         texts.clear();
@@ -55,7 +53,8 @@ struct TestPlayFixture : BuilderLevelFixture {
         gBuilderTestPlayServices.postText = [](const char* t, const float*, float) { texts.emplace_back(t); };
         gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float s) { strengths.push_back(s); };
         gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
-        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return self->Player(slot); };
+        PlayerSlots[0] = Player(0);
+        PlayerSlots[1] = Player(1);
     }
     void TearDown() override
     {

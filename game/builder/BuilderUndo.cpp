@@ -52,7 +52,7 @@ void PrepareForPlay(WorldInfo* world)
 
 CharacterInstance* Player(int32_t slot)
 {
-    return gBuilderPlayerServices.playerCharacter ? gBuilderPlayerServices.playerCharacter(slot) : nullptr;
+    return Builder_PlayerCharacter(slot);
 }
 
 BuilderLevelRecord* RecordOf(WorldInfo* world)
@@ -115,8 +115,7 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
     Builder_SetPlayerState(b, c, next);
     if (p >= 0 && p < kBuilderPlayers) {
         b->editRamp[p] = 0.0f;
-        if (gBuilderPlayerServices.menuPoint)
-            gBuilderPlayerServices.menuPoint(c, b->menuAnchor[p]);
+        Builder_MenuPoint(c, b->menuAnchor[p]);
         b->menuOpenBits = static_cast<uint16_t>(b->menuOpenBits | (1u << p));
     }
     Builder_Sound(69);

@@ -20,7 +20,7 @@ constexpr float kRepeatNext = 0.15f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(c) : 0; }
+uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
 int32_t RowAtCursor(const BuilderEditor* b, int32_t p)
 {
@@ -35,7 +35,7 @@ bool Navigate(BuilderEditor* b, CharacterInstance* c, int32_t p) { return Builde
 
 bool Builder_PageNavigate(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t n)
 {
-    const uint32_t held = S().padHeld ? S().padHeld(c) : 0;
+    const uint32_t held = Builder_PadHeld(c);
     static constexpr uint32_t kBits[4] = {kBuilderHeldLeft, kBuilderHeldRight, kBuilderHeldForward, kBuilderHeldBack};
     int32_t step = 0;
     for (int32_t d = 0; d < 4; ++d) {

@@ -58,9 +58,15 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,11 +143,9 @@ protected:
         gActionLoops = false;
         gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
         gCutsceneServices.frameTime = [] { return 1.0f / 30.0f; };
-        // No ground under the actors unless a case puts some there.
-        gCutsceneReflectionServices.groundBelow = [](const float*, int32_t* surface) {
-            *surface = -1;
-            return kNoGroundHeight;
-        };
+        // No physics world, so no ground under the actors, unless a case puts some there.
+        previousWorld_ = Collision_GetWorld();
+        Collision_SetWorld(nullptr);
     }
     void TearDown() override
     {
@@ -149,8 +153,10 @@ protected:
         gCutsceneCharServices = CutsceneCharServices_Defaults();
         gCutsceneServices = CutsceneServices_Defaults();
         gCutsceneReflectionServices = CutsceneReflectionServices_Defaults();
+        Collision_SetWorld(previousWorld_);
         CutScene_ReleaseData(data_);
     }
+    KineScene* previousWorld_ = nullptr;
 
     std::vector<uint8_t> image_;
     std::vector<uint8_t> region_ = std::vector<uint8_t>(4096);
@@ -408,10 +414,16 @@ TEST_F(CutsceneCharDrawTest, OverReflectingGroundTheActorIsDrawnAgainMirroredWit
 {
     const TerrainEntry saved = gTerrain[9];
     gTerrain[9].flags = 0x2;
-    gCutsceneReflectionServices.groundBelow = [](const float*, int32_t* surface) {
-        *surface = 9;
-        return -0.5f;
-    };
+    // A physics plate of surface type 9 whose top is at -0.5 under the actors.
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    auto world = std::make_unique<KineScene>(64);
+    KineMatrix at = KineIdentity();
+    at.row[3] = KineVec(0.0f, -0.75f, 0.0f);
+    std::unique_ptr<RigidBody> plate(kinetest::MakeBoxBody(KineVec(50.0f, 0.25f, 50.0f, 0), at, 0.0f));
+    plate->geom->material = 9;
+    world->AddEntity(plate.get());
+    Collision_SetWorld(world.get());
     static std::vector<std::string> passes;
     passes.clear();
     gCutsceneReflectionServices.beginOverride = [](uint32_t mode) { passes.push_back("begin " + std::to_string(mode)); };
@@ -430,6 +442,8 @@ TEST_F(CutsceneCharDrawTest, OverReflectingGroundTheActorIsDrawnAgainMirroredWit
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
     EXPECT_EQ(gDrawn.size(), 1u);
     gTerrain[9] = saved;
+    Collision_SetWorld(nullptr);
+    world->RemoveEntity(plate.get());
 }
 
 } // namespace

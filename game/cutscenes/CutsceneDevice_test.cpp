@@ -32,6 +32,7 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +108,10 @@ protected:
         s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float,
                          int32_t a) { O->printed.emplace_back(t, a); };
         gCutsceneScriptServices.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
-        gCutsceneScriptServices.text = [](const char* key) -> const char* {
-            return strcmp(key, "hello") == 0 ? "Hello" : nullptr;
-        };
+        // The string bank knows the subtitle's text.
+        files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
     }
     void TearDown() override
     {
@@ -118,6 +120,7 @@ protected:
         CutsceneTable_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
         gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        RyStringBankLoad("none", "LABEL", "ENGLISH");
         gCutsceneCharServices = CutsceneCharServices_Defaults();
         gCurrentWorld = savedWorld_;
         gLevelSelection = LevelSelectionState{};

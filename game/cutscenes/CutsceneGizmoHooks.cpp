@@ -6,9 +6,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
-#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
@@ -18,8 +16,6 @@ namespace {
 
 LevelCutscene* Object(void* cs) { return static_cast<LevelCutscene*>(cs); }
 CutsceneDef* Def(void* d) { return static_cast<CutsceneDef*>(d); }
-
-bool Paused() { return gGameFramework && gGameFramework->frame.paused != 0; }
 
 void* FindDefinition(WorldInfo* world, const char* name, const char* levelName)
 {
@@ -109,14 +105,6 @@ void Stop(void* cs)
     Cutscene_Update(gCurrentWorld, 1);
 }
 
-// After a clip gizmo starts or stops a cutscene: the ended cutscenes are
-// released and the level's cutscene state is taken again.
-void RefreshLevel(WorldInfo* level)
-{
-    Cutscene_FinishEnded(level);
-    Cutscene_Update(level, 1);
-}
-
 bool GizmosReferTo(WorldInfo* world, const CutsceneDef* d)
 {
     if (!world || !world->gizmoSys || gGizmoCutsceneType < 0)
@@ -130,7 +118,6 @@ bool GizmosReferTo(WorldInfo* world, const CutsceneDef* d)
 void Cutscene_InstallGizmoHooks()
 {
     GizmoCutsceneHooks& h = gGizmoCutscene;
-    h.worldPaused = Paused;
     h.findDefinition = FindDefinition;
     h.definitionName = DefinitionName;
     h.definitionSecondName = DefinitionLevelName;
@@ -144,8 +131,6 @@ void Cutscene_InstallGizmoHooks()
     h.place = Place;
     h.start = Start;
     h.stop = Stop;
-    h.refreshLevel = RefreshLevel;
-    h.randomFloat = RyRandFloat;
     h.sceneFlags = SceneFlags;
     gCutsceneServices.gizmosReferTo = GizmosReferTo;
 }

@@ -29,6 +29,10 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystringbank.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/hud/KuboapiText.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -140,11 +144,14 @@ protected:
             R->printed.emplace_back(t, a);
         };
         gCutsceneScriptServices.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
-        gCutsceneScriptServices.text = [](const char* key) -> const char* {
-            return strcmp(key, "hello") == 0 ? "Hello" : nullptr;
-        };
-        gCutsceneScriptServices.gameText = [](int32_t id) -> const char* { return id == 2 ? "MISSING" : nullptr; };
-        gCutsceneScriptServices.gizmoTypeByName = [](const char* n) { return n[0] == 't' ? atoi(n + 1) : -1; };
+        // The string bank knows "hello"; the gizmo types are t0 to t16.
+        files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+        for (int32_t i = 0; i < kTypes; ++i)
+            std::snprintf(typeRecords_[i].name, sizeof typeRecords_[i].name, "t%d", i);
+        keptTypes_ = gGizmoTypes;
+        gGizmoTypes = &types_;
         Level_IsNoneSelectedReset();
     }
     void TearDown() override
@@ -155,6 +162,8 @@ protected:
         ClipList_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
         gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        RyStringBankLoad("none", "LABEL", "ENGLISH");
+        gGizmoTypes = keptTypes_;
         gLevelSelection = LevelSelectionState{};
         Level_IsNoneSelectedReset();
         LevelsTest_ClearCatalogues();
@@ -191,6 +200,10 @@ protected:
         ++rec_.frame;
     }
     ry::test::FileLayerRoot files_;
+    static constexpr int32_t kTypes = 17;
+    GizmoTypeRecord typeRecords_[kTypes] = {};
+    GizmoTypeRegistry types_{kTypes, 0, typeRecords_};
+    GizmoTypeRegistry* keptTypes_ = nullptr;
     Recorder rec_;
     WorldInfo world_;
     std::string levelText_, defs_;
@@ -238,7 +251,7 @@ TEST_F(CutscenePlayTest, ScriptSettingsFadesSubtitlesAndSounds)
     EXPECT_FLOAT_EQ(c.subtitles[0].fadeTime, 0.0f); // 3 s fades do not fit 5 s
     EXPECT_EQ(c.subtitles[0].g, 127);
     EXPECT_EQ(c.subtitles[0].a, 128);
-    EXPECT_STREQ(c.subtitles[1].text, "MISSING"); // a missing text becomes the game's stand-in
+    EXPECT_EQ(c.subtitles[1].text, GameText_Get(2)) << "a missing text becomes the game's stand-in";
     EXPECT_FLOAT_EQ(c.subtitles[1].fadeTime, 0.25f);
     EXPECT_EQ(c.sounds[0].sample, 7);
     EXPECT_FLOAT_EQ(c.sounds[0].frame, 1.0f);
@@ -774,7 +787,6 @@ protected:
         s.release = [](StartUpCutscene*) { U->calls.push_back("release"); };
         s.gameReady = [] { return U->ready; };
         s.frameTime = [] { return 0.5f; };
-        s.musicFind = [](const char*) { return -1; };
         s.padsPressed = [] {
             const uint32_t p = U->pressed;
             U->pressed = 0;
@@ -784,7 +796,6 @@ protected:
         s.fadeStart = [](int32_t kind, int32_t dir, float) {
             U->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
         };
-        s.lightsAnimate = [](void*, float) {};
     }
     void TearDown() override
     {
@@ -846,18 +857,26 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
 
 TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearAndFarClips)
 {
-    static std::vector<RYCAMERA> set;
-    set.clear();
+    // The view set for the frame is the frame state's current camera; a marker shows when it is not set.
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    RYCAMERA marker{};
+    marker.world[12] = -7.0f;
+    std::vector<RYCAMERA> set;
+    auto draw = [&](StartUpCutscene* o) {
+        ryFrameState.currentCamera = marker;
+        StartUpCutscene_DrawOverlay(o);
+        if (ryFrameState.currentCamera.world[12] != -7.0f)
+            set.push_back(ryFrameState.currentCamera);
+    };
     static std::vector<int32_t> fades;
     fades.clear();
-    gStartUpCutsceneServices.setCamera = [](RYCAMERA* c) { set.push_back(*c); };
     gStartUpCutsceneServices.drawOverlay = [](int32_t alpha) { fades.push_back(alpha); };
     SceneAnim_Create(&rec_.instance, 300.0f, 30.0f);
     StartUpCutscene o;
     o.flags = kStartUpActive;
     o.state = 2;
     o.instance = &rec_.instance;
-    StartUpCutscene_DrawOverlay(&o);
+    draw(&o);
     EXPECT_TRUE(set.empty()) << "no camera track has placed the camera";
     EXPECT_EQ(fades, (std::vector<int32_t>{128}));
 
@@ -868,7 +887,7 @@ TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearA
     lens.tracked = 1;
     for (int32_t state : {2, 3, 4}) {
         o.state = state;
-        StartUpCutscene_DrawOverlay(&o);
+        draw(&o);
     }
     ASSERT_EQ(set.size(), 2u) << "while playing and fading out only";
     EXPECT_FLOAT_EQ(set[0].world[12], 4.0f);
@@ -876,6 +895,7 @@ TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearA
     EXPECT_FLOAT_EQ(set[0].farDist, 2000.0f);
     EXPECT_NEAR(set[0].fov, 2.0f * std::atan(12.7f * 0.945f / 35.0f), 1e-5f);
     o.instance = nullptr;
+    ryFrameState.currentCamera = kept;
 }
 
 TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)

@@ -44,7 +44,6 @@ void DrawSpecial(const RyHSpecial* special, const float* matrix) { RySpecialDraw
 CutsceneReflectionServices CutsceneReflectionServices_Defaults()
 {
     CutsceneReflectionServices s{};
-    s.groundBelow = GroundBelow;
     s.beginOverride = RyRndrBeginOverride;
     s.endOverride = RyRndrEndOverride;
     s.drawSpecial = DrawSpecial;
@@ -54,11 +53,10 @@ CutsceneReflectionServices gCutsceneReflectionServices = CutsceneReflectionServi
 
 float Cutscene_ReflectingGround(const float* at)
 {
-    const CutsceneReflectionServices& s = gCutsceneReflectionServices;
-    if (!at || !s.groundBelow)
+    if (!at)
         return kNoGroundHeight;
     int32_t surface = -1;
-    const float ground = s.groundBelow(at, &surface);
+    const float ground = GroundBelow(at, &surface);
     if (ground == kNoGroundHeight)
         return kNoGroundHeight;
     // Only the table's own entries: a type past it names no surface.

@@ -16,7 +16,6 @@ struct RyHSpecial;
 // entries.
 struct CutsceneReflectionServices {
     int32_t (*reflectionsOn)(); // optional: the game's reflection hook; null draws no reflections
-    float (*groundBelow)(const float* at, int32_t* surface); // kNoGroundHeight: none
     void (*beginOverride)(uint32_t mode);
     void (*endOverride)();
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix);

@@ -47,6 +47,7 @@ protected:
         MakeScene();
         RigidBody* plate = kinetest::MakeBoxBody(KineVec(5.0f, 0.25f, 5.0f, 0), KineIdentityAt(0, 0.25f, 0), 0.0f);
         plate->geom->material = kTerrain;
+        plate_ = plate;
         scene->AddEntity(plate);
         owned.push_back(plate);
         Collision_SetWorld(scene);
@@ -93,6 +94,7 @@ protected:
     }
 
     static constexpr int32_t kTerrain = 7;
+    RigidBody* plate_ = nullptr; // the floor, of surface type kTerrain
     KineScene* previousWorld_ = nullptr;
     RySpecial special_{};
     RySceneDisplay display_{};
@@ -192,10 +194,7 @@ TEST_F(CutsceneReflectionTest, ReflectingGroundIsTheProbedHeightOfAReflectingSur
     EXPECT_EQ(Cutscene_ReflectingGround(over), kNoGroundHeight);
     // A surface type past the table names no surface.
     gTerrain[kTerrain].flags = 0x2;
-    gCutsceneReflectionServices.groundBelow = [](const float*, int32_t* surface) {
-        *surface = kTerrainCount;
-        return 0.5f;
-    };
+    plate_->geom->material = kTerrainCount;
     EXPECT_EQ(Cutscene_ReflectingGround(over), kNoGroundHeight);
     EXPECT_EQ(Cutscene_ReflectingGround(nullptr), kNoGroundHeight);
 }

@@ -24,15 +24,10 @@ void* GizmoByName(WorldInfo* world, const char* name)
 {
     return world ? GizmoSys_FindGizmo(world->gizmoSys, -1, name) : nullptr;
 }
-const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 
 } // namespace
 
-CutsceneScriptServices CutsceneScriptServices_Defaults()
-{
-    return {CutsceneSound_Find,    CutsceneScene_FindSpecial, CutsceneLevel_FindSpecial, GizmoByName,
-            GizmoTypes_FindByName, CharList_FindByName,       CutsceneText_Find,         GameTextOf};
-}
+CutsceneScriptServices CutsceneScriptServices_Defaults() { return {CutsceneSound_Find}; }
 CutsceneScriptServices gCutsceneScriptServices = CutsceneScriptServices_Defaults();
 
 void LevelCutscene_SetDefaults(LevelCutscene* c, bool gizmoSystemInCutscenes)
@@ -204,16 +199,16 @@ void Subtitle(Reader& r)
     if (at != *r.cursor || static_cast<size_t>(r.end - at) < sizeof(CutsceneSubtitle))
         return;
     CutsceneSubtitle s;
-    s.text = gCutsceneScriptServices.gameText ? gCutsceneScriptServices.gameText(0) : nullptr;
+    s.text = GameText_Get(0);
     bool hasText = false;
     auto channel = [&](float v, float scale) { return static_cast<uint8_t>(std::fmin(std::fmax(v, 0.0f), 1.0f) * scale); };
     while (Next(r)) {
         const char* w = r.word;
         if (RyStrICmp(w, "text_char") == 0 || RyStrICmp(w, "text") == 0) {
             if (Next(r)) {
-                const char* t = gCutsceneScriptServices.text ? gCutsceneScriptServices.text(r.word) : nullptr;
-                if (!t && gCutsceneScriptServices.gameText)
-                    t = gCutsceneScriptServices.gameText(2);
+                const char* t = CutsceneText_Find(r.word);
+                if (!t)
+                    t = GameText_Get(2);
                 s.text = t;
                 hasText = t != nullptr;
             }
@@ -273,10 +268,10 @@ void Subtitle(Reader& r)
 void PlayerObject(Reader& r)
 {
     LevelCutscene* c = r.c;
-    if (c->playerObjectCount >= kCutscenePlayerObjects || !Next(r) || !gCutsceneScriptServices.sceneSpecial)
+    if (c->playerObjectCount >= kCutscenePlayerObjects || !Next(r))
         return;
     void* scene = nullptr;
-    void* special = gCutsceneScriptServices.sceneSpecial(r.world, r.word, &scene);
+    void* special = CutsceneScene_FindSpecial(r.world, r.word, &scene);
     if (!special)
         return;
     CutscenePlayerObject& o = r.lists->playerObjects[c->playerObjectCount++];
@@ -299,7 +294,7 @@ void ReplaceSuit(Reader& r)
         if (RyStrICmp(r.word, "no_offsets") == 0) {
             r.c->flags |= kCutsceneNoOffsets;
         } else if (RyStrICmp(r.word, "only") == 0 && Next(r)) {
-            const int32_t n = gCutsceneScriptServices.characterByName ? gCutsceneScriptServices.characterByName(r.word) : -1;
+            const int32_t n = CharList_FindByName(r.word);
             r.c->replaceSuitCharacter = static_cast<int16_t>(n >= 0 && n < 0x7FFF ? n : -1);
         }
     }
@@ -372,16 +367,16 @@ void Line(Reader& r)
     } else if (Is(k, "cutsceneplayerobj", "cutsceneplayer_obj")) {
         PlayerObject(r);
     } else if (Is(k, "dont_draw_special")) {
-        if (c->hiddenSpecialCount < kCutsceneHiddenSpecials && Next(r) && gCutsceneScriptServices.levelSpecial)
-            if (void* s = gCutsceneScriptServices.levelSpecial(r.world, r.word))
+        if (c->hiddenSpecialCount < kCutsceneHiddenSpecials && Next(r))
+            if (void* s = CutsceneLevel_FindSpecial(r.world, r.word))
                 r.lists->hiddenSpecials[c->hiddenSpecialCount++] = s;
     } else if (Is(k, "dont_draw_gizmo")) {
-        if (c->hiddenGizmoCount < kCutsceneHiddenGizmos && Next(r) && gCutsceneScriptServices.gizmoByName)
-            if (void* g = gCutsceneScriptServices.gizmoByName(r.world, r.word))
+        if (c->hiddenGizmoCount < kCutsceneHiddenGizmos && Next(r))
+            if (void* g = GizmoByName(r.world, r.word))
                 r.lists->hiddenGizmos[c->hiddenGizmoCount++] = g;
     } else if (Is(k, "dont_draw_gizmo_type")) {
-        if (c->hiddenGizmoTypeCount < kCutsceneHiddenGizmoTypes && Next(r) && gCutsceneScriptServices.gizmoTypeByName) {
-            const int32_t t = gCutsceneScriptServices.gizmoTypeByName(r.word);
+        if (c->hiddenGizmoTypeCount < kCutsceneHiddenGizmoTypes && Next(r)) {
+            const int32_t t = GizmoTypes_FindByName(r.word);
             if (t >= 0)
                 r.lists->hiddenGizmoTypes[c->hiddenGizmoTypeCount++] = t;
         }

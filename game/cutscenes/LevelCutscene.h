@@ -165,18 +165,11 @@ struct LevelCutsceneSet {
     CutsceneEffectRecord* effects = nullptr;
 };
 
-// What reading a script asks of the level: the sound bank, names in the
-// world's scene, specials, gizmos and gizmo types, the character list, game
-// texts. Entries answer null or -1 when absent.
+// Reading a script finds its names in the world's scene, specials, gizmos and
+// gizmo types, the character list and the game texts directly; its cue
+// samples through this lookup in the sound system.
 struct CutsceneScriptServices {
-    int32_t (*soundFind)(const char* name);            // sample index, -1 unknown
-    void* (*sceneSpecial)(WorldInfo* world, const char* name, void** scene);
-    void* (*levelSpecial)(WorldInfo* world, const char* name);
-    void* (*gizmoByName)(WorldInfo* world, const char* name);
-    int32_t (*gizmoTypeByName)(const char* name);
-    int32_t (*characterByName)(const char* name);
-    const char* (*text)(const char* key);              // string bank, null missing
-    const char* (*gameText)(int32_t id);
+    int32_t (*soundFind)(const char* name); // sample index, -1 unknown
 };
 extern CutsceneScriptServices gCutsceneScriptServices;
 CutsceneScriptServices CutsceneScriptServices_Defaults();

@@ -184,14 +184,11 @@ void StartUpCutscene_Release(StartUpCutscene* o)
     o->levelContainer = nullptr;
 }
 
-static void SetCamera(RYCAMERA* camera) { RyCameraSet(&ryFrameState, camera, 0); }
 
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
     return {StartUpCutscene_LevelContainer, StartUpCutscene_Begin, StartUpCutscene_RemoveContainer, NotInUse, StartUpCutscene_Release, Cutscene_GameReady,
-            FrameTime,     MusicFind,      MusicPlay,     CutsceneMusic_State,
-            CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_AnimateLights, Cutscene_DrawFadeRect,
-            SetCamera};
+            FrameTime,     InputPadsPressed, ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_DrawFadeRect};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
@@ -284,11 +281,10 @@ void SetState(StartUpCutscene* o, int32_t state)
 // States 2 and 3: lights, the music wait and the step.
 void Play(StartUpCutscene* o, float dt)
 {
-    StartUpCutsceneServices& s = gStartUpCutsceneServices;
-    if (o->lightSet && s.lightsAnimate)
-        s.lightsAnimate(o->lightSet, dt);
+    if (o->lightSet)
+        Cutscene_AnimateLights(o->lightSet, dt);
     o->stateTime += dt;
-    const bool waiting = (o->flags & kStartUpWaitingMusic) && !(s.musicState && s.musicState(o->musicTrack) == 4) &&
+    const bool waiting = (o->flags & kStartUpWaitingMusic) && CutsceneMusic_State(o->musicTrack) != 4 &&
                          o->stateTime < kSkipDelay;
     if (o->instance) {
         if (waiting) {
@@ -318,10 +314,10 @@ void StartUpCutscene_Update(StartUpCutscene* o)
         if (s.begin)
             s.begin(o);
         SetState(o, 2);
-        o->musicTrack = s.musicFind ? s.musicFind(o->musicName) : -1;
+        o->musicTrack = MusicFind(o->musicName);
         if (o->musicTrack < 0 || !MusicSetTrack(o->musicTrack)) {
             o->flags &= ~kStartUpWaitingMusic;
-        } else if (s.musicPlay && s.musicPlay() == 1) {
+        } else if (MusicPlay() == 1) {
             MusicVolumeNow();
             if (o->instance)
                 o->instance->speed = 0.0f;
@@ -342,8 +338,7 @@ void StartUpCutscene_Update(StartUpCutscene* o)
             return;
         o->skipTime += dt;
         if (s.padsPressed && (s.padsPressed() & gCutscenes.requestMask)) {
-            if (s.musicStop)
-                s.musicStop(true);
+            CutsceneMusic_Stop(true);
             if (s.fadeStart)
                 s.fadeStart(6, 2, 0.0f);
             SetState(o, 3);
@@ -386,7 +381,7 @@ void StartUpCutscene_DrawOverlay(StartUpCutscene* o)
         return;
     // The view follows the cutscene's camera once a camera track has placed it.
     const SceneAnimCameraLens& lens = o->instance->cameraLens;
-    if (lens.tracked && gStartUpCutsceneServices.setCamera) {
+    if (lens.tracked) {
         static RYCAMERA camera;
         camera = RYCAMERA{};
         std::memcpy(camera.world, lens.matrix, sizeof camera.world);
@@ -396,7 +391,7 @@ void StartUpCutscene_DrawOverlay(StartUpCutscene* o)
         camera.fov = Camera_FovFromLens(&film, &camera);
         camera.nearDist = 0.01f;
         camera.farDist = 2000.0f;
-        gStartUpCutsceneServices.setCamera(&camera);
+        RyCameraSet(&ryFrameState, &camera, 0);
     }
     const int32_t a = StartUpCutscene_OverlayAlpha(o->instance->time, o->instance->frames);
     if (a > 0 && gStartUpCutsceneServices.drawOverlay)

@@ -59,17 +59,10 @@ struct StartUpCutsceneServices {
     void (*release)(StartUpCutscene* object);
     bool (*gameReady)();
     float (*frameTime)();
-    int32_t (*musicFind)(const char* name);
-    int32_t (*musicPlay)(); // 1: busy
-    int32_t (*musicState)(int32_t track);
-    void (*musicStop)(bool fade);
     uint32_t (*padsPressed)();
     float (*fadeLevel)();
     void (*fadeStart)(int32_t kind, int32_t direction, float level);
-    void (*lightsAnimate)(void* lightSet, float dt);
     void (*drawOverlay)(int32_t alpha);
-    // Makes a camera record current for the frame's drawing.
-    void (*setCamera)(RYCAMERA* camera);
 };
 extern StartUpCutsceneServices gStartUpCutsceneServices;
 StartUpCutsceneServices StartUpCutsceneServices_Defaults();

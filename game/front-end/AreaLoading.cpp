@@ -114,6 +114,8 @@ bool LoadCharacters(const int16_t* ids, const uint8_t* loads, int32_t n, uint8_t
 void LoadCharacterScenes() { AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end); }
 void DestroySounds() { SoundObjects_DestroyAll(); }
 RyMusicPlayer* MusicPlayer() { return gSoundSystem && RyMusicCurrent ? &gSoundSystem->music : nullptr; }
+// Preset-character play (the play state's flag) loads the same area again.
+bool PresetCharacters() { return gPlayState.presetCharacter != 0; }
 float MusicLevel()
 {
     const RyMusicPlayer* player = MusicPlayer();
@@ -192,14 +194,9 @@ void PrintText(const char* text, float y, float size, float alpha)
 AreaLoadServices DefaultServices()
 {
     AreaLoadServices s{};
-    s.presetCharacters = [] { return gPlayState.presetCharacter != 0; };
     s.lastPlayedLevel = LastPlayed;
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.musicLevel = MusicLevel;
-    s.setMusicLevel = SetMusicLevel;
-    s.startMapMusic = StartMapMusic;
-    s.stopMapMusic = StopMapMusic;
     s.pushContext = PushContext;
     // The area's text file fills the character lists (the level's own without an area).
     s.prepareAreaData = [](int32_t area, int32_t level) { AreaText_Load(area, level, nullptr, nullptr); };
@@ -275,13 +272,13 @@ RyGScene* LoadAreaScene(const char* path, uintptr_t alignment)
 
 bool SameAreaReentry()
 {
-    return !Ask(S().presetCharacters) && gCurrentAreaIndex >= 0 && gCurrentAreaIndex == gPreviousAreaIndex;
+    return !PresetCharacters() && gCurrentAreaIndex >= 0 && gCurrentAreaIndex == gPreviousAreaIndex;
 }
 
 // An area change: every load but a same-area re-entry.
 bool AreaChange()
 {
-    return Ask(S().presetCharacters) || !AreaAt(gCurrentAreaIndex) || gCurrentAreaIndex != gPreviousAreaIndex;
+    return PresetCharacters() || !AreaAt(gCurrentAreaIndex) || gCurrentAreaIndex != gPreviousAreaIndex;
 }
 
 // Each transition the map starts puts the loading cauldron back to its covered-screen wait.
@@ -375,7 +372,7 @@ void Area_StartLoad(KuboGameThing* thing)
     gPreviousAreaIndex = gAreaLoad.loadedArea;
     AreaRecord* area = AreaAt(gCurrentAreaIndex);
     const bool reentry = SameAreaReentry();
-    const bool preset = Ask(S().presetCharacters);
+    const bool preset = PresetCharacters();
     if (S().claimRegion)
         S().claimRegion();
     // A new area empties the region; its extra data block comes first (kept-data
@@ -424,12 +421,11 @@ void Area_StartLoad(KuboGameThing* thing)
         if (gGameFramework)
             Game_FrameTime = gGameFramework->frame.rawFrameTime;
         gLetterboxAmount = 1.0f;
-        gAreaLoad.savedMusicLevel = S().musicLevel ? S().musicLevel() : 0.0f;
+        gAreaLoad.savedMusicLevel = MusicLevel();
         if (!gFogColours.override)
             FrameFx_ResetFogColours();
         gAreaLoad.levelStartMark = 1;
-        if (S().startMapMusic)
-            S().startMapMusic();
+        StartMapMusic();
         Game_SetMode(thing, kModeWorldMap);
         if (S().post)
             S().post(kAreaJobLoad);
@@ -473,11 +469,9 @@ void WorldMap_Update(KuboGameThing* thing)
     case 3:
         gAreaLoad.masterFade = 1.0f;
         gLetterboxAmount = 0.0f;
-        if (S().stopMapMusic)
-            S().stopMapMusic();
+        StopMapMusic();
         DestroySounds();
-        if (S().setMusicLevel)
-            S().setMusicLevel(gAreaLoad.savedMusicLevel);
+        SetMusicLevel(gAreaLoad.savedMusicLevel);
         gAreaLoad.backgroundLoad = 0;
         gAreaLoad.levelStartMark = 0;
         TransitionPicture_Drop();
@@ -572,7 +566,7 @@ void Area_ResetPlayState()
     const AreaRecord* next = AreaAt(area);
     const AreaRecord* previous = AreaAt(gPreviousAreaIndex);
     // The way back: into a hub from outside it, or between area groups.
-    if (!FreePlay() && !Ask(S().presetCharacters) && next) {
+    if (!FreePlay() && !PresetCharacters() && next) {
         const uint8_t group = next->episodeNumber;
         const uint8_t previousGroup = previous ? previous->episodeNumber : 255;
         if ((next->flags & kAreaHub) && (!previous || !(previous->flags & kAreaHub))) {
@@ -600,7 +594,7 @@ void Area_ResetPlayState()
 void LoadAreaData(int32_t fromBackground)
 {
     AreaRecord* area = AreaAt(gCurrentAreaIndex);
-    const bool preset = Ask(S().presetCharacters);
+    const bool preset = PresetCharacters();
     const bool change = AreaChange();
     Game_SetLoading(0);
     // Without the background setting each area gets a memory context of its own.

@@ -109,18 +109,11 @@ constexpr int32_t kAreaJobLevelStart = 1;
 // The neighbours the area change reaches. A null entry is not called and
 // answers the neutral value (0, false, null).
 struct AreaLoadServices {
-    // Game settings and flags.
-    bool (*presetCharacters)();
+    // Game settings and flags (preset-character play is the play state's own).
     bool (*lastPlayedLevel)(const LevelRecord** level); // a last-played level is recorded
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // Music around the map screen: the music level kept across the screen and
-    // the level's music fading out while the screen is up.
-    float (*musicLevel)();
-    void (*setMusicLevel)(float level);
-    void (*startMapMusic)();
-    void (*stopMapMusic)();
     // Memory contexts.
     void (*pushContext)(const char* name);
     // The area's game data, its doors and its brick sets.

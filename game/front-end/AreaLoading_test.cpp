@@ -285,7 +285,6 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
 
 TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
 {
-    gAreaLoadServices.presetCharacters = savedServices_.presetCharacters; // the game's own flag
     keep_(gPlayState.presetCharacter, 1);
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
@@ -613,10 +612,6 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
               1);
     keep_(RyMusicCurrent, &sound->music);
     RyMusicFadeVolume(&sound->music, 0.7f, 0.0f);
-    gAreaLoadServices.musicLevel = savedServices_.musicLevel;
-    gAreaLoadServices.setMusicLevel = savedServices_.setMusicLevel;
-    gAreaLoadServices.startMapMusic = savedServices_.startMapMusic;
-    gAreaLoadServices.stopMapMusic = savedServices_.stopMapMusic;
 
     gPermBackgroundVeto = 0;
     gCurrentAreaIndex = 1;

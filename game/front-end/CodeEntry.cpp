@@ -62,14 +62,6 @@ bool Suppressed() { return gMenuText.counting != 0 || gMenuText.hideText != 0; }
 
 } // namespace
 
-CodeEntryServices CodeEntryServices_Defaults()
-{
-    CodeEntryServices s;
-    s.printGlyph = PrintGlyph;
-    s.printText = PrintText;
-    return s;
-}
-CodeEntryServices gCodeEntryServices = CodeEntryServices_Defaults();
 
 int32_t CodeEntry_Check(const char* code, const char** result)
 {
@@ -160,16 +152,15 @@ void CodeEntry_Update(MenuState* state)
 
 void CodeEntry_Draw(MenuState*)
 {
-    const CodeEntryServices& s = gCodeEntryServices;
-    if (Suppressed() || !s.printGlyph)
+    if (Suppressed())
         return;
     const CodeEntryState& e = gCodeEntry;
     const float fade = gMenuInput.fade;
     const float now = Clock();
-    if (e.result && e.resultTimer > 0.0f && std::fmod(e.resultTimer, 0.5f) >= 0.2f && s.printText) {
+    if (e.result && e.resultTimer > 0.0f && std::fmod(e.resultTimer, 0.5f) >= 0.2f) {
         const char* title = GameText_Get(kCodeEntryTitleText);
-        s.printText(title ? title : "", 0.2f, static_cast<uint8_t>(128.0f * fade));
-        s.printText(e.result, -0.2f, static_cast<uint8_t>(128.0f * fade));
+        PrintText(title ? title : "", 0.2f, static_cast<uint8_t>(128.0f * fade));
+        PrintText(e.result, -0.2f, static_cast<uint8_t>(128.0f * fade));
     }
     // Each slot wobbles a sixth of a turn ahead of the one before it.
     const float phaseX = std::fmod(now, 2.5685f) / 2.5685f * kTwoPi;
@@ -181,12 +172,12 @@ void CodeEntry_Draw(MenuState*)
         const float y = 0.0035f * std::sin(phaseY + ahead);
         const char glyph[2] = {kCodeAlphabet[e.slots[i] >= 0 && e.slots[i] < kCodeAlphabetSize ? e.slots[i] : 0], 0};
         if (i != e.cursor) {
-            s.printGlyph(glyph, x, y, 0.85f, static_cast<uint8_t>(112.0f * fade));
+            PrintGlyph(glyph, x, y, 0.85f, static_cast<uint8_t>(112.0f * fade));
             continue;
         }
         const auto alpha = static_cast<uint8_t>(128.0f * (0.8f + 0.2f * pulse) * fade);
-        s.printGlyph(glyph, x, y, 1.275f, alpha);
-        s.printGlyph("^", x, y + 0.2f * 0.85f, 0.85f, alpha);
-        s.printGlyph("v", x, y - 0.2f * 0.85f, 0.85f, alpha);
+        PrintGlyph(glyph, x, y, 1.275f, alpha);
+        PrintGlyph("^", x, y + 0.2f * 0.85f, 0.85f, alpha);
+        PrintGlyph("v", x, y - 0.2f * 0.85f, 0.85f, alpha);
     }
 }

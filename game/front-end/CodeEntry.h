@@ -35,13 +35,6 @@ struct CodeEntryInput {
     bool up = false;
     bool down = false;
 };
-struct CodeEntryServices {
-    // Glyph and text printing of the page (null: nothing drawn).
-    void (*printGlyph)(const char* glyph, float x, float y, float scale, uint8_t alpha) = nullptr;
-    void (*printText)(const char* text, float y, uint8_t alpha) = nullptr;
-};
-extern CodeEntryServices gCodeEntryServices;
-CodeEntryServices CodeEntryServices_Defaults();
 
 // 1 when the code was accepted (the text to show through result, when given).
 int32_t CodeEntry_Check(const char* code, const char** result);

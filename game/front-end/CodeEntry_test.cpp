@@ -12,7 +12,10 @@
 #include "game/hud/GameTimers.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/GUITestFont_test.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/MenuText.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 
 #include <gtest/gtest.h>
 
@@ -94,20 +97,7 @@ protected:
 };
 
 // Over a collection of the test's own.
-class CodeEntry : public CodeEntryOn<CollectionFixture> {
-protected:
-    void SetUp() override
-    {
-        CodeEntryOn::SetUp();
-        savedServices_ = gCodeEntryServices;
-    }
-    void TearDown() override
-    {
-        gCodeEntryServices = savedServices_;
-        CodeEntryOn::TearDown();
-    }
-    CodeEntryServices savedServices_;
-};
+class CodeEntry : public CodeEntryOn<CollectionFixture> {};
 
 // On the real sound system, the page's sounds mapped to resident samples, and
 // the game's menu stack with the page on top of another.
@@ -236,58 +226,112 @@ TEST_F(CodeEntry, TheResultShowsForFiveSecondsAndTheSlotsSurviveAVisit)
     EXPECT_EQ(Shown(), "GOLDEN");
 }
 
-struct Printed {
-    std::string text;
-    float x, y, scale;
-    uint8_t alpha;
-};
-std::vector<Printed> gPrinted;
-
-TEST_F(CodeEntry, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTheResultBlinking)
-{
-    gCodeEntryServices.printGlyph = [](const char* g, float x, float y, float scale, uint8_t alpha) {
-        gPrinted.push_back({g, x, y, scale, alpha});
+// The page's draw through the real text printer, in a font in memory: each
+// printed run with its text, alpha, place and scale.
+class CodeEntryDraw : public CodeEntry {
+protected:
+    struct Run {
+        std::string text;
+        uint32_t alpha;
+        float x, y, scale;
     };
-    gCodeEntryServices.printText = [](const char* t, float y, uint8_t alpha) { gPrinted.push_back({t, 0, y, 0, alpha}); };
+    static inline CodeEntryDraw* sCurrent = nullptr;
+    static void Record(RyQFnt* font, const uint16_t* glyphs)
+    {
+        std::string text;
+        for (const uint16_t* g = glyphs; *g; ++g)
+            text += char(sCurrent->font_.back[*g]);
+        const RyQFntTextState& t = *font->textState;
+        sCurrent->runs_.push_back({text, t.colour >> 24, t.x, t.y, t.scale});
+    }
+    void SetUp() override
+    {
+        CodeEntry::SetUp();
+        savedText_ = GUIText_State();
+        savedQFnt_ = ryQFntState;
+        savedMenuText_ = gMenuText;
+        GUIText_State() = GUITextState_Initial();
+        GUIText_State().mainFont = &font_.font;
+        GUIText_State().drawGlyphs = Record;
+        ryQFntState.xUnit = 0.01f;
+        ryQFntState.yUnit = 0.01f;
+        gMenuText.counting = gMenuText.hideText = 0;
+        sCurrent = this;
+    }
+    void TearDown() override
+    {
+        GUIText_State() = savedText_;
+        ryQFntState = savedQFnt_;
+        gMenuText = savedMenuText_;
+        sCurrent = nullptr;
+        CodeEntry::TearDown();
+    }
+    std::vector<Run> Draw()
+    {
+        runs_.clear();
+        CodeEntry_Draw(nullptr);
+        return runs_;
+    }
+    gui::test::TestFont font_{16.0f};
+    std::vector<Run> runs_;
+    GUITextState savedText_;
+    RyQFntState savedQFnt_;
+    MenuTextSettings savedMenuText_;
+};
+
+TEST_F(CodeEntryDraw, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTheResultBlinking)
+{
     gGameTimers.free.time = 0.0f;
     gMenuInput.fade = 1.0f;
-    const MenuTextSettings savedText = gMenuText;
-    gMenuText.counting = gMenuText.hideText = 0;
     gCodeEntry.cursor = 2;
-    gPrinted.clear();
-    CodeEntry_Draw(nullptr);
-    ASSERT_EQ(gPrinted.size(), 8u) << "six characters and the two arrows";
-    EXPECT_EQ(gPrinted[0].text, "A");
-    EXPECT_FLOAT_EQ(gPrinted[0].x, -0.875f);
-    EXPECT_FLOAT_EQ(gPrinted[0].scale, 0.85f);
-    EXPECT_EQ(gPrinted[0].alpha, 112);
-    EXPECT_EQ(gPrinted[2].text, "C");
-    EXPECT_FLOAT_EQ(gPrinted[2].scale, 1.275f);
-    EXPECT_EQ(gPrinted[2].alpha, 102) << "128 x 0.8 at the pulse's zero";
-    EXPECT_NEAR(gPrinted[3].y - gPrinted[2].y, 0.2f * 0.85f, 1e-5f);
-    EXPECT_NEAR(gPrinted[1].x, -0.75f + 0.0035f * std::sin(0x2AAA / 65536.0f * 6.2831855f), 1e-5f);
+    auto glyph = [](int32_t i) { return std::string(1, kCodeAlphabet[gCodeEntry.slots[i]]); };
+    std::vector<Run> runs = Draw();
+    std::vector<std::string> texts;
+    for (const Run& r : runs)
+        texts.push_back(r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{glyph(0), glyph(1), glyph(2), "^", "v", glyph(3), glyph(4), glyph(5)}))
+        << "six characters, the selected one between its two arrows";
+    ASSERT_EQ(runs.size(), 8u);
+    EXPECT_EQ(runs[0].alpha, 112u);
+    EXPECT_EQ(runs[2].alpha, 102u) << "128 x 0.8 at the pulse's zero";
+    EXPECT_EQ(runs[3].alpha, 102u);
+    EXPECT_NEAR(runs[2].scale / runs[0].scale, 1.5f, 1e-4f) << "the selected character larger";
+    EXPECT_FLOAT_EQ(runs[3].scale, runs[0].scale);
+    // Places in the screen's units, which the test leaves to the printer: compared with each other.
+    EXPECT_FLOAT_EQ(runs[3].x, runs[4].x);
+    EXPECT_GT(runs[3].y, runs[4].y) << "the arrows above and below";
+    // Character i stands at -0.875 + 0.125 i, wobbling 0.0035 along a sine a sixth of a turn ahead
+    // of the one before it (the selected one is centred at its larger size).
+    auto at = [](int32_t i) {
+        return 0.125f * float(i) + 0.0035f * std::sin(float(0x2AAA * i) / 65536.0f * 6.2831855f);
+    };
+    const float step = runs[1].x - runs[0].x;
+    ASSERT_GT(step, 0.0f);
+    const std::pair<int32_t, int32_t> glyphRuns[] = {{3, 5}, {4, 6}, {5, 7}};
+    for (auto [g, run] : glyphRuns)
+        EXPECT_NEAR((runs[size_t(run)].x - runs[0].x) / step, at(g) / at(1), 2e-3f) << g;
+    const float restX = runs[0].x;
+
     // The result blinks: shown while the timer modulo half a second is at least 0.2.
     gCodeEntry.result = "Gold Touch";
-    for (float timer : {4.75f, 4.6f}) {
-        gCodeEntry.resultTimer = timer;
-        gPrinted.clear();
-        CodeEntry_Draw(nullptr);
-        EXPECT_EQ(gPrinted.size(), timer == 4.75f ? 10u : 8u) << timer;
-    }
+    gCodeEntry.resultTimer = 4.75f;
+    runs = Draw();
+    ASSERT_GT(runs.size(), 9u) << "the title and the result before the characters";
+    EXPECT_EQ(runs[runs.size() - 9].text, "Gold Touch");
+    EXPECT_EQ(runs[runs.size() - 9].alpha, 128u);
+    gCodeEntry.resultTimer = 4.6f;
+    EXPECT_EQ(Draw().size(), 8u);
+
     // The menu's fade scales every alpha; the wobble follows the game's free clock.
     gCodeEntry.result = nullptr;
     gMenuInput.fade = 0.5f;
     gGameTimers.free.time = 2.5685f / 4.0f;
-    gPrinted.clear();
-    CodeEntry_Draw(nullptr);
-    ASSERT_EQ(gPrinted.size(), 8u);
-    EXPECT_EQ(gPrinted[0].alpha, 56);
-    EXPECT_NEAR(gPrinted[0].x, -0.875f + 0.0035f, 1e-5f);
+    runs = Draw();
+    ASSERT_EQ(runs.size(), 8u);
+    EXPECT_EQ(runs[0].alpha, 56u);
+    EXPECT_NEAR((runs[0].x - restX) / step, 0.0035f / 0.128f, 0.004f) << "a quarter of the wobble to the right";
     gMenuText.hideText = 1; // the menu hides its text
-    gPrinted.clear();
-    CodeEntry_Draw(nullptr);
-    EXPECT_TRUE(gPrinted.empty());
-    gMenuText = savedText;
+    EXPECT_TRUE(Draw().empty());
 }
 
 } // namespace

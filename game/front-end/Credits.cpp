@@ -66,9 +66,7 @@ const char* RealChapterTitle()
     return level->nameText ? level->nameText : level->name;
 }
 const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
-float RealCover() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
-int32_t RealCutscenePlaying() { return gCutscenePlaying != 0; }
 // The menu level's pressed buttons against the skip mask (start or cross).
 int32_t RealSkipPressed(MenuState* state) { return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0; }
 void RealStopMusic()
@@ -111,7 +109,7 @@ void EndFont()
     if (gCreditsServices.endSecondaryFont)
         gCreditsServices.endSecondaryFont();
 }
-float Cover() { return gCreditsServices.coverLevel ? gCreditsServices.coverLevel() : 0.0f; }
+float Cover() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 
 uint8_t ColourByte(float v, float scale)
 {
@@ -290,10 +288,8 @@ CreditsServices gCreditsServices = [] {
     s.beginSecondaryFont = RealBeginFont;
     s.endSecondaryFont = RealEndFont;
     s.gameText = RealGameText;
-    s.coverLevel = RealCover;
     s.chapterTitle = RealChapterTitle;
     s.playSound = RealPlaySound;
-    s.cutscenePlaying = RealCutscenePlaying;
     s.skipPressed = RealSkipPressed;
     s.systemMenuActive = SystemMenu_Active;
     s.setMusicVolume = GameMusic_SetVolume;
@@ -490,7 +486,8 @@ void Credits_Update(MenuState* state)
 {
     const float dt = Game_FrameTime;
     CreditsState& c = gCredits;
-    if (gCreditsServices.cutscenePlaying && gCreditsServices.cutscenePlaying()) {
+    // The title card runs while the level's cutscene plays.
+    if (gCutscenePlaying != 0) {
         if (Cover() == 0.0f)
             c.titleCardTimer += dt;
         return;

@@ -63,8 +63,6 @@ struct CreditsServices {
     // The chapter title of the current level record; null when there is none.
     const char* (*chapterTitle)() = nullptr;
     void (*playSound)(int32_t sound, float volume) = nullptr;
-    float (*coverLevel)() = nullptr;
-    int32_t (*cutscenePlaying)() = nullptr;
     int32_t (*skipPressed)(MenuState* state) = nullptr;
     int32_t (*systemMenuActive)() = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;

@@ -8,6 +8,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/WorldLoad.h"
 #include "game/sound/AudioOptions.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameMusic.h"
 #include "game/controls/GamePads.h"
@@ -37,8 +38,8 @@ struct Record {
     std::vector<Drawn> drawn;
     std::vector<std::pair<int32_t, float>> sounds;
     int32_t fontDepth = 0;
-    int32_t skip = 0, menu = 0, cutscene = 0, next = 0, stops = 0, statusResets = 0;
-    float cover = 0.0f, volume = -1.0f;
+    int32_t skip = 0, menu = 0, next = 0, stops = 0, statusResets = 0;
+    float volume = -1.0f;
     int32_t counter = 0, total = 0;
 };
 Record* rec;
@@ -49,6 +50,8 @@ struct CreditsTest : ::testing::Test {
     CreditsState savedState = gCredits;
     uint32_t savedLanguage = gGameLanguage;
     float savedFrame = Game_FrameTime;
+    uint8_t savedCutscene = 0;
+    ScreenFadeTable savedFade;
     std::vector<uint8_t> region = std::vector<uint8_t>(sizeof(CreditLine) * kCreditLineCapacity + 16384);
 
     void SetUp() override
@@ -63,8 +66,6 @@ struct CreditsTest : ::testing::Test {
         s.endSecondaryFont = [] { --rec->fontDepth; };
         s.gameText = [](int32_t id) { return id == 133 ? "Line one" : "Line two"; };
         s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
-        s.coverLevel = [] { return rec->cover; };
-        s.cutscenePlaying = [] { return rec->cutscene; };
         s.skipPressed = [](MenuState*) { return rec->skip; };
         s.systemMenuActive = [] { return rec->menu; };
         s.setMusicVolume = [](float v) { rec->volume = v; };
@@ -76,10 +77,20 @@ struct CreditsTest : ::testing::Test {
         };
         s.resetStatusCounters = [] { ++rec->statusResets; };
         gCreditsServices = s;
+        // No cutscene plays and no transition covers the screen unless a test says so.
+        savedCutscene = gCutscenePlaying;
+        gCutscenePlaying = 0;
+        savedFade = gScreenFadeTable;
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_StartKind(6, 1, 0.0f);
+        ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
     }
     void TearDown() override
     {
         gCreditsServices = saved;
+        gCutscenePlaying = savedCutscene;
+        gScreenFadeTable = savedFade;
         gCredits = savedState;
         CreditStyles_Reset();
         gGameLanguage = savedLanguage;
@@ -314,11 +325,11 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     EXPECT_EQ(r.statusResets, 1);
     gCredits.duration = 120.0f;
     // The title card runs while the cut-scene plays, and only uncovered.
-    r.cutscene = 1;
+    gCutscenePlaying = 1;
     Frames(0.5f);
     EXPECT_NEAR(gCredits.titleCardTimer, 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(gCredits.elapsed, 0.0f);
-    r.cutscene = 0;
+    gCutscenePlaying = 0;
 
     Frames(1.0f);
     EXPECT_NEAR(gCredits.elapsed, 1.0f, 1e-4f);
@@ -441,11 +452,6 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     EXPECT_EQ(gGameMusic.cutsceneMusic, -1);
     EXPECT_FLOAT_EQ(gGameMusic.holdTimer, 0.0f);
     gGameMusic = savedMusic;
-
-    gCutscenePlaying = 1;
-    EXPECT_EQ(g.cutscenePlaying(), 1);
-    gCutscenePlaying = 0;
-    EXPECT_EQ(g.cutscenePlaying(), 0);
 
     std::vector<LevelRecord> levels(3);
     for (int32_t i = 0; i < 3; ++i)

@@ -21,7 +21,7 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr int32_t kSoundHold = 64;
 
 float Dt() { return Game_FrameTime; }
-float Cover() { return gExitPageServices.coverLevel ? gExitPageServices.coverLevel() : 0.0f; }
+float Cover() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 void MusicVolume(float v)
 {
     if (gExitPageServices.setMusicVolume)
@@ -33,7 +33,6 @@ void Call(void (*f)())
         f();
 }
 
-float FadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 // The menu stack's accept press of the frame.
 bool AcceptPressed(const MenuState* state) { return state && state->outputs[12] != 0; }
 void ChangeLevel(LevelRecord* level) { Level_RequestChange(level, 0, 0); }
@@ -50,9 +49,6 @@ float SettingsMusicVolume()
 ExitPageServices ExitPageServices_Defaults()
 {
     ExitPageServices s;
-    s.cutscenePlaying = [] { return gCutscenePlaying != 0; };
-    s.coverLevel = FadeLevel;
-    s.continuePressed = AcceptPressed;
     s.settingsMusicVolume = SettingsMusicVolume;
     s.setMusicVolume = GameMusic_SetVolume;
     s.resetMusic = GameMusic_Reset;
@@ -77,7 +73,8 @@ void ExitPage_Update(MenuState* state)
     ExitPageState& e = gExitPage;
     const ExitPageServices& s = gExitPageServices;
     const float dt = Dt();
-    if (s.cutscenePlaying && s.cutscenePlaying()) {
+    // A playing cutscene holds the wait.
+    if (gCutscenePlaying != 0) {
         if (Cover() == 0.0f && e.secondTimer > 0.0f)
             e.secondTimer += dt;
         return;
@@ -94,7 +91,7 @@ void ExitPage_Update(MenuState* state)
                 e.timer = 0.0f;
                 e.fade = e.linear = 0.0f;
             }
-        } else if ((s.continuePressed && s.continuePressed(state)) || e.timer >= e.threshold) {
+        } else if (AcceptPressed(state) || e.timer >= e.threshold) {
             e.secondTimer = 0.001f;
         }
         if (e.state == kExitWaiting) {

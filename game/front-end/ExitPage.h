@@ -26,9 +26,6 @@ extern ExitPageState gExitPage;
 
 // What the page reaches; null entries answer neutrally.
 struct ExitPageServices {
-    bool (*cutscenePlaying)() = nullptr;
-    float (*coverLevel)() = nullptr;
-    bool (*continuePressed)(const MenuState* state) = nullptr;
     float (*settingsMusicVolume)() = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;
     void (*resetMusic)() = nullptr;

@@ -4,6 +4,8 @@
 #include "game/sound/AudioOptions.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/SaveData.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,6 @@ namespace {
 
 std::vector<std::string> gCalls;
 std::vector<float> gVolumes;
-bool gPressed = false;
 bool gLoadingWork = false;
 LevelRecord* gChangedTo = reinterpret_cast<LevelRecord*>(1);
 int32_t gChanges = 0;
@@ -29,7 +30,6 @@ protected:
         auto& s = gExitPageServices;
         savedFrameTime_ = Game_FrameTime;
         Game_FrameTime = 0.05f;
-        s.continuePressed = [](const MenuState*) { return gPressed; };
         s.settingsMusicVolume = [] { return 0.8f; };
         s.setMusicVolume = [](float v) { gVolumes.push_back(v); };
         s.resetMusic = [] { gCalls.push_back("music reset"); };
@@ -43,7 +43,15 @@ protected:
         };
         gCalls.clear();
         gVolumes.clear();
-        gPressed = gLoadingWork = false;
+        gLoadingWork = false;
+        // No cutscene plays and no transition covers the screen unless a test says so.
+        savedCutscene_ = gCutscenePlaying;
+        gCutscenePlaying = 0;
+        savedFade_ = gScreenFadeTable;
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_StartKind(6, 1, 0.0f);
+        ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
         gChanges = 0;
         gExitPage.threshold = 100.0f;
         ExitPage_Reset(nullptr);
@@ -53,6 +61,8 @@ protected:
         gExitPage = saved_;
         gExitPageServices = savedServices_;
         Game_FrameTime = savedFrameTime_;
+        gCutscenePlaying = savedCutscene_;
+        gScreenFadeTable = savedFade_;
     }
     // Frames until the page reaches the state (at most limit frames); the frames run.
     int32_t RunUntil(int32_t state, int32_t limit = 400)
@@ -67,6 +77,8 @@ protected:
     ExitPageState saved_;
     ExitPageServices savedServices_;
     float savedFrameTime_ = 0.0f;
+    uint8_t savedCutscene_ = 0;
+    ScreenFadeTable savedFade_;
 };
 
 TEST_F(ExitPage, APressFadesOutStopsTheSoundsHoldsAndMovesToTheDefaultLevel)
@@ -75,9 +87,9 @@ TEST_F(ExitPage, APressFadesOutStopsTheSoundsHoldsAndMovesToTheDefaultLevel)
         ExitPage_Update(nullptr);
     EXPECT_EQ(gExitPage.state, kExitWaiting) << "no press, below the threshold";
     EXPECT_FLOAT_EQ(gVolumes.back(), 0.8f);
-    gPressed = true;
-    ExitPage_Update(nullptr);
-    gPressed = false;
+    MenuState accepted{}; // the menu stack's accept press of the frame
+    accepted.outputs[12] = 1;
+    ExitPage_Update(&accepted);
     // 1.1 s of the second timer, in 0.05 s frames.
     EXPECT_NEAR(RunUntil(kExitFading), 22, 1);
     EXPECT_TRUE(gCalls.empty());
@@ -122,17 +134,14 @@ TEST_F(ExitPage, TheThresholdTimeMovesOnWithoutAPressToTheStoredTarget)
 TEST_F(ExitPage, ACoveredScreenOrACutsceneHoldsTheWait)
 {
     gExitPage.threshold = 0.5f;
-    gExitPageServices.coverLevel = [] { return 1.0f; };
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
     EXPECT_EQ(RunUntil(kExitFading, 100), -1);
-    gExitPageServices.coverLevel = nullptr;
-    // The game's own entry: the level's cutscene flag.
-    gExitPageServices.cutscenePlaying = ExitPageServices_Defaults().cutscenePlaying;
-    const uint8_t keptCutscene = gCutscenePlaying;
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
+    // The level's cutscene flag.
     gCutscenePlaying = 1;
     EXPECT_EQ(RunUntil(kExitFading, 100), -1);
     gCutscenePlaying = 0;
     EXPECT_GT(RunUntil(kExitFading), 0);
-    gCutscenePlaying = keptCutscene;
 }
 
 

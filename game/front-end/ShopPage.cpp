@@ -37,16 +37,10 @@ void ShowHud(float seconds)
 ShopPageServices ShopPageServices_Defaults()
 {
     ShopPageServices s;
-    s.shop = []() -> Shop* { return gCurrentWorld ? gCurrentWorld->shop : nullptr; };
-    s.playerControlled = [](int32_t player) -> int32_t {
-        const CharacterInstance* c = Player(player);
-        return c && (c->stateFlags & kCharacterPlayerControlled) ? 1 : 0;
-    };
     s.drawPlayerIcon = [](int32_t player, float x, float y, float scale, float alpha) {
         if (const CharacterInstance* c = Player(player))
             CharIcon_Draw(c->typeId, 0, x, y, scale, alpha, 0);
     };
-    s.textHidden = [] { return gMenuText.hideText; };
     s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     s.refreshProgress = Completion_RecountCurrent;
     s.hidePanelCounters = Hub_HidePanelCounters;
@@ -60,7 +54,12 @@ ShopPageServices gShopPageServices = ShopPageServices_Defaults();
 
 namespace {
 ShopPageServices& S() { return gShopPageServices; }
-Shop* WorldShop() { return S().shop ? S().shop() : nullptr; }
+Shop* WorldShop() { return gCurrentWorld ? gCurrentWorld->shop : nullptr; }
+bool PlayerControlled(int32_t player)
+{
+    const CharacterInstance* c = Player(player);
+    return c && (c->stateFlags & kCharacterPlayerControlled);
+}
 void Call(void (*f)())
 {
     if (f)
@@ -73,10 +72,10 @@ void ShopPage_Enter(MenuState*) { Shop_Open(WorldShop()); }
 void ShopPage_Draw(MenuState*)
 {
     Shop* shop = WorldShop();
-    if ((S().textHidden && S().textHidden()) || Shop_IsLevelSelect(shop) || !S().drawPlayerIcon)
+    if (gMenuText.hideText || Shop_IsLevelSelect(shop) || !S().drawPlayerIcon)
         return;
     for (int32_t player = 0; player < 2; ++player) {
-        const bool controlled = S().playerControlled && S().playerControlled(player);
+        const bool controlled = PlayerControlled(player);
         S().drawPlayerIcon(player, player == 0 ? -kShopPageIconX : kShopPageIconX, kShopPageIconY,
                            kShopPageIconScale, controlled ? 1.0f : 0.5f);
     }

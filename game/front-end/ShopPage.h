@@ -23,10 +23,7 @@ extern ShopPageState gShopPage;
 
 // What the page reaches; a null entry is skipped or answers 0.
 struct ShopPageServices {
-    Shop* (*shop)() = nullptr;                      // the world's shop
-    int32_t (*playerControlled)(int32_t player) = nullptr;
     void (*drawPlayerIcon)(int32_t player, float x, float y, float scale, float alpha) = nullptr;
-    int32_t (*textHidden)() = nullptr;              // the menu's hide-text flag
     void (*playSound)(int32_t sound) = nullptr;
     void (*refreshProgress)() = nullptr;
     void (*hidePanelCounters)() = nullptr;

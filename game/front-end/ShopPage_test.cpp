@@ -13,9 +13,13 @@
 
 #include "game/progress/GameData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "gameapi/gui/MenuText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +31,6 @@ constexpr uint32_t kAccept = 0x40, kBack = 0x20;
 struct Record {
     uint64_t studs = 0;
     std::vector<std::string> calls;
-    uint8_t controlled[2] = {1, 0};
-    uint8_t textHidden = 0;
 };
 Record* gRec = nullptr;
 Shop gShop;
@@ -50,13 +52,10 @@ protected:
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
         ShopPageServices p;
-        p.shop = []() -> Shop* { return &gShop; };
-        p.playerControlled = [](int32_t player) -> int32_t { return gRec->controlled[player]; };
         p.drawPlayerIcon = [](int32_t player, float x, float y, float scale, float alpha) {
             gRec->calls.push_back("icon " + std::to_string(player) + " " + std::to_string(x) + " " +
                                   std::to_string(y) + " " + std::to_string(scale) + " " + std::to_string(alpha));
         };
-        p.textHidden = [] { return int32_t(gRec->textHidden); };
         p.playSound = [](int32_t id) { gRec->calls.push_back("sound " + std::to_string(id)); };
         p.refreshProgress = [] { gRec->calls.push_back("refresh"); };
         p.hidePanelCounters = [] { gRec->calls.push_back("hide counters"); };
@@ -67,6 +66,15 @@ protected:
         p.clearSpotTable = [] { gRec->calls.push_back("spots"); };
         gShopPageServices = p;
         gShopPage = ShopPageState{};
+        // Two players, the first one's character player controlled; the menu shows its text.
+        std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, savedSlots_);
+        savedPlayerCount_ = gPlayerCount;
+        savedMenuText_ = gMenuText;
+        players_[0].stateFlags |= kCharacterPlayerControlled;
+        PlayerSlots[0] = &players_[0];
+        PlayerSlots[1] = &players_[1];
+        gPlayerCount = 2;
+        gMenuText.hideText = 0;
 
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
@@ -94,6 +102,9 @@ protected:
         gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gShopPageServices = savedPage_;
+        std::copy(savedSlots_, savedSlots_ + kMaxPlayers, PlayerSlots);
+        gPlayerCount = savedPlayerCount_;
+        gMenuText = savedMenuText_;
         gShopPage = ShopPageState{};
         gShopShared = ShopShared{};
         gMenuSystem = *savedMenus_;
@@ -113,6 +124,10 @@ protected:
     static std::string Hud(float s) { return "hud " + std::to_string(s); }
 
     Record rec_;
+    CharacterInstance players_[2];
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    int32_t savedPlayerCount_ = 0;
+    MenuTextSettings savedMenuText_;
     WorldInfo world_;
     ScopedSaveData save_; // the gold bricks bought are kept in the save block
     WorldInfo* savedWorld_ = nullptr;
@@ -179,10 +194,10 @@ TEST_F(ShopPageTest, ThePlayersIconsShowUnlessTheTextIsHiddenOrTheLevelSelectIsO
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"icon 0 -0.775000 0.745000 0.160000 1.000000",
                                                      "icon 1 0.775000 0.745000 0.160000 0.500000"}));
     rec_.calls.clear();
-    rec_.textHidden = 1;
+    gMenuText.hideText = 1;
     ShopPage_Draw(Menu_Top());
     EXPECT_TRUE(rec_.calls.empty());
-    rec_.textHidden = 0;
+    gMenuText.hideText = 0;
     gShop.slots[kShopSlotLevelSelect] = gShop.current; // the current category counts as the level select
     ShopPage_Draw(Menu_Top());
     gShop.slots[kShopSlotLevelSelect] = nullptr;

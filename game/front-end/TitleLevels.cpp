@@ -50,7 +50,7 @@ const TitleNames kTitleNames[] = {
 };
 
 int32_t DemoMode() { return S().demoMode ? *S().demoMode : 0; }
-int32_t TopMenu() { return S().topMenuId ? S().topMenuId() : -1; }
+int32_t TopMenu() { return Menu_GetCurrentId(); }
 
 // The scene object of that name in the level scene, else in the second scene.
 void FindTitleObject(WorldInfo* world, const char* name, RyHSpecial* out)
@@ -143,7 +143,8 @@ void Title_Update(WorldInfo*)
         gTitleLogo.introTime = Math_Approach(gTitleLogo.introTime, target, 2.0f * dt);
     }
     gTitleLogo.logoScale = Math_Approach(gTitleLogo.logoScale, 1.0f, 2.0f * dt);
-    const float clock = S().frontEndClock ? S().frontEndClock() : 0.0f;
+    // The title shows once the front end has run four seconds.
+    const float clock = gGameFramework ? gGameFramework->frame.totalTime : 0.0f;
     gFrontEndTitle.titleTarget = top == 0 && clock >= 4.0f ? 1.0f : 0.0f;
     gTitleLogo.titleTime = Math_Approach(gTitleLogo.titleTime, gFrontEndTitle.titleTarget, 2.0f * dt);
 }
@@ -319,10 +320,6 @@ void FrontEndTitleServices_Install()
     FrontEndTitleServices& s = gFrontEndTitleServices;
     if (!s.loadSecondScene)
         s.loadSecondScene = LoadFromRegion;
-    if (!s.topMenuId)
-        s.topMenuId = Menu_GetCurrentId;
-    if (!s.frontEndClock)
-        s.frontEndClock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
     if (!s.drawFaded)
         s.drawFaded = [](const RyHSpecial* object, const float* matrix, float opacity) {
             RySpecialDrawFaded(object, matrix, opacity, nullptr);

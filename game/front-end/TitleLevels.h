@@ -27,8 +27,6 @@ extern FrontEndTitleState gFrontEndTitle;
 
 // What the hooks reach outside the front end (null: skipped, neutral answer).
 struct FrontEndTitleServices {
-    int32_t (*topMenuId)();          // -1 when no menu is open
-    float (*frontEndClock)();        // seconds the front end has run
     int32_t* demoMode;               // the demo-mode word (null: none)
     // Loads a scene file into the world's second scene slot from its memory region.
     RyGScene* (*loadSecondScene)(WorldInfo* world, const char* path);

@@ -15,6 +15,7 @@
 #include "game/basics/GameMaths.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"
+#include "game/app/KuboGameFramework.h"
 #include "tools/testmain/TestSupport.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
@@ -205,20 +206,28 @@ TEST_F(TitleLevelsTest, TitleStartAndUpdate)
     EXPECT_EQ(gTitleLogo.introTime, 1.0f);
     EXPECT_EQ(gTitleLogo.logoFade, 1.0f);
 
-    static int32_t top = 0;
-    static float clock = 3.9f;
-    gFrontEndTitleServices.topMenuId = [] { return top; };
-    gFrontEndTitleServices.frontEndClock = [] { return clock; };
+    // The title shows while the menu stack's top menu is the first one and the framework's clock has
+    // run four seconds.
+    static const MenuRegistration menus[] = {{0, nullptr, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+                                             {3, nullptr, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0}};
+    Menu_Register(menus, 2, 0, 0, 0);
+    ASSERT_EQ(Menu_Push(0, 0), 1);
+    GameFramework* const keptFramework = gGameFramework;
+    const float keptClock = gKuboGameFramework.frame.totalTime;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.totalTime = 3.9f;
     Game_FrameTime = 0.1f;
     Title_Update(&world);
     EXPECT_EQ(gFrontEndTitle.titleTarget, 0.0f);
-    clock = 4.0f;
+    gKuboGameFramework.frame.totalTime = 4.0f;
     Title_Update(&world);
     EXPECT_EQ(gFrontEndTitle.titleTarget, 1.0f);
     EXPECT_NEAR(gTitleLogo.titleTime, 0.2f, 1e-6f);
-    top = 3;
+    ASSERT_EQ(Menu_Push(3, 0), 1);
     Title_Update(&world);
     EXPECT_EQ(gFrontEndTitle.titleTarget, 0.0f);
+    gGameFramework = keptFramework;
+    gKuboGameFramework.frame.totalTime = keptClock;
 
     gCurrentLevelIndex = 2;
     Credits_OnFrame(&world);
@@ -317,8 +326,8 @@ TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
     const PlayerStudRecord saved[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
     const uint64_t savedTotal = gPickupGame.sharedStuds;
     gFrontEndTitleServices = FrontEndTitleServices{};
-    static int32_t ownMenu = 0;
-    gFrontEndTitleServices.topMenuId = [] { return ++ownMenu, 7; };
+    static int ownLoads = 0;
+    gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char*) -> RyGScene* { return ++ownLoads, nullptr; };
     FrontEndTitleServices_Install();
 
     gPlayerStudRecords[0].studs = 30;
@@ -329,13 +338,13 @@ TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
     EXPECT_EQ(gPlayerStudRecords[0].studs, 0u);
     EXPECT_EQ(gPlayerStudRecords[1].studs, 0u);
 
-    // The picture and title scenes load from the world's own region.
-    EXPECT_NE(gFrontEndTitleServices.loadSecondScene, nullptr);
-    // A hook already set stays; an empty one gets the menu stack's query.
-    EXPECT_EQ(gFrontEndTitleServices.topMenuId(), 7);
-    gFrontEndTitleServices.topMenuId = nullptr;
+    // A hook already set stays; an empty one gets the game's own.
+    EXPECT_EQ(gFrontEndTitleServices.loadSecondScene(nullptr, "x"), nullptr);
+    EXPECT_EQ(ownLoads, 1);
+    EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
+    gFrontEndTitleServices.loadSecondScene = nullptr;
     FrontEndTitleServices_Install();
-    EXPECT_EQ(gFrontEndTitleServices.topMenuId(), -1); // no menu open
+    EXPECT_NE(gFrontEndTitleServices.loadSecondScene, nullptr) << "the picture and title scenes load from the world's own region";
 
     // While a transition uncovers the screen the credits' scene slots lose their two flags;
     // a slot outside the table is passed over.

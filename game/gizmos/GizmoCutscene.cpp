@@ -3,6 +3,9 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -25,10 +28,11 @@ bool Finished(void* cs)
     uint32_t* f = ObjectFlags(cs);
     return f && (*f & kCutsceneObjectFinished);
 }
+// After a start or a stop: the ended cutscenes are released and the level's cutscene state is taken again.
 void Refresh(WorldInfo* level)
 {
-    if (gGizmoCutscene.refreshLevel)
-        gGizmoCutscene.refreshLevel(level);
+    Cutscene_FinishEnded(level);
+    Cutscene_Update(level, 1);
 }
 
 void DropQueued(GizmoCutscene* g, int32_t mode)
@@ -146,7 +150,7 @@ void GizmoCutscene::Reset(WorldInfo* level)
     GizmoCutscene_Stop(this, level);
     lastEvent = nullptr;
     ClearQueue(this);
-    const bool paused = gGizmoCutscene.worldPaused && gGizmoCutscene.worldPaused();
+    const bool paused = gGameFramework && gGameFramework->frame.paused != 0;
     if ((flags & kGizmoActive) && !paused)
         GizmoCutscene_QueueClip(this, 0, -1, 1);
 }
@@ -388,9 +392,9 @@ GizmoProgress* GizmoCutsceneManager::CreateProgress(WorldInfo* level)
     p->items[5]->SetAll(1);
     int32_t i = 0;
     ForEachClip(this, [&](GizmoCutscene* g) {
-        if ((g->options & 4) && !g->clips.empty() && gGizmoCutscene.randomFloat && gGizmoCutscene.length)
+        if ((g->options & 4) && !g->clips.empty() && gGizmoCutscene.length)
             if (void* cs = gGizmoCutscene.levelCutscene ? gGizmoCutscene.levelCutscene(level, g->clips[0]) : nullptr)
-                p->items[2]->SetFloat(i, gGizmoCutscene.randomFloat() * gGizmoCutscene.length(cs));
+                p->items[2]->SetFloat(i, RyRandFloat() * gGizmoCutscene.length(cs));
         ++i;
     });
     return p;

@@ -63,7 +63,6 @@ public:
 // What clip gizmos need of the cutscene system and the game core; their
 // owners install them. A missing hook answers as an absent neighbour.
 struct GizmoCutsceneHooks {
-    bool (*worldPaused)();
     // The cutscene table: the definition a clip name pair resolves to (usable
     // by clip gizmos, of the current level or none), its name, its table position.
     void* (*findDefinition)(WorldInfo* level, const char* name, const char* secondName);
@@ -80,9 +79,6 @@ struct GizmoCutsceneHooks {
     void (*place)(void* cutscene, const float* matrix); // null: world space
     void (*start)(void* cutscene, void* previous);      // clears state bit 0, hands over from previous
     void (*stop)(void* cutscene);
-    // The two level-state calls around a start or a stop.
-    void (*refreshLevel)(WorldInfo* level);
-    float (*randomFloat)();
     // The flag word of the cutscene's scene in the framework's scene table; null without one.
     uint32_t* (*sceneFlags)(void* cutscene);
     // The cutscene object's world matrix (4 x 4) and its second value; false

@@ -1,6 +1,10 @@
 #include "game/gizmos/GizmoCutscene.h"
 
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,40 @@ TEST_F(CutsceneClipTest, AClipPlayedOnceMarksItsObjectDoneEveryFrame)
         EXPECT_TRUE(Playing(g)->flags & kCutsceneObjectDone);
     }
     EXPECT_EQ(started.size(), 1u);
+}
+
+// A reset while the framework is paused queues nothing; a clip with a random
+// start (option 4) begins its progress at a random frame within its length.
+TEST_F(CutsceneClipTest, APausedResetQueuesNothingAndARandomStartLiesWithinTheClip)
+{
+    GameFramework* const savedFramework = gGameFramework;
+    const int32_t savedPaused = gKuboGameFramework.frame.paused;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 1;
+    GizmoCutscene* g = Make();
+    g->Reset(&world);
+    EXPECT_TRUE(g->queue.empty()) << "the world is paused";
+    gKuboGameFramework.frame.paused = 0;
+    g->Reset(&world);
+    EXPECT_EQ(g->queue.size(), 1u);
+    gKuboGameFramework.frame.paused = savedPaused;
+    gGameFramework = savedFramework;
+
+    gGizmoCutscene.length = [](void* c) { return static_cast<FakeCutscene*>(c)->length; };
+    g->options |= 4;
+    std::vector<float> starts;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        RyRandSeed(seed);
+        GizmoProgress* p = Clips()->CreateProgress(&world);
+        ASSERT_NE(p, nullptr);
+        starts.push_back(p->items[2]->GetFloat(0));
+        delete p;
+    }
+    for (float f : starts) {
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LT(f, 10.0f) << "within the clip's length";
+    }
+    EXPECT_FALSE(starts[0] == starts[1] && starts[1] == starts[2]) << "the start frame is the game's random choice";
 }
 
 TEST_F(CutsceneClipTest, ProgressOfAGizmoPlayingNothing)

@@ -941,14 +941,14 @@ TEST_F(GizmoGameAnimsTest, PushGroundAndSlipperySurfacesComeFromTheLevelsTables)
     ASSERT_GE(pushSlippy, 0);
     ASSERT_GE(plain, 0);
     float friction = 0.0f;
-    EXPECT_TRUE(gGizmoPushblock.slipperySurface(pushSlippy, &friction));
+    EXPECT_TRUE(GizmoPushblock_SlipperySurface(pushSlippy, &friction));
     EXPECT_FLOAT_EQ(friction, 0.2f);
-    EXPECT_FALSE(gGizmoPushblock.slipperySurface(plain, &friction));
-    EXPECT_FALSE(gGizmoPushblock.slipperySurface(32, &friction));
+    EXPECT_FALSE(GizmoPushblock_SlipperySurface(plain, &friction));
+    EXPECT_FALSE(GizmoPushblock_SlipperySurface(32, &friction));
     ASSERT_GE(pushLayer, 0);
-    EXPECT_TRUE(gGizmoPushblock.isPushMaterial(uint8_t(pushLayer)));
-    EXPECT_FALSE(gGizmoPushblock.isPushMaterial(0));
-    EXPECT_FALSE(gGizmoPushblock.isPushMaterial(17));
+    EXPECT_TRUE(GizmoPushblock_IsPushMaterial(uint8_t(pushLayer)));
+    EXPECT_FALSE(GizmoPushblock_IsPushMaterial(0));
+    EXPECT_FALSE(GizmoPushblock_IsPushMaterial(17));
 }
 
 // A gizmo that goes away lets go of the character that uses it: the

@@ -153,9 +153,6 @@ bool ZoneShown(WorldInfo* level, int32_t zone)
 
 uint32_t Random16() { return Game_Random() & 0xFFFFu; }
 
-// The level being loaded keeps the samples its gizmos play.
-WorldInfo* ListingLevel() { return gLoadingWorld ? gLoadingWorld : gCurrentWorld; }
-
 // An entry of the game's effect table that names a particle type, -1 otherwise.
 int32_t EffectEntryParticle(int32_t entry)
 {
@@ -434,13 +431,6 @@ void GizmoPlug_InstallGameHooks()
 {
     GizmoPlugHooks& plug = gGizmoPlug;
     Fill(plug.playerOffersFit, PlayerOffersFit);
-    Fill(plug.random, +[] { return uint16_t(Random16()); });
-    Fill(plug.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    Fill(plug.addGameSound, +[](int32_t sound) {
-        const int32_t sample = GameSfx_GetSoundId(sound);
-        if (WorldInfo* level = ListingLevel(); level && sample >= 0)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    });
     // A plug's home item: the item whose plug it is, made from the home type when the level has none.
     Fill(plug.findItemByHome, +[](WorldInfo* level, GizmoBase* p) -> GizmoBase* { return GizItem_FindInPlug(level, p); });
     Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
@@ -462,7 +452,6 @@ void GizmoPlug_InstallGameHooks()
         const uint16_t sound = type ? static_cast<const ItemType*>(type)->sounds[kItemSfxPlug] : kItemNone;
         return sound == kItemNone ? -1 : sound;
     });
-    Fill(plug.playSound, +[](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); });
     // A kept item sits at the plug: its model and its place follow the plug's matrix.
     Fill(plug.placeItemAtMatrix, +[](GizmoBase* item, const float* m) {
         auto* i = dynamic_cast<GizItem*>(item);
@@ -588,23 +577,6 @@ void GizmoTypes_InstallGameHooks()
         return true;
     });
 
-    Fill(gGizmoTechno.gameClock, Clock);
-    // A techno's parts are level objects of the shared name table; the key's
-    // glow is drawn from the type's glow object at the pulse's intensity.
-    Fill(gGizmoTechno.drawPart, +[](GizmoTechno* t, int32_t part, const float* matrix, float intensity) {
-        if (!t || !t->type || part < 0 || part >= 6)
-            return;
-        if (intensity < 0.0f) {
-            Game_DrawThing(nullptr, t->type->parts[part].object, matrix);
-            return;
-        }
-        const RyHSpecial* glow = t->type->glowObject != 0xFFFF ? Game_ThingObject(nullptr, t->type->glowObject) : nullptr;
-        if (glow && gGameServices.drawSpecial) {
-            alignas(16) float m[16];
-            std::memcpy(m, matrix, sizeof m);
-            gGameServices.drawSpecial(glow, m, intensity, 1);
-        }
-    });
     GizmoMiniCut_InstallGameHooks();
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);

@@ -1641,7 +1641,7 @@ TEST_F(ObstacleSearchTest, ThePlantsSpecialMoveNeedsThePotItSitsIn)
 {
     const PotRuleServices savedRules = gPotRules;
     WorldInfo* savedWorld = gCurrentWorld;
-    gPotRules = PotRuleServices_Defaults();
+    gPotRules = PotRuleServices{};
     gPotRules.plantCreature = 5;
     gCurrentWorld = &world;
     GizmoObstacle* pot = At(0, 1.0f);
@@ -1656,6 +1656,8 @@ TEST_F(ObstacleSearchTest, ThePlantsSpecialMoveNeedsThePotItSitsIn)
     plant.position[0] = 1.5f;
     EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 0) << "too far from the pot";
     EXPECT_EQ(SpecialMove_PlantAllowed(&other), 1);
+    gPotRules.plantCreature = -1; // the role is absent: nobody is the plant
+    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 1);
     gCurrentWorld = savedWorld;
     gPotRules = savedRules;
 }

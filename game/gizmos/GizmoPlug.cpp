@@ -4,6 +4,9 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/basics/GameRandom.h"
+#include "game/levels/GameWorld.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -29,12 +32,10 @@ void ForEachPlug(GizmoManager* m, Visit visit)
 void InsertSound(GizmoPlug* p)
 {
     const int32_t sound = p->itemType && gGizmoPlug.typeInsertSound ? gGizmoPlug.typeInsertSound(p->itemType) : -1;
-    if (sound != -1) {
-        if (gGizmoPlug.playSound)
-            gGizmoPlug.playSound(sound, p->position);
-    } else if (gGizmoPlug.playGameSound) {
-        gGizmoPlug.playGameSound(kPlugSound, p->position);
-    }
+    if (sound != -1)
+        GameSfx_PlaySoundDefault(sound, p->position, 0);
+    else
+        GameSfx_Play(kPlugSound, p->position, 0);
 }
 
 // The flags byte of the current layout.
@@ -270,7 +271,7 @@ GizmoBase* GizmoPlug_PopOut(GizmoPlug* p)
     GizmoBase* item = GizmoPlug_Eject(p);
     float m[16];
     GizmoPlug_GetMatrix(p, m);
-    const float r = static_cast<float>(gGizmoPlug.random ? gGizmoPlug.random() : 0) * kTurnsPerUnit;
+    const float r = static_cast<float>(Game_Random() & 0xFFFFu) * kTurnsPerUnit;
     const float velocity[3] = {0.6f * std::sin(r), 0.6f, 0.6f * std::cos(r)};
     if (item && gGizmoPlug.throwItem)
         gGizmoPlug.throwItem(item, m, velocity);
@@ -424,8 +425,10 @@ void GizmoPlugManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 
 void GizmoPlugManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
 {
-    if (gGizmoPlug.addGameSound)
-        gGizmoPlug.addGameSound(kPlugSound);
+    // The level being loaded lists the plug's game sound.
+    const int32_t sample = GameSfx_GetSoundId(kPlugSound);
+    if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld; level && sample >= 0)
+        LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
 }
 
 GizmoBase* GizmoPlugManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizmoPlug(); }

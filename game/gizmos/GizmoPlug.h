@@ -82,14 +82,9 @@ struct GizmoPlugHooks {
     void* (*typeByIndex)(WorldInfo* level, int32_t index);
     uint32_t (*typeFlags)(void* type);
     int32_t (*typeInsertSound)(void* type);
-    // Sounds at a point: a sound by id, and a game sound; the sound list of a level.
-    void (*playSound)(int32_t sound, const float* position);
-    void (*playGameSound)(int32_t sound, const float* position);
-    void (*addGameSound)(int32_t sound);
     // The world: a ray from a point to another hits something (mask 0xFF1F, group 0xFFFF); the view test of a box.
     bool (*rayHits)(const float* from, const float* to);
     bool (*boxInView)(const float* min, const float* max, const float* matrix);
-    uint16_t (*random)();
     // Whether a player carries or stores something that fits and does not already use this plug.
     bool (*playerOffersFit)(GizmoBase* plug, uint16_t acceptMask);
     // Drawing: the highlight, a kept item or the type's model at a matrix, the item effects.

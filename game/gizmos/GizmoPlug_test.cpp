@@ -5,7 +5,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,6 +46,7 @@ public:
     void SetUp() override
     {
         saved_ = gGizmoPlug;
+        savedSeed_ = Game_GetRandomSeed();
         GizmoFixture::SetUp();
         self = this;
         gGizmoPlug = GizmoPlugHooks{};
@@ -55,8 +60,11 @@ public:
                 self->inPlug.erase(g);
         };
         gGizmoPlug.typeInsertSound = [](void* t) { return static_cast<FakeType*>(t)->sound; };
-        gGizmoPlug.playSound = [](int32_t s, const float*) { self->sounds.push_back(s); };
-        gGizmoPlug.playGameSound = [](int32_t s, const float*) { self->sounds.push_back(-s); };
+        // The game's sounds: the plug's game sound and the gem type's own insert sound.
+        sound.Start({"plugged", "gem"});
+        savedPlugSample_ = gGameSfx.samples[kPlugSound];
+        gGameSfx.samples[kPlugSound] = static_cast<int16_t>(sound.Index("plugged"));
+        gem.sound = sound.Index("gem");
         gGizmoPlug.typeByName = [](WorldInfo*, const char* name) -> void* {
             for (FakeType* t : {&self->key, &self->gem})
                 if (t->name == name)
@@ -71,6 +79,9 @@ public:
     {
         GizmoFixture::TearDown();
         gGizmoPlug = saved_;
+        gGameSfx.samples[kPlugSound] = savedPlugSample_;
+        sound.Stop();
+        Game_SetRandomSeed(savedSeed_);
         self = nullptr;
     }
     GizmoManager* Plugs() { return GizmoSys_GetManager(sys, kTypePlug); }
@@ -101,7 +112,9 @@ public:
     FakeType gem{"Gem", 40, 1};
     std::map<GizmoBase*, FakeType*> typeOf;
     std::set<GizmoBase*> inPlug;
-    std::vector<int32_t> sounds;
+    SoundRig sound;
+    int16_t savedPlugSample_ = -1;
+    uint32_t savedSeed_ = 0;
     static inline PlugTest* self = nullptr;
 
 private:
@@ -127,7 +140,8 @@ TEST_F(PlugTest, OutputsShowOnlyTheAcceptedBitsTheItemBrought)
     EXPECT_EQ(p->item, nullptr);
     EXPECT_EQ(p->itemType, &key);
     // The key has no insert sound of its own: game sound 277.
-    EXPECT_EQ(sounds, std::vector<int32_t>{-kPlugSound});
+    EXPECT_EQ(sound.Voices("plugged"), 1);
+    EXPECT_EQ(sound.Voices("gem"), 0);
 
     // Switching an inactive plug on empties it without touching its item references.
     p->SetActive(1);
@@ -146,7 +160,8 @@ TEST_F(PlugTest, RefusedInsertsChangeNothing)
     EXPECT_EQ(GizmoPlug_Insert(nullptr, nullptr, 1, item, nullptr), 0);
     GizmoPlug* other = Make(0x1);
     EXPECT_EQ(GizmoPlug_Insert(other, nullptr, 1, item, nullptr), 1);
-    EXPECT_EQ(sounds, std::vector<int32_t>{40}); // the gem's own sound
+    EXPECT_EQ(sound.Voices("gem"), 1) << "the gem's own sound";
+    EXPECT_EQ(sound.Voices("plugged"), 0);
     // Already in a plug: refused before anything is written.
     EXPECT_EQ(GizmoPlug_Insert(p, nullptr, 1, item, nullptr), 0);
     EXPECT_EQ(p->pluggedBits, 0);
@@ -171,7 +186,10 @@ TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
     gGizmoPlug.placeItemAtMatrix = [](GizmoBase*, const float* m) { placedAt.assign(m, m + 16); };
     gGizmoPlug.showItemModel = [](GizmoBase*, int32_t on) { hidden += on ? 0 : 1; };
     gGizmoPlug.throwItem = [](GizmoBase*, const float*, const float* v) { thrown.assign(v, v + 3); };
-    gGizmoPlug.random = [] { return static_cast<uint16_t>(0x4000); };
+    // The throw's direction is the game's next random angle.
+    Game_SetRandomSeed(5);
+    const float turn = static_cast<float>(Game_Random() & 0xFFFFu) * (6.2831853f / 65536.0f);
+    Game_SetRandomSeed(5);
     EXPECT_EQ(GizmoPlug_PopOut(p), nullptr);
     ASSERT_EQ(GizmoPlug_Insert(p, nullptr, 0x4, item, nullptr), 1);
     EXPECT_EQ(p->item, item);
@@ -179,15 +197,16 @@ TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
     EXPECT_FLOAT_EQ(placedAt[12], 3.0f);
     EXPECT_EQ(hidden, 1);
     EXPECT_TRUE(item->flags & kGizmoVisible); // only its model is hidden
-    // Popping out: ejected, thrown a quarter turn round at 0.6.
+    // Popping out: ejected, thrown at 0.6 along the random angle and up.
     EXPECT_EQ(GizmoPlug_PopOut(p), item);
     EXPECT_EQ(p->item, nullptr);
     EXPECT_EQ(p->pluggedBits, 0);
     EXPECT_TRUE(item->flags & kGizmoActive);
     EXPECT_EQ(inPlug.count(item), 0u);
     ASSERT_EQ(thrown.size(), 3u);
-    EXPECT_NEAR(thrown[0], 0.6f, 1e-5f);
-    EXPECT_NEAR(thrown[2], 0.0f, 1e-5f);
+    EXPECT_NEAR(thrown[0], 0.6f * std::sin(turn), 1e-5f);
+    EXPECT_NEAR(thrown[1], 0.6f, 1e-5f);
+    EXPECT_NEAR(thrown[2], 0.6f * std::cos(turn), 1e-5f);
     EXPECT_EQ(GizmoPlug_Eject(p), nullptr);
     GizmoPlug* plain = Make(0x4);
     EXPECT_EQ(GizmoPlug_Eject(plain), nullptr);
@@ -352,12 +371,11 @@ TEST_F(PlugTest, ProgressPutsHomeItemsBackAndKeepsWhatIsPlugged)
     EXPECT_EQ(lock->item, nullptr);
     delete progress;
 
-    // The sound list has the plug's sound; a clone copies the plug's fields.
-    static std::vector<int32_t> listed;
-    listed.clear();
-    gGizmoPlug.addGameSound = [](int32_t s) { listed.push_back(s); };
+    // The level's sound list has the plug's sound; a clone copies the plug's fields.
+    LevelSfxList_Clear(&world.levelSfx);
     Plugs()->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(listed, std::vector<int32_t>{kPlugSound});
+    ASSERT_EQ(world.levelSfx.count, 1);
+    EXPECT_EQ(world.levelSfx.entries[0].sample, sound.Index("plugged"));
     auto* copy = static_cast<GizmoPlug*>(Plugs()->CloneGizmo(&world, lock, nullptr, 0, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->acceptMask, 0x2);

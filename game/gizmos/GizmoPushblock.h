@@ -160,30 +160,9 @@ struct GizmoPushblockHooks {
     void (*playAnim)(KuboSpecial* special, float speed);
     // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
     bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
-    bool (*isPushMaterial)(uint8_t material);
-    // Whether a surface of the level's table is slippery; its friction is given for every surface.
-    bool (*slipperySurface)(int32_t surface, float* friction);
     bool (*settleOnGround)(WorldInfo* level);
-    float (*gameClock)();
     // The AI graph's dynamic links tied to the block follow it.
     void (*refreshLinks)(WorldInfo* level, GizmoPushblock* block);
-
-    // The pushing character.
-    int32_t (*characterAction)(CharacterInstance* character);
-    uint16_t (*characterFacing)(CharacterInstance* character);
-    void (*characterPosition)(CharacterInstance* character, float* out);
-    // Its vertical extent (the two extent heights) and collision radius.
-    void (*characterExtent)(CharacterInstance* character, float* low, float* high);
-    float (*characterRadius)(CharacterInstance* character);
-    void (*characterVelocity)(CharacterInstance* character, float* out);
-    bool (*characterIsPlayer)(CharacterInstance* character);
-    void (*setCharacterPushing)(CharacterInstance* character, int32_t on);
-    // The game's last acting character (its team side from its position).
-    void (*noteActingCharacter)(CharacterInstance* character, const float* position);
-    void (*rumble)(CharacterInstance* character, float strength, float seconds);
-    void (*cameraJolt)(CharacterInstance* character);
-    void (*playLoop)(int32_t sound, const float* position, float volume, uint32_t* handle);
-    void (*playSoundFor)(int32_t sound, const float* position, CharacterInstance* character);
 
     // Drawing a special at a placement with an alpha; flag 2 of a special.
     void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
@@ -197,6 +176,14 @@ struct GizmoPushblockHooks {
 };
 extern GizmoPushblockHooks gGizmoPushblock;
 extern int32_t gGizmoPushblockType;
+
+// The ground from the level's tables: whether a collision material is push ground, and whether a
+// surface is slippery (its friction given for every surface in range).
+bool GizmoPushblock_IsPushMaterial(uint8_t material);
+bool GizmoPushblock_SlipperySurface(int32_t surface, float* friction);
+// The game clock the push rumble pulses by, and the push loop at the block (at a volume above 0).
+float GizmoPushblock_Clock();
+void GizmoPushblock_PlayLoop(int32_t sound, const float* position, float volume, uint32_t* handle);
 
 void PushBlocks_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoPushblockManager* GizmoPushblock_GetManager(WorldInfo* level);

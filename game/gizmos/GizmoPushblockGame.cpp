@@ -98,6 +98,24 @@ void DrawGhost(KuboSpecial* s, const float* position, uint16_t ax, uint16_t ay, 
 
 } // namespace
 
+bool GizmoPushblock_IsPushMaterial(uint8_t m) { return m < kMaterialCount && (gLayers[m].flags & kLayerPush) != 0; }
+
+bool GizmoPushblock_SlipperySurface(int32_t surface, float* friction)
+{
+    if (surface < 0 || surface >= kTerrainCount)
+        return false;
+    *friction = gTerrain[surface].friction;
+    return (gTerrain[surface].flags & kSurfaceSlippery) != 0;
+}
+
+float GizmoPushblock_Clock() { return gGameTimers.play.time; }
+
+void GizmoPushblock_PlayLoop(int32_t sound, const float* position, float volume, uint32_t* handle)
+{
+    if (volume > 0.0f)
+        GameSfx_PlayEx(sound, position, handle, 0);
+}
+
 void GizmoPushblock_InstallGameHooks()
 {
     GizmoPushblockHooks& h = gGizmoPushblock;
@@ -166,33 +184,4 @@ void GizmoPushblock_InstallGameHooks()
 
     // The ground.
     h.groundProbe = GroundProbe;
-    h.isPushMaterial = [](uint8_t m) { return m < kMaterialCount && (gLayers[m].flags & kLayerPush) != 0; };
-    h.slipperySurface = [](int32_t surface, float* friction) {
-        if (surface < 0 || surface >= kTerrainCount)
-            return false;
-        *friction = gTerrain[surface].friction;
-        return (gTerrain[surface].flags & kSurfaceSlippery) != 0;
-    };
-    h.gameClock = [] { return gGameTimers.play.time; };
-
-    // The pushing character.
-    h.characterAction = [](CharacterInstance* c) { return int32_t(c->typeBlock.action.id); };
-    h.characterFacing = [](CharacterInstance* c) { return c->facingYaw; };
-    h.characterPosition = [](CharacterInstance* c, float* out) { std::memcpy(out, c->position, 3 * sizeof(float)); };
-    h.characterExtent = [](CharacterInstance* c, float* low, float* high) {
-        *low = c->capsuleBottom * c->scale;
-        *high = c->capsuleTop * c->scale;
-    };
-    h.characterRadius = [](CharacterInstance* c) { return c->scaledRadius; };
-    h.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, c->velocity, 3 * sizeof(float)); };
-    h.characterIsPlayer = [](CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
-    h.setCharacterPushing = [](CharacterInstance* c, int32_t on) { c->pushingBlock = on ? 1 : 0; };
-    h.noteActingCharacter = [](CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 0); };
-    h.rumble = [](CharacterInstance* c, float strength, float) { Character_RumblePattern(c, strength, 0); };
-    h.cameraJolt = [](CharacterInstance* c) { GameCam_JoltSmall(GameCam_ForCharacter(c)); };
-    h.playLoop = [](int32_t sound, const float* position, float volume, uint32_t* handle) {
-        if (volume > 0.0f)
-            GameSfx_PlayEx(sound, position, handle, 0);
-    };
-    h.playSoundFor = [](int32_t sound, const float* position, CharacterInstance*) { GameSfx_Play(sound, position, 0); };
 }

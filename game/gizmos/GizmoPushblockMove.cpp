@@ -2,7 +2,14 @@
 // update, the move step with collisions and carrying, and the level start.
 
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterAlert.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/controls/GamePads.h"
 
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -31,6 +38,9 @@ constexpr uint32_t kStopsMoving = kPushIntoTarget | kPushFinished | kPushLocked;
 float gNoPlacement[3] = {};
 
 const GizmoPushblockHooks& H() { return gGizmoPushblock; }
+
+// The pushing character's rumble, the pattern's strength only.
+void Rumble(CharacterInstance* c, float strength) { Character_RumblePattern(c, strength, 0); }
 
 // Every gizmo of the manager's list is a block (its NewGizmo and CloneGizmo
 // make nothing else), so the passes, run many times a frame, need no type test.
@@ -108,7 +118,7 @@ bool SameSurface(const GizmoPushblock* b)
 bool Slippery(int32_t surface, float* friction)
 {
     *friction = 0.0f;
-    return surface >= 0 && surface < 32 && H().slipperySurface && H().slipperySurface(surface, friction);
+    return surface >= 0 && surface < 32 && GizmoPushblock_SlipperySurface(surface, friction);
 }
 
 // Overlap of the two footprints along one axis.
@@ -195,10 +205,10 @@ void MoveStep(GizmoPushblockManager* m, WorldInfo* level, GizmoPushblock* b, con
     } else {
         const float flat[3] = {v[0], 0.0f, v[2]};
         Carry(m, b, flat);
-        if (b->pushingCharacter && (std::fabs(v[0]) > 0.001f || std::fabs(v[2]) > 0.001f) && H().gameClock &&
-            std::fmod(H().gameClock(), 0.25f) < 0.1f && H().rumble) {
+        if (b->pushingCharacter && (std::fabs(v[0]) > 0.001f || std::fabs(v[2]) > 0.001f) &&
+            std::fmod(GizmoPushblock_Clock(), 0.25f) < 0.1f) {
             const float r = static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f;
-            H().rumble(b->pushingCharacter, r * 0.05f, 0.0f);
+            Rumble(b->pushingCharacter, r * 0.05f);
         }
     }
     if (!Has(b, kPushFalling))
@@ -250,11 +260,9 @@ bool UpdateTargets(GizmoPushblockManager* m, GizmoPushblock* b, float ft)
         Set(b, kPushIntoTarget, false);
         if (!Has(b, kPushRepeatable))
             Set(b, kPushFinished | kPushLocked, true);
-        if (b->pushingCharacter && H().characterIsPlayer && H().characterIsPlayer(b->pushingCharacter)) {
-            if (H().cameraJolt)
-                H().cameraJolt(b->pushingCharacter);
-            if (H().rumble)
-                H().rumble(b->pushingCharacter, 1.0f, 0.1f);
+        if (b->pushingCharacter && (b->pushingCharacter->stateFlags & kCharPlayerControlled)) {
+            GameCam_JoltSmall(GameCam_ForCharacter(b->pushingCharacter));
+            Rumble(b->pushingCharacter, 1.0f);
         }
         return false;
     }
@@ -320,8 +328,7 @@ void Steer(GizmoPushblock* b, float ft, float* pushSign)
         if (!Has(b, kPushSliding))
             b->wantedVelocity[0] = b->wantedVelocity[2] = 0.0f;
         float cv[3] = {};
-        if (H().characterVelocity)
-            H().characterVelocity(b->pushingCharacter, cv);
+        std::memcpy(cv, b->pushingCharacter->velocity, sizeof cv);
         float chosen;
         if (!GizmoPushblock_PushAlongX(cv[0], cv[2])) {
             b->velocity[0] = b->wantedVelocity[0] = 0.0f;
@@ -411,14 +418,10 @@ void SoundsAndReturns(GizmoPushblock* b)
 {
     float* p = Pos(b);
     const bool unsafe = Has(b, kPushUnsafe);
-    if (Has(b, kPushPushed) && !unsafe && H().playLoop)
-        H().playLoop(kPushLoopSound, p, 1.0f, &b->pushSound);
-    if (!unsafe && !Has(b, kPushLanded) && Has(b, kPushPushed) && !Has(b, kPushPushedLast) && b->pushingCharacter &&
-        H().playSoundFor) {
-        float at[3] = {};
-        if (H().characterPosition)
-            H().characterPosition(b->pushingCharacter, at);
-        H().playSoundFor(kPushStartSound, at, b->pushingCharacter);
+    if (Has(b, kPushPushed) && !unsafe)
+        GizmoPushblock_PlayLoop(kPushLoopSound, p, 1.0f, &b->pushSound);
+    if (!unsafe && !Has(b, kPushLanded) && Has(b, kPushPushed) && !Has(b, kPushPushedLast) && b->pushingCharacter) {
+        GameSfx_Play(kPushStartSound, b->pushingCharacter->position, 0); // at the pusher
     }
     if (unsafe) {
         p[0] = b->anchor[0];
@@ -443,8 +446,7 @@ void Bookkeeping(WorldInfo* level, GizmoPushblock* b)
 {
     if (CharacterInstance* c = b->pushingCharacter) {
         const bool pushing = b->engineObject >= 0 && Has(b, kPushPushed | kPushFalling);
-        if (H().setCharacterPushing)
-            H().setCharacterPushing(c, pushing ? 1 : 0);
+        c->pushingBlock = pushing ? 1 : 0;
         if (pushing && H().refreshBounds && b->special)
             H().refreshBounds(b->special);
     }
@@ -476,7 +478,7 @@ int32_t GizmoPushblock_PushDirection(uint16_t a)
 bool GizmoPushblock_CornersOnPush(const uint8_t* materials)
 {
     for (int32_t i = 0; i < 4; ++i)
-        if (materials[i] > kLastMaterial || !H().isPushMaterial || !H().isPushMaterial(materials[i]))
+        if (materials[i] > kLastMaterial || !GizmoPushblock_IsPushMaterial(materials[i]))
             return false;
     return true;
 }
@@ -503,19 +505,18 @@ GizmoPushblock* GizmoPushblock_FindCollision(GizmoPushblockManager* m, GizmoPush
 GizmoPushblock* GizmoPushblock_FindPushable(GizmoPushblockManager* m, WorldInfo* level, CharacterInstance* ch,
                                             float limitSquared)
 {
-    if (!m || !level || !ch || !m->gizmos.count || !H().characterAction || H().characterAction(ch) != kPushAction)
+    if (!m || !level || !ch || !m->gizmos.count || ch->typeBlock.action.id != kPushAction)
         return nullptr;
-    const uint16_t facing = H().characterFacing ? H().characterFacing(ch) : 0;
+    const uint16_t facing = ch->facingYaw;
     const int32_t dir = GizmoPushblock_PushDirection(facing);
     if (dir < 0)
         return nullptr;
-    float c[3] = {}, low = 0.0f, high = 0.0f;
-    if (H().characterPosition)
-        H().characterPosition(ch, c);
-    if (H().characterExtent)
-        H().characterExtent(ch, &low, &high);
+    float c[3] = {};
+    std::memcpy(c, ch->position, sizeof c);
+    // The world heights of the character's vertical extent: its capsule's bottom and top above its position.
+    const float low = c[1] + ch->capsuleBottom * ch->scale, high = c[1] + ch->capsuleTop * ch->scale;
     const float bandLow = low + (high - low) * 0.25f, bandHigh = low + (high - low) * 0.75f;
-    const float reach = 2.0f * (kOverlapMargin + (H().characterRadius ? H().characterRadius(ch) : 0.0f));
+    const float reach = 2.0f * (kOverlapMargin + ch->scaledRadius);
     GizmoPushblock* best = nullptr;
     float bestD = limitSquared;
     ForEach(m, [&](GizmoPushblock* b) {
@@ -573,12 +574,7 @@ int32_t GizmoPushblock_TryPush(WorldInfo* level, CharacterInstance* character)
         return 0;
     Set(b, kPushPushed, true);
     b->pushingCharacter = character;
-    if (H().noteActingCharacter) {
-        float at[3] = {};
-        if (H().characterPosition)
-            H().characterPosition(character, at);
-        H().noteActingCharacter(character, at);
-    }
+    Character_GetTeamSide(character, character->position, 0);
     return 1;
 }
 

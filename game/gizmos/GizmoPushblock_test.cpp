@@ -1,4 +1,6 @@
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/levels/Terrain.h"
+#include "game/characters/CharacterInstance.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -312,18 +314,15 @@ TEST_F(PushblockTest, ProgressKeepsActiveVisibleLockedAndCompletion)
 // The ground of a room: a floor at height 0 whose material is push ground
 // inside a region and plain outside, with a slippery surface beyond z = 20;
 // the tops of other blocks are push ground too.
-struct FakeCharacter {
-    int32_t action = 38;
-    uint16_t facing = 0;
-    float position[3] = {};
-    float velocity[3] = {};
-    float radius = 0.3f;
-};
-constexpr uint8_t kPushMaterial = 3, kPlainMaterial = 1;
-constexpr int32_t kSlipperySurface = 2;
+// The level's tables name the materials: the "push" collision material and the
+// slippery "pushslippy" surface (found at set-up); material 1 and surface 0 are plain.
+uint8_t gPushMaterial = 0;
+constexpr uint8_t kPlainMaterial = 1;
+int32_t gSlipperySurface = -1;
 struct Room {
     float pushMinX = -50, pushMaxX = 50, pushMinZ = -50, pushMaxZ = 50;
     float friction = 0.5f;
+    float floor = 0.0f; // the floor's height
 };
 Room* gRoom = nullptr;
 
@@ -337,18 +336,26 @@ protected:
         gRoom = &room;
         gGizmoPushblock.place = [](KuboSpecial* s, const float* at) { std::memcpy(Of(s)->translation, at, 12); };
         gGizmoPushblock.setBodyEnabled = [](KuboSpecial* s, int32_t on) { Of(s)->bodyOn = on != 0; };
-        gGizmoPushblock.isPushMaterial = [](uint8_t m) { return m == kPushMaterial; };
-        gGizmoPushblock.slipperySurface = [](int32_t surface, float* friction) {
-            *friction = gRoom->friction;
-            return surface == kSlipperySurface;
-        };
+        Terrain_ResetBuiltIns();
+        gPushMaterial = 0xFF;
+        gSlipperySurface = -1;
+        for (int32_t i = 0; i < kLayerCount; ++i)
+            if (std::strcmp(gLayers[i].name, "push") == 0)
+                gPushMaterial = static_cast<uint8_t>(i);
+        for (int32_t i = 0; i < kTerrainCount; ++i)
+            if (std::strcmp(gTerrain[i].name, "pushslippy") == 0)
+                gSlipperySurface = i;
+        ASSERT_LT(gPushMaterial, kLayerCount);
+        ASSERT_GE(gSlipperySurface, 0);
+        ASSERT_NE(gPushMaterial, kPlainMaterial);
+        gTerrain[gSlipperySurface].friction = room.friction; // the level's own value for it
         gGizmoPushblock.sphereRadius = [](KuboSpecial*) { return 0.8f; };
         gGizmoPushblock.groundProbe = [](const float* p, float, float* h, int32_t* surface, uint8_t* material) {
             const Room& r = *gRoom;
             const bool push = p[0] > r.pushMinX && p[0] < r.pushMaxX && p[2] > r.pushMinZ && p[2] < r.pushMaxZ;
-            *h = 0.0f;
-            *material = push ? kPushMaterial : kPlainMaterial;
-            *surface = p[2] > 20.0f ? kSlipperySurface : 0;
+            *h = r.floor;
+            *material = push ? gPushMaterial : kPlainMaterial;
+            *surface = p[2] > 20.0f ? gSlipperySurface : 0;
             // Tops of the other blocks (unit cubes) below the probe's start.
             for (auto& [name, s] : gScene->specials) {
                 const float* t = s.translation;
@@ -357,30 +364,28 @@ protected:
                 const float top = t[1] + 0.5f;
                 if (top <= p[1] && top > *h) {
                     *h = top;
-                    *material = kPushMaterial;
+                    *material = gPushMaterial;
                     *surface = 0;
                 }
             }
             return true;
         };
-        gGizmoPushblock.characterAction = [](CharacterInstance* c) { return Ch(c)->action; };
-        gGizmoPushblock.characterFacing = [](CharacterInstance* c) { return Ch(c)->facing; };
-        gGizmoPushblock.characterPosition = [](CharacterInstance* c, float* out) { std::memcpy(out, Ch(c)->position, 12); };
-        gGizmoPushblock.characterExtent = [](CharacterInstance* c, float* low, float* high) {
-            *low = Ch(c)->position[1];
-            *high = Ch(c)->position[1] + 1.8f;
-        };
-        gGizmoPushblock.characterRadius = [](CharacterInstance* c) { return Ch(c)->radius; };
-        gGizmoPushblock.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, Ch(c)->velocity, 12); };
+        // The pusher: a character in the "Push" action, 1.8 tall from its feet, radius 0.3.
+        pusher.typeBlock.action.id = 38;
+        pusher.scale = 1.0f;
+        pusher.capsuleBottom = 0.0f;
+        pusher.capsuleTop = 1.8f;
+        pusher.scaledRadius = 0.3f;
+        pusher.playerIndex = -1;
     }
     void TearDown() override
     {
         Game_FrameTime = savedFrame_;
         gRoom = nullptr;
+        Terrain_ResetBuiltIns();
         PushblockTest::TearDown();
     }
-    static FakeCharacter* Ch(CharacterInstance* c) { return reinterpret_cast<FakeCharacter*>(c); }
-    CharacterInstance* Who() { return reinterpret_cast<CharacterInstance*>(&pusher); }
+    CharacterInstance* Who() { return &pusher; }
     GizmoPushblock* MakeBlock(const std::string& name, float x, float y, float z)
     {
         FakeSpecial& s = Special(name);
@@ -396,7 +401,7 @@ protected:
     void StandBehind(GizmoPushblock* b, int32_t dir, float vx, float vz)
     {
         static constexpr float kAway[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
-        pusher.facing = static_cast<uint16_t>(dir * 16384);
+        pusher.facingYaw = static_cast<uint16_t>(dir * 16384);
         pusher.position[0] = b->placement[0] + kAway[dir][0] * 0.8f;
         pusher.position[1] = b->placement[1] - 0.5f;
         pusher.position[2] = b->placement[2] + kAway[dir][1] * 0.8f;
@@ -418,12 +423,34 @@ protected:
             Blocks()->Update(&world, kFrame);
     }
     static constexpr float kFrame = 1.0f / 60.0f;
-    FakeCharacter pusher;
+    CharacterInstance pusher;
     Room room;
 
 private:
     float savedFrame_ = 0.0f;
 };
+
+// The character's middle band is taken in the world's heights, from its feet
+// up its capsule: on a raised floor it reaches the block beside it there, and
+// from the ground far below it does not.
+TEST_F(PushMoveTest, TheMiddleBandStandsAtTheCharactersOwnHeight)
+{
+    room.floor = 10.0f;
+    GizmoPushblock* b = MakeBlock("crate", 0, 10.5f, 2);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    ASSERT_NEAR(b->placement[1], 10.5f, 1e-4f) << "the block rests on the raised floor";
+    StandBehind(b, 0, 0, 1);
+    ASSERT_FLOAT_EQ(pusher.position[1], 10.0f);
+    EXPECT_EQ(GizmoPushblock_FindPushable(Blocks(), &world, Who(), 2.0f), b);
+    pusher.position[1] = 0.0f;
+    EXPECT_EQ(GizmoPushblock_FindPushable(Blocks(), &world, Who(), 2.0f), nullptr) << "far below the block";
+    // A bigger character a little lower still has the block in its middle band (8.9 to 10.7).
+    pusher.position[1] = 8.0f;
+    pusher.scale = 2.0f;
+    EXPECT_EQ(GizmoPushblock_FindPushable(Blocks(), &world, Who(), 2.0f), b);
+    pusher.scale = 1.0f;
+    EXPECT_EQ(GizmoPushblock_FindPushable(Blocks(), &world, Who(), 2.0f), nullptr) << "its band 8.45 to 9.35";
+}
 
 TEST_F(PushMoveTest, OnlyAFacingWithin909UnitsOfAnAxisPushes)
 {
@@ -439,12 +466,12 @@ TEST_F(PushMoveTest, OnlyAFacingWithin909UnitsOfAnAxisPushes)
     GizmoPushblock_InitLevel(Blocks(), &world);
     StandBehind(b, 0, 0, 1);
     EXPECT_EQ(GizmoPushblock_FindPushable(Blocks(), &world, Who(), 2.0f), b);
-    pusher.facing = 1092;
+    pusher.facingYaw = 1092;
     EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 0);
-    pusher.facing = 0;
-    pusher.action = 7;
+    pusher.facingYaw = 0;
+    pusher.typeBlock.action.id = 7;
     EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 0);
-    pusher.action = 38;
+    pusher.typeBlock.action.id = 38;
     b->state |= kPushLockZ;
     EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 0);
     b->state &= ~kPushLockZ;

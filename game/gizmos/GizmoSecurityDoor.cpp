@@ -9,6 +9,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/hud/WorldText.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
@@ -32,7 +34,6 @@
 #include <cstring>
 #include <new>
 
-SecurityDoorHooks gSecurityDoor = SecurityDoorHooks_Defaults();
 int32_t securityDoorPromptMaterial = 0;
 float securityDoorLabelScale = kSecurityDoorLabelScale;
 
@@ -65,8 +66,8 @@ void ForEachSecurityDoor(GizmoManager* manager, F&& f)
 
 void PlayAt(int32_t sample, const float* position)
 {
-    if (sample >= 0 && gSecurityDoor.playSound)
-        gSecurityDoor.playSound(sample, position);
+    if (sample >= 0)
+        SecurityDoor_PlaySound(sample, position);
 }
 
 } // namespace
@@ -315,8 +316,8 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
         setShown(Has(t, kSecurityAlwaysDrawCharacter));
         // A guard that walks out pushes the other characters out of the doorway.
         if ((f & kSecDoorGuardShown) && (f & kSecDoorGuardOut) && (d->flags & kGizmoVisible) &&
-            (d->flags & kGizmoActive) && gSecurityDoor.pushOut)
-            gSecurityDoor.pushOut(d->position, granted ? 0.18f : 0.6f, d->user, 2.0f);
+            (d->flags & kGizmoActive))
+            SecurityDoor_PushOut(d->position, granted ? 0.18f : 0.6f, d->user, 2.0f);
         auto guardLeaving = [&](bool playSound) {
             d->state = kSecGuardLeaving;
             d->partTime = t->hatchLength;
@@ -380,8 +381,8 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
                 if (d->user && d->engineObjects[0] != -1) {
                     if (guardFinished || !Has(t, kSecurityRedbrick | kSecurityDontCloseHatch))
                         f |= kSecDoorGranted;
-                    if ((f & kSecDoorGranted) && Has(t, kSecurityRedbrick) && gSecurityDoor.pushMenu)
-                        gSecurityDoor.pushMenu(18);
+                    if ((f & kSecDoorGranted) && Has(t, kSecurityRedbrick))
+                        Menu_Push(18, -1);
                 } else if (Has(t, kSecurityDontCloseHatch) ? guardFinished
                                                             : d->user == nullptr || d->user->statusBit0) {
                     f |= kSecDoorGranted;
@@ -389,13 +390,13 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
                 if (!(f & kSecDoorGranted))
                     break;
             }
-            if ((f & 0xC) == kSecDoorRewardDue && gSecurityDoor.spawnRewardStuds) {
+            if ((f & 0xC) == kSecDoorRewardDue) {
                 const float ahead[3] = {0.0f, 0.0f, 1.0f};
                 float tilted[3], direction[3];
                 RyVecRotateX(tilted, ahead, -10922);
                 RyVecRotateY(direction, tilted, d->angleY);
                 const float from[3] = {d->position[0], d->position[1] + 0.21f, d->position[2]};
-                if (gSecurityDoor.spawnRewardStuds(from, direction, 2.0f))
+                if (SecurityDoor_SpawnRewardStuds(from, direction, 2.0f))
                     f |= kSecDoorRewardGiven;
             }
             const bool leave = Has(t, kSecurityKnockFirst)        ? guardFinished
@@ -483,8 +484,7 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
             break;
         case kSecFinished:
             if (d->user) {
-                if (gSecurityDoor.setAction)
-                    gSecurityDoor.setAction(d->user, -1);
+                SecurityDoor_SetCharacterAction(d->user, -1);
                 d->user->action = -1;
             }
             d->user = nullptr;
@@ -500,8 +500,8 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
         case kSecFadeOut:
             if (Has(t, kSecurityFadeAtEnd)) {
                 d->state = kSecFinished;
-                if (gSecurityDoor.startFadeOut)
-                    gSecurityDoor.startFadeOut();
+                // The screen starts fully covered (transition kind 0).
+                ScreenFade_StartKind(0, 1, 1.0f);
             }
             break;
         default: break;
@@ -579,10 +579,9 @@ void GizmoSecurityDoorManager::Draw(WorldInfo* level, float frameTime)
         }
         if (!(d->guardAlpha > 0.0f))
             continue;
-        if (Has(t, kSecurityRedbrick) && !(gSecurityDoor.playerCarriesLetter && gSecurityDoor.playerCarriesLetter()))
+        if (Has(t, kSecurityRedbrick) && !SecurityDoor_PlayerCarriesLetter())
             continue;
-        if (gSecurityDoor.drawFloorMarker)
-            gSecurityDoor.drawFloorMarker(level, t->floorMarker, d->standPoint, d->groundTilt, d->guardAlpha);
+        SecurityDoor_DrawFloorMarker(level, t->floorMarker, d->standPoint, d->groundTilt, d->guardAlpha);
         if (d->frameSpecial || d->user || guard || granted || d->state == kSecEntryFailed)
             continue;
         const float closeness = PromptCloseness(d);
@@ -720,7 +719,7 @@ namespace {
 void PlacePart(WorldInfo* level, int32_t thing, float frame, const float* offset, uint16_t angle,
                const float* position, const float* parent, float* out)
 {
-    if (!gSecurityDoor.thingAnimMatrix || !gSecurityDoor.thingAnimMatrix(level, thing, frame, out))
+    if (!SecurityDoor_ThingAnimMatrix(level, thing, frame, out))
         std::memcpy(out, RyMtxIdentity, 16 * sizeof(float));
     RyMtxTranslate(out, offset);
     if (parent) {
@@ -777,25 +776,23 @@ void SecurityDoor_SetLabelScale(float value) { securityDoorLabelScale = value; }
 
 void GizmoSecurityDoorManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
 {
-    auto find = [](const char* n) { return gSecurityDoor.sampleIndex && n[0] ? gSecurityDoor.sampleIndex(n) : -1; };
+    auto find = [](const char* n) { return n[0] ? SecurityDoor_SampleIndex(n) : -1; };
     for (int32_t i = 0; securityDoorTypes.records && i < securityDoorTypes.count; ++i) {
         SecurityDoorType& t = securityDoorTypes.records[i];
         t.openSound = static_cast<int16_t>(find(t.openSoundName));
         t.closeSound = static_cast<int16_t>(find(t.closeSoundName));
     }
     securityDoorKnockSound = find("knock_panel_single");
-    if (!gSecurityDoor.addSound)
-        return;
     ForEachSecurityDoor(this, [](GizmoSecurityDoor* d) {
         const SecurityDoorType* t = TypeOf(d);
         if (!t)
             return;
         if (t->openSound >= 0)
-            gSecurityDoor.addSound(t->openSound);
+            SecurityDoor_AddSound(t->openSound);
         if (t->closeSound >= 0)
-            gSecurityDoor.addSound(t->closeSound);
+            SecurityDoor_AddSound(t->closeSound);
         if (std::strcmp(t->name, "Enemy") == 0 && securityDoorKnockSound >= 0)
-            gSecurityDoor.addSound(securityDoorKnockSound);
+            SecurityDoor_AddSound(securityDoorKnockSound);
     });
 }
 

@@ -110,38 +110,34 @@ public:
 
 // What security doors ask of the sounds and the characters; a missing hook answers as absent.
 struct SecurityDoorCharacter;
-struct SecurityDoorHooks {
-    void (*playSound)(int32_t sample, const float* position);
-    void (*entryHook)(GizmoSecurityDoor* door);
-    // Characters_ApplyAreaEffect: every character but the user within radius is pushed.
-    void (*pushOut)(const float* centre, float radius, void* excluded, float strength);
-    // Pickups_SpawnValue of the current reward row; false when the row is not valid.
-    bool (*spawnRewardStuds)(const float* position, const float* direction, float speed);
-    void (*pushMenu)(int32_t menu);
-    void (*startFadeOut)();
-    int32_t (*sampleIndex)(const char* name); // -1 when unknown
-    void (*addSound)(int32_t sample);         // List_AddUnique of the level's sound list
-    // The character side: the action row, animations and the refusal.
-    void (*setAction)(SecurityDoorCharacter* c, int32_t action);
-    bool (*hasAnim)(SecurityDoorCharacter* c, int32_t anim);
-    float (*animTime)(SecurityDoorCharacter* c, int32_t anim);
-    void (*playRefusal)(SecurityDoorCharacter* c);
-    void (*resetAnim)(SecurityDoorCharacter* c);
-    // The letter reward: the collectable rows; false when nothing was collected.
-    bool (*giveLetterCollectable)();
-    void (*hideCarriedItem)(void* item);
-    // A level thing's animated matrix at the frame (false: the identity).
-    bool (*thingAnimMatrix)(WorldInfo* level, int32_t thing, float frame, float* matrix);
-    // Drawing: the floor marker (thing -1: the game's default) at the point with the ground tilt.
-    void (*drawFloorMarker)(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt, float alpha);
-    // Some player carries the letter item.
-    bool (*playerCarriesLetter)();
-};
-extern SecurityDoorHooks gSecurityDoor;
-// The game's routines behind the hooks (sounds and the level's sound list, the doorway push,
-// reward studs, the menu, the fade, sample look-up and the character's action and animations
-// through its record).
-SecurityDoorHooks SecurityDoorHooks_Defaults();
+// What a door asks of the game: its sounds and the level's sound list, the
+// doorway push, reward studs, the letter menu, the fade, and the character's
+// action and animations through its record.
+void SecurityDoor_PlaySound(int32_t sample, const float* position);
+// Marks the hint of an ability door the door's user entered.
+void SecurityDoor_EntryGranted(GizmoSecurityDoor* door);
+// Every character but the excluded user within the radius is pushed out.
+void SecurityDoor_PushOut(const float* centre, float radius, SecurityDoorCharacter* excluded, float strength);
+int32_t SecurityDoor_SampleIndex(const char* name); // -1 when unknown
+void SecurityDoor_AddSound(int32_t sample);         // to the level's sound list
+void SecurityDoor_SetCharacterAction(SecurityDoorCharacter* c, int32_t action);
+bool SecurityDoor_CharacterHasAnim(SecurityDoorCharacter* c, int32_t anim);
+float SecurityDoor_CharacterAnimTime(SecurityDoorCharacter* c, int32_t anim);
+void SecurityDoor_Refuse(SecurityDoorCharacter* c);
+void SecurityDoor_ResetCharacterAnim(SecurityDoorCharacter* c);
+// The delivered letter leaves its carrier's hands and the level.
+void SecurityDoor_HideCarriedItem(void* item);
+// The floor marker (thing -1: the game's default) at the point with the ground tilt.
+void SecurityDoor_DrawFloorMarker(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt,
+                                  float alpha);
+// Some player carries the letter item.
+bool SecurityDoor_PlayerCarriesLetter();
+
+// A level thing's own animated matrix at the frame; false when it has no animation.
+bool SecurityDoor_ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix);
+
+// Studs of the current reward value thrown from the point; false when no reward value is set.
+bool SecurityDoor_SpawnRewardStuds(const float* position, const float* direction, float speed);
 extern int32_t GizmoSecurityDoor_TypeId;
 
 // The part of a character the access test reads: its type parameters' access

@@ -22,7 +22,9 @@
 #include "game/app/GameServices.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -63,7 +65,8 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        startUpHooks_ = gSecurityDoor;
+        savedSocial_ = gSocialActions;
+        savedSocialServices_ = gSocialServices;
         savedTable_ = securityDoorTypes;
         savedIds_ = gSecurityDoorIds;
         savedRedbrick_ = redbrickTypeIndex;
@@ -86,7 +89,6 @@ protected:
         }
         securityDoorTypes = {types_, 4};
         redbrickTypeIndex = -1;
-        gSecurityDoor = {};
         gSecurityDoorIds = {};
         gSecurityDoorIds.actionSecurity = 88;
         gSecurityDoorIds.animSecurity = kSecurity;
@@ -119,10 +121,29 @@ protected:
         ResLoader_Destroy();
         CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         securityDoorTypes = savedTable_;
-        gSecurityDoor = startUpHooks_;
         gSecurityDoorIds = savedIds_;
         redbrickTypeIndex = savedRedbrick_;
+        gSocialActions = savedSocial_;
+        gSocialServices = savedSocialServices_;
     }
+    // A character of the player type: its record's definition has every animation.
+    std::unique_ptr<CharacterInstance> PlayerCharacter()
+    {
+        auto c = std::make_unique<CharacterInstance>();
+        c->entry = &list[kPlayerId];
+        c->record = &playerRecord;
+        c->typeId = kPlayerId;
+        c->typeBlock.action.id = -1;
+        return c;
+    }
+    // The game's shrug, as its start-up installs it.
+    void InstallShrug()
+    {
+        SocialServices_Install();
+        gSocialActions.shrug = kShrugAction;
+        gSocialActions.animShrug = kAccessNo;
+    }
+    static constexpr int16_t kShrugAction = 7;
     GizmoManager* Doors() { return GizmoSys_GetManager(sys, kTypeSecurityDoor); }
     GizmoSecurityDoor* Make(int8_t type, float x = 0.0f)
     {
@@ -141,7 +162,6 @@ protected:
         GizmoSys_PostUpdate(sys, &world, dt);
     }
 
-    SecurityDoorHooks startUpHooks_{};
     charsys::test::CharWorld anims;
     ResourceLoader* loader = nullptr;
     CharListEntry list[4];
@@ -150,6 +170,8 @@ protected:
     SecurityDoorType types_[4];
 
 private:
+    SocialActionIds savedSocial_;
+    SocialServices savedSocialServices_;
     SecurityDoorTypeTable savedTable_;
     SecurityDoorIds savedIds_;
     int32_t savedRedbrick_ = -1;
@@ -193,10 +215,11 @@ TEST_F(SecurityDoorGuardTest, TheGuardsAnimationsPaceTheDoorFromTheHatchToFinish
 {
     GizmoSecurityDoor* d = Make(1);
     ASSERT_TRUE(d->doorFlags & kSecDoorGuardOpenAnims);
+    auto player = PlayerCharacter();
     SecurityDoorCharacter c;
+    c.character = player.get();
     c.hasPlayerSlot = c.playerControlled = c.actionAllowsUse = true;
     c.statusBit0 = true;
-    gSecurityDoor.hasAnim = [](SecurityDoorCharacter*, int32_t) { return true; };
 
     Frame(d, true);
     ASSERT_EQ(d->state, kSecHatchOpening);
@@ -235,25 +258,26 @@ TEST_F(SecurityDoorGuardTest, TheGuardsAnimationsPaceTheDoorFromTheHatchToFinish
     Frame(d, false);
     EXPECT_EQ(d->user, nullptr) << "the finished door lets its user go";
     EXPECT_EQ(c.action, -1);
+    EXPECT_EQ(player->typeBlock.action.id, -1) << "and the character's own action ends";
 }
 
 TEST_F(SecurityDoorGuardTest, AGuardWithAccessNoRefusesAtTheOpenHatchWithoutAFailureAnimation)
 {
     types_[1].flags = kSecurityCheckAccess;
     GizmoSecurityDoor* d = Make(1);
+    InstallShrug();
+    auto player = PlayerCharacter();
     SecurityDoorCharacter c; // no access to type 1
+    c.character = player.get();
     c.action = -1;
-    gSecurityDoor.hasAnim = [](SecurityDoorCharacter*, int32_t a) { return a == kSecurity; };
-    static int refusals = 0;
-    refusals = 0;
-    gSecurityDoor.playRefusal = [](SecurityDoorCharacter*) { ++refusals; };
 
     d->state = kSecClosed;
     d->partTime = 1.0f; // the hatch is shut: the approach starts, the decision waits
     SecurityDoor_TryEnter(&c, d);
     EXPECT_EQ(d->state, kSecClosed);
     EXPECT_EQ(d->user, &c) << "the approach";
-    EXPECT_EQ(refusals, 1) << "no access, the hatch shut and no failure animation";
+    EXPECT_EQ(player->typeBlock.action.id, kShrugAction) << "no access, the hatch shut and no failure animation";
+    player->typeBlock.action.id = -1;
 
     d->state = kSecHatchOpen;
     d->partTime = types_[1].hatchLength;
@@ -261,7 +285,7 @@ TEST_F(SecurityDoorGuardTest, AGuardWithAccessNoRefusesAtTheOpenHatchWithoutAFai
     EXPECT_EQ(d->state, kSecEntryFailed);
     EXPECT_EQ(d->guard.next, kAccessNo);
     EXPECT_EQ(d->GetOutput(1, 0), 1u);
-    EXPECT_EQ(refusals, 1);
+    EXPECT_NE(player->typeBlock.action.id, kShrugAction) << "the guard refuses: no shrug of its own";
 
     // Its animation over, the guard goes back to looking out.
     for (int i = 0; i < 60 && d->state == kSecEntryFailed; ++i)
@@ -286,13 +310,43 @@ TEST_F(SecurityDoorGuardTest, ACloneHasAGuardInstanceOfItsOwn)
     // Both are deleted with the level (the sanitizer sees a double release).
 }
 
-// The parts' matrices for one placement: the thing's animated matrix is a shift along x by the frame.
+// The parts' matrices for one placement: the level's things 0 to 4 are specials
+// of a scene linked to one locator whose animation is a shift along x by the frame.
 TEST_F(SecurityDoorGuardTest, ThePartsArePlacedAboutTheFrameAndTheHatchesMoveWithTheirDoors)
 {
-    gSecurityDoor.thingAnimMatrix = [](WorldInfo*, int32_t, float frame, float* m) {
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_GT(SpecialNames_Count(), 4);
+    RyGScene scene;
+    RyAnimLocator locator{};
+    locator.playerIndex = 0;
+    int animation = 0; // the locator's animation view: the sampler below gives its poses
+    RySceneAnimView* views[1] = {reinterpret_cast<RySceneAnimView*>(&animation)};
+    scene.curveSetViews = views;
+    scene.curveSetCount = 1;
+    RySpecial things[5] = {};
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    for (int i = 0; i < 5; ++i) {
+        things[i].linkPtr = &locator;
+        handles[static_cast<size_t>(i)] = {{&scene, &things[i]}, 1, -1};
+    }
+    world.specialHandles = handles.data();
+    struct Restore {
+        WorldInfo& world;
+        RySceneUpdateSamplers samplers = rySceneUpdateSamplers;
+        ~Restore()
+        {
+            rySceneUpdateSamplers = samplers;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    rySceneUpdateSamplers.jointMatrixAt = [](RySceneAnimView*, int32_t, float frame, float* m, float* opacity) {
         std::memcpy(m, RyMtxIdentity, 16 * sizeof(float));
         m[12] = frame * 0.01f;
-        return true;
+        *opacity = 1.0f;
     };
     SecurityDoorType& t = types_[2];
     t.frame = 0;
@@ -351,25 +405,11 @@ TEST_F(SecurityDoorGuardTest, ThePartsArePlacedAboutTheFrameAndTheHatchesMoveWit
     EXPECT_EQ(a, 0x4000);
 }
 
-TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
+// Without a sound system no sample is known; without a reward value no studs are thrown.
+TEST_F(SecurityDoorGuardTest, WithoutTheirNeighboursTheGamesRoutinesAnswerNothing)
 {
-    const SecurityDoorHooks defaults = SecurityDoorHooks_Defaults();
-    for (auto [installed, game] :
-         {std::pair{(void*)startUpHooks_.playSound, (void*)defaults.playSound},
-          std::pair{(void*)startUpHooks_.pushOut, (void*)defaults.pushOut},
-          std::pair{(void*)startUpHooks_.spawnRewardStuds, (void*)defaults.spawnRewardStuds},
-          std::pair{(void*)startUpHooks_.pushMenu, (void*)defaults.pushMenu},
-          std::pair{(void*)startUpHooks_.startFadeOut, (void*)defaults.startFadeOut},
-          std::pair{(void*)startUpHooks_.sampleIndex, (void*)defaults.sampleIndex},
-          std::pair{(void*)startUpHooks_.setAction, (void*)defaults.setAction},
-          std::pair{(void*)startUpHooks_.hasAnim, (void*)defaults.hasAnim},
-          std::pair{(void*)startUpHooks_.animTime, (void*)defaults.animTime},
-          std::pair{(void*)startUpHooks_.resetAnim, (void*)defaults.resetAnim}}) {
-        EXPECT_NE(installed, nullptr);
-        EXPECT_EQ(installed, game);
-    }
-    EXPECT_EQ(defaults.sampleIndex("knock_panel_single"), -1) << "no sound system: unknown";
-    EXPECT_FALSE(defaults.spawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f)) << "no valid reward row";
+    EXPECT_EQ(SecurityDoor_SampleIndex("knock_panel_single"), -1);
+    EXPECT_FALSE(SecurityDoor_SpawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f));
 }
 
 // The parts the level loaded are drawn at their placed matrices through the
@@ -517,15 +557,35 @@ TEST_F(SecurityDoorGuardTest, TheFrameFollowsALinkedSpecialAndTheFrameSpecialIsM
 // glyph fading in with the player's nearness while no guard, user or frame special is there.
 TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
 {
+    // The level's marker thing 12, drawn through the game's special draw.
     struct Marker {
-        int32_t thing;
+        const RySpecial* special;
         std::vector<float> point;
-        float alpha;
     };
     static std::vector<Marker> markers;
     markers.clear();
-    gSecurityDoor.drawFloorMarker = [](WorldInfo*, int32_t thing, const float* p, const uint16_t*, float alpha) {
-        markers.push_back({thing, {p[0], p[1], p[2]}, alpha});
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_GT(SpecialNames_Count(), 12);
+    std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
+    RySpecial markerThing{}, guardedMarker{};
+    handles[12] = {{nullptr, &markerThing}, 1, -1};
+    handles[11] = {{nullptr, &guardedMarker}, 1, -1};
+    world.specialHandles = handles.data();
+    struct Restore {
+        WorldInfo& world;
+        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
+        ~Restore()
+        {
+            gGameServices.drawSpecial = draw;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
+        markers.push_back({h->special, {m[12], m[13], m[14]}});
     };
     WorldTextEntry* const savedPool = gWorldTextPool;
     CharacterInstance* const savedInstances = gCharacterInstances;
@@ -563,9 +623,8 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
         player->position[2] += k.away;
         Doors()->Draw(&world, 0.0f);
         ASSERT_EQ(markers.size(), 1u);
-        EXPECT_EQ(markers[0].thing, 12);
+        EXPECT_EQ(markers[0].special, &markerThing);
         EXPECT_EQ(markers[0].point, std::vector<float>(d->standPoint, d->standPoint + 3));
-        EXPECT_FLOAT_EQ(markers[0].alpha, 1.0f);
         const auto shown = prompts();
         if (k.expected < 0) {
             EXPECT_TRUE(shown.empty()) << "no prompt at 2 units";
@@ -581,11 +640,13 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
     player->position[2] = d->standPoint[2];
     GizmoSecurityDoor* guarded = Make(1, 10.0f);
     guarded->guardAlpha = 1.0f;
+    types_[1].floorMarker = 11;
     types_[0].flags |= kSecurityRedbrick;
     WorldText_Clear();
     markers.clear();
     Doors()->Draw(&world, 0.0f);
-    EXPECT_EQ(markers.size(), 1u) << "only the guarded door's marker";
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].special, &guardedMarker) << "only the guarded door's marker";
     EXPECT_TRUE(prompts().empty());
     EXPECT_EQ(Doors()->DrawPreview(d, d->position, 0, 0, 0, 1.0f, -1, 0, 0), 0u) << "no frame special";
 
@@ -599,7 +660,6 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
 // prompts it, the door's marker is drawn for it, and the entry takes the letter out of the level.
 TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDeliversTheLetter)
 {
-    gSecurityDoor = startUpHooks_;
     ActionType* const savedActions = gActionTypes;
     const int32_t savedActionCount = gActionTypeCount;
     const FixedActionIds savedFixed = gFixedActions;
@@ -648,9 +708,9 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
     EXPECT_FALSE(view->moveFlags & kMoveUsePrompt);
 
     PlayerSlots[0] = c.get();
-    EXPECT_TRUE(gSecurityDoor.playerCarriesLetter());
+    EXPECT_TRUE(SecurityDoor_PlayerCarriesLetter());
     c->typeBlock.action.subState = kCarryThrow;
-    EXPECT_FALSE(gSecurityDoor.playerCarriesLetter()) << "a thrown letter is not carried";
+    EXPECT_FALSE(SecurityDoor_PlayerCarriesLetter()) << "a thrown letter is not carried";
     EXPECT_FALSE(Character_CarriesSecurityLetter(c.get()));
     c->typeBlock.action.subState = kCarryWalk;
 
@@ -678,8 +738,6 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
 // An entry granted at one of the ability doors marks that door's hint as seen, and no other.
 TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
 {
-    gSecurityDoor = startUpHooks_;
-    ASSERT_NE(gSecurityDoor.entryHook, nullptr);
     const HintSystem savedHints = gHints;
     int32_t savedIndex[9];
     std::memcpy(savedIndex, gSecurityDoorIndex, sizeof savedIndex);
@@ -702,7 +760,7 @@ TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
         for (HintRecord& h : hints)
             h.state = kHintPending;
         GizmoSecurityDoor* d = Make(k.type);
-        gSecurityDoor.entryHook(d);
+        SecurityDoor_EntryGranted(d);
         EXPECT_EQ((std::vector<uint8_t>{hints[0].state, hints[1].state, hints[2].state}), k.states);
     }
     gHints = savedHints;
@@ -744,19 +802,9 @@ TEST_F(SecurityDoorGuardTest, ADoorWhoseObjectIsTheLetterLetsEveryoneIn)
 // A character that may not use security doors is turned away with its shrug.
 TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
 {
-    gSecurityDoor = startUpHooks_;
-    const SocialActionIds savedSocial = gSocialActions;
-    const SocialServices savedServices = gSocialServices;
-    SocialServices_Install(); // the game's start-up
-    constexpr int16_t kShrugAction = 7;
-    gSocialActions.shrug = kShrugAction;
-    gSocialActions.animShrug = kAccessNo;
+    InstallShrug(); // the game's start-up
     GizmoSecurityDoor* d = Make(0);
-    auto c = std::make_unique<CharacterInstance>();
-    c->entry = &list[kPlayerId];
-    c->record = &playerRecord;
-    c->typeId = kPlayerId;
-    c->typeBlock.action.id = -1;
+    auto c = PlayerCharacter();
     SecurityDoorCharacter v;
     v.character = c.get();
     v.action = -1;
@@ -765,8 +813,6 @@ TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
     EXPECT_EQ(c->typeBlock.action.id, kShrugAction);
     EXPECT_EQ(c->typeBlock.action.animation, kAccessNo);
     EXPECT_EQ(d->user, nullptr) << "not let near the door";
-    gSocialActions = savedSocial;
-    gSocialServices = savedServices;
 }
 
 // A player character of the pool's record walks to a security door of a level loaded from its
@@ -777,7 +823,6 @@ class SecurityDoorWalkTest : public SecurityDoorGuardTest, public ::testing::Wit
 TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
 {
     const bool releaseAtGranted = GetParam();
-    gSecurityDoor = startUpHooks_;
     gSecurityDoorIds = {};
     ActionType* const savedActions = gActionTypes;
     const int32_t savedActionCount = gActionTypeCount;

@@ -22,7 +22,7 @@ bool InFlaggedCameraZone(const SecurityDoorCharacter* c)
 
 bool CharHas(SecurityDoorCharacter* c, int32_t anim)
 {
-    return anim >= 0 && gSecurityDoor.hasAnim && gSecurityDoor.hasAnim(c, anim);
+    return anim >= 0 && SecurityDoor_CharacterHasAnim(c, anim);
 }
 
 float DistSq(const float* a, const float* b)
@@ -56,10 +56,7 @@ GizmoSecurityDoor* Nearest(GizmoManager* manager, const float* point, float* bes
 
 void SetAction(SecurityDoorCharacter* c, int32_t action)
 {
-    if (gSecurityDoor.setAction)
-        gSecurityDoor.setAction(c, action);
-    else
-        c->action = action;
+    SecurityDoor_SetCharacterAction(c, action);
 }
 
 void StartSecurityAction(SecurityDoorCharacter* c, GizmoSecurityDoor* d, int32_t anim)
@@ -71,14 +68,13 @@ void StartSecurityAction(SecurityDoorCharacter* c, GizmoSecurityDoor* d, int32_t
     c->actionPhase = 0;
     c->actionFlags &= ~0x40u;
     c->actionTime = 0.0f;
-    const float length = gSecurityDoor.animTime ? gSecurityDoor.animTime(c, anim) : 0.0f;
+    const float length = SecurityDoor_CharacterAnimTime(c, anim);
     c->actionAnimLength = length > 0.0f ? length : 1.0f;
 }
 
 void Refuse(SecurityDoorCharacter* c)
 {
-    if (gSecurityDoor.playRefusal)
-        gSecurityDoor.playRefusal(c);
+    SecurityDoor_Refuse(c);
 }
 
 void Face(SecurityDoorCharacter* c, uint16_t angle)
@@ -89,8 +85,7 @@ void Face(SecurityDoorCharacter* c, uint16_t angle)
 
 void LetterReward(GizmoSecurityDoor* d)
 {
-    if (gSecurityDoor.giveLetterCollectable && gSecurityDoor.giveLetterCollectable())
-        return;
+    // The save data keep no collectable rows: a delivered letter always pays its reward in studs.
     d->doorFlags = (d->doorFlags | kSecDoorRewardDue) & ~kSecDoorRewardGiven;
 }
 } // namespace
@@ -151,13 +146,11 @@ void SecurityDoor_TryEnter(SecurityDoorCharacter* c, GizmoSecurityDoor* d)
     } else if (SecurityDoor_HasAccess(c->access, d) && d->partTime >= t->hatchLength) {
         d->state = kSecEntryGranted;
         d->user = nullptr;
-        if (gSecurityDoor.entryHook)
-            gSecurityDoor.entryHook(d);
+        SecurityDoor_EntryGranted(d);
         if (redbrickCarriedObject && Has(t, kSecurityRedbrick)) {
             SetAction(c, -1);
             c->action = -1;
-            if (gSecurityDoor.hideCarriedItem)
-                gSecurityDoor.hideCarriedItem(redbrickCarriedObject);
+            SecurityDoor_HideCarriedItem(redbrickCarriedObject);
             d->user = c;
             LetterReward(d);
         }
@@ -193,8 +186,8 @@ void SecurityDoor_TryEnter(SecurityDoorCharacter* c, GizmoSecurityDoor* d)
         return;
     }
     const bool inAction = c->action == gSecurityDoorIds.actionSecurity && c->action >= 0;
-    if (!wasInAction && inAction && gSecurityDoor.resetAnim)
-        gSecurityDoor.resetAnim(c);
+    if (!wasInAction && inAction)
+        SecurityDoor_ResetCharacterAnim(c);
 }
 
 void Character_UpdateSecurityDoor(WorldInfo*, GizmoManager* manager, SecurityDoorCharacter* c, float dt)

@@ -2,20 +2,39 @@
 
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/gizmos/GizmoCharactersTestSupport_test.h"
+
+#include "game/actions/SocialActions.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/GizItem.h"
+#include "game/levels/GameWorld.h"
+#include "game/sound/GameSfx.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "game/pickups/PickupTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-class SecurityDoorTest : public ::testing::Test {
+// The doors over the framework's sound thing: the open sound is its "hit" sample.
+class SecurityDoorTest : public ry::test::SoundPlayerTest {
 protected:
     void SetUp() override
     {
+        SoundPlayerTest::SetUp();
         savedTable_ = securityDoorTypes;
-        savedHooks_ = gSecurityDoor;
         std::memset(types_, 0, sizeof types_);
         for (int32_t i = 0; i < 4; ++i) {
             SecurityDoorType& t = types_[i];
@@ -28,20 +47,17 @@ protected:
             t.doorLength = 20.0f;
             t.doorRate = 1.0f;
             t.standDistance = 1.0f;
-            t.openSound = 3;
+            t.openSound = static_cast<int16_t>(Index("hit"));
             t.closeSound = -1;
         }
         securityDoorTypes = {types_, 4};
-        gSecurityDoor = {};
-        gSecurityDoor.playSound = [](int32_t, const float*) { ++sounds; };
-        sounds = 0;
         manager_ = static_cast<GizmoSecurityDoorManager*>(GizmoSecurityDoorManager_Create(nullptr));
     }
     void TearDown() override
     {
         delete manager_; // it frees its doors
         securityDoorTypes = savedTable_;
-        gSecurityDoor = savedHooks_;
+        SoundPlayerTest::TearDown();
     }
     GizmoSecurityDoor* Add(int8_t type)
     {
@@ -60,13 +76,13 @@ protected:
             d->doorFlags |= kSecDoorCharacterHere;
         manager_->PostUpdate(World(), dt);
     }
-    static WorldInfo* World() { return reinterpret_cast<WorldInfo*>(&worldStandIn); }
+    WorldInfo* World() { return &world_; }
+    // The door sounds started.
+    int32_t Sounds() const { return Voices("hit"); }
 
-    static inline int sounds = 0;
-    static inline int worldStandIn = 0;
+    WorldInfo world_;
     SecurityDoorType types_[4];
     SecurityDoorTypeTable savedTable_;
-    SecurityDoorHooks savedHooks_;
     GizmoSecurityDoorManager* manager_ = nullptr;
     std::vector<GizmoSecurityDoor*> doors_;
 };
@@ -88,7 +104,7 @@ TEST_F(SecurityDoorTest, ACharacterOpensTheHatchAndItClosesWhenItLeaves)
         Frame(d, true);
     EXPECT_EQ(d->state, kSecHatchOpen);
     EXPECT_FLOAT_EQ(d->partTime, 10.0f);
-    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(Sounds(), 1);
     Frame(d, true);
     EXPECT_EQ(d->state, kSecHatchOpen) << "waits while a character is at the door";
     Frame(d, false);
@@ -114,7 +130,7 @@ TEST_F(SecurityDoorTest, TheOpenSoundPlaysOncePerGroupOfDoors)
     manager_->PostUpdate(World(), 1.0f / 60.0f);
     EXPECT_EQ(a->state, kSecHatchOpening);
     EXPECT_EQ(b->state, kSecHatchOpening);
-    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(Sounds(), 1);
 }
 
 TEST_F(SecurityDoorTest, AGrantedDoorSavedInProgressComesBackOpenAndFinishes)
@@ -208,12 +224,30 @@ TEST_F(SecurityDoorTest, AccessByTypeBitAllAccessAndSecondRecord)
     EXPECT_TRUE(SecurityDoor_HasAccess(alt, two));
 }
 
-// The character's side, with the game's ids and a character that has every animation.
+// The character's side, with the game's ids and a character whose definition
+// has every animation; its refusal is its own shrug.
 class SecurityDoorUseTest : public SecurityDoorTest {
 protected:
+    static constexpr int16_t kShrug = 7;
+    static constexpr int32_t kShrugAnim = 55;
     void SetUp() override
     {
         SecurityDoorTest::SetUp();
+        static const char* const* const kNames = gizmo_test::NumberedActionNames(60);
+        CharAnim_SetActionNameTables(kNames, 60, nullptr);
+        for (int32_t a = 1; a < 60; ++a)
+            anims_.Add({.action = a, .entryFrame = 0, .exitFrame = 10, .fps = 30, .blendIn = 0.1f, .blendOut = 0.1f,
+                        .cycle = 0})
+                ->loaded = 1;
+        record_.definition = &anims_.definition;
+        character_.record = &record_;
+        character_.typeBlock.action.id = -1;
+        c_.character = &character_;
+        savedSocial_ = gSocialActions;
+        savedSocialServices_ = gSocialServices;
+        SocialServices_Install();
+        gSocialActions.shrug = kShrug;
+        gSocialActions.animShrug = kShrugAnim;
         savedIds_ = gSecurityDoorIds;
         savedRedbrick_ = redbrickTypeIndex;
         savedCarried_ = redbrickCarriedObject;
@@ -223,9 +257,6 @@ protected:
         gSecurityDoorIds.animIdle = 41;
         redbrickTypeIndex = -1;
         redbrickCarriedObject = nullptr;
-        gSecurityDoor.hasAnim = [](SecurityDoorCharacter*, int32_t) { return true; };
-        gSecurityDoor.playRefusal = [](SecurityDoorCharacter*) { ++refusals; };
-        refusals = 0;
         for (SecurityDoorType& t : types_) {
             t.flags = kSecurityNoGuard;
             t.entryAnimation = 30;
@@ -241,6 +272,9 @@ protected:
         gSecurityDoorIds = savedIds_;
         redbrickTypeIndex = savedRedbrick_;
         redbrickCarriedObject = savedCarried_;
+        gSocialActions = savedSocial_;
+        gSocialServices = savedSocialServices_;
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         SecurityDoorTest::TearDown();
     }
     // The character stands `away` units in front of the door's stand point.
@@ -262,7 +296,13 @@ protected:
             CharacterFrame();
         return d->state == state;
     }
-    static inline int refusals = 0;
+    // The character shrugged: the door turned it away.
+    bool Shrugged() const { return character_.typeBlock.action.id == kShrug; }
+    charsys::test::CharWorld anims_;
+    CharRecord record_;
+    CharacterInstance character_;
+    SocialActionIds savedSocial_;
+    SocialServices savedSocialServices_;
     SecurityDoorIds savedIds_;
     int32_t savedRedbrick_ = -1;
     void* savedCarried_ = nullptr;
@@ -318,7 +358,7 @@ TEST_F(SecurityDoorUseTest, AccessToTypeThreeEntersTypeThreeButNotTypeTwo)
         for (int i = 0; i < 200 && c_.action == 88; ++i)
             CharacterFrame();
         ASSERT_EQ(c_.action, -1);
-        const int refusedBefore = refusals;
+        character_.typeBlock.action.id = -1;
         c_.padButtons = gSecurityDoorIds.useButton;
         CharacterFrame();
         c_.padButtons = 0;
@@ -332,7 +372,7 @@ TEST_F(SecurityDoorUseTest, AccessToTypeThreeEntersTypeThreeButNotTypeTwo)
             EXPECT_EQ(c_.action, -1) << "the finished door ends the character's action";
             EXPECT_EQ(d->user, nullptr);
         } else {
-            EXPECT_EQ(refusals, refusedBefore + 1) << "no access and no failure animation: refused";
+            EXPECT_TRUE(Shrugged()) << "no access and no failure animation: refused";
             EXPECT_EQ(d->state, kSecHatchOpen);
             EXPECT_EQ(d->GetOutput(2, 0), 0u);
         }
@@ -398,28 +438,22 @@ TEST_F(SecurityDoorUseTest, AKnockingTypeOpensItsHatchWhenTheKnockEndsAndThenAsk
     EXPECT_EQ(c_.actionAnim, gSecurityDoorIds.animIdle) << "a knocking type's granted animation is idle";
 }
 
-TEST_F(SecurityDoorUseTest, ALetterDeliveryWithEverythingCollectedSpawnsStudsOnce)
+TEST_F(SecurityDoorUseTest, ALetterDeliveryWithEverythingCollectedOpensTheLetterMenuAndOwesStuds)
 {
-    static int studs = 0;
-    static int hidden = 0;
-    static int menus = 0;
-    studs = hidden = menus = 0;
-    gSecurityDoor.spawnRewardStuds = [](const float* from, const float* dir, float speed) {
-        EXPECT_NEAR(from[1], 0.21f, 1e-5f);
-        EXPECT_GT(dir[1], 0.5f); // thrown up and out of the door
-        EXPECT_FLOAT_EQ(speed, 2.0f);
-        ++studs;
-        return true;
-    };
-    gSecurityDoor.hideCarriedItem = [](void*) { ++hidden; };
-    gSecurityDoor.pushMenu = [](int32_t m) { menus += m == 18; };
+    // The letter menu, registered as the front end does.
+    const auto savedMenus = std::make_unique<MenuSystem>(gMenuSystem);
+    const MenuRegistration letterMenu[] = {{18, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+    Menu_RegisterGameMenus(letterMenu, 1, 0, 0, 0);
+    Menu_ResetStack();
     types_[2].flags |= kSecurityRedbrick;
     redbrickTypeIndex = 2;
     GizmoSecurityDoor* plain = Add(0);
     GizmoSecurityDoor* letter = Add(2);
     letter->position[0] = 5.0f;
     letter->Reset(World());
-    int item = 0;
+    GizItem item; // the carried letter, still in its carrier's hands
+    item.flags |= kGizmoActive | kGizmoVisible;
+    item.status = kGizItemInPlug | kGizItemBeingPickedUp | kGizItemLoaded;
     c_.actionAllowsUse = false;
     c_.carriesLetter = true;
     c_.actionSubState = 1;
@@ -436,7 +470,8 @@ TEST_F(SecurityDoorUseTest, ALetterDeliveryWithEverythingCollectedSpawnsStudsOnc
     c_.padButtons = gSecurityDoorIds.useButton;
     CharacterFrame();
     EXPECT_EQ(redbrickCarriedObject, &item);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(item.flags & (kGizmoVisible | kGizmoActive)) << "the letter leaves the level";
+    EXPECT_EQ(item.status, kGizItemLoaded) << "and its carrier's hands";
     EXPECT_EQ(letter->doorFlags & 0xC, kSecDoorRewardDue) << "nothing left to collect: studs are due";
     c_.padButtons = 0;
     c_.carriesLetter = false;
@@ -444,10 +479,11 @@ TEST_F(SecurityDoorUseTest, ALetterDeliveryWithEverythingCollectedSpawnsStudsOnc
     for (int i = 0; i < 400 && letter->state != kSecFinished; ++i)
         manager_->PostUpdate(World(), 1.0f / 60.0f);
     EXPECT_EQ(letter->state, kSecFinished);
-    EXPECT_EQ(studs, 1);
-    EXPECT_EQ(menus, 1);
-    EXPECT_EQ(letter->doorFlags & 0xC, kSecDoorRewardDue | kSecDoorRewardGiven);
+    EXPECT_EQ(Menu_GetCurrentId(), 18) << "the letter menu opens";
+    EXPECT_EQ(Menu_Depth(), 1);
+    EXPECT_EQ(letter->doorFlags & 0xC, kSecDoorRewardDue) << "no reward value set: nothing thrown";
     redbrickCarriedObject = nullptr;
+    gMenuSystem = *savedMenus;
 }
 
 TEST_F(SecurityDoorUseTest, MovementReleaseFadeAndThePromptsCloseness)
@@ -475,9 +511,9 @@ TEST_F(SecurityDoorUseTest, MovementReleaseFadeAndThePromptsCloseness)
     EXPECT_EQ(d->user, nullptr);
     EXPECT_EQ(d->GetOutput(2, 0), 0u);
 
-    static int fades = 0;
-    fades = 0;
-    gSecurityDoor.startFadeOut = [] { ++fades; };
+    // The screen's fade, uncovered before the door finishes.
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
+    ScreenFade_StartKind(0, 2, 0.0f);
     types_[1].flags |= kSecurityFadeAtEnd;
     GizmoSecurityDoor* f = Add(1);
     f->doorFlags |= kSecDoorGranted;
@@ -485,34 +521,54 @@ TEST_F(SecurityDoorUseTest, MovementReleaseFadeAndThePromptsCloseness)
     for (int i = 0; i < 100 && f->state == kSecDoorsOpening; ++i)
         manager_->PostUpdate(World(), 1.0f / 60.0f);
     EXPECT_EQ(f->state, kSecFadeOut);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
     manager_->PostUpdate(World(), 1.0f / 60.0f);
     EXPECT_EQ(f->state, kSecFinished);
-    EXPECT_EQ(fades, 1);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 0) << "the plain fade";
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 1) << "covering";
+    EXPECT_FLOAT_EQ(ScreenFade_CurrentLevel(), 1.0f) << "fully covered at once";
+    ScreenFade_ClearCurrent();
 }
 
-TEST_F(SecurityDoorUseTest, OnlyTheEnemyTypeAddsTheKnockToTheLevelsSounds)
+// The level being loaded lists the samples its doors play, found by name in
+// the sound thing's sample table; only the "Enemy" type adds the knock.
+TEST_F(SecurityDoorTest, OnlyTheEnemyTypeAddsTheKnockToTheLevelsSounds)
 {
-    static std::vector<int32_t> added;
-    added.clear();
+    Load("BasePath sfx\\\n"
+         "Sample name hatch_open fname hit.wav\n"
+         "Sample name knock_panel_single fname hit.wav\n");
+    const int32_t hatch = Index("hatch_open");
+    const int32_t knock = Index("knock_panel_single");
+    ASSERT_GE(hatch, 0);
+    ASSERT_GE(knock, 0);
+    WorldInfo* const savedLoading = gLoadingWorld;
+    gLoadingWorld = World();
+    auto listed = [&] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < kLevelSfxEntries; ++i)
+            if (world_.levelSfx.entries[i].sample != kLevelSfxFree)
+                out.push_back(world_.levelSfx.entries[i].sample);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
     std::snprintf(types_[1].name, sizeof types_[1].name, "Enemy");
     std::snprintf(types_[0].openSoundName, sizeof types_[0].openSoundName, "hatch_open");
-    gSecurityDoor.sampleIndex = [](const char* n) {
-        return std::strcmp(n, "knock_panel_single") == 0 ? 9 : std::strcmp(n, "hatch_open") == 0 ? 4 : -1;
-    };
-    gSecurityDoor.addSound = [](int32_t s) { added.push_back(s); };
     Add(0);
     manager_->PreloadSounds(World(), 0, 0, 0);
-    EXPECT_EQ(added, (std::vector<int32_t>{4}));
-    EXPECT_EQ(securityDoorKnockSound, 9);
+    EXPECT_EQ(listed(), std::vector<int32_t>{hatch});
+    EXPECT_EQ(securityDoorKnockSound, knock);
+    EXPECT_EQ(types_[0].openSound, hatch);
+    EXPECT_EQ(types_[1].openSound, -1) << "no name: no sound";
     Add(1);
-    added.clear();
+    LevelSfxList_Clear(&world_.levelSfx);
     manager_->PreloadSounds(World(), 0, 0, 0);
-    EXPECT_EQ(added, (std::vector<int32_t>{4, 9}));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{std::min(hatch, knock), std::max(hatch, knock)}));
     std::snprintf(types_[1].name, sizeof types_[1].name, "enemy");
-    added.clear();
+    LevelSfxList_Clear(&world_.levelSfx);
     manager_->PreloadSounds(World(), 0, 0, 0);
-    EXPECT_EQ(added, (std::vector<int32_t>{4})) << "the name is compared with its case";
+    EXPECT_EQ(listed(), std::vector<int32_t>{hatch}) << "the name is compared with its case";
     securityDoorKnockSound = -1;
+    gLoadingWorld = savedLoading;
 }
 
 TEST(SecurityDoorRegister, TheDescriptorNamesTheTypeAndKeepsItsIndex)
@@ -524,6 +580,83 @@ TEST(SecurityDoorRegister, TheDescriptorNamesTheTypeAndKeepsItsIndex)
     EXPECT_EQ(descriptor.hooks.flags, 0x1C0u);
     EXPECT_EQ(descriptor.hooks.resetProgress, GizmoSecurityDoor_SetProgressDefaults);
     GizmoSecurityDoor_TypeId = saved;
+}
+
+} // namespace
+
+namespace {
+
+// A granted door with its reward due throws the reward value's studs out of
+// the doorway as flying pickups of the level, once.
+class SecurityDoorRewardTest : public pickup_test::PickupFixture {
+protected:
+    void SetUp() override
+    {
+        PickupFixture::SetUp();
+        savedTable_ = securityDoorTypes;
+        savedIds_ = gSecurityDoorIds;
+        std::memset(&type_, 0, sizeof type_);
+        type_.frame = type_.leftDoor = type_.rightDoor = type_.mobj = type_.leftHatch = type_.rightHatch = -1;
+        type_.hatchLength = type_.hatchRate = type_.doorLength = type_.doorRate = type_.standDistance = 1.0f;
+        type_.openSound = type_.closeSound = -1;
+        securityDoorTypes = {&type_, 1};
+        doors_ = static_cast<GizmoSecurityDoorManager*>(GizmoSecurityDoorManager_Create(nullptr));
+    }
+    void TearDown() override
+    {
+        delete doors_;
+        securityDoorTypes = savedTable_;
+        gSecurityDoorIds = savedIds_;
+        PickupFixture::TearDown();
+    }
+    // The live flying parts and whether each rises away from the door.
+    std::vector<const EffectPart*> Flying() const
+    {
+        std::vector<const EffectPart*> out;
+        for (int32_t i = 0; i < effectParts.count; ++i)
+            if (effectParts.parts[i].flags & PART_STATE_LIVE)
+                out.push_back(&effectParts.parts[i]);
+        return out;
+    }
+
+    SecurityDoorType type_;
+    GizmoSecurityDoorManager* doors_ = nullptr;
+    SecurityDoorTypeTable savedTable_;
+    SecurityDoorIds savedIds_;
+};
+
+TEST_F(SecurityDoorRewardTest, TheRewardStudsFlyOutOfTheDoorOnce)
+{
+    gSecurityDoorIds.rewardValue = 20;
+    auto* d = static_cast<GizmoSecurityDoor*>(doors_->NewGizmo(&world, nullptr, 0));
+    d->typeIndex = 0;
+    d->position[1] = 2.0f;
+    d->Reset(&world);
+    doors_->gizmos.Append(d);
+    d->state = kSecEntryGranted;
+    d->doorFlags |= kSecDoorGranted | kSecDoorRewardDue;
+    ASSERT_TRUE(Flying().empty());
+    doors_->PostUpdate(&world, 1.0f / 60.0f);
+    EXPECT_EQ(d->doorFlags & 0xC, kSecDoorRewardDue | kSecDoorRewardGiven);
+    const std::vector<const EffectPart*> studs = Flying();
+    ASSERT_FALSE(studs.empty()) << "the reward's studs fly";
+    for (const EffectPart* p : studs) {
+        EXPECT_NEAR(p->position[1], 2.21f, 1e-4f) << "from just above the door's foot";
+        EXPECT_GT(p->velocity[1], 0.0f) << "thrown up";
+    }
+    const size_t thrown = studs.size();
+    for (int i = 0; i < 5; ++i)
+        doors_->PostUpdate(&world, 1.0f / 60.0f);
+    EXPECT_LE(Flying().size(), thrown) << "no second reward";
+
+    // Without a reward value nothing is thrown and the reward stays owed.
+    Parts_Reset();
+    gSecurityDoorIds.rewardValue = 0;
+    d->state = kSecEntryGranted;
+    d->doorFlags = (d->doorFlags | kSecDoorGranted | kSecDoorRewardDue) & ~kSecDoorRewardGiven;
+    doors_->PostUpdate(&world, 1.0f / 60.0f);
+    EXPECT_TRUE(Flying().empty());
+    EXPECT_EQ(d->doorFlags & 0xC, kSecDoorRewardDue);
 }
 
 } // namespace

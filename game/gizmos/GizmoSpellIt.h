@@ -300,19 +300,11 @@ struct SpellItCasterHooks {
     int32_t spellitAnim = -1;   // "spellit"
     int32_t swimAnim = -1;      // "Swim_Spellit"
     uint8_t altCastFlag = 1;    // the game's alternative-cast flag
-    int32_t (*modeWord)();      // the level builder's
     bool (*hasAnim)(SpellItCaster* c, int32_t anim);
     bool (*animPlaying)(SpellItCaster* c, int32_t anim);
     bool (*actionAllowsUse)(SpellItCaster* c);
     bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
-    void (*selectItem)(SpellItCaster* c); // takes it out
-    // optional: the game's use-permission hook for a kind; absent answers yes.
-    bool (*canUse)(SpellItCaster* c, int32_t kind);
-    bool (*inSwimZone)(SpellItCaster* c);
     void (*setAction)(SpellItCaster* c, int32_t action, int32_t anim);
-    void (*cameraBlend)(SpellItCaster* c, float time, float delay);
-    void (*recordHook)(SpellItCaster* c);
-    void (*checkUseReach)(SpellItCaster* c, GizmoSpellIt* gizmo, int32_t part);
     bool (*notUsingGizmo)(SpellItCaster* c);
     GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
     // The eight player-slot characters (null for an empty slot).

@@ -4,7 +4,9 @@
 
 #include "game/gizmos/GizmoSpellIt.h"
 
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameAngles.h"
 
@@ -28,7 +30,7 @@ GizmoSpellItManager* Manager(WorldInfo* level)
 
 void EnterCast(SpellItCaster* c, GizmoSpellIt* g)
 {
-    const int32_t anim = C().inSwimZone && C().inSwimZone(c) ? C().swimAnim : C().spellitAnim;
+    const int32_t anim = SpellItCaster_InSwimZone(c) ? C().swimAnim : C().spellitAnim;
     c->actionId = C().spellItAction;
     c->actionAnim = anim;
     c->castTimer = 0.5f;
@@ -44,8 +46,7 @@ void EndCast(SpellItCaster* c, float blend, float delay)
     c->actionId = -1;
     if (C().setAction)
         C().setAction(c, -1, -1);
-    if (C().cameraBlend)
-        C().cameraBlend(c, blend, delay);
+    SpellItCaster_BlendCamera(c, blend, delay);
 }
 
 // A pile is searchable when on, targetable, idle and not cast at by a player-slot character.
@@ -109,7 +110,7 @@ void GizmoSpellIt_InstallCasterHooks()
 
 int32_t Character_CanSpellIt(SpellItCaster* c)
 {
-    if (!c || (C().modeWord && C().modeWord() == 1))
+    if (!c || gBuilderMode == 1)
         return 0;
     if (C().spellitAnim < 0 || !c->enabled || !(c->gameDataFlags & 0x8))
         return 0;
@@ -119,8 +120,7 @@ int32_t Character_CanSpellIt(SpellItCaster* c)
         return 0;
     if (!C().hasItem || !C().hasItem(c))
         return 0;
-    if (c->playerDriven && C().canUse && !C().canUse(c, kSpellItUseType))
-        return 0;
+    // The game gives no use permission per kind: a player may always cast.
     return 1;
 }
 
@@ -136,8 +136,7 @@ void GizmoSpellIt_StartCast(SpellItCaster* c, GizmoSpellIt* g, int32_t autoBuild
         EnterCast(c, g);
     if (C().altCastFlag && mark)
         c->castByAiming = true;
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, 0.0f);
+    SpellItCaster_BlendCamera(c, 0.75f, 0.0f);
 }
 
 void GizmoSpellIt_StopCast(SpellItCaster* c, int32_t slow)
@@ -153,13 +152,12 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
         return;
     const bool held = CastHeld(c);
     if (InSpellIt(c)) {
-        if (C().recordHook)
-            C().recordHook(c);
+        SpellItCaster_NoteSide(c);
         GizmoSpellIt* g = c->actionTarget;
         if (!g)
             return;
-        if ((g->state == kSpellItBuilding || g->state == kSpellItSettling) && g->targetPiece >= 0 && C().checkUseReach)
-            C().checkUseReach(c, g, g->targetPiece);
+        if ((g->state == kSpellItBuilding || g->state == kSpellItSettling) && g->targetPiece >= 0)
+            SpellItCaster_CheckUseReach(c, g, g->targetPiece);
         if (c->actionAnim >= 0 && C().hasAnim && C().hasAnim(c, c->actionAnim) && C().animPlaying &&
             !C().animPlaying(c, c->actionAnim))
             return;
@@ -190,8 +188,7 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
         int32_t part = -1;
         if (GizmoSpellIt* g = GizmoSpellIt_FindNearestPiece(m, c, &part, nullptr)) {
             if (!g->group.blocked) {
-                if (C().checkUseReach)
-                    C().checkUseReach(c, g, part);
+                SpellItCaster_CheckUseReach(c, g, part);
                 g->targetPiece = part;
             } else {
                 g->targetPiece = -1;
@@ -201,8 +198,8 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
     GizmoSpellIt* t = nullptr;
     if (c->useType == kSpellItUseType && C().spellItTarget) {
         t = C().spellItTarget(c);
-        if (t && C().hasItem && C().hasItem(c) && C().selectItem)
-            C().selectItem(c);
+        if (t && C().hasItem && C().hasItem(c))
+            SpellItCaster_SelectItem(c);
     }
     if (c->usingWithSpellIt) {
         c->castTimer -= dt;
@@ -218,8 +215,7 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
         return;
     t->autoBuild = 0;
     EnterCast(c, t);
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, 0.0f);
+    SpellItCaster_BlendCamera(c, 0.75f, 0.0f);
 }
 
 GizmoSpellIt* GizmoSpellIt_FindNearestPiece(GizmoSpellItManager* m, SpellItCaster* c, int32_t* part, float* distance)

@@ -482,7 +482,6 @@ protected:
         gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
         gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
         gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
-        gSpellItCaster.modeWord = []() { return gMode; };
         gSpellItCaster.playerSlot = [](int32_t i) { return i < 2 ? gSlots[i] : nullptr; };
         // A part lies where its piece lies now.
         gSpellItCaster.partPosition = [](KuboSpecial* s, float* out) {
@@ -498,23 +497,25 @@ protected:
         gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
         GizmoSpellIt_InstallCasterHooks();
         gSpellIts = SpellIts();
-        gMode = 0;
+        savedBuilderMode_ = gBuilderMode;
+        gBuilderMode = 0;
         gSlots[0] = gSlots[1] = nullptr;
         gTarget = nullptr;
     }
     void TearDown() override
     {
         gSpellItCaster = savedCaster_;
+        gBuilderMode = savedBuilderMode_;
         gSpellIts = nullptr;
         SpellItTest::TearDown();
     }
-    static inline int32_t gMode = 0;
     static inline SpellItCaster* gSlots[2] = {};
     static inline GizmoSpellIt* gTarget = nullptr;
     static inline GizmoSpellItManager* gSpellIts = nullptr;
 
 private:
     SpellItCasterHooks savedCaster_{};
+    int32_t savedBuilderMode_ = 0;
 };
 
 TEST_F(SpellItCastTest, TheNearestPieceIsAheadWithinOneAndNeverFarFromItsPile)
@@ -599,11 +600,11 @@ TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)
     c.buttonsHeld = kSpellItCastButton;
     gTarget = g;
     EXPECT_EQ(Character_CanSpellIt(&c), 1);
-    gMode = 1;
+    gBuilderMode = 1; // the level builder's own mode
     EXPECT_EQ(Character_CanSpellIt(&c), 0);
     Character_UpdateSpellIt(&world, &c, kFrame);
     EXPECT_EQ(c.actionId, -1);
-    gMode = 0;
+    gBuilderMode = 0;
     Character_UpdateSpellIt(&world, &c, kFrame);
     EXPECT_EQ(c.actionId, 40);
     EXPECT_EQ(c.actionTarget, g);

@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoTechno.h"
 
 #include "game/aiscript/AICharacterPass.h"
+#include "game/app/GameDrawing.h"
+#include "game/app/GameServices.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTechno.h"
@@ -17,6 +19,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -25,52 +28,77 @@
 #include <cstring>
 #include <new>
 
-// The game's own services; the drawing and the clock its owners install.
-GizmoTechnoHooks GizmoTechno_DefaultHooks()
+namespace {
+
+bool CharacterReady(void* c)
 {
-    GizmoTechnoHooks h{};
-    h.characterReady = [](void* c) {
-        return (static_cast<const CharacterInstance*>(c)->stateFlags & kCharStateMask) == kCharStateMask;
-    };
-    h.characterPosition = [](void* c) -> const float* { return static_cast<const CharacterInstance*>(c)->position; };
-    h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
-    h.gatherOperators = GizmoTechno_GatherOperators;
-    h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
-    h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
-    // A character target by the level's character names.
-    h.findCharacter = [](WorldInfo*, const char* name) -> void* {
-        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
-    };
-    // A scene-object target is a special of the level's scene.
-    h.findObject = [](WorldInfo* level, const char* name, RyHSpecial* handle) {
-        return level && level->levelScene && name && RySpecialFind(level->levelScene, handle, name) != 0;
-    };
-    h.objectPresent = [](const RyHSpecial* handle) { return RySpecialIsValid(handle) != 0; };
-    h.objectPosition = [](const RyHSpecial* handle, float* out) {
-        const float* p = RySpecialIsValid(handle) ? RySpecialGetPos(handle) : nullptr;
-        if (p)
-            std::memcpy(out, p, 3 * sizeof(float));
-        return p != nullptr;
-    };
-    // The special holds the object when it is the special or the object linked to it.
-    h.objectContains = [](const RyHSpecial* handle, const void* object) {
-        return object && RySpecialIsValid(handle) &&
-               (static_cast<const void*>(handle->special) == object || RySpecialGetLink(handle) == object);
-    };
-    // A computer operator in control mode 2, a player holding use, or its state bit 18.
-    h.operatorPressing = [](void* character, GizmoTechno*) {
-        auto* c = static_cast<CharacterInstance*>(character);
-        if (!c)
-            return false;
-        if (c->stateFlags & (1u << 18))
-            return true;
-        TechnoUser view;
-        Character_FillTechnoUser(c, &view);
-        return view.playerControlled ? view.useHeld : view.controlMode == 2;
-    };
-    return h;
+    return (static_cast<const CharacterInstance*>(c)->stateFlags & kCharStateMask) == kCharStateMask;
 }
-GizmoTechnoHooks gGizmoTechno = GizmoTechno_DefaultHooks();
+
+// A character target by the level's character names.
+void* FindCharacter(const char* name)
+{
+    return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
+}
+
+// A scene-object target is a special of the level's scene.
+bool FindObject(WorldInfo* level, const char* name, RyHSpecial* handle)
+{
+    return level && level->levelScene && name && RySpecialFind(level->levelScene, handle, name) != 0;
+}
+
+bool ObjectPosition(const RyHSpecial* handle, float* out)
+{
+    const float* p = RySpecialIsValid(handle) ? RySpecialGetPos(handle) : nullptr;
+    if (p)
+        std::memcpy(out, p, 3 * sizeof(float));
+    return p != nullptr;
+}
+
+// A computer operator in control mode 2, a player holding use, or its state bit 18.
+bool OperatorPressing(void* character)
+{
+    auto* c = static_cast<CharacterInstance*>(character);
+    if (!c)
+        return false;
+    if (c->stateFlags & (1u << 18))
+        return true;
+    TechnoUser view;
+    Character_FillTechnoUser(c, &view);
+    return view.playerControlled ? view.useHeld : view.controlMode == 2;
+}
+
+void PlaySound(int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); }
+
+float GameClock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
+
+// A techno's parts are level objects of the shared name table; the key's
+// glow is drawn from the type's glow object at the pulse's intensity.
+void DrawPart(GizmoTechno* t, int32_t part, const float* matrix, float intensity)
+{
+    if (!t || !t->type || part < 0 || part >= 6)
+        return;
+    if (intensity < 0.0f) {
+        Game_DrawThing(nullptr, t->type->parts[part].object, matrix);
+        return;
+    }
+    const RyHSpecial* glow = t->type->glowObject != 0xFFFF ? Game_ThingObject(nullptr, t->type->glowObject) : nullptr;
+    if (glow && gGameServices.drawSpecial) {
+        alignas(16) float m[16];
+        std::memcpy(m, matrix, sizeof m);
+        gGameServices.drawSpecial(glow, m, intensity, 1);
+    }
+}
+
+} // namespace
+
+// The special holds the object when it is the special or the object linked to it.
+bool GizmoTechno_ObjectContains(const RyHSpecial* handle, const void* object)
+{
+    return object && RySpecialIsValid(handle) &&
+           (static_cast<const void*>(handle->special) == object || RySpecialGetLink(handle) == object);
+}
+
 int32_t gGizmoTechnoType = -1;
 
 namespace {
@@ -124,7 +152,7 @@ bool OperatorHolds(GizmoTechno* t)
         return false;
     if (t->controlValue > 0.0f)
         return true;
-    return gGizmoTechno.operatorPressing && gGizmoTechno.operatorPressing(t->operatorCharacter, t);
+    return OperatorPressing(t->operatorCharacter);
 }
 
 void Describe(uint32_t typeIndex, GizmoTypeDescriptor* descriptor, GizmoManager* (*create)(WorldInfo*))
@@ -204,7 +232,7 @@ void GizmoTechno::Reset(WorldInfo*)
     if (!(technoFlags & kTechnoNeedsCrank))
         stateWord |= kTechnoCrankAttached;
     leverBlend = 0.0f;
-    SetTurnAngle(gGizmoTechno.random ? gGizmoTechno.random() : 0);
+    SetTurnAngle(static_cast<uint16_t>(Game_Random() & 0xFFFFu));
     std::memcpy(targetName, loadedTargetName, sizeof targetName);
     crankMarkerAlpha = useMarkerAlpha = 0.0f;
 }
@@ -269,11 +297,11 @@ void GizmoTechno_ResolveTarget(WorldInfo* level, GizmoTechno* t)
     if (t->target || !t->targetName[0])
         return;
     auto character = [&] {
-        t->target = gGizmoTechno.findCharacter ? gGizmoTechno.findCharacter(level, t->targetName) : nullptr;
+        t->target = FindCharacter(t->targetName);
         return t->target != nullptr;
     };
     auto object = [&] {
-        if (gGizmoTechno.findObject && gGizmoTechno.findObject(level, t->targetName, &t->objectHandle))
+        if (FindObject(level, t->targetName, &t->objectHandle))
             t->target = &t->objectHandle;
         return t->target != nullptr;
     };
@@ -319,9 +347,9 @@ int32_t GizmoTechno_IsTargetReady(WorldInfo* level, GizmoTechno* t)
         return 0;
     switch (t->targetKind) {
     case kTechnoTargetCharacter:
-        return gGizmoTechno.characterReady && gGizmoTechno.characterReady(t->target) ? 1 : 0;
+        return CharacterReady(t->target) ? 1 : 0;
     case kTechnoTargetObject:
-        return gGizmoTechno.objectPresent && gGizmoTechno.objectPresent(&t->objectHandle) ? 1 : 0;
+        return RySpecialIsValid(&t->objectHandle) ? 1 : 0;
     case kTechnoTargetGizmo:
         return 1;
     default:
@@ -334,13 +362,11 @@ bool GizmoTechno_GetTargetPosition(GizmoTechno* t, float* out)
     if (!t->target)
         return false;
     if (t->targetKind == kTechnoTargetCharacter) {
-        const float* p = gGizmoTechno.characterPosition ? gGizmoTechno.characterPosition(t->target) : nullptr;
-        if (p)
-            std::memcpy(out, p, 3 * sizeof(float));
-        return p != nullptr;
+        std::memcpy(out, static_cast<const CharacterInstance*>(t->target)->position, 3 * sizeof(float));
+        return true;
     }
     if (t->targetKind == kTechnoTargetObject)
-        return gGizmoTechno.objectPosition && gGizmoTechno.objectPosition(&t->objectHandle, out);
+        return ObjectPosition(&t->objectHandle, out);
     if (t->targetKind == kTechnoTargetGizmo) {
         std::memcpy(out, static_cast<GizmoBase*>(t->target)->position, 3 * sizeof(float));
         return true;
@@ -388,8 +414,7 @@ void GizmoTechnoManager::Update(WorldInfo* level, float)
         t->controlValue = 0.0f;
         t->stateWord &= ~(kTechnoNear | kTechnoForcedBack);
     });
-    if (gGizmoTechno.gatherOperators)
-        gGizmoTechno.gatherOperators(level);
+    GizmoTechno_GatherOperators(level);
     operatedTargets.clear();
     ForEachTechno(this, [&](GizmoTechno* t) {
         if (t->operatorCharacter && t->targetKind == kTechnoTargetCharacter && t->target)
@@ -442,8 +467,8 @@ void GizmoTechnoManager::PostUpdate(WorldInfo*, float dt)
             const int32_t step = std::clamp(static_cast<int32_t>(0x20000 * dt), 0, 0x8000);
             const int32_t move = std::clamp(diff, -step, step);
             t->SetTurnAngle(static_cast<uint16_t>(before + move));
-            if (move && t->IsOn() && t->controlValue != 0.0f && gGizmoTechno.playSound)
-                gGizmoTechno.playSound(t->type->sound1, t->position);
+            if (move && t->IsOn() && t->controlValue != 0.0f)
+                PlaySound(t->type->sound1, t->position);
         }
         t->crankMarkerAlpha = Math_Approach(t->crankMarkerAlpha, CrankMarkerTarget(t), 3.0f * dt);
         if (t->crankMarkerAlpha > 0.0f) {
@@ -591,7 +616,7 @@ void PartMatrix(float* out, const TechnoPart& part, int32_t angle, const float* 
 void GizmoTechno_Draw(GizmoTechno* t, WorldInfo*, const float* placement, uint16_t ax, uint16_t ay, uint16_t az,
                       float scale)
 {
-    if (!t || !t->type || !(t->flags & kGizmoVisible) || (t->flags & kGizmoObjectsParam) || !gGizmoTechno.drawPart)
+    if (!t || !t->type || !(t->flags & kGizmoVisible) || (t->flags & kGizmoObjectsParam))
         return;
     float base[16];
     if (placement) {
@@ -609,11 +634,11 @@ void GizmoTechno_Draw(GizmoTechno* t, WorldInfo*, const float* placement, uint16
             continue;
         float m[16];
         PartMatrix(m, type.parts[i], i == 3 ? t->TurnAngle() + type.parts[i].baseAngle : type.parts[i].baseAngle, base);
-        gGizmoTechno.drawPart(t, i, m, -1.0f);
+        DrawPart(t, i, m, -1.0f);
         if (i == 3 && (t->flags & kGizmoActive) && type.glowObject != 0xFFFF) {
-            const float clock = gGizmoTechno.gameClock ? gGizmoTechno.gameClock() : 0.0f;
+            const float clock = GameClock();
             const auto a = static_cast<int32_t>(2.0f * std::fmod(clock, 0.5f) * 65536.0f);
-            gGizmoTechno.drawPart(t, i, m, 0.85f + 0.15f * RySinAngle(a & 0xFFFF));
+            DrawPart(t, i, m, 0.85f + 0.15f * RySinAngle(a & 0xFFFF));
         }
     }
     // The moving parts follow the lever: L runs from 0 at blend 0 to 29127 at blend 1.
@@ -626,7 +651,7 @@ void GizmoTechno_Draw(GizmoTechno* t, WorldInfo*, const float* placement, uint16
         moving.axis = 2;
         float m[16];
         PartMatrix(m, moving, i == 4 ? lever : -lever, base);
-        gGizmoTechno.drawPart(t, i, m, -1.0f);
+        DrawPart(t, i, m, -1.0f);
     }
     // The framework's show-all switch, which would show every marker, is never set in play.
     if (t->useMarkerAlpha > 0.0f && GizmoTechno_PlayersMayUse(t))

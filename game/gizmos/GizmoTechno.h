@@ -123,36 +123,10 @@ public:
 
 // What technos need of characters, ground, scene objects and sounds; their
 // owners install them. A missing hook answers as an absent neighbour.
-struct GizmoTechnoHooks {
-    // A character of the level by name, whether its two low state bits are both set, and its position.
-    void* (*findCharacter)(WorldInfo* level, const char* name);
-    bool (*characterReady)(void* character);
-    const float* (*characterPosition)(void* character);
-    // A scene object by name into the handle; whether it is in its scene, and its position.
-    bool (*findObject)(WorldInfo* level, const char* name, RyHSpecial* handle);
-    bool (*objectPresent)(const RyHSpecial* handle);
-    bool (*objectPosition)(const RyHSpecial* handle, float* out);
-    uint16_t (*random)();
-    // The operator holds the mechanism this frame: a computer character in control mode 2, a player
-    // with the use button held, or its state bit 18.
-    bool (*operatorPressing)(void* character, GizmoTechno* techno);
-    // Hands every live character in the "Techno" action to GizmoTechno_TakeOperator.
-    void (*gatherOperators)(WorldInfo* level);
-    void (*playSound)(int16_t sound, const float* position);
-    int16_t (*findSound)(const char* name);
-    // Drawing: a part of the type's part-object set at a world matrix, lit (intensity below 0) or as a
-    // glow of that intensity; the game clock; the use-point marker, and whether player 1 or 2 may
-    // use the techno.
-    void (*drawPart)(GizmoTechno* techno, int32_t part, const float* matrix, float intensity);
-    float (*gameClock)();
-    // Whether a scene-object target (its handle) holds the object.
-    bool (*objectContains)(const RyHSpecial* handle, const void* object);
-};
-extern GizmoTechnoHooks gGizmoTechno;
+// Whether a scene-object target (its handle) holds the object.
+bool GizmoTechno_ObjectContains(const RyHSpecial* handle, const void* object);
 void GizmoTechno_DrawUseMarker(const float* point, uint16_t a, uint16_t b, float alpha);
 bool GizmoTechno_PlayersMayUse(GizmoTechno* techno);
-// The game's own services (what gGizmoTechno starts as).
-GizmoTechnoHooks GizmoTechno_DefaultHooks();
 extern int32_t gGizmoTechnoType;
 
 void GizmoTechno_SetTypeTable(const TechnoType* table);
@@ -239,41 +213,14 @@ struct TechnoUser {
 constexpr uint8_t kTechnoUseOperate = 35;
 constexpr uint8_t kTechnoUseAttachCrank = 36;
 
-// The character services operating needs; their owners install them. A
-// missing hook answers as an absent neighbour.
+// The action and animation ids operating uses.
 struct TechnoUserHooks {
     int32_t technoAction = 77;
     int32_t shrugAction = 144;
     int32_t itemAction = 127;
     int32_t crankAnim = 251;
-    int32_t (*modeWord)();
-    // optional: the game's use-permission hook for a kind; absent answers yes.
-    bool (*canUseKind)(TechnoUser* c, int32_t kind);
-    bool (*notUsingGizmo)(TechnoUser* c);
-    bool (*actionAllowsUse)(TechnoUser* c);
-    // The reach test that records the offered techno with its kind as use target.
-    void (*checkUseReach)(TechnoUser* c, GizmoTechno* techno, uint8_t kind);
-    bool (*isPlayer)(void* character);
-    void (*cameraBlend)(TechnoUser* c, float seconds);
-    void (*gameSound)(int32_t sound, const float* position);
-    void (*markHintSeen)(TechnoUser* c);
-    void (*selectCrank)(TechnoUser* c, int32_t mode);
-    // Plays the default reaction when the definition has it.
-    void (*refuse)(TechnoUser* c);
-    float (*animTime)(TechnoUser* c, int32_t anim);
-    // A character target: alive (top state byte 0), and its destruction at its position (effect,
-    // explosion kind 7 strength 1.0, killed with reason 5, death bookkeeping).
-    bool (*characterAlive)(void* character);
-    void (*destroyCharacter)(WorldInfo* level, void* character, const float* position);
-    void (*detachFromGizmos)(TechnoUser* c);
-    void (*moveTo)(TechnoUser* c, const float* point);
-    float (*frameTime)();
-    // The character's walking animation (-1: none), which a walked-on techno starts with.
-    int32_t (*walkAnim)(TechnoUser* c);
 };
 extern TechnoUserHooks gTechnoUser;
-// The game's own services (what gTechnoUser starts as).
-TechnoUserHooks TechnoUser_DefaultHooks();
 
 bool GizmoTechno_CanCharacterUse(const TechnoUser* c, const GizmoTechno* techno);
 // The control value from the operator's pad (none: the value of no operator) driving the target.

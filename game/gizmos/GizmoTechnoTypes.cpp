@@ -1,6 +1,8 @@
 // The game's techno rows: a turning-key lock and a crank winch.
 
 #include "game/gizmos/GizmoTechno.h"
+
+#include "game/sound/GameSfx.h"
 #include "game/app/NeighbourSteps.h"
 
 namespace {
@@ -32,8 +34,8 @@ const TechnoType* GizmoTechno_GameTypes() { return gGameTechnoTypes; }
 void TechnoGizmo_InitTables()
 {
     for (TechnoType* t = gGameTechnoTypes; t->name; ++t) {
-        t->sound1 = gGizmoTechno.findSound ? gGizmoTechno.findSound(t->sound1Name) : -1;
-        t->sound2 = gGizmoTechno.findSound ? gGizmoTechno.findSound(t->sound2Name) : -1;
+        t->sound1 = static_cast<int16_t>(GameSfx_FindSample(t->sound1Name));
+        t->sound2 = static_cast<int16_t>(GameSfx_FindSample(t->sound2Name));
     }
     GizmoTechno_SetTypeTable(gGameTechnoTypes);
 }

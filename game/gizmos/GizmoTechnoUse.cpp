@@ -42,76 +42,81 @@ constexpr uint32_t kTechnoExplosionKind = 7;
 constexpr int32_t kTechnoKillReason = 5;
 } // namespace
 
-TechnoUserHooks TechnoUser_DefaultHooks()
+TechnoUserHooks gTechnoUser;
+
+namespace {
+
+CharacterInstance* Of(TechnoUser* c) { return static_cast<CharacterInstance*>(c->character); }
+
+bool NotUsingGizmo(TechnoUser* c) { return Character_NotUsingGizmo(Of(c)) != 0; }
+
+// The offer goes through the character's use links; the view keeps what they accepted.
+void CheckUseReach(TechnoUser* c, GizmoTechno* t, uint8_t kind)
 {
-    TechnoUserHooks h{};
-    h.notUsingGizmo = [](TechnoUser* c) {
-        return Character_NotUsingGizmo(static_cast<CharacterInstance*>(c->character)) != 0;
-    };
-    // The offer goes through the character's use links; the view keeps what they accepted.
-    h.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
-        if (Character_CheckUseReach(static_cast<CharacterInstance*>(c->character), kind, Gizmo_Handle(t), 0, -1)) {
-            c->useTarget = t;
-            c->useKind = kind;
-        }
-    };
-    h.isPlayer = [](void* character) {
-        return Character_IsPlayerControlled(static_cast<const CharacterInstance*>(character)) != 0;
-    };
-    h.gameSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
-    h.characterAlive = [](void* character) {
-        return (static_cast<const CharacterInstance*>(character)->stateFlags >> 24) == 0;
-    };
-    h.frameTime = [] { return Game_FrameTime; };
-    h.modeWord = [] { return gBuilderMode; };
-    h.actionAllowsUse = [](TechnoUser* c) {
-        return Character_ActionAllowsUse(static_cast<const CharacterInstance*>(c->character)) != 0;
-    };
-    h.cameraBlend = [](TechnoUser*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); };
-    h.markHintSeen = [](TechnoUser*) { Hint_MarkSeen(kTechnoHintId); };
-    // The crank taken out: at once (mode 0) or with its animation (mode 2).
-    h.selectCrank = [](TechnoUser* c, int32_t mode) {
-        Character_SelectBestItem(static_cast<CharacterInstance*>(c->character), kCrankAbilityBit, 0, 0, 0, mode, 1);
-    };
-    h.animTime = [](TechnoUser* c, int32_t anim) {
-        const auto* ch = static_cast<const CharacterInstance*>(c->character);
-        return CharDef_GetAnimTime(ch->typeId, anim, 0.0f, 0.0f, 0);
-    };
-    // The default reaction, in the reaction action, when the definition has it.
-    h.refuse = [](TechnoUser* c) {
-        auto* ch = static_cast<CharacterInstance*>(c->character);
-        if (ch && ch->record && CharDef_HasAnim(ch->record, kDefaultReactionAnim))
-            Character_StartShrug(ch, kDefaultReactionAnim, 0, nullptr);
-    };
-    // A character target carried out of range goes up in an explosion and is killed.
-    h.destroyCharacter = [](WorldInfo*, void* character, const float* at) {
-        auto* ch = static_cast<CharacterInstance*>(character);
-        if (!ch || !at)
-            return;
-        Game_Explosion(at, kTechnoExplosionKind, 1.0f);
-        Character_Killed(ch, kTechnoKillReason, nullptr, 0, 0, 0.0f, 0);
-    };
-    // With 1 the techno release does not come back here.
-    h.detachFromGizmos = [](TechnoUser* c) { Character_DetachFromGizmos(static_cast<CharacterInstance*>(c->character), 1); };
-    h.moveTo = [](TechnoUser* c, const float* point) {
-        float to[3] = {point[0], point[1], point[2]};
-        Character_StartMoveTo(static_cast<CharacterInstance*>(c->character), to, 0, 0.5f, 1.0f, 0, 0);
-    };
-    h.walkAnim = [](TechnoUser* c) -> int32_t {
-        const auto* ch = static_cast<const CharacterInstance*>(c->character);
-        const CharacterParams* p = ch && ch->entry ? ch->entry->params : nullptr;
-        return p && p->actions[kParamsActionWalk] >= 0 ? p->actions[kParamsActionWalk] : kAnimWalk;
-    };
-    return h;
+    if (Character_CheckUseReach(Of(c), kind, Gizmo_Handle(t), 0, -1)) {
+        c->useTarget = t;
+        c->useKind = kind;
+    }
 }
-TechnoUserHooks gTechnoUser = TechnoUser_DefaultHooks();
+
+bool IsPlayer(void* character)
+{
+    return Character_IsPlayerControlled(static_cast<const CharacterInstance*>(character)) != 0;
+}
+
+bool CharacterAlive(void* character) { return (static_cast<const CharacterInstance*>(character)->stateFlags >> 24) == 0; }
+
+bool ActionAllowsUse(TechnoUser* c) { return Character_ActionAllowsUse(Of(c)) != 0; }
+
+// The crank taken out: at once (mode 0) or with its animation (mode 2).
+void SelectCrank(TechnoUser* c, int32_t mode) { Character_SelectBestItem(Of(c), kCrankAbilityBit, 0, 0, 0, mode, 1); }
+
+float AnimTime(TechnoUser* c, int32_t anim) { return CharDef_GetAnimTime(Of(c)->typeId, anim, 0.0f, 0.0f, 0); }
+
+// The default reaction, in the reaction action, when the definition has it.
+void Refuse(TechnoUser* c)
+{
+    CharacterInstance* ch = Of(c);
+    if (ch && ch->record && CharDef_HasAnim(ch->record, kDefaultReactionAnim))
+        Character_StartShrug(ch, kDefaultReactionAnim, 0, nullptr);
+}
+
+// A character target carried out of range goes up in an explosion and is killed.
+void DestroyCharacter(void* character, const float* at)
+{
+    auto* ch = static_cast<CharacterInstance*>(character);
+    if (!ch || !at)
+        return;
+    Game_Explosion(at, kTechnoExplosionKind, 1.0f);
+    Character_Killed(ch, kTechnoKillReason, nullptr, 0, 0, 0.0f, 0);
+}
+
+// With 1 the techno release does not come back here.
+void DetachFromGizmos(TechnoUser* c) { Character_DetachFromGizmos(Of(c), 1); }
+
+void MoveTo(TechnoUser* c, const float* point)
+{
+    float to[3] = {point[0], point[1], point[2]};
+    Character_StartMoveTo(Of(c), to, 0, 0.5f, 1.0f, 0, 0);
+}
+
+int32_t WalkAnim(TechnoUser* c)
+{
+    const CharacterInstance* ch = Of(c);
+    const CharacterParams* p = ch && ch->entry ? ch->entry->params : nullptr;
+    return p && p->actions[kParamsActionWalk] >= 0 ? p->actions[kParamsActionWalk] : kAnimWalk;
+}
+
+} // namespace
 
 namespace {
 float gSmoothed[2] = {};
 constexpr int32_t kSoundNotReady = 71;
 constexpr int32_t kSoundOperate = 191;
 
-float Dt() { return gTechnoUser.frameTime ? gTechnoUser.frameTime() : 1.0f / 60.0f; }
+float Dt() { return Game_FrameTime; }
+
+void PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); }
 
 float DistanceSq(const float* a, const float* b)
 {
@@ -121,10 +126,11 @@ float DistanceSq(const float* a, const float* b)
     return d;
 }
 
-void BlendCamera(TechnoUser* c, const GizmoTechno* t)
+// The game camera blends over to the techno's view (or back).
+void BlendCamera(const GizmoTechno* t)
 {
-    if ((!t || t->cameraWeight > 0.0f) && gTechnoUser.cameraBlend)
-        gTechnoUser.cameraBlend(c, 0.75f);
+    if (!t || t->cameraWeight > 0.0f)
+        GameCam_StartBlend(gGameCamDefault, 0.75f, 0.0f, 1);
 }
 
 void EndAction(TechnoUser* c)
@@ -139,8 +145,7 @@ bool ComputerInMode2(const TechnoUser* c) { return c && !c->playerControlled && 
 
 bool OtherPlayerOperates(const GizmoTechno* t, const TechnoUser* c)
 {
-    return t->operatorCharacter && t->operatorCharacter != c->character && gTechnoUser.isPlayer &&
-           gTechnoUser.isPlayer(t->operatorCharacter);
+    return t->operatorCharacter && t->operatorCharacter != c->character && IsPlayer(t->operatorCharacter);
 }
 
 void Start(TechnoUser* c, GizmoTechno* t)
@@ -150,10 +155,10 @@ void Start(TechnoUser* c, GizmoTechno* t)
     c->actionAnim = t->type ? t->type->animation : -1;
     if (t->type && (t->type->flags & kTechnoTypeWalkOn)) {
         c->itemUseMode = 0;
-        const int32_t walk = gTechnoUser.walkAnim ? gTechnoUser.walkAnim(c) : -1;
+        const int32_t walk = WalkAnim(c);
         if (walk >= 0)
             c->actionAnim = walk;
-        c->actionLength = gTechnoUser.animTime ? gTechnoUser.animTime(c, c->actionAnim) : 0.0f;
+        c->actionLength = AnimTime(c, c->actionAnim);
         std::memcpy(c->startPosition, c->position, sizeof c->startPosition);
     } else {
         c->itemUseMode = 1;
@@ -162,21 +167,20 @@ void Start(TechnoUser* c, GizmoTechno* t)
     GizmoTechno_TakeOperator(t, c->character);
     if (!c->lockMovement)
         c->facing = t->angleY;
-    BlendCamera(c, t);
+    BlendCamera(t);
     if (c->playerControlled && (c->playerSlot == 0 || c->playerSlot == 1))
         gSmoothed[c->playerSlot] = 0.0f;
     c->stickInverted = false;
     if (t->controlMode == 2) {
-        if (c->playerControlled && gTechnoUser.markHintSeen)
-            gTechnoUser.markHintSeen(c);
+        if (c->playerControlled)
+            Hint_MarkSeen(kTechnoHintId);
         c->stickInverted = (t->technoFlags & kTechnoHoldRequest) && !(t->type && (t->type->flags & kTechnoTypeNoHoldRequest));
     }
 }
 
 void StartCrankAttach(TechnoUser* c, GizmoTechno* t)
 {
-    if (gTechnoUser.selectCrank)
-        gTechnoUser.selectCrank(c, 2);
+    SelectCrank(c, 2);
     c->actionId = gTechnoUser.itemAction;
     c->itemUseMode = 8;
     c->secondObject = t;
@@ -185,7 +189,7 @@ void StartCrankAttach(TechnoUser* c, GizmoTechno* t)
     std::memcpy(c->startPosition, t->usePoint, sizeof c->startPosition);
     if (!c->lockMovement)
         c->facing = t->angleY;
-    const float time = gTechnoUser.animTime ? gTechnoUser.animTime(c, c->actionAnim) : 0.0f;
+    const float time = AnimTime(c, c->actionAnim);
     c->actionTimer = time > 0.0f ? time : 0.5f;
 }
 
@@ -217,7 +221,7 @@ void PlaceWalkOn(TechnoUser* c, const GizmoTechno* t)
     }
 }
 
-void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
+void UpdateOperating(WorldInfo*, TechnoUser* c, float dt)
 {
     if (!c->playerControlled)
         return;
@@ -228,29 +232,26 @@ void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
     GizmoTechno* t = c->techno;
     if (!t) {
         EndAction(c);
-        BlendCamera(c, nullptr);
+        BlendCamera(nullptr);
         return;
     }
     c->actionTimer += dt;
-    if (gTechnoUser.markHintSeen)
-        gTechnoUser.markHintSeen(c);
+    Hint_MarkSeen(kTechnoHintId);
     const bool walkOn = t->type && (t->type->flags & kTechnoTypeWalkOn);
     if (!walkOn) {
         const float reach = c->collisionRadius + 0.5f;
         if (DistanceSq(c->position, t->usePoint) > reach * reach) {
             EndAction(c);
-            BlendCamera(c, nullptr);
+            BlendCamera(nullptr);
             return;
         }
     } else {
         PlaceWalkOn(c, t);
     }
-    if (t->target && t->targetKind == kTechnoTargetCharacter && gTechnoUser.characterAlive &&
-        gTechnoUser.characterAlive(t->target)) {
+    if (t->target && t->targetKind == kTechnoTargetCharacter && CharacterAlive(t->target)) {
         float at[3];
         if (GizmoTechno_GetTargetPosition(t, at) && DistanceSq(at, t->position) > t->range * t->range) {
-            if (gTechnoUser.destroyCharacter)
-                gTechnoUser.destroyCharacter(level, t->target, at);
+            DestroyCharacter(t->target, at);
             return;
         }
     }
@@ -258,10 +259,9 @@ void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
     c->nearTechno = true;
     if (!c->animPlaying)
         return;
-    if (gTechnoUser.gameSound)
-        gTechnoUser.gameSound(kSoundOperate, c->position);
+    PlayGameSound(kSoundOperate, c->position);
     if (c->exitPressed || !GizmoTechno_CanCharacterUse(c, t) || !(t->flags & kGizmoActive)) {
-        BlendCamera(c, t);
+        BlendCamera(t);
         Character_ReleaseTechno(c, 0);
         return;
     }
@@ -271,9 +271,8 @@ void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
 void Offer(WorldInfo* level, TechnoUser* c, bool wasNear)
 {
     const float r = 0.5f + c->collisionRadius;
-    if (c->playerControlled && gTechnoUser.canUseKind && !gTechnoUser.canUseKind(c, kTechnoUseOperate))
-        return;
-    if (gTechnoUser.notUsingGizmo && !gTechnoUser.notUsingGizmo(c))
+    // The game gives no use permission per kind: every player may be offered the techno.
+    if (!NotUsingGizmo(c))
         return;
     GizmoManager* m = gGizmoTechnoType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTechnoType) : nullptr;
     GizmoTechno* best = nullptr;
@@ -292,13 +291,13 @@ void Offer(WorldInfo* level, TechnoUser* c, bool wasNear)
         return;
     best->stateWord |= kTechnoNear;
     c->nearTechno = true;
-    if (c->carriesCrank && !wasNear && gTechnoUser.selectCrank)
-        gTechnoUser.selectCrank(c, 0);
-    if (bestD >= r * r || !gTechnoUser.checkUseReach)
+    if (c->carriesCrank && !wasNear)
+        SelectCrank(c, 0);
+    if (bestD >= r * r)
         return;
     if (best->CrankAttached()) {
         if (!best->targetName[0] || GizmoTechno_IsTargetReady(level, best))
-            gTechnoUser.checkUseReach(c, best, kTechnoUseOperate);
+            CheckUseReach(c, best, kTechnoUseOperate);
         return;
     }
     float toChar[3], toUse[3];
@@ -308,14 +307,14 @@ void Offer(WorldInfo* level, TechnoUser* c, bool wasNear)
     }
     const float dot = toChar[0] * toUse[0] + toChar[1] * toUse[1] + toChar[2] * toUse[2];
     if (c->carriesCrank && dot > 0.0f)
-        gTechnoUser.checkUseReach(c, best, kTechnoUseAttachCrank);
+        CheckUseReach(c, best, kTechnoUseAttachCrank);
 }
 
 void TryStart(WorldInfo* level, TechnoUser* c)
 {
     GizmoTechno* t = c->useTarget;
     if (!t || (c->useKind != kTechnoUseOperate && c->useKind != kTechnoUseAttachCrank) || !c->active ||
-        (gTechnoUser.actionAllowsUse && !gTechnoUser.actionAllowsUse(c)))
+        !ActionAllowsUse(c))
         return;
     const float r = 0.5f + c->collisionRadius;
     bool crankStep = !t->CrankAttached() || DistanceSq(c->position, t->usePoint) >= r * r;
@@ -328,15 +327,13 @@ void TryStart(WorldInfo* level, TechnoUser* c)
     }
     if (!crankStep) {
         if (t->targetName[0] && !GizmoTechno_IsTargetReady(level, t)) {
-            if (gTechnoUser.gameSound)
-                gTechnoUser.gameSound(kSoundNotReady, t->position);
+            PlayGameSound(kSoundNotReady, t->position);
             return;
         }
         if (OtherPlayerOperates(t, c))
             return;
         if (!GizmoTechno_CanCharacterUse(c, t)) {
-            if (gTechnoUser.refuse)
-                gTechnoUser.refuse(c);
+            Refuse(c);
             return;
         }
         Start(c, t);
@@ -384,8 +381,8 @@ void GizmoTechno_ApplyControl(GizmoTechno* t, TechnoUser* c)
         if (useHeld && !backHeld)
             return 1.0f;
         if (backHeld && !useHeld) {
-            if (c && gTechnoUser.markHintSeen)
-                gTechnoUser.markHintSeen(c);
+            if (c)
+                Hint_MarkSeen(kTechnoHintId);
             if (oneWay) {
                 *done = true;
                 return 0.0f;
@@ -446,7 +443,7 @@ void GizmoTechno_ApplyControl(GizmoTechno* t, TechnoUser* c)
     if (c && o->PlayState() == 2) {
         GizmoObstacle_Drive(o, 1.0f);
         EndAction(c);
-        BlendCamera(c, t);
+        BlendCamera(t);
         if (t->technoFlags & kTechnoFinish)
             t->SetActive(0);
     }
@@ -462,7 +459,7 @@ void Character_UpdateTechnoUse(WorldInfo* level, TechnoUser* c)
         UpdateOperating(level, c, Dt());
         return;
     }
-    if (gTechnoUser.modeWord && gTechnoUser.modeWord() == 1)
+    if (gBuilderMode == 1)
         return;
     Offer(level, c, wasNear);
     TryStart(level, c);
@@ -474,14 +471,13 @@ void Character_ReleaseTechno(TechnoUser* c, int32_t keep)
         return;
     GizmoTechno* t = c->techno;
     if (t && t->type && (t->type->flags & kTechnoTypeWalkOn)) {
-        if (gTechnoUser.moveTo)
-            gTechnoUser.moveTo(c, t->usePoint);
+        MoveTo(c, t->usePoint);
         return;
     }
-    if (!keep && gTechnoUser.detachFromGizmos)
-        gTechnoUser.detachFromGizmos(c);
+    if (!keep)
+        DetachFromGizmos(c);
     EndAction(c);
-    BlendCamera(c, nullptr);
+    BlendCamera(nullptr);
     c->released = true;
     if (t && t->type && (t->type->flags & kTechnoTypeTurnRound) && !c->lockMovement)
         c->facing = static_cast<uint16_t>(c->facing + 0x8000);
@@ -514,7 +510,7 @@ int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, CharacterIns
         if (!t || !t->target)
             continue;
         const bool held = t->targetKind == kTechnoTargetObject
-                              ? gGizmoTechno.objectContains && gGizmoTechno.objectContains(&t->objectHandle, object)
+                              ? GizmoTechno_ObjectContains(&t->objectHandle, object)
                               : t->target == object;
         if (!held)
             continue;
@@ -544,8 +540,7 @@ int32_t Character_GetTechnoAnimSpeed(CharacterInstance* c, float* speed)
         const bool backward = v < 0.0f && state != 0 && !(t->technoFlags & kTechnoOneWay);
         const bool forward = v > 0.0f && state != 2;
         if (backward || forward) {
-            if (gGizmoTechno.playSound)
-                gGizmoTechno.playSound(t->type->sound2, c->position);
+            GameSfx_PlaySoundDefault(t->type->sound2, c->position, 0xFFFFFFFFu);
             if (Rand_RateCount(std::fabs(v) * 2.5f, Dt()) < 1)
                 v = 0.0f;
             else if (c->typeBlock.control)

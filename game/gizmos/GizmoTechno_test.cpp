@@ -20,16 +20,33 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
+#include "game/gizmos/GizmoCharactersTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/app/GameDrawing.h"
+#include "game/app/GameServices.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
+#include "game/levels/SpecialNames.h"
+#include "game/sound/GameSfx.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryangle.h"
 #include "game/gizmos/GizmoGround.h"
+#include "game/actions/SocialActions.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,27 +68,26 @@ public:
     const GizmoTypeTableRow* Types() const override { return kTechnoTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoTechno;
         savedObstacle_ = gGizmoObstacle;
         savedTable_ = GizmoTechno_TypeTable();
+        savedSeed_ = Game_GetRandomSeed();
         GizmoFixture::SetUp();
-        gGizmoTechno = GizmoTechnoHooks{};
-        gGizmoTechno.random = [] { return static_cast<uint16_t>(0x1234); };
-        gGizmoTechno.findSound = [](const char* name) { return static_cast<int16_t>(std::string(name) == "KuboClicks2" ? 7 : -1); };
-        gGizmoTechno.playSound = [](int16_t sound, const float*) { gSounds.push_back(sound); };
+        // The game's sounds: the lock's clicks and a ratchet of the test's own.
+        sound.Start({"KuboClicks2", "ratchet", "notready", "operate"});
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoObstacle.playState = [](GameAnimSet* s) { return reinterpret_cast<FakeObstacleSet*>(s)->state; };
         TechnoGizmo_InitTables();
-        gSounds.clear();
     }
     void TearDown() override
     {
         for (GizmoBase* g = Obstacles()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
             static_cast<GizmoObstacle*>(g)->animSetPtr = nullptr;
         GizmoFixture::TearDown();
-        gGizmoTechno = savedHooks_;
         gGizmoObstacle = savedObstacle_;
+        sound.Stop();
+        TechnoGizmo_InitTables(); // the game's rows name the samples of the game's sound system again
         GizmoTechno_SetTypeTable(savedTable_);
+        Game_SetRandomSeed(savedSeed_);
     }
     GizmoTechnoManager* Technos() { return static_cast<GizmoTechnoManager*>(GizmoSys_GetManager(sys, kTypeTechno)); }
     GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, kTypeObstacle); }
@@ -99,11 +115,11 @@ public:
         Technos()->PostUpdate(&world, 0.1f);
     }
     FakeObstacleSet doorSet;
-    static inline std::vector<int16_t> gSounds;
+    SoundRig sound;
 
 private:
-    GizmoTechnoHooks savedHooks_{};
     GizmoObstacleHooks savedObstacle_{};
+    uint32_t savedSeed_ = 0;
     const TechnoType* savedTable_ = nullptr;
 };
 
@@ -114,8 +130,8 @@ TEST_F(GizmoTechnoTest, TypeTableRowsAndLookups)
     EXPECT_STREQ(table[0].name, "TolmarikLock");
     EXPECT_EQ(table[0].flags, 0x7A);
     EXPECT_EQ(table[0].controlMode, 2);
-    EXPECT_EQ(table[0].sound1, 7);
-    EXPECT_EQ(table[0].sound2, -1);
+    EXPECT_EQ(table[0].sound1, sound.Index("KuboClicks2"));
+    EXPECT_EQ(table[0].sound2, -1) << "no such sample";
     EXPECT_STREQ(table[1].name, "Winch");
     EXPECT_EQ(table[1].parts[3].object, 30);
     EXPECT_FLOAT_EQ(table[1].parts[2].offset[1], 0.3277f);
@@ -136,14 +152,14 @@ TEST_F(GizmoTechnoTest, OutputsAndTheirNames)
     EXPECT_STREQ(t->GetOutputName(2), "Got Handle");
     EXPECT_STREQ(t->GetOutputName(3), "Unknown");
     // Without a target name "Active" and "Special Button Down" say the same.
-    int marker = 0;
+    CharacterInstance marker; // an operator holding nothing
     for (float control : {0.0f, 0.5f}) {
         t->operatorCharacter = &marker;
         t->controlValue = control;
         EXPECT_EQ(t->GetOutput(0, 0), t->GetOutput(1, 0));
         EXPECT_EQ(t->GetOutput(0, 0), control > 0.0f ? 1u : 0u);
     }
-    gGizmoTechno.operatorPressing = [](void*, GizmoTechno*) { return true; };
+    marker.stateFlags |= 1u << 18; // it presses
     t->controlValue = 0.0f;
     EXPECT_EQ(t->GetOutput(0, 0), 1u);
     EXPECT_EQ(t->GetOutput(1, 0), 1u);
@@ -233,12 +249,18 @@ TEST_F(GizmoTechnoTest, ResetRestoresTargetNameAndTurnsFromARandomAngleBackToRes
     GizmoTechno* t = Make(0, "Door");
     t->type = GizmoTechno_FindType("Winch");
     std::strcpy(t->targetName, "Other");
+    // The starting angle is the game's next random number, from a known seed.
+    Game_SetRandomSeed(77);
+    const auto start = static_cast<uint16_t>(Game_Random() & 0xFFFFu);
+    Game_SetRandomSeed(77);
     t->Reset(&world);
     EXPECT_STREQ(t->targetName, "Door");
-    EXPECT_EQ(t->TurnAngle(), 0x1234);
+    EXPECT_EQ(t->TurnAngle(), start);
     Frame();
-    EXPECT_EQ(t->TurnAngle(), static_cast<uint16_t>(0x1234 - 0x3333)); // 0x20000 a second, the short way to 0xC000
-    EXPECT_TRUE(gSounds.empty()); // no control value: no ratchet
+    const int32_t diff = static_cast<int16_t>(static_cast<uint16_t>(0xC000 - start));
+    const int32_t turned = std::clamp(diff, -0x3333, 0x3333); // 0x20000 a second, the short way to 0xC000
+    EXPECT_EQ(t->TurnAngle(), static_cast<uint16_t>(start + turned));
+    EXPECT_EQ(sound.Voices("KuboClicks2"), 0); // no control value: no clicks
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_EQ(t->TurnAngle(), 0xC000);
@@ -261,7 +283,7 @@ TEST_F(GizmoTechnoTest, TargetsResolveByKindAndUnresolvedOnesKeepOutputsAt0)
     EXPECT_EQ(missing->target, nullptr);
     EXPECT_EQ(missing->targetKind, kTechnoTargetNone);
     EXPECT_EQ(GizmoTechno_IsTargetReady(&world, missing), 0);
-    int op = 0;
+    CharacterInstance op;
     missing->operatorCharacter = &op;
     missing->controlValue = 1.0f;
     EXPECT_EQ(missing->GetOutput(1, 0), 0u);
@@ -287,7 +309,7 @@ TEST_F(GizmoTechnoTest, LetGoATwoWayTechnoPullsItsObstacleBackAndAOneWayOneNever
     EXPECT_TRUE(twoWay->stateWord & kTechnoForcedBack);
 
     // Operated this frame: no pull back, and the operator's value drives it.
-    int op = 0;
+    CharacterInstance op;
     door->runtimeFlags = 0;
     Technos()->Update(&world, 0.1f);
     EXPECT_FALSE(twoWay->stateWord & kTechnoForcedBack);
@@ -379,16 +401,6 @@ TEST_F(GizmoTechnoTest, LongTargetNamesAreCutAndCutSectionsReadWithoutCrashing)
         LoadGizBytes(file.bytes.substr(0, cut));
 }
 
-// Operating: a recording character side.
-struct UseLog {
-    std::vector<int32_t> sounds;
-    std::vector<std::pair<GizmoTechno*, uint8_t>> offers;
-    std::vector<std::array<float, 3>> destroyed;
-    int refusals = 0;
-    bool targetAlive = true;
-    float targetAt[3] = {};
-};
-UseLog gUse;
 
 class TechnoUseTest : public GizmoTechnoTest {
 public:
@@ -397,36 +409,69 @@ public:
         GizmoTechnoTest::SetUp();
         savedUser_ = gTechnoUser;
         gTechnoUser = TechnoUserHooks{};
-        gUse = UseLog{};
-        gTechnoUser.frameTime = [] { return 0.1f; };
-        gTechnoUser.isPlayer = [](void*) { return true; };
-        gTechnoUser.gameSound = [](int32_t sound, const float*) { gUse.sounds.push_back(sound); };
-        gTechnoUser.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
-            gUse.offers.emplace_back(t, kind);
-            c->useTarget = t;
-            c->useKind = kind;
-        };
-        gTechnoUser.refuse = [](TechnoUser*) { ++gUse.refusals; };
-        gTechnoUser.characterAlive = [](void*) { return gUse.targetAlive; };
-        gTechnoUser.destroyCharacter = [](WorldInfo*, void*, const float* at) {
-            gUse.destroyed.push_back({at[0], at[1], at[2]});
-            gUse.targetAlive = false;
-        };
-        gGizmoTechno.findCharacter = [](WorldInfo*, const char* name) -> void* {
-            return std::string(name) == "Robot" ? &gUse : nullptr;
-        };
-        gGizmoTechno.characterReady = [](void*) { return true; };
-        gGizmoTechno.characterPosition = [](void*) -> const float* { return gUse.targetAt; };
+        savedFrameTime_ = Game_FrameTime;
+        Game_FrameTime = 0.1f;
+        // The game's sounds 71 and 191: "not ready" and "operate".
+        for (auto [id, name] : {std::pair{71, "notready"}, std::pair{191, "operate"}}) {
+            savedSamples_.emplace_back(id, gGameSfx.samples[id]);
+            gGameSfx.samples[id] = static_cast<int16_t>(sound.Index(name));
+        }
+        // The operators' type (1): its definition walks on in animation 7 (a second long) and
+        // refuses with the default reaction 844, which the game's shrug plays.
+        static const char* const* const kNames = NumberedActionNames(850);
+        CharAnim_SetActionNameTables(kNames, 850, nullptr);
+        for (int32_t a : {7, 844}) // 31 frames at 30 a second: one second from the first to the last
+            anims_.Add({.action = a, .entryFrame = 0, .exitFrame = 31, .fps = 30, .blendIn = 0.1f, .blendOut = 0.1f,
+                        .cycle = 0})
+                ->loaded = 1;
+        loader_ = ResLoader_Create(0, 0, 8);
+        ASSERT_NE(loader_, nullptr);
+        list_[1].params = &params_;
+        list_[1].radius = 0.2f;
+        ASSERT_NE(CharTable_Create(2, 878, list_, nullptr), nullptr);
+        record_.id = 1;
+        record_.definition = &anims_.definition;
+        record_.context = loader_->current;
+        CharTable_AddRecord(nullptr, &record_);
+        savedSocial_ = gSocialActions;
+        savedSocialServices_ = gSocialServices;
+        SocialServices_Install();
+        gSocialActions.shrug = kShrug;
+        // The level's one character, "Robot", found by its name among the characters in play.
+        robot_ = std::make_unique<NamedCharacterInPlay>("Robot");
     }
     void TearDown() override
     {
         gTechnoUser = savedUser_;
+        gSocialActions = savedSocial_;
+        gSocialServices = savedSocialServices_;
+        CharTable_Destroy();
+        ResLoader_Destroy();
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+        Game_FrameTime = savedFrameTime_;
+        for (auto [id, sample] : savedSamples_)
+            gGameSfx.samples[id] = sample;
+        robot_.reset();
         GizmoTechnoTest::TearDown();
     }
+    std::unique_ptr<NamedCharacterInPlay> robot_;
+    float savedFrameTime_ = 0.0f;
+    std::vector<std::pair<int32_t, int16_t>> savedSamples_;
+    static constexpr int16_t kShrug = 9;
+    // A player's view of a character of the operators' type, standing at (x, 0, z).
     TechnoUser Player(float x, float z = -0.3f)
     {
+        CharacterInstance& ch = people_.emplace_back();
+        ch.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        ch.playerIndex = 0;
+        ch.typeId = 1;
+        ch.entry = &list_[1];
+        ch.record = &record_;
+        ch.typeBlock.action.id = -1;
+        ch.position[0] = x;
+        ch.position[2] = z;
         TechnoUser c;
-        c.character = &c;
+        c.character = &ch;
         c.playerControlled = true;
         c.playerSlot = 0;
         c.position[0] = x;
@@ -435,8 +480,29 @@ public:
         return c;
     }
 
+    static CharacterInstance* Of(const TechnoUser& c) { return static_cast<CharacterInstance*>(c.character); }
+    // The use kind the character's use links were last offered (-1 none); the offer is taken.
+    static int32_t TakeOffer(const TechnoUser& c)
+    {
+        UseLinkRecord& r = Of(c)->typeBlock.useLink;
+        const int32_t kind = r.requestedObject ? static_cast<int32_t>(UseInfo_Kind(r.requestedInfo)) : -1;
+        r.requestedObject = nullptr;
+        return kind;
+    }
+    static bool Shrugged(const TechnoUser& c) { return Of(c)->typeBlock.action.id == kShrug; }
+    static bool Dying(const CharacterInstance& c) { return (c.stateFlags >> 24) != 0; }
+
+    std::deque<CharacterInstance> people_;
+    charsys::test::CharWorld anims_;
+    ResourceLoader* loader_ = nullptr;
+    CharListEntry list_[2];
+    CharacterParams params_;
+    CharRecord record_;
+
 private:
     TechnoUserHooks savedUser_{};
+    SocialActionIds savedSocial_;
+    SocialServices savedSocialServices_;
 };
 
 TEST_F(TechnoUseTest, ButtonModeGivesBackOnlyToTwoWayTechnos)
@@ -531,8 +597,8 @@ TEST_F(TechnoUseTest, OfferStartAndRelease)
     t->Reset(&world);
     TechnoUser c = Player(0.0f, -0.27f);
     Character_UpdateTechnoUse(&world, &c);
-    ASSERT_EQ(gUse.offers.size(), 1u);
-    EXPECT_EQ(gUse.offers[0].second, kTechnoUseOperate);
+    EXPECT_EQ(TakeOffer(c), kTechnoUseOperate);
+    EXPECT_EQ(c.useTarget, t);
     EXPECT_TRUE(c.nearTechno);
     EXPECT_TRUE(t->stateWord & kTechnoNear);
     EXPECT_EQ(c.actionId, -1); // use not pressed
@@ -541,11 +607,10 @@ TEST_F(TechnoUseTest, OfferStartAndRelease)
     EXPECT_EQ(c.actionId, 77);
     EXPECT_EQ(c.techno, t);
     EXPECT_EQ(c.actionAnim, 254);
-    EXPECT_EQ(t->operatorCharacter, &c);
+    EXPECT_EQ(t->operatorCharacter, c.character);
 
     // A second player cannot take it.
     TechnoUser other = Player(0.05f, -0.27f);
-    other.character = &other;
     other.useTarget = t;
     other.useKind = kTechnoUseOperate;
     other.usePressed = true;
@@ -566,8 +631,7 @@ TEST_F(TechnoUseTest, AWalkedOnTechnoHopsItsOperatorOntoTheStandPoint)
     walkOn.flags |= kTechnoTypeWalkOn;
     t->type = &walkOn;
     t->Reset(&world);
-    gTechnoUser.walkAnim = [](TechnoUser*) { return 7; };
-    gTechnoUser.animTime = [](TechnoUser*, int32_t anim) { return anim == 7 ? 1.0f : 0.0f; };
+    params_.actions[kParamsActionWalk] = 7; // the type walks in animation 7
     TechnoUser c = Player(0.0f, -0.27f);
     c.hasAbility = true;
     Character_UpdateTechnoUse(&world, &c);
@@ -602,7 +666,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     GizmoTechno* t = Make();
     t->type = GizmoTechno_FindType("Winch");
     t->Reset(&world);
-    gTechnoUser = TechnoUser_DefaultHooks();
     const GizmoUseHooks keptUse = gGizmoUse;
     static UseLinkRecord link;
     link = UseLinkRecord{};
@@ -663,7 +726,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
 // walked-on techno it walks on with its type's walking animation.
 TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFirstAbilityBit)
 {
-    gTechnoUser = TechnoUser_DefaultHooks();
     const GizmoUseHooks keptUse = gGizmoUse;
     static UseLinkRecord link;
     link = UseLinkRecord{};
@@ -718,7 +780,6 @@ TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFi
 // leaves the work to the first, so the character leaps instead of recursing.
 TEST_F(TechnoUseTest, ADetachReleasesTheTechnoAndAWalkedOnOneSendsItsUserOffOnce)
 {
-    gTechnoUser = TechnoUser_DefaultHooks();
     const FixedActionIds keptIds = gFixedActions;
     gFixedActions.bigJump = 30;
     CharacterParams params;
@@ -768,7 +829,8 @@ TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
     c.usePressed = c.useHeld = true;
     Character_UpdateTechnoUse(&world, &c);
     EXPECT_EQ(c.actionId, -1);
-    EXPECT_EQ(gUse.sounds, std::vector<int32_t>{71});
+    EXPECT_EQ(sound.Voices("notready"), 1);
+    EXPECT_EQ(sound.Voices("operate"), 0);
 }
 
 TEST_F(TechnoUseTest, TheCrankIsOfferedOnlyOnTheUsePointSide)
@@ -779,16 +841,14 @@ TEST_F(TechnoUseTest, TheCrankIsOfferedOnlyOnTheUsePointSide)
     TechnoUser behind = Player(0.0f, 0.3f);
     behind.carriesCrank = true;
     Character_UpdateTechnoUse(&world, &behind);
-    EXPECT_TRUE(gUse.offers.empty());
+    EXPECT_EQ(TakeOffer(behind), -1);
     TechnoUser front = Player(0.0f, -0.3f);
     front.carriesCrank = true;
     Character_UpdateTechnoUse(&world, &front);
-    ASSERT_EQ(gUse.offers.size(), 1u);
-    EXPECT_EQ(gUse.offers[0].second, kTechnoUseAttachCrank);
+    EXPECT_EQ(TakeOffer(front), kTechnoUseAttachCrank);
     TechnoUser empty = Player(0.0f, -0.3f);
-    gUse.offers.clear();
     Character_UpdateTechnoUse(&world, &empty);
-    EXPECT_TRUE(gUse.offers.empty()); // no crank carried
+    EXPECT_EQ(TakeOffer(empty), -1) << "no crank carried";
 
     front.usePressed = true;
     Character_UpdateTechnoUse(&world, &front);
@@ -809,42 +869,82 @@ TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
     c.useKind = kTechnoUseOperate;
     c.usePressed = c.useHeld = true;
     Character_UpdateTechnoUse(&world, &c);
-    EXPECT_EQ(gUse.refusals, 1); // the lock asks for the techno ability
+    EXPECT_TRUE(Shrugged(c)) << "the lock asks for the techno ability";
+    Of(c)->typeBlock.action.id = -1;
     c.hasAbility = true;
     Character_UpdateTechnoUse(&world, &c);
     ASSERT_EQ(c.actionId, 77);
-    gUse.targetAt[0] = 9.0f;
+    robot_->character.position[0] = 9.0f;
     Character_UpdateTechnoUse(&world, &c);
-    EXPECT_TRUE(gUse.destroyed.empty());
-    gUse.targetAt[0] = 11.0f;
+    EXPECT_FALSE(Dying(robot_->character));
+    robot_->character.position[0] = 11.0f;
+    robot_->character.hitPoints = 3;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_TRUE(Dying(robot_->character)) << "carried out of range: killed";
+    EXPECT_EQ(robot_->character.hitPoints, 0);
+    robot_->character.hitPoints = 3; // once dying it is not destroyed again
     for (int i = 0; i < 3; ++i)
         Character_UpdateTechnoUse(&world, &c);
-    ASSERT_EQ(gUse.destroyed.size(), 1u);
-    EXPECT_EQ(gUse.destroyed[0][0], 11.0f);
+    EXPECT_EQ(robot_->character.hitPoints, 3);
 }
 
-// The mechanism drawn part by part: a recording drawer.
+// The mechanism drawn part by part: each part is a level object of the shared
+// name table, drawn through the game's special draw, which records it.
 struct DrawnPart {
-    int32_t part;
+    int32_t part; // of the techno's type, by its object
     float intensity;
     float matrix[16];
 };
 std::vector<DrawnPart> gDrawn;
+const TechnoType* gDrawnType = nullptr;
+RySpecial* gThings = nullptr;
 
 TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
 {
-    const GizmoTechnoHooks kept = gGizmoTechno;
-    gGizmoTechno.drawPart = [](GizmoTechno*, int32_t part, const float* m, float intensity) {
-        DrawnPart d{part, intensity, {}};
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    const auto count = static_cast<size_t>(SpecialNames_Count());
+    ASSERT_GT(count, 35u);
+    std::vector<RySpecial> things(count);
+    std::vector<SpecialHandle> handles(count);
+    for (size_t i = 0; i < count; ++i)
+        handles[i] = {{nullptr, &things[i]}, 1, -1};
+    world.specialHandles = handles.data();
+    gThings = things.data();
+    struct Restore {
+        WorldInfo& world;
+        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
+        GameFramework* framework = gGameFramework;
+        float clock = gKuboGameFramework.frame.totalTime;
+        ~Restore()
+        {
+            gGameServices.drawSpecial = draw;
+            gGameFramework = framework;
+            gKuboGameFramework.frame.totalTime = clock;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float opacity, int32_t glow) {
+        const auto object = static_cast<int32_t>(h->special - gThings);
+        DrawnPart d{-1, glow ? opacity : -1.0f, {}};
+        for (int32_t i = 0; i < 6; ++i)
+            if (gDrawnType->parts[i].object == object || (glow && i == 3 && gDrawnType->glowObject == object))
+                d.part = i;
         std::memcpy(d.matrix, m, sizeof d.matrix);
         gDrawn.push_back(d);
     };
-    gGizmoTechno.gameClock = [] { return 0.125f; }; // a quarter of the half-second pulse: full glow
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.totalTime = 0.125f; // a quarter of the half-second pulse: full glow
     GizmoTechno* lock = Make(kTechnoNeedsCrank);
     lock->type = GizmoTechno_TypeTable(); // the lock has a glowing key
+    gDrawnType = lock->type;
     lock->position[0] = 4.0f;
     gDrawn.clear();
     Technos()->Draw(&world, 0.0f);
+    ASSERT_FALSE(gDrawn.empty());
     for (const DrawnPart& d : gDrawn)
         EXPECT_NE(d.part, 3) << "no key without a crank";
     GizmoTechno_AttachCrank(lock);
@@ -864,6 +964,7 @@ TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
     TechnoType lever = GizmoTechno_TypeTable()[1];
     lever.parts[4] = {7, 2, 0, 0, {0.0f, 0.5f, 0.0f}};
     winch->type = &lever;
+    gDrawnType = &lever;
     for (float blend : {0.0f, 1.0f}) {
         winch->leverBlend = blend;
         gDrawn.clear();
@@ -883,10 +984,11 @@ TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
     GizmoTechno_Draw(winch, &world, nullptr, 0, 0, 0, 1.0f);
     EXPECT_TRUE(gDrawn.empty());
     const float at[3] = {9.0f, 0.0f, 0.0f};
+    gDrawnType = lock->type;
     EXPECT_EQ(Technos()->DrawPreview(lock, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
     ASSERT_FALSE(gDrawn.empty());
+    ASSERT_GE(gDrawn[0].part, 0);
     EXPECT_NEAR(gDrawn[0].matrix[12], 9.0f + lock->type->parts[gDrawn[0].part].offset[0], 1e-4f);
-    gGizmoTechno = kept;
 }
 
 TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)
@@ -983,52 +1085,56 @@ TEST_F(GizmoTechnoTest, TheCrankPointAndTheTypeFlags)
 
 TEST_F(GizmoTechnoTest, ACharacterTargetIsOperatedWhileThePrePassFindsItsTechnoOperated)
 {
-    static int rider = 0, other = 0, hand = 0;
-    static GizmoTechno* worked = nullptr;
-    static bool holding = true;
+    CharacterInstance rider, other;
     GizmoTechno* t = Make(0);
     t->target = &rider;
     t->targetKind = kTechnoTargetCharacter;
     GizmoTechno* idle = Make(0);
     idle->target = &other;
     idle->targetKind = kTechnoTargetCharacter;
-    worked = t;
-    holding = true;
-    gGizmoTechno.gatherOperators = [](WorldInfo*) {
-        if (holding)
-            GizmoTechno_TakeOperator(worked, &hand);
+    // The operator: a live character of the pool in the "Techno" action on the worked techno.
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    CharacterInstance hand;
+    hand.stateFlags = 3u;
+    hand.actionGizmo = Gizmo_Handle(t);
+    auto holding = [&](bool on) {
+        hand.typeBlock.action.id = static_cast<int16_t>(on ? gTechnoUser.technoAction : 1);
     };
+    holding(true);
+    gCharacterInstances = &hand;
+    gCharacterCount = 1;
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider)) << "before any pre-pass";
     Frame();
     EXPECT_TRUE(Character_IsTechnoOperated(&world, &rider));
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &other)) << "its techno has no operator";
     EXPECT_FALSE(Character_IsTechnoOperated(&world, nullptr));
-    holding = false;
+    holding(false);
     Frame();
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider)) << "let go: cleared by the next pre-pass";
     // A techno driving an obstacle marks no character.
-    holding = true;
+    holding(true);
     t->target = Door();
     t->targetKind = kTechnoTargetGizmo;
     Frame();
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider));
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 
 TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
 {
-    static float step = 1.0f;
-    const auto keptFrameTime = gTechnoUser.frameTime;
-    gTechnoUser.frameTime = [] { return step; };
+    const float keptFrameTime = Game_FrameTime;
     GizmoTechno* t = Make(0, "Door");
     GizmoObstacle* door = Door();
     t->target = door;
     t->targetKind = kTechnoTargetGizmo;
     TechnoType reversed = *t->type;
     reversed.flags |= kTechnoTypeReversed;
-    reversed.sound2 = 9;
+    reversed.sound2 = static_cast<int16_t>(sound.Index("ratchet"));
     TechnoType plain = *t->type;
     plain.flags &= ~kTechnoTypeReversed;
-    plain.sound2 = 9;
+    plain.sound2 = static_cast<int16_t>(sound.Index("ratchet"));
     auto c = std::make_unique<CharacterInstance>();
     c->actionGizmo = Gizmo_Handle(t);
     c->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
@@ -1063,15 +1169,12 @@ TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
         t->technoFlags = k.technoFlags;
         t->stateWord = (t->stateWord & ~kTechnoForcedBack) | k.stateBits;
         doorSet.state = k.doorState;
-        step = k.step;
-        gSounds.clear();
+        Game_FrameTime = k.step;
+        const int32_t before = sound.Voices("ratchet");
         float speed = 99.0f;
         ASSERT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 1);
         EXPECT_FLOAT_EQ(speed, k.speed);
-        EXPECT_EQ(gSounds.size(), k.ratchet ? 1u : 0u);
-        if (k.ratchet && !gSounds.empty()) {
-            EXPECT_EQ(gSounds[0], 9);
-        }
+        EXPECT_EQ(sound.Voices("ratchet") - before, k.ratchet ? 1 : 0) << "the second sound";
     }
     // It applies only to the techno animation playing in the "Techno" action.
     t->type = &plain;
@@ -1085,7 +1188,7 @@ TEST_F(GizmoTechnoTest, TheTechnoAnimationRunsAtTheControlValueWithTheRatchet)
     c->typeBlock.action.id = 1;
     EXPECT_EQ(Character_GetTechnoAnimSpeed(c.get(), &speed), 0);
     EXPECT_EQ(Character_GetTechnoAnimSpeed(nullptr, &speed), 0);
-    gTechnoUser.frameTime = keptFrameTime;
+    Game_FrameTime = keptFrameTime;
 }
 
 TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel)
@@ -1107,7 +1210,6 @@ TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel
     pool[2].typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
     gCharacterInstances = pool.get();
     gCharacterCount = 2; // the working one is past the pool's end
-    gGizmoTechno.gatherOperators = GizmoTechno_GatherOperators;
     Frame();
     EXPECT_EQ(t->operatorCharacter, nullptr);
     EXPECT_FALSE(Character_IsTechnoOperated(&world, &rider));
@@ -1123,19 +1225,9 @@ TEST_F(GizmoTechnoTest, ThePrePassTakesTheLiveCharactersWorkingATechnoOfTheLevel
     gCharacterCount = keptCount;
 }
 
-// The game's own technos services: character targets from the record's state and position, the
-// ground under a use point (none without a physics world), and the slope's angles.
-TEST(GizmoTechnoGameServices, CharactersAndTheGround)
+// The ground under a use point (none without a physics world), and the slope's angles.
+TEST(GizmoTechnoGameServices, TheGround)
 {
-    const GizmoTechnoHooks& h = gGizmoTechno;
-    ASSERT_NE(h.characterReady, nullptr);
-    CharacterInstance c;
-    c.stateFlags = kCharInUse;
-    EXPECT_FALSE(h.characterReady(&c));
-    c.stateFlags = kCharInUse | kCharActive;
-    EXPECT_TRUE(h.characterReady(&c));
-    c.position[1] = 4.0f;
-    EXPECT_FLOAT_EQ(h.characterPosition(&c)[1], 4.0f);
     const float point[3] = {};
     float normal[3] = {0.0f, 1.0f, 0.0f};
     EXPECT_EQ(Gizmo_GroundBelow(point, 5.0f, normal), 2000000.0f) << "no physics world, no ground";
@@ -1158,8 +1250,6 @@ TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingU
     CharacterInstance* const keptInstances = gCharacterInstances;
     const int32_t keptCount = gCharacterCount;
     AISystem* const keptSystem = gLevelAISystem;
-    const GizmoTechnoHooks keptHooks = gGizmoTechno;
-    gGizmoTechno = GizmoTechno_DefaultHooks();
     AISystem system{};
     gLevelAISystem = &system;
     CharListEntry robotEntry;
@@ -1175,6 +1265,11 @@ TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingU
     GizmoTechno_ResolveTarget(&world, t);
     ASSERT_EQ(t->targetKind, kTechnoTargetCharacter);
     EXPECT_EQ(t->target, &pool[0]);
+    // Ready while both low state bits are set.
+    EXPECT_EQ(GizmoTechno_IsTargetReady(&world, t), 1);
+    pool[0].stateFlags = kCharInUse;
+    EXPECT_EQ(GizmoTechno_IsTargetReady(&world, t), 0);
+    pool[0].stateFlags = kCharInUse | kCharActive;
     float at[3] = {};
     ASSERT_TRUE(GizmoTechno_GetTargetPosition(t, at));
     EXPECT_EQ(at[0], 3.0f);
@@ -1196,7 +1291,6 @@ TEST_F(GizmoTechnoTest, ATechnoFindsItsNamedCharacterAndReadsItsOperatorHoldingU
     op.stateFlags |= 1u << 18;
     EXPECT_EQ(plain->GetOutput(1, 0), 1u) << "its state bit 18";
 
-    gGizmoTechno = keptHooks;
     gLevelAISystem = keptSystem;
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;

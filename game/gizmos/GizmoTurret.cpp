@@ -195,16 +195,10 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
     h.jolt = [](float strength, int32_t type) { GameCam_Jolt(nullptr, strength, type, nullptr); };
     h.joltSmall = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
-    h.playSound = [](int32_t sample, const float* p) { GameSfx_PlaySoundDefault(sample, p, 0xFFFFFFFFu); };
-    h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
     h.vehicleArea = [](WorldInfo* level) { return Pickups_VehicleArea(level); };
     h.drawSet = TurretSet_Draw;
     h.placeSet = TurretSet_PlaceAt;
     h.drawGhost = TurretSet_DrawMoved;
-    h.addSound = [](WorldInfo* level, int32_t sample) {
-        if (level)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
     h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
     // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
     h.areaHitCallback = [](CharacterInstance* attacker, const float* points, int32_t one) {
@@ -258,7 +252,7 @@ float AreaSpread(WorldInfo* level)
 
 int16_t FindSound(const char* name)
 {
-    return name[0] && gGizmoTurret.findSound ? gGizmoTurret.findSound(name) : static_cast<int16_t>(-1);
+    return name[0] ? static_cast<int16_t>(GameSfx_FindSample(name)) : static_cast<int16_t>(-1);
 }
 
 void WriteSoundName(int32_t sample)
@@ -806,8 +800,8 @@ void GizmoTurretManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32
     ForEachTurret(this, [level](GizmoTurret* t) {
         for (int32_t sound : {static_cast<int32_t>(t->fireSound), static_cast<int32_t>(t->turnSound),
                               t->DestroySound() == 0xFFFF ? -1 : static_cast<int32_t>(t->DestroySound())})
-            if (sound >= 0 && gGizmoTurret.addSound)
-                gGizmoTurret.addSound(level, sound);
+            if (sound >= 0 && level)
+                LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sound);
     });
 }
 

@@ -191,19 +191,14 @@ struct GizmoTurretHooks {
     void (*rumbleAll)(float strength);
     void (*jolt)(float strength, int32_t type);
     void (*joltSmall)(CharacterInstance* c);
-    // Sounds: play a sample, whether it repeats while held, names both ways.
-    void (*playSound)(int32_t sample, const float* position);
-    int16_t (*findSound)(const char* name);
     // Level: a vehicle area, the zone of a point (0xFFFF none) and whether a zone is hidden.
     bool (*vehicleArea)(WorldInfo* level);
     void (*drawSet)(GizmoTurret* t);
     void (*spawnReward)(GizmoTurret* t, const float* centre);
-    // The set placed from an origin at a position with three angles (and a scale and alpha for the ghost);
-    // the level's sound list taking a sample once.
+    // The set placed from an origin at a position with three angles (and a scale and alpha for the ghost).
     void (*placeSet)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
     bool (*drawGhost)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
                       uint16_t az, float scale, float alpha);
-    void (*addSound)(WorldInfo* level, int32_t sample);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();
     float (*randomFloat)();

@@ -1,6 +1,7 @@
 // Turret target search, aiming, turning and firing, frame by frame.
 
 #include "game/gizmos/GizmoTurret.h"
+#include "game/sound/GameSfx.h"
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -161,8 +162,7 @@ void Fire(WorldInfo* level, GizmoTurret* t, const Frames& f, const BoltType* bol
         return;
     const float* reference = f.reference + 12;
     if (t->fireSound >= 0) {
-        if (gGizmoTurret.playSound)
-            gGizmoTurret.playSound(t->fireSound, reference);
+        GameSfx_PlaySoundDefault(t->fireSound, reference, 0xFFFFFFFFu);
         gBoltNextMute = 1;
     }
     const auto s = static_cast<float>(bolt->randomAngle); // the spread angle
@@ -239,8 +239,7 @@ void TurnSound(GizmoTurret* t, const Frames& f, WorldInfo* level, int32_t target
     if (!audible || !(differs(t->pitch, targetPitch) || differs(t->yaw, targetYaw)))
         return;
     if (!wasPlaying || (GizmoTurret_SoundRepeats(t->turnSound)))
-        if (gGizmoTurret.playSound)
-            gGizmoTurret.playSound(t->turnSound, reference);
+        GameSfx_PlaySoundDefault(t->turnSound, reference, 0xFFFFFFFFu);
     t->state |= kTurretTurnSoundPlaying;
 }
 } // namespace

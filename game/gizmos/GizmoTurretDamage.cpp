@@ -1,6 +1,7 @@
 // Turret damage: bolt and area hits, and the destruction sequence.
 
 #include "game/gizmos/GizmoTurret.h"
+#include "game/sound/GameSfx.h"
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -78,8 +79,8 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
     float centre[3] = {t->position[0], t->position[1], t->position[2]};
     if (!t->objects.empty())
         GizmoTurret_BoundsCentre(t, centre);
-    if (t->DestroySound() != 0xFFFF && gGizmoTurret.playSound)
-        gGizmoTurret.playSound(t->DestroySound(), centre);
+    if (t->DestroySound() != 0xFFFF)
+        GameSfx_PlaySoundDefault(t->DestroySound(), centre, 0xFFFFFFFFu);
     if (t->studValue && (!(t->state & kTurretRewardSpawned) || (t->turretFlags & kTurretRewardEveryTime))) {
         if (gGizmoTurret.spawnReward)
             gGizmoTurret.spawnReward(t, centre);

@@ -18,6 +18,8 @@
 #include "ry2api/rycore/rypad.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
@@ -52,7 +54,6 @@ struct FakeSpecial {
 };
 
 struct TurretLog {
-    std::vector<int32_t> sounds;
     std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
     std::vector<float> strengthRumbles;
     std::vector<float> jolts;
@@ -75,6 +76,8 @@ public:
         savedFrame_ = Game_FrameTime;
         savedBoltTable_ = gBoltTypeTable;
         GizmoFixture::SetUp();
+        // The game's sound system: a turning "whirr" and a "boom"; "laser" is no sample.
+        sound.Start({"whirr", "boom"});
         gLog = &log;
         gSpecials = &specials;
         gPlayers = &players;
@@ -125,8 +128,6 @@ public:
         h.rumbleAll = [](float) { ++gLog->rumbleAll; };
         h.jolt = [](float s, int32_t) { gLog->jolts.push_back(s); };
         h.joltSmall = [](CharacterInstance*) { ++gLog->smallJolts; };
-        h.playSound = [](int32_t s, const float*) { gLog->sounds.push_back(s); };
-        h.findSound = [](const char* n) { return static_cast<int16_t>(std::string(n) == "whirr" ? 5 : std::string(n) == "boom" ? 6 : -1); };
         h.vehicleArea = [](WorldInfo*) { return gVehicleArea; };
         h.spawnReward = [](GizmoTurret*, const float*) { ++gLog->rewards; };
         h.random = [] { return gRandom; };
@@ -148,6 +149,7 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        sound.Stop();
         gGizmoTurret = savedHooks_;
         Game_FrameTime = savedFrame_;
         gBoltTypeTable = savedBoltTable_;
@@ -214,6 +216,7 @@ public:
     static inline Bolt gSpawned{};
 
     TurretLog log;
+    SoundRig sound;
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     std::vector<CharacterInstance*> players = {nullptr, nullptr};
@@ -353,8 +356,8 @@ TEST_F(TurretTest, SectionsOfEachVersion)
     EXPECT_EQ(four->shotsToCount, 3);
     EXPECT_EQ(four->angleY, 0x4000);
     EXPECT_EQ(four->boltType, 0);
-    EXPECT_EQ(four->fireSound, 6);
-    EXPECT_EQ(four->turnSound, 5);
+    EXPECT_EQ(four->fireSound, sound.Index("boom"));
+    EXPECT_EQ(four->turnSound, sound.Index("whirr"));
     EXPECT_EQ(four->DestroySound(), 0xFFFF); // before version 7
     EXPECT_FLOAT_EQ(four->rewardSpread, 12.0f);
     EXPECT_EQ(four->boxAngle, 0x100);
@@ -365,7 +368,7 @@ TEST_F(TurretTest, SectionsOfEachVersion)
     EXPECT_EQ(nine->muzzleCount, 4);
     EXPECT_FLOAT_EQ(nine->muzzles[3][0], 3.0f);
     EXPECT_FLOAT_EQ(nine->rewardSpread, 3.0f); // the file's value from version 6
-    EXPECT_EQ(nine->DestroySound(), 6);
+    EXPECT_EQ(nine->DestroySound(), sound.Index("boom"));
     EXPECT_FLOAT_EQ(nine->range, 20.0f);
     EXPECT_FLOAT_EQ(nine->fireInterval, 0.5f);
     EXPECT_EQ(nine->pitchMax, 0x2000);
@@ -570,7 +573,7 @@ TEST_F(TurretTest, AutomaticTurretTurnsTowardItsTargetAndFiresWithRandomCooldown
 TEST_F(TurretTest, TurnSoundOnlyBeyond1024Units)
 {
     GizmoTurret* t = Make(kTurretFireRangeIsRange);
-    t->turnSound = 5;
+    t->turnSound = static_cast<int16_t>(sound.Index("whirr"));
     t->boltType = -1;
     CharacterInstance* p1 = Character(0, 0, 1);
     players[0] = p1;
@@ -578,19 +581,19 @@ TEST_F(TurretTest, TurnSoundOnlyBeyond1024Units)
     t->yaw = 0x8000 - 1000;             // facing nearly away
     t->target = Character(0, 0, 5);      // straight behind: yaw 0x8000
     Update();
-    EXPECT_TRUE(log.sounds.empty());
+    EXPECT_EQ(sound.Voices("whirr"), 0);
     t->yaw = 0x8000 - 1100;
     Update();
-    EXPECT_EQ(log.sounds, (std::vector<int32_t>{5}));
+    EXPECT_EQ(sound.Voices("whirr"), 1);
     EXPECT_TRUE(t->state & kTurretTurnSoundPlaying);
     Update(); // still playing: a one-shot sample is not restarted
-    EXPECT_EQ(log.sounds.size(), 1u);
+    EXPECT_EQ(sound.Voices("whirr"), 1);
     // Out of earshot (3 units) nothing plays.
     p1->position[2] = 10.0f;
     t->state &= ~kTurretTurnSoundPlaying;
     Update();
     Update();
-    EXPECT_EQ(log.sounds.size(), 1u);
+    EXPECT_EQ(sound.Voices("whirr"), 1);
 }
 
 TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
@@ -869,12 +872,13 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
     EXPECT_FLOAT_EQ(placedFrom[0], 2.0f);
     EXPECT_NEAR(copy->aimOrigin[0], 0.0f, 1e-5f);
     EXPECT_NEAR(copy->aimOrigin[2], 9.0f, 1e-5f);
-    // The sounds each join the list (the list keeps them once).
-    static std::vector<int32_t> sounds;
-    sounds.clear();
-    gGizmoTurret.addSound = [](WorldInfo*, int32_t s) { sounds.push_back(s); };
+    // The sounds each join the level's list, which keeps each sample once and counts its uses.
+    LevelSfxList_Clear(&world.levelSfx);
     Turrets()->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{4, 4, 9}));
+    ASSERT_EQ(world.levelSfx.count, 2);
+    EXPECT_EQ(world.levelSfx.entries[0].sample, 4);
+    EXPECT_EQ(world.levelSfx.entries[0].uses, 2);
+    EXPECT_EQ(world.levelSfx.entries[1].sample, 9);
     // The ghost fades to the colour's top byte.
     static float ghostAlpha = -1.0f;
     gGizmoTurret.drawGhost = [](GizmoTurret*, const float*, const float*, uint16_t, uint16_t, uint16_t, float,
@@ -1050,12 +1054,6 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     EXPECT_EQ(GizmoTurret_CameraTransition(), 0);
     GameCam_TransitionState = keptTransition;
 
-    WorldInfo level;
-    h.addSound(&level, 7);
-    h.addSound(&level, 7);
-    h.addSound(nullptr, 8);
-    ASSERT_EQ(level.levelSfx.count, 1) << "a sample is listed once";
-    EXPECT_EQ(level.levelSfx.entries[0].sample, 7);
 
     auto keptShot = gBoltHooks.playerShot;
     static const float* shotAt = nullptr;

@@ -26,7 +26,6 @@ public:
     ~KeptGizmoTypeHooks()
     {
         gGizmoGrapple = grapple_;
-        gGizmoTechno = techno_;
         gGizmoBuildIt = buildIt_;
         gGizmoPullChain = chain_;
         gGizmoComplex = complex_;
@@ -43,7 +42,6 @@ public:
 
 private:
     GizmoGrappleHooks grapple_ = gGizmoGrapple;
-    GizmoTechnoHooks techno_ = gGizmoTechno;
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
     GizmoPullChainHooks chain_ = gGizmoPullChain;
     GizmoComplexHooks complex_ = gGizmoComplex;

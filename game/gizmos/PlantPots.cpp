@@ -27,87 +27,7 @@
 #include <algorithm>
 #include <cmath>
 
-PotRuleServices PotRuleServices_Defaults()
-{
-    PotRuleServices s;
-    s.hasAnimation = [](const CharacterInstance* c, int32_t animation) { return ActionAsk_HasAnim(c, animation); };
-    // The controller's event bit 0: the animation reached its exit frame.
-    s.animEnded = [](const CharacterInstance* c) -> int32_t { return (c->animation.events & 0x1) != 0; };
-    s.exitFrame = [](const CharacterInstance* c, int16_t action) {
-        return c->record ? CharDef_GetAnimExitFrame(c->record, action) : 0.0f;
-    };
-    s.listFlags = [](const CharacterInstance* c) { return c->entry ? c->entry->entryFlags : 0u; };
-    // Transformed by a potion, or marked by bit 7 of the game data's attribute byte P.
-    s.untouchable = [](const CharacterInstance* c) -> int32_t {
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        return c->transformRecord >= 0 || (p && (p->attributeP & 0x80)) ? 1 : 0;
-    };
-    s.teleport = [](CharacterInstance* c, const float position[3]) { Character_Teleport(c, position); };
-    s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    s.create = [](int16_t form, const float position[3], uint16_t yaw, const char* name) {
-        return form < 0 ? nullptr : Character_Create(static_cast<uint32_t>(form), position, yaw, name);
-    };
-    s.killed = [](CharacterInstance* c, int32_t reason) { Character_Killed(c, reason, nullptr, 0, 1, 0.0f, 0); };
-    s.playNamed = [](const char* name, const float position[3]) { Sfx_PlayNamed(name, position); };
-    s.effectAt = [](const char* name, const float position[3]) {
-        const int32_t type = Particles_FindType(name);
-        if (type >= 0)
-            Effect_Spawn(type, position, 0);
-    };
-    s.player = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
-    // The colour bytes of the player's info record: red, green and blue above its low byte.
-    s.playerColour = [](int32_t slot, uint8_t rgb[3]) {
-        if (!gPlayerTable.records || slot < 0 || slot >= gPlayerTable.count)
-            return int32_t(0);
-        const uint32_t colour = gPlayerTable.records[slot].colour;
-        for (int32_t i = 0; i < 3; ++i)
-            rgb[i] = static_cast<uint8_t>(colour >> (8 * (i + 1)));
-        return int32_t(1);
-    };
-    // The frame the character's animation controller has played to.
-    s.animFrames = [](const CharacterInstance* c) { return c->animation.frame; };
-    s.nearestObstacle = [](const float position[3], float* distance) {
-        return GizmoObstacle_FindNearest(gCurrentWorld, position, false, distance, -1);
-    };
-    s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
-    s.onScreen = [](const CharacterInstance* c) -> int32_t { return c->onScreen != 0; };
-    s.startAction = [](CharacterInstance* c, int16_t action) { Character_SetAction(&c->typeBlock.action, action); };
-    // The obstacle's animation set.
-    s.setState = [](GizmoObstacle* o) { return o->animSetPtr ? o->animSetPtr->state : 0; };
-    s.setStopped = [](GizmoObstacle* o) -> int32_t {
-        return o->animSetPtr && (o->animSetPtr->flags & kGameAnimSetStopped) != 0;
-    };
-    s.stopSet = GizmoObstacle_StopAndSettle;
-    s.playSet = [](GizmoObstacle* o, float speed) {
-        if (o->animSetPtr)
-            GameAnimSet_Play(o->animSetPtr, speed, 0, 0);
-    };
-    s.jumpToEnd = GizmoObstacle_JumpToEnd;
-    s.objectsMode = [](GizmoObstacle* o, int32_t mode) {
-        if (o->animSetPtr)
-            GameAnimSet_SetObjectsMode(o->animSetPtr, mode);
-    };
-    s.destroy = [](GizmoObstacle* o) { GizmoObstacle_BlowUp(o, gCurrentWorld); };
-    // The pulsing marker glyph over the pot, for this frame only.
-    s.drawMarker = [](const PotMarkerState* m) {
-        WorldTextRequest r;
-        r.text = "\xC2\xA3";
-        r.position = m->position;
-        r.size = r.endSize = m->scale;
-        r.flags = kWTWorldPosition | kWTOneFrame;
-        r.category = 135;
-        r.style = 4;
-        for (int i = 0; i < 3; ++i)
-            r.colour[i] = m->colour[i];
-        r.colour[3] = static_cast<uint8_t>(std::clamp(m->alpha, 0.0f, 255.0f));
-        WorldText_Add(&r);
-    };
-    s.averagePosition = [](GizmoObstacle* o, float out[3]) -> int32_t {
-        return o->animSetPtr && GameAnimSet_GetAveragePosition(o->animSetPtr, out, 0, 1, 1, 16) == 1;
-    };
-    return s;
-}
-PotRuleServices gPotRules = PotRuleServices_Defaults();
+PotRuleServices gPotRules;
 PotMarkerState gPotMarker;
 float gPlayerSlotPositions[8][3] = {};
 
@@ -125,7 +45,8 @@ constexpr uint32_t kFadeOut = 0x20000;
 const PotRuleServices& S() { return gPotRules; }
 
 int16_t ActionOf(const CharacterInstance* c) { return c->typeBlock.action.id; }
-bool AnimEnded(const CharacterInstance* c) { return S().animEnded && S().animEnded(c); }
+// The controller's event bit 0: the animation reached its exit frame.
+bool AnimEnded(const CharacterInstance* c) { return (c->animation.events & 0x1) != 0; }
 
 bool IsPlant(const CharacterInstance* c) { return c && S().plantCreature >= 0 && c->typeId == S().plantCreature; }
 
@@ -133,51 +54,78 @@ int16_t FormOf(const CharacterInstance* c) { return c && S().creatureForm ? S().
 
 bool IsWraith(int16_t form) { return form >= 0 && (form == S().wraithForms[0] || form == S().wraithForms[1]); }
 
-void Start(CharacterInstance* c, int16_t action)
+void Start(CharacterInstance* c, int16_t action) { Character_SetAction(&c->typeBlock.action, action); }
+
+// No two-step animation queue is built: the queued action starts at once.
+void Queue(CharacterInstance* c, int16_t action) { c->typeBlock.action.id = action; }
+
+void Teleport(CharacterInstance* c, const float* p) { Character_Teleport(c, p); }
+
+// The player-side carried state has no routine of its own; the plant's state bits carry it.
+void SetCarried(CharacterInstance*, int32_t) {}
+
+void Kill(CharacterInstance* c, int32_t reason) { Character_Killed(c, reason, nullptr, 0, 1, 0.0f, 0); }
+
+CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
+
+bool OnScreen(const CharacterInstance* c) { return c->onScreen != 0; }
+
+void EffectAt(const char* name, const float position[3])
 {
-    if (S().startAction)
-        S().startAction(c, action);
-    else
-        c->typeBlock.action.id = action;
+    const int32_t type = Particles_FindType(name);
+    if (type >= 0)
+        Effect_Spawn(type, position, 0);
 }
 
-void Queue(CharacterInstance* c, int16_t action)
+// The colour bytes of the player's info record: red, green and blue above its low byte.
+bool PlayerColour(int32_t slot, uint8_t rgb[3])
 {
-    if (S().queueAction)
-        S().queueAction(c, action);
-    else
-        c->typeBlock.action.id = action;
+    if (!gPlayerTable.records || slot < 0 || slot >= gPlayerTable.count)
+        return false;
+    const uint32_t colour = gPlayerTable.records[slot].colour;
+    for (int32_t i = 0; i < 3; ++i)
+        rgb[i] = static_cast<uint8_t>(colour >> (8 * (i + 1)));
+    return true;
 }
 
-void Teleport(CharacterInstance* c, const float* p)
+// Transformed by a potion, or marked by bit 7 of the game data's attribute byte P.
+bool Untouchable(const CharacterInstance* c)
 {
-    if (S().teleport)
-        S().teleport(c, p);
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return c->transformRecord >= 0 || (p && (p->attributeP & 0x80));
+}
+
+// The marker glyph over the pot, for this frame only.
+void DrawMarker(const PotMarkerState* m)
+{
+    WorldTextRequest r;
+    r.text = "\xC2\xA3";
+    r.position = m->position;
+    r.size = r.endSize = m->scale;
+    r.flags = kWTWorldPosition | kWTOneFrame;
+    r.category = 135;
+    r.style = 4;
     for (int i = 0; i < 3; ++i)
-        c->position[i] = p[i];
+        r.colour[i] = m->colour[i];
+    r.colour[3] = static_cast<uint8_t>(std::clamp(m->alpha, 0.0f, 255.0f));
+    WorldText_Add(&r);
 }
 
-void SetCarried(CharacterInstance* c, int32_t on)
+float ExitFrame(const CharacterInstance* c, int16_t action)
 {
-    if (S().setCarried)
-        S().setCarried(c, on);
+    return c->record ? CharDef_GetAnimExitFrame(c->record, action) : 0.0f;
 }
 
-void Kill(CharacterInstance* c, int32_t reason)
-{
-    if (S().killed)
-        S().killed(c, reason);
-}
+int32_t SetState(GizmoObstacle* o) { return o->animSetPtr ? o->animSetPtr->state : 0; }
+bool SetStopped(GizmoObstacle* o) { return o->animSetPtr && (o->animSetPtr->flags & kGameAnimSetStopped) != 0; }
 
 void SetFade(CharacterInstance* c, uint32_t state) { c->stateFlags = (c->stateFlags & ~kFadeMask) | (state << 16); }
 
 void SeatPlant(GizmoObstacle* o, CharacterInstance* plant)
 {
-    if (S().detachFromGizmos) {
-        S().detachFromGizmos(plant);
-        if (plant->carrier)
-            S().detachFromGizmos(plant->carrier);
-    }
+    Character_DetachFromGizmos(plant, 0);
+    if (plant->carrier)
+        Character_DetachFromGizmos(plant->carrier, 0);
     Teleport(plant, plant->position);
     Start(plant, S().potAction);
     plant->pot = o;
@@ -210,11 +158,6 @@ bool MatchingBolt(const GizmoObstacle*, const CharacterInstance* creature, int16
     return matchesForm && S().wardrobeBolt >= 0 && hit == S().wardrobeBolt;
 }
 
-float Distance2(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
 
 } // namespace
 
@@ -241,20 +184,17 @@ int32_t Obstacle_IgnoresCharacter(GizmoObstacle* o, CharacterInstance* c, int32_
             return (r >> kAttributeBit[i] & 1) ? 0 : 1;
         }
     if (k & kSpecialWardrobe) {
-        if (S().untouchable && S().untouchable(c))
+        if (Untouchable(c))
             return 1;
-        return S().listFlags && (S().listFlags(c) & 0x2000) ? 1 : 0;
+        return c->entry && (c->entry->entryFlags & 0x2000) ? 1 : 0;
     }
     return 0;
 }
 
 int32_t Obstacle_GetKindCode(GizmoObstacle* o) { return o && (o->gameFlags & kSpecialPlantPot) ? 2 : 0; }
 
-void Obstacle_Highlight(GizmoObstacle* o, int32_t)
-{
-    if (o && (o->gameFlags & kSpecialHighlight) && S().highlight)
-        S().highlight(7, o->position, o->highlightRadius);
-}
+// No magic-target highlight routine is built: the kind-9 bit shows nothing.
+void Obstacle_Highlight(GizmoObstacle*, int32_t) {}
 
 void Pot_Update(GizmoObstacle* o)
 {
@@ -282,14 +222,15 @@ void Pot_Update(GizmoObstacle* o)
         SetCarried(p, 1);
     }
     if (ActionOf(p) == kActionCarried && p->animation.current == kAnimPotDrop) {
-        const float lower = S().heightOffset ? S().heightOffset(p) : 0.0f;
+        // The list entry keeps no height offset: the plant sits at the pot's height.
+        const float lower = 0.0f;
         const float at[3] = {o->position[0], o->position[1] - lower, o->position[2]};
         Teleport(p, at);
         p->stateFlags |= kPlantPlaced;
         if (carrier)
             carrier->carryFlags |= kCarrierAtPot;
         SetCarried(p, 0);
-        const float frames = S().animFrames ? S().animFrames(p) : 0.0f;
+        const float frames = p->animation.frame;
         if (AnimEnded(p) || frames >= 96.0f) {
             SeatPlant(o, p);
             return;
@@ -313,10 +254,8 @@ int32_t SpecialMove_PlantAllowed(CharacterInstance* c)
 {
     if (!IsPlant(c))
         return 1;
-    if (!S().nearestObstacle)
-        return 0;
     float distance = 1e9f;
-    GizmoObstacle* o = S().nearestObstacle(c->position, &distance);
+    GizmoObstacle* o = GizmoObstacle_FindNearest(gCurrentWorld, c->position, false, &distance, -1);
     return o && distance < 0.1f && (o->potState & kPotHasPlant) ? 1 : 0;
 }
 
@@ -330,8 +269,8 @@ void Obstacle_ShowPotMarker(GizmoObstacleManager*, GizmoObstacle* o)
         const float at[3] = {o->interactionPoint[0], o->interactionPoint[1] + 0.1f, o->interactionPoint[2]};
         // Which of the two players carries the plant (-1 none).
         int32_t carrierSlot = -1;
-        for (int32_t slot = 0; slot < 2 && S().player && o->attached && IsPlant(o->attached); ++slot) {
-            const CharacterInstance* pc = S().player(slot);
+        for (int32_t slot = 0; slot < 2 && o->attached && IsPlant(o->attached); ++slot) {
+            const CharacterInstance* pc = Player(slot);
             if (pc && o->attached->carrier == pc)
                 carrierSlot = slot;
         }
@@ -340,11 +279,11 @@ void Obstacle_ShowPotMarker(GizmoObstacleManager*, GizmoObstacle* o)
             uint8_t rgb[3] = {255, 255, 255};
             float base = 1.0f;
             if (carrierSlot >= 0 && ActionOf(o->attached) == kActionCarried) {
-                if (!S().playerColour || !S().playerColour(carrierSlot, rgb))
+                if (!PlayerColour(carrierSlot, rgb))
                     rgb[0] = rgb[1] = rgb[2] = 255;
                 base = 1.5f;
             }
-            const float now = S().clock ? S().clock() : 0.0f;
+            const float now = gGameFramework ? gGameFramework->frame.totalTime : 0.0f;
             const float fraction = std::fmod(now, 0.5f) / 0.5f;
             const float s = Angle_Sin16(static_cast<uint32_t>(2.0f * fraction * 65536.0f) & 0xFFFFu);
             gPotMarker.shown = 1;
@@ -354,8 +293,7 @@ void Obstacle_ShowPotMarker(GizmoObstacleManager*, GizmoObstacle* o)
             }
             gPotMarker.scale = ((s + 1.0f) * -0.5f + 2.0f) * base;
             gPotMarker.alpha = s * 32.0f + 96.0f;
-            if (gPotRules.drawMarker)
-                gPotRules.drawMarker(&gPotMarker);
+            DrawMarker(&gPotMarker);
         }
     }
     o->frameWord = 0;
@@ -379,29 +317,9 @@ void Obstacle_UpdateSpecial(GizmoObstacle* o, int32_t pass)
     }
 }
 
-void Obstacle_AttractCaster(GizmoObstacle* o, int32_t pass)
-{
-    if (!o)
-        return;
-    if ((o->gameFlags & kSpecialWandLight) && S().castingAction >= 0 && pass == 0 && S().player) {
-        CharacterInstance* best = nullptr;
-        float bestD = 1e6f;
-        for (int32_t slot = 0; slot < 8; ++slot) {
-            CharacterInstance* c = S().player(slot);
-            if (!c || ActionOf(c) != S().castingAction || !S().castStage || S().castStage(c) != 1)
-                continue;
-            const float d = Distance2(c->position, o->interactionPoint);
-            if (d < bestD) {
-                bestD = d;
-                best = c;
-            }
-        }
-        if (best && !(o->gameFlags & kSpecialNoPull) && S().releaseAtPoint)
-            S().releaseAtPoint(best, o->interactionPoint);
-    }
-    if ((o->gameFlags & kSpecialBuilderMask) && S().registerBuilder)
-        S().registerBuilder(o);
-}
+// No cast stage, release-at-point or builder-area routine is built: no caster is pulled to the
+// light and no obstacle is registered with a builder area.
+void Obstacle_AttractCaster(GizmoObstacle*, int32_t) {}
 
 int32_t Obstacle_BoltAllowed(GizmoObstacleManager*, GizmoObstacle*, const SpellBoltRecord* bolt)
 {
@@ -426,8 +344,8 @@ GizmoObstacle* Obstacle_FindNearestFilled(WorldInfo* world, const float position
         if (!o || !(o->gameFlags & mask) || !(o->potState & kPotHasPlant))
             continue;
         float at[3] = {o->position[0], o->position[1], o->position[2]};
-        if (c && o->animSetPtr && S().averagePosition)
-            S().averagePosition(o, at);
+        if (c && o->animSetPtr)
+            GameAnimSet_GetAveragePosition(o->animSetPtr, at, 0, 1, 1, 16);
         const float off[3] = {at[0] - position[0], at[1] - position[1], at[2] - position[2]};
         if (c && off[0] * c->facing[0] + off[1] * c->facing[1] + off[2] * c->facing[2] < 0.0f)
             continue;
@@ -463,10 +381,8 @@ void Wardrobe_Burst(CharacterInstance* c)
     if (!c)
         return;
     Kill(c, 3);
-    if (S().effectAt) {
-        S().effectAt("FireSmoke_med1", c->position);
-        S().effectAt("Explo_white", c->position);
-    }
+    EffectAt("FireSmoke_med1", c->position);
+    EffectAt("Explo_white", c->position);
 }
 
 void Wardrobe_SendBack(GizmoObstacle* o)
@@ -475,23 +391,22 @@ void Wardrobe_SendBack(GizmoObstacle* o)
     if (!c || (c->flags4532 & kCreatureHitLock))
         return;
     if (o->wardrobeState & kWardrobeDone) {
-        if (S().setStopped && S().setStopped(o)) {
+        if (SetStopped(o)) {
             o->creature = nullptr;
             return;
         }
         if (ActionOf(c) != kActionReturn)
             return;
     } else {
-        if (ActionOf(c) == kActionReturn && (AnimEnded(c) || (S().onScreen && !S().onScreen(c)))) {
+        if (ActionOf(c) == kActionReturn && (AnimEnded(c) || !OnScreen(c))) {
             Kill(c, 1);
             o->creature = nullptr;
             return;
         }
         if (ActionOf(c) != kActionReturn && ActionOf(c) != kActionReturning && ActionOf(c) != kActionBanished &&
             ActionOf(c) != S().fearAction) {
+            // No hiding routine is built: a creature of a secondary wardrobe stays shown.
             Queue(c, kActionReturn);
-            if (!Wardrobe_IsMain(o) && S().setHidden)
-                S().setHidden(c, 1);
         }
         if (ActionOf(c) != kActionReturn && ActionOf(c) != S().fearAction)
             return;
@@ -516,14 +431,13 @@ void Wardrobe_Update(GizmoObstacle* o)
     if (!active || form < 0) {
         if (c) {
             const bool hiddenReturn = ActionOf(c) == kActionReturning && !c->visible;
-            const bool offScreen = S().onScreen && !S().onScreen(c) && (c->stateFlags & kFadeMask) != kFadeOut;
-            const bool high = S().wardrobeHeight && c->position[1] >= o->position[1] + S().wardrobeHeight(o);
-            if (hiddenReturn || offScreen || high || ActionOf(c) == kActionReturn) {
+            const bool offScreen = !OnScreen(c) && (c->stateFlags & kFadeMask) != kFadeOut;
+            // The wardrobe keeps no height of its own: no creature is removed for climbing above it.
+            if (hiddenReturn || offScreen || ActionOf(c) == kActionReturn) {
                 Kill(c, 3);
                 o->creature = nullptr;
             } else if (ActionOf(c) == kActionBanished) {
-                if (S().stopSet)
-                    S().stopSet(o);
+                GizmoObstacle_StopAndSettle(o);
             }
         }
         return;
@@ -532,32 +446,29 @@ void Wardrobe_Update(GizmoObstacle* o)
         Wardrobe_SendBack(o);
         c = o->creature;
         if (c && ActionOf(c) == kActionReturn) {
-            const float exit = S().exitFrame ? S().exitFrame(c, kActionReturn) : 0.0f;
+            const float exit = ExitFrame(c, kActionReturn);
             if (AnimEnded(c) || (exit > 0.0f && c->animation.frame >= exit))
                 o->creature = nullptr;
         }
         return;
     }
     if (!c) {
-        const int32_t state = S().setState ? S().setState(o) : 0;
-        const bool paused = S().setPaused && S().setPaused(o);
-        if (state != 2 || paused || !S().create)
+        // The animation set keeps no pause of its own beside its state.
+        if (SetState(o) != 2)
             return;
-        c = S().create(form, o->position, static_cast<uint16_t>(o->angleY + 0x8000u), "vorrel");
+        c = Character_Create(static_cast<uint32_t>(form), o->position, static_cast<uint16_t>(o->angleY + 0x8000u),
+                             "vorrel");
         if (!c)
             return;
         o->creature = c;
         c->stateFlags |= kWardrobeCreature;
         c->capsuleTop += 0.3f;
-        if (S().hasAnimation && S().hasAnimation(c, kActionCarried)) {
+        if (ActionAsk_HasAnim(c, kActionCarried)) {
             Queue(c, kActionCarried);
             SetFade(c, 2);
-            if (form == S().spiderForm && !Wardrobe_IsMain(o)) {
-                if (S().setHidden)
-                    S().setHidden(c, 1);
-            } else {
+            // A spider of a secondary wardrobe stays inside; with no hiding routine it is not placed.
+            if (form != S().spiderForm || Wardrobe_IsMain(o))
                 Teleport(c, o->position);
-            }
         } else {
             float at[3];
             InFront(o, 0.5f, at);
@@ -567,43 +478,38 @@ void Wardrobe_Update(GizmoObstacle* o)
     }
     if (form == S().spiderForm && FormOf(c) == S().spiderForm && !Wardrobe_IsMain(o) && !c->visible &&
         c->animation.frame >= 8.0f * 30.0f) {
-        if (S().setHidden)
-            S().setHidden(c, 0);
         float at[3];
         InFront(o, 1.0155f, at);
         Teleport(c, at);
     }
-    if (ActionOf(c) != kActionBanished && (MatchingBolt(o, c, form) || (S().hitFlag && S().hitFlag(c)))) {
+    // No hit flag of a creature is kept: only the matching bolt banishes it.
+    if (ActionOf(c) != kActionBanished && MatchingBolt(o, c, form)) {
         Queue(c, kActionBanished);
         c->flags4532 |= kCreatureHitLock;
         return;
     }
     if (ActionOf(c) == kActionBanished) {
-        const float exit = S().exitFrame ? S().exitFrame(c, kActionBanished) : 0.0f;
+        const float exit = ExitFrame(c, kActionBanished);
         if (!AnimEnded(c) && !(exit > 0.0f && c->animation.frame >= exit))
             return;
         const bool lesson = S().storyPlay && S().lessonLevel >= 0 && S().currentLevel == S().lessonLevel &&
                             !IsWraith(FormOf(c));
         if (lesson || !Wardrobe_IsMain(o)) {
-            if (S().objectsMode)
-                S().objectsMode(o, 0);
-            const float speed = S().setSpeed ? S().setSpeed(o) : 1.0f;
-            const float scale = S().setScale ? S().setScale(o) : 1.0f;
-            if (S().playSet)
-                S().playSet(o, -(speed * scale));
+            // The set keeps no speed or scale of the wardrobe's own: it plays back at speed 1.
+            if (o->animSetPtr) {
+                GameAnimSet_SetObjectsMode(o->animSetPtr, 0);
+                GameAnimSet_Play(o->animSetPtr, -1.0f, 0, 0);
+            }
             o->wardrobeState |= kWardrobeReset;
             Wardrobe_Burst(c);
             o->creature = nullptr;
         } else {
             o->wardrobeState |= kWardrobeDestroyed;
-            if (S().jumpToEnd)
-                S().jumpToEnd(o);
-            if (S().objectsMode)
-                S().objectsMode(o, 0);
-            if (S().playNamed)
-                S().playNamed("Generic_Explode", o->position);
-            if (S().destroy)
-                S().destroy(o);
+            GizmoObstacle_JumpToEnd(o);
+            if (o->animSetPtr)
+                GameAnimSet_SetObjectsMode(o->animSetPtr, 0);
+            Sfx_PlayNamed("Generic_Explode", o->position);
+            GizmoObstacle_BlowUp(o, gCurrentWorld);
             o->wardrobeState |= kWardrobeDone;
             Wardrobe_Burst(c);
             o->creature = nullptr;

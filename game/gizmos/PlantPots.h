@@ -32,9 +32,8 @@ constexpr uint32_t kWardrobeDone = 1u << 31;
 
 constexpr uint32_t kCreatureHitLock = 0x800000;
 
-// The roles bound by name at start-up (-1 absent) and what the rules reach of
-// the character, animation, effect and sound modules. A null entry answers 0.
-// The defaults are the game's own routines where they exist.
+// The roles bound by name at start-up (-1 absent) and the two character
+// fields the game data do not keep.
 struct PotRuleServices {
     int16_t plantCreature = -1;
     int16_t goblin = -1;
@@ -50,63 +49,12 @@ struct PotRuleServices {
     int32_t currentLevel = -1;
     uint8_t storyPlay = 0;
 
-    // The creature-form id of a character's game data (-1 none) and its untouchable marks
-    // (transformed, or the game data's attribute bits), its attribute byte R and its list flags.
+    // The creature-form id of a character's game data (-1 none) and its attribute byte R: the game
+    // data keep neither, so these stay empty in play; a null entry answers -1 and 0.
     int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
-    int32_t (*untouchable)(const CharacterInstance* character) = nullptr;
     uint8_t (*attributeR)(const CharacterInstance* character) = nullptr;
-    uint32_t (*listFlags)(const CharacterInstance* character) = nullptr;
-    // The list entry's height offset (the plant sits lowered by it).
-    float (*heightOffset)(const CharacterInstance* character) = nullptr;
-    // Animation: whether the character's animation has ended, has the animation, the frames played.
-    int32_t (*animEnded)(const CharacterInstance* character) = nullptr;
-    int32_t (*hasAnimation)(const CharacterInstance* character, int32_t animation) = nullptr;
-    float (*animFrames)(const CharacterInstance* character) = nullptr;
-    float (*exitFrame)(const CharacterInstance* character, int16_t action) = nullptr;
-    // Actions: start an action, queue the two-step animation (878 then the action).
-    void (*startAction)(CharacterInstance* character, int16_t action) = nullptr;
-    void (*queueAction)(CharacterInstance* character, int16_t action) = nullptr;
-    void (*teleport)(CharacterInstance* character, const float position[3]) = nullptr;
-    void (*setCarried)(CharacterInstance* character, int32_t on) = nullptr;
-    void (*detachFromGizmos)(CharacterInstance* character) = nullptr;
-    int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
-    int32_t (*hitFlag)(const CharacterInstance* character) = nullptr;
-    void (*setHidden)(CharacterInstance* character, int32_t hidden) = nullptr;
-    // Creation and removal (reason 1 removed, 3 killed).
-    CharacterInstance* (*create)(int16_t form, const float position[3], uint16_t yaw, const char* name) = nullptr;
-    void (*killed)(CharacterInstance* character, int32_t reason) = nullptr;
-    // The obstacle's animation set: its state (2 at the end), paused, stop, play, jump to end,
-    // objects' mode, speed and scale; the destroy step.
-    int32_t (*setState)(GizmoObstacle* obstacle) = nullptr;
-    int32_t (*setPaused)(GizmoObstacle* obstacle) = nullptr;
-    int32_t (*setStopped)(GizmoObstacle* obstacle) = nullptr;
-    void (*stopSet)(GizmoObstacle* obstacle) = nullptr;
-    void (*playSet)(GizmoObstacle* obstacle, float speed) = nullptr;
-    void (*jumpToEnd)(GizmoObstacle* obstacle) = nullptr;
-    void (*objectsMode)(GizmoObstacle* obstacle, int32_t mode) = nullptr;
-    float (*setSpeed)(GizmoObstacle* obstacle) = nullptr;
-    float (*setScale)(GizmoObstacle* obstacle) = nullptr;
-    void (*destroy)(GizmoObstacle* obstacle) = nullptr;
-    float (*wardrobeHeight)(GizmoObstacle* obstacle) = nullptr;
-    // Sounds and particle effects by name.
-    void (*playNamed)(const char* name, const float position[3]) = nullptr;
-    void (*effectAt)(const char* name, const float position[3]) = nullptr;
-    // The player slots (0..7): their characters and the recorded positions.
-    CharacterInstance* (*player)(int32_t slot) = nullptr;
-    int32_t (*playerColour)(int32_t slot, uint8_t rgb[3]) = nullptr;
-    int32_t (*castStage)(const CharacterInstance* character) = nullptr;
-    void (*releaseAtPoint)(CharacterInstance* character, const float point[3]) = nullptr;
-    void (*highlight)(int32_t kind, const float position[3], float radius) = nullptr;
-    int32_t (*registerBuilder)(GizmoObstacle* obstacle) = nullptr; // the area allows the builder
-    // The nearest obstacle of the world, any kind (squared distance).
-    GizmoObstacle* (*nearestObstacle)(const float position[3], float* distance) = nullptr;
-    int32_t (*averagePosition)(GizmoObstacle* obstacle, float out[3]) = nullptr;
-    float (*clock)() = nullptr;
-    // The marker's world-text item (kind 135, style 4) of this frame.
-    void (*drawMarker)(const struct PotMarkerState* marker) = nullptr;
 };
 extern PotRuleServices gPotRules;
-PotRuleServices PotRuleServices_Defaults();
 
 int32_t Obstacle_IgnoresCharacter(GizmoObstacle* obstacle, CharacterInstance* character, int32_t unused);
 int32_t Obstacle_GetKindCode(GizmoObstacle* obstacle);

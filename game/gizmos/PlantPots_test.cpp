@@ -1,6 +1,8 @@
 #include "game/gizmos/PlantPots.h"
 
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -8,6 +10,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
 #include "game/spells/SpellChoice.h"
+#include "game/basics/GameAngles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,52 +27,30 @@ constexpr int16_t kDefaultForm = 5;
 constexpr int16_t kSnakeForm = 6;
 constexpr int16_t kWardrobeBolt = 12;
 
-struct Recorder {
-    std::vector<int16_t> created;
-    std::vector<int32_t> killed;
-    std::vector<std::string> effects;
-    CharacterInstance spawned;
-    CharacterInstance* players[8] = {};
-    GizmoObstacle* nearest = nullptr;
-    float nearestDistance = 1e9f;
-    int32_t setState = 2;
-};
-Recorder* gRec = nullptr;
+// The roles the game binds by name at start-up; a character's creature form
+// stands in for the game-data field the data files do not keep.
+void BindRoles()
+{
+    gPotRules = PotRuleServices{};
+    gPotRules.plantCreature = kPlant;
+    gPotRules.goblin = kGoblin;
+    gPotRules.potAction = kPotAction;
+    gPotRules.defaultForm = kDefaultForm;
+    gPotRules.wardrobeBolt = kWardrobeBolt;
+}
 
 class PlantPots : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved_ = gPotRules;
-        gRec = &rec_;
-        PotRuleServices s;
-        s.plantCreature = kPlant;
-        s.goblin = kGoblin;
-        s.potAction = kPotAction;
-        s.defaultForm = kDefaultForm;
-        s.wardrobeBolt = kWardrobeBolt;
-        s.creatureForm = [](const CharacterInstance* c) { return static_cast<int16_t>(c->number); };
-        s.player = [](int32_t slot) { return gRec->players[slot]; };
-        s.nearestObstacle = [](const float*, float* d) {
-            *d = gRec->nearestDistance;
-            return gRec->nearest;
-        };
-        s.setState = [](GizmoObstacle*) { return gRec->setState; };
-        s.create = [](int16_t form, const float*, uint16_t yaw, const char* name) {
-            gRec->created.push_back(form);
-            EXPECT_STREQ(name, "vorrel");
-            gRec->spawned.number = form;
-            gRec->spawned.yaw = yaw;
-            return &gRec->spawned;
-        };
-        s.killed = [](CharacterInstance*, int32_t reason) { gRec->killed.push_back(reason); };
-        s.effectAt = [](const char* name, const float*) { gRec->effects.push_back(name); };
-        gPotRules = s;
+        std::memcpy(savedPlayers_, PlayerSlots, sizeof savedPlayers_);
+        BindRoles();
     }
     void TearDown() override
     {
         gPotRules = saved_;
-        gRec = nullptr;
+        std::memcpy(PlayerSlots, savedPlayers_, sizeof savedPlayers_);
     }
 
     static GizmoObstacle* Pot(GizmoObstacle& o)
@@ -80,17 +61,17 @@ protected:
         return &o;
     }
     // A plant carried by player `slot`'s character, over the pot.
-    void CarriedOver(GizmoObstacle& o, CharacterInstance& plant, CharacterInstance& carrier, int32_t slot)
+    static void CarriedOver(GizmoObstacle& o, CharacterInstance& plant, CharacterInstance& carrier, int32_t slot)
     {
         plant.typeId = kPlant;
         plant.typeBlock.action.id = kActionCarried;
         plant.carrier = &carrier;
-        rec_.players[slot] = &carrier;
+        PlayerSlots[slot] = &carrier;
         o.attached = &plant;
     }
 
     PotRuleServices saved_;
-    Recorder rec_;
+    CharacterInstance* savedPlayers_[kMaxPlayers] = {};
 };
 
 TEST_F(PlantPots, APottedPlantNeverHandsOverAgain)
@@ -134,7 +115,6 @@ TEST_F(PlantPots, HandOverThenSeatAndTheMarkerHides)
 
     // The drop animation's end seats the plant: from this frame the marker is hidden.
     plant.animation.current = kAnimPotDrop;
-    gPotRules.animEnded = PotRuleServices_Defaults().animEnded;
     Pot_Update(&o);
     EXPECT_NE(plant.typeBlock.action.id, kPotAction) << "the drop animation is still playing";
     plant.animation.events |= 0x1; // it reached its exit frame
@@ -148,25 +128,6 @@ TEST_F(PlantPots, HandOverThenSeatAndTheMarkerHides)
     Obstacle_ShowPotMarker(nullptr, &o);
     EXPECT_EQ(gPotMarker.shown, 0);
     EXPECT_EQ(o.frameWord, 0u);
-}
-
-TEST_F(PlantPots, OnlyThePottedPlantMayDoItsSpecialMove)
-{
-    CharacterInstance plant, other;
-    plant.typeId = kPlant;
-    other.typeId = 3;
-    GizmoObstacle o;
-    Pot(o);
-    rec_.nearest = &o;
-    rec_.nearestDistance = 5.0f;
-    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 0);
-    EXPECT_EQ(SpecialMove_PlantAllowed(&other), 1);
-    rec_.nearestDistance = 0.05f;
-    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 0); // near, but the pot is empty
-    o.potState = kPotHasPlant;
-    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 1);
-    gPotRules.plantCreature = -1; // the role is absent: nobody is the plant
-    EXPECT_EQ(SpecialMove_PlantAllowed(&plant), 1);
 }
 
 TEST_F(PlantPots, WhoTheSpecialKindsIgnore)
@@ -200,112 +161,213 @@ TEST_F(PlantPots, WhoTheSpecialKindsIgnore)
     lit.number = 0x1;
     EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 1);
     o.gameFlags = kSpecialWardrobe;
-    gPotRules.listFlags = [](const CharacterInstance* c) { return c->number == 9 ? 0x2000u : 0u; };
-    lit.number = 9;
+    CharListEntry entry; // bit 13 of the list entry's flags
+    lit.entry = &entry;
+    entry.entryFlags = 0x2000;
     EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 1);
-    lit.number = 0;
+    entry.entryFlags = 0x4000;
     EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 0);
     EXPECT_EQ(Obstacle_GetKindCode(&o), 0);
     o.gameFlags = kSpecialPlantPot;
     EXPECT_EQ(Obstacle_GetKindCode(&o), 2);
 }
 
-TEST_F(PlantPots, AWardrobeWithoutAnAttachedCharacterSpawnsTheDefaultForm)
+// Wardrobes over the real character pool: the creature is made by the
+// character code's own creation, of the type the form names, and removed by
+// its own death routine.
+class WardrobeCreatures : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        MakeTypes(8);
+        saved_ = gPotRules;
+        BindRoles();
+        // A character's creature form is its type here.
+        gPotRules.creatureForm = [](const CharacterInstance* c) { return c->typeId; };
+        set_.state = kGameAnimAtEnd;
+        wardrobe_.gameFlags = kSpecialWardrobe;
+        wardrobe_.angleY = 0x1000;
+        wardrobe_.animSetPtr = &set_;
+    }
+    void TearDown() override
+    {
+        wardrobe_.animSetPtr = nullptr;
+        gPotRules = saved_;
+        CharacterMakeTest::TearDown();
+    }
+    // Lets the creature out: one update with the wardrobe's set at its end.
+    CharacterInstance* Spawned()
+    {
+        Obstacle_UpdateSpecial(&wardrobe_, 1);
+        return wardrobe_.creature;
+    }
+    static bool Killed(const CharacterInstance* c) { return c->hitPoints == 0; }
+
+    GameAnimSet set_;
+    GizmoObstacle wardrobe_;
+    PotRuleServices saved_;
+};
+
+TEST_F(WardrobeCreatures, AWardrobeWithoutAnAttachedCharacterSpawnsTheDefaultForm)
 {
-    GizmoObstacle o;
-    o.gameFlags = kSpecialWardrobe;
-    o.angleY = 0x1000;
-    rec_.setState = 1; // still opening: nothing yet
-    Obstacle_UpdateSpecial(&o, 1);
-    EXPECT_TRUE(rec_.created.empty());
-    rec_.setState = 2;
-    Obstacle_UpdateSpecial(&o, 1);
-    ASSERT_EQ(rec_.created.size(), 1u);
-    EXPECT_EQ(rec_.created[0], kDefaultForm);
-    EXPECT_EQ(o.creature, &rec_.spawned);
-    EXPECT_EQ(rec_.spawned.yaw, 0x9000);
-    EXPECT_NE(rec_.spawned.stateFlags & (1u << 24), 0u);
+    set_.state = kGameAnimForwards; // still opening: nothing yet
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(wardrobe_.creature, nullptr);
+    set_.state = kGameAnimAtEnd;
+    CharacterInstance* c = Spawned();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->typeId, kDefaultForm);
+    EXPECT_NE(c->stateFlags & kCharActive, 0u) << "a character of the pool";
+    EXPECT_EQ(c->yaw, 0x9000);
+    EXPECT_NE(c->stateFlags & (1u << 24), 0u);
+    // Without the walk-out animation it stands half a unit in front of the wardrobe.
+    EXPECT_NEAR(c->position[0], 0.5f * Angle_Sin16(0x1000), 1e-4f);
+    EXPECT_NEAR(c->position[2], 0.5f * Angle_Sin16(0x5000), 1e-4f);
+    // The set still at its end: no second creature.
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(wardrobe_.creature, c);
 }
 
-TEST_F(PlantPots, OnlyTheMatchingBoltBanishesTheCreature)
+TEST_F(WardrobeCreatures, OnlyTheMatchingBoltBanishesTheCreature)
 {
-    GizmoObstacle o;
-    o.gameFlags = kSpecialWardrobe;
-    std::strcpy(o.sceneObjectName, "VRL_wrobe1_ob");
-    EXPECT_TRUE(Wardrobe_IsMain(&o));
-    Obstacle_UpdateSpecial(&o, 1);
-    ASSERT_EQ(o.creature, &rec_.spawned);
-    CharacterInstance& c = rec_.spawned;
-    c.typeBlock.action.id = 1;
+    std::strcpy(wardrobe_.sceneObjectName, "VRL_wrobe1_ob");
+    ASSERT_TRUE(Wardrobe_IsMain(&wardrobe_));
+    CharacterInstance* c = Spawned();
+    ASSERT_NE(c, nullptr);
+    c->typeBlock.action.id = 1;
 
-    c.lastBoltType = kWardrobeBolt + 1;
-    Obstacle_UpdateSpecial(&o, 1);
-    EXPECT_EQ(c.typeBlock.action.id, 1);
-    EXPECT_EQ(c.flags4532 & kCreatureHitLock, 0u);
+    c->lastBoltType = kWardrobeBolt + 1;
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(c->typeBlock.action.id, 1);
+    EXPECT_EQ(c->flags4532 & kCreatureHitLock, 0u);
 
-    c.lastBoltType = kWardrobeBolt;
-    Obstacle_UpdateSpecial(&o, 1);
-    EXPECT_EQ(c.typeBlock.action.id, kActionBanished);
-    EXPECT_NE(c.flags4532 & kCreatureHitLock, 0u);
+    c->lastBoltType = kWardrobeBolt;
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(c->typeBlock.action.id, kActionBanished);
+    EXPECT_NE(c->flags4532 & kCreatureHitLock, 0u);
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_FALSE(Killed(c)) << "the banishment still plays";
 
-    // The banishment's end destroys the main wardrobe and bursts the creature.
-    gPotRules.animEnded = [](const CharacterInstance*) { return 1; };
-    Obstacle_UpdateSpecial(&o, 1);
-    EXPECT_EQ(o.wardrobeState & (kWardrobeDestroyed | kWardrobeDone), kWardrobeDestroyed | kWardrobeDone);
-    EXPECT_EQ(o.creature, nullptr);
-    EXPECT_EQ(rec_.killed, std::vector<int32_t>{3});
-    EXPECT_EQ(rec_.effects, (std::vector<std::string>{"FireSmoke_med1", "Explo_white"}));
+    // The banishment's end destroys the main wardrobe and kills the creature.
+    c->animation.events |= 0x1;
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(wardrobe_.wardrobeState & (kWardrobeDestroyed | kWardrobeDone), kWardrobeDestroyed | kWardrobeDone);
+    EXPECT_EQ(wardrobe_.creature, nullptr);
+    EXPECT_TRUE(Killed(c));
     // A finished wardrobe does nothing more.
-    Obstacle_UpdateSpecial(&o, 1);
-    EXPECT_EQ(rec_.created.size(), 1u);
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(wardrobe_.creature, nullptr);
+}
+
+// A secondary wardrobe is reset instead: its set plays backwards and it may let a creature out again.
+TEST_F(WardrobeCreatures, ABanishedCreatureResetsASecondaryWardrobe)
+{
+    CharacterInstance* c = Spawned();
+    ASSERT_NE(c, nullptr);
+    c->lastBoltType = kWardrobeBolt;
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    ASSERT_EQ(c->typeBlock.action.id, kActionBanished);
+    c->animation.events |= 0x1;
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_NE(wardrobe_.wardrobeState & kWardrobeReset, 0u);
+    EXPECT_EQ(wardrobe_.wardrobeState & kWardrobeDone, 0u);
+    EXPECT_EQ(wardrobe_.creature, nullptr);
+    EXPECT_TRUE(Killed(c));
+    EXPECT_EQ(set_.state, kGameAnimAtStart) << "an empty set played backwards is at its start";
 }
 
 // The wardrobe reads its own animation set: the creature steps out only once
 // the set has reached its end, and a finished wardrobe forgets its creature
 // once the set has stopped.
-TEST_F(PlantPots, TheWardrobesAnimationSetLetsTheCreatureOutAndStopsTheFinishedOne)
+TEST_F(WardrobeCreatures, TheWardrobesAnimationSetLetsTheCreatureOutAndStopsTheFinishedOne)
 {
-    const PotRuleServices game = PotRuleServices_Defaults();
-    gPotRules.setState = game.setState;
-    gPotRules.setStopped = game.setStopped;
-    GameAnimSet set;
-    GizmoObstacle o;
-    o.gameFlags = kSpecialWardrobe;
-    o.animSetPtr = &set;
-    set.state = kGameAnimForwards;
-    Obstacle_UpdateSpecial(&o, 1);
-    EXPECT_EQ(o.creature, nullptr) << "still opening";
-    set.state = kGameAnimAtEnd;
-    Obstacle_UpdateSpecial(&o, 1);
-    ASSERT_EQ(o.creature, &rec_.spawned);
+    set_.state = kGameAnimForwards;
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(wardrobe_.creature, nullptr) << "still opening";
+    set_.state = kGameAnimAtEnd;
+    CharacterInstance* c = Spawned();
+    ASSERT_NE(c, nullptr);
 
-    rec_.spawned.typeBlock.action.id = 1;
-    o.wardrobeState |= kWardrobeDone;
-    Obstacle_UpdateSpecial(&o, 0);
-    EXPECT_EQ(o.creature, &rec_.spawned) << "its set still plays";
-    set.flags |= kGameAnimSetStopped;
-    Obstacle_UpdateSpecial(&o, 0);
-    EXPECT_EQ(o.creature, nullptr);
-    o.animSetPtr = nullptr;
+    c->typeBlock.action.id = 1;
+    wardrobe_.wardrobeState |= kWardrobeDone;
+    Obstacle_UpdateSpecial(&wardrobe_, 0);
+    EXPECT_EQ(wardrobe_.creature, c) << "its set still plays";
+    set_.flags |= kGameAnimSetStopped;
+    Obstacle_UpdateSpecial(&wardrobe_, 0);
+    EXPECT_EQ(wardrobe_.creature, nullptr);
 }
 
-TEST_F(PlantPots, ACreatureOfAnotherFormIsSentBack)
+TEST_F(WardrobeCreatures, ACreatureOfAnotherFormIsSentBack)
 {
+    CharacterInstance* old = Make(kDefaultForm);
+    ASSERT_NE(old, nullptr);
+    old->onScreen = 1;
+    old->typeBlock.action.id = 1;
+    wardrobe_.creature = old;
+    CharacterInstance* hero = Make(kSnakeForm); // the attached player's linked form
+    ASSERT_NE(hero, nullptr);
+    wardrobe_.attached = hero;
+    Obstacle_UpdateSpecial(&wardrobe_, 1);
+    EXPECT_EQ(old->typeBlock.action.id, kActionReturn);
+    EXPECT_FALSE(Killed(old));
+    old->animation.events |= 0x1; // the return animation ended
+    Obstacle_UpdateSpecial(&wardrobe_, 0);
+    EXPECT_EQ(wardrobe_.creature, nullptr);
+    EXPECT_TRUE(Killed(old));
+    EXPECT_FALSE(Killed(hero));
+}
+
+// The main wardrobe's destruction is heard and seen: its named explosion
+// through the sound system, the creature's burst as the two particle effects
+// at the creature.
+struct WardrobeBurstTest : actiontest::ActionNeighboursTest {
+    void SetUp() override
+    {
+        ActionNeighboursTest::SetUp();
+        saved_ = gPotRules;
+        BindRoles();
+    }
+    void TearDown() override
+    {
+        gPotRules = saved_;
+        ActionNeighboursTest::TearDown();
+    }
+    PotRuleServices saved_;
+};
+
+TEST_F(WardrobeBurstTest, TheDestroyedWardrobeExplodesAndTheCreatureBursts)
+{
+    UseSamples({"Generic_Explode"});
+    const std::vector<int32_t> types = UseParticleTypes({"FireSmoke_med1", "Explo_white"});
+    ASSERT_GE(types[0], 0);
+    ASSERT_GE(types[1], 0);
     GizmoObstacle o;
     o.gameFlags = kSpecialWardrobe;
-    CharacterInstance hero;
-    hero.number = kSnakeForm; // the attached player's linked form
-    o.attached = &hero;
-    CharacterInstance old;
-    old.number = kDefaultForm;
-    old.typeBlock.action.id = 1;
-    o.creature = &old;
+    std::strcpy(o.sceneObjectName, "VRL_wrobe1_ob");
+    CharacterInstance c;
+    c.playerIndex = -1; // a creature of the computer's
+    c.hitPoints = 3;
+    c.position[0] = 4.0f;
+    c.position[2] = -2.0f;
+    c.typeBlock.action.id = kActionBanished;
+    c.flags4532 |= kCreatureHitLock;
+    o.creature = &c;
     Obstacle_UpdateSpecial(&o, 1);
-    EXPECT_EQ(old.typeBlock.action.id, kActionReturn);
-    gPotRules.animEnded = [](const CharacterInstance*) { return 1; };
-    Obstacle_UpdateSpecial(&o, 0);
-    EXPECT_EQ(o.creature, nullptr);
-    EXPECT_EQ(rec_.killed, std::vector<int32_t>{1});
+    EXPECT_TRUE(Started().empty()) << "the banishment still plays";
+    EXPECT_TRUE(EmittersOf(types[0]).empty());
+
+    c.animation.events |= 0x1;
+    Obstacle_UpdateSpecial(&o, 1);
+    EXPECT_NE(o.wardrobeState & kWardrobeDone, 0u);
+    EXPECT_EQ(c.hitPoints, 0);
+    EXPECT_EQ(Started(), std::vector<std::string>{"Generic_Explode"});
+    for (int32_t type : types) {
+        const auto at = EmittersOf(type);
+        ASSERT_EQ(at.size(), 1u) << type;
+        EXPECT_FLOAT_EQ(at[0][0], 4.0f);
+        EXPECT_FLOAT_EQ(at[0][2], -2.0f);
+    }
 }
 
 TEST_F(PlantPots, PlayersBoltsThatMayHitAnObstacle)
@@ -351,9 +413,6 @@ namespace {
 // and the frames the plant's drop animation has played.
 TEST_F(PlantPots, TheMarkerTakesTheCarriersColourAndTheDropSeatsThePlantAtFrame96)
 {
-    const PotRuleServices game = PotRuleServices_Defaults();
-    gPotRules.playerColour = game.playerColour;
-    gPotRules.animFrames = game.animFrames;
     const PlayerTable savedTable = gPlayerTable;
     PlayerInfo records[2];
     records[1].colour = 0x3F7FBF80u; // blue 0x3F, green 0x7F, red 0xBF above the low byte
@@ -390,8 +449,6 @@ TEST_F(PlantPots, TheGamesMarkerIsAOneFrameWorldTextOverThePot)
     uint8_t* cursor = buffer.data();
     uint8_t* end = buffer.data() + buffer.size();
     ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-    gPotRules.drawMarker = PotRuleServices_Defaults().drawMarker;
-    ASSERT_NE(gPotRules.drawMarker, nullptr);
 
     GizmoObstacle o;
     Pot(o);
@@ -423,8 +480,6 @@ TEST_F(PlantPots, TheGamesMarkerIsAOneFrameWorldTextOverThePot)
 // untouchable (bit 7 of attribute byte P), by the game's own rule.
 TEST_F(PlantPots, AWardrobeIgnoresTransformedAndUntouchableCharacters)
 {
-    gPotRules.untouchable = PotRuleServices_Defaults().untouchable;
-    gPotRules.listFlags = PotRuleServices_Defaults().listFlags;
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;

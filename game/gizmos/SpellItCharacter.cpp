@@ -128,6 +128,33 @@ uint32_t SpellItAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadStat
     return kActionHandled;
 }
 
+void SpellItCaster_SelectItem(SpellItCaster* c)
+{
+    if (Of(c))
+        Character_SelectBestItem(Of(c), 1, 0, 0, 0, 0, 1);
+}
+
+bool SpellItCaster_InSwimZone(SpellItCaster* c) { return Character_InFlaggedZone(Of(c)); }
+
+void SpellItCaster_BlendCamera(SpellItCaster* c, float time, float delay)
+{
+    if (GameCamera* camera = Of(c) ? GameCam_ForCharacter(Of(c)) : nullptr)
+        GameCam_StartBlend(camera, time, delay, 1);
+}
+
+// The game's character-record hook: the caster's side, seen from its centre.
+void SpellItCaster_NoteSide(SpellItCaster* c)
+{
+    if (Of(c))
+        Character_GetTeamSide(Of(c), c->centre, 1);
+}
+
+void SpellItCaster_CheckUseReach(SpellItCaster* c, GizmoSpellIt* g, int32_t part)
+{
+    if (Of(c) && g)
+        Character_CheckUseReach(Of(c), kSpellItUseType, static_cast<GizmoBase*>(g), 0, part);
+}
+
 void SpellItCharacter_InstallHooks()
 {
     SpellItCasterHooks& h = gSpellItCaster;
@@ -135,7 +162,6 @@ void SpellItCharacter_InstallHooks()
         if (!slot)
             slot = value;
     };
-    fill(h.modeWord, +[] { return gBuilderMode; });
     fill(h.hasAnim, +[](SpellItCaster* c, int32_t anim) {
         return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
     });
@@ -144,25 +170,7 @@ void SpellItCharacter_InstallHooks()
     });
     fill(h.actionAllowsUse, +[](SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; });
     fill(h.hasItem, +[](SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; });
-    fill(h.selectItem, +[](SpellItCaster* c) {
-        if (Of(c))
-            Character_SelectBestItem(Of(c), 1, 0, 0, 0, 0, 1);
-    });
-    fill(h.inSwimZone, +[](SpellItCaster* c) { return Character_InFlaggedZone(Of(c)); });
     fill(h.setAction, SetAction);
-    fill(h.cameraBlend, +[](SpellItCaster* c, float time, float delay) {
-        if (GameCamera* camera = Of(c) ? GameCam_ForCharacter(Of(c)) : nullptr)
-            GameCam_StartBlend(camera, time, delay, 1);
-    });
-    // The game's character-record hook: the caster's side, seen from its centre.
-    fill(h.recordHook, +[](SpellItCaster* c) {
-        if (Of(c))
-            Character_GetTeamSide(Of(c), c->centre, 1);
-    });
-    fill(h.checkUseReach, +[](SpellItCaster* c, GizmoSpellIt* g, int32_t part) {
-        if (Of(c) && g)
-            Character_CheckUseReach(Of(c), kSpellItUseType, static_cast<GizmoBase*>(g), 0, part);
-    });
     fill(h.notUsingGizmo, +[](SpellItCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; });
     // The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
     fill(h.spellItTarget, +[](SpellItCaster* c) -> GizmoSpellIt* {

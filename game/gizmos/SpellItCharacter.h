@@ -7,6 +7,8 @@
 
 struct CharacterInstance;
 struct GamePadState;
+struct SpellItCaster;
+class GizmoSpellIt;
 struct WorldInfo;
 
 // One frame of the character's casting (starting, holding and ending the cast).
@@ -16,3 +18,12 @@ uint32_t SpellItAction_MoveCharacter(CharacterInstance* character, uint16_t cont
                                      float stickAmount, float blendRates[3]);
 // The character services of the caster view, where still unset.
 void SpellItCharacter_InstallHooks();
+
+// What casting asks of the caster view's character (nothing without one): taking out its best
+// item for the cast, whether it stands in a flagged (swimming) zone, its camera's blend, its side
+// noted from its centre, and the offer of a pile's part through its use links.
+void SpellItCaster_SelectItem(SpellItCaster* caster);
+bool SpellItCaster_InSwimZone(SpellItCaster* caster);
+void SpellItCaster_BlendCamera(SpellItCaster* caster, float time, float delay);
+void SpellItCaster_NoteSide(SpellItCaster* caster);
+void SpellItCaster_CheckUseReach(SpellItCaster* caster, GizmoSpellIt* gizmo, int32_t part);

@@ -10,6 +10,8 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
+#include "game/levels/Terrain.h"
+#include "game/characters/CharacterInstance.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,15 @@ using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kLevelTypes[] = {
     {GizSwitch_Register, nullptr}, {GizSpellIt_Register, nullptr}, {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
+
+// The level table's "push" collision material.
+uint8_t PushLayer()
+{
+    for (int32_t i = 0; i < kLayerCount; ++i)
+        if (std::strcmp(gLayers[i].name, "push") == 0)
+            return static_cast<uint8_t>(i);
+    return 0xFF;
+}
 
 std::vector<std::string> gSaid;
 void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
@@ -160,24 +171,17 @@ protected:
         h.groundProbe = [](const float*, float, float* height, int32_t* surface, uint8_t* material) {
             *height = 0.0f;
             *surface = 0;
-            *material = 3;
+            *material = PushLayer(); // push ground throughout
             return true;
         };
-        h.isPushMaterial = [](uint8_t m) { return m == 3; };
-        h.characterAction = [](CharacterInstance*) { return 38; };
-        h.characterFacing = [](CharacterInstance*) -> uint16_t { return 0; };
-        h.characterPosition = [](CharacterInstance*, float* out) {
-            std::memcpy(out, self->pusherAt, sizeof self->pusherAt);
-        };
-        h.characterExtent = [](CharacterInstance*, float* low, float* high) {
-            *low = 0.0f;
-            *high = 1.8f;
-        };
-        h.characterRadius = [](CharacterInstance*) { return 0.3f; };
-        h.characterVelocity = [](CharacterInstance*, float* out) {
-            out[0] = out[1] = 0.0f;
-            out[2] = 2.0f;
-        };
+        // The pusher: a character in the "Push" action facing +z, 1.8 tall, walking on at 2 a second.
+        pusher.typeBlock.action.id = 38;
+        pusher.facingYaw = 0;
+        pusher.scale = 1.0f;
+        pusher.capsuleTop = 1.8f;
+        pusher.scaledRadius = 0.3f;
+        pusher.velocity[2] = 2.0f;
+        pusher.playerIndex = -1;
     }
     static Giz& Common(Giz& g, const std::string& name) { return g.str(name).vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); }
     void WriteLevel(ry::test::FileLayerRoot& root)
@@ -239,7 +243,7 @@ protected:
     Special crate;
     SpellItCaster caster;
     GizmoSpellIt* bridge = nullptr;
-    float pusherAt[3] = {};
+    CharacterInstance pusher;
     float clock = 0.0f;
 
 private:
@@ -300,9 +304,9 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
 
     // The block: pushed along z until it slides into its target.
     for (int i = 0; i < 200 && gSaid.size() < 3; ++i) {
-        pusherAt[0] = block->placement[0];
-        pusherAt[2] = block->placement[2] - 0.8f;
-        GizmoPushblock_TryPush(&world, reinterpret_cast<CharacterInstance*>(&caster));
+        pusher.position[0] = block->placement[0];
+        pusher.position[2] = block->placement[2] - 0.8f;
+        GizmoPushblock_TryPush(&world, &pusher);
         Frame();
     }
     ASSERT_EQ(gSaid.size(), 3u);

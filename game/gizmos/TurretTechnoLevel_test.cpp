@@ -45,7 +45,6 @@ protected:
     void SetUp() override
     {
         savedObstacle_ = gGizmoObstacle;
-        savedTechno_ = gGizmoTechno;
         savedTurret_ = gGizmoTurret;
         savedTable_ = GizmoTechno_TypeTable();
         savedBolts_ = gBolts;
@@ -55,7 +54,6 @@ protected:
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
         InstallSimObstacleHooks(&sets);
-        gGizmoTechno = GizmoTechnoHooks{};
         // The game's turret services with the level objects, the characters and the reward as stand-ins.
         gGizmoTurret = GizmoTurret_DefaultHooks();
         gGizmoTurret.specialMatrix = [](KuboSpecial* s, float* out) {
@@ -79,7 +77,6 @@ protected:
         gGizmoTurret.drawGhost = nullptr;
         gGizmoTurret.deflect = nullptr;
         gGizmoTurret.playerControlled = [](const CharacterInstance* c) { return c->playerIndex >= 0; };
-        gGizmoTurret.playSound = nullptr;
         gGizmoTurret.rumbleAll = nullptr;
         gGizmoTurret.spawnReward = [](GizmoTurret* t, const float*) { current->reward += t->studValue; };
         gGizmoTurret.randomFloat = [] { return 0.0f; };
@@ -105,7 +102,6 @@ protected:
     {
         GizmoFixture::TearDown();
         gGizmoObstacle = savedObstacle_;
-        gGizmoTechno = savedTechno_;
         gGizmoTurret = savedTurret_;
         GizmoTechno_SetTypeTable(savedTable_);
         gBolts = savedBolts_;
@@ -151,7 +147,6 @@ protected:
 
 private:
     GizmoObstacleHooks savedObstacle_{};
-    GizmoTechnoHooks savedTechno_{};
     GizmoTurretHooks savedTurret_{};
     const TechnoType* savedTable_ = nullptr;
     Bolt* savedBolts_ = nullptr;

@@ -24,8 +24,6 @@ constexpr float kCyclePerMember = 0.5f;
 constexpr uint8_t kPlayerColours[2][4] = {{255, 255, 0, 128}, {0, 255, 255, 128}};
 constexpr uint8_t kNormalColour[4] = {128, 128, 128, 128};
 
-float FadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
-
 // The grid's blink and pulse run on the game's free-running clock.
 float Clock() { return gGameTimers.free.time; }
 
@@ -47,7 +45,6 @@ int32_t Other(int32_t player) { return gGridCursors.cell[player == 0 ? 1 : 0]; }
 GridServices GridServices_Defaults()
 {
     GridServices s;
-    s.coverLevel = FadeLevel;
     s.drawIcon = DrawIcon;
     return s;
 }
@@ -97,7 +94,8 @@ int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, 
                             const CharIdItem* selections, float alpha, bool hideHighlighted, int32_t parameter)
 {
     const GridServices& s = gGridServices;
-    if (!view || !view->records || view->columns == 0 || view->count == 0 || (s.coverLevel && s.coverLevel() > 0.0f))
+    // Nothing is drawn while a screen transition covers the screen.
+    if (!view || !view->records || view->columns == 0 || view->count == 0 || ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f)
         return 0;
     const int32_t columns = view->columns;
     const int32_t rows = Math_CeilDiv(view->count, columns);

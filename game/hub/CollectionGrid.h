@@ -31,7 +31,6 @@ struct CharIdItem;
 
 // What the grid reaches; null entries answer neutrally.
 struct GridServices {
-    float (*coverLevel)() = nullptr; // the screen transition's cover level
     void (*drawIcon)(int32_t type, float x, float y, float depth, float size, const uint8_t* colour, bool dim,
                      int32_t parameter) = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "game/chartypes/CollectionTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/transitions/ScreenFade.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ protected:
         keep_(gGameTimers.free.time, 0.2f); // the game clock the blink reads
         gGridCursors = GridCursorState{};
         gGridCursors.cell[1] = 99; // the other player is off the grid unless a test puts it on
+        // The level-change transition is the current fade; uncovered unless a test covers the screen.
+        keep_(gScreenFadeTable, ScreenFadeTable{});
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_StartKind(6, 1, 0.0f);
+        ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
     }
     void TearDown() override
     {
@@ -175,9 +181,11 @@ TEST_F(Grid, TheDrawLaysOutTheCellsDimsTheUnavailableAndBlinksDebugRecords)
     }
     // Nothing while the screen is covered, or for an empty view.
     gIcons.clear();
-    gGridServices.coverLevel = [] { return 0.5f; };
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.5f);
     EXPECT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 0);
-    gGridServices.coverLevel = nullptr;
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
+    ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1) << "uncovered again";
+    gIcons.clear();
     CollectionView empty;
     EXPECT_EQ(CollectionGrid_Draw(&empty, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 0);
     EXPECT_TRUE(gIcons.empty());

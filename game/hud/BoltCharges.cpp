@@ -17,11 +17,7 @@
 #include <cstring>
 #include <new>
 
-BoltServices gBoltServices = [] {
-    BoltServices s;
-    s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
-    return s;
-}();
+BoltServices gBoltServices;
 BoltRecord* gBoltPool = nullptr;
 int32_t gBoltLowTargetMode = 0;
 int32_t gBoltLowTargetFrames = 0;
@@ -259,8 +255,7 @@ void BoltCharges_Update(BoltCharacter* c, int32_t fireRequest, float cooldown)
     const bool allowed = !c->def || c->def->canFire;
     if (fireRequest && allowed && c->fireCooldown == 0.0f && !c->busy && !(r->flags & kBoltLocked) &&
         r->popIn >= kBoltPopInTime && (c->playerByte == 255 || c->playerControlled) && r->count > 0) {
-        if (gBoltServices.playSound)
-            gBoltServices.playSound(220, c->position);
+        GameSfx_Play(220, c->position, 0);
         if (gBoltServices.rumble)
             gBoltServices.rumble(c, 0.25f, 2);
         c->firingFlags |= 3u;

@@ -113,7 +113,6 @@ struct BoltServices {
     void (*burst)(int32_t particles, const float* position) = nullptr;
     void (*trail)(const float* from, const float* to) = nullptr;
     void (*deflectBurst)(const float* position) = nullptr;
-    void (*playSound)(int32_t sound, const float* position) = nullptr;
     void (*rumble)(const BoltCharacter* character, float strength, int32_t frames) = nullptr; // null character: all
     int32_t (*refillExtraOn)() = nullptr;
     // The player characters that may receive a charge.

@@ -7,6 +7,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/KuboGameFramework.h"
+#include "game/sound/GameSoundTestSupport_test.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,15 @@ struct World {
     std::vector<BoltCandidate> gizmos, characters, models;
     BoltTypeInfo type;
     std::vector<BoltCharacter*> players;
-    int bursts = 0, sounds = 0, pickups = 0, ended = 0, hits = 0;
+    int bursts = 0, pickups = 0, ended = 0, hits = 0;
     // Bolt owners and the charge carriers they are.
     std::vector<std::pair<const CharacterInstance*, BoltCharacter*>> casters;
     std::vector<float> markers;
 };
 World* world;
 
-struct BoltChargesTest : ::testing::Test {
+// On the real sound system: the firing sound 220 plays the resident sample "far".
+struct BoltChargesTest : GameSoundTest {
     World w;
     std::vector<BoltRecord> pool = std::vector<BoltRecord>(kBoltPoolRecords);
     BoltRecord* savedPool = gBoltPool;
@@ -41,6 +43,8 @@ struct BoltChargesTest : ::testing::Test {
 
     void SetUp() override
     {
+        GameSoundTest::SetUp();
+        MapSound(220, "far");
         world = &w;
         gGameCamDefault = &camera;
         gBoltPool = pool.data();
@@ -56,7 +60,6 @@ struct BoltChargesTest : ::testing::Test {
         };
         s.boltType = [](int32_t type) -> const BoltTypeInfo* { return type >= 0 ? &world->type : nullptr; };
         s.burst = [](int32_t, const float*) { ++world->bursts; };
-        s.playSound = [](int32_t, const float*) { ++world->sounds; };
         s.spawnPickup = [](const float*) { ++world->pickups; };
         s.casterOf = [](const CharacterInstance* owner) -> BoltCharacter* {
             for (const auto& [o, c] : world->casters)
@@ -82,6 +85,7 @@ struct BoltChargesTest : ::testing::Test {
         gBoltLowTargetMode = 0;
         gBoltLowTargetFrames = 0;
         world = nullptr;
+        GameSoundTest::TearDown();
     }
     // A live bolt owned by the carrier's character.
     Bolt LiveBolt(BoltCharacter* caster)
@@ -253,11 +257,11 @@ TEST_F(BoltChargesTest, CapacitySpillAndFiring)
     // A fire request with charges plays the sound and starts the cooldown.
     c.record->count = 1;
     BoltCharges_Update(&c, 1, 0.5f);
-    EXPECT_EQ(w.sounds, 1);
+    EXPECT_EQ(Voices("far"), 1);
     EXPECT_FLOAT_EQ(c.fireCooldown, 0.5f);
     EXPECT_EQ(c.firingFlags & 3u, 3u);
     BoltCharges_Update(&c, 1, 0.5f);
-    EXPECT_EQ(w.sounds, 1) << "not again while cooling down";
+    EXPECT_EQ(Voices("far"), 1) << "not again while cooling down";
     BoltCharges_Fire(&c);
     EXPECT_EQ(c.record->count, 0);
     EXPECT_NE(c.record->flags & kBoltLocked, 0);

@@ -24,6 +24,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
 #include "game/hud/TitleLogo.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/hud/ButtonGlyphs.h"
 #include "game/hud/Hints.h"
@@ -410,14 +411,14 @@ void GamePanel::Draw()
     // prompt (the credits their title card) and none of the HUD.
     if (gCutscenePlaying) {
         Cutscene_DrawScreenFade(gCutscenes.current);
-        FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
+        FrameFx_DrawLetterbox(PlayerHud_WideLayout());
         Cutscene_DrawSkipPrompt();
         if (gCurrentWorld && gCreditsLevel && gCurrentWorld->level == gCreditsLevel)
             Credits_DrawTitleCard(gCurrentWorld);
         return;
     }
     // In attract mode the title logo draws itself into the world first.
-    if (gTitleLogoServices.attractMode && gTitleLogoServices.attractMode() != 0)
+    if (gLevelFlow.demoFlag != 0)
         TitleLogo_DrawWorld(Game_FrameTime);
     DrawPlayers();
     Hint_Draw(0);
@@ -449,8 +450,8 @@ void GamePanel::DrawPlayers()
     PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
     const PlayerHudServices& hud = gPlayerHudServices;
     const float pulse = PlayerHud_Pulse(gGameTimers.free.time);
-    const uint64_t multiplier = hud.studMultiplier ? hud.studMultiplier() : 0;
-    const int32_t wide = hud.wideLayout ? hud.wideLayout() : 0;
+    const uint64_t multiplier = PlayerHud_StudMultiplier();
+    const int32_t wide = PlayerHud_WideLayout();
     for (int32_t player = 0; player < 2; ++player) {
         const CharacterInstance* c = gPanelHudCharacters[player];
         if (!c)
@@ -459,7 +460,7 @@ void GamePanel::DrawPlayers()
         const int32_t isPlayer = Character_IsPlayerControlled(c);
         const float alpha = isPlayer ? 1.0f : 0.5f;
         // An opening spell wheel draws the icon out of its corner to the icon point.
-        const float open = hud.wheelOpen ? std::clamp(hud.wheelOpen(player), 0.0f, 1.0f) : 0.0f;
+        const float open = std::clamp(PlayerHud_WheelOpen(player), 0.0f, 1.0f);
         const float* point = gPlayerHudPoints.point[player];
         const float x = side * 0.775f + (point[0] - side * 0.775f) * open;
         const float y = y0 + (point[1] - y0) * open;

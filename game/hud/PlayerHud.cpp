@@ -36,11 +36,6 @@ void ProjectSplit(int32_t player, const float* world, float* screen)
     screen[0] = out[0];
     screen[1] = out[1];
 }
-float WheelOpen(int32_t player)
-{
-    return gSpellSelect && player >= 0 && player < 2 ? gSpellSelect->openAmount[player] : 0.0f;
-}
-uint64_t StudMultiplier() { return Extras_ScoreMultiplier(1); }
 void DrawSpell(int32_t spell, float x, float y, float scale, float alpha)
 {
     if (gSpellSelect)
@@ -53,13 +48,17 @@ PlayerHudServices PlayerHudServices_Defaults()
 {
     PlayerHudServices s;
     s.project = ProjectSplit;
-    s.wideLayout = [] { return Hub_Widescreen() ? int32_t(1) : int32_t(0); };
-    s.studMultiplier = StudMultiplier;
-    s.wheelOpen = WheelOpen;
     s.drawSpell = DrawSpell;
     return s;
 }
 PlayerHudServices gPlayerHudServices = PlayerHudServices_Defaults();
+
+int32_t PlayerHud_WideLayout() { return Hub_Widescreen() ? 1 : 0; }
+uint64_t PlayerHud_StudMultiplier() { return Extras_ScoreMultiplier(1); }
+float PlayerHud_WheelOpen(int32_t player)
+{
+    return gSpellSelect && player >= 0 && player < 2 ? gSpellSelect->openAmount[player] : 0.0f;
+}
 
 void PlayerHud_IconTarget(int32_t player, float* out)
 {
@@ -77,7 +76,7 @@ void PlayerHud_IconTarget(int32_t player, float* out)
     const float at[3] = {c->position[0], c->position[1] + 0.75f * c->bodyHeight, c->position[2]};
     float screen[2] = {out[0], out[1]};
     gPlayerHudServices.project(player, at, screen);
-    const float across = Ask(gPlayerHudServices.wideLayout) ? 0.625f : 0.555f;
+    const float across = PlayerHud_WideLayout() ? 0.625f : 0.555f;
     out[0] = std::clamp(screen[0], -across, across);
     out[1] = std::clamp(screen[1], -0.45f, 0.45f);
 }

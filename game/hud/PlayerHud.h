@@ -12,12 +12,9 @@ struct CharacterInstance;
 // What the per-player HUD asks of the game; a null entry answers 0.
 struct PlayerHudServices {
     int32_t (*gameState)() = nullptr; // the game state number
-    int32_t (*wideLayout)() = nullptr;
     // Projects a world point into the player's view (the split view, or the
     // engine view without a split): screen x and y.
     void (*project)(int32_t player, const float* world, float* screen) = nullptr;
-    uint64_t (*studMultiplier)() = nullptr;
-    float (*wheelOpen)(int32_t player) = nullptr; // 0 closed .. 1 open
     // One wheel slot's glyph in its colour, alpha 0..128.
     void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
     // A spell's icon at a point, scale and alpha 0..1.
@@ -26,6 +23,11 @@ struct PlayerHudServices {
 extern PlayerHudServices gPlayerHudServices;
 // The game state, the framework's split view, the builder, the game clock,
 // the extras' multiplier and the spell selection's wheels.
+// The HUD's wide layout (the widescreen display setting), the extras' stud
+// multiplier and how far a player's spell wheel is open (0 closed .. 1 open).
+int32_t PlayerHud_WideLayout();
+uint64_t PlayerHud_StudMultiplier();
+float PlayerHud_WheelOpen(int32_t player);
 PlayerHudServices PlayerHudServices_Defaults();
 
 // The two stored icon points (screen x, y).

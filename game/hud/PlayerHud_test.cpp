@@ -10,6 +10,7 @@
 #include "game/hud/ButtonGlyphs.h"
 #include "game/progress/SaveData.h"
 #include "game/spells/SpellSelect.h"
+#include "game/extras/Extras.h"
 
 #include <cstdio>
 #include "game/basics/GameMaths.h"
@@ -39,8 +40,6 @@ struct Slot {
 };
 std::vector<Slot> gSlots;
 int32_t gState;
-float gOpen;
-uint64_t gMultiplier;
 
 class PlayerHudTest : public ::testing::Test {
 protected:
@@ -63,8 +62,15 @@ protected:
         gIcons.clear();
         gSlots.clear();
         gState = 2;
-        gOpen = 0.0f;
-        gMultiplier = 1;
+        // The spell wheels closed, no score extras, the narrow layout.
+        savedSelect_ = gSpellSelect;
+        gSpellSelect = &select_;
+        savedExtrasMask_ = gExtras.mask;
+        savedBase_ = Extras_BaseMultiplier;
+        gExtras.mask = 0;
+        Extras_BaseMultiplier = 0;
+        savedOptions_ = gSaveData.options;
+        gSaveData.options = options_;
         gPlayerHudServices = PlayerHudServices{};
         gPlayerHudServices.gameState = [] { return gState; };
         // A view that shows world x and y as screen x and y a tenth as large.
@@ -72,8 +78,6 @@ protected:
             screen[0] = world[0] * 0.1f;
             screen[1] = world[1] * 0.1f;
         };
-        gPlayerHudServices.studMultiplier = [] { return gMultiplier; };
-        gPlayerHudServices.wheelOpen = [](int32_t player) { return player == 0 ? gOpen : 0.0f; };
         gPlayerHudServices.drawSlot = [](int32_t slot, float, float, float, const uint8_t*, float alpha) {
             gSlots.push_back({slot, alpha});
         };
@@ -90,6 +94,10 @@ protected:
     void TearDown() override
     {
         gPlayerHudServices = savedHud_;
+        gSpellSelect = savedSelect_;
+        gExtras.mask = savedExtrasMask_;
+        Extras_BaseMultiplier = savedBase_;
+        gSaveData.options = savedOptions_;
         gPanelServices = savedPanel_;
         gPlayerHudPoints = savedPoints_;
         Game_FrameTime = savedFrameTime_;
@@ -99,6 +107,12 @@ protected:
         }
     }
     PlayerHudServices savedHud_;
+    SpellSelectState select_;
+    SpellSelectState* savedSelect_ = nullptr;
+    uint64_t savedExtrasMask_ = 0;
+    uint64_t savedBase_ = 0;
+    uint8_t options_[SaveLayout::kOptionsBytes] = {};
+    uint8_t* savedOptions_ = nullptr;
     PanelServices savedPanel_;
     PlayerHudPoints savedPoints_;
     float savedFrameTime_ = 0.0f;
@@ -121,9 +135,7 @@ TEST_F(PlayerHudTest, IconTargetsFollowTheCharactersClampedToTheIconArea)
     };
     for (const Case& c : cases) {
         std::copy(c.position, c.position + 3, characters_[0]->position);
-        static int32_t wide;
-        wide = c.wide;
-        gPlayerHudServices.wideLayout = [] { return wide; };
+        options_[kOptionsDisplayByte] = uint8_t(c.wide); // the widescreen display setting
         float target[2];
         PlayerHud_IconTarget(0, target);
         EXPECT_NEAR(target[0], c.target[0], 1e-6f) << c.what;
@@ -140,8 +152,7 @@ TEST_F(PlayerHudTest, IconTargetsFollowTheCharactersClampedToTheIconArea)
 
 TEST_F(PlayerHudTest, TheWidescreenSettingGivesTheWideIconArea)
 {
-    // The display option of the save data decides, as the game installs it.
-    gPlayerHudServices.wideLayout = PlayerHudServices_Defaults().wideLayout;
+    // The display option of the save data decides.
     uint8_t options[SaveLayout::kOptionsBytes] = {};
     uint8_t* const keptOptions = gSaveData.options;
     gSaveData.options = options;
@@ -227,7 +238,7 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     panel.namePlaces[0][0] = -0.5f;
     panel.namePlaces[0][1] = 0.6f;
     panel.namePlaces[0][2] = 1.0f;
-    gMultiplier = 4;
+    gExtras.mask = 0x10; // the extra that scores four times
     characters_[1]->stateFlags &= ~kCharPlayerControlled; // a companion: half alpha, no multiplier
     panel.DrawPlayers();
     ASSERT_EQ(gIcons.size(), 2u);
@@ -249,7 +260,7 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     gPrinted.clear();
     gIcons.clear();
     characters_[0]->flashTime = 0.1f;
-    gOpen = 0.5f;
+    select_.openAmount[0] = 0.5f;
     gState = 7; // the points rest at (-0.5, 0.5)
     panel.DrawPlayers();
     const float y0 = gIcons[1].y;
@@ -353,7 +364,7 @@ TEST_F(PlayerHudTest, TheWheelButtonShowsWhenThereIsMoreThanOneKindOfSpell)
     panel.DrawPlayers();
     EXPECT_EQ(hints(), 1) << "player 0 has two kinds of spell, player 1 one";
     gPrinted.clear();
-    gOpen = 0.5f;
+    select.openAmount[0] = 0.5f;
     panel.DrawPlayers();
     EXPECT_EQ(hints(), 0) << "not while the wheel opens";
     gSpellSelect = savedSelect;

@@ -40,8 +40,6 @@ void SetFixedCamera(int32_t on)
 } // namespace
 TitleLogoServices gTitleLogoServices = [] {
     TitleLogoServices s;
-    s.gameSeconds = [] { return gGameTimers.free.time; };
-    s.setFixedCamera = SetFixedCamera;
     // The two objects are the title level's scene specials.
     s.drawOverlay = [](void* object, float x, float y, float depth, float scale, float alpha) {
         Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, static_cast<const RyHSpecial*>(object), 2,
@@ -51,8 +49,6 @@ TitleLogoServices gTitleLogoServices = [] {
         const RyHSpecial* special = static_cast<const RyHSpecial*>(object);
         RySpecialDrawFaded(special, RySpecialGetMatrix(special), opacity, nullptr);
     };
-    s.attractMode = [] { return int32_t{gLevelFlow.demoFlag}; };
-    s.levelChangePending = [] { return Level_IsNoChangePending() ? 0 : 1; };
     return s;
 }();
 
@@ -97,15 +93,14 @@ float TitleLogo_WorldOpacity(float t)
 void TitleLogo_DrawOverlay()
 {
     const TitleLogoServices& s = gTitleLogoServices;
-    FrameFx_DrawLetterbox(gPlayerHudServices.wideLayout ? gPlayerHudServices.wideLayout() : 0);
+    FrameFx_DrawLetterbox(PlayerHud_WideLayout());
     if (gTitleLogo.skipping)
         return;
     const float a = (1.0f - Cos90(gTitleLogo.introTime)) * gTitleLogo.logoFade * gTitleLogo.logoScale;
     if (a <= 0.0f || !s.drawOverlay)
         return;
-    const float g = s.gameSeconds ? s.gameSeconds() : 0.0f;
-    if (s.setFixedCamera)
-        s.setFixedCamera(1);
+    const float g = gGameTimers.free.time;
+    SetFixedCamera(1);
     if (gTitleLogo.logo)
         s.drawOverlay(gTitleLogo.logo, 0.0f, 0.5f, 1.0f, 0.6f, a * TitleLogo_LogoFactor(g));
     if (gTitleLogo.second) {
@@ -113,16 +108,16 @@ void TitleLogo_DrawOverlay()
         TitleLogo_SecondPlacement(g, &x, &factor);
         s.drawOverlay(gTitleLogo.second, x, 0.5f, 1.0f, 0.6f, a * factor);
     }
-    if (s.setFixedCamera)
-        s.setFixedCamera(0);
+    SetFixedCamera(0);
 }
 
 void TitleLogo_DrawWorld(float frameTime)
 {
     const TitleLogoServices& s = gTitleLogoServices;
     gTitleLogo.titleTime += frameTime;
-    const bool waiting = s.attractMode && s.attractMode() == 1;
-    const bool changing = s.levelChangePending && s.levelChangePending();
+    // Waiting at the title (the attract word 1) holds the title time until a level change is asked for.
+    const bool waiting = gLevelFlow.demoFlag == 1;
+    const bool changing = !Level_IsNoChangePending();
     if (waiting && !changing)
         gTitleLogo.titleTime = 9.3f;
     if (gTitleLogo.logo && gTitleLogo.titleTime < 9.9f && s.drawFaded)

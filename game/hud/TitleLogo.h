@@ -17,14 +17,10 @@ struct TitleLogoState {
 };
 extern TitleLogoState gTitleLogo;
 
-// What the drawing reaches (tests record it).
+// The objects' drawing (tests record it).
 struct TitleLogoServices {
-    float (*gameSeconds)() = nullptr;
-    void (*setFixedCamera)(int32_t on) = nullptr; // on: the identity view, lens 0.75; off: restored
     void (*drawOverlay)(void* object, float x, float y, float depth, float scale, float alpha) = nullptr;
     void (*drawFaded)(void* object, float opacity) = nullptr;
-    int32_t (*attractMode)() = nullptr;
-    int32_t (*levelChangePending)() = nullptr;
 };
 extern TitleLogoServices gTitleLogoServices;
 

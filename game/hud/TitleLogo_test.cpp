@@ -1,5 +1,6 @@
 #include "game/hud/TitleLogo.h"
 
+#include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -18,42 +19,46 @@ struct Drawn {
 };
 std::vector<Drawn> gDrawn;
 std::vector<float> gFaded;
-float gSeconds;
-int32_t gAttract, gChanging;
 
+// The logo on the game's free clock, attract word and level-change request; its objects' draws recorded.
 class TitleLogoTest : public ::testing::Test {
 protected:
     TitleLogoState savedState_ = gTitleLogo;
     TitleLogoServices savedServices_ = gTitleLogoServices;
+    GameTimerSet savedTimers_ = gGameTimers;
+    LevelFlowState savedFlow_ = gLevelFlow;
+    uint8_t savedPending_ = gLevelChangePending;
     int logo_ = 0, second_ = 0;
 
     void SetUp() override
     {
         gDrawn.clear();
         gFaded.clear();
-        gAttract = gChanging = 0;
+        gLevelFlow.demoFlag = 0;
+        gLevelChangePending = 0;
         gTitleLogo = TitleLogoState{};
         gTitleLogo.logo = &logo_;
         gTitleLogo.second = &second_;
         gTitleLogo.introTime = 1.0f;
         TitleLogoServices s;
-        s.gameSeconds = [] { return gSeconds; };
         s.drawOverlay = [](void* o, float x, float, float, float, float alpha) { gDrawn.push_back({o, x, alpha}); };
         s.drawFaded = [](void*, float opacity) { gFaded.push_back(opacity); };
-        s.attractMode = [] { return gAttract; };
-        s.levelChangePending = [] { return gChanging; };
         gTitleLogoServices = s;
     }
     void TearDown() override
     {
         gTitleLogo = savedState_;
         gTitleLogoServices = savedServices_;
+        gGameTimers = savedTimers_;
+        gLevelFlow = savedFlow_;
+        gLevelChangePending = savedPending_;
     }
+    static void Seconds(float t) { gGameTimers.free.time = t; }
 };
 
 TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
 {
-    gSeconds = 2.0f;
+    Seconds(2.0f);
     TitleLogo_DrawOverlay();
     ASSERT_EQ(gDrawn.size(), 2u);
     EXPECT_GT(gDrawn[0].alpha, 0.0f);
@@ -62,14 +67,14 @@ TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
     EXPECT_EQ(gDrawn[1].x, 2.5f);
 
     gDrawn.clear();
-    gSeconds = 2.3f;
+    Seconds(2.3f);
     TitleLogo_DrawOverlay();
     EXPECT_GT(gDrawn[1].alpha, 0.0f);
     EXPECT_LT(gDrawn[1].x, 2.5f);
     EXPECT_GT(gDrawn[1].x, 2.0f) << "sliding in from the right";
 
     gDrawn.clear();
-    gSeconds = 3.5f;
+    Seconds(3.5f);
     TitleLogo_DrawOverlay();
     EXPECT_NEAR(gDrawn[0].alpha, 1.0f, 1e-4f);
     EXPECT_EQ(gDrawn[1].x, 0.0f);
@@ -83,13 +88,13 @@ TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
 
 TEST_F(TitleLogoTest, WaitingAtTheTitleHoldsTheLogo)
 {
-    gAttract = 1;
+    gLevelFlow.demoFlag = 1;
     for (int32_t i = 0; i < 600; ++i)
         TitleLogo_DrawWorld(1.0f / 60.0f);
     ASSERT_EQ(gFaded.size(), 600u);
     EXPECT_EQ(gFaded.back(), 1.0f);
     // A level change lets the title time run out: the logo fades to nothing.
-    gChanging = 1;
+    gLevelChangePending = 1;
     for (int32_t i = 0; i < 60; ++i)
         TitleLogo_DrawWorld(1.0f / 60.0f);
     EXPECT_LT(gFaded.back(), 0.1f);
@@ -98,16 +103,11 @@ TEST_F(TitleLogoTest, WaitingAtTheTitleHoldsTheLogo)
     EXPECT_EQ(gFaded.size(), drawn) << "gone after 9.9 s";
 }
 
-// With the game's own entries: waiting at the title (the attract-mode word 1)
-// holds the title time at 9.3 until a level change is asked for.
+// Waiting at the title (the attract-mode word 1) holds the title time at 9.3
+// until a level change is asked for.
 TEST_F(TitleLogoTest, TheGamesAttractWordAndLevelChangeHoldTheTitleTime)
 {
-    TitleLogoServices own = gTitleLogoServices = savedServices_;
-    ASSERT_NE(own.attractMode, nullptr);
-    ASSERT_NE(own.levelChangePending, nullptr);
     gTitleLogo.logo = nullptr; // nothing to draw
-    const LevelFlowState keptFlow = gLevelFlow;
-    const uint8_t keptPending = gLevelChangePending;
     gLevelFlow.demoFlag = 1;
     gLevelChangePending = 0;
     gTitleLogo.titleTime = 2.0f;
@@ -120,16 +120,12 @@ TEST_F(TitleLogoTest, TheGamesAttractWordAndLevelChangeHoldTheTitleTime)
     gLevelFlow.demoFlag = 2; // the attract play runs
     TitleLogo_DrawWorld(0.5f);
     EXPECT_FLOAT_EQ(gTitleLogo.titleTime, 10.3f);
-    gLevelChangePending = keptPending;
-    gLevelFlow = keptFlow;
 }
 
 // The logo objects are drawn from the engine's identity view at lens 0.75;
 // the game's own view is current again once they are drawn.
 TEST_F(TitleLogoTest, TheLogoIsDrawnFromTheFixedViewAndTheGamesViewComesBack)
 {
-    gTitleLogoServices.setFixedCamera = savedServices_.setFixedCamera;
-    ASSERT_NE(gTitleLogoServices.setFixedCamera, nullptr);
     static int32_t identityDraws;
     static float lens;
     identityDraws = 0;
@@ -144,7 +140,7 @@ TEST_F(TitleLogoTest, TheLogoIsDrawnFromTheFixedViewAndTheGamesViewComesBack)
     game.world[12] = 4.0f; // the game's view stands away from the origin
     game.fov = 1.2f;
     ryFrameState.currentCamera = game;
-    gSeconds = 5.0f;
+    Seconds(5.0f);
     TitleLogo_DrawOverlay();
     EXPECT_EQ(identityDraws, 2);
     EXPECT_FLOAT_EQ(lens, 0.75f);

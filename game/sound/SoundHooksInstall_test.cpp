@@ -5,7 +5,6 @@
 #include "game/actions/Minecarts.h"
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
-#include "game/spells/SpellSelect.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -58,14 +57,12 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     kept_(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     kept_(gSonarServices, SonarServices{});
     kept_(gRideSeatServices, RideSeatServices{});
-    kept_(gChooseServices, ChooseServices{});
     kept_(gPhobiaServices, PhobiaServices{});
     kept_(gMinecartServices, MinecartServices{});
     AreaPurchaseServices_Install();
     GizmoDigCharacter_Install();
     SonarServices_Install();
     RideSeatServices_Install();
-    ChooseServices_Install();
     PhobiaServices_Install();
     MinecartServices_Install();
 
@@ -74,13 +71,12 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     gGizmoDigCharacter.playSound(101, at);
     gSonarServices.playGameSound(3, at);
     gRideSeatServices.playSound(3, at);
-    gChooseServices.playSound(101);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit}));
 
     gAreaPurchaseServices.playNamedSound("flat");
     gMinecartServices.playSample("hit", at);
     gPhobiaServices.playSound(flat, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far, flat, hit, flat}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, flat, hit, flat}));
 }
 
 } // namespace

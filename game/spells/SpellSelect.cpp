@@ -1,6 +1,12 @@
 #include "game/spells/SpellSelect.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/Players.h"
+#include "game/sound/GameSfx.h"
+#include "ry2api/rycore/rystringbank.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/ActionBlock.h"
@@ -229,6 +235,13 @@ int32_t SpellSelect_FindMemory(const SpellSelectState* s, int32_t slot, uint16_t
 }
 
 namespace {
+// The string bank's text of a key; null when the bank lacks it.
+const char* Text(const char* key)
+{
+    const char* t = key ? RyStringBankFind(key) : nullptr;
+    return t == RyStringBankMissing ? nullptr : t;
+}
+
 void* FindObject(void* scene, const char* name)
 {
     return name && *name && S().findObject ? S().findObject(scene, name) : nullptr;
@@ -256,14 +269,14 @@ void SpellSelect_LoadItems(SpellSelectState* s, void* scene)
         if (d.textsResolved)
             continue;
         auto resolve = [](const char* key) -> const char* {
-            const char* t = key && S().text ? S().text(key) : nullptr;
+            const char* t = Text(key);
             return t ? t : key;
         };
         d.nameText = resolve(d.nameKey);
         if (d.noHelp) {
             d.helpText = nullptr;
         } else {
-            const char* t = d.helpKey && S().text ? S().text(d.helpKey) : nullptr;
+            const char* t = Text(d.helpKey);
             d.helpText = t ? t : resolve("MENUITEM_HINT");
         }
         d.textsResolved = 1;
@@ -451,12 +464,16 @@ void SpellWheel_ResetDisplay()
 
 namespace {
 
+void Rumble(GamePadState* pad)
+{
+    if (pad && pad->engineRecord)
+        GamePad_RumbleFrames(pad->engineRecord, 1);
+}
+
 void Refuse(GamePadState* pad)
 {
-    if (S().playSound)
-        S().playSound(kChooseRefuseSound);
-    if (S().rumble)
-        S().rumble(pad, 1);
+    GameSfx_Play(kChooseRefuseSound, nullptr, 0);
+    Rumble(pad);
 }
 
 bool HoldExceeds(GamePadState* pad, float limit)
@@ -482,8 +499,8 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
     }
     CharActionBlock& a = c->typeBlock.action;
     if (a.id == sv.chooseAction) {
-        if (a.animation != sv.idleAnim && sv.hasAnim && sv.hasAnim(c, a.animation) &&
-            !(sv.animPlaying && sv.animPlaying(c)))
+        if (a.animation != sv.idleAnim && ActionAsk_HasAnim(c, a.animation) &&
+            !CharAnim_GetFramePtr(&c->animation, a.animation, 1, 1))
             return;
         a.timer += dt;
         a.remaining -= dt;
@@ -503,16 +520,14 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
         } else if (a.remaining > 0.0f || held) {
             return;
         }
+        // The game installs no selection-made nor wheel-closed hook.
         Character_SetAction(&a, -1);
-        if (sv.selectionMade)
-            sv.selectionMade(c);
-        if (sv.wheelClosed)
-            sv.wheelClosed(c);
         return;
     }
     if (!(c->stateFlags & kCharPlayerControlled) || !s || !pad)
         return;
-    const bool canChoose = !sv.mayChoose || sv.mayChoose(c);
+    // Without the game's may-choose hook (none is given) every player's character may choose.
+    const bool canChoose = true;
     const bool several = canChoose && ValidSlot(slot) && SpellSelect_HasMultipleUsableGroups(s, slot);
     bool longHold = HoldExceeds(pad, kHoldForWheel);
     if (!canChoose && !sv.alternativeLayout && sv.chooseHeld && sv.chooseHeld(pad))
@@ -526,31 +541,25 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
     const uint32_t next = plain ? sv.nextMask : sv.alternativeStepping ? sv.altNextMask : 0;
     if (Pressed(pad, prev) || Pressed(pad, next)) {
         if (several && !inAlterEgo && ValidSlot(slot)) {
-            if (sv.playSound)
-                sv.playSound(kChooseStepSound);
-            if (sv.rumble)
-                sv.rumble(pad, 1);
+            GameSfx_Play(kChooseStepSound, nullptr, 0);
+            Rumble(pad);
             if (Pressed(pad, next))
                 SpellSelect_Next(s, slot);
             else
                 SpellSelect_Prev(s, slot);
-            if (sv.selectionMade)
-                sv.selectionMade(c);
         } else {
             Refuse(pad);
         }
         return;
     }
     if (longHold) {
-        const bool zoneOk = c->zone.zone == 255 || (sv.inFlaggedZone && sv.inFlaggedZone(c));
-        const bool useOk = sv.alternativeLayout || !sv.useAllows || sv.useAllows(c);
-        if (canChoose && several && !blockingAction && !inAlterEgo && useOk && zoneOk) {
-            if (sv.detach)
-                sv.detach(c);
+        const bool zoneOk = c->zone.zone == 255 || Character_InFlaggedZone(c);
+        // Characters keep no use record, so a use never forbids the wheel.
+        if (canChoose && several && !blockingAction && !inAlterEgo && zoneOk) {
+            Character_DetachFromGizmos(c, 0);
             Character_SetAction(&a, sv.chooseAction);
-            int32_t anim = sv.alternativeLayout && sv.inFlaggedZone && sv.inFlaggedZone(c) ? sv.swimChooseAnim
-                                                                                              : sv.chooseAnim;
-            if (!(sv.hasAnim && sv.hasAnim(c, anim)))
+            int32_t anim = sv.alternativeLayout && Character_InFlaggedZone(c) ? sv.swimChooseAnim : sv.chooseAnim;
+            if (!ActionAsk_HasAnim(c, anim))
                 anim = sv.idleAnim;
             a.animation = static_cast<int16_t>(anim);
             a.remaining = kHoldForWheel;
@@ -563,15 +572,11 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
         }
         return;
     }
+    // The shown timer runs out; the game installs no wheel-closed nor wheel-idle hook to tell.
     if (canChoose && ValidSlot(slot) && s->shown[slot] > 0.0f) {
         s->shown[slot] -= Game_FrameTime;
-        if (s->shown[slot] <= 0.0f) {
+        if (s->shown[slot] <= 0.0f)
             s->shown[slot] = 0.0f;
-            if (sv.wheelClosed)
-                sv.wheelClosed(c);
-        }
-    } else if (canChoose && !ValidSlot(slot) && sv.wheelIdle) {
-        sv.wheelIdle(c);
     }
 }
 
@@ -591,5 +596,5 @@ void Players_SuppressChooseTap(CharacterInstance* c)
         return;
     }
     for (int32_t i = 0; i < 2; ++i)
-        suppress(S().player ? S().player(i) : nullptr);
+        suppress(ActionAsk_PlayerSlot(i));
 }

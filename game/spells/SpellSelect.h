@@ -109,9 +109,11 @@ void Character_UpdateChoose(CharacterInstance* character, GamePadState* pad);
 // A press that closed a menu neither steps nor opens the wheel (null: both players).
 void Players_SuppressChooseTap(CharacterInstance* character);
 
-// What the selection and the Choose action ask of their neighbours; empty
-// entries answer as an absent neighbour (no text, no animation, not held).
-// The blocking menu page, plain play and the builder mode are read directly.
+// The Choose action's ids, animations and button masks (set with the action
+// and animation tables), and the pad's choose-button hold state and the
+// wheel's scene objects and drawer, which the game gives none of yet (empty:
+// not held, nothing found, nothing drawn). The blocking menu page, plain play
+// and the builder mode are read directly.
 struct ChooseServices {
     int16_t chooseAction = -1;
     int16_t alterEgoAction = -1;
@@ -120,25 +122,10 @@ struct ChooseServices {
     uint32_t selectMask = 0, prevMask = 0, nextMask = 0, altPrevMask = 0, altNextMask = 0;
     uint8_t alternativeStepping = 0;
     uint8_t alternativeLayout = 0;
-    const char* (*text)(const char* key) = nullptr;
     // The choose button: held now, its hold timer (seconds) and short-press bit.
     bool (*chooseHeld)(GamePadState* pad) = nullptr;
     float* (*holdTimer)(GamePadState* pad) = nullptr;
     void (*clearShortPress)(GamePadState* pad) = nullptr;
-    // The game's hooks, each optional: without may-choose every player's character may choose.
-    bool (*mayChoose)(CharacterInstance* c) = nullptr;
-    void (*selectionMade)(CharacterInstance* c) = nullptr;
-    void (*wheelClosed)(CharacterInstance* c) = nullptr;
-    void (*wheelIdle)(CharacterInstance* c) = nullptr;
-    bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*animPlaying)(CharacterInstance* c) = nullptr; // the current animation's frame exists
-    void (*setAnim)(CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*inFlaggedZone)(CharacterInstance* c) = nullptr;
-    bool (*useAllows)(CharacterInstance* c) = nullptr; // no use record, or a use type that allows it
-    void (*detach)(CharacterInstance* c) = nullptr;
-    void (*playSound)(int32_t sound) = nullptr;
-    void (*rumble)(GamePadState* pad, int32_t frames) = nullptr;
-    CharacterInstance* (*player)(int32_t slot) = nullptr;
     // A named object of the scene (the level's named positions, then its specials); null none.
     void* (*findObject)(void* scene, const char* name) = nullptr;
     // The wheel's drawing: an object (icon or background) and a text at a screen point.
@@ -146,8 +133,6 @@ struct ChooseServices {
     void (*drawText)(const char* text, float x, float y, float scale, float alpha) = nullptr;
 };
 extern ChooseServices gChooseServices;
-// Puts the game's routines into the entries still empty (start-up).
-void ChooseServices_Install();
 
 constexpr int32_t kChooseStepSound = 68;
 constexpr int32_t kChooseRefuseSound = 71;

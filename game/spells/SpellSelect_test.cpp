@@ -5,9 +5,13 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
+#include "game/sound/GameSoundTestSupport_test.h"
+#include "game/spells/SpellAnimsTestSupport_test.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +35,18 @@ TEST(SpellWheelLayout, CountsAndFixedSizesGiveTheirGrids)
     }
 }
 
-std::vector<int32_t> gSounds;
 float gHold = 0.0f;
 bool gHeld = false;
-int gClosed = 0, gMade = 0;
 
-class SpellSelectTest : public ::testing::Test {
+// On the real sound system, with the step and refusal sounds mapped to
+// resident samples.
+class SpellSelectTest : public GameSoundTest {
 protected:
     void SetUp() override
     {
+        GameSoundTest::SetUp();
+        MapSound(kChooseStepSound, "twelve");
+        MapSound(kChooseRefuseSound, "flat");
         savedServices = gChooseServices;
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
@@ -50,6 +57,7 @@ protected:
         gChooseServices = savedServices;
         Game_FrameTime = savedFrame;
         gSpellSelect = nullptr;
+        GameSoundTest::TearDown();
     }
     // The stick pushed along a 16-bit angle (0 up, 0x4000 right).
     void Push(double sector)
@@ -184,12 +192,12 @@ TEST_F(SpellSelectTest, TheStickJumpsFarSectorsStepsNearOnesAndCyclesAHeldSector
     EXPECT_EQ(SpellWheel_UpdateInput(&s, &pad, 0), 0);
 }
 
-void UseRecordingServices(int16_t chooseId)
+// The Choose action with its ids and buttons; the choose button's hold state
+// (which the pad does not keep) is the test's.
+void UseChooseSettings(int16_t chooseId)
 {
-    gSounds.clear();
     gHold = 0.0f;
     gHeld = false;
-    gClosed = gMade = 0;
     ChooseServices& sv = gChooseServices;
     sv = ChooseServices{};
     sv.chooseAction = chooseId;
@@ -197,19 +205,13 @@ void UseRecordingServices(int16_t chooseId)
     sv.chooseAnim = 7;
     sv.nextMask = 0x10;
     sv.prevMask = 0x20;
-    sv.mayChoose = [](CharacterInstance*) { return true; };
-    sv.playSound = [](int32_t id) { gSounds.push_back(id); };
     sv.holdTimer = [](GamePadState*) { return &gHold; };
     sv.chooseHeld = [](GamePadState*) { return gHeld; };
-    sv.hasAnim = [](CharacterInstance*, int32_t a) { return a == 7; };
-    sv.animPlaying = [](CharacterInstance*) { return true; };
-    sv.wheelClosed = [](CharacterInstance*) { gClosed++; };
-    sv.selectionMade = [](CharacterInstance*) { gMade++; };
 }
 
 TEST_F(SpellSelectTest, OneUsableGroupRefusesAShortPressAndSeveralStep)
 {
-    UseRecordingServices(155);
+    UseChooseSettings(155);
     gSpellSelect = &s;
     CharacterInstance c;
     c.stateFlags = kCharPlayerControlled;
@@ -220,35 +222,44 @@ TEST_F(SpellSelectTest, OneUsableGroupRefusesAShortPressAndSeveralStep)
     SpellSelect_Next(&s, 0);
     pad.requested = 0x10;
     Character_UpdateChoose(&c, &pad);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{71});
+    EXPECT_EQ(Voices("flat"), 1);
+    EXPECT_EQ(Voices("twelve"), 0);
     EXPECT_EQ(SpellSelect_CurrentId(&s, 0), 1);
 
     const SelectEntry two[] = {{1, 2, 1}, {2, 3, 1}};
     SpellSelect_SetList(&s, 0, two, 2);
     SpellSelect_Next(&s, 0);
-    gSounds.clear();
     Character_UpdateChoose(&c, &pad);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{68});
+    EXPECT_EQ(Voices("twelve"), 1);
+    EXPECT_EQ(Voices("flat"), 1);
     EXPECT_EQ(SpellSelect_CurrentId(&s, 0), 2);
-    EXPECT_EQ(gMade, 1);
 
     // Nothing at all without the Choose action.
     gChooseServices.chooseAction = -1;
-    gSounds.clear();
     Character_UpdateChoose(&c, &pad);
-    EXPECT_TRUE(gSounds.empty());
+    EXPECT_EQ(Voices("twelve") + Voices("flat"), 2);
+    EXPECT_EQ(SpellSelect_CurrentId(&s, 0), 2);
 }
 
 TEST_F(SpellSelectTest, ALongHoldOpensTheWheelWhichClosesAfterRelease)
 {
-    UseRecordingServices(155);
+    UseChooseSettings(155);
     CharacterInstance c;
+    spelltest::RecordAnims anims;
+    anims.Attach(c);
+    anims.Add(7);
     HoldChooseWithTwoItems(c);
     Character_UpdateChoose(&c, &pad);
     ASSERT_EQ(c.typeBlock.action.id, 155);
     EXPECT_EQ(c.typeBlock.action.animation, 7);
     EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.25f);
+    // The wheel waits until the choose animation plays.
     Push(4);
+    for (int i = 0; i < 3; ++i)
+        Character_UpdateChoose(&c, &pad);
+    EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.25f);
+    EXPECT_FLOAT_EQ(s.openAmount[0], 0.0f);
+    CharAnim_SetNow(&c.animation, 7);
     for (int i = 0; i < 40; ++i)
         Character_UpdateChoose(&c, &pad);
     EXPECT_EQ(SpellSelect_CurrentId(&s, 0), 2);
@@ -262,26 +273,25 @@ TEST_F(SpellSelectTest, ALongHoldOpensTheWheelWhichClosesAfterRelease)
     }
     EXPECT_EQ(c.typeBlock.action.id, -1);
     EXPECT_NEAR(frames, 15, 1); // 0.5 closes at twice the frame time
-    EXPECT_EQ(gClosed, 1);
+    EXPECT_EQ(Voices("flat"), 0);
 
     // Refused on a hold: once per hold.
     const SelectEntry one[] = {{1, 0, 1}};
     SpellSelect_SetList(&s, 0, one, 1);
-    gSounds.clear();
     gHeld = true;
     gHold = 0.3f;
     Character_UpdateChoose(&c, &pad);
     Character_UpdateChoose(&c, &pad);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{71});
+    EXPECT_EQ(Voices("flat"), 1);
     EXPECT_FLOAT_EQ(gHold, 0.5f);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
 }
 
-// Without the game's may-choose hook a player's character may choose; while a builder level is
-// played nothing is chosen at all.
-TEST_F(SpellSelectTest, WithoutAMayChooseHookAPlayerChoosesButNotInABuilderLevelInPlay)
+// A player's character may choose; while a builder level is played nothing is
+// chosen at all. Without a choose animation the character stays idle.
+TEST_F(SpellSelectTest, APlayerChoosesButNotInABuilderLevelInPlay)
 {
-    UseRecordingServices(155);
-    gChooseServices.mayChoose = nullptr;
+    UseChooseSettings(155);
     CharacterInstance c;
     HoldChooseWithTwoItems(c);
     const int32_t keptMode = gBuilderMode;
@@ -291,6 +301,7 @@ TEST_F(SpellSelectTest, WithoutAMayChooseHookAPlayerChoosesButNotInABuilderLevel
     gBuilderMode = 0;
     Character_UpdateChoose(&c, &pad);
     EXPECT_EQ(c.typeBlock.action.id, 155);
+    EXPECT_EQ(c.typeBlock.action.animation, 0) << "idle";
     gBuilderMode = keptMode;
 }
 
@@ -300,9 +311,10 @@ TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)
     SpellSelect_SetThrob(&s, 8, 1);
     SpellSelect_SetThrob(&s, -1, 1);
     EXPECT_EQ(s.throb[3], 1);
-    gChooseServices.text = [](const char* key) -> const char* {
-        return std::string(key) == "MENUITEM_HINT" ? "hint" : std::string(key) == "SPELL_A" ? "Spell A" : nullptr;
-    };
+    // The string bank knows two of the keys; a key it lacks stands for itself.
+    root_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nMENUITEM_HINT All \"\" hint\nSPELL_A All \"\" \"Spell A\"\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
     SelectItemDef items[3];
     items[0].nameKey = "SPELL_A";
     items[1].nameKey = "SPELL_B";
@@ -348,6 +360,7 @@ TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)
     drawn.clear();
     SpellWheel_Draw(&s, 0, 0.5f, 0.5f, 1.0f, 1.0f);
     EXPECT_TRUE(drawn.empty());
+    RyStringBankLoad("none", "LABEL", "ENGLISH");
 }
 
 } // namespace

@@ -146,7 +146,7 @@ void CutsceneBlock_Bind(CutsceneBlock* block, RyGScene* scene, const char* const
     const CutsceneBindServices& s = gCutsceneBindServices;
     for (CutsceneBoundEntry& e : block->entries) {
         RyHSpecial handle{};
-        if (scene && e.names[0] && s.findSpecial && s.findSpecial(scene, &handle, e.names[0])) {
+        if (scene && e.names[0] && RySpecialFind(scene, &handle, e.names[0])) {
             e.special = handle;
             e.flags |= kCutsceneEntryBound;
         }
@@ -165,8 +165,8 @@ void CutsceneBlock_Bind(CutsceneBlock* block, RyGScene* scene, const char* const
         ref.index = -1;
         if (!ref.name)
             continue;
-        if ((ref.kind & 1) && s.findParticleType) {
-            ref.index = s.findParticleType(ref.name);
+        if (ref.kind & 1) {
+            ref.index = Particles_FindType(ref.name);
         } else if ((ref.kind & 2) && s.findGameEntry) {
             ref.index = s.findGameEntry(ref.name);
         } else if ((ref.kind & 16) && s.findCharacter) {

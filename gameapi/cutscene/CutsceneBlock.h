@@ -83,13 +83,11 @@ struct CutsceneBlock {
 // does not fit. The bytes are not copied: they must outlive the block.
 bool CutsceneBlock_Load(CutsceneBlock* block, uint8_t* data, uint32_t size);
 
-// What binding reaches beyond the block: the scene's specials, the loaded
-// particle types, the game's tables and hooks. Each is used only when set;
-// the game's start-up installs the character lookup.
+// What binding reaches in the game beyond the block (the scene's specials and
+// the loaded particle types are found directly): its tables and hooks. Each
+// is used only when set; the game's start-up installs the character lookup.
 struct CutsceneBindServices {
-    int (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name) = RySpecialFind;
     void (*bindHook)(CutsceneBlock* block) = nullptr; // optional: the game's binding hook
-    int32_t (*findParticleType)(const char* name) = Particles_FindType; // 1-based, -1 none
     int32_t (*findGameEntry)(const char* name) = nullptr; // optional: the game's second table
     int32_t (*findCharacter)(const char* name) = nullptr;
     int32_t (*resolveReference)(const CutsceneNameRef* ref) = nullptr; // optional: the game's second hook; below 65535: found

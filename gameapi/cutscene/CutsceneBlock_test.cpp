@@ -5,6 +5,7 @@
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -139,15 +140,6 @@ TEST(CutsceneBlock, MalformedBlocksAreRefusedWhole)
     EXPECT_TRUE(block.setups.empty());
 }
 
-int FindSpecial(RyGScene*, RyHSpecial* handle, const char* name)
-{
-    if (std::strcmp(name, "lamp") != 0)
-        return 0;
-    std::memset(handle, 0, sizeof *handle);
-    reinterpret_cast<uint8_t*>(handle)[0] = 42;
-    return 1;
-}
-int32_t FindParticle(const char* name) { return std::strcmp(name, "sparks") == 0 ? 3 : -1; }
 std::string gCharacterAsked;
 int32_t FindCharacter(const char* name)
 {
@@ -159,20 +151,37 @@ const void* FindSetup(RyGScene*, uint32_t id) { return id == 0xABCD ? &gCharacte
 int gHookCalls = 0;
 void Hook(CutsceneBlock*) { ++gHookCalls; }
 
+// A scene whose one special is "lamp" and the loaded particle types, "sparks" the fourth; the game's
+// lookups are the test's.
 class CutsceneBinding : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved = gCutsceneBindServices;
-        gCutsceneBindServices.findSpecial = FindSpecial;
-        gCutsceneBindServices.findParticleType = FindParticle;
+        savedTypes = particleModule.types;
+        std::strcpy(sparks.name, "sparks");
+        particleModule.types = {&others[0], &others[1], &others[2], &sparks};
+        specials[0].namePtr = lampName;
+        display.specials = specials;
+        display.specialCount = 1;
+        scene.displayRecord = &display;
         gCutsceneBindServices.findCharacter = FindCharacter;
         gCutsceneBindServices.resolveReference = Resolve;
         gCutsceneBindServices.findSetupRecord = FindSetup;
         gCutsceneBindServices.bindHook = Hook;
     }
-    void TearDown() override { gCutsceneBindServices = saved; }
+    void TearDown() override
+    {
+        gCutsceneBindServices = saved;
+        particleModule.types = savedTypes;
+    }
     CutsceneBindServices saved;
+    std::vector<const ParticleType*> savedTypes;
+    ParticleType others[3] = {}, sparks{};
+    char lampName[8] = "lamp";
+    RySpecial specials[1] = {};
+    RySceneDisplay display{};
+    RyGScene scene;
 };
 
 TEST_F(CutsceneBinding, BindResolvesNamesParentsAndSounds)
@@ -181,11 +190,11 @@ TEST_F(CutsceneBinding, BindResolvesNamesParentsAndSounds)
     const std::vector<uint8_t> before = bytes;
     CutsceneBlock block;
     ASSERT_TRUE(CutsceneBlock_Load(&block, bytes.data(), uint32_t(bytes.size())));
-    RyGScene* scene = reinterpret_cast<RyGScene*>(&block); // only handed to the services
     const char* sounds[] = {"other", "door_open"};
     gHookCalls = 0;
-    CutsceneBlock_Bind(&block, scene, sounds, 2);
+    CutsceneBlock_Bind(&block, &scene, sounds, 2);
     EXPECT_TRUE(block.entries[0].flags & kCutsceneEntryBound);
+    EXPECT_EQ(block.entries[0].special.special, &specials[0]) << "the scene's lamp";
     EXPECT_FALSE(block.entries[1].flags & kCutsceneEntryBound);
     EXPECT_EQ(block.entries[0].parentIndex, 1);
     EXPECT_EQ(block.entries[0].parentOffset, block.objects[1].offset);

@@ -11,38 +11,33 @@ namespace {
 
 const CutSceneData* Actors(const SceneAnimInstance* p) { return p ? (p->current ? p->current : p->base) : nullptr; }
 
-int32_t ActorCount(const SceneAnimInstance* p)
-{
-    const CutSceneData* d = Actors(p);
-    return d && d->actors ? d->actorCount : 0;
-}
-
-bool IsLateActor(const SceneAnimInstance* p, int32_t i)
-{
-    const CutSceneData* d = Actors(p);
-    return d && d->actors && i >= 0 && i < d->actorCount && d->actors[i].record &&
-           (d->actors[i].record[88] & CU2_ACTOR_LATE);
-}
-
-bool HasLateActors(const SceneAnimInstance* p)
-{
-    for (int32_t i = 0, n = ActorCount(p); i < n; ++i)
-        if (IsLateActor(p, i))
-            return true;
-    return false;
-}
-
-void DrawSlotAnimation(SceneSlot* slot) { SceneAnim_Draw(slot->animation, 0); }
-
-constexpr CutsceneRenderServices kDefaults{GUILightStack_Push, GUILightStack_Pop, SceneSlot_ResourceListed,
-                                           DrawSlotAnimation,  HasLateActors,     IsLateActor, ActorCount};
-
 float EvalTime(const SceneAnimInstance* p)
 {
     return (p->state & kSceneAnimReverseEval) ? p->frames - p->evaluatedTime : p->evaluatedTime;
 }
 
 } // namespace
+
+int32_t SceneAnim_ActorCount(const SceneAnimInstance* p)
+{
+    const CutSceneData* d = Actors(p);
+    return d && d->actors ? d->actorCount : 0;
+}
+
+bool SceneAnim_IsLateActor(const SceneAnimInstance* p, int32_t i)
+{
+    const CutSceneData* d = Actors(p);
+    return d && d->actors && i >= 0 && i < d->actorCount && d->actors[i].record &&
+           (d->actors[i].record[88] & CU2_ACTOR_LATE);
+}
+
+bool SceneAnim_HasLateActors(const SceneAnimInstance* p)
+{
+    for (int32_t i = 0, n = SceneAnim_ActorCount(p); i < n; ++i)
+        if (SceneAnim_IsLateActor(p, i))
+            return true;
+    return false;
+}
 
 bool SceneSlot_ResourceListed(const SceneSlot* slot)
 {
@@ -51,45 +46,37 @@ bool SceneSlot_ResourceListed(const SceneSlot* slot)
     return !entry || (entry->resourceId >= 0 && entry->information);
 }
 
-CutsceneRenderServices CutsceneRenderServices_Defaults() { return kDefaults; }
-CutsceneRenderServices gCutsceneRenderServices = kDefaults;
-void CutsceneRenderServices_Reset() { gCutsceneRenderServices = kDefaults; }
 
 void LevelEditor_RenderPass(LevelEditor* editor, int32_t pass, int32_t renderOverride)
 {
-    const CutsceneRenderServices& s = gCutsceneRenderServices;
     if (pass == kRenderPassScene) {
         if (!editor)
             return;
-        if (s.pushLights)
-            s.pushLights();
+        GUILightStack_Push();
         for (SceneSlot& slot : editor->slots) {
             if (slot.state == kSceneSlotFree || !(slot.flags & kSceneSlotVisible))
                 continue;
-            if (s.resourceListed && !s.resourceListed(&slot))
+            if (!SceneSlot_ResourceListed(&slot))
                 continue;
-            if (slot.animation && s.drawSlotInstance)
-                s.drawSlotInstance(&slot);
+            if (slot.animation)
+                SceneAnim_Draw(slot.animation, 0);
         }
-        if (s.popLights)
-            s.popLights();
+        GUILightStack_Pop();
         return;
     }
     if (pass != kRenderPassLate || renderOverride != 0)
         return;
     SceneAnimInstance* p = gPublishedCutsceneScene.load();
-    if (!p || !s.hasLateObjects || !s.hasLateObjects(p))
+    if (!p || !SceneAnim_HasLateActors(p))
         return;
-    if (s.pushLights)
-        s.pushLights();
+    GUILightStack_Push();
     const CutsceneDrawHook draw = cutSceneHooks.draw.load();
-    if (draw && p->objectStates && s.objectCount && s.isLateObject) {
+    if (draw && p->objectStates) {
         const float t = EvalTime(p);
-        const int32_t n = s.objectCount(p);
+        const int32_t n = SceneAnim_ActorCount(p);
         for (int32_t i = 0; i < n; ++i)
-            if (s.isLateObject(p, i))
+            if (SceneAnim_IsLateActor(p, i))
                 draw(i, p, t, 0);
     }
-    if (s.popLights)
-        s.popLights();
+    GUILightStack_Pop();
 }

@@ -1,8 +1,9 @@
 // The level editor's scene and late passes over a scene table and a
-// published cutscene scene, drawing into recording doubles.
+// published cutscene scene, drawing through the game's draw hook.
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
@@ -22,31 +23,45 @@ namespace {
 
 std::vector<std::string> drawn;
 
+// The passes over a scene table and a published cutscene scene whose three
+// actors (the second drawn late) reach the game's draw hook, which records
+// each with its time and the light stack's depth.
 class RenderPassTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         drawn.clear();
-        CutsceneRenderServices& s = gCutsceneRenderServices;
-        s.pushLights = [] { drawn.push_back("push"); };
-        s.popLights = [] { drawn.push_back("pop"); };
-        s.resourceListed = [](const SceneSlot*) { return true; };
-        s.drawSlotInstance = [](SceneSlot* slot) { drawn.push_back(std::string("anim ") + slot->name); };
-        s.hasLateObjects = [](const SceneAnimInstance*) { return true; };
-        s.isLateObject = [](const SceneAnimInstance*, int32_t i) { return i == 1; };
-        s.objectCount = [](const SceneAnimInstance*) { return 3; };
+        SceneAnimHooks_Reset();
         cutSceneHooks.draw = [](int32_t i, CutScenePlayer*, float t, int32_t) {
-            drawn.push_back("late " + std::to_string(i) + " " + std::to_string(static_cast<int>(t)));
+            drawn.push_back("actor " + std::to_string(i) + " " + std::to_string(static_cast<int>(t)) + " lights " +
+                            std::to_string(GUILightStack_Depth()));
         };
+        std::memset(records_, 0, sizeof records_);
+        records_[1][88] = CU2_ACTOR_LATE;
+        for (int i = 0; i < 3; ++i)
+            actors_[i].record = records_[i];
+        data_.actors = actors_;
+        data_.actorCount = 3;
+        std::memset(static_cast<void*>(&inst_), 0, sizeof inst_);
+        SceneAnim_Create(&inst_, 40.0f, 30.0f);
+        inst_.base = inst_.current = &data_;
+        inst_.objectStates = states_;
+        inst_.evaluatedTime = 12.0f;
+        inst_.state |= kSceneAnimAnimating | kSceneAnimInView;
         editor_ = std::make_unique<LevelEditor>();
     }
     void TearDown() override
     {
-        CutsceneRenderServices_Reset();
+        SceneAnim_ClearAll();
         gPublishedCutsceneScene = nullptr;
         CutSceneHooks_Reset();
     }
     std::unique_ptr<LevelEditor> editor_;
+    uint8_t records_[3][CU2_ACTOR_BYTES];
+    CutSceneActor actors_[3]{};
+    CutSceneData data_{};
+    CutSceneActorInstance states_[3]{};
+    SceneAnimInstance inst_;
 };
 
 TEST_F(RenderPassTest, TheScenePassDrawsOnlyDrawableSlots)
@@ -56,16 +71,20 @@ TEST_F(RenderPassTest, TheScenePassDrawsOnlyDrawableSlots)
         SceneSlot& s = editor_->slots[i];
         s.state = 1;
         s.scene = scene;
-        s.animation = reinterpret_cast<SceneAnimInstance*>(&drawn);
+        s.animation = &inst_;
         std::snprintf(s.name, sizeof s.name, "s%d", i);
     }
     editor_->slots[0].flags = kSceneSlotActive | kSceneSlotVisible;
     editor_->slots[1].flags = kSceneSlotActive; // not drawable
     const int32_t pass[] = {kRenderPassScene};
     ThingRenderData data;
+    const int32_t depth = GUILightStack_Depth();
     editor_->Render(&data, pass, 0);
-    // The static scene is the engine's to draw (the frame hands it the slot's visibility).
-    EXPECT_EQ(drawn, (std::vector<std::string>{"push", "anim s0", "pop"}));
+    // The static scene is the engine's to draw (the frame hands it the slot's visibility); the
+    // visible slot's animation draws its actors that are not late, inside the GUI lights.
+    const std::string lit = " lights " + std::to_string(depth + 1);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"actor 0 12" + lit, "actor 2 12" + lit}));
+    EXPECT_EQ(GUILightStack_Depth(), depth) << "the lights are popped again";
 }
 
 TEST_F(RenderPassTest, TheLatePassNeedsAPublishedSceneAndNoOverride)
@@ -74,23 +93,25 @@ TEST_F(RenderPassTest, TheLatePassNeedsAPublishedSceneAndNoOverride)
     const int32_t late[] = {kRenderPassLate};
     editor_->Render(&data, late, 0);
     EXPECT_TRUE(drawn.empty());
-    SceneAnimInstance inst;
-    std::memset(&inst, 0, sizeof inst);
-    inst.frames = 40.0f;
-    inst.evaluatedTime = 12.0f;
-    int states = 0;
-    inst.objectStates = &states;
-    gPublishedCutsceneScene = &inst;
+    gPublishedCutsceneScene = &inst_;
     data.renderOverride = 1;
     editor_->Render(&data, late, 0);
     EXPECT_TRUE(drawn.empty());
     data.renderOverride = 0;
+    const int32_t depth = GUILightStack_Depth();
     editor_->Render(&data, late, 0);
-    EXPECT_EQ(drawn, (std::vector<std::string>{"push", "late 1 12", "pop"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"actor 1 12 lights " + std::to_string(depth + 1)}));
+    EXPECT_EQ(GUILightStack_Depth(), depth);
     drawn.clear();
-    inst.state |= kSceneAnimReverseEval;
+    inst_.state |= kSceneAnimReverseEval;
     editor_->Render(&data, late, 0);
-    EXPECT_EQ(drawn[1], "late 1 28");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].substr(0, 10), "actor 1 28");
+    // Without late actors the late pass draws nothing and lights nothing.
+    records_[1][88] = 0;
+    drawn.clear();
+    editor_->Render(&data, late, 0);
+    EXPECT_TRUE(drawn.empty());
 }
 
 } // namespace
@@ -104,7 +125,6 @@ protected:
     void SetUp() override
     {
         drawn.clear();
-        CutsceneRenderServices_Reset();
         SceneAnimHooks_Reset();
         cutSceneHooks.draw = [](int32_t i, CutScenePlayer*, float t, int32_t) {
             drawn.push_back("actor " + std::to_string(i) + " " + std::to_string(static_cast<int>(t)));

@@ -205,11 +205,10 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     }
     // The actor objects, the late ones left to the late pass.
     const CutsceneDrawHook draw = cutSceneHooks.draw.load();
-    const CutsceneRenderServices& r = gCutsceneRenderServices;
-    if (draw && p->objectStates && r.objectCount) {
-        const int32_t count = r.objectCount(p);
+    if (draw && p->objectStates) {
+        const int32_t count = SceneAnim_ActorCount(p);
         for (int32_t i = 0; i < count; ++i)
-            if (!r.isLateObject || !r.isLateObject(p, i))
+            if (!SceneAnim_IsLateActor(p, i))
                 draw(i, p, t, frozen);
     }
     p->drawnTime = t;

@@ -97,7 +97,6 @@ protected:
     {
         SceneAnimNodeServices_Reset();
         CutSceneHooks_Reset();
-        CutsceneRenderServices_Reset();
         SceneAnim_ClearAll();
         gRec = nullptr;
     }
@@ -219,8 +218,16 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     cutSceneHooks.draw.store([](int32_t object, CutScenePlayer*, float t, int32_t) {
         hookCalls->push_back("object " + std::to_string(object) + " " + std::to_string(int(t)));
     });
-    gCutsceneRenderServices.objectCount = [](const SceneAnimInstance*) { return 3; };
-    gCutsceneRenderServices.isLateObject = [](const SceneAnimInstance*, int32_t i) { return i == 1; };
+    // Three actors, the second drawn by the late pass.
+    uint8_t records[3][CU2_ACTOR_BYTES] = {};
+    records[1][88] = CU2_ACTOR_LATE;
+    CutSceneActor sceneActors[3]{};
+    for (int i = 0; i < 3; ++i)
+        sceneActors[i].record = records[i];
+    CutSceneData data{};
+    data.actors = sceneActors;
+    data.actorCount = 3;
+    p_.base = p_.current = &data;
     CutSceneActorInstance actors[3]{};
     p_.objectStates = actors;
 
@@ -260,6 +267,8 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     p_.time = p_.frames - 1.0f;
     SceneAnim_Draw(&p_, 0);
     EXPECT_TRUE(rec_.calls.empty());
+    p_.base = p_.current = nullptr;
+    p_.objectStates = nullptr;
 }
 
 TEST_F(SceneAnimNodesTest, TheBlendSourcesMatchingNodeTakesOverFromHalfWeight)

@@ -1,5 +1,5 @@
 // A cutscene script over arbitrary text into one object, with subtitles
-// built in a region of limited room and names answered by small doubles.
+// built in a region of limited room.
 #include "game/cutscenes/LevelCutscene.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -13,19 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    static int anything;
+    // The cue samples are a small double; the script's other names are looked up for real, and with no
+    // world, gizmo types or character list they find nothing.
     CutsceneScriptServices& s = gCutsceneScriptServices;
     s.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
-    s.sceneSpecial = [](WorldInfo*, const char* n, void** scene) -> void* {
-        *scene = &anything;
-        return n[0] == 'p' ? &anything : nullptr;
-    };
-    s.levelSpecial = [](WorldInfo*, const char* n) -> void* { return n[0] == 'l' ? &anything : nullptr; };
-    s.gizmoByName = [](WorldInfo*, const char* n) -> void* { return n[0] == 'g' ? &anything : nullptr; };
-    s.gizmoTypeByName = [](const char* n) { return n[0] == 't' ? 3 : -1; };
-    s.characterByName = [](const char* n) { return n[0] == 'c' ? 5 : -1; };
-    s.text = [](const char* k) -> const char* { return k[0] == 'x' ? "text" : nullptr; };
-    s.gameText = [](int32_t) -> const char* { return "game"; };
     std::vector<char> text(data, data + size);
     for (size_t room : {size_t(1) << 20, size_t(100)}) {
         std::vector<uint8_t> arena(room);

@@ -1,4 +1,4 @@
-// The game's routines behind the security doors' hooks.
+// The game's routines the security doors call.
 #include "game/gizmos/GizmoSecurityDoor.h"
 
 #include "game/characters/AreaPush.h"
@@ -29,17 +29,19 @@ constexpr float kNoFloor = 2000000.0f;
 
 CharacterInstance* Of(SecurityDoorCharacter* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
 
-void PlaySound(int32_t sample, const float* position) { GameSfx_PlaySoundDefault(sample, position, 0); }
+} // namespace
+
+void SecurityDoor_PlaySound(int32_t sample, const float* position) { GameSfx_PlaySoundDefault(sample, position, 0); }
 
 // Every character but the door's user is pushed out of the doorway.
-void PushOut(const float* centre, float radius, void* excluded, float strength)
+void SecurityDoor_PushOut(const float* centre, float radius, SecurityDoorCharacter* excluded, float strength)
 {
-    CharacterInstance* user = Of(static_cast<SecurityDoorCharacter*>(excluded));
+    CharacterInstance* user = Of(excluded);
     CharacterInstance* const exclusions[1] = {user};
     Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, exclusions, user ? 1 : 0, strength, 1);
 }
 
-bool SpawnRewardStuds(const float* position, const float* direction, float speed)
+bool SecurityDoor_SpawnRewardStuds(const float* position, const float* direction, float speed)
 {
     const uint64_t value = gSecurityDoorIds.rewardValue;
     if (value == 0)
@@ -49,48 +51,46 @@ bool SpawnRewardStuds(const float* position, const float* direction, float speed
     return true;
 }
 
-void PushMenu(int32_t menu) { Menu_Push(static_cast<uint32_t>(menu), -1); }
-
-// The screen starts fully covered (transition kind 0).
-void StartFadeOut() { ScreenFade_StartKind(0, 1, 1.0f); }
-
-int32_t SampleIndex(const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
+int32_t SecurityDoor_SampleIndex(const char* name)
+{
+    return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1;
+}
 
 // The level being loaded lists the samples its doors play.
-void AddSound(int32_t sample)
+void SecurityDoor_AddSound(int32_t sample)
 {
     if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld; level && sample >= 0)
         LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
 }
 
-void SetAction(SecurityDoorCharacter* c, int32_t action)
+void SecurityDoor_SetCharacterAction(SecurityDoorCharacter* c, int32_t action)
 {
     if (CharacterInstance* ch = Of(c))
         Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(action));
     c->action = action;
 }
 
-bool HasAnim(SecurityDoorCharacter* c, int32_t anim)
+bool SecurityDoor_CharacterHasAnim(SecurityDoorCharacter* c, int32_t anim)
 {
     CharacterInstance* ch = Of(c);
     return ch && CharDef_HasAnim(ch->record, anim) != 0;
 }
 
-float AnimTime(SecurityDoorCharacter* c, int32_t anim)
+float SecurityDoor_CharacterAnimTime(SecurityDoorCharacter* c, int32_t anim)
 {
     CharacterInstance* ch = Of(c);
     return ch ? CharDef_GetAnimTime(ch->typeId, anim, 0.0f, 0.0f, 1) : 0.0f;
 }
 
 // The action's animation starts afresh.
-void ResetAnim(SecurityDoorCharacter* c)
+void SecurityDoor_ResetCharacterAnim(SecurityDoorCharacter* c)
 {
     if (CharacterInstance* ch = Of(c))
         CharAnim_SetNow(&ch->animation, -1);
 }
 
 // An entry at one of the ability doors marks its hint as seen.
-void OnEntryGranted(GizmoSecurityDoor* d)
+void SecurityDoor_EntryGranted(GizmoSecurityDoor* d)
 {
     struct DoorHint {
         int32_t door;
@@ -103,10 +103,9 @@ void OnEntryGranted(GizmoSecurityDoor* d)
 }
 
 // The character's own refusal (its shrug).
-void PlayRefusal(SecurityDoorCharacter* c) { Character_StartShrug(Of(c), -1, 0, nullptr); }
+void SecurityDoor_Refuse(SecurityDoorCharacter* c) { Character_StartShrug(Of(c), -1, 0, nullptr); }
 
-// The delivered letter leaves its carrier's hands and the level.
-void HideCarriedItem(void* item)
+void SecurityDoor_HideCarriedItem(void* item)
 {
     auto* letter = static_cast<GizmoBase*>(item);
     if (auto* gi = dynamic_cast<GizItem*>(letter))
@@ -118,7 +117,8 @@ void HideCarriedItem(void* item)
 }
 
 // Thing -1 is the game's own use marker.
-void DrawFloorMarker(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt, float alpha)
+void SecurityDoor_DrawFloorMarker(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt,
+                                  float alpha)
 {
     if (thing < 0) {
         TargetMarkers_Draw(nullptr, point, tilt[0], tilt[1], alpha, 1.0f, -1, -1);
@@ -134,7 +134,7 @@ void DrawFloorMarker(WorldInfo* level, int32_t thing, const float* point, const 
     Game_DrawThing(level, thing, m);
 }
 
-bool PlayerCarriesLetter()
+bool SecurityDoor_PlayerCarriesLetter()
 {
     for (const CharacterInstance* c : PlayerSlots)
         if (c && Character_CarriesSecurityLetter(c))
@@ -143,33 +143,8 @@ bool PlayerCarriesLetter()
 }
 
 // The level thing's own animation at the frame.
-bool ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix)
+bool SecurityDoor_ThingAnimMatrix(WorldInfo* level, int32_t thing, float frame, float* matrix)
 {
     const RyHSpecial* special = thing >= 0 ? Game_ThingObject(level, thing) : nullptr;
     return special && RySpecialEvalAnimMatrix(special, frame, matrix, 0) != 0;
-}
-
-} // namespace
-
-SecurityDoorHooks SecurityDoorHooks_Defaults()
-{
-    SecurityDoorHooks h = {};
-    h.playSound = PlaySound;
-    h.pushOut = PushOut;
-    h.spawnRewardStuds = SpawnRewardStuds;
-    h.pushMenu = PushMenu;
-    h.startFadeOut = StartFadeOut;
-    h.sampleIndex = SampleIndex;
-    h.addSound = AddSound;
-    h.setAction = SetAction;
-    h.hasAnim = HasAnim;
-    h.animTime = AnimTime;
-    h.resetAnim = ResetAnim;
-    h.entryHook = OnEntryGranted;
-    h.playRefusal = PlayRefusal;
-    h.hideCarriedItem = HideCarriedItem;
-    h.thingAnimMatrix = ThingAnimMatrix;
-    h.drawFloorMarker = DrawFloorMarker;
-    h.playerCarriesLetter = PlayerCarriesLetter;
-    return h;
 }
