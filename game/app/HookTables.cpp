@@ -548,7 +548,7 @@ const HookTable kHookTables[] = {
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
              paused, inBuilder),
     RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
-    RY_HOOKS(gTargetSearch, boltAim, findGizmoTarget, setCharacterTarget),
+    RY_HOOKS(gTargetSearch, findGizmoTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, setAction, notUsingGizmo, spellItTarget,
              playerSlot, partPosition, engineObject, targetable, project, playerNear),

@@ -1,4 +1,5 @@
 #include "game/spells/TargetHolds.h"
+#include "game/actions/RangedTargeting.h"
 
 #include "game/app/DovanConfig.h"
 
@@ -83,8 +84,7 @@ void ClearTarget(CharacterInstance* c)
 
 int32_t SetCharacterTarget(CharacterInstance* c, CharacterInstance* found)
 {
-    if (gTargetSearch.setCharacterTarget)
-        gTargetSearch.setCharacterTarget(c, found);
+    Character_SetTargetCharacter(c, found);
     return 1;
 }
 

@@ -42,7 +42,6 @@ void SetMask(uint64_t mask)
     gParams.abilities[1] = static_cast<uint32_t>(mask >> 32);
 }
 std::vector<CharacterInstance*> gCharacters;
-CharacterInstance* gSetTarget = nullptr;
 
 // The fixture's bolts: 1 the generic spell, 7 the default, 8 a bolt that needs no target.
 class TargetHolds : public ::testing::Test {
@@ -79,7 +78,6 @@ protected:
             gSpells[entry].wheelSlot = entry == 31 ? 6 : entry == 40 ? kSpellNoSlot : uint8_t(entry % 8);
         gDovanMagic.masterSwitches[2] = 0;
         gTargetSearch = TargetSearchServices{};
-        gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { gSetTarget = t; };
         gTargetIcons = TargetIconServices{};
         gAbilityRoles = AbilityRoles{};
         gEntry.params = &gParams;
@@ -88,7 +86,6 @@ protected:
         c_.targetList = nullptr;
         current_ = TargetRecord{};
         gCharacters.clear();
-        gSetTarget = nullptr;
         c_.typeBlock.useLink = UseLinkRecord{};
         gCurrentWorld = &world_;
         c_.playerIndex = 0;
@@ -148,14 +145,15 @@ TEST_F(TargetHolds, SearchBeforeACast)
     c_.animation.current = 42; // the animation the character plays
     // A bolt id without a type casts the default bolt, which has a type: the cone finds the character.
     EXPECT_EQ(Target_FindForBolt(&c_, 99, 10.0f, origin, ahead, &animation), 1);
-    EXPECT_EQ(gSetTarget, &near);
+    EXPECT_EQ(current_.object, &near); // aimed at it
+    EXPECT_EQ(current_.word & kTargetKindMask, uint32_t(kTargetCharacter));
     EXPECT_EQ(animation, 42);
     // A bolt that needs no target searches nothing, and neither does a search without a world.
-    gSetTarget = nullptr;
+    current_ = TargetRecord{};
     EXPECT_EQ(Target_FindForBolt(&c_, 8, 10.0f, origin, ahead, nullptr), 0);
     gCurrentWorld = nullptr;
     EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
-    EXPECT_EQ(gSetTarget, nullptr);
+    EXPECT_EQ(current_.object, nullptr);
     gCurrentWorld = &world_;
     // Nobody in range and no level gizmos: no target.
     gCharacters.clear();

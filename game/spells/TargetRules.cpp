@@ -33,8 +33,6 @@ void ProjectPointsForCharacter(const CharacterInstance* c, const float* in, floa
         Player_ProjectToScreen(c, in + 3 * i, out + 3 * i, nullptr);
 }
 
-void SetTargetCharacter(CharacterInstance* c, CharacterInstance* target) { Character_SetTargetCharacter(c, target); }
-
 // From the eye with the zone test, or, without it, from the camera the character is seen
 // through (-1 without one).
 int32_t PickViewClass(const CharacterInstance* c, const float eye[3], const TargetRecord* target, int32_t fromCamera)
@@ -548,9 +546,7 @@ int32_t Target_FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, 
 
 TargetSearchServices gTargetSearch = [] {
     TargetSearchServices s;
-    s.boltAim = BoltAim;
     s.findGizmoTarget = Target_FindGizmoTarget;
-    s.setCharacterTarget = SetTargetCharacter;
     return s;
 }();
 
@@ -568,12 +564,10 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
         return 0;
     float origin[3] = {c->position[0], c->position[1], c->position[2]};
     float direction[3] = {c->facing[0], c->facing[1], c->facing[2]};
-    if (s.boltAim)
-        s.boltAim(c, origin, direction);
+    BoltAim(c, origin, direction);
     TargetRecord* current = Character_GetCurrentTarget(c);
     auto take = [&](CharacterInstance* found) {
-        if (s.setCharacterTarget)
-            s.setCharacterTarget(c, found);
+        Character_SetTargetCharacter(c, found);
         return 1;
     };
     if (CharacterInstance* found =

@@ -156,15 +156,13 @@ int32_t TargetList_MarkHeld(void* unused, TargetRecord* record);
 int32_t TargetList_Add(CharacterInstance* character, TargetRecord* record, void* unused);
 void TargetList_RemoveHeld(CharacterInstance* character);
 
-// What the basic target search reaches: the groundskeeper's type (-1 absent), the crossbow bolt, the bolt interface's origin and direction, the gizmo target
-// search (a record and its destroyable type flags; false when none) and the character's target.
+// What the basic target search reaches: the groundskeeper's type (-1 absent), the crossbow bolt and
+// the gizmo target search (a record and its destroyable type flags; false when none).
 struct TargetSearchServices {
     int16_t groundskeeper = -1;
     int32_t crossbowBolt = -1;
-    int32_t (*boltAim)(const CharacterInstance* character, float origin[3], float direction[3]) = nullptr;
     int32_t (*findGizmoTarget)(CharacterInstance* character, int32_t bolt, float range, TargetRecord* out,
                                uint32_t* typeFlags) = nullptr;
-    void (*setCharacterTarget)(CharacterInstance* character, CharacterInstance* target) = nullptr;
 };
 extern TargetSearchServices gTargetSearch;
 // The level's gizmo targets along the character's aim for the bolt within the range (a

@@ -2,6 +2,8 @@
 #include "game/spells/TargetRules.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/actions/BoltTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
@@ -461,18 +463,8 @@ namespace {
 TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
 {
     const TargetSearchServices savedSearch = gTargetSearch;
-    static CharacterInstance* set = nullptr;
-    const TargetRecord& current = caster_.targetRecord;
-    caster_.targetRecord = TargetRecord{};
-    set = nullptr;
+    TargetRecord& current = caster_.targetRecord;
     gTargetSearch = TargetSearchServices{};
-    gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
-        origin[0] = origin[1] = origin[2] = 0.0f;
-        direction[0] = direction[1] = 0.0f;
-        direction[2] = 1.0f;
-        return 1;
-    };
-    gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { set = t; };
     static uint32_t kind = 5, flags = 0x100;
     gTargetSearch.findGizmoTarget = [](CharacterInstance*, int32_t, float, TargetRecord* out, uint32_t* typeFlags) {
         out->word = kind;
@@ -480,17 +472,19 @@ TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
         return 1;
     };
     b_.visible = 0;
+    // The caster aims from its muzzle along its yaw: +z.
     Place(a_, 2.0f, 20.0f); // inside the narrow cone (0x1555 is 30 degrees)
+    current = TargetRecord{};
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
-    EXPECT_EQ(set, &a_);
-    set = nullptr;
+    EXPECT_EQ(current.object, &a_);
     Place(a_, 2.0f, 40.0f); // outside it, inside the wide band's 45 degrees
+    current = TargetRecord{};
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1); // a type-0x100 destroyable does not count
-    EXPECT_EQ(set, &a_);
-    set = nullptr;
+    EXPECT_EQ(current.object, &a_);
     flags = 0;
+    current = TargetRecord{};
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
-    EXPECT_EQ(set, nullptr);
+    EXPECT_EQ(current.object, nullptr); // the gizmo's record, not the character
     EXPECT_EQ(current.word, 5u);
     Place(a_, 2.0f, 80.0f);
     kind = 8; // magic targets do not count here
@@ -504,13 +498,6 @@ TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
 TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
 {
     const TargetSearchServices savedSearch = gTargetSearch;
-    ASSERT_NE(gTargetSearch.setCharacterTarget, nullptr);
-    gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
-        origin[0] = origin[1] = origin[2] = 0.0f;
-        direction[0] = direction[1] = 0.0f;
-        direction[2] = 1.0f;
-        return 1;
-    };
     gTargetSearch.findGizmoTarget = nullptr;
     b_.visible = 0;
     Place(a_, 2.0f, 20.0f);
@@ -579,13 +566,14 @@ TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
 // gizmo is found and the wide cone takes the character to the side.
 TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
 {
-    ASSERT_NE(gTargetSearch.boltAim, nullptr);
     ASSERT_NE(gTargetSearch.findGizmoTarget, nullptr);
     b_.visible = 0;
     caster_.stateFlags = 3u;
     caster_.facing[2] = 1.0f;
     float origin[3] = {9, 9, 9}, direction[3] = {};
-    gTargetSearch.boltAim(&caster_, origin, direction);
+    // Where the search aims from: the muzzle, along the generic spell's aim.
+    Character_GetMuzzlePosition(&caster_, origin);
+    Character_GetAimYaw(&caster_, direction, BoltType_Get(gTargetServices.genericBolt));
     EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f);
     TargetRecord gizmo;
     uint32_t flags = 7;
