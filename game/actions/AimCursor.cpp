@@ -312,8 +312,7 @@ WorldTextEntry* TargetMarkers_DrawAt(CharacterInstance* character, const float* 
 
 WorldTextEntry* TargetMarkers_DrawWithHook(CharacterInstance* character)
 {
-    if (character && gTargetMarkerSettings.preDrawHook)
-        gTargetMarkerSettings.preDrawHook(character);
+    // The game's optional pre-draw hook is installed by nothing.
     return TargetMarkers_DrawForSlot(character);
 }
 

@@ -34,11 +34,6 @@ struct TargetMarkerSettings {
     uint8_t aimRetest = 0;
     uint8_t alternateSpin = 0;
     float spinTime = 3.0f;
-    // The game's optional hooks (empty: nothing refused, nothing before the draw).
-    int32_t (*lockHook)(CharacterInstance* character, const TargetRecord* picked) = nullptr;  // optional
-    int32_t (*addHook)(CharacterInstance* character, const TargetListEntry* entry) = nullptr; // optional
-    void (*preDrawHook)(CharacterInstance* character) = nullptr;                              // optional
-    int32_t (*fireHook)(CharacterInstance* character, const TargetRecord* target, int32_t zero) = nullptr; // optional
 };
 extern TargetMarkerSettings gTargetMarkerSettings;
 

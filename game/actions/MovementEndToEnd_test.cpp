@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharControlServices);
         Keep(gCharPredicateServices);
         Keep(gJumpServices);
         Keep(gJumpAnims);
@@ -77,7 +76,6 @@ protected:
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gCharacterServices.actionUpdate = CharAction_Update;
-        gCharControlServices = CharControlServices{};
         gCharPredicateServices = CharPredicateServices_Defaults();
         gJumpServices = JumpServices_Defaults();
         gJumpAnims = JumpAnimIds{};

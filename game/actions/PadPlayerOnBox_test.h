@@ -35,7 +35,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharControlServices);
         Keep(gCharButtons);
         pads.SetUp();
         pads.WriteDescription("pad.plist", padtest::XInputPadDescription());
@@ -77,7 +76,6 @@ protected:
         gCharacterServices.actionUpdate = CharAction_Update;
         model.Have({0, 1, 3, 4, 5});
         takenRecord = &model.record;
-        gCharControlServices = CharControlServices{};
     }
 
     void TearDown() override

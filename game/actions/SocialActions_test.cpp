@@ -30,7 +30,6 @@ protected:
     {
         savedIds = gSocialActions;
         savedServices = gSocialServices;
-        savedActions = gActionServices;
         savedInstances = gCharacterInstances;
         savedCount = gCharacterCount;
         savedFrame = Game_FrameTime;
@@ -54,7 +53,6 @@ protected:
         gSocialServices = SocialServices{};
         gSocialServices.hasAnim = [](const CharacterInstance*, int32_t a) { return gAnims->count(a) != 0; };
         gSocialServices.mayGreet = [](const CharacterInstance*) { return true; };
-        gActionServices = ActionServices{};
         for (int32_t a : {1, 20, 21, 30, 32, 41})
             typeAnims.Add(a, 0.5f); // each half a second long
         characters = std::make_unique<CharacterInstance[]>(4);
@@ -78,7 +76,6 @@ protected:
     {
         gSocialActions = savedIds;
         gSocialServices = savedServices;
-        gActionServices = savedActions;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         Game_FrameTime = savedFrame;
@@ -106,7 +103,6 @@ protected:
     std::unique_ptr<CharacterInstance[]> characters;
     SocialActionIds savedIds;
     SocialServices savedServices;
-    ActionServices savedActions;
     CharacterInstance* savedInstances = nullptr;
     int32_t savedCount = 0;
     float savedFrame = 0.0f;

@@ -57,7 +57,6 @@ struct SpecialControlTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
     SpecialControlServices savedServices = gSpecialControlServices;
-    CharControlServices savedControl = gCharControlServices;
     ExtrasState savedExtras = gExtras;
     WorldInfo* savedWorld = gCurrentWorld;
     CharListEntry* savedList = gCharList;
@@ -86,7 +85,6 @@ struct SpecialControlTest : ::testing::Test {
         gExtras.list = extras;
         gExtras.count = 5;
         Game_FrameTime = 0.1f;
-        gCharControlServices = CharControlServices{};
         gSpecialControlServices = SpecialControlServices{};
         SpecialControlServices& s = gSpecialControlServices;
         s.step = [](CharacterInstance*, SpecialStep st) { gRec->steps.push_back(st); };
@@ -118,7 +116,6 @@ struct SpecialControlTest : ::testing::Test {
     {
         Game_FrameTime = savedFrameTime;
         gSpecialControlServices = savedServices;
-        gCharControlServices = savedControl;
         gExtras = savedExtras;
         gCurrentWorld = savedWorld;
         gCharList = savedList;

@@ -57,7 +57,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharControlServices);
         Keep(gCharButtons);
         Keep(gControlSwap);
         Keep(gControlSwapServices);
@@ -118,7 +117,6 @@ protected:
         gCharacterServices.actionUpdate = CharAction_Update;
         model.Have({0, 1, 3, 4, 5});
         takenRecord = &model.record;
-        gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;

@@ -390,8 +390,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              joltCamera, recordCentre),
-    // waitingHook optional: the game layer installs no Waiting hook.
-    RY_HOOKS(gActionServices),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -474,7 +472,6 @@ const HookTable kHookTables[] = {
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, findSample, playSample, cutsceneFrame,
              drawRect, makeMaterial, releaseMaterial),
-    RY_HOOKS(gTargetMarkerSettings),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
@@ -621,9 +618,6 @@ const HookTable kHookTables[] = {
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
-    // game/actions: targeting
-    // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
-    RY_HOOKS(gRangedTargeting),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPlayerLabels, drawIcon),
@@ -1084,8 +1078,6 @@ const HookTable kHookTables[] = {
     // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
     // part template are not given; a popped balloon releases no part.
     RY_HOOKS(gBalloonServices, levelClock),
-    // controlHook optional: the game's start-up installs no character control hook.
-    RY_HOOKS(gCharControlServices),
     // tagAllowed and perFrame are optional.
     // builderBusy, builderHoldFeedback optional: the builder's busy and hold-feedback states are not given; without
     // them a long hold always opens the builder.
