@@ -63,13 +63,6 @@ CharacterInstance* CreateMount(int16_t type, const float* position, uint16_t yaw
 }
 void KillMount(CharacterInstance* c) { Character_Killed(c, kKilledByLevelChange, nullptr, 0, 0, 0.0f, 0); }
 
-KeptTakeOverServices Defaults()
-{
-    KeptTakeOverServices s;
-    s.create = CreateMount;
-    s.kill = KillMount;
-    return s;
-}
 
 bool NeverKept(const CharacterInstance* c)
 {
@@ -117,7 +110,7 @@ void Place(CharacterInstance* c, const float* position, uint16_t yaw) { Characte
 
 } // namespace
 
-KeptTakeOverServices gKeptTakeOverServices = Defaults();
+KeptTakeOverServices gKeptTakeOverServices;
 
 void Tag_Configure(int32_t mode, float distance, uint32_t flags)
 {
@@ -205,7 +198,6 @@ void KeptTakeOvers_Snapshot()
 
 void KeptTakeOvers_Restore(int32_t levelChanged)
 {
-    const KeptTakeOverServices& s = gKeptTakeOverServices;
     const uint8_t here = KeptTakeOvers_LevelId();
     for (int32_t i = 0; i < gKeptTakeOvers.count; ++i) {
         KeptTakeOver& r = gKeptTakeOvers.records[i];
@@ -218,8 +210,8 @@ void KeptTakeOvers_Restore(int32_t levelChanged)
         if (r.homeLevel == here) {
             if (!r.character) {
                 if (r.placement == kKeptNone) {
-                    if (r.currentLevel == here && s.create)
-                        r.character = s.create(r.type, r.position, yaw, r.name);
+                    if (r.currentLevel == here)
+                        r.character = CreateMount(r.type, r.position, yaw, r.name);
                 } else {
                     r.character = FindPlaced(r.placement);
                     if (!r.character)
@@ -228,13 +220,12 @@ void KeptTakeOvers_Restore(int32_t levelChanged)
             }
             if (r.character && r.currentLevel != here) {
                 // It was ridden away: only the level it went to holds it.
-                if (s.kill)
-                    s.kill(r.character);
+                KillMount(r.character);
                 r.character = nullptr;
                 continue;
             }
-        } else if (r.currentLevel == here && !r.character && s.create) {
-            r.character = s.create(r.type, r.position, yaw, r.name);
+        } else if (r.currentLevel == here && !r.character) {
+            r.character = CreateMount(r.type, r.position, yaw, r.name);
         }
         CharacterInstance* mount = r.character;
         if (!mount || r.currentLevel != here)

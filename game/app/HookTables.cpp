@@ -1115,7 +1115,7 @@ const HookTable kHookTables[] = {
              marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
-    RY_HOOKS(gKeptTakeOverServices, create, kill),
+    RY_HOOKS(gKeptTakeOverServices),
     // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
     // refreshed.
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
