@@ -45,6 +45,9 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/sound/GameSoundTestSupport_test.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/ActionRules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +76,6 @@ Heard* gHeard = nullptr;
 // The animations the fixture's characters know, by name.
 const char* const kAnimNames[] = {"ride", "fall", "buck", "jump", "spin", "hop", "Alter_Ego_Out", "Alter_Ego_In"};
 enum { kRide, kFall, kBuck, kJumpAnim, kSpin, kHop };
-uint32_t gHasAnims = 0; // bit a: every character has animation a
 
 // Real characters from the level pool; the game hooks that reach scripts,
 // sounds and cameras record what they were asked.
@@ -88,7 +90,7 @@ protected:
         Keep(gTagServices);
         Keep(gTakeOver);
         Keep(gTagRequest);
-        Keep(gTakeOverOptions);
+        Keep(gActionRules);
         Keep(gTagWideSearch);
         Keep(gNormalHeartMax);
         Keep(gCurrentWorld);
@@ -100,7 +102,6 @@ protected:
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
-        gTakeOverOptions = TakeOverOptions{};
         gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
             gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});
             return 1;
@@ -115,8 +116,11 @@ protected:
         Game_FrameTime = 0.125f;
         params[1].traits |= kTypeCanTakeOver;
         CharAnim_SetActionNameTables(kAnimNames, int32_t(std::size(kAnimNames)), nullptr);
-        gHasAnims = 1u << kRide;
-        gTakeOverOptions.hasAnim = [](const CharacterInstance*, int32_t a) { return (gHasAnims >> a) & 1 ? 1 : 0; };
+        // Every type of the fixture is the model's, which has "ride" only.
+        for (int16_t t = 1; t < 4; ++t)
+            model.AlsoAs(t);
+        takenRecord = &model.record;
+        HaveAnim(kRide);
     }
     void TearDown() override
     {
@@ -149,6 +153,8 @@ protected:
         return c;
     }
     GamePadState* Pad(CharacterInstance* c) { return c->typeBlock.control; }
+    // Every character can play the animation, of the length in seconds.
+    void HaveAnim(int32_t anim, float seconds = 0.0f) { model.Add(anim, seconds); }
     bool Asked(const std::string& state, CharacterInstance* c) const
     {
         for (const ScriptCall& s : heard_.scripts)
@@ -157,6 +163,7 @@ protected:
         return false;
     }
 
+    actiontest::TypeAnims model{0, 4};
     Heard heard_;
     std::vector<std::unique_ptr<GamePadState>> pads_;
 };
@@ -727,7 +734,7 @@ TEST_F(ControlSwapTest, AnExitPressSoonAfterTheLinkIsIgnored)
 TEST_F(ControlSwapTest, WithJumpToExitABuckingMountNeverBucks)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
-    gHasAnims |= 1u << kBuck;
+    HaveAnim(kBuck);
     for (int32_t jumpToExit : {1, 0}) {
         SCOPED_TRACE(jumpToExit);
         gGameConfig.takeOverJumpToExit = uint8_t(jumpToExit);
@@ -811,12 +818,21 @@ TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     CharacterInstance* second = Make(1, true, 8.0f, 8.0f);
-    gTakeOverOptions.ejectLocator = [](int32_t i, float out[3]) {
-        if (i != 1)
-            return 0;
-        out[0] = 10.0f, out[1] = 2.0f, out[2] = -4.0f;
-        return 1;
-    };
+    // The level has only its second eject locator.
+    AIManager ai;
+    auto* l = new AIConvexLocator(-1);
+    l->SetName("ejectLocator1");
+    const float at[3] = {10.0f, 2.0f, -4.0f};
+    l->SetPosition(at);
+    ai.locators.Append(l);
+    AreaRecord area;
+    area.flags |= kAreaAnyCharacterTag;
+    LevelRecord level;
+    WorldInfo world;
+    world.area = &area;
+    world.level = &level;
+    world.aiData = &ai;
+    gCurrentWorld = &world;
     TakeOver_Link(r, m, 0);
     TakeOver_Release(r, nullptr);
     for (CharacterInstance* p : {r, second}) {
@@ -917,23 +933,24 @@ struct Ride {
     CharacterInstance* m;
 };
 
-TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheHooksOrRide)
+TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheRideRulesOrRide)
 {
+    constexpr int32_t kSnowballStill = 376; // the ride rules' snowball at rest
     params[1].riderAction = kSpin;
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     TakeOver_Link(r, m, 0);
     EXPECT_EQ(r->typeBlock.action.animation, kRide); // the rider has no "spin"
-    gHasAnims |= 1u << kSpin;
+    HaveAnim(kSpin);
     TakeOver_ChooseRideAnim(r, m);
     EXPECT_EQ(r->typeBlock.action.animation, kSpin);
-    gTakeOverOptions.rideAnimHook = [](CharacterInstance*, CharacterInstance*, int32_t) { return int32_t(kHop); };
+    gActionRules.snowball = 1; // the mount's type
     TakeOver_ChooseRideAnim(r, m);
-    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the hook's choice the rider lacks
-    gHasAnims |= 1u << kHop;
+    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the rules' choice the rider lacks
+    HaveAnim(kSnowballStill);
     TakeOver_ChooseRideAnim(r, m);
-    EXPECT_EQ(r->typeBlock.action.animation, kHop);
-    gTakeOverOptions.rideAnimHook = nullptr;
+    EXPECT_EQ(r->typeBlock.action.animation, kSnowballStill);
+    gActionRules.snowball = -1;
 
     // Matching plays the mount's own animation; syncing copies its frame too.
     params[1].flagWords[kFlagWordF] |= 1u << 23;
@@ -957,17 +974,14 @@ TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheHooksOrRide)
 TEST_F(ControlSwapTest, ABuckThrowsTheRiderOffAtItsHitFrameOrAtItsEnd)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
-    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
-    static float hitFrame = 0.0f;
-    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return hitFrame; };
     for (float hit : {5.0f, 0.0f}) {
         SCOPED_TRACE(hit);
-        hitFrame = hit;
         CharacterInstance* r = Make(0, true);
         CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
         TakeOver_Link(r, m, 0);
         EXPECT_EQ(TakeOver_StartBuck(m, r), 0); // no "buck" animation
-        gHasAnims |= 1u << kBuck;
+        HaveAnim(kBuck, 1.0f);
+        model.Data(kBuck).keyFrames[0] = uint8_t(hit);
         ASSERT_EQ(TakeOver_StartBuck(m, r), 1);
         EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
         EXPECT_FLOAT_EQ(m->typeBlock.action.value, 1.0f);
@@ -990,7 +1004,7 @@ TEST_F(ControlSwapTest, ABuckThrowsTheRiderOffAtItsHitFrameOrAtItsEnd)
         }
         r->stateFlags = m->stateFlags = 0;
         PlayerSlots[0] = nullptr;
-        gHasAnims &= ~(1u << kBuck);
+        model.Remove(kBuck);
     }
 }
 
@@ -998,9 +1012,8 @@ TEST_F(ControlSwapTest, ARiderBuckedOffMidJumpKeepsItsJumpsForwardSpeed)
 {
     gFixedActions.jump = kActionJump;
     params[1].flagWords[kFlagWordB] |= 1u << 29;
-    gHasAnims |= 1u << kBuck;
-    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
-    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 3.0f; };
+    HaveAnim(kBuck, 1.0f);
+    model.Data(kBuck).keyFrames[0] = 3;
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     m->yaw = 0x4000; // facing +x
@@ -1018,8 +1031,7 @@ TEST_F(ControlSwapTest, ARiderBuckedOffMidJumpKeepsItsJumpsForwardSpeed)
 TEST_F(ControlSwapTest, TheRidersExitPressMakesTheMountBuckInItsControlStep)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29;
-    gHasAnims |= 1u << kBuck;
-    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    HaveAnim(kBuck, 1.0f);
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     TakeOver_Link(r, m, 0);
@@ -1056,14 +1068,13 @@ TEST_F(ControlSwapTest, TheRiderStaysOnATurningFixedOrJumpingMount)
         {"floating otherwise", kActionFloat, 1, 0, 0, 0, false},
         {"cannot be released", -1, 0, 1u << 13, 0, 0, true},
         {"cannot be released, but tagging off mounts is barred", -1, 0, 1u << 13, kLevel2NoTagFromMount, 0, false},
-        {"jumping with the rule on", kActionJump, 0, 0, 0, 1, true},
+        {"jumping with the rule on (no type keeps its rider)", kActionJump, 0, 0, 0, 1, false},
         {"plain", -1, 0, 0, 0, 0, false},
     };
     LevelRecord level;
     WorldInfo world;
     world.level = &level;
     gCurrentWorld = &world;
-    gTakeOverOptions.noExitWhileJumping = [](const CharacterInstance*) { return 1; };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         params[1].flagWords[kFlagWordE] = k.typeE;
@@ -1132,7 +1143,7 @@ TEST_F(ControlSwapTest, TheSearchHonoursTheRidersStateAndTheMountsNeeds)
     // The mount's needs: a rider animation, the paddle, a ridden host.
     params[1].riderNeedsAction = kSpin;
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
-    gHasAnims |= 1u << kSpin;
+    HaveAnim(kSpin);
     EXPECT_EQ(TakeOver_FindCandidate(r), m);
     params[1].flagWords[kFlagWordC] |= 1u << 25; // "needs_paddling"
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);

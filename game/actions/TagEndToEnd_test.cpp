@@ -63,7 +63,6 @@ protected:
         Keep(gTagServices);
         Keep(gTakeOver);
         Keep(gTagRequest);
-        Keep(gTakeOverOptions);
         Keep(gKeptTakeOvers);
         Keep(gKeptTakeOverServices);
         Keep(gCurrentWorld);
@@ -123,7 +122,6 @@ protected:
         gTagServices = TagServices{};
         gTagServices.playSound = nullptr;
         gTakeOver = TakeOverState{};
-        gTakeOverOptions = TakeOverOptions{};
         Tag_Configure(2, 7.5f, 0x0E & ~kTagFlagTrail);
         KeptTakeOvers_Clear();
 

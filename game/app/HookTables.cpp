@@ -1123,9 +1123,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
     RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
-    // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
-    // rider may always leave a jumping mount.
-    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, hasAnim, animLength, animKeyFrame),
     // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
     // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
