@@ -880,8 +880,6 @@ const HookTable kHookTables[] = {
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, breakout, wand, takeOutWand, wandPoint, selectWand, markWand,
              cameraView, playSound, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
-    // spriteLoaded, drawSprite optional: the game has no HUD sprite table; without it a marker shows its slot's text.
-    RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, printText, playSound),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, playerCharacter, detonatorType, specialStatus, takeHit, shieldHit,
