@@ -106,7 +106,6 @@ protected:
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
         servicesKept_(gMinecartServices);
-        servicesKept_(gPhobiaServices);
         servicesKept_(gRideSeatServices);
         servicesKept_(gSocialServices);
         servicesKept_(gSparkServices);
@@ -245,17 +244,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gCloakServices.setAnimNow, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
-    EXPECT_NE(gPhobiaServices.detach, nullptr);
-    // The phobias read the builder's mode word and the character's item abilities.
-    const int32_t keptMode = gBuilderMode;
-    gBuilderMode = 1;
-    EXPECT_TRUE(gPhobiaServices.builderPlay());
-    gBuilderMode = 0;
-    EXPECT_FALSE(gPhobiaServices.builderPlay());
-    gBuilderMode = keptMode;
-    auto fearless = std::make_unique<CharacterInstance>();
-    fearless->typeBlock.items.carriedAbilities = kAntiFearAbility;
-    EXPECT_EQ(gPhobiaServices.abilities(fearless.get()) & kAntiFearAbility, kAntiFearAbility);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSocialServices.random, nullptr);
     EXPECT_NE(gChooseServices.rumble, nullptr);

@@ -1347,10 +1347,6 @@ const HookTable kHookTables[] = {
     // hook record is not given; the special button starts no item air attack.
     RY_HOOKS(gJumpServices, animTime, animZSpeed, value, playSound, playJumpSfx, playMoveSfx, builderPlay,
              builderJumpCeiling, contactSurfaceFlags, groundHeight),
-    // startHook and endHook are optional.
-    // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
-    // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
-    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),

@@ -310,23 +310,6 @@ float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)
     return walk ? p->walkSpeed : p->tiptoeSpeed;
 }
 
-void PhobiaServices_Install()
-{
-    PhobiaServices& s = gPhobiaServices;
-    if (!s.playSound)
-        s.playSound = [](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); };
-    if (!s.detach)
-        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    if (!s.builderPlay)
-        s.builderPlay = [] { return gBuilderMode == 1; };
-    if (!s.abilities)
-        s.abilities = [](const CharacterInstance* c) {
-            CharacterInstance* m = const_cast<CharacterInstance*>(c);
-            return uint32_t(Character_GetAbilityMask(m) | Character_GetAltAbilityMask(m));
-        };
-    // The animation's own forward speed, else the type's walk speed for the walks and its tiptoe speed otherwise.
-}
-
 int32_t RideSeat_AnimState(GizmoObstacle* o) { return o->PlayState(); }
 
 void RideSeatServices_Install()
@@ -768,7 +751,6 @@ void ServiceTables_Install()
     CharacterRules_Install();
     CloakServices_Install();
     MinecartServices_Install();
-    PhobiaServices_Install();
     RideSeatServices_Install();
     SocialServices_Install();
     SparkServices_Install();

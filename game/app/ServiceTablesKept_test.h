@@ -22,7 +22,6 @@ inline void KeepServiceTables(ry::test::KeptGlobals& kept)
     kept(gCharacterRules, CharacterRuleServices{});
     kept(gCloakServices, CloakServices{});
     kept(gMinecartServices, MinecartServices{});
-    kept(gPhobiaServices, PhobiaServices{});
     kept(gRideSeatServices, RideSeatServices{});
     kept(gSocialServices, SocialServices{});
     kept(gSparkServices, SparkServices{});

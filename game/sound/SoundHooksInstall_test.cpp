@@ -59,14 +59,12 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     kept_(gSonarServices, SonarServices{});
     kept_(gRideSeatServices, RideSeatServices{});
     kept_(gChooseServices, ChooseServices{});
-    kept_(gPhobiaServices, PhobiaServices{});
     kept_(gMinecartServices, MinecartServices{});
     AreaPurchaseServices_Install();
     GizmoDigCharacter_Install();
     SonarServices_Install();
     RideSeatServices_Install();
     ChooseServices_Install();
-    PhobiaServices_Install();
     MinecartServices_Install();
 
     const float at[3] = {1.0f, 0.0f, 2.0f};
@@ -79,8 +77,7 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
 
     gAreaPurchaseServices.playNamedSound("flat");
     gMinecartServices.playSample("hit", at);
-    gPhobiaServices.playSound(flat, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far, flat, hit, flat}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far, flat, hit}));
 }
 
 } // namespace
