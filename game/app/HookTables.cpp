@@ -509,7 +509,6 @@ const HookTable kHookTables[] = {
              usedByOtherPlayer, cameraBlend, player),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    RY_HOOKS(gClimbServices, definitionBits, castRay, liftOverTop),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
