@@ -309,7 +309,6 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gFightSettings.flags[6], 1);
     EXPECT_EQ(gFightSettings.lastWord, 0);
 
-    EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
     EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
     EXPECT_EQ(gCharacterServices.release.detachHook, &GameHook_DetachCharacter);
     EXPECT_EQ(GameTriggers_FootstepCallback(), &GameHook_AnimEvent);

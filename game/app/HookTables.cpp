@@ -965,8 +965,6 @@ const HookTable kHookTables[] = {
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
              partObject, createController, destroyController, sfxTable),
-    // removed, rideDives optional: the character keeps no removal byte and no ride record; swimmers and divers dive.
-    RY_HOOKS(gWaterServices, isWater, typeMaxY, splash),
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
