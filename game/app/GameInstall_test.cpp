@@ -242,7 +242,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gChaseServices.human, nullptr);
     EXPECT_NE(gBarrelServices.animSpeeds, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
-    EXPECT_NE(gCloakServices.setAnimNow, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSocialServices.random, nullptr);

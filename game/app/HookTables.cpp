@@ -556,7 +556,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoTechno, findCharacter, characterReady, characterPosition, findObject, objectPresent, objectPosition,
              random, operatorPressing, gatherOperators, playSound, findSound, drawPart, gameClock, objectContains),
     // game/characters, game/actions, game/chartypes
-    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,

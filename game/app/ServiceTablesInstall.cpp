@@ -232,20 +232,6 @@ bool Cloak_InFlaggedZone(CharacterInstance* c) { return Character_InFlaggedZone(
 
 void CloakServices_Install()
 {
-    CloakServices& s = gCloakServices;
-    if (!s.animTime)
-        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
-            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
-        };
-    // The cloak is item-ability bit 21 (the hero's cloak, granted by the ability rules).
-    if (!s.hasCloakItem)
-        s.hasCloakItem = [](CharacterInstance* c) { return ((Character_GetAbilityMask(c) >> kCloakAbilityBit) & 1u) != 0; };
-    if (!s.hasAnim)
-        s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
-    if (!s.animZSpeed)
-        s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
-    if (!s.setAnimNow)
-        s.setAnimNow = ActionAsk_PlayAnim;
     // A character detached from everything it uses loses its cloak bits.
     if (!gCharacterServices.release.endCloak)
         gCharacterServices.release.endCloak = Character_DropCloakBits;

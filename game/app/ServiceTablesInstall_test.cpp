@@ -93,7 +93,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     PlayerSlots[0] = &pool[1];
 
     EXPECT_FALSE(gSocialServices.hasAnim(&pool[0], 4));
-    EXPECT_FALSE(gCloakServices.hasAnim(&pool[0], 4));
     EXPECT_FALSE(gSuperCarryServices.hasAnim(&pool[0], 4));
     EXPECT_EQ(gSuperCarryServices.animZSpeed(&pool[0], 4), 0.0f);
     EXPECT_EQ(gSuperCarryServices.animTime(&pool[0], 4, true), 0.0f);
