@@ -570,8 +570,6 @@ const HookTable kHookTables[] = {
              findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
              torpedoDefaults),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
-    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
-             setPosition),
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
