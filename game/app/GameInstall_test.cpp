@@ -107,7 +107,6 @@ protected:
         servicesKept_(gCloakServices);
         servicesKept_(gMinecartServices);
         servicesKept_(gRideSeatServices);
-        servicesKept_(gSocialServices);
         servicesKept_(gSparkServices);
         servicesKept_(gChooseServices);
         servicesKept_(gSuperCarryServices);
@@ -244,7 +243,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
-    EXPECT_NE(gSocialServices.random, nullptr);
     EXPECT_NE(gChooseServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
 }

@@ -1359,9 +1359,6 @@ const HookTable kHookTables[] = {
     // play the sounds already loaded.
     RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
              services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
-    // greetable optional: the interaction byte, the greet-block bit and the greet-exclusion flag it reads are not
-    // given; every live, reachable character may be greeted.
-    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, mayGreet, random),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),

@@ -329,29 +329,6 @@ bool Social_NotUsingGizmo(const CharacterInstance* c)
     return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
 }
 
-void SocialServices_Install()
-{
-    SocialServices& s = gSocialServices;
-    if (!s.hasAnim)
-        s.hasAnim = HasAnim;
-    if (!s.animCurrent)
-        s.animCurrent = AnimCurrent;
-    if (!s.random)
-        s.random = [] { return int32_t(Game_Random() & 0x7FFFFFFFu); };
-    if (!s.stickMoved)
-        s.stickMoved = [](const CharacterInstance* c) {
-            return c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f;
-        };
-    // A player's idle, empty-handed character of a greeter type may greet.
-    if (!s.mayGreet)
-        s.mayGreet = [](const CharacterInstance* c) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            return p && (p->flagWords[kFlagWordF] & kGreeterFlag) && c->playerIndex >= 0 &&
-                   Character_IsPlayerControlled(c) && c->typeBlock.action.id == -1 &&
-                   !Character_GetHeldItem(const_cast<CharacterInstance*>(c));
-        };
-}
-
 void SparkServices_Install()
 {
     SparkServices& s = gSparkServices;
@@ -738,7 +715,6 @@ void ServiceTables_Install()
     CloakServices_Install();
     MinecartServices_Install();
     RideSeatServices_Install();
-    SocialServices_Install();
     SparkServices_Install();
     ChooseServices_Install();
     SuperCarryServices_Install();

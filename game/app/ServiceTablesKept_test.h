@@ -23,7 +23,6 @@ inline void KeepServiceTables(ry::test::KeptGlobals& kept)
     kept(gCloakServices, CloakServices{});
     kept(gMinecartServices, MinecartServices{});
     kept(gRideSeatServices, RideSeatServices{});
-    kept(gSocialServices, SocialServices{});
     kept(gSparkServices, SparkServices{});
     kept(gChooseServices, ChooseServices{});
     kept(gSuperCarryServices, SuperCarryServices{});

@@ -746,8 +746,6 @@ TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
 {
     gSecurityDoor = startUpHooks_;
     const SocialActionIds savedSocial = gSocialActions;
-    const SocialServices savedServices = gSocialServices;
-    SocialServices_Install(); // the game's start-up
     constexpr int16_t kShrugAction = 7;
     gSocialActions.shrug = kShrugAction;
     gSocialActions.animShrug = kAccessNo;
@@ -766,7 +764,6 @@ TEST_F(SecurityDoorGuardTest, ARefusedCharacterShrugs)
     EXPECT_EQ(c->typeBlock.action.animation, kAccessNo);
     EXPECT_EQ(d->user, nullptr) << "not let near the door";
     gSocialActions = savedSocial;
-    gSocialServices = savedServices;
 }
 
 // A player character of the pool's record walks to a security door of a level loaded from its
