@@ -1,6 +1,5 @@
 #include "game/actions/ActionServicesInstall.h"
 
-#include "game/actions/Balloon.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
@@ -15,7 +14,6 @@
 void ActionServices_Install()
 {
     DisabledServices_Install();
-    BalloonServices_Install();
     PotionServices_Install();
     SonarServices_Install();
     SpecialMoveServices_Install();

@@ -1,7 +1,6 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionServicesInstall.h"
 #include "game/actions/ActionServicesKept_test.h"
-#include "game/actions/Balloon.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
@@ -13,7 +12,6 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/hud/GameTimers.h"
 #include "game/levels/EffectSlots.h"
 #include "game/controls/GamePads.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -78,10 +76,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[0]), facing);
     EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[2]), nullptr);
     pool[0].typeBlock.control = nullptr;
-
-    kept(gGameTimers);
-    gGameTimers.levelClock.time = 12.5f;
-    EXPECT_EQ(gBalloonServices.levelClock(), 12.5f);
 
     // Two particles a second over half a second: one is due.
     EXPECT_EQ(gSonarServices.rateCount(2.0f, 0.5f), 1);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Sonar.h"
@@ -12,7 +11,6 @@
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
     kept(gDisabledServices, DisabledServices{});
-    kept(gBalloonServices, BalloonServices{});
     kept(gPotionServices, PotionServices{});
     kept(gSonarServices, SonarServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});

@@ -94,7 +94,6 @@ protected:
         servicesKept_(gAreaPurchaseMenuServices);
         servicesKept_(gGizmoDigCharacter);
         servicesKept_(gDisabledServices);
-        servicesKept_(gBalloonServices);
         servicesKept_(gPotionServices);
         servicesKept_(gSonarServices);
         servicesKept_(gSpecialMoveServices);
@@ -233,7 +232,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
-    EXPECT_NE(gBalloonServices.levelClock, nullptr);
     EXPECT_NE(gPotionServices.playerCharacter, nullptr);
     EXPECT_NE(gSonarServices.cameraPosition, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);

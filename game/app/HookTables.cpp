@@ -1,7 +1,6 @@
 #include "game/app/HookTables.h"
 
 #include "game/actions/ActionHandlers.h"
-#include "game/actions/Balloon.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -1067,9 +1066,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
              timeToExit, stickPushed, stickYaw, marks2, strikeHit, meleeStrike, gameSound, rumble, startHold,
              specialMove, jumpSpeed, hitsBehind),
-    // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
-    // part template are not given; a popped balloon releases no part.
-    RY_HOOKS(gBalloonServices, levelClock),
     // tagAllowed and perFrame are optional.
     // builderBusy, builderHoldFeedback optional: the builder's busy and hold-feedback states are not given; without
     // them a long hold always opens the builder.
