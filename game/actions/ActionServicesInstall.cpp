@@ -4,7 +4,6 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
@@ -15,7 +14,6 @@ void ActionServices_Install()
 {
     DisabledServices_Install();
     PotionServices_Install();
-    SonarServices_Install();
     SpecialMoveServices_Install();
     StuntMotion_InstallDrawHook();
     VehicleLocomoteServices_Install();

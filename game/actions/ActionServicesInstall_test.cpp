@@ -5,7 +5,6 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
 #include "game/vehicles/VehicleLocomote.h"
@@ -76,18 +75,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[0]), facing);
     EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[2]), nullptr);
     pool[0].typeBlock.control = nullptr;
-
-    // Two particles a second over half a second: one is due.
-    EXPECT_EQ(gSonarServices.rateCount(2.0f, 0.5f), 1);
-
-    kept(ryFrameState.currentCamera);
-    ryFrameState.currentCamera.world[12] = 3.0f;
-    ryFrameState.currentCamera.world[13] = 4.0f;
-    ryFrameState.currentCamera.world[14] = 5.0f;
-    float eye[3] = {};
-    ASSERT_TRUE(gSonarServices.cameraPosition(eye));
-    EXPECT_EQ(eye[0], 3.0f);
-    EXPECT_EQ(eye[2], 5.0f);
 }
 
 // The actions read the game's effect-id table as 16-bit entries over the

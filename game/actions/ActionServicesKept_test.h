@@ -2,7 +2,6 @@
 
 #include "game/actions/DisabledStates.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "tools/testmain/TestSupport.h"
@@ -12,7 +11,6 @@ inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
     kept(gDisabledServices, DisabledServices{});
     kept(gPotionServices, PotionServices{});
-    kept(gSonarServices, SonarServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

@@ -8,7 +8,6 @@
 #include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/front-end/AreaCharacters.h"
@@ -95,7 +94,6 @@ protected:
         servicesKept_(gGizmoDigCharacter);
         servicesKept_(gDisabledServices);
         servicesKept_(gPotionServices);
-        servicesKept_(gSonarServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gChaseServices);
@@ -233,7 +231,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gPotionServices.playerCharacter, nullptr);
-    EXPECT_NE(gSonarServices.cameraPosition, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gChaseServices.human, nullptr);

@@ -19,7 +19,6 @@
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Punch.h"
 #include "game/characters/Riders.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
@@ -1109,8 +1108,6 @@ const HookTable kHookTables[] = {
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
     // them a computer rider faces along its host.
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
-    // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
-    RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
     // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
     // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.

@@ -1,4 +1,3 @@
-#include "game/actions/Sonar.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/sound/GameSfx.h"
@@ -56,13 +55,11 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     ASSERT_GE(flat, 0);
     kept_(gAreaPurchaseServices, AreaPurchaseServices{});
     kept_(gGizmoDigCharacter, GizmoDigCharacterHooks{});
-    kept_(gSonarServices, SonarServices{});
     kept_(gRideSeatServices, RideSeatServices{});
     kept_(gChooseServices, ChooseServices{});
     kept_(gMinecartServices, MinecartServices{});
     AreaPurchaseServices_Install();
     GizmoDigCharacter_Install();
-    SonarServices_Install();
     RideSeatServices_Install();
     ChooseServices_Install();
     MinecartServices_Install();
@@ -70,14 +67,13 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     const float at[3] = {1.0f, 0.0f, 2.0f};
     gAreaPurchaseServices.playSound(3);
     gGizmoDigCharacter.playSound(101, at);
-    gSonarServices.playGameSound(3, at);
     gRideSeatServices.playSound(3, at);
     gChooseServices.playSound(101);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, far}));
 
     gAreaPurchaseServices.playNamedSound("flat");
     gMinecartServices.playSample("hit", at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far, flat, hit}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, far, flat, hit}));
 }
 
 } // namespace
