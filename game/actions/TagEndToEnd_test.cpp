@@ -120,7 +120,6 @@ protected:
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
         gTagServices = TagServices{};
-        gTagServices.playSound = nullptr;
         gTakeOver = TakeOverState{};
         Tag_Configure(2, 7.5f, 0x0E & ~kTagFlagTrail);
         KeptTakeOvers_Clear();

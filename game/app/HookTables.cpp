@@ -23,7 +23,6 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/SwarmManager.h"
-#include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Transformations.h"
 #include "game/vehicles/VehicleLocomote.h"
@@ -1065,10 +1064,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
              timeToExit, stickPushed, stickYaw, marks2, strikeHit, meleeStrike, gameSound, rumble, startHold,
              specialMove, jumpSpeed, hitsBehind),
-    // tagAllowed and perFrame are optional.
-    // builderBusy, builderHoldFeedback optional: the builder's busy and hold-feedback states are not given; without
-    // them a long hold always opens the builder.
-    RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
