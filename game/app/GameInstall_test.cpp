@@ -98,7 +98,6 @@ protected:
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gChaseServices);
         servicesKept_(gMapCorridorServices);
-        servicesKept_(gBarrelServices);
         servicesKept_(gBuilderWallServices);
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
@@ -234,7 +233,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gChaseServices.human, nullptr);
-    EXPECT_NE(gBarrelServices.animSpeeds, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);

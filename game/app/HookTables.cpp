@@ -201,7 +201,6 @@
 #include "game/characters/ActionRules.h"
 #include "game/actions/AimCursor.h"
 #include "game/sound/AudioOptions.h"
-#include "game/actions/Barrel.h"
 #include "game/combat/Blasts.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/builder/BuilderWalls.h"
@@ -474,7 +473,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     RY_HOOKS(gSpecialSfxHooks, play),
-    RY_HOOKS(gBarrelServices, takeable, addItem, dropSlotItem, animSpeeds, stopSpeed),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, drawMarker, findObject,

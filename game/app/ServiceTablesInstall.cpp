@@ -107,27 +107,6 @@ float Barrel_WalkSpeed(const CharacterInstance* c)
 
 uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); }
 
-void BarrelServices_Install()
-{
-    BarrelServices& s = gBarrelServices;
-    // The barrel is an item: taken while it is free and available, held in a slot, dropped to climb out.
-    if (!s.takeable)
-        s.takeable = [](GizItem* item) { return GizItem_IsAvailable(item, 0.0f, 0) != 0; };
-    if (!s.addItem)
-        s.addItem = [](CharacterInstance* c, GizItem* item, float lifetime) {
-            return Character_AddItem(c, item, 1, 1, 0, lifetime, 1);
-        };
-    if (!s.dropSlotItem)
-        s.dropSlotItem = [](CharacterInstance* c, ItemSlot* slot) { return Character_DropItem(c, slot, 0, nullptr) != nullptr; };
-    // The type's game data speeds and the stick's world yaw.
-    if (!s.stopSpeed)
-        s.stopSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->stopSpeed : 0.0f; };
-    if (!s.animSpeeds)
-        s.animSpeeds = [](const CharacterInstance* c, int32_t anim, float* x, float* z) {
-            return c && c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z) != 0;
-        };
-}
-
 // The emote, the ghost's scare and the recovery from a fatal fall on the
 // character's own animations, body and sounds.
 void ActionRules_Install()
@@ -709,7 +688,6 @@ void SuperCarryServices_Install()
 
 void ServiceTables_Install()
 {
-    BarrelServices_Install();
     ActionRules_Install();
     CharacterRules_Install();
     CloakServices_Install();

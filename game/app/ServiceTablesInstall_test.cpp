@@ -96,8 +96,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(gSuperCarryServices.animZSpeed(&pool[0], 4), 0.0f);
     EXPECT_EQ(gSuperCarryServices.animTime(&pool[0], 4, true), 0.0f);
     EXPECT_EQ(gCharacterRules.animLength(&pool[0], 4), 0.0f);
-    float x = 1.0f, z = 1.0f;
-    EXPECT_FALSE(gBarrelServices.animSpeeds(&pool[0], 4, &x, &z));
     // A character without a pad is not rumbled; the install's rumble leaves it alone.
     gSparkServices.rumble(&pool[0], 0.5f);
     gChooseServices.rumble(nullptr, 3);

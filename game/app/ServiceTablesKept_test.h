@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/actions/Barrel.h"
 #include "game/builder/BuilderWalls.h"
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Cloak.h"
@@ -17,7 +16,6 @@
 // Empties every gameplay unit's service table for one test and restores it after.
 inline void KeepServiceTables(ry::test::KeptGlobals& kept)
 {
-    kept(gBarrelServices, BarrelServices{});
     kept(gBuilderWallServices, BuilderWallServices{});
     kept(gCharacterRules, CharacterRuleServices{});
     kept(gCloakServices, CloakServices{});
