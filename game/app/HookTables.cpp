@@ -1104,7 +1104,7 @@ const HookTable kHookTables[] = {
     // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
     // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
-    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, emit, randomFraction),
+    RY_HOOKS(gTransformServices, typeReady, changeType, emit),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
