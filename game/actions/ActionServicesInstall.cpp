@@ -3,7 +3,6 @@
 #include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
-#include "game/actions/PotionEffects.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
@@ -13,7 +12,6 @@
 void ActionServices_Install()
 {
     DisabledServices_Install();
-    PotionServices_Install();
     SpecialMoveServices_Install();
     StuntMotion_InstallDrawHook();
     VehicleLocomoteServices_Install();

@@ -58,10 +58,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(gSpecialMoveServices.characters(&count), list);
     EXPECT_EQ(count, 3);
 
-    kept(PlayerSlots);
-    PlayerSlots[1] = &pool[2];
-    EXPECT_EQ(gPotionServices.playerCharacter(1), &pool[2]);
-    EXPECT_EQ(gPotionServices.playerCharacter(kMaxPlayers), nullptr);
 
     kept(gVehicleAreaFlag, 0);
     EXPECT_EQ(gVehicleLocomoteServices.inVehicleArea(), 0);

@@ -229,7 +229,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
-    EXPECT_NE(gPotionServices.playerCharacter, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gChaseServices.human, nullptr);
