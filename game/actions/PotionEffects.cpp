@@ -24,7 +24,6 @@ void Character_SetAction(CharActionBlock* block, int16_t actionId);
 PotionParticleList gPotionParticles;
 PotionServices gPotionServices = [] {
     PotionServices s;
-    s.restoreTransformation = TakeOver_RestoreCharacter;
     s.recordChoices = [] { Players_RecordChoices(1); };
     s.prepareChoice = [] { CharSelect_Open(-1, -1, -1); };
     s.pushMenu = [](int32_t menu) { Menu_Push(menu, -1); };
@@ -71,11 +70,7 @@ void ResetIdle(CharacterInstance* c)
         S().resetIdle(c);
 }
 
-void Restore(CharacterInstance* c)
-{
-    if (S().restoreTransformation)
-        S().restoreTransformation(c);
-}
+void Restore(CharacterInstance* c) { TakeOver_RestoreCharacter(c); }
 
 void StartMagic(CharacterInstance* c, PotionObject* potion, uint8_t kind)
 {

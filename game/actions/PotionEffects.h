@@ -43,7 +43,6 @@ extern PotionParticleList gPotionParticles;
 
 // What the potion effects ask of their neighbours; each defaults to the routine named.
 struct PotionServices {
-    void (*restoreTransformation)(CharacterInstance* c) = nullptr;  // TakeOver_RestoreCharacter
     void (*recordChoices)() = nullptr;                              // Players_RecordChoices (1)
     void (*prepareChoice)() = nullptr;                              // CharSelect_Open (-1, -1, -1)
     void (*pushMenu)(int32_t menu) = nullptr;                       // Menu_Push (menu, -1)

@@ -27,7 +27,6 @@ struct PotionWorld {
     int32_t idles = 0;
     int32_t changeEffects = 0;
     std::vector<int32_t> emitted;
-    std::vector<CharacterInstance*> restored;
 };
 PotionWorld* gW = nullptr;
 
@@ -46,10 +45,6 @@ protected:
         Game_FrameTime = 0.5f;
         gW = &w_;
         PotionServices p;
-        p.restoreTransformation = [](CharacterInstance* c) {
-            gW->restored.push_back(c);
-            c->takeOverState &= ~0xC0u;
-        };
         p.recordChoices = []() { ++gW->choices; };
         p.prepareChoice = []() {};
         p.pushMenu = [](int32_t m) { gW->menus += m == kCharChoiceMenu; };
@@ -254,7 +249,10 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
     c_.takeOverState = 0x80;
     gCurrentAreaIndex = -1;
     r.startRoutine(&c_, &p);
-    EXPECT_EQ(w_.restored, (std::vector<CharacterInstance*>{&other, &c_}));
+    // The transformed players that are not active, and the drinker, turn back.
+    EXPECT_EQ(other.takeOverState & 0xC0u, 0u);
+    EXPECT_EQ(busy.takeOverState, 0x80u);
+    EXPECT_EQ(c_.takeOverState & 0xC0u, 0u);
     EXPECT_EQ(c_.potionEffect, &p);
     EXPECT_FLOAT_EQ(c_.potionTime, 1.0e9f);
     EXPECT_EQ(c_.secondFlags & kSecondFlagChoicePending, kSecondFlagChoicePending);
