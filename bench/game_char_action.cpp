@@ -43,7 +43,6 @@ struct Crowd {
     }
     ~Crowd()
     {
-        gCharControlServices = CharControlServices{};
     }
     void Steer(uint32_t frame)
     {

@@ -51,7 +51,6 @@ struct Level {
         gCharacterInstances = pool.data();
         gCharacterCount = int32_t(pool.size());
         gTagServices = TagServices{};
-        gTagServices.taggableType = [](int32_t) { return 0; };
         gControlSwapServices = ControlSwapServices{};
         Tag_Configure(3, 1.75f, 0x10);
         Game_FrameTime = 1.0f / 60.0f;

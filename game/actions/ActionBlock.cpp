@@ -10,7 +10,6 @@
 #include <cstring>
 #include <type_traits>
 
-ActionServices gActionServices;
 
 void Character_SetAction(CharActionBlock* block, int16_t actionId)
 {
@@ -75,15 +74,11 @@ void Character_StartWaiting(CharacterInstance* c, int32_t animation, uint8_t opt
     a.byte1486 = options;
 }
 
-void Character_UpdateWaiting(CharacterInstance* c, void* p1, void* p2, void* p3, void* p4)
+void Character_UpdateWaiting(CharacterInstance* c, void*, void*, void*, void*)
 {
     if (!c || !FixedAction_Is(c->typeBlock.action.id, gFixedActions.waiting))
         return;
-    if (gActionServices.waitingHook) {
-        gActionServices.waitingHook(c, p1, p2, p3, p4);
-        if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.waiting))
-            return;
-    }
+    // The four arguments are for the optional game-layer Waiting hook, which nothing installs.
     CharActionBlock& a = c->typeBlock.action;
     a.timer += Game_FrameTime;
     if ((a.byte1486 & kWaitFacePoint) && !c->facingLock)

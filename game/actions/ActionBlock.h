@@ -27,12 +27,6 @@ void Character_StartWaiting(CharacterInstance* character, int32_t animation, uin
 // The Waiting action's frame: only while the character is in Waiting.
 void Character_UpdateWaiting(CharacterInstance* character, void* a, void* b, void* c, void* d);
 
-// The game layer's Waiting hook, called first in every Waiting frame; optional: the game installs none.
-struct ActionServices {
-    void (*waitingHook)(CharacterInstance* character, void* a, void* b, void* c, void* d) = nullptr;
-};
-extern ActionServices gActionServices;
-
 // The 16-bit yaw (65536 per turn) of the direction (dx, dz); dx 0 gives 0
 // ahead and 0x8000 behind.
 uint16_t Action_YawTowards(float dx, float dz);

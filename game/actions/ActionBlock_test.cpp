@@ -22,10 +22,8 @@ constexpr int16_t kNoAnimation = 99;
 struct WaitingTest : ::testing::Test {
     void SetUp() override
     {
-        savedServices = gActionServices;
         savedIds = gFixedActions;
         savedFrameTime = Game_FrameTime;
-        gActionServices = ActionServices{};
         anims.Add(1, 0.5f, 30, 0.1f);
         anims.Add(7, 0.5f, 30, 0.1f);
         gFixedActions.waiting = kWaitingId;
@@ -36,7 +34,6 @@ struct WaitingTest : ::testing::Test {
     }
     void TearDown() override
     {
-        gActionServices = savedServices;
         gFixedActions = savedIds;
         Game_FrameTime = savedFrameTime;
     }
@@ -44,7 +41,6 @@ struct WaitingTest : ::testing::Test {
     void Update() { Character_UpdateWaiting(c.get(), nullptr, nullptr, nullptr, nullptr); }
 
     actiontest::TypeAnims anims;
-    ActionServices savedServices;
     FixedActionIds savedIds;
     float savedFrameTime = 0.0f;
     std::unique_ptr<CharacterInstance> c;
@@ -184,15 +180,3 @@ TEST_F(WaitingTest, FaceCameraUsesTheCamerasPointWithoutAGivenPoint)
     gGameCamMain = keptCameras;
 }
 
-TEST_F(WaitingTest, HookThatEndsWaitingStopsTheFrame)
-{
-    gActionServices.waitingHook = [](CharacterInstance* ch, void* a, void*, void*, void*) {
-        EXPECT_EQ(a, reinterpret_cast<void*>(0x10));
-        Character_SetAction(&ch->typeBlock.action, 9);
-        ch->typeBlock.action.timer = 3.0f;
-    };
-    Character_StartWaiting(c.get(), 7, 0, nullptr, 0.0f);
-    Character_UpdateWaiting(c.get(), reinterpret_cast<void*>(0x10), nullptr, nullptr, nullptr);
-    EXPECT_EQ(c->typeBlock.action.id, 9);
-    EXPECT_EQ(c->typeBlock.action.timer, 3.0f);
-}

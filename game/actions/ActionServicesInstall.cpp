@@ -1,11 +1,8 @@
 #include "game/actions/ActionServicesInstall.h"
 
-#include "game/actions/Balloon.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
-#include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
@@ -15,9 +12,6 @@
 void ActionServices_Install()
 {
     DisabledServices_Install();
-    BalloonServices_Install();
-    PotionServices_Install();
-    SonarServices_Install();
     SpecialMoveServices_Install();
     StuntMotion_InstallDrawHook();
     VehicleLocomoteServices_Install();

@@ -1,19 +1,16 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionServicesInstall.h"
 #include "game/actions/ActionServicesKept_test.h"
-#include "game/actions/Balloon.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TractorBeam.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/hud/GameTimers.h"
 #include "game/levels/EffectSlots.h"
 #include "game/controls/GamePads.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -61,10 +58,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(gSpecialMoveServices.characters(&count), list);
     EXPECT_EQ(count, 3);
 
-    kept(PlayerSlots);
-    PlayerSlots[1] = &pool[2];
-    EXPECT_EQ(gPotionServices.playerCharacter(1), &pool[2]);
-    EXPECT_EQ(gPotionServices.playerCharacter(kMaxPlayers), nullptr);
 
     kept(gVehicleAreaFlag, 0);
     EXPECT_EQ(gVehicleLocomoteServices.inVehicleArea(), 0);
@@ -78,22 +71,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[0]), facing);
     EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[2]), nullptr);
     pool[0].typeBlock.control = nullptr;
-
-    kept(gGameTimers);
-    gGameTimers.levelClock.time = 12.5f;
-    EXPECT_EQ(gBalloonServices.levelClock(), 12.5f);
-
-    // Two particles a second over half a second: one is due.
-    EXPECT_EQ(gSonarServices.rateCount(2.0f, 0.5f), 1);
-
-    kept(ryFrameState.currentCamera);
-    ryFrameState.currentCamera.world[12] = 3.0f;
-    ryFrameState.currentCamera.world[13] = 4.0f;
-    ryFrameState.currentCamera.world[14] = 5.0f;
-    float eye[3] = {};
-    ASSERT_TRUE(gSonarServices.cameraPosition(eye));
-    EXPECT_EQ(eye[0], 3.0f);
-    EXPECT_EQ(eye[2], 5.0f);
 }
 
 // The actions read the game's effect-id table as 16-bit entries over the

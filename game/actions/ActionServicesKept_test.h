@@ -1,9 +1,7 @@
 #pragma once
 
-#include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "tools/testmain/TestSupport.h"
@@ -12,9 +10,7 @@
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
     kept(gDisabledServices, DisabledServices{});
-    kept(gBalloonServices, BalloonServices{});
     kept(gPotionServices, PotionServices{});
-    kept(gSonarServices, SonarServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

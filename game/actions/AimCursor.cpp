@@ -42,28 +42,16 @@ void PrintSlot(const WorldTextEntry* e, const float position[3], float size, flo
 
 } // namespace
 
-AimCursorServices gAimCursorServices = {
-    .stick = PadStick,
-    .project = Player_ProjectToScreenXY,
-    .clockFraction = [] { return gGameTimers.play.fraction; },
-    .clockTime = [] { return gGameTimers.play.time; },
-    .addText = WorldText_Add,
-    .printText = PrintSlot,
-    .playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); },
-};
+AimCursorServices gAimCursorServices;
 
 namespace {
 
 constexpr int32_t kSoundAimStart = 183;
 
-float ClockFraction() { return gAimCursorServices.clockFraction ? gAimCursorServices.clockFraction() : 0.0f; }
+// The play timer's fraction of a second.
+float ClockFraction() { return gGameTimers.play.fraction; }
 
-float ClockTime() { return gAimCursorServices.clockTime ? gAimCursorServices.clockTime() : 0.0f; }
-
-WorldTextEntry* AddText(const WorldTextRequest* request)
-{
-    return gAimCursorServices.addText ? gAimCursorServices.addText(request) : nullptr;
-}
+WorldTextEntry* AddText(const WorldTextRequest* request) { return WorldText_Add(request); }
 
 int32_t Style(CharacterInstance* c, const TargetRecord* r, TargetMarkerStyle* out)
 {
@@ -79,7 +67,8 @@ WorldTextEntry* Marker(CharacterInstance* c, const TargetRecord& record, const f
     TargetMarkerStyle style;
     const int32_t sprite = Style(c, &record, &style);
     WorldTextRequest q;
-    q.text = "";
+    // A marker carries only its draw callback: an empty text would have the world text refuse it.
+    q.text = nullptr;
     q.position = point;
     q.size = q.endSize = size;
     q.colour[0] = style.red;
@@ -118,8 +107,7 @@ void Character_BeginAiming(CharacterInstance* character, uint16_t yawHint)
     const float* from = character->centre;
     if (yawHint == 0 && gRangedTargeting.cursorFromAimOrigin)
         from = Character_ShooterOf(character)->aimOrigin;
-    if (gAimCursorServices.project)
-        gAimCursorServices.project(character, from, screen);
+    Player_ProjectToScreenXY(character, from, screen);
     float velocity[2] = {0.0f, 0.0f};
     ScreenCursor_ClampToSafeArea(screen, velocity);
     a.velocityX = screen[0];
@@ -137,20 +125,17 @@ void Character_BeginAiming(CharacterInstance* character, uint16_t yawHint)
         TargetList_Clear(character->targetList);
     else
         Target_Clear(&character->targetRecord);
-    if (gAimCursorServices.playSound)
-        gAimCursorServices.playSound(kSoundAimStart, character->centre);
+    GameSfx_Play(kSoundAimStart, character->centre, 0);
 }
 
 void Character_MoveAimPoint(CharacterInstance* character, float* cursor, float* velocity)
 {
     if (!character || !cursor || !velocity)
         return;
-    const AimCursorServices& s = gAimCursorServices;
     CharActionBlock& a = character->typeBlock.action;
     const float dt = Game_FrameTime;
     float stick[2] = {0.0f, 0.0f};
-    if (s.stick)
-        s.stick(character, stick);
+    PadStick(character, stick);
     float target[2] = {stick[0] * 1.25f, stick[1] * 1.25f};
     const bool moved = target[0] != 0.0f || target[1] != 0.0f;
     if (moved)
@@ -312,8 +297,7 @@ WorldTextEntry* TargetMarkers_DrawAt(CharacterInstance* character, const float* 
 
 WorldTextEntry* TargetMarkers_DrawWithHook(CharacterInstance* character)
 {
-    if (character && gTargetMarkerSettings.preDrawHook)
-        gTargetMarkerSettings.preDrawHook(character);
+    // The game's optional pre-draw hook is installed by nothing.
     return TargetMarkers_DrawForSlot(character);
 }
 
@@ -387,16 +371,6 @@ void TargetMarker_DrawCallback(void*, WorldTextEntry* slot, const float* positio
 {
     if (!slot || !position)
         return;
-    const AimCursorServices& s = gAimCursorServices;
-    const int32_t sprite = static_cast<int32_t>(slot->user1);
-    const float alpha = static_cast<float>(slot->alpha) / 128.0f;
-    if (sprite >= 0 && s.spriteLoaded && s.spriteLoaded(sprite)) {
-        const float at[3] = {position[0], position[1], (slot->flags & kWTWorldPosition) ? position[2] : 1.0f};
-        if (s.drawSprite)
-            s.drawSprite(sprite, at, scale,
-                         TargetMarker_SpinAngle(static_cast<int32_t>(slot->user2), sprite, ClockTime()), alpha);
-        return;
-    }
-    if (s.printText)
-        s.printText(slot, position, scale, alpha);
+    // The game has no HUD sprite table, so no sprite index names a loaded 3-D overlay: the slot's text shows.
+    PrintSlot(slot, position, scale, static_cast<float>(slot->alpha) / 128.0f);
 }

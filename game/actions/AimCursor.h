@@ -34,16 +34,11 @@ struct TargetMarkerSettings {
     uint8_t aimRetest = 0;
     uint8_t alternateSpin = 0;
     float spinTime = 3.0f;
-    // The game's optional hooks (empty: nothing refused, nothing before the draw).
-    int32_t (*lockHook)(CharacterInstance* character, const TargetRecord* picked) = nullptr;  // optional
-    int32_t (*addHook)(CharacterInstance* character, const TargetListEntry* entry) = nullptr; // optional
-    void (*preDrawHook)(CharacterInstance* character) = nullptr;                              // optional
-    int32_t (*fireHook)(CharacterInstance* character, const TargetRecord* target, int32_t zero) = nullptr; // optional
 };
 extern TargetMarkerSettings gTargetMarkerSettings;
 
-// The sprite indices (per player slot cursor, target, blocked target) and the
-// neighbours the drawing and the stick reach.
+// The sprite indices (per player slot cursor, target, blocked target), the
+// lock times and the second-fire option.
 struct AimCursorServices {
     int32_t cursorSprite[2] = {-1, -1};
     int32_t targetSprite = -1;
@@ -52,21 +47,6 @@ struct AimCursorServices {
     float lockAnimTime = 0.5f;  // the HUD's lock-on animation time
     uint8_t secondFire = 0;     // the game's second-fire option
     uint8_t aimingThisFrame = 0;
-    // The pad's two stick axes (-1..1).
-    bool (*stick)(const CharacterInstance* character, float out[2]) = nullptr;
-    // The screen projection of a point for the character's view (x, y).
-    bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
-    // The play timer's fraction of a second and its time.
-    float (*clockFraction)() = nullptr;
-    float (*clockTime)() = nullptr;
-    // Adds a world-text slot to the world-text pool.
-    WorldTextEntry* (*addText)(const WorldTextRequest* request) = nullptr;
-    // Whether the sprite index names a loaded HUD sprite; its 3-D overlay (the
-    // game has no HUD sprite table yet: a marker shows its slot's text).
-    bool (*spriteLoaded)(int32_t sprite) = nullptr;
-    void (*drawSprite)(int32_t sprite, const float position[3], float scale, uint16_t spin, float alpha) = nullptr;
-    void (*printText)(const WorldTextEntry* entry, const float position[3], float size, float alpha) = nullptr;
-    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
 };
 extern AimCursorServices gAimCursorServices;
 

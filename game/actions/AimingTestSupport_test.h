@@ -1,9 +1,9 @@
 #pragma once
 
 // A fixture for the aiming and shooting tests: the neighbour tables, the
-// fixed action ids and the frame time are saved and given back; screen
-// projection is the identity on x and y, so a point's screen position is its
-// world x and y.
+// fixed action ids and the frame time are saved and given back; the current
+// view's camera projects by the identity, so a point's screen position is its
+// world x and y; the markers go into a world-text pool of the test's own.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/WorldText.h"
@@ -13,6 +13,9 @@
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Shooting.h"
 #include "game/actions/Targets.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +30,14 @@ struct AimingFixture : ::testing::Test {
     TargetMarkerSettings savedMarkers = gTargetMarkerSettings;
     FixedActionIds savedIds = gFixedActions;
     float savedFrame = Game_FrameTime;
+    RYCAMERA view{};
+    RYCAMERA* keptView = nullptr;
+    WorldTextEntry* keptPool = nullptr;
+    int32_t keptCursor = 0;
+    std::vector<uint8_t> textMemory = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 16);
 
     static inline std::vector<CharacterInstance*> characters;
     static inline int32_t rays = 0;
-    static inline int32_t texts = 0;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
     static inline std::vector<int32_t> sounds;
 
@@ -39,7 +46,7 @@ struct AimingFixture : ::testing::Test {
         characters.clear();
         requests.clear();
         sounds.clear();
-        rays = texts = 0;
+        rays = 0;
         gTargetObjectServices = TargetObjectServices{};
         gTargetObjectServices.castRay = [](const float*, const float*, float*, intptr_t*) {
             ++rays;
@@ -62,20 +69,16 @@ struct AimingFixture : ::testing::Test {
         gShootingServices = ShootingServices{};
         gShootingServices.disarmOn = [] { return false; };
         gShootingServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
-        // The game's clocks; the pad, the text and the sounds are the test's.
         gAimCursorServices = savedCursor;
-        gAimCursorServices.stick = nullptr;
-        gAimCursorServices.printText = nullptr;
-        gAimCursorServices.playSound = nullptr;
-        gAimCursorServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
-            out[0] = p[0];
-            out[1] = p[1];
-            return true;
-        };
-        gAimCursorServices.addText = [](const WorldTextRequest*) -> WorldTextEntry* {
-            ++texts;
-            return nullptr;
-        };
+        RyMtxSetIdentity(view.world);
+        RyMtxSetIdentity(view.viewProj);
+        keptView = GameFramework_GetViewCamera(nullptr, 0);
+        GameFramework_SetViewCamera(nullptr, &view, 0, 0);
+        keptPool = gWorldTextPool;
+        keptCursor = gWorldTextCursor;
+        uint8_t* cursor = textMemory.data();
+        uint8_t* end = textMemory.data() + textMemory.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
         gTargetMarkerSettings = TargetMarkerSettings{};
         gFixedActions.shoot = 10;
         gFixedActions.shootTargetting = 124;
@@ -93,12 +96,23 @@ struct AimingFixture : ::testing::Test {
         gRangedTargeting = savedSettings;
         gShootingServices = savedShooting;
         gAimCursorServices = savedCursor;
+        GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
+        gWorldTextPool = keptPool;
+        gWorldTextCursor = keptCursor;
         gTargetMarkerSettings = savedMarkers;
         gFixedActions = savedIds;
         Game_FrameTime = savedFrame;
         TargetLists_Destroy();
     }
 
+    // The world-text slots in use: the cursor and the markers drawn so far.
+    static int32_t Texts()
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            n += gWorldTextPool[i].inUse ? 1 : 0;
+        return n;
+    }
     // A live player character on the ground, idle.
     static void MakePlayer(CharacterInstance& c, int8_t slot = 0)
     {

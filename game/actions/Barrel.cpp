@@ -5,16 +5,15 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemWorld.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
 #include "game/basics/GameAngles.h"
 #include "game/actions/SuperCarryInternal.h"
 
 using namespace supercarry;
 
-BarrelServices gBarrelServices;
-
 namespace {
-
-const BarrelServices& B() { return gBarrelServices; }
 
 int32_t AnimOf(uint16_t id) { return id == kItemNone ? -1 : static_cast<int32_t>(id); }
 
@@ -59,7 +58,8 @@ bool PushedOut(const CharacterInstance* c)
     if (PlayerControlled(c))
         return false;
     const float* v = c->velocity;
-    const float limit = (B().stopSpeed ? B().stopSpeed(c) : 0.0f) * c->scale;
+    const float stop = c->entry && c->entry->params ? c->entry->params->stopSpeed : 0.0f;
+    const float limit = stop * c->scale;
     return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > limit * limit;
 }
 
@@ -81,7 +81,8 @@ void ClimbIn(CharacterInstance* c)
 {
     CharActionBlock& a = A(c);
     if (auto* barrel = static_cast<GizItem*>(a.object)) {
-        if (!B().takeable || !B().takeable(barrel)) {
+        // Taken only while it lies free and available with its respawn run out.
+        if (!GizItem_IsAvailable(barrel, 0.0f, 0)) {
             a.object = nullptr;
             EndAction(c);
             return;
@@ -93,8 +94,7 @@ void ClimbIn(CharacterInstance* c)
     if (auto* barrel = static_cast<GizItem*>(a.object)) {
         Character_PlayItemPickupSound(c, barrel->type);
         const float lifetime = barrel->type ? barrel->type->lifetime : 0.0f;
-        ItemSlot* slot = B().addItem ? B().addItem(c, barrel, lifetime)
-                                     : Character_AddItem(c, barrel, 1, 1, 0, lifetime, 1);
+        ItemSlot* slot = Character_AddItem(c, barrel, 1, 1, 0, lifetime, 1);
         SetPendingSlot(c, slot);
         a.object = nullptr;
     }
@@ -148,7 +148,7 @@ void ClimbOut(CharacterInstance* c)
     a.timer -= Game_FrameTime;
     if (!Moment(c))
         return;
-    if (Slot(c) && B().dropSlotItem && B().dropSlotItem(c, Slot(c)))
+    if (Slot(c) && Character_DropItem(c, Slot(c), 0, nullptr))
         a.object = nullptr;
     if (a.timer <= 0.0f)
         EndAction(c);
@@ -211,7 +211,7 @@ int32_t Barrel_Move(CharacterInstance* character)
     const uint8_t phase = Phase(c);
     if (phase == 0 && !A(c).object) {
         float x = 0.0f, z = 0.0f;
-        if (B().animSpeeds && B().animSpeeds(c, A(c).animation, &x, &z)) {
+        if (c->record && CharDef_GetAnimSpeeds(c->record, A(c).animation, &x, &z)) {
             const float v[3] = {x, 0.0f, z};
             float turned[3];
             TurnY(turned, v, c->facingYaw);

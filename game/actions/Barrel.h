@@ -12,21 +12,9 @@ struct ItemSlot;
 struct ItemType;
 class GizItem;
 
-// What the barrel asks of the item system and the character data; an empty
-// entry answers as an absent neighbour (not takeable, no slot, no speeds).
-struct BarrelServices {
-    bool (*takeable)(GizItem* item) = nullptr;                      // present, free, available, respawn run out
-    ItemSlot* (*addItem)(CharacterInstance* c, GizItem* item, float lifetime) = nullptr; // null: Character_AddItem
-    bool (*dropSlotItem)(CharacterInstance* c, ItemSlot* slot) = nullptr;
-    bool (*animSpeeds)(const CharacterInstance* c, int32_t anim, float* x, float* z) = nullptr;
-    float (*stopSpeed)(const CharacterInstance* c) = nullptr;
-};
-extern BarrelServices gBarrelServices;
-// Its former entries, called directly.
+// The type's walk speed and the stick's world yaw.
 float Barrel_WalkSpeed(const CharacterInstance* c);
 uint16_t Barrel_ControlYaw(const CharacterInstance* c);
-// Puts the game's routines into the entries still empty (start-up).
-void BarrelServices_Install();
 // The InBarrel action id is gContactActions.inBarrel (-1: none).
 
 // The item system's barrel entry: a barrel item (its type hides the holder

@@ -3,6 +3,8 @@
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/items/GizItem.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharList.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/combat/CombatTestSupport_test.h"
@@ -11,33 +13,25 @@
 
 namespace {
 
+// The barrel is a real item lying free; the carrier's real item slots take it
+// and its type's stop speed is 1.
 struct BarrelTest : SuperCarryFixture {
-    BarrelServices savedBarrel = gBarrelServices;
     int16_t savedInBarrel = gContactActions.inBarrel;
-    static inline bool takeable = true;
-    static inline int32_t drops = 0;
     ItemType type;
     GizItem barrel;
+    CharListEntry entry;
+    CharacterParams params;
 
     void SetUp() override
     {
         SuperCarryFixture::SetUp();
-        takeable = true;
-        drops = 0;
         gContactActions.inBarrel = 100;
-        gBarrelServices = BarrelServices{};
-        gBarrelServices.takeable = [](GizItem*) { return takeable; };
-        gBarrelServices.addItem = [](CharacterInstance* c, GizItem* item, float) {
-            ItemSlot* s = &c->typeBlock.items.slots[1];
-            s->item = item;
-            return s;
-        };
-        gBarrelServices.dropSlotItem = [](CharacterInstance*, ItemSlot* s) {
-            s->item = nullptr;
-            ++drops;
-            return true;
-        };
-        gBarrelServices.stopSpeed = [](const CharacterInstance*) { return 1.0f; };
+        params.stopSpeed = 1.0f;
+        entry.params = &params;
+        carrier->entry = &entry;
+        Character_InitItemSlots(&carrier->typeBlock.items);
+        barrel.flags |= kGizmoActive | kGizmoVisible;
+        barrel.itemFlags |= kGizItemAvailable;
         type.inAction = 20, type.idleAction = 21, type.walkAction = 22, type.outAction = 23;
         type.behaviour = kItemBehaviourHideInside;
         anims[20] = Anim{};
@@ -48,7 +42,6 @@ struct BarrelTest : SuperCarryFixture {
     }
     void TearDown() override
     {
-        gBarrelServices = savedBarrel;
         gContactActions.inBarrel = savedInBarrel;
         SuperCarryFixture::TearDown();
     }
@@ -59,6 +52,14 @@ struct BarrelTest : SuperCarryFixture {
         Action().object = &barrel;
         Action().animation = 20;
         Action().timer = time;
+    }
+    // The slot holding the barrel (null: none).
+    ItemSlot* BarrelSlot()
+    {
+        for (ItemSlot& s : carrier->typeBlock.items.slots)
+            if (s.item == &barrel)
+                return &s;
+        return nullptr;
     }
     void RunFrames(int n)
     {
@@ -76,14 +77,15 @@ TEST_F(BarrelTest, ClimbsInTakesTheBarrelAndAnotherTakerEndsIt)
     frame = 10.0f;                       // the Hit key frame: the barrel goes into a slot
     RunFrames(1);
     EXPECT_EQ(Action().object, nullptr);
-    EXPECT_EQ(carrier->typeBlock.items.slots[1].item, &barrel);
+    ASSERT_NE(BarrelSlot(), nullptr);
+    EXPECT_EQ(barrel.owner, carrier.get());
     RunFrames(40);
     ASSERT_EQ(Action().subState, 1);
-    EXPECT_EQ(Action().object, &carrier->typeBlock.items.slots[1]);
+    EXPECT_EQ(Action().object, BarrelSlot());
     EXPECT_EQ(Action().animation, 21);
 
+    // A barrel already taken is no longer free: climbing into it ends.
     Enter();
-    takeable = false;
     RunFrames(1);
     EXPECT_EQ(Action().id, -1);
 }
@@ -99,7 +101,7 @@ TEST_F(BarrelTest, TheItemUpdateRunsTheBarrelInItsFirstPass)
     EXPECT_EQ(Action().object, &barrel);
     Character_UpdateItemUse(carrier.get(), 0, 0, 0);
     EXPECT_EQ(Action().object, nullptr);
-    EXPECT_EQ(carrier->typeBlock.items.slots[1].item, &barrel);
+    EXPECT_NE(BarrelSlot(), nullptr);
 }
 
 TEST_F(BarrelTest, AnimationsSwitchAtMostEveryFifthOfASecond)
@@ -143,7 +145,9 @@ TEST_F(BarrelTest, APlayerClimbsOutOnlyOnTheSpecialButtonAndAnEmptyOutTakesHalfA
     RunFrames(1);
     EXPECT_EQ(Action().subState, 2);
 
-    Enter(0.0f);
+    // Back inside the barrel it still holds, as after a level change.
+    ASSERT_NE(BarrelSlot(), nullptr);
+    Barrel_Resume(carrier.get(), BarrelSlot());
     carrier->stateFlags |= kCharPlayerControlled;
     carrier->velocity[2] = 0.0f;
     RunFrames(1);
@@ -159,7 +163,8 @@ TEST_F(BarrelTest, APlayerClimbsOutOnlyOnTheSpecialButtonAndAnEmptyOutTakesHalfA
         ++frames;
     }
     EXPECT_NEAR(frames, 30, 1);
-    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(BarrelSlot(), nullptr) << "the barrel is dropped";
+    EXPECT_FALSE(barrel.itemFlags & kGizItemCarried);
 }
 
 TEST_F(BarrelTest, ReleaseKnocksTheCharacterOutOfItsBarrel)
@@ -169,10 +174,12 @@ TEST_F(BarrelTest, ReleaseKnocksTheCharacterOutOfItsBarrel)
     // On its own, and as the detach from every interaction runs it.
     void (*const releases[])(CharacterInstance*) = {
         Barrel_Release, [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }};
+    Enter(0.0f);
+    RunFrames(1);
     for (auto release : releases) {
-        Enter(0.0f);
-        RunFrames(1);
-        carrier->typeBlock.items.current = &carrier->typeBlock.items.slots[1];
+        ASSERT_NE(BarrelSlot(), nullptr);
+        Barrel_Resume(carrier.get(), BarrelSlot());
+        carrier->typeBlock.items.current = BarrelSlot();
         release(carrier.get());
         EXPECT_EQ(carrier->typeBlock.items.current, nullptr);
         EXPECT_EQ(Action().id, 55);

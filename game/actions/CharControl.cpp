@@ -50,7 +50,6 @@
 #include <cmath>
 
 CharButtonMasks gCharButtons;
-CharControlServices gCharControlServices;
 
 namespace {
 
@@ -328,8 +327,7 @@ void CharControl_Default(CharacterInstance* c)
     CharAction_ComboUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, in.actionPressed);
     if (const int32_t variant = AwkwardVariant(c); variant >= 0)
         Character_UpdateAwkwardShapes(c, variant);
-    if (gCharControlServices.controlHook)
-        gCharControlServices.controlHook(c, in);
+    // The game's optional control hook, last of the frame, is installed by nothing.
     finish();
 }
 

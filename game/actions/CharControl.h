@@ -30,12 +30,6 @@ struct CharInputs {
     int32_t actionPressed = 0, actionHeld = 0, switchPressed = 0;
 };
 
-// The game's character control hook, called last of the frame by the control
-// routines; optional: the game installs none.
-struct CharControlServices {
-    void (*controlHook)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
-};
-extern CharControlServices gCharControlServices;
 
 // The types of "variant" 3 hover instead of jumping.
 bool CharControl_HoverVariant(const CharacterInstance* character);

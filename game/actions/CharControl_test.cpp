@@ -38,13 +38,10 @@
 
 namespace {
 
-std::vector<CharInputs> gSeen;
-
 struct CharControlTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
     actiontest::TypeAnims model;
-    CharControlServices savedControl = gCharControlServices;
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
@@ -54,10 +51,6 @@ struct CharControlTest : ::testing::Test {
     {
         Game_FrameTime = 1.0f / 60.0f;
         model.Have(std::set<int32_t>{0, 1, 3, 4, 5});
-        gSeen.clear();
-        gCharControlServices = CharControlServices{};
-        CharControlServices& s = gCharControlServices;
-        s.controlHook = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
         params.runSpeed = 4.0f;
         params.walkSpeed = 2.0f;
         params.tiptoeSpeed = 1.0f;
@@ -77,7 +70,6 @@ struct CharControlTest : ::testing::Test {
     ~CharControlTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gCharControlServices = savedControl;
     }
     // One frame of the animation routine, with the controller taking the request.
     int16_t Animate()
@@ -184,7 +176,11 @@ TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
     pad.stickMagnitude = 2.0f;
     pad.stickAngle = 0x1234;
     const GamePadState before = pad;
+    // A hover-variant character (with no rise animation) would hover at once on the jump press.
+    params.variant = 3;
     CharControl_Default(c.get());
+    params.variant = 0;
+    const uint8_t hoverAfterControl = c->recoilState.hoverState;
     // Its animation stands still, in the builder's idle.
     c->onGround = 1;
     model.Have(std::set<int32_t>{0, 1, 3, 4, 16, 24});
@@ -200,9 +196,7 @@ TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
     gBuilderMode = savedMode;
     EXPECT_EQ(held, 16) << "idle2 while the builder holds the stick";
     EXPECT_EQ(roaming, 24) << "run2 once the player roams";
-    ASSERT_FALSE(gSeen.empty());
-    for (const CharInputs& in : gSeen)
-        EXPECT_EQ(in.jumpPressed + in.jumpHeld + in.attackPressed + in.attackHeld + in.actionPressed, 0);
+    EXPECT_EQ(hoverAfterControl, 0) << "the hidden jump press lifted nothing";
     EXPECT_EQ(pad.requested, before.requested);
     EXPECT_EQ(pad.words[1], before.words[1]);
     EXPECT_EQ(pad.stickMagnitude, before.stickMagnitude);
@@ -232,7 +226,6 @@ TEST_F(CharControlTest, AFollowerLeavesWithNoVelocityBeforeAnyGravity)
     CharControl_Default(c.get());
     EXPECT_EQ(c->velocity[0], 0.0f);
     EXPECT_EQ(c->velocity[1], 0.0f);
-    EXPECT_TRUE(gSeen.empty());
 }
 
 void OwnControl(CharacterInstance*) {}

@@ -37,7 +37,6 @@ public:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedControl_ = gCharControlServices;
         savedChar_ = gCharacterServices;
         savedChain_ = gPullChainCharacter;
         savedChainHooks_ = gGizmoPullChain;
@@ -50,7 +49,6 @@ public:
         self = this;
         gCurrentWorld = &world;
         Game_FrameTime = 0.1f;
-        gCharControlServices = CharControlServices{};
         gPullChainCharacter = PullChainCharacterHooks{};
         gGizmoPullChain = GizmoPullChainHooks{};
         gGizmoPullChain.groundHeight = [](const float*, float, float* normal) {
@@ -87,7 +85,6 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gCharControlServices = savedControl_;
         gCharacterServices = savedChar_;
         gPullChainCharacter = savedChain_;
         gGizmoPullChain = savedChainHooks_;
@@ -131,7 +128,6 @@ public:
     }
 
 private:
-    CharControlServices savedControl_{};
     CharacterServices savedChar_{};
     PullChainCharacterHooks savedChain_{};
     GizmoPullChainHooks savedChainHooks_{};

@@ -2,6 +2,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
+#include "game/chartypes/CharText.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/ActionBlock.h"
@@ -30,7 +32,16 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
     return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
 }
-uint32_t Bits(const CharacterInstance* c) { return S().definitionBits ? S().definitionBits(c) : 0; }
+// The type's climb flags.
+uint32_t Bits(const CharacterInstance* c)
+{
+    uint32_t bits = 0;
+    if (CharText_HasFlag(c->entry, "climb_anything"))
+        bits |= kClimbAnything;
+    if (CharText_HasFlag(c->entry, "magnet_climb_anything"))
+        bits |= kClimbSpecial;
+    return bits;
+}
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
 bool Builder() { return gJumpServices.builderPlay && gJumpServices.builderPlay(); }
 float* Target(CharActionBlock& a) { return &a.velocityX; }
@@ -48,13 +59,16 @@ bool Barred(const CharacterInstance* c)
 // The forward probe from the character's height along its facing.
 bool Probe(const CharacterInstance* c, int32_t* surface)
 {
-    if (!S().castRay)
-        return false;
     const float from[3] = {c->position[0], c->position[1] + c->bodyHeight * 0.5f, c->position[2]};
     const float reach = c->scaledRadius + 0.05f;
     const float to[3] = {from[0] + Angle_Sin16(c->facingYaw) * reach, from[1],
                          from[2] + Angle_Cos16(c->facingYaw) * reach};
-    return S().castRay(c, from, to, surface);
+    // The level's collision: a hit gives its surface.
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    *surface = Collision_GetLastHitSurface();
+    return true;
 }
 constexpr uint8_t kMagnetSurface = 5;
 constexpr uint8_t kMetalClimbMode = 11;
@@ -65,16 +79,10 @@ void MetalSparks(CharacterInstance* c)
 {
     if (!(c->typeBlock.flags3804 & kCharLocatorsCached))
         return;
-    const int32_t type = S().sparks ? -1 : Particles_FindType("sparks");
-    for (int32_t l = 0; l < kBodyLocators; ++l) {
-        if (!Character_HasLocator(c, l))
-            continue;
-        const float* at = &c->typeBlock.locators[l][12];
-        if (S().sparks)
-            S().sparks(c, at);
-        else if (type >= 0)
-            Particles_EmitAt(type, at, 1, 0, 0);
-    }
+    const int32_t type = Particles_FindType("sparks");
+    for (int32_t l = 0; l < kBodyLocators; ++l)
+        if (type >= 0 && Character_HasLocator(c, l))
+            Particles_EmitAt(type, &c->typeBlock.locators[l][12], 1, 0, 0);
 }
 constexpr uint32_t kPressOnMagnet = 0x800000;
 constexpr int16_t kAnimIdle = 1;
@@ -180,8 +188,9 @@ void Character_UpdateClimb(CharacterInstance* c)
         // Let go; without the wall ahead any more, over the top first.
         Character_StartFall(c);
         if (!probe) {
-            if (S().liftOverTop)
-                S().liftOverTop(c, 0.2f);
+            // Up by the character's height and the extra.
+            const float to[3] = {c->position[0], c->position[1] + c->bodyHeight + 0.2f, c->position[2]};
+            Character_Teleport(c, to);
             a.flags |= kClimbOverTop;
         }
         PushOff(c);

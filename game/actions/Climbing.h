@@ -34,14 +34,9 @@ constexpr uint32_t kClimbSpecial = 0x8;
 // Action state bit: left the wall over the top.
 constexpr uint32_t kClimbOverTop = 0x40000;
 
+// The push-off speed and the game's mode.
 struct ClimbServices {
-    uint32_t (*definitionBits)(const CharacterInstance*) = nullptr; // the kClimb* bits
-    // The forward probe: true on a hit, with the hit surface.
-    bool (*castRay)(const CharacterInstance*, const float* from, const float* to, int32_t* surface) = nullptr;
-    void (*liftOverTop)(CharacterInstance*, float height) = nullptr;
     float pushOffSpeed = 1.0f;
     int32_t gameMode = 0; // 1: climbing is off
-    // Sparks at a point of the metal climb; optional (null: the "sparks" particles).
-    void (*sparks)(CharacterInstance*, const float* at) = nullptr;
 };
 extern ClimbServices gClimbServices;

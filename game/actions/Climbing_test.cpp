@@ -11,11 +11,13 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/MovementServices.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
@@ -26,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-bool gRayHits = true;
 
 class ClimbTest : public ::testing::Test {
 protected:
@@ -41,11 +41,16 @@ protected:
         gClimbServices = ClimbServices{};
         gHangServices = HangServices{};
         gHangServices.surfaceFlagByte = [](int32_t s) -> uint8_t { return s == 9 ? kSurfaceHangable : 0; };
-        gClimbServices.castRay = [](const CharacterInstance*, const float*, const float*, int32_t* surface) {
-            *surface = 9;
-            return gRayHits;
-        };
-        gRayHits = true;
+        // A wall of surface 9 just ahead (+z) in the level's collision.
+        KineAgentTable_Fill();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(&scene);
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, 1.0f, 0.12f);
+        wall = kinetest::MakeBoxBody(KineVec(1.0f, 2.0f, 0.1f, 0.0f), pose, 0.0f);
+        wall->geom->material = 9;
+        WallAhead(true);
+        entry.params = &params;
         gClimbAnims.idle = 60;
         gClimbAnims.up = 61;
         c = std::make_unique<CharacterInstance>();
@@ -58,18 +63,34 @@ protected:
         c->storedContact.normal[2] = -1.0f; // a wall ahead (+z)
         c->storedContact.point[2] = 0.3f;
         c->facingYaw = 0;
+        c->entry = &entry;
     }
     void TearDown() override
     {
+        WallAhead(false);
+        delete wall;
+        Collision_SetWorld(previousWorld);
         gClimbServices = saved;
         gHangServices = savedHang;
         gClimbAnims = savedAnims;
         Game_FrameTime = savedFrame;
     }
     bool Climbing() const { return c->typeBlock.action.id == gFixedActions.climb; }
+    void WallAhead(bool on)
+    {
+        if (on && !wall->scene)
+            scene.AddEntity(wall);
+        else if (!on && wall->scene)
+            scene.RemoveEntity(wall);
+    }
 
     GameActionsInUse actions;
     GamePadState pad;
+    KineScene scene{64};
+    KineScene* previousWorld = nullptr;
+    RigidBody* wall = nullptr;
+    CharacterParams params;
+    CharListEntry entry;
     std::unique_ptr<CharacterInstance> c;
     ClimbServices saved;
     HangServices savedHang;
@@ -100,10 +121,10 @@ TEST_F(ClimbTest, OnlyFacingTowardsTheContactStartsAClimb)
     Character_UpdateClimb(c.get());
     EXPECT_FALSE(Climbing());
     pad.stickMagnitude = 1.0f;
-    gRayHits = false;
+    WallAhead(false);
     Character_UpdateClimb(c.get());
     EXPECT_FALSE(Climbing());
-    gRayHits = true;
+    WallAhead(true);
     Character_UpdateClimb(c.get());
     EXPECT_TRUE(Climbing());
 }
@@ -141,11 +162,13 @@ TEST_F(ClimbTest, TheTopOfTheWallIsClimbedOverAndPushingAwayTurnsRound)
 {
     Character_UpdateClimb(c.get());
     ASSERT_TRUE(Climbing());
-    gRayHits = false;
+    WallAhead(false);
     Character_UpdateClimb(c.get());
     EXPECT_FALSE(Climbing());
+    EXPECT_TRUE(c->typeBlock.action.flags & kClimbOverTop);
+    EXPECT_FLOAT_EQ(c->position[1], 0.2f) << "lifted over the top by its height and 0.2";
 
-    gRayHits = true;
+    WallAhead(true);
     Character_SetAction(&c->typeBlock.action, -1);
     Character_UpdateClimb(c.get());
     ASSERT_TRUE(Climbing());
@@ -166,7 +189,7 @@ TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
     gHangAnims.walk = 0;
     // The type has the metal walk but no metal idle.
     gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return a == 70 ? 1 : 0; };
-    gClimbServices.definitionBits = [](const CharacterInstance*) { return kClimbSpecial; };
+    params.flagWords[kFlagWordE] |= 1u << 4; // "magnet_climb_anything"
     Character_UpdateClimb(c.get());
     ASSERT_TRUE(Climbing());
     EXPECT_EQ(c->typeBlock.action.byte1486, 5);
@@ -193,11 +216,24 @@ TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
     gCharPredicateServices = keptPredicates;
 }
 
-struct SparkSeen {
-    int32_t count = 0;
-    float at[3] = {};
+// The particle system beside the test, with a "sparks" type loaded: its
+// emitters show where sparks started.
+class ParticlesBeside : public actiontest::ActionNeighboursTest {
+public:
+    ParticlesBeside() { SetUp(); }
+    ~ParticlesBeside() override { TearDown(); }
+    using ActionNeighboursTest::UseParticleTypes;
+    void TestBody() override {}
+    // Where the bursts of the type's emitters in use started.
+    static std::vector<std::array<float, 3>> BurstsOf(int32_t type)
+    {
+        std::vector<std::array<float, 3>> out;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                out.push_back({e->spawnOrigin[0], e->spawnOrigin[1], e->spawnOrigin[2]});
+        return out;
+    }
 };
-SparkSeen gSparks;
 
 TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThePlayersBody)
 {
@@ -207,12 +243,14 @@ TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThe
         ~Restore() { c->record = nullptr; }
     } restore{c.get()};
     c->record = &model.record;
-    gClimbServices.definitionBits = [](const CharacterInstance*) { return kClimbSpecial; };
-    gClimbServices.sparks = [](CharacterInstance*, const float* at) {
-        ++gSparks.count;
-        std::copy(at, at + 3, gSparks.at);
-    };
-    gSparks = SparkSeen{};
+    params.flagWords[kFlagWordE] |= 1u << 4; // "magnet_climb_anything"
+    ParticlesBeside particles;
+    // Type 0 stands for none: a first type holds that slot.
+    const int32_t sparks = particles.UseParticleTypes({"first", "sparks"})[1];
+    ASSERT_GT(sparks, 0);
+    // A particle step long enough for one spark's emission to fall inside it.
+    const float keptStep = RyGetParticleTimeStep();
+    RySetParticleTimeStep(0.1f);
     c->typeBlock.flags3804 |= kCharLocatorsCached;
     c->typeBlock.locators[15][12] = 0.5f; // the last body locator
     c->typeBlock.locators[15][13] = 1.25f;
@@ -227,16 +265,18 @@ TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThe
     Game_FrameTime = 0.0f;  // no chance of sparks
     Character_UpdateClimb(c.get());
     EXPECT_EQ(c->controlMode, 11);
-    EXPECT_EQ(gSparks.count, 0);
+    EXPECT_TRUE(particles.BurstsOf(sparks).empty());
     // Ten frames' worth in one frame makes sparks certain: one at each body locator the model has.
     Game_FrameTime = 10.0f / 60.0f;
     Character_UpdateClimb(c.get());
-    EXPECT_EQ(gSparks.count, 16);
-    EXPECT_EQ(gSparks.at[0], 0.5f);
-    EXPECT_EQ(gSparks.at[1], 1.25f);
+    const auto at = particles.BurstsOf(sparks);
+    ASSERT_EQ(at.size(), 16u);
+    EXPECT_TRUE(std::any_of(at.begin(), at.end(), [](const auto& p) { return p[0] == 0.5f && p[1] == 1.25f; }))
+        << "a spark at the last body locator";
     c->typeBlock.flags3804 &= ~kCharLocatorsCached;
     Character_UpdateClimb(c.get());
-    EXPECT_EQ(gSparks.count, 16) << "no sparks while the locators are not placed";
+    EXPECT_EQ(particles.BurstsOf(sparks).size(), 16u) << "no sparks while the locators are not placed";
+    RySetParticleTimeStep(keptStep);
 
     // The body turns at rate 9 towards the stick's direction on the wall.
     Game_FrameTime = 1.0f / 60.0f;

@@ -1,7 +1,9 @@
 #include "game/actions/Cloak.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionBlock.h"
+#include "game/items/ItemSlots.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
@@ -16,16 +18,11 @@ constexpr float kFadeTime = 0.8f;
 
 CloakServices& S() { return gCloakServices; }
 
-bool Has(CharacterInstance* c, int32_t anim) { return anim != -1 && S().hasAnim && S().hasAnim(c, anim); }
-float AnimTime(CharacterInstance* c, int32_t anim, int32_t last)
-{
-    return S().animTime ? S().animTime(c, anim, last) : 0.0f;
-}
-void SetNow(CharacterInstance* c, int32_t anim)
-{
-    if (S().setAnimNow)
-        S().setAnimNow(c, anim);
-}
+bool Has(CharacterInstance* c, int32_t anim) { return anim != -1 && ActionAsk_HasAnim(c, anim) != 0; }
+float AnimTime(CharacterInstance* c, int32_t anim, int32_t last) { return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last); }
+void SetNow(CharacterInstance* c, int32_t anim) { ActionAsk_PlayAnim(c, anim); }
+// The cloak is item-ability bit 21 (the hero's cloak, granted by the ability rules).
+bool HasCloakItem(CharacterInstance* c) { return ((Character_GetAbilityMask(c) >> kCloakAbilityBit) & 1u) != 0; }
 bool Swimming(CharacterInstance* c) { return Cloak_InFlaggedZone(c); }
 bool InCloaked(const CharacterInstance* c) { return S().cloakedAction != -1 && c->typeBlock.action.id == S().cloakedAction; }
 float Stick(const GamePadState* pad) { return pad ? pad->stickMagnitude : 0.0f; }
@@ -34,7 +31,7 @@ float Stick(const GamePadState* pad) { return pad ? pad->stickMagnitude : 0.0f; 
 
 int32_t Character_CanCloak(CharacterInstance* c)
 {
-    if (!c || !Has(c, S().on) || !(S().hasCloakItem && S().hasCloakItem(c)))
+    if (!c || !Has(c, S().on) || !HasCloakItem(c))
         return 0;
     if ((c->spellState & kCloakWorn) || c->typeBlock.action.id != -1 || (c->spellState & 0xB0000))
         return 0;
@@ -90,8 +87,7 @@ void Character_UpdateCloak(WorldInfo*, CharacterInstance* c, GamePadState* pad)
     const CloakServices& sv = S();
     if (!c || sv.cloakedAction == -1)
         return;
-    if (sv.hook)
-        sv.hook(c);
+    // The game's optional cloak hook is installed by nothing.
     const float dt = Game_FrameTime;
     const bool puttingOn = Cloak_AnimCurrent(c, sv.on);
     const bool onlyVisible = (c->spellState & (kCloakVisible | kCloakWornA)) == kCloakVisible;
@@ -140,12 +136,12 @@ void Character_UpdateCloak(WorldInfo*, CharacterInstance* c, GamePadState* pad)
             speed = 0.0f;
         } else if (stick > 0.5f * (sv.walkThreshold + sv.runThreshold)) {
             anim = swim ? sv.swim : sv.walk;
-            speed = sv.animZSpeed ? sv.animZSpeed(c, anim) : 0.0f;
+            speed = ActionAsk_AnimZSpeed(c, anim);
             if (speed <= 0.0f)
                 speed = sv.runSpeed;
         } else {
             anim = swim ? sv.swim : sv.tiptoe;
-            speed = sv.animZSpeed ? sv.animZSpeed(c, anim) : 0.0f;
+            speed = ActionAsk_AnimZSpeed(c, anim);
             if (speed <= 0.0f)
                 speed = sv.walkSpeed;
         }

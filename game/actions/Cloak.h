@@ -32,7 +32,7 @@ uint32_t Cloak_ActionMove(CharacterInstance* character, uint16_t controlYaw, Gam
                           float rates[3]);
 
 // The cloak's animations (ids of the action-name table, -1 absent) and the
-// neighbours it asks; empty entries answer as a character without them.
+// definition's movement values.
 struct CloakServices {
     int16_t cloakedAction = -1;
     int16_t phobiaAction = -1;
@@ -40,12 +40,6 @@ struct CloakServices {
     int16_t fall = -1, fallLand = -1, plainIdle = -1;
     int16_t swimIdle = -1, swim = -1, swimJump = -1;
     uint32_t jumpMask = 0;
-    void (*hook)(CharacterInstance* c) = nullptr; // optional: the game's cloak hook
-    bool (*hasCloakItem)(CharacterInstance* c) = nullptr; // start-up: item-ability bit 21
-    bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
-    float (*animZSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
-    void (*setAnimNow)(CharacterInstance* c, int32_t anim) = nullptr;
     // The definition's walk and run thresholds and speeds, jump speed and gravity.
     float walkThreshold = 0.3f, runThreshold = 0.7f;
     float walkSpeed = 1.0f, runSpeed = 3.0f;
@@ -57,5 +51,3 @@ bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim);
 bool Cloak_InFlaggedZone(CharacterInstance* c);
 // The item-ability bit of the cloak.
 constexpr int32_t kCloakAbilityBit = 21;
-// Puts the game's routines into the entries still empty (start-up).
-void CloakServices_Install();

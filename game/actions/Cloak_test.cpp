@@ -8,6 +8,8 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,8 +17,6 @@
 namespace {
 
 enum : int16_t { kOn = 1, kOff, kIdle, kTiptoe, kWalk, kJump, kLand, kFall, kFallLand, kPlainIdle };
-std::set<int32_t> gAnims;
-int32_t gNow = -1;
 
 class CloakTest : public ::testing::Test {
 protected:
@@ -33,12 +33,11 @@ protected:
         sv.jumpMask = 0x40;
         sv.jumpSpeed = 6.0f;
         sv.gravity = 24.0f;
-        sv.hasCloakItem = [](CharacterInstance*) { return true; };
-        sv.hasAnim = [](CharacterInstance*, int32_t a) { return gAnims.count(a) > 0; };
-        sv.animTime = [](CharacterInstance*, int32_t a, int32_t) { return gAnims.count(a) ? 0.5f : 0.0f; };
-        sv.setAnimNow = [](CharacterInstance*, int32_t a) { gNow = a; };
-        gAnims = {kOn, kOff, kIdle, kTiptoe, kWalk, kJump, kLand};
-        gNow = -1;
+        // The character carries the cloak and its type has these animations, half a second each.
+        c.typeBlock.items.carriedAbilities = 1ull << kCloakAbilityBit;
+        for (int32_t a : {kOn, kOff, kIdle, kTiptoe, kWalk, kJump, kLand})
+            anims.Add(a, 0.5f);
+        anims.Give(&c);
         c.typeBlock.action.id = -1;
         c.typeBlock.control = &pad;
         c.onGround = 1;
@@ -54,6 +53,7 @@ protected:
             Character_UpdateCloak(nullptr, &c, &pad);
     }
 
+    actiontest::TypeAnims anims;
     CharacterInstance c;
     GamePadState pad;
     CloakServices saved;
@@ -66,7 +66,7 @@ TEST_F(CloakTest, PutOnOnceThenWornAndCloakingAgainDoesNothing)
     Character_StartCloak(&c, true, true);
     ASSERT_EQ(c.typeBlock.action.id, 133);
     EXPECT_EQ(c.typeBlock.action.subState, kCloakPuttingOn);
-    EXPECT_EQ(gNow, kOn);
+    EXPECT_EQ(c.animation.current, kOn) << "played at once";
     EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.5f);
     Frames(31);
     EXPECT_EQ(c.typeBlock.action.subState, kCloakGround);
@@ -87,7 +87,7 @@ TEST_F(CloakTest, TakenOffAtOnceLeavesNoActionIdleAndNoBits)
     c.spellState |= kCloakBits;
     Character_EndCloak(&c, true);
     EXPECT_EQ(c.typeBlock.action.id, -1);
-    EXPECT_EQ(gNow, kPlainIdle);
+    EXPECT_EQ(c.animation.current, kPlainIdle);
     EXPECT_EQ(c.spellState & kCloakBits, 0u);
 
     // Slowly: the off animation, the fade at 1.0, then no action.
@@ -104,7 +104,7 @@ TEST_F(CloakTest, TakenOffAtOnceLeavesNoActionIdleAndNoBits)
 
 TEST_F(CloakTest, WithoutItsJumpTheWalkIsUsedForTheBallisticTime)
 {
-    gAnims.erase(kJump);
+    anims.Remove(kJump);
     Character_StartCloak(&c, false, false);
     pad.requested = 0x40;
     Frames(1);
@@ -142,7 +142,7 @@ TEST_F(CloakTest, TheVisibleBitAloneFadesOutAndMovesWithItsSpeed)
     EXPECT_EQ(c.cloakFade, 0.0f);
     EXPECT_EQ(c.spellState & kCloakBits, 0u);
 
-    gCloakServices.animZSpeed = [](CharacterInstance*, int32_t a) { return a == kWalk ? 2.5f : 0.0f; };
+    anims.Data(kWalk).zSpeed = 2.5f;
     pad.stickMagnitude = 0.9f;
     Frames(1);
     EXPECT_EQ(c.typeBlock.action.animation, kWalk);
@@ -165,9 +165,6 @@ TEST_F(CloakTest, TheVisibleBitAloneFadesOutAndMovesWithItsSpeed)
 // action; one not in the action keeps its bits.
 TEST_F(CloakTest, DetachingACloakedCharacterDropsItsCloakBits)
 {
-    const CloakServices test = gCloakServices;
-    CloakServices_Install();
-    gCloakServices = test;
     Character_StartCloak(&c, false, false);
     c.spellState |= kCloakBits;
     Character_DetachFromGizmos(&c, 0);
@@ -188,9 +185,6 @@ namespace {
 // cloak (bit 21, the hero's) may put it on.
 TEST_F(CloakTest, OnlyACharacterCarryingTheCloakAbilityMayCloak)
 {
-    gCloakServices.hasCloakItem = nullptr;
-    CloakServices_Install();
-    ASSERT_NE(gCloakServices.hasCloakItem, nullptr);
     c.typeBlock.items.carriedAbilities = (1ull << 20) | (1ull << 22);
     EXPECT_EQ(Character_CanCloak(&c), 0);
     c.typeBlock.items.carriedAbilities |= 1ull << kCloakAbilityBit;

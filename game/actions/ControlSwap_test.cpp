@@ -39,11 +39,20 @@
 #include "game/spells/SpellCharacterLink.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderStartPoints.h"
+#include "game/chartypes/CharCollection.h"
+#include "game/characters/PlayerStart.h"
+#include "tools/testmain/TestSupport.h"
 #include "game/camera/CameraCut.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/sound/GameSoundTestSupport_test.h"
+
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/ActionRules.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +73,6 @@ struct ScriptCall {
 };
 struct Heard {
     std::vector<ScriptCall> scripts;
-    std::vector<int32_t> sounds;
     int32_t locatorMask = 0;
     float locator[3] = {};
 };
@@ -73,7 +81,6 @@ Heard* gHeard = nullptr;
 // The animations the fixture's characters know, by name.
 const char* const kAnimNames[] = {"ride", "fall", "buck", "jump", "spin", "hop", "Alter_Ego_Out", "Alter_Ego_In"};
 enum { kRide, kFall, kBuck, kJumpAnim, kSpin, kHop };
-uint32_t gHasAnims = 0; // bit a: every character has animation a
 
 // Real characters from the level pool; the game hooks that reach scripts,
 // sounds and cameras record what they were asked.
@@ -88,7 +95,8 @@ protected:
         Keep(gTagServices);
         Keep(gTakeOver);
         Keep(gTagRequest);
-        Keep(gTakeOverOptions);
+        Keep(gCollection);
+        Keep(gActionRules);
         Keep(gTagWideSearch);
         Keep(gNormalHeartMax);
         Keep(gCurrentWorld);
@@ -100,14 +108,13 @@ protected:
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
-        gTakeOverOptions = TakeOverOptions{};
         gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
             gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});
             return 1;
         };
         gTagServices = TagServices{};
-        gTagServices.playSound = [](int32_t id, const float*) { gHeard->sounds.push_back(id); };
-        gTagServices.tagAllowed = [](CharacterInstance*) { return 1; };
+        gCollection.records = nullptr;
+        gCollection.count = 0;
         gTakeOver = TakeOverState{};
         Tag_Configure(2, 0.0f, 0);
         gTagWideSearch = 0;
@@ -115,8 +122,11 @@ protected:
         Game_FrameTime = 0.125f;
         params[1].traits |= kTypeCanTakeOver;
         CharAnim_SetActionNameTables(kAnimNames, int32_t(std::size(kAnimNames)), nullptr);
-        gHasAnims = 1u << kRide;
-        gTakeOverOptions.hasAnim = [](const CharacterInstance*, int32_t a) { return (gHasAnims >> a) & 1 ? 1 : 0; };
+        // Every type of the fixture is the model's, which has "ride" only.
+        for (int16_t t = 1; t < 4; ++t)
+            model.AlsoAs(t);
+        takenRecord = &model.record;
+        HaveAnim(kRide);
     }
     void TearDown() override
     {
@@ -149,6 +159,20 @@ protected:
         return c;
     }
     GamePadState* Pad(CharacterInstance* c) { return c->typeBlock.control; }
+    // The types the game's taggable type table lists.
+    void Taggable(std::initializer_list<int16_t> types)
+    {
+        taggable_.assign(types.size(), CollectionRecord{});
+        std::transform(types.begin(), types.end(), taggable_.begin(), [](int16_t t) {
+            CollectionRecord r;
+            r.type = t;
+            return r;
+        });
+        gCollection.records = taggable_.data();
+        gCollection.count = int32_t(taggable_.size());
+    }
+    // Every character can play the animation, of the length in seconds.
+    void HaveAnim(int32_t anim, float seconds = 0.0f) { model.Add(anim, seconds); }
     bool Asked(const std::string& state, CharacterInstance* c) const
     {
         for (const ScriptCall& s : heard_.scripts)
@@ -157,8 +181,10 @@ protected:
         return false;
     }
 
+    actiontest::TypeAnims model{0, 4};
     Heard heard_;
     std::vector<std::unique_ptr<GamePadState>> pads_;
+    std::vector<CollectionRecord> taggable_;
 };
 
 // ---- the swap --------------------------------------------------------------
@@ -327,24 +353,40 @@ TEST_F(ControlSwapTest, ForgettingAPartnerClearsOnlyLinksToIt)
 
 // ---- tagging ---------------------------------------------------------------
 
+// The real sound system beside the character pool: the test asks it which
+// samples a tag or the jump onto a mount started.
+class SoundBeside : public GameSoundTest {
+public:
+    SoundBeside() { SetUp(); }
+    ~SoundBeside() override { TearDown(); }
+    using GameSoundTest::Index;
+    using GameSoundTest::MapSound;
+    using GameSoundTest::Voices;
+    void TestBody() override {}
+};
+
+
 TEST_F(ControlSwapTest, ATagPressWithNoPartyMemberOnlyShowsTheIndicator)
 {
+    SoundBeside sound;
+    sound.MapSound(kSoundTagFailed, "far");
     for (uint32_t flags : {0u, kTagFlagFailSound}) {
         SCOPED_TRACE(flags);
-        heard_.sounds.clear();
         Tag_Configure(2, 0.0f, flags);
         CharacterInstance* c = Make(0, true);
         Pad(c)->requested = kTagButton;
         Character_UpdateTagging(c);
         EXPECT_FLOAT_EQ(c->indicatorTimer, kPlayerIndicatorTime);
         EXPECT_EQ(PlayerSlots[0], c);
-        EXPECT_EQ(heard_.sounds, flags ? std::vector<int32_t>{kSoundTagFailed} : std::vector<int32_t>{});
+        EXPECT_EQ(sound.Voices("far"), flags ? 1 : 0);
         c->stateFlags = 0;
     }
 }
 
 TEST_F(ControlSwapTest, ATagPressHandsThePadAndSlotToThePartyMember)
 {
+    SoundBeside sound;
+    sound.MapSound(kSoundTagged, "hit");
     CharacterInstance* c = Make(0, true);
     CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
     GamePadState* pad = Pad(c);
@@ -352,7 +394,7 @@ TEST_F(ControlSwapTest, ATagPressHandsThePadAndSlotToThePartyMember)
     Character_UpdateTagging(c);
     EXPECT_EQ(Pad(party), pad);
     EXPECT_EQ(PlayerSlots[0], party);
-    EXPECT_EQ(heard_.sounds, std::vector<int32_t>{kSoundTagged});
+    EXPECT_EQ(sound.Voices("hit"), 1);
     EXPECT_EQ(gTagSettings.lastTagger, c);
 
     // The new character waits out the cooldown before it can tag back.
@@ -367,7 +409,7 @@ TEST_F(ControlSwapTest, InTheWholeListModeAnUntaggableTypeRunsAway)
     Tag_Configure(3, 1.75f, 0x1C);
     CharacterInstance* c = Make(0, true);
     CharacterInstance* t = Make(-1, false, 0.0f, 1.0f, 2);
-    gTagServices.taggableType = [](int32_t type) { return type == 3 ? 1 : 0; };
+    Taggable({3});
     Pad(c)->requested = kTagButton;
     Character_UpdateTagging(c);
     EXPECT_TRUE(Asked("MapRunAway", t));
@@ -382,7 +424,7 @@ TEST_F(ControlSwapTest, InTheWholeListModeAnUntaggableTypeRunsAway)
 TEST_F(ControlSwapTest, TwoPlayersTagEachOtherByAskingAndConfirming)
 {
     Tag_Configure(3, 1.75f, 0);
-    gTagServices.taggableType = [](int32_t) { return 1; };
+    Taggable({0, 1, 2, 3});
     CharacterInstance* a = Make(0, true);
     CharacterInstance* b = Make(1, true, 0.0f, 1.0f);
     b->yaw = 0x8000; // facing a
@@ -404,21 +446,20 @@ TEST_F(ControlSwapTest, TwoPlayersTagEachOtherByAskingAndConfirming)
     EXPECT_EQ(gTagRequest.first, nullptr);
 }
 
-TEST_F(ControlSwapTest, HoldingTheTagButtonStillStartsTheChangeBack)
+// The change-back by a still hold needs the game's tag-allowed predicate, which
+// nothing installs: a hold of a second and more neither changes back nor tags.
+TEST_F(ControlSwapTest, HoldingTheTagButtonStillChangesNothing)
 {
-    for (float stick : {0.0f, 0.01f}) {
-        SCOPED_TRACE(stick);
-        CharacterInstance* c = Make(0, true);
-        Pad(c)->words[1] = kTagButton;
-        Pad(c)->stickMagnitude = stick;
-        Game_FrameTime = 0.25f;
-        for (int32_t frame = 0; frame < 3; ++frame)
-            Character_UpdateTagging(c);
-        EXPECT_NE(c->typeBlock.action.id, kActionAlterEgo);
-        Character_UpdateTagging(c); // 1.0 s held
-        EXPECT_EQ(c->typeBlock.action.id == kActionAlterEgo, stick == 0.0f);
-        c->stateFlags = 0;
-    }
+    CharacterInstance* c = Make(0, true);
+    Make(2, false, 3.0f, 0.0f);
+    Pad(c)->words[1] = kTagButton;
+    Pad(c)->stickMagnitude = 0.0f;
+    Game_FrameTime = 0.25f;
+    for (int32_t frame = 0; frame < 6; ++frame)
+        Character_UpdateTagging(c);
+    EXPECT_FLOAT_EQ(c->tagHoldTime, 1.5f);
+    EXPECT_NE(c->typeBlock.action.id, kActionAlterEgo);
+    EXPECT_EQ(PlayerSlots[0], c);
 }
 
 TEST_F(ControlSwapTest, ATagDistanceOfZeroHasNoLimit)
@@ -525,7 +566,7 @@ TEST_F(ControlSwapTest, InTheWholeListModeOnlyActionsFlaggedForItMayBeLeftByATag
     gActionTypes = rows;
     gActionTypeCount = 3;
     Tag_Configure(3, 0.0f, 0);
-    gTagServices.taggableType = [](int32_t) { return int32_t(1); };
+    Taggable({0, 1, 2, 3});
     for (int16_t action : {int16_t(0), int16_t(1), int16_t(2)}) {
         SCOPED_TRACE(action);
         CharacterInstance* c = Make(0, true);
@@ -539,30 +580,43 @@ TEST_F(ControlSwapTest, InTheWholeListModeOnlyActionsFlaggedForItMayBeLeftByATag
     }
 }
 
+// A test play started from the builder's editor (mode 2) in a builder area.
+struct BuilderTestPlay {
+    BuilderTestPlay(ry::test::KeptGlobals& keep, int32_t mode)
+    {
+        area.flags = kAreaCanUseBuilder;
+        world.area = &area;
+        keep(gCurrentWorld, &world);
+        keep(gBuilderMode, mode);
+        keep(theBuilderEditor, &editor);
+        keep(gBuilderPendingMode);
+        keep(gBuilderCharacters);
+        keep(gBuilderStartPoints);
+        keep(gPlayerStartPoints);
+        keep(gDoorArrival);
+    }
+    AreaRecord area;
+    WorldInfo world;
+    BuilderEditor editor;
+};
+
 TEST_F(ControlSwapTest, InTheBuildersEditingModeALongHoldEntersTheBuilderAndTheReleaseTags)
 {
-    static std::vector<std::string> seen;
-    seen.clear();
-    static int32_t busy = 0;
-    busy = 1;
-    gTagServices.builderEditing = [] { return int32_t(1); };
-    gTagServices.builderBusy = [] { return busy; };
-    gTagServices.builderEnter = [](CharacterInstance*) { seen.push_back("enter"); };
-    gTagServices.builderHoldFeedback = [](CharacterInstance*, float) { seen.push_back("feedback"); };
-    CharacterInstance* c = Make(0, true);
+    ry::test::KeptGlobals keep;
+    BuilderTestPlay play(keep, 2);
+    // The builder's own character type is in the list.
+    snprintf(entries[3].name, sizeof entries[3].name, "%s", "KUBO_Props");
+    gBuilderPendingMode = 0;
+    CharacterInstance* c = Make(0, true, 1.5f, -2.0f);
     CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
     Pad(c)->words[1] = kTagButton; // held, never pressed this frame
-    for (int32_t frame = 0; frame < 12; ++frame)
+    for (int32_t frame = 0; frame < 12 && gBuilderPendingMode == 0; ++frame)
         Character_UpdateTagging(c);
-    EXPECT_TRUE(seen.empty()); // the builder is busy
-    busy = 0;
-    c->tagHoldTime = 0.0f;
-    for (int32_t frame = 0; frame < 12 && std::find(seen.begin(), seen.end(), "enter") == seen.end(); ++frame)
-        Character_UpdateTagging(c);
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), "feedback"); // from 0.35 s
-    EXPECT_EQ(seen.back(), "enter");     // at 1.35 s
-    EXPECT_FLOAT_EQ(c->tagHoldTime, 1.375f);
+    EXPECT_FLOAT_EQ(c->tagHoldTime, 1.375f) << "entered at 1.35 s";
+    EXPECT_EQ(gBuilderPendingMode, 1) << "the builder is entered";
+    EXPECT_EQ(gBuilderCharacters[0], 3);
+    EXPECT_FLOAT_EQ(gBuilderStartPoints.position[0][0], 1.5f) << "it starts where the player stood";
+    EXPECT_FLOAT_EQ(gBuilderStartPoints.position[0][2], -2.0f);
     EXPECT_EQ(PlayerSlots[0], c);
 
     // The button coming up tags; a press alone does not.
@@ -575,26 +629,22 @@ TEST_F(ControlSwapTest, InTheBuildersEditingModeALongHoldEntersTheBuilderAndTheR
     EXPECT_EQ(PlayerSlots[0], party);
 }
 
-TEST_F(ControlSwapTest, ALevelPlayedInTheBuilderOnlyRunsTheTagHook)
+// In the builder's play mode (mode word 1) nobody is tagged.
+TEST_F(ControlSwapTest, ALevelPlayedInTheBuilderIsNotTagged)
 {
-    static int32_t hooks = 0;
-    hooks = 0;
-    gTagServices.perFrame = [](CharacterInstance*) { ++hooks; };
-    // A level of the builder's area, played from the builder.
-    AreaRecord area;
-    area.flags = kAreaCanUseBuilder;
-    WorldInfo world;
-    world.area = &area;
-    gCurrentWorld = &world;
-    Keep(gBuilderMode);
-    gBuilderMode = 2;
+    ry::test::KeptGlobals keep;
+    BuilderTestPlay play(keep, 1);
     CharacterInstance* c = Make(0, true);
-    Make(2, false, 3.0f, 0.0f);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
     Pad(c)->requested = kTagButton;
     Character_UpdateTagging(c);
     EXPECT_EQ(PlayerSlots[0], c);
-    EXPECT_EQ(hooks, 1);
     EXPECT_EQ(c->indicatorTimer, 0.0f);
+    // In a test play the button coming up tags.
+    gBuilderMode = 2;
+    c->controlFlags |= 1u << 15;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], party);
 }
 
 TEST_F(ControlSwapTest, ACoupledCarrierLeftByThePlayersReleasesItsTakeOver)
@@ -649,17 +699,6 @@ TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
     m->entry = &entries[0]; // a type that cannot be taken over
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
 }
-
-// The real sound system beside the character pool: the test asks it which
-// samples the jump onto a mount started.
-class SoundBeside : public GameSoundTest {
-public:
-    SoundBeside() { SetUp(); }
-    ~SoundBeside() override { TearDown(); }
-    using GameSoundTest::Index;
-    using GameSoundTest::Voices;
-    void TestBody() override {}
-};
 
 TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
 {
@@ -726,7 +765,7 @@ TEST_F(ControlSwapTest, AnExitPressSoonAfterTheLinkIsIgnored)
 TEST_F(ControlSwapTest, WithJumpToExitABuckingMountNeverBucks)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
-    gHasAnims |= 1u << kBuck;
+    HaveAnim(kBuck);
     for (int32_t jumpToExit : {1, 0}) {
         SCOPED_TRACE(jumpToExit);
         gGameConfig.takeOverJumpToExit = uint8_t(jumpToExit);
@@ -810,12 +849,21 @@ TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     CharacterInstance* second = Make(1, true, 8.0f, 8.0f);
-    gTakeOverOptions.ejectLocator = [](int32_t i, float out[3]) {
-        if (i != 1)
-            return 0;
-        out[0] = 10.0f, out[1] = 2.0f, out[2] = -4.0f;
-        return 1;
-    };
+    // The level has only its second eject locator.
+    AIManager ai;
+    auto* l = new AIConvexLocator(-1);
+    l->SetName("ejectLocator1");
+    const float at[3] = {10.0f, 2.0f, -4.0f};
+    l->SetPosition(at);
+    ai.locators.Append(l);
+    AreaRecord area;
+    area.flags |= kAreaAnyCharacterTag;
+    LevelRecord level;
+    WorldInfo world;
+    world.area = &area;
+    world.level = &level;
+    world.aiData = &ai;
+    gCurrentWorld = &world;
     TakeOver_Link(r, m, 0);
     TakeOver_Release(r, nullptr);
     for (CharacterInstance* p : {r, second}) {
@@ -916,23 +964,24 @@ struct Ride {
     CharacterInstance* m;
 };
 
-TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheHooksOrRide)
+TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheRideRulesOrRide)
 {
+    constexpr int32_t kSnowballStill = 376; // the ride rules' snowball at rest
     params[1].riderAction = kSpin;
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     TakeOver_Link(r, m, 0);
     EXPECT_EQ(r->typeBlock.action.animation, kRide); // the rider has no "spin"
-    gHasAnims |= 1u << kSpin;
+    HaveAnim(kSpin);
     TakeOver_ChooseRideAnim(r, m);
     EXPECT_EQ(r->typeBlock.action.animation, kSpin);
-    gTakeOverOptions.rideAnimHook = [](CharacterInstance*, CharacterInstance*, int32_t) { return int32_t(kHop); };
+    gActionRules.snowball = 1; // the mount's type
     TakeOver_ChooseRideAnim(r, m);
-    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the hook's choice the rider lacks
-    gHasAnims |= 1u << kHop;
+    EXPECT_EQ(r->typeBlock.action.animation, kRide); // the rules' choice the rider lacks
+    HaveAnim(kSnowballStill);
     TakeOver_ChooseRideAnim(r, m);
-    EXPECT_EQ(r->typeBlock.action.animation, kHop);
-    gTakeOverOptions.rideAnimHook = nullptr;
+    EXPECT_EQ(r->typeBlock.action.animation, kSnowballStill);
+    gActionRules.snowball = -1;
 
     // Matching plays the mount's own animation; syncing copies its frame too.
     params[1].flagWords[kFlagWordF] |= 1u << 23;
@@ -956,17 +1005,14 @@ TEST_F(ControlSwapTest, TheRidingAnimationIsTheMountsRideActionTheHooksOrRide)
 TEST_F(ControlSwapTest, ABuckThrowsTheRiderOffAtItsHitFrameOrAtItsEnd)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
-    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
-    static float hitFrame = 0.0f;
-    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return hitFrame; };
     for (float hit : {5.0f, 0.0f}) {
         SCOPED_TRACE(hit);
-        hitFrame = hit;
         CharacterInstance* r = Make(0, true);
         CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
         TakeOver_Link(r, m, 0);
         EXPECT_EQ(TakeOver_StartBuck(m, r), 0); // no "buck" animation
-        gHasAnims |= 1u << kBuck;
+        HaveAnim(kBuck, 1.0f);
+        model.Data(kBuck).keyFrames[0] = uint8_t(hit);
         ASSERT_EQ(TakeOver_StartBuck(m, r), 1);
         EXPECT_EQ(m->typeBlock.action.id, kActionBuck);
         EXPECT_FLOAT_EQ(m->typeBlock.action.value, 1.0f);
@@ -989,7 +1035,7 @@ TEST_F(ControlSwapTest, ABuckThrowsTheRiderOffAtItsHitFrameOrAtItsEnd)
         }
         r->stateFlags = m->stateFlags = 0;
         PlayerSlots[0] = nullptr;
-        gHasAnims &= ~(1u << kBuck);
+        model.Remove(kBuck);
     }
 }
 
@@ -997,9 +1043,8 @@ TEST_F(ControlSwapTest, ARiderBuckedOffMidJumpKeepsItsJumpsForwardSpeed)
 {
     gFixedActions.jump = kActionJump;
     params[1].flagWords[kFlagWordB] |= 1u << 29;
-    gHasAnims |= 1u << kBuck;
-    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
-    gTakeOverOptions.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 3.0f; };
+    HaveAnim(kBuck, 1.0f);
+    model.Data(kBuck).keyFrames[0] = 3;
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     m->yaw = 0x4000; // facing +x
@@ -1017,8 +1062,7 @@ TEST_F(ControlSwapTest, ARiderBuckedOffMidJumpKeepsItsJumpsForwardSpeed)
 TEST_F(ControlSwapTest, TheRidersExitPressMakesTheMountBuckInItsControlStep)
 {
     params[1].flagWords[kFlagWordB] |= 1u << 29;
-    gHasAnims |= 1u << kBuck;
-    gTakeOverOptions.animLength = [](const CharacterInstance*, int32_t) { return 1.0f; };
+    HaveAnim(kBuck, 1.0f);
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     TakeOver_Link(r, m, 0);
@@ -1055,14 +1099,13 @@ TEST_F(ControlSwapTest, TheRiderStaysOnATurningFixedOrJumpingMount)
         {"floating otherwise", kActionFloat, 1, 0, 0, 0, false},
         {"cannot be released", -1, 0, 1u << 13, 0, 0, true},
         {"cannot be released, but tagging off mounts is barred", -1, 0, 1u << 13, kLevel2NoTagFromMount, 0, false},
-        {"jumping with the rule on", kActionJump, 0, 0, 0, 1, true},
+        {"jumping with the rule on (no type keeps its rider)", kActionJump, 0, 0, 0, 1, false},
         {"plain", -1, 0, 0, 0, 0, false},
     };
     LevelRecord level;
     WorldInfo world;
     world.level = &level;
     gCurrentWorld = &world;
-    gTakeOverOptions.noExitWhileJumping = [](const CharacterInstance*) { return 1; };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         params[1].flagWords[kFlagWordE] = k.typeE;
@@ -1131,7 +1174,7 @@ TEST_F(ControlSwapTest, TheSearchHonoursTheRidersStateAndTheMountsNeeds)
     // The mount's needs: a rider animation, the paddle, a ridden host.
     params[1].riderNeedsAction = kSpin;
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
-    gHasAnims |= 1u << kSpin;
+    HaveAnim(kSpin);
     EXPECT_EQ(TakeOver_FindCandidate(r), m);
     params[1].flagWords[kFlagWordC] |= 1u << 25; // "needs_paddling"
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
@@ -1602,7 +1645,9 @@ TEST_F(ControlSwapTest, AMindControlledBodysTagInTheWholeListModeHandsTheLinkToT
     gSpellCharacters = SpellCharacterHooks{};
     Magic_InstallGameHooks();
     Tag_Configure(3, 1.75f, 0);
-    gTagServices.taggableType = [](int32_t) { return 1; };
+    Taggable({0, 1, 2, 3});
+    SoundBeside sound;
+    sound.MapSound(kSoundTagged, "hit");
     CharacterInstance* controller = Make(0, true, 0.0f, -4.0f);
     CharacterInstance* body = Make(-1, false, 0.0f, 0.0f, 1);
     CharacterInstance* x = Make(-1, false, 0.0f, 1.0f);
@@ -1631,7 +1676,7 @@ TEST_F(ControlSwapTest, AMindControlledBodysTagInTheWholeListModeHandsTheLinkToT
     EXPECT_FLOAT_EQ(link->linkTimer, 3.5f) << "with the time it had left";
     EXPECT_EQ(SpellCharacter_Find(controller)->linkPartner, nullptr);
     EXPECT_FLOAT_EQ(controller->position[2], -4.0f) << "the old controller stays where it stood";
-    EXPECT_NE(std::find(heard_.sounds.begin(), heard_.sounds.end(), int32_t(kSoundTagged)), heard_.sounds.end());
+    EXPECT_GE(sound.Voices("hit"), 1);
 
     TakeOver_Release(body, nullptr);
     EXPECT_EQ(PlayerSlots[0], x);

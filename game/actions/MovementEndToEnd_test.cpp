@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharControlServices);
         Keep(gCharPredicateServices);
         Keep(gJumpServices);
         Keep(gJumpAnims);
@@ -76,7 +75,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
-        gCharControlServices = CharControlServices{};
         gCharPredicateServices = CharPredicateServices_Defaults();
         gJumpServices = JumpServices_Defaults();
         gJumpAnims = JumpAnimIds{};

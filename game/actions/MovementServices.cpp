@@ -39,33 +39,6 @@ bool LedgeGround(const float* point, float* height, float* normalY)
 }
 
 // The climbing keywords of the character's type.
-uint32_t ClimbBits(const CharacterInstance* c)
-{
-    uint32_t bits = 0;
-    if (CharText_HasFlag(c->entry, "climb_anything"))
-        bits |= kClimbAnything;
-    if (CharText_HasFlag(c->entry, "magnet_climb_anything"))
-        bits |= kClimbSpecial;
-    return bits;
-}
-
-// The forward probe meets the level's collision: a hit gives its surface.
-bool ClimbRay(const CharacterInstance*, const float* from, const float* to, int32_t* surface)
-{
-    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
-        return false;
-    *surface = Collision_GetLastHitSurface();
-    return true;
-}
-
-// Over the top of a wall: up by the character's height and the extra.
-void LiftOverTop(CharacterInstance* c, float extra)
-{
-    const float to[3] = {c->position[0], c->position[1] + c->bodyHeight + extra, c->position[2]};
-    Character_Teleport(c, to);
-}
-
 // The guide path when it is of the push-obstacle kind.
 const RySceneSpline* PushGuidePath(const CharacterInstance* c)
 {
@@ -146,11 +119,6 @@ void MovementServices_Install()
     Fill(w.keepsFacing, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_shuffle_face_wall"); });
     Fill(w.pushGuidePath, PushGuidePath);
     Fill(w.findPushGuidePath, FindPushGuidePath);
-
-    ClimbServices& climb = gClimbServices;
-    Fill(climb.definitionBits, ClimbBits);
-    Fill(climb.castRay, ClimbRay);
-    Fill(climb.liftOverTop, LiftOverTop);
 
     HangServices& h = gHangServices;
     Fill(h.surfaceFlagWord, SurfaceFlags);

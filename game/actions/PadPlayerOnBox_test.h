@@ -37,7 +37,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharControlServices);
         Keep(gCharButtons);
         pads.SetUp();
         pads.WriteDescription("pad.plist", padtest::XInputPadDescription());
@@ -81,7 +80,6 @@ protected:
         Keep(gCharDefaultActionIds);
         GameInstall_DefaultActionIds();
         takenRecord = &model.record;
-        gCharControlServices = CharControlServices{};
     }
 
     void TearDown() override

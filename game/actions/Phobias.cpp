@@ -4,6 +4,8 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/sound/GameSfx.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/ActionBlock.h"
@@ -70,12 +72,19 @@ bool OnPhobiaKillGround(const CharacterInstance* c)
 bool IsPlayer(const CharacterInstance* c) { return c->playerIndex >= 0; }
 bool CheatImmune(const CharacterInstance* c) { return IsPlayer(c) && Extras_IsOn("CHEAT_IMMUNETOPHOBIA"); }
 void SelectAntiFearItem(CharacterInstance* c) { Character_SelectBestItem(c, kAntiFearAbility, 0, 0, 0, 0, 1); }
-bool AntiFear(const CharacterInstance* c) { return S().abilities && (S().abilities(c) & kAntiFearAbility); }
+// The item-ability and second ability masks.
+bool AntiFear(const CharacterInstance* c)
+{
+    CharacterInstance* m = const_cast<CharacterInstance*>(c);
+    return ((Character_GetAbilityMask(m) | Character_GetAltAbilityMask(m)) & kAntiFearAbility) != 0;
+}
+bool BuilderPlay() { return gBuilderMode == 1; }
 
 // The phobia bit of the volume the character stands in when it fears it; 0 otherwise.
 uint32_t TerrainCause(const CharacterInstance* c, const Fear& f)
 {
-    if ((S().builderPlay && S().builderPlay()) || (S().immune && S().immune(c)) || CheatImmune(c))
+    // No character record keeps a phobia-immune ability byte: only the cheat and builder play make one fearless.
+    if (BuilderPlay() || CheatImmune(c))
         return 0;
     if (c->terrain >= kLayerCount)
         return 0;
@@ -142,8 +151,8 @@ uint32_t TypeTable_IdByName(const char* name)
 
 uint32_t PhobiaMask_Adjust(const CharacterInstance* c, uint32_t mask)
 {
-    if (c && S().protectiveObject && S().protectiveObject(c) && (mask & 1u))
-        return 0xFFFFFFFEu;
+    // No character record keeps a protective-object field, so the mask stands.
+    (void)c;
     return mask;
 }
 
@@ -244,18 +253,14 @@ void Phobia_Update(CharacterInstance* c)
         } else {
             if (Phobia_IsSafe(c->position, c))
                 return;
-            if (S().startHook) {
-                S().startHook(c, cause);
-            } else {
-                if (S().detach)
-                    S().detach(c);
-                Character_SetAction(&a, PhobiaId());
-                a.bytes[0] = static_cast<uint8_t>(cause);
-                SetAnim(c);
-            }
+            // The game layer's optional start hook is installed by nothing.
+            Character_DetachFromGizmos(c, 0);
+            Character_SetAction(&a, PhobiaId());
+            a.bytes[0] = static_cast<uint8_t>(cause);
+            SetAnim(c);
         }
-        if (f.sound != -1 && S().playSound)
-            S().playSound(f.sound, c->centre);
+        if (f.sound != -1)
+            GameSfx_PlaySoundDefault(f.sound, c->centre, 0);
         return;
     }
     if (In(c, Phobia2Id()))
@@ -266,10 +271,8 @@ void Phobia_Update(CharacterInstance* c)
         return;
     }
     if (!cause || Phobia_IsSafe(c->position, c)) {
-        if (S().endHook)
-            S().endHook(c);
-        else
-            Character_SetAction(&a, -1);
+        // The game layer's optional end hook is installed by nothing.
+        Character_SetAction(&a, -1);
         return;
     }
     SetAnim(c);

@@ -48,23 +48,13 @@ extern PhobiaIds gPhobiaIds;
 void Phobias_ResolveIds();
 
 // What the phobias read of types, abilities and extras, and the calls they make.
+// The hint a safe circle on a phobia-killing ground marks seen (-1 none).
 struct PhobiaServices {
-    uint32_t (*abilities)(const CharacterInstance* c) = nullptr; // item-ability and second ability masks
-    bool (*immune)(const CharacterInstance* c) = nullptr;        // ability byte bit 3
-    bool (*protectiveObject)(const CharacterInstance* c) = nullptr;
-    bool (*builderPlay)() = nullptr;
     int32_t phobiaHint = -1;
-    void (*detach)(CharacterInstance* c) = nullptr;
-    void (*playSound)(int32_t sample, const float* position) = nullptr;
-    // optional: the game layer's start and end hooks.
-    void (*startHook)(CharacterInstance* c, uint32_t bit) = nullptr;
-    void (*endHook)(CharacterInstance* c) = nullptr;
 };
 extern PhobiaServices gPhobiaServices;
-// Its former entries, called directly.
+// The animation's own forward speed, else the type's walk or tiptoe speed.
 float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim);
-// Puts the game's routines into the entries still empty (start-up).
-void PhobiaServices_Install();
 
 void Phobia_GatherSources();
 int32_t Phobia_IsSafe(const float* position, CharacterInstance* c);

@@ -13,6 +13,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/hud/Hints.h"
 #include "game/actions/SocialActions.h"
+#include "game/sound/GameSoundTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,17 @@
 
 namespace {
 
-struct Kinds {
-    uint32_t abilities[4] = {};
-    bool builder = false;
+// The real sound system beside the test: which samples were started.
+class SoundBeside : public GameSoundTest {
+public:
+    SoundBeside() { SetUp(); }
+    ~SoundBeside() override { TearDown(); }
+    using GameSoundTest::Busy;
+    using GameSoundTest::Index;
+    using GameSoundTest::Voices;
+    void TestBody() override {}
 };
-Kinds* gKinds = nullptr;
-CharacterInstance* gBase = nullptr;
+
 
 class Phobias : public ::testing::Test {
 protected:
@@ -50,9 +56,9 @@ protected:
         gPhobiaIds = PhobiaIds{};
         gPhobiaIds.animIdle = 50;
         gPhobiaIds.animIdle3 = 53;
-        gKinds = &kinds;
+        savedBuilderMode = gBuilderMode;
+        gBuilderMode = 0;
         characters = std::make_unique<CharacterInstance[]>(4);
-        gBase = characters.get();
         gCharacterInstances = characters.get();
         gCharacterCount = 4;
         for (int32_t i = 0; i < 4; ++i) {
@@ -67,10 +73,7 @@ protected:
             c.entry = &entries[i];
             Place(c, 10.0f * i, 0.0f);
         }
-        auto& s = gPhobiaServices;
-        s = PhobiaServices{};
-        s.abilities = [](const CharacterInstance* c) { return gKinds->abilities[c - gBase]; };
-        s.builderPlay = [] { return gKinds->builder; };
+        gPhobiaServices = PhobiaServices{};
     }
     void TearDown() override
     {
@@ -82,8 +85,7 @@ protected:
         for (int32_t i = 0; i < kLayerCount; ++i)
             gLayers[i].phobiaBits = savedBits[i];
         PhobiaNames_SetIndex(0);
-        gKinds = nullptr;
-        gBase = nullptr;
+        gBuilderMode = savedBuilderMode;
     }
     // Position, centre and bottom point at (x, y, 0); the body's top 1.0 higher.
     static void Place(CharacterInstance& c, float x, float y)
@@ -102,7 +104,7 @@ protected:
             Phobia_Update(&characters[i]);
     }
 
-    Kinds kinds;
+    int32_t savedBuilderMode = 0;
     CharListEntry entries[4];
     CharacterParams params[4];
     std::unique_ptr<CharacterInstance[]> characters;
@@ -158,7 +160,7 @@ TEST_F(Phobias, ASafeCircleEndsAPhobiaAtOnce)
     Frame();
     ASSERT_TRUE(Afraid(0));
     EXPECT_EQ(characters[0].typeBlock.action.animation, 53);
-    kinds.abilities[3] = kAntiFearAbility;
+    characters[3].typeBlock.items.carriedAbilities = kAntiFearAbility;
     Place(characters[3], 0.9f, 0.0f);
     Frame();
     EXPECT_EQ(gPhobiaLists.circleCount, 1);
@@ -173,10 +175,10 @@ TEST_F(Phobias, NobodyFearsTerrainInBuilderPlay)
 {
     params[0].phobia = 1;
     characters[0].terrain = 13;
-    kinds.builder = true;
+    gBuilderMode = 1; // the builder's play
     Frame();
     EXPECT_FALSE(Afraid(0));
-    kinds.builder = false;
+    gBuilderMode = 0;
     Frame();
     EXPECT_TRUE(Afraid(0));
 }
@@ -207,12 +209,10 @@ TEST_F(Phobias, TheActionTableInstallResolvesTheIds)
 // plays the "sfx_phobia" sample; a type without one is silent.
 TEST_F(Phobias, AFrightPlaysTheTypesScaredSound)
 {
-    static std::vector<int32_t> played;
-    played.clear();
-    gPhobiaServices.playSound = [](int32_t sample, const float*) { played.push_back(sample); };
+    SoundBeside sound;
     uint16_t sounds[24];
     std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
-    sounds[16] = 321; // "sfx_phobia"
+    sounds[16] = uint16_t(sound.Index("hit")); // "sfx_phobia"
     params[0].sounds = sounds;
     params[0].phobia = 1;
     params[1].phobia = 1;
@@ -221,7 +221,8 @@ TEST_F(Phobias, AFrightPlaysTheTypesScaredSound)
     Frame();
     EXPECT_TRUE(Afraid(0));
     EXPECT_TRUE(Afraid(1));
-    EXPECT_EQ(played, std::vector<int32_t>{321});
+    EXPECT_EQ(sound.Voices("hit"), 1) << "only the first type has a scared sound";
+    EXPECT_EQ(sound.Busy(), 1);
 }
 
 // Kept safe by a circle while standing on a phobia-killing ground that it
@@ -242,7 +243,7 @@ TEST_F(Phobias, ASafeCircleOnAPhobiaKillGroundMarksTheHint)
     gTerrain[15].flags = 0x80000; // "phobiakill"
     params[0].phobia = 8;
     characters[0].terrain = 12; // a bit-8 volume
-    kinds.abilities[3] = kAntiFearAbility;
+    characters[3].typeBlock.items.carriedAbilities = kAntiFearAbility;
     Place(characters[3], 0.5f, 0.0f);
 
     characters[0].surface = 0;

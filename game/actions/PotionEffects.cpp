@@ -24,8 +24,6 @@ void Character_SetAction(CharActionBlock* block, int16_t actionId);
 PotionParticleList gPotionParticles;
 PotionServices gPotionServices = [] {
     PotionServices s;
-    s.areaId = [] { return gCurrentAreaIndex; };
-    s.restoreTransformation = TakeOver_RestoreCharacter;
     s.recordChoices = [] { Players_RecordChoices(1); };
     s.prepareChoice = [] { CharSelect_Open(-1, -1, -1); };
     s.pushMenu = [](int32_t menu) { Menu_Push(menu, -1); };
@@ -72,11 +70,7 @@ void ResetIdle(CharacterInstance* c)
         S().resetIdle(c);
 }
 
-void Restore(CharacterInstance* c)
-{
-    if (S().restoreTransformation)
-        S().restoreTransformation(c);
-}
+void Restore(CharacterInstance* c) { TakeOver_RestoreCharacter(c); }
 
 void StartMagic(CharacterInstance* c, PotionObject* potion, uint8_t kind)
 {
@@ -162,10 +156,10 @@ void Potion_StartDisguise(CharacterInstance* c, PotionObject* potion)
 {
     if (!c || !potion)
         return;
-    if (S().areaId && S().areaId() != -1)
+    if (gCurrentAreaIndex != -1)
         return;
-    for (int32_t slot = 0; slot < kPlayerSlots && S().playerCharacter; ++slot) {
-        CharacterInstance* p = S().playerCharacter(slot);
+    for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+        CharacterInstance* p = ActionAsk_PlayerSlot(slot);
         if (p && Transforming(p) && !(p->stateFlags & kCharActive))
             Restore(p);
     }
@@ -277,10 +271,4 @@ void Potion_Drunk(CharacterInstance* c, PotionRecord* type)
         return;
     if (PotionObject* potion = Potion_ObjectOf(type))
         type->startRoutine(c, potion);
-}
-
-void PotionServices_Install()
-{
-    if (!gPotionServices.playerCharacter)
-        gPotionServices.playerCharacter = ActionAsk_PlayerSlot;
 }

@@ -1,4 +1,6 @@
 #include "game/actions/PotionEffects.h"
+#include "game/levels/GameWorld.h"
+#include "game/characters/Players.h"
 
 #include "game/actions/MagicEffects.h"
 #include "game/characters/CharacterInstance.h"
@@ -9,21 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
 namespace {
 
 struct PotionWorld {
-    int32_t area = -1;
     int32_t menus = 0;
     int32_t loading = 0;
     int32_t choices = 0;
     int32_t idles = 0;
     int32_t changeEffects = 0;
     std::vector<int32_t> emitted;
-    std::vector<CharacterInstance*> restored;
-    CharacterInstance* players[8] = {};
 };
 PotionWorld* gW = nullptr;
 
@@ -35,14 +38,13 @@ protected:
         savedMagic_ = gMagicEffectServices;
         savedParticles_ = gPotionParticles;
         savedFrame_ = Game_FrameTime;
+        savedArea_ = gCurrentAreaIndex;
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        gCurrentAreaIndex = -1;
         Game_FrameTime = 0.5f;
         gW = &w_;
         PotionServices p;
-        p.areaId = []() { return gW->area; };
-        p.restoreTransformation = [](CharacterInstance* c) {
-            gW->restored.push_back(c);
-            c->takeOverState &= ~0xC0u;
-        };
         p.recordChoices = []() { ++gW->choices; };
         p.prepareChoice = []() {};
         p.pushMenu = [](int32_t m) { gW->menus += m == kCharChoiceMenu; };
@@ -52,7 +54,6 @@ protected:
             if (count == 10)
                 gW->emitted.push_back(type);
         };
-        p.playerCharacter = [](int32_t slot) { return gW->players[slot]; };
         gPotionServices = p;
         MagicEffectServices m;
         m.random = []() { return 0xFFFFu; };
@@ -74,6 +75,8 @@ protected:
         gMagicEffectServices = savedMagic_;
         gPotionParticles = savedParticles_;
         Game_FrameTime = savedFrame_;
+        gCurrentAreaIndex = savedArea_;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gW = nullptr;
     }
     PotionRecord& Named(const char* name)
@@ -88,6 +91,8 @@ protected:
     PotionServices savedPotion_;
     MagicEffectServices savedMagic_;
     PotionParticleList savedParticles_;
+    int32_t savedArea_ = -1;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     float savedFrame_ = 0.0f;
     PotionRecord type_;
     CharacterInstance c_;
@@ -227,7 +232,7 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
 {
     PotionRecord& r = Named("Guisebrew");
     PotionObject p{0.0f, &r};
-    w_.area = 3;
+    gCurrentAreaIndex = 3;
     r.startRoutine(&c_, &p);
     EXPECT_EQ(c_.potionEffect, nullptr);
     EXPECT_EQ(w_.menus, 0);
@@ -239,12 +244,15 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
     CharacterInstance busy;
     busy.stateFlags = 3;
     busy.takeOverState = 0x80;
-    w_.players[0] = &other;
-    w_.players[1] = &busy;
+    PlayerSlots[0] = &other;
+    PlayerSlots[1] = &busy;
     c_.takeOverState = 0x80;
-    w_.area = -1;
+    gCurrentAreaIndex = -1;
     r.startRoutine(&c_, &p);
-    EXPECT_EQ(w_.restored, (std::vector<CharacterInstance*>{&other, &c_}));
+    // The transformed players that are not active, and the drinker, turn back.
+    EXPECT_EQ(other.takeOverState & 0xC0u, 0u);
+    EXPECT_EQ(busy.takeOverState, 0x80u);
+    EXPECT_EQ(c_.takeOverState & 0xC0u, 0u);
     EXPECT_EQ(c_.potionEffect, &p);
     EXPECT_FLOAT_EQ(c_.potionTime, 1.0e9f);
     EXPECT_EQ(c_.secondFlags & kSecondFlagChoicePending, kSecondFlagChoicePending);
@@ -266,7 +274,7 @@ TEST_F(PotionEffectTest, TheDisguiseOpensTheCharacterChoiceForTheCurrentCharacte
     gCharSelect.state = kSelectChoosing;
     PotionRecord& r = Named("Guisebrew");
     PotionObject p{0.0f, &r};
-    w_.area = -1;
+    gCurrentAreaIndex = -1;
     r.startRoutine(&c_, &p);
     EXPECT_EQ(gCharSelect.area, -1);
     EXPECT_EQ(gCharSelect.state, kSelectIntro);

@@ -1,7 +1,6 @@
 #pragma once
 
-// Ranged targeting: the game-wide settings with their hooks and default
-// pickers, the choice of the shooting body, the screen picker (the target
+// Ranged targeting: the game-wide settings, the pickers, the choice of the shooting body, the screen picker (the target
 // nearest the aim cursor), the cone picker with its side-step fallbacks, and
 // the start of a Shoot action at an acquired target.
 
@@ -11,9 +10,6 @@
 
 struct CharacterInstance;
 
-using RangedPicker = int32_t (*)(CharacterInstance* character, int32_t boltType, float range, int32_t flag,
-                                 int32_t anyDirection, int16_t* outAnimation);
-using ScreenPicker = int32_t (*)(void* world, CharacterInstance* shooter, const void* bolt, TargetRecord* out);
 
 CharacterInstance* Character_GetShooter(CharacterInstance* character);
 
@@ -24,14 +20,6 @@ struct RangedTargetingSettings {
     uint8_t acquireWithoutFiring = 0;
     uint8_t faceOnly = 1; // passed inverted as the range picker's any-direction flag
     uint8_t boltFromAction = 0;
-    // The hooks below are optional: null keeps the default rule.
-    int32_t (*fireQuery)(CharacterInstance* character) = nullptr;
-    int32_t (*fireFilter)(CharacterInstance* character, int32_t fire, const void* heldItemType) = nullptr;
-    int32_t (*aimStart)(CharacterInstance* character, const void* heldItemType) = nullptr;
-    RangedPicker rangePicker = nullptr; // null: Character_AcquireRangedTarget
-    ScreenPicker screenPicker = nullptr; // null: Character_PickScreenTarget
-    void (*afterAcquire)(CharacterInstance* character) = nullptr;
-    int32_t (*animation)(CharacterInstance* character, int32_t animation, int32_t boltType) = nullptr;
 };
 extern RangedTargetingSettings gRangedTargeting;
 

@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         savedServices = gRideSeatServices;
-        savedActions = gActionServices;
         savedRide = gSpecialMoveActions.rideObject;
         savedFrame = Game_FrameTime;
         for (int32_t i = 0; i < kMaxPlayers; ++i) {
@@ -42,7 +41,6 @@ protected:
         gMachine = &machine;
         Game_FrameTime = 1.0f / 30.0f;
         gSpecialMoveActions.rideObject = 103;
-        gActionServices = ActionServices{};
         for (int32_t a : {7, 8, 9})
             typeAnims.Add(a, 0.1f); // the seat's animations, a tenth of a second each
         auto& s = gRideSeatServices;
@@ -84,7 +82,6 @@ protected:
     {
         Seats_Clear();
         gRideSeatServices = savedServices;
-        gActionServices = savedActions;
         gSpecialMoveActions.rideObject = savedRide;
         Game_FrameTime = savedFrame;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
@@ -106,7 +103,6 @@ protected:
     CharacterInstance player;
     GamePadState pad;
     RideSeatServices savedServices;
-    ActionServices savedActions;
     int16_t savedRide = -1;
     float savedFrame = 0.0f;
     CharacterInstance* savedSlots[kMaxPlayers] = {};

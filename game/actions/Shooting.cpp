@@ -159,8 +159,6 @@ void EndAction(CharacterInstance* c)
 int32_t RangePick(CharacterInstance* c, int32_t bolt, float range, int16_t* anim)
 {
     const int32_t anyDirection = gRangedTargeting.faceOnly ? 0 : 1;
-    if (gRangedTargeting.rangePicker)
-        return gRangedTargeting.rangePicker(c, bolt, range, 0, anyDirection, anim);
     return Character_AcquireRangedTarget(c, bolt, range, 0, anyDirection, anim);
 }
 
@@ -191,8 +189,7 @@ int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* 
     CharActionBlock& a = c->typeBlock.action;
     if (sideStep >= 0)
         anim = sideStep;
-    if (gRangedTargeting.animation)
-        anim = gRangedTargeting.animation(c, anim, bolt);
+    // The game's optional animation hook, which could swap anim, is installed by nothing.
     const float length = Length(c, anim);
     c->shootCooldown = length;
     const bool hitAtStart = KeyFrame(c, anim, 0) <= 1.0f;
@@ -321,8 +318,8 @@ void Character_FireAtQueuedTargets(CharacterInstance* character, const void* hel
     character->rangedStatus |= kHasTarget;
     Character_SetAction(&a, -1);
     character->firedKeyFrames = 0;
-    if (Target_Visibility(target.word) == kTargetBlocked ||
-        (gTargetMarkerSettings.fireHook && !gTargetMarkerSettings.fireHook(character, &target, 0)))
+    // The game's optional fire hook, which could refuse the shot, is installed by nothing.
+    if (Target_Visibility(target.word) == kTargetBlocked)
         return;
     const int32_t bolt = BoltTypeOf(character);
     int32_t anim = -1;
@@ -408,11 +405,9 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         a.velocityX = cursor[0];
         a.targetY = cursor[1];
         TargetRecord picked;
-        const ScreenPicker picker =
-            gRangedTargeting.screenPicker ? gRangedTargeting.screenPicker : Character_PickScreenTarget;
         CharacterInstance* shooter = Character_ShooterOf(c);
         const float* markerAt = nullptr;
-        if (picker(nullptr, shooter, nullptr, &picked)) {
+        if (Character_PickScreenTarget(nullptr, shooter, nullptr, &picked)) {
             Face(shooter, picked.position);
             Character_LockTarget(c, &picked);
             a.remaining = 2.0f * gAimCursorServices.lockHoldTime;
@@ -450,7 +445,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
                          (c->tapTimers[0] - dt < kAimStartHold || gShootingServices.keepAimStartOpen);
     if (!inShoot && gRangedTargeting.aiming && hold && crossed && c->shootCooldown <= 0.0f &&
         (!S().allowsAiming || S().allowsAiming(c)) &&
-        (!gRangedTargeting.aimStart || gRangedTargeting.aimStart(c, nullptr)) && gFixedActions.shootTargetting != -1) {
+        gFixedActions.shootTargetting != -1) { // the game's optional aim-start hook is installed by nothing
         if (S().drawWand)
             S().drawWand(c);
         Character_SetAction(&a, gFixedActions.shootTargetting);
@@ -464,10 +459,9 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
 
     if (!inShoot) {
         // A shot.
+        // The game's optional fire-query, after-acquire and fire-filter hooks are installed by nothing.
         int32_t fireFlag = fire;
-        if (gRangedTargeting.fireQuery)
-            fireFlag = gRangedTargeting.fireQuery(c);
-        else if (c->playerIndex >= 0 && gRangedTargeting.autoTarget && gRangedTargeting.aiming &&
+        if (c->playerIndex >= 0 && gRangedTargeting.autoTarget && gRangedTargeting.aiming &&
                  (!S().allowsAiming || S().allowsAiming(c)))
             fireFlag = (c->typeBlock.flags3804 & 0x800u) ? 1 : 0;
         const int32_t bolt = BoltTypeOf(c);
@@ -479,12 +473,8 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
             } else if (fireFlag) {
                 if (anim >= 0 && anim != a.animation)
                     sideStep = anim;
-            } else if (gRangedTargeting.afterAcquire) {
-                gRangedTargeting.afterAcquire(c);
             }
         }
-        if (gRangedTargeting.fireFilter)
-            fireFlag = gRangedTargeting.fireFilter(c, fireFlag, nullptr);
         if (!fireFlag || Refused(c, mode, allowInAir))
             return 0;
         c->typeBlock.flags3804 &= ~0x800u;

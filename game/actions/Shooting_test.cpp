@@ -26,13 +26,13 @@ TEST_F(AimCursorTest, OnlyPlayerSlotsZeroAndOneDraw)
     EXPECT_EQ(TargetMarkers_DrawAt(&c, at, 0), nullptr);
     TargetMarkers_DrawForSlot(&c);
     TargetMarkers_DrawHover(&c, nullptr, 1);
-    EXPECT_EQ(texts, 0);
+    EXPECT_EQ(Texts(), 0);
     c.playerIndex = 1;
     TargetMarkers_DrawAt(&c, at, 0);
-    EXPECT_EQ(texts, 2); // the cursor and the locked target's marker
+    EXPECT_EQ(Texts(), 2); // the cursor and the locked target's marker
     c.typeBlock.action.targetRecord = nullptr;
     TargetMarkers_DrawAt(&c, nullptr, 0);
-    EXPECT_EQ(texts, 3); // the cursor only
+    EXPECT_EQ(Texts(), 3); // the cursor only
 }
 
 TEST_F(AimCursorTest, TheCursorRampsUpOverTheFirstQuarterSecond)
@@ -43,11 +43,10 @@ TEST_F(AimCursorTest, TheCursorRampsUpOverTheFirstQuarterSecond)
     CharActionBlock& a = c.typeBlock.action;
     EXPECT_TRUE(a.flags & kAimingBit);
     EXPECT_FLOAT_EQ(a.velocityZ, 1.0f);
-    gAimCursorServices.stick = [](const CharacterInstance*, float out[2]) {
-        out[0] = 0.8f;
-        out[1] = 0.0f;
-        return true;
-    };
+    // The stick pushed fully right on the character's pad.
+    GamePadState pad;
+    pad.words[1] = kPadRight;
+    c.typeBlock.control = &pad;
     Game_FrameTime = 0.1f; // rate 10 × 0.1: the velocity reaches its goal in one step
     a.timer = 0.1f;
     float cursor[2] = {0.0f, 0.0f}, velocity[2] = {0.0f, 0.0f};
@@ -57,11 +56,11 @@ TEST_F(AimCursorTest, TheCursorRampsUpOverTheFirstQuarterSecond)
     velocity[0] = 0.0f;
     Character_PadActionStep(&c, cursor, velocity);
     EXPECT_NEAR(early / velocity[0], 0.4f, 1e-5f);
-    EXPECT_NEAR(velocity[0], 0.8f * 1.25f, 1e-5f);
+    EXPECT_NEAR(velocity[0], 1.25f, 1e-5f);
     EXPECT_TRUE(a.flags & kAimStickMoved);
 
     // A released stick brakes at rate 20, twice as fast as the push.
-    gAimCursorServices.stick = nullptr;
+    pad.words[1] = 0;
     Game_FrameTime = 0.025f;
     velocity[0] = 1.0f;
     Character_PadActionStep(&c, cursor, velocity);

@@ -8,7 +8,13 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionBlock.h"
+#include "game/basics/GameRandom.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/controls/GamePads.h"
+#include "game/items/ItemSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
@@ -18,15 +24,23 @@
 #include <initializer_list>
 
 SocialActionIds gSocialActions;
-SocialServices gSocialServices;
 
 namespace {
-SocialServices& S() { return gSocialServices; }
 SocialActionIds& Ids() { return gSocialActions; }
 CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
-bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(c, anim); }
-bool StickMoved(const CharacterInstance* c) { return S().stickMoved && S().stickMoved(c); }
+bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_HasAnim(c, anim) != 0; }
+bool StickMoved(const CharacterInstance* c) { return c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f; }
+// The blend target (or the current animation) is this one.
+bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
+constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
+// A player's idle, empty-handed character of a greeter type may look for someone to greet.
+bool MayGreet(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && (p->flagWords[kFlagWordF] & kGreeterFlag) && c->playerIndex >= 0 && Character_IsPlayerControlled(c) &&
+           c->typeBlock.action.id == -1 && !Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+}
 bool BreaksOut(CharacterInstance* c) { return StickMoved(c) && Social_BreakoutState(c) == 2; }
 
 float Length(CharacterInstance* c, int32_t anim)
@@ -130,7 +144,7 @@ void Character_UpdateShrug(CharacterInstance* c)
         return;
     CharActionBlock& a = Action(c);
     // The countdown starts once the shrug animation is playing.
-    if (Has(c, a.animation) && !(S().animCurrent && S().animCurrent(c, a.animation)))
+    if (Has(c, a.animation) && !AnimCurrent(c, a.animation))
         return;
     a.remaining -= Game_FrameTime;
     if (!(a.remaining > 0.0f)) {
@@ -170,7 +184,7 @@ CharacterInstance* Character_FindGreetPartner(CharacterInstance* c)
             continue;
         if (o->playerIndex >= 0 && o->playerIndex < kMaxPlayers && !(o->stateFlags & kCharPlayerControlled))
             continue;
-        if (Unreachable(o) || (S().greetable && !S().greetable(o)))
+        if (Unreachable(o)) // no interaction byte, greet-block bit or exclusion flag is given: any may be greeted
             continue;
         if (std::fabs(o->position[1] - c->position[1]) > 0.2f)
             continue;
@@ -200,7 +214,7 @@ void Character_UpdateGreet(CharacterInstance* c, int32_t pressed)
         c->greeter = nullptr;
         return;
     }
-    const bool permitted = S().mayGreet && S().mayGreet(c);
+    const bool permitted = MayGreet(c);
     CharActionBlock& a = Action(c);
     if (InAction(c, Ids().greet)) {
         auto* partner = static_cast<CharacterInstance*>(a.target);
@@ -264,7 +278,7 @@ int32_t Character_PickCongratulateAnim(CharacterInstance* c, int32_t negative)
             found[n++] = anims[k];
     if (n == 0)
         return -1;
-    const int32_t r = S().random ? S().random() : 0;
+    const int32_t r = int32_t(Game_Random() & 0x7FFFFFFFu);
     return found[(r % n + n) % n];
 }
 

@@ -23,23 +23,8 @@ void SocialActions_ResolveIds();
 constexpr float kGreetRange = 1.25f;
 constexpr int32_t kUseTypeGreet = 48;
 
-// What the actions ask of their neighbours; a null hook gives the neutral answer.
-struct SocialServices {
-    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*animCurrent)(const CharacterInstance* c, int32_t anim) = nullptr; // the blend target is this animation
-    bool (*stickMoved)(const CharacterInstance* c) = nullptr;
-    // The game layer's permission to look for someone to greet.
-    bool (*mayGreet)(const CharacterInstance* c) = nullptr;
-    // Interaction byte, greet-block bit and the definition's exclusion flag.
-    bool (*greetable)(const CharacterInstance* c) = nullptr;
-    int32_t (*random)() = nullptr;
-};
-extern SocialServices gSocialServices;
-// Its former entries, called directly.
 int32_t Social_BreakoutState(CharacterInstance* c);
 bool Social_NotUsingGizmo(const CharacterInstance* c);
-// Puts the game's routines into the entries still empty (start-up).
-void SocialServices_Install();
 
 void Character_StartShrug(CharacterInstance* c, int32_t anim, int32_t faceCamera, const float* point);
 void Character_UpdateShrug(CharacterInstance* c);

@@ -15,6 +15,10 @@
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
 
+#include "game/basics/GameRandom.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,15 +26,13 @@
 
 namespace {
 
-std::set<int32_t>* gAnims = nullptr;
 
 class SocialActions : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedIds = gSocialActions;
-        savedServices = gSocialServices;
-        savedActions = gActionServices;
+        savedSeed = Game_GetRandomSeed();
         savedInstances = gCharacterInstances;
         savedCount = gCharacterCount;
         savedFrame = Game_FrameTime;
@@ -49,14 +51,12 @@ protected:
         gSocialActions.animCongratulate[0] = 30;
         gSocialActions.animCongratulate[2] = 32;
         gSocialActions.animCommiserate[1] = 41;
-        gAnims = &anims;
-        anims = {20, 21, 1, 30, 32};
-        gSocialServices = SocialServices{};
-        gSocialServices.hasAnim = [](const CharacterInstance*, int32_t a) { return gAnims->count(a) != 0; };
-        gSocialServices.mayGreet = [](const CharacterInstance*) { return true; };
-        gActionServices = ActionServices{};
-        for (int32_t a : {1, 20, 21, 30, 32, 41})
-            typeAnims.Add(a, 0.5f); // each half a second long
+        // The characters' type has these animations, each half a second long.
+        for (int32_t a : {1, 20, 21, 30, 32})
+            typeAnims.Add(a, 0.5f);
+        // The greeter is of a greeter type (bit 0x1000 of its sixth flag word).
+        greeterParams.flagWords[kFlagWordF] |= 0x1000u;
+        greeterType.params = &greeterParams;
         characters = std::make_unique<CharacterInstance[]>(4);
         gCharacterInstances = characters.get();
         gCharacterCount = 4;
@@ -69,6 +69,7 @@ protected:
         }
         greeter().stateFlags |= kCharPlayerControlled;
         greeter().playerIndex = 0;
+        greeter().entry = &greeterType;
         greeter().model[10] = 1.0f; // third row (0, 0, 1)
         Place(greeter(), 0.0f, 0.0f, 0.0f);
         for (int32_t i = 1; i < 4; ++i)
@@ -77,14 +78,12 @@ protected:
     void TearDown() override
     {
         gSocialActions = savedIds;
-        gSocialServices = savedServices;
-        gActionServices = savedActions;
+        Game_SetRandomSeed(savedSeed);
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         Game_FrameTime = savedFrame;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots[i];
-        gAnims = nullptr;
     }
     static void Place(CharacterInstance& c, float x, float y, float z)
     {
@@ -101,12 +100,12 @@ protected:
         Character_UpdateGreet(&greeter(), pressed);
     }
 
-    std::set<int32_t> anims;
     actiontest::TypeAnims typeAnims;
+    CharacterParams greeterParams;
+    CharListEntry greeterType;
+    uint32_t savedSeed = 0;
     std::unique_ptr<CharacterInstance[]> characters;
     SocialActionIds savedIds;
-    SocialServices savedServices;
-    ActionServices savedActions;
     CharacterInstance* savedInstances = nullptr;
     int32_t savedCount = 0;
     float savedFrame = 0.0f;
@@ -165,8 +164,6 @@ TEST_F(SocialActions, PressingGreetsThePartnerWhoSeesItsGreeter)
 // (bit 0x1000 of its sixth flag word) looks for someone to greet.
 TEST_F(SocialActions, OnlyAPlayersIdleGreeterLooksForAPartner)
 {
-    gSocialServices.mayGreet = nullptr;
-    SocialServices_Install();
     CharacterParams params;
     CharListEntry type;
     type.params = &params;
@@ -194,7 +191,7 @@ TEST_F(SocialActions, ShrugsTurnOnlyWhenAskedAndCountOnlyOncePlaying)
     c.facingYaw = 7;
     Character_UpdateShrug(&c);
     EXPECT_EQ(c.typeBlock.action.remaining, 0.5f) << "not current yet: no countdown";
-    gSocialServices.animCurrent = [](const CharacterInstance*, int32_t) { return true; };
+    c.animation.current = 20; // the shrug now plays
     Character_UpdateShrug(&c);
     EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.4f);
     EXPECT_EQ(c.facingYaw, 7);
@@ -210,15 +207,18 @@ TEST_F(SocialActions, ShrugsTurnOnlyWhenAskedAndCountOnlyOncePlaying)
 TEST_F(SocialActions, CongratulationsPickFromTheAnimationsTheCharacterHas)
 {
     CharacterInstance& c = characters[1];
-    gSocialServices.random = [] { return 3; };
-    EXPECT_EQ(Character_PickCongratulateAnim(&c, 0), 32); // 3 mod 2 of {30, 32}
+    // The game's random number picks among {30, 32}.
+    Game_SetRandomSeed(7);
+    const int32_t r = int32_t(Game_Random() & 0x7FFFFFFFu);
+    Game_SetRandomSeed(7);
+    EXPECT_EQ(Character_PickCongratulateAnim(&c, 0), r % 2 ? 32 : 30);
     EXPECT_EQ(Character_PickCongratulateAnim(&c, 1), -1);
     Character_StartCongratulate(&c, 1);
     EXPECT_EQ(c.typeBlock.action.id, -1);
     Character_StartCongratulate(&c, 0);
     ASSERT_EQ(c.typeBlock.action.id, 137);
     // With none of its animations left it keeps the action without turning.
-    anims.clear();
+    typeAnims.Have(std::set<int32_t>{});
     c.typeBlock.action.remaining = 0.0f;
     c.facingYaw = 9;
     PlayerSlots[0] = &greeter();

@@ -32,12 +32,6 @@
 #include <cmath>
 
 SonarSwarm gSonarSwarms[kSonarSwarms];
-SonarServices gSonarServices;
-
-int32_t SonarServices::DefaultTakeHit(CharacterInstance* attacker, CharacterInstance* victim)
-{
-    return Character_TakeHit(attacker, victim, 0, 0x40000u, 0);
-}
 int32_t gSonarCone = 1;
 
 namespace {
@@ -49,7 +43,6 @@ constexpr int32_t kMaxEnemies = 64;
 constexpr int32_t kMaxBreakables = 256;
 constexpr uint32_t kSonarBreaks = 1u << 16; // the breakable kind's flag: gives way to the sonar
 
-const SonarServices& S() { return gSonarServices; }
 bool AlwaysSonar(const CharacterInstance* c) { return (c->behaviourFlags[4] & kAlwaysSonarBit) != 0; }
 bool Protected(const CharacterInstance* c) { return (c->magicBits & 0x1u) != 0; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharStateMask) == kCharStateMask && !(c->stateFlags >> 24); }
@@ -58,16 +51,17 @@ float DistSqr(const float* a, const float* b)
     const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
     return x * x + y * y + z * z;
 }
-int32_t RateCount(float perSecond)
+int32_t RateCount(float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); }
+// The camera the frame's views are drawn from.
+void CameraPosition(float* out)
 {
-    return S().rateCount ? S().rateCount(perSecond, Game_FrameTime) : Rand_RateCount(perSecond, Game_FrameTime);
+    const float* m = ryFrameState.currentCamera.world;
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[12 + i];
 }
 void Sound(int32_t id, const float* at)
 {
-    if (S().playGameSound)
-        S().playGameSound(id, at);
-    else
-        GameSfx_Play(id, at, 0);
+    GameSfx_Play(id, at, 0);
 }
 float RandomSpread() { return RyRandFloat() * 2.0f - 1.0f; }
 // Anything between the points stops the ray.
@@ -91,7 +85,7 @@ FlockRecord* BatFlock(WorldInfo* level, FlockRecord* had)
 // The victim of a hit that took effect turns to face the one who hit it.
 void HitAndTurn(CharacterInstance* attacker, CharacterInstance* victim)
 {
-    const int32_t took = S().takeHit(attacker, victim);
+    const int32_t took = Character_TakeHit(attacker, victim, 0, kHitStunOnly, 0);
     if (!took)
         return;
     const uint16_t yaw = Angle_YawOfXZ(attacker->position[0] - victim->position[0], attacker->position[2] - victim->position[2]);
@@ -140,8 +134,7 @@ void ReleaseSwarm(CharacterInstance* c)
         r.searchIndex = 0;
         r.bestDistance = kNoBest;
         float camera[3] = {};
-        if (S().cameraPosition)
-            S().cameraPosition(camera);
+        CameraPosition(camera);
         r.start[0] = camera[0] + RandomSpread();
         r.start[1] = camera[1] + 0.1f;
         r.start[2] = camera[2];
@@ -218,8 +211,7 @@ void Pulse(WorldInfo* level, CharacterInstance* c)
             hit->TakeHit(level);
             if (c->typeBlock.control && c->typeBlock.control->engineRecord)
                 GamePad_RumbleFrames(c->typeBlock.control->engineRecord, 2);
-            if (Character_IsPlayerControlled(c) && S().hintSeen)
-                S().hintSeen();
+            // The sonar hint's id is not given, so no hint is marked seen.
         }
     }
 }
@@ -342,8 +334,7 @@ void SonarBats_Update(WorldInfo*)
                 r.state = 3;
                 r.timer = 0.0f;
                 float camera[3] = {};
-                if (S().cameraPosition)
-                    S().cameraPosition(camera);
+                CameraPosition(camera);
                 f->actionPoint[0] = camera[0] + RandomSpread();
                 f->actionPoint[1] = camera[1] + 1.0f;
                 f->actionPoint[2] = camera[2];
@@ -394,21 +385,4 @@ void SonarBats_Update(WorldInfo*)
         }
         Vec3_LerpFrameScaled(f->centre, f->centre, f->actionPoint, 1.0f);
     }
-}
-
-void SonarServices_Install()
-{
-    SonarServices& s = gSonarServices;
-    if (!s.playGameSound)
-        s.playGameSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
-    if (!s.rateCount)
-        s.rateCount = Rand_RateCount;
-    // The camera the frame's views are drawn from.
-    if (!s.cameraPosition)
-        s.cameraPosition = [](float* out) {
-            const float* m = ryFrameState.currentCamera.world;
-            for (int i = 0; i < 3; ++i)
-                out[i] = m[12 + i];
-            return true;
-        };
 }

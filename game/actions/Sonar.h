@@ -39,20 +39,6 @@ struct SonarSwarm {
 };
 extern SonarSwarm gSonarSwarms[kSonarSwarms];
 
-struct SonarServices {
-    bool (*cameraPosition)(float* out) = nullptr;
-    void (*playGameSound)(int32_t id, const float* position) = nullptr;
-    // 1 when the hit took effect.
-    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim) = DefaultTakeHit;
-    // Character_TakeHit with the stun bit.
-    static int32_t DefaultTakeHit(CharacterInstance* attacker, CharacterInstance* victim);
-    void (*hintSeen)() = nullptr;
-    // How many events at a rate a second fall in this frame.
-    int32_t (*rateCount)(float perSecond, float frameTime) = nullptr;
-};
-extern SonarServices gSonarServices;
-// Puts the game sounds, the drawn camera and the rate count into the services still empty.
-void SonarServices_Install();
 // The sonar cone switch (on from the start).
 extern int32_t gSonarCone;
 

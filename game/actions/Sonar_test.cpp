@@ -1,6 +1,8 @@
 #include "game/actions/Sonar.h"
 
 #include "game/actions/CharAction.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -14,6 +16,9 @@
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
+#include "game/basics/GameAngles.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +29,17 @@
 
 namespace {
 
-std::vector<CharacterInstance*> gHit;
 FlockRecord gFlocks[8];
 FlockBoid gBoids[8 * kSonarBatMembers];
+constexpr int16_t kStunnedAction = 86;
+bool Stunned(const CharacterInstance& k) { return k.typeBlock.action.id == kStunnedAction; }
 
 struct SonarTest : ::testing::Test {
     GameActionsInUse inUse;
+    // The enemies' type has a stun animation, so the real hit can stun them.
+    actiontest::TypeAnims anims;
+    HitActionIds savedHitActions = gHitActions;
     float savedFrameTime = Game_FrameTime;
-    SonarServices savedServices = gSonarServices;
     ExtrasState savedExtras = gExtras;
     CharacterInstance* savedInstances = gCharacterInstances;
     int32_t savedCount = gCharacterCount;
@@ -51,20 +59,14 @@ struct SonarTest : ::testing::Test {
     SonarTest()
     {
         Game_FrameTime = 0.1f;
-        gHit.clear();
+        anims.Add(173, 0.5f);
+        gHitActions.stunned = kStunnedAction;
         // The level's pool of spawned flocks: two records, boids for eight swarms.
         flocks.spawned = gFlocks;
         flocks.spawnedCapacity = 2;
         flocks.spawnedBoids = gBoids;
         flocks.spawnedBoidCapacity = uint16_t(std::size(gBoids));
         world.flocks = &flocks;
-        gSonarServices = SonarServices{};
-        gSonarServices.takeHit = [](CharacterInstance*, CharacterInstance* v) {
-            gHit.push_back(v);
-            return int32_t(1);
-        };
-        gSonarServices.rateCount = [](float, float) { return int32_t(1); };
-        gSonarServices.playGameSound = [](int32_t, const float*) {};
         for (int32_t i = 0; i < 3; ++i)
             extras[i].definition = &definitions[i];
         gExtras.list = extras;
@@ -84,6 +86,7 @@ struct SonarTest : ::testing::Test {
             k.onGround = 1;
             k.playerIndex = -1;
             k.sideFlags = kCharSideBaddie;
+            k.record = &anims.record;
         }
         c->playerIndex = 0;
         c->stateFlags |= kCharPlayerControlled;
@@ -94,7 +97,7 @@ struct SonarTest : ::testing::Test {
     ~SonarTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gSonarServices = savedServices;
+        gHitActions = savedHitActions;
         gExtras = savedExtras;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
@@ -148,12 +151,14 @@ TEST_F(SonarTest, ATapGivesAThreeTenthsSecondSonarThatStunsNothing)
     }
     EXPECT_GE(frames, 3);
     EXPECT_LE(frames, 4) << "about 0.3 s";
-    EXPECT_TRUE(gHit.empty()) << "over before the 0.5 s wind-up";
+    EXPECT_FALSE(Stunned(pool[1])) << "over before the 0.5 s wind-up";
 }
 
 TEST_F(SonarTest, TheConeStunsAheadNotAsideUnlessTheAreaEffectIsOn)
 {
     Extra(0, true);
+    // Five stun tries a second, each frame's by chance: a fixed seed and a long hold.
+    RyRandSeed(7);
     struct Case {
         float x, z;
         bool area;
@@ -161,15 +166,16 @@ TEST_F(SonarTest, TheConeStunsAheadNotAsideUnlessTheAreaEffectIsOn)
     } cases[] = {{0.0f, 1.05f, false, true}, {1.05f, 0.0f, false, false}, {1.05f, 0.0f, true, true},
                  {0.0f, 1.2f, true, false}};
     for (const Case& k : cases) {
-        gHit.clear();
         Extra(1, k.area);
         Place(1, k.x, k.z);
         c->typeBlock.action.id = -1;
-        Hold(8);
-        EXPECT_EQ(!gHit.empty(), k.stunned) << k.x << "," << k.z << " area " << k.area;
-        if (!gHit.empty()) {
-            EXPECT_EQ(gHit[0], &pool[1]);
-            EXPECT_EQ(pool[1].yaw, pool[1].facingYaw) << "turned towards the sonar";
+        pool[1].typeBlock.action.id = -1;
+        pool[1].yaw = pool[1].facingYaw = 0x1234;
+        Hold(20);
+        EXPECT_EQ(Stunned(pool[1]), k.stunned) << k.x << "," << k.z << " area " << k.area;
+        EXPECT_FALSE(Stunned(pool[2])) << "out of reach";
+        if (k.stunned) {
+            EXPECT_EQ(pool[1].facingYaw, Angle_YawOfXZ(-k.x, -k.z)) << "turned towards the sonar";
         }
     }
 }
@@ -186,10 +192,18 @@ TEST_F(SonarTest, TheBatSwarmsAreFlocksOfTenAndSkipStunnedEnemies)
     Extra(2, true);
     Place(1, 0.0f, 3.0f);
     Place(2, 0.0f, 6.0f);
-    pool[1].typeBlock.action.id = 86; // already Stunned
+    pool[1].typeBlock.action.id = kStunnedAction; // already Stunned
+    // The bats leave from the camera the frame is drawn from.
+    const auto savedCamera = ryFrameState.currentCamera;
+    ryFrameState.currentCamera.world[12] = 3.0f;
+    ryFrameState.currentCamera.world[13] = 4.0f;
+    ryFrameState.currentCamera.world[14] = 5.0f;
     Hold(1, &world);
+    ryFrameState.currentCamera = savedCamera;
     SonarSwarm& r = gSonarSwarms[0];
     EXPECT_EQ(r.owner, c);
+    EXPECT_FLOAT_EQ(r.start[1], 4.1f);
+    EXPECT_FLOAT_EQ(r.start[2], 5.0f);
     // The search runs one found candidate a frame, then the swarm attacks.
     for (int32_t i = 0; i < 4 && r.state == 1; ++i) {
         pad.words[1] = 0x20u;
@@ -197,14 +211,16 @@ TEST_F(SonarTest, TheBatSwarmsAreFlocksOfTenAndSkipStunnedEnemies)
     }
     ASSERT_EQ(r.state, 2);
     EXPECT_EQ(gFlocks[0].runtimeFlags & 0xFu, 0x7u) << "switched on";
-    gHit.clear();
-    for (int32_t i = 0; i < 30; ++i) {
+    for (int32_t i = 0; i < 30 && !Stunned(pool[2]); ++i) {
         pad.words[1] = 0x20u;
         CharAbility_Sonar(&world, c);
     }
+    ASSERT_TRUE(Stunned(pool[2])) << "the bats stun their target";
     EXPECT_FLOAT_EQ(gFlocks[0].actionPoint[2], 6.0f) << "the stunned enemy is never its target";
-    for (CharacterInstance* v : gHit)
-        EXPECT_NE(v, &pool[1]);
+    // With every enemy stunned the swarm comes back over its owner.
+    pad.words[1] = 0x20u;
+    CharAbility_Sonar(&world, c);
+    EXPECT_FLOAT_EQ(gFlocks[0].actionPoint[2], 0.0f);
 
     // The sonar ends: the swarm leaves and is idle 2 s later.
     pad.words[1] = 0;
@@ -237,7 +253,6 @@ namespace {
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kSonarGizmoTypes[] = {{RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
-std::vector<CharacterInstance*> gStunned;
 
 class SonarBreakablesTest : public GizmoFixture {
 protected:
@@ -245,19 +260,12 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedServices = gSonarServices;
         savedFrameTime = Game_FrameTime;
         inUse = std::make_unique<GameActionsInUse>(); // the action table and its fixed ids, put back after
         Game_FrameTime = 0.1f;
+        // Five tries a second at breaking something, each frame's by chance: a fixed seed.
+        RyRandSeed(7);
         world.gizmoSys = sys;
-        gSonarServices = SonarServices{};
-        gSonarServices.rateCount = [](float, float) { return int32_t(1); };
-        gSonarServices.playGameSound = [](int32_t, const float*) {};
-        gSonarServices.takeHit = [](CharacterInstance*, CharacterInstance* v) {
-            gStunned.push_back(v);
-            return int32_t(1);
-        };
-        gStunned.clear();
         savedInstances = gCharacterInstances;
         savedCount = gCharacterCount;
         gCharacterInstances = c.get();
@@ -272,7 +280,6 @@ protected:
     {
         for (BlowUp* b : made)
             b->special = nullptr;
-        gSonarServices = savedServices;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         inUse.reset();
@@ -298,7 +305,6 @@ protected:
             CharAbility_Sonar(&world, c.get());
         }
     }
-    SonarServices savedServices;
     CharacterInstance* savedInstances = nullptr;
     int32_t savedCount = 0;
     std::unique_ptr<GameActionsInUse> inUse;
@@ -317,7 +323,7 @@ TEST_F(SonarBreakablesTest, OnlyBreakablesOfTheSonarKindInFrontAndInReachGiveWay
     BlowUp* beyond = Breakable(0.0f, 0.7f, 1u << 16);  // beyond 0.6
     BlowUp* broken = Breakable(0.0f, 0.4f, 1u << 16);
     broken->state |= kBlowUpBlownUp;
-    Sonar(8);
+    Sonar(20);
     EXPECT_TRUE(ahead->state & kBlowUpBlownUp) << "the pulse breaks it";
     EXPECT_FALSE(ahead->flags & kGizmoActive);
     for (BlowUp* kept : {plain, beside, beyond})
@@ -340,13 +346,13 @@ TEST_F(SonarBreakablesTest, WithoutTheStunExtraThePulseBreaksObjectsButStunsNobo
     enemy[1].centre[2] = enemy[1].position[2] = 0.8f;
     gCharacterInstances = enemy;
     gCharacterCount = 2;
-    for (int32_t i = 0; i < 8; ++i) {
+    for (int32_t i = 0; i < 20; ++i) {
         pad.requested = i == 0 ? 0x20u : 0u;
         pad.words[1] = 0x20u;
         CharAbility_Sonar(&world, &enemy[0]);
     }
     EXPECT_TRUE(ahead->state & kBlowUpBlownUp);
-    EXPECT_TRUE(gStunned.empty());
+    EXPECT_NE(enemy[1].typeBlock.action.id, kStunnedAction);
 }
 
 } // namespace

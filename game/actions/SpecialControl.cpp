@@ -172,7 +172,6 @@ void CharControl_Simple(CharacterInstance* c)
     Step(c, SpecialStep::PathControl);
     if (c->followPlayers)
         return;
-    const CharInputs in = CharControl_ReadInputs(c->typeBlock.control);
     VerticalSpeed(c);
     Step(c, SpecialStep::Housekeeping);
     Step(c, SpecialStep::Interaction);
@@ -187,13 +186,7 @@ void CharControl_Simple(CharacterInstance* c)
     // Coming to rest starts nothing: no idle-start routine is given.
     Destroyables(c);
     Step(c, SpecialStep::TempChangeTimer);
-    if (gCharControlServices.controlHook) {
-        // The game's own hook sees only the two presses.
-        CharInputs presses;
-        presses.attackPressed = in.attackPressed;
-        presses.actionPressed = in.actionPressed;
-        gCharControlServices.controlHook(c, presses);
-    }
+    // The game's optional control hook (which would see only the two presses) is installed by nothing.
 }
 
 void CharControl_Cannon(CharacterInstance* c)

@@ -58,7 +58,6 @@ struct SpecialControlTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
     SpecialControlServices savedServices = gSpecialControlServices;
-    CharControlServices savedControl = gCharControlServices;
     ExtrasState savedExtras = gExtras;
     WorldInfo* savedWorld = gCurrentWorld;
     CharListEntry* savedList = gCharList;
@@ -87,7 +86,6 @@ struct SpecialControlTest : ::testing::Test {
         gExtras.list = extras;
         gExtras.count = 5;
         Game_FrameTime = 0.1f;
-        gCharControlServices = CharControlServices{};
         gSpecialControlServices = SpecialControlServices{};
         SpecialControlServices& s = gSpecialControlServices;
         s.step = [](CharacterInstance*, SpecialStep st) { gRec->steps.push_back(st); };
@@ -119,7 +117,6 @@ struct SpecialControlTest : ::testing::Test {
     {
         Game_FrameTime = savedFrameTime;
         gSpecialControlServices = savedServices;
-        gCharControlServices = savedControl;
         gExtras = savedExtras;
         gCurrentWorld = savedWorld;
         gCharList = savedList;
@@ -754,46 +751,11 @@ TEST_F(VehicleRoutinesTest, TwoOverlappingPlayerVehiclesFloatTwoKApart)
     EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&b, nullptr), 1.0f);
 }
 
-TEST_F(VehicleRoutinesTest, ThePoseSyncFollowsTheDrivenPhysicsVehicle)
-{
-    VehicleRoutineServices saved = gVehicleRoutineServices;
-    static float gBody[16], gPose[16], gMoved[3];
-    static int32_t gHasPose = 0;
-    for (int32_t i = 0; i < 16; ++i)
-        gBody[i] = float(i), gPose[i] = float(100 + i);
-    gVehicleRoutineServices = VehicleRoutineServices{};
-    gVehicleRoutineServices.usesPhysicsVehicle = [](const CharacterInstance*) { return 1; };
-    gVehicleRoutineServices.bodyMatrix = [](const CharacterInstance*, float* out) {
-        std::copy(gBody, gBody + 16, out);
-        return true;
-    };
-    gVehicleRoutineServices.driverPose = [](const CharacterInstance*, float* out) {
-        std::copy(gPose, gPose + 16, out);
-        return gHasPose != 0;
-    };
-    gVehicleRoutineServices.setPosition = [](CharacterInstance*, const float* p) { std::copy(p, p + 3, gMoved); };
-    Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_EQ(c->model[5], 5.0f) << "the body's matrix";
-    EXPECT_EQ(c->stateFlags & kVehicleDrivenByPhysics, 0u);
-    gHasPose = 1;
-    Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_NE(c->stateFlags & kVehicleDrivenByPhysics, 0u);
-    EXPECT_EQ(c->vehicleFlags & 0x80u, 0u) << "the vehicle flag word's kinematic-driving bit is not the follow bit";
-    EXPECT_EQ(gMoved[0], 112.0f) << "moved to the pose's translation";
-    c->typeBlock.action.id = 47; // SpecialMoveVictim: untouched
-    gHasPose = 0;
-    Vehicle_SyncPhysicsPose(c.get());
-    EXPECT_NE(c->stateFlags & kVehicleDrivenByPhysics, 0u);
-    gVehicleRoutineServices = saved;
-}
-
-// On the game's own routines: a physics-vehicle character with its body
-// follows the ready vehicle the manager drives for it; once the vehicle is
-// gone its model keeps the body's matrix and the follow flag clears.
+// A physics-vehicle character with its body follows the ready vehicle the
+// manager drives for it; once the vehicle is gone its model keeps the body's
+// matrix and the follow flag clears; in a special move it is left alone.
 TEST_F(VehicleRoutinesTest, ThePoseSyncOnTheVehicleManagersVehicleMovesTheCharacterAndItsBody)
 {
-    VehicleRoutineServices saved = gVehicleRoutineServices;
-    gVehicleRoutineServices = VehicleRoutineServices_Defaults();
     VehicleManager* savedManager = gVehicleManager;
     auto m = std::make_unique<VehicleManager>();
     m->flags = VEHICLE_MANAGER_LOADED;
@@ -817,8 +779,15 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncOnTheVehicleManagersVehicleMovesTheCharac
     EXPECT_FLOAT_EQ(c->position[2], 3.0f);
     EXPECT_FLOAT_EQ(body->matrix.row[0].x, -1.0f) << "the body takes the vehicle's pose, turned to face its way";
     EXPECT_FLOAT_EQ(c->model[12], 7.0f) << "the model took the body's matrix first";
+    EXPECT_EQ(c->vehicleFlags & 0x80u, 0u) << "the vehicle flag word's kinematic-driving bit is not the follow bit";
 
+    // A special-move victim is untouched, even with its vehicle gone.
     m->activeCount = 0;
+    c->typeBlock.action.id = 47;
+    Vehicle_SyncPhysicsPose(c.get());
+    EXPECT_NE(c->stateFlags & kVehicleDrivenByPhysics, 0u);
+    c->typeBlock.action.id = -1;
+
     Vehicle_SyncPhysicsPose(c.get());
     EXPECT_EQ(c->stateFlags & kVehicleDrivenByPhysics, 0u);
     EXPECT_FLOAT_EQ(c->model[0], body->matrix.row[0].x);
@@ -844,7 +813,6 @@ TEST_F(VehicleRoutinesTest, ThePoseSyncOnTheVehicleManagersVehicleMovesTheCharac
     }
     c->body = nullptr;
     gVehicleManager = savedManager;
-    gVehicleRoutineServices = saved;
 }
 
 } // namespace

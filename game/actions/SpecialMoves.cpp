@@ -4,6 +4,7 @@
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
+#include "game/levels/GroundProbe.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
@@ -372,8 +373,7 @@ void StartCursor(CharacterInstance* a)
 {
     CharSpecialMove& sm = a->specialMove;
     float screen[2] = {0.0f, 0.0f};
-    if (gAimCursorServices.project)
-        gAimCursorServices.project(a, a->position, screen);
+    Player_ProjectToScreenXY(a, a->position, screen);
     sm.cursor[0] = screen[0];
     sm.cursor[1] = screen[1];
     sm.cursor[2] = 0.0f;

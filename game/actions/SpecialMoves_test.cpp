@@ -18,6 +18,9 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -325,12 +328,15 @@ TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotT
 TEST_F(SpecialMoveTest, TheTargetingCursorStartsOnTheAttackerAndStaysInTheSafeArea)
 {
     AddMove().flags = kSmTargeting;
-    const AimCursorServices saved = gAimCursorServices;
-    gAimCursorServices.project = [](const CharacterInstance*, const float point[3], float out[2]) {
-        out[0] = point[0] * 0.1f;
-        out[1] = -0.2f;
-        return true;
-    };
+    // The current view projects x by a tenth and puts every point at a height of -0.2.
+    RYCAMERA view{};
+    RyMtxSetIdentity(view.world);
+    RyMtxSetIdentity(view.viewProj);
+    view.viewProj[0] = 0.1f;
+    view.viewProj[5] = 0.0f;
+    view.viewProj[13] = -0.2f;
+    RYCAMERA* const keptView = GameFramework_GetViewCamera(nullptr, 0);
+    GameFramework_SetViewCamera(nullptr, &view, 0, 0);
     CharacterInstance* a = Make(1, true, 3.0f, 0.0f);
     CharacterInstance* v = Make(2, false, 3.0f, 1.0f);
     v->sideFlags = 0x1;
@@ -339,7 +345,7 @@ TEST_F(SpecialMoveTest, TheTargetingCursorStartsOnTheAttackerAndStaysInTheSafeAr
     EXPECT_FLOAT_EQ(a->specialMove.cursor[0], 0.3f);
     EXPECT_FLOAT_EQ(a->specialMove.cursor[1], -0.2f);
     EXPECT_EQ(a->specialMove.cursorVelocity[0], 0.0f) << "the cursor starts still";
-    gAimCursorServices = saved;
+    GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
     a->typeBlock.control->words[1] = kAttack;
     for (int i = 0; i < 20; ++i) // past the quarter second
         SpecialMove_UpdateAttacker(a, 0);

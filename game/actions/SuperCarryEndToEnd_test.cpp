@@ -182,12 +182,10 @@ protected:
     void SetUp() override
     {
         SuperCarryEndToEnd::SetUp();
-        Keep(gCharControlServices);
         Keep(gCharPredicateServices);
         Keep(gJumpServices);
         Keep(gJumpAnims);
         ActionTypes_Install();
-        gCharControlServices = CharControlServices{};
         gJumpServices = JumpServices{};
         gJumpServices.value = [](const CharacterInstance*, const char* k) {
             return std::strcmp(k, "jump_speed") == 0 ? 4.0f : 0.0f;

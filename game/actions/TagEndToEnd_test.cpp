@@ -48,16 +48,14 @@ std::vector<padtest::Entry> FacePadDescription()
 constexpr int kButtonY = 4;
 
 CharacterInstance* gMadeMount = nullptr;
-CharListEntry* gMountEntry = nullptr;
 
 class TagEndToEnd : public CharacterLevelTest {
 protected:
-    actiontest::TypeAnims model; // the taken characters' type
+    actiontest::TypeAnims model{0, 2}; // the taken characters' type, mounts (type 1) made of the same
 protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharControlServices);
         Keep(gCharButtons);
         Keep(gControlSwap);
         Keep(gControlSwapServices);
@@ -65,7 +63,6 @@ protected:
         Keep(gTagServices);
         Keep(gTakeOver);
         Keep(gTagRequest);
-        Keep(gTakeOverOptions);
         Keep(gKeptTakeOvers);
         Keep(gKeptTakeOverServices);
         Keep(gCurrentWorld);
@@ -117,19 +114,16 @@ protected:
         gKuboGameFramework.frame.frameCount = 1;
         model.Have({0, 1, 3, 4, 5});
         takenRecord = &model.record;
-        gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
         gTagServices = TagServices{};
-        gTagServices.playSound = nullptr;
         gTakeOver = TakeOverState{};
-        gTakeOverOptions = TakeOverOptions{};
         Tag_Configure(2, 7.5f, 0x0E & ~kTagFlagTrail);
         KeptTakeOvers_Clear();
 
-        gMountEntry = &entries[1];
+        model.AlsoAs(1);
         levels[0].index = 1;
         levels[1].index = 2;
         world.level = &levels[0];
@@ -259,19 +253,6 @@ TEST_F(TagEndToEnd, TheTagButtonHandsThePadOnAndATakeOverSurvivesALevelChange)
     // To level 2 and back: the level's characters go, the players come back
     // as their own characters, and the kept mount is made again under its rider.
     gKeptTakeOverServices.characterMask = [] { return ~uint64_t(0); };
-    gKeptTakeOverServices.create = [](int16_t type, const float* position, uint16_t, const char*) {
-        CharacterInstance* c = Character_AllocInstance();
-        c->stateFlags |= kCharStateMask;
-        c->entry = gMountEntry;
-        c->typeId = type;
-        c->playerIndex = -1;
-        c->placementByte = kKeptNone;
-        c->controlFlags = kKeptControlBits;
-        c->typeBlock.action.id = -1;
-        std::memcpy(c->position, position, sizeof c->position);
-        gMadeMount = c;
-        return c;
-    };
     Frame();
     EXPECT_EQ(gKeptTakeOvers.records[0].riderSlot, 1);
     auto changeLevel = [&](LevelRecord* level) {
@@ -288,8 +269,8 @@ TEST_F(TagEndToEnd, TheTagButtonHandsThePadOnAndATakeOverSurvivesALevelChange)
             PlayerSlots[1] = rider;
         }
         world.level = level;
-        gMadeMount = nullptr;
         KeptTakeOvers_Restore(1);
+        gMadeMount = gKeptTakeOvers.records[0].character;
     };
     changeLevel(&levels[1]);
     ASSERT_NE(gMadeMount, nullptr) << "the mount followed its rider";

@@ -38,31 +38,14 @@ constexpr uint32_t kInputSkipFrame = 1u << 16;
 constexpr float kNoLimit = 1.0e9f;
 constexpr uint32_t kInputTagRelease = 1u << 15; // of the input state word: the tag button came up
 constexpr float kBuilderEnterHold = 1.35f;
-constexpr float kBuilderFeedbackHold = 0.35f;
 constexpr int32_t kTempChangeAlterEgo = 16;
-
-int32_t DefaultTaggable(int32_t type) { return IdTable28_Find(type) >= 0 ? 1 : 0; }
-void DefaultSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0xFFFFFFFFu); }
-
-TagServices Defaults()
-{
-    TagServices s;
-    s.taggableType = DefaultTaggable;
-    s.playSound = DefaultSound;
-    // The builder's editing modes of a builder level, with a builder to enter.
-    s.builderEditing = [] { return int32_t(theBuilderEditor && Builder_IsTestPlayMode(gCurrentWorld)); };
-    s.builderEnter = [](CharacterInstance* c) {
-        if (theBuilderEditor)
-            Builder_Enter(theBuilderEditor, gCurrentWorld, c, 0);
-    };
-    return s;
-}
 
 constexpr uint32_t kTypeCannotRelease = 1u << 13;      // flag word E
 constexpr uint32_t kTypeAutoReleaseCoupled = 1u << 14; // flag word E
 
 int32_t s_noTagAnimation() { return gTagServices.noTagAnimation; }
-bool Builder_InPlay() { return Builder_IsTestPlayMode(gCurrentWorld) != 0; }
+// Builder play is mode word 1; modes 2 and 3 are a test play started from the editor.
+bool Builder_InPlay() { return gBuilderMode == 1; }
 uint32_t TypeWord(const CharacterInstance* c, int32_t word)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
@@ -146,11 +129,7 @@ void Indicate(CharacterInstance* c)
     c->indicatorValue = gControlSwap.indicatorSetting;
 }
 
-void Sound(int32_t id, const float* at)
-{
-    if (gTagServices.playSound)
-        gTagServices.playSound(id, at);
-}
+void Sound(int32_t id, const float* at) { GameSfx_Play(id, at, 0xFFFFFFFFu); }
 
 // The swap's aftermath: sound, camera, trail, counters.
 void Swapped(CharacterInstance* t, CharacterInstance* x)
@@ -183,7 +162,7 @@ void RequestTwoPlayerSwap(CharacterInstance* t, CharacterInstance* x)
 
 } // namespace
 
-TagServices gTagServices = Defaults();
+TagServices gTagServices;
 
 CharacterInstance* Tag_FindNearestCandidate(CharacterInstance* c, int32_t skipUnsuitable, int32_t allowBehind,
                                             int32_t skipPlayers, float distance)
@@ -271,13 +250,9 @@ void Character_UpdateTagging(CharacterInstance* c)
         return;
     }
     const TagServices& s = gTagServices;
-    // A level being played in the builder only runs the game's tag hook.
-    if (Builder_InPlay()) {
-        if (s.perFrame)
-            s.perFrame(c);
+    // A level being played in the builder is not tagged (the game's per-frame tag hook is installed by nothing).
+    if (Builder_InPlay())
         return;
-    }
-    const int32_t allowed = s.tagAllowed ? s.tagAllowed(c) : 0;
     GamePadState* pad = c->typeBlock.control;
     const uint32_t pressed = pad ? pad->requested : 0;
     if (pad && (pad->words[1] & kTagButton))
@@ -285,19 +260,16 @@ void Character_UpdateTagging(CharacterInstance* c)
     else
         c->tagHoldTime = 0.0f;
     int32_t request = 0;
-    const bool editing = s.builderEditing && s.builderEditing() && !s.inputLock;
+    // The builder's editing modes of a builder level, with a builder to enter.
+    const bool editing = theBuilderEditor && Builder_IsTestPlayMode(gCurrentWorld) && !s.inputLock;
     if (editing) {
-        // In the builder's editing mode a long hold opens the builder, a shorter one shows it coming.
-        const bool busy = s.builderBusy && s.builderBusy();
-        // The builder keeps no selected-level state to refuse the entry with.
+        // In the builder's editing mode a long hold opens the builder. The builder keeps no selected-level
+        // state to refuse the entry with, and its hold feedback is not given, so a shorter hold shows nothing.
+        const bool busy = Builder_IsPlayerBusy(theBuilderEditor, c->playerIndex) != 0;
         if (c->tagHoldTime >= kBuilderEnterHold && !busy) {
-            if (s.builderEnter)
-                s.builderEnter(c);
+            Builder_Enter(theBuilderEditor, gCurrentWorld, c, 0);
             return;
         }
-        if (c->tagHoldTime >= kBuilderFeedbackHold && c->tagHoldTime < kBuilderEnterHold && !busy &&
-            s.builderHoldFeedback)
-            s.builderHoldFeedback(c, c->tagHoldTime);
         request = (c->controlFlags & kInputTagRelease) ? 1 : 0;
     } else if (s.alternativeTagInput) {
         request = (c->controlFlags & kInputTagRelease) ? 1 : 0;
@@ -360,11 +332,8 @@ void Character_UpdateTagging(CharacterInstance* c)
         Indicate(c);
         goto done;
     }
-    if (!s.inputLock && allowed && ((c->takeOverState >> 3) & 7) == 0 && action < 0 &&
-        c->tagHoldTime >= kChangeBackHold && c->playerIndex < 3 && pad && pad->stickMagnitude == 0.0f) {
-        Character_StartChangeBack(c);
-        goto done;
-    }
+    // Holding the tag to change back asks the game's tag-allowed predicate, which nothing installs: it
+    // answers no, so a hold never changes back here.
     if (!request)
         goto done;
     if (gControlSwap.swappingDisabled) {
@@ -379,7 +348,7 @@ void Character_UpdateTagging(CharacterInstance* c)
         if (t) {
             // A temporary change's type is the one the character has now.
             const int32_t effective = t->typeId;
-            if (effective == -1 || (s.taggableType && s.taggableType(effective))) {
+            if (effective == -1 || IdTable28_Find(effective) >= 0) {
                 target = t;
             } else {
                 acted = true;
@@ -445,8 +414,6 @@ void Character_UpdateTagging(CharacterInstance* c)
     if (Character_SwapControl(c, target, 0, 1, 0))
         Swapped(c, target);
 done:
-    if (s.perFrame)
-        s.perFrame(c);
     if (failSound)
         Sound(kSoundTagFailed, c->centre);
 }

@@ -63,13 +63,6 @@ CharacterInstance* CreateMount(int16_t type, const float* position, uint16_t yaw
 }
 void KillMount(CharacterInstance* c) { Character_Killed(c, kKilledByLevelChange, nullptr, 0, 0, 0.0f, 0); }
 
-KeptTakeOverServices Defaults()
-{
-    KeptTakeOverServices s;
-    s.create = CreateMount;
-    s.kill = KillMount;
-    return s;
-}
 
 bool NeverKept(const CharacterInstance* c)
 {
@@ -117,7 +110,7 @@ void Place(CharacterInstance* c, const float* position, uint16_t yaw) { Characte
 
 } // namespace
 
-KeptTakeOverServices gKeptTakeOverServices = Defaults();
+KeptTakeOverServices gKeptTakeOverServices;
 
 void Tag_Configure(int32_t mode, float distance, uint32_t flags)
 {
@@ -205,7 +198,6 @@ void KeptTakeOvers_Snapshot()
 
 void KeptTakeOvers_Restore(int32_t levelChanged)
 {
-    const KeptTakeOverServices& s = gKeptTakeOverServices;
     const uint8_t here = KeptTakeOvers_LevelId();
     for (int32_t i = 0; i < gKeptTakeOvers.count; ++i) {
         KeptTakeOver& r = gKeptTakeOvers.records[i];
@@ -218,8 +210,8 @@ void KeptTakeOvers_Restore(int32_t levelChanged)
         if (r.homeLevel == here) {
             if (!r.character) {
                 if (r.placement == kKeptNone) {
-                    if (r.currentLevel == here && s.create)
-                        r.character = s.create(r.type, r.position, yaw, r.name);
+                    if (r.currentLevel == here)
+                        r.character = CreateMount(r.type, r.position, yaw, r.name);
                 } else {
                     r.character = FindPlaced(r.placement);
                     if (!r.character)
@@ -228,13 +220,12 @@ void KeptTakeOvers_Restore(int32_t levelChanged)
             }
             if (r.character && r.currentLevel != here) {
                 // It was ridden away: only the level it went to holds it.
-                if (s.kill)
-                    s.kill(r.character);
+                KillMount(r.character);
                 r.character = nullptr;
                 continue;
             }
-        } else if (r.currentLevel == here && !r.character && s.create) {
-            r.character = s.create(r.type, r.position, yaw, r.name);
+        } else if (r.currentLevel == here && !r.character) {
+            r.character = CreateMount(r.type, r.position, yaw, r.name);
         }
         CharacterInstance* mount = r.character;
         if (!mount || r.currentLevel != here)
@@ -347,13 +338,12 @@ void EjectToLocator(const CharacterInstance* r)
 {
     if (!r)
         return;
-    int32_t (*find)(int32_t, float*) = gTakeOverOptions.ejectLocator ? gTakeOverOptions.ejectLocator : LevelEjectLocator;
     float best[3] = {};
     float bestDistance = 0.0f;
     bool found = false;
     for (int32_t i = 0; i < 3; ++i) {
         float point[3];
-        if (!find(i, point))
+        if (!LevelEjectLocator(i, point))
             continue;
         const float dx = point[0] - r->position[0], dy = point[1] - r->position[1], dz = point[2] - r->position[2];
         const float d = dx * dx + dy * dy + dz * dz;
@@ -389,26 +379,6 @@ bool RiderStays(const CharacterInstance* x)
 }
 
 } // namespace
-
-// The level's eject locators, the game's riding animations and the
-// character's own model and definition answer; the rest is the game's to add.
-TakeOverOptions gTakeOverOptions = [] {
-    TakeOverOptions o;
-    o.ejectLocator = LevelEjectLocator;
-    o.rideAnimHook = [](CharacterInstance*, CharacterInstance* mount, int32_t choice) {
-        int32_t out = choice;
-        Ride_ChooseAnimation(&out, nullptr, mount);
-        return out;
-    };
-    o.hasAnim = [](const CharacterInstance* c, int32_t anim) { return Character_ModelHasAnim(c, anim) ? 1 : 0; };
-    o.animLength = [](const CharacterInstance* c, int32_t anim) {
-        return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 0);
-    };
-    o.animKeyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
-        return CharDef_GetAnimKeyFrame(c->record, anim, k);
-    };
-    return o;
-}();
 
 bool TakeOver_CanBeTakenOver(const CharacterInstance* c) { return c && CanBeTakenOver(c); }
 
@@ -744,9 +714,8 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
         x = m->attachment.partner;
     const uint32_t exitButton = gGameConfig.takeOverJumpToExit ? 0x40u : 0x10u;
     const GamePadState* pad = m->typeBlock.control;
-    const bool jumping = gGameConfig.takeOverNoExitWhileJumping && gTakeOverOptions.noExitWhileJumping &&
-                         gTakeOverOptions.noExitWhileJumping(m) && m->typeBlock.action.id == kActionJump;
-    if (RiderStays(x) || jumping || !pad || !(pad->requested & exitButton)) {
+    // "takeover_noexitwhilejumping" keeps a jumping mount's rider on only for a type flag that no type file gives.
+    if (RiderStays(x) || !pad || !(pad->requested & exitButton)) {
         TakeOver_PlaceRider(r, nullptr);
         r->takeOverCooldown = 1.0f;
         return;
@@ -779,7 +748,5 @@ bool TakeOver_HasAnim(const CharacterInstance* c, int32_t anim)
 {
     if (anim < 0)
         return false;
-    if (gTakeOverOptions.hasAnim)
-        return gTakeOverOptions.hasAnim(c, anim) != 0;
     return Character_ModelHasAnim(c, anim);
 }

@@ -75,14 +75,11 @@ constexpr uint32_t kLevelNoKeptTakeOvers = 1u << 20;
 // Control flag bits a mount needs to be kept (bits 10 and 14).
 constexpr uint32_t kKeptControlBits = (1u << 10) | (1u << 14);
 
-// What the list reads of the save progress and makes of characters; an
-// empty mask query is a mask of 0 (no rider is remembered).
+// What the list reads of the save progress; an empty mask query is a mask of 0 (no rider is remembered).
 struct KeptTakeOverServices {
     uint64_t (*characterMask)() = nullptr;
     uint64_t fullMask = ~uint64_t(0);
     int32_t (*typeBit)(int16_t type) = nullptr; // -1 none
-    CharacterInstance* (*create)(int16_t type, const float* position, uint16_t yaw, const char* name) = nullptr;
-    void (*kill)(CharacterInstance* character) = nullptr;
 };
 extern KeptTakeOverServices gKeptTakeOverServices;
 
@@ -105,25 +102,10 @@ void KeptTakeOvers_Restore(int32_t levelChanged);
 constexpr float kTakeOverDelay = 0.25f;    // an exit press is ignored this long after a link
 constexpr float kTakeOverReach = 9.0f;     // the squared distance a candidate must be below
 constexpr float kTakeOverJumpTime = 0.5f;
-// The game's take-over hooks; the exit button, the no-exit-while-jumping rule
-// and the buck clearance are the game configuration's ("takeover_jumptoexit",
-// "takeover_noexitwhilejumping", "buck_clearance"). An empty entry is skipped
-// or answers with the character layer's own.
-struct TakeOverOptions {
-    // The level's eject locator i ("ejectLocator%i"): 1 with its point, 0 without
-    // one (null: the level's AI locators of that name).
-    int32_t (*ejectLocator)(int32_t i, float out[3]) = nullptr;
-    // The riding animation the game wants instead of the choice (-1 none).
-    int32_t (*rideAnimHook)(CharacterInstance* rider, CharacterInstance* mount, int32_t choice) = nullptr;
-    // The type-record flag that keeps a jumping mount's rider on ("takeover_noexitwhilejumping").
-    int32_t (*noExitWhileJumping)(const CharacterInstance* mount) = nullptr;
-    // The animation queries (null: the character's model and definition).
-    int32_t (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animLength)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animKeyFrame)(const CharacterInstance* c, int32_t anim, int32_t k) = nullptr;
-};
-extern TakeOverOptions gTakeOverOptions;
-// Whether the character can play the animation (the options' hook, else its model).
+// The exit button, the no-exit-while-jumping rule and the buck clearance are
+// the game configuration's ("takeover_jumptoexit", "takeover_noexitwhilejumping",
+// "buck_clearance").
+// Whether the character can play the animation (its model).
 bool TakeOver_HasAnim(const CharacterInstance* c, int32_t anim);
 // Whether the character's type may be taken over ("can_take_over").
 bool TakeOver_CanBeTakenOver(const CharacterInstance* c);

@@ -8,6 +8,7 @@
 #include "game/actions/AlterEgo.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/ControlSwap.h"
+#include "game/characters/ActionRules.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
@@ -40,14 +41,10 @@ uint32_t TypeWord(const CharacterInstance* c, int32_t word)
 
 float AnimLength(const CharacterInstance* c, int32_t anim)
 {
-    if (gTakeOverOptions.animLength)
-        return gTakeOverOptions.animLength(c, anim);
     return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 0);
 }
 float HitFrame(const CharacterInstance* c, int32_t anim)
 {
-    if (gTakeOverOptions.animKeyFrame)
-        return gTakeOverOptions.animKeyFrame(c, anim, 0);
     return CharDef_GetAnimKeyFrame(c->record, anim, 0);
 }
 void Play(CharacterInstance* c, int32_t anim)
@@ -132,8 +129,7 @@ void TakeOver_ChooseRideAnim(CharacterInstance* r, CharacterInstance* m)
     }
     const CharacterParams* p = Params(m);
     int32_t choice = p ? p->riderAction : -1;
-    if (gTakeOverOptions.rideAnimHook)
-        choice = gTakeOverOptions.rideAnimHook(r, m, choice);
+    Ride_ChooseAnimation(&choice, nullptr, m);
     if (!TakeOver_HasAnim(r, choice))
         choice = CharAnim_FindActionByName("ride");
     r->typeBlock.action.animation = int16_t(choice);

@@ -3,6 +3,7 @@
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionSteps.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-struct Made {
-    std::vector<std::string> calls;
-    std::vector<CharacterInstance>* pool = nullptr;
-    int32_t next = 0;
-};
-Made* gMade = nullptr;
 
 class TakeOverTest : public ::testing::Test {
 protected:
@@ -36,7 +31,6 @@ protected:
         savedInstances_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
-        gMade = &made_;
         pool_.resize(12);
         for (size_t i = 0; i < pool_.size(); ++i) {
             pool_[i].index = uint8_t(i);
@@ -47,20 +41,9 @@ protected:
         }
         gCharacterInstances = pool_.data();
         gCharacterCount = int32_t(pool_.size());
-        made_.pool = &pool_;
-        made_.next = 8; // characters 8 onwards stand for ones made by the restore
         for (CharacterInstance*& slot : PlayerSlots)
             slot = nullptr;
         gKeptTakeOverServices = KeptTakeOverServices{};
-        gKeptTakeOverServices.create = [](int16_t type, const float* position, uint16_t yaw, const char*) {
-            gMade->calls.push_back("create " + std::to_string(type));
-            CharacterInstance* c = &(*gMade->pool)[size_t(gMade->next++)];
-            c->typeId = type;
-            std::memcpy(c->position, position, sizeof c->position);
-            c->yaw = yaw;
-            return c;
-        };
-        gKeptTakeOverServices.kill = [](CharacterInstance* c) { gMade->calls.push_back("kill " + std::to_string(c->index)); };
         levels_[0].index = 3;
         levels_[1].index = 4;
         world_.level = &levels_[0];
@@ -78,14 +61,12 @@ protected:
         gTagSettings = TagSettings{};
         gTagWideSearch = 0;
         gTakeOver = TakeOverState{};
-        gMade = nullptr;
     }
     void EnterLevel(int32_t i) { world_.level = &levels_[i]; }
 
     std::vector<CharacterInstance> pool_;
     LevelRecord levels_[2];
     WorldInfo world_;
-    Made made_;
     KeptTakeOverServices savedServices_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedInstances_ = nullptr;
@@ -223,53 +204,110 @@ TEST_F(TakeOverTest, TheFramesSnapshotRemembersTheRiderOnlyForAnUnlockedType)
     EXPECT_EQ(gKeptTakeOvers.records[0].riderSlot, kKeptNone);
 }
 
-TEST_F(TakeOverTest, TheRestoreFindsPlacedMountsMakesRunTimeOnesAndRemovesOnesRiddenAway)
+// Kept mounts made and removed through the real character pool.
+class KeptMountsTest : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        Keep(gKeptTakeOvers);
+        Keep(gCurrentWorld);
+        MakeTypes(28);
+        levels_[0].index = 3;
+        levels_[1].index = 4;
+        world_.level = &levels_[0];
+        gCurrentWorld = &world_;
+        KeptTakeOvers_Clear();
+    }
+    void TearDown() override
+    {
+        KeptTakeOvers_Clear();
+        CharacterMakeTest::TearDown();
+    }
+    CharacterInstance* Mount(int32_t type)
+    {
+        CharacterInstance* c = Make(type);
+        if (c) {
+            c->controlFlags = kKeptControlBits;
+            c->placementByte = kKeptNone;
+        }
+        return c;
+    }
+    int32_t InUse() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            n += (pool->instances[i].stateFlags & kCharInUse) ? 1 : 0;
+        return n;
+    }
+    void EnterLevel(int32_t i) { world_.level = &levels_[i]; }
+
+    LevelRecord levels_[2];
+    WorldInfo world_;
+};
+
+TEST_F(KeptMountsTest, TheRestoreFindsPlacedMountsMakesRunTimeOnesAndRemovesOnesRiddenAway)
 {
     // A placed mount and a run-time mount of level 3, and a mount ridden away from it.
-    pool_[2].placementByte = 5;
-    KeptTakeOvers_Add(&pool_[2]);
-    KeptTakeOvers_Add(&pool_[3]);
-    KeptTakeOvers_Add(&pool_[4]);
+    CharacterInstance* placed = Mount(22);
+    CharacterInstance* runTime = Mount(23);
+    CharacterInstance* riddenAway = Mount(24);
+    ASSERT_TRUE(placed && runTime && riddenAway);
+    placed->placementByte = 5;
+    KeptTakeOvers_Add(placed);
+    KeptTakeOvers_Add(runTime);
+    KeptTakeOvers_Add(riddenAway);
     KeptTakeOver* r = gKeptTakeOvers.records;
     r[1].position[0] = 9.0f;
     r[1].hitPoints = 2;
     r[2].currentLevel = 4;
 
-    // Level 3 again, after a change: every link is dropped and found again.
-    for (CharacterInstance& c : pool_)
-        c.placementByte = c.index == 6 ? 5 : kKeptNone; // the placed mount is now record 6
+    // Level 3 again, after a change: every link is dropped and found again;
+    // the level placed its mount anew.
+    placed->placementByte = kKeptNone;
+    CharacterInstance* placedAgain = Mount(22);
+    ASSERT_NE(placedAgain, nullptr);
+    placedAgain->placementByte = 5;
+    int32_t before = InUse();
     gLevelStartServices.steps[kReset_takeOverReset](&world_, 1);
-    EXPECT_EQ(r[0].character, &pool_[6]);
-    EXPECT_EQ(r[1].character, &pool_[8]);
+    EXPECT_EQ(r[0].character, placedAgain);
+    ASSERT_NE(r[1].character, nullptr);
+    EXPECT_NE(r[1].character, runTime) << "made anew";
+    EXPECT_EQ(r[1].character->typeId, 23);
     EXPECT_EQ(r[1].character->position[0], 9.0f);
     EXPECT_EQ(r[1].character->hitPoints, 2);
     EXPECT_EQ(r[2].character, nullptr); // in level 4 now: not made here
-    EXPECT_EQ(made_.calls, (std::vector<std::string>{"create 23"}));
+    EXPECT_EQ(InUse(), before + 1) << "only the run-time mount was made";
 
     // Level 4 holds only the mount ridden there.
-    made_.calls.clear();
     EnterLevel(1);
+    before = InUse();
     KeptTakeOvers_Restore(1);
-    EXPECT_EQ(made_.calls, (std::vector<std::string>{"create 24"}));
+    ASSERT_NE(r[2].character, nullptr);
+    EXPECT_EQ(r[2].character->typeId, 24);
+    EXPECT_EQ(InUse(), before + 1);
     EXPECT_EQ(r[0].character, nullptr);
     EXPECT_EQ(r[1].character, nullptr);
 
     // Without a level change the live mount of this level is kept.
-    made_.calls.clear();
     CharacterInstance* inFour = r[2].character;
-    ASSERT_NE(inFour, nullptr);
+    before = InUse();
     KeptTakeOvers_Restore(0);
     EXPECT_EQ(r[2].character, inFour);
-    EXPECT_TRUE(made_.calls.empty());
+    EXPECT_EQ(InUse(), before);
 
     // A placed mount ridden away from its home level is removed when that
     // level places it again; the run-time one is made again.
-    made_.calls.clear();
     EnterLevel(0);
     r[0].currentLevel = 4;
+    placedAgain->hitPoints = 4;
+    before = InUse();
     KeptTakeOvers_Restore(1);
-    EXPECT_EQ(made_.calls, (std::vector<std::string>{"kill 6", "create 23"}));
+    EXPECT_EQ(placedAgain->hitPoints, 0) << "killed";
     EXPECT_EQ(r[0].character, nullptr);
+    ASSERT_NE(r[1].character, nullptr);
+    EXPECT_EQ(r[1].character->typeId, 23);
+    EXPECT_EQ(InUse(), before + 1);
 }
 
 } // namespace

@@ -482,12 +482,11 @@ void Character_LockTarget(CharacterInstance* character, const TargetRecord* pick
         const TargetRecord& own = character->targetRecord;
         if (own.object != picked->object || own.subIndex != sub) {
             isNew = true;
-            if (!gTargetMarkerSettings.lockHook || gTargetMarkerSettings.lockHook(character, picked)) {
-                character->targetRecord.object = picked->object;
-                character->targetRecord.word = picked->word | 0x840u;
-                character->targetRecord.subIndex = picked->subIndex;
-                character->targetRecord.bolt = picked->bolt;
-            }
+            // The game's optional lock hook, which could refuse this, is installed by nothing.
+            character->targetRecord.object = picked->object;
+            character->targetRecord.word = picked->word | 0x840u;
+            character->targetRecord.subIndex = picked->subIndex;
+            character->targetRecord.bolt = picked->bolt;
         }
     } else {
         bool inList = false;
@@ -504,11 +503,10 @@ void Character_LockTarget(CharacterInstance* character, const TargetRecord* pick
             list->hoverKind = picked->word;
         } else {
             TargetListEntry entry{picked->object, Target_EntryWord(*picked) | kTargetKept, 1.0f};
-            if (!gTargetMarkerSettings.addHook || gTargetMarkerSettings.addHook(character, &entry)) {
-                if (list->count >= list->limit)
-                    TargetList_PopFront(list);
-                TargetList_InsertAt(list, list->count, &entry);
-            }
+            // The game's optional add hook, which could refuse this, is installed by nothing.
+            if (list->count >= list->limit)
+                TargetList_PopFront(list);
+            TargetList_InsertAt(list, list->count, &entry);
         }
         list->hoverObject = picked->object;
     }

@@ -94,27 +94,26 @@ TEST_F(TargetsTest, RecreatingAPoolOfTheSameShapeEmptiesItInPlace)
     EXPECT_EQ(TargetLists_Get(0), nullptr);
 }
 
-TEST_F(TargetsTest, TheAddHookCanRefuseAndTheLockHookGuardsTheSingleTarget)
+TEST_F(TargetsTest, ALockJoinsTheListOrBecomesTheSingleTarget)
 {
     TargetLists_Create(1, 2);
     CharacterInstance player, a, b;
     MakePlayer(player);
     player.targetList = TargetLists_Get(0);
-    gTargetMarkerSettings.addHook = [](CharacterInstance*, const TargetListEntry*) { return 0; };
     const TargetRecord ra = CharacterRecord(&a);
     Character_LockTarget(&player, &ra);
-    EXPECT_EQ(player.targetList->count, 0);
+    ASSERT_EQ(player.targetList->count, 1);
+    EXPECT_EQ(player.targetList->entries[0].object, &a);
 
     CharacterInstance single;
     MakePlayer(single);
     Character_LockTarget(&single, &ra);
     EXPECT_EQ(single.targetRecord.object, &a);
     EXPECT_EQ(single.targetRecord.word & 0x840u, 0x840u);
-    gTargetMarkerSettings.lockHook = [](CharacterInstance*, const TargetRecord*) { return 0; };
     const TargetRecord rb = CharacterRecord(&b);
     Character_LockTarget(&single, &rb);
-    EXPECT_EQ(single.targetRecord.object, &a); // refused
-    EXPECT_EQ(single.typeBlock.action.targetRecord, &b); // the cursor still rests on it
+    EXPECT_EQ(single.targetRecord.object, &b);
+    EXPECT_EQ(single.typeBlock.action.targetRecord, &b);
 }
 
 TEST_F(TargetsTest, RemovingTheLastEntryUnderTheCursorResetsTheCursor)

@@ -29,14 +29,12 @@ float Transform_Height(const CharacterInstance* c) { return c->boxMax[1] - c->bo
 TransformServices TransformServices_Defaults()
 {
     TransformServices s;
-    s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
     // A type is ready once its record is loaded; nothing here loads one on request.
     s.typeReady = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
     s.changeType = [](CharacterInstance* c, int32_t type) { Character_ChangeType(c, type, -1); };
     s.emit = [](int32_t type, const float point[3], int32_t count) {
         Particles_EmitAngled(type, point, count, Game_FrameTime, 0, 0, nullptr);
     };
-    s.randomFraction = [] { return float(Magic_Random() & 0xFFFFu) / 65536.0f; };
     return s;
 }
 TransformServices gTransformServices = TransformServices_Defaults();
@@ -53,7 +51,8 @@ void Centre(const CharacterInstance* c, float out[3]) { Transform_Centre(c, out)
 
 float Height(const CharacterInstance* c) { return Transform_Height(c); }
 
-float Fraction() { return S().randomFraction(); }
+// In [0, 1), from the magic's random numbers.
+float Fraction() { return float(Magic_Random() & 0xFFFFu) / 65536.0f; }
 
 bool TypeReady(int32_t type) { return S().typeReady && S().typeReady(type); }
 
@@ -183,11 +182,11 @@ void TagTrail_Start(int32_t slot, CharacterInstance* from)
 
 void Transformations_Update(int32_t particleType1, int32_t particleType2, int32_t perEmission)
 {
-    for (int32_t i = 0; i < kMaxPlayers && S().playerCharacter; ++i)
-        AlterEgo_Update(S().playerCharacter(i));
+    for (CharacterInstance* player : PlayerSlots)
+        AlterEgo_Update(player);
     for (int32_t i = 0; i < kTransformRecords; ++i) {
         TransformRecord& trail = gTransformRecords[i];
-        CharacterInstance* c = S().playerCharacter ? S().playerCharacter(i) : nullptr;
+        CharacterInstance* c = PlayerSlots[i];
         if (!c) {
             trail.trailTimer = kTrailTime;
             continue;

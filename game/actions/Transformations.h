@@ -33,14 +33,12 @@ extern TransformRecord gTransformRecords[kTransformRecords];
 
 // What the records ask; empty entries answer "no" and do nothing.
 struct TransformServices {
-    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
     // The target type's data: request (count grows; a resident type is loaded at once), loaded, release.
     void (*requestType)(int32_t type) = nullptr;
     int32_t (*typeReady)(int32_t type) = nullptr;
     void (*releaseType)(int32_t type) = nullptr;
     void (*changeType)(CharacterInstance* c, int32_t type) = nullptr;
     void (*emit)(int32_t type, const float point[3], int32_t count) = nullptr;
-    float (*randomFraction)() = nullptr; // in [0, 1)
     // Clears one of the game's two play-mode flags (the restore of a held object of kind 1).
     void (*clearPlayModeFlag)(int32_t which) = nullptr;
 };

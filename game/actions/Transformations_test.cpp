@@ -3,12 +3,15 @@
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,7 +19,6 @@
 namespace {
 
 struct TransformWorld {
-    CharacterInstance* players[8] = {};
     std::map<int32_t, int32_t> requests;
     std::map<int32_t, bool> ready;
     std::vector<std::pair<CharacterInstance*, int32_t>> changes;
@@ -33,10 +35,11 @@ protected:
         saved_ = gTransformServices;
         savedMagic_ = gMagicEffectServices;
         savedFrame_ = Game_FrameTime;
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         Game_FrameTime = 0.125f;
         gW = &w_;
         TransformServices s = TransformServices_Defaults();
-        s.playerCharacter = [](int32_t slot) { return gW->players[slot]; };
         s.requestType = [](int32_t t) { ++gW->requests[t]; };
         s.typeReady = [](int32_t t) { return int32_t(gW->ready[t]); };
         s.releaseType = [](int32_t t) { gW->released.push_back(t); };
@@ -48,7 +51,6 @@ protected:
             for (int32_t i = 0; i < count; ++i)
                 gW->emitted.push_back(type);
         };
-        s.randomFraction = []() { return 0.5f; };
         gTransformServices = s;
         MagicEffectServices m;
         m.random = []() { return 0u; };
@@ -65,6 +67,7 @@ protected:
         gTransformServices = saved_;
         gMagicEffectServices = savedMagic_;
         Game_FrameTime = savedFrame_;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gW = nullptr;
     }
     CharacterInstance* Make(int16_t type, int32_t slot = -1)
@@ -75,7 +78,7 @@ protected:
         c->typeId = type;
         c->typeBlock.action.id = -1;
         if (slot >= 0)
-            w_.players[slot] = c;
+            PlayerSlots[slot] = c;
         return c;
     }
 
@@ -84,6 +87,7 @@ protected:
     TransformServices saved_;
     MagicEffectServices savedMagic_;
     float savedFrame_ = 0.0f;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     std::vector<std::unique_ptr<CharacterInstance>> owned_;
 };
 

@@ -13,6 +13,7 @@
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/levels/ResourceLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -25,10 +26,11 @@ class TypeAnims {
 public:
     static constexpr int32_t kActions = 878;
 
-    explicit TypeAnims(int32_t typeId = 0) : keptTable_(gCharTable)
+    // types: the table's size, for further ids of the same definition (AlsoAs).
+    explicit TypeAnims(int32_t typeId = 0, int32_t types = 0) : keptTable_(gCharTable)
     {
         gCharTable = nullptr;
-        CharTable_Create(typeId + 1, kActions, nullptr, nullptr);
+        CharTable_Create(std::max(typeId + 1, types), kActions, nullptr, nullptr);
         record.id = static_cast<int16_t>(typeId);
         record.definition = &definition;
         record.context = &context_;
@@ -56,6 +58,8 @@ public:
             gCharSysGlobals->entryGameDataClass = keptDataClass_;
         if (madeGlobals_)
             CharSys_DestroyGlobals();
+        for (std::unique_ptr<CharRecord>& r : others_)
+            CharTable_RemoveRecord(nullptr, r.get());
         CharTable_RemoveRecord(nullptr, &record);
         CharTable_Destroy();
         gCharTable = keptTable_;
@@ -108,6 +112,18 @@ public:
     {
         Have(std::vector<int32_t>(actions), seconds);
     }
+    // A further type id (below the table's size) of the same definition, so
+    // that characters of that type can be made.
+    CharRecord& AlsoAs(int16_t id)
+    {
+        others_.push_back(std::make_unique<CharRecord>());
+        CharRecord& r = *others_.back();
+        r.id = id;
+        r.definition = &definition;
+        r.context = &context_;
+        CharTable_AddRecord(nullptr, &r);
+        return r;
+    }
     // The character is of this type.
     void Give(CharacterInstance* c)
     {
@@ -128,6 +144,7 @@ private:
     EdClassRecord dataClass_{};
     std::vector<std::unique_ptr<CharAnimEntry>> entries_;
     std::map<int32_t, std::unique_ptr<GameAnimData>> data_;
+    std::vector<std::unique_ptr<CharRecord>> others_;
 };
 
 } // namespace actiontest

@@ -85,15 +85,7 @@ void Water_EndSpellAction(CharacterInstance* c)
 
 void Water_RumbleHit(CharacterInstance* c) { Character_RumbleHit(c); }
 
-WaterServices WaterServices_Defaults()
-{
-    WaterServices s;
-    s.isWater = Surface_IsWater;
-    s.typeMaxY = [](const CharacterInstance* c) { return c->entry ? c->entry->top : 0.0f; };
-    s.splash = Character_WaterSplashAtCentre;
-    return s;
-}
-WaterServices gWaterServices = WaterServices_Defaults();
+WaterServices gWaterServices;
 
 namespace {
 
@@ -105,20 +97,19 @@ using jumping::In;
 using jumping::Player;
 bool Vehicle(const CharacterInstance* c) { return Has(c, "vehicle"); }
 float MinY(const CharacterInstance* c) { return gCharPredicateServices.typeMinY ? gCharPredicateServices.typeMinY(c) : 0.0f; }
-float MaxY(const CharacterInstance* c) { return S().typeMaxY ? S().typeMaxY(c) : 0.0f; }
+float MaxY(const CharacterInstance* c) { return c->entry ? c->entry->top : 0.0f; }
 uint32_t Held(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->words[1] : 0; }
 uint32_t Pressed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
 float RunSpeed(const CharacterInstance* c) { return gJumpServices.value ? gJumpServices.value(c, "run_speed") : 0.0f; }
-bool RealWater(int32_t type) { return type >= 0 && type < 17 && S().isWater && S().isWater(type); }
+bool RealWater(int32_t type) { return type >= 0 && type < 17 && Surface_IsWater(type); }
 bool Frozen(const CharacterInstance* c)
 {
     return In(c, gFixedActions.frozen) || (c->statusBits2 & 0x80000u);
 }
 void Splash(CharacterInstance* c, int32_t out)
 {
-    if (S().splash)
-        S().splash(c, out, -1);
+    Character_WaterSplashAtCentre(c, out, -1);
 }
 void Rumble(CharacterInstance* c)
 {
@@ -161,7 +152,8 @@ int32_t Character_CanDive(const CharacterInstance* c)
 {
     if (!c)
         return 0;
-    if ((S().rideDives && S().rideDives(c)) || Has(c, "swimmer"))
+    // The character keeps no ride record whose dive flag would count here.
+    if (Has(c, "swimmer"))
         return 1;
     return Has(c, "diver") ? 1 : 0;
 }
@@ -279,14 +271,15 @@ void Character_UpdateWater(CharacterInstance* c)
     if (water || mud) {
         const float lastBottom = c->previousPosition[1] + MinY(c) * c->scale;
         if (bottom < wh && !(wh > lastBottom)) {
-            if (c->velocity[1] < -1.0f && S().splash)
-                S().splash(c, 0, -1);
+            if (c->velocity[1] < -1.0f)
+                Character_WaterSplashAtCentre(c, 0, -1);
             Rumble(c);
         }
     }
     if (!In(c, floatId)) {
         const bool builder = gJumpServices.builderPlay && gJumpServices.builderPlay();
-        const bool stays = builder || (S().removed && S().removed(c)) || In(c, gFixedActions.doomed) ||
+        // The character keeps no removal byte that would keep it here too.
+        const bool stays = builder || In(c, gFixedActions.doomed) ||
                            !(water || (mud && !proof)) || wh <= bottom + ta * bodyHeight ||
                            wh - bottom <= f * bodyHeight + kFloatOffset || (c->onGround && wh < bottom + tc * bodyHeight) ||
                            (In(c, gFixedActions.jump) && c->velocity[1] > 0.0f) || In(c, gFixedActions.ledge) ||
@@ -314,8 +307,7 @@ void Character_UpdateWater(CharacterInstance* c)
                 Rumble(c);
                 if (S().splashSwitch) {
                     Sound(100, c->centre);
-                    if (S().splash)
-                        S().splash(c, 0, kEffectSlotSplashBig);
+                    Character_WaterSplashAtCentre(c, 0, kEffectSlotSplashBig);
                 }
             }
             return;

@@ -38,18 +38,11 @@ struct WaterAnimIds {
 };
 extern WaterAnimIds gWaterAnims;
 
-// The module's values and hooks, and the neighbours it asks; empty entries
-// give the neutral answer.
+// The module's values.
 struct WaterServices {
     int32_t waterOff = 0;
     float jumpOutSpeed = 1.9f;
     int32_t splashSwitch = 0;
-    bool (*isWater)(int32_t surfaceType) = nullptr; // the row's flag 8 (rows 0..16)
-    float (*typeMaxY)(const CharacterInstance*) = nullptr;
-    bool (*removed)(const CharacterInstance*) = nullptr;
-    bool (*rideDives)(const CharacterInstance*) = nullptr; // the ride record's flag 0x10
-    void (*splash)(CharacterInstance*, int32_t out, int32_t effect) = nullptr; // Character_WaterSplash
-    // The nearest shore-path point for the character; false for none.
     int16_t ladder = -1;
 };
 extern WaterServices gWaterServices;
@@ -63,8 +56,6 @@ bool Water_FurtherPaddling(const CharacterInstance*);
 void Water_Effect(const char* name, const float* point);
 void Water_EndSpellAction(CharacterInstance*);
 void Water_RumbleHit(CharacterInstance*);
-// The entries backed by the game's own routines.
-WaterServices WaterServices_Defaults();
 // Whether a row of the layer table, which the water surface type indexes, is
 // water (its flag 8; only "water" has it).
 bool Surface_IsWater(int32_t surfaceType);

@@ -6,6 +6,11 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
+#include "game/sound/GameSoundTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +22,16 @@
 namespace {
 
 std::set<std::string>* gKeywords = nullptr;
-std::vector<int32_t>* gSplashes = nullptr;
+
+// The real sound system beside the test: which samples were started.
+class SoundBeside : public GameSoundTest {
+public:
+    SoundBeside() { SetUp(); }
+    ~SoundBeside() override { TearDown(); }
+    using GameSoundTest::MapSound;
+    using GameSoundTest::Voices;
+    void TestBody() override {}
+};
 
 class WaterTest : public ::testing::Test {
 protected:
@@ -30,19 +44,21 @@ protected:
         gWaterServices = WaterServices{};
         gJumpServices = JumpServices{};
         gKeywords = &keywords;
-        gSplashes = &splashes;
         gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) {
             return gKeywords->count(k) != 0;
         };
         gCharPredicateServices.typeMinY = [](const CharacterInstance*) { return 0.0f; };
-        gWaterServices.typeMaxY = [](const CharacterInstance*) { return 1.0f; };
-        gWaterServices.isWater = [](int32_t type) { return type == 3; };
-        gWaterServices.splash = [](CharacterInstance*, int32_t out, int32_t) { gSplashes->push_back(out); };
+        // The type's body top is 1.0; layer 3 is water.
+        entry.top = 1.0f;
+        entry.params = &params;
+        keptLayerFlags = gLayers[3].flags;
+        gLayers[3].flags |= 0x8u;
         c = std::make_unique<CharacterInstance>();
         c->stateFlags = kCharPlayerControlled;
         c->scale = 1.0f;
         c->typeBlock.control = &pad;
         c->waterSurfaceType = 3;
+        c->entry = &entry;
         c->groundHeight = -5.0f;
         Character_SetAction(&c->typeBlock.action, -1);
     }
@@ -52,7 +68,7 @@ protected:
         gJumpServices = savedJump;
         Game_FrameTime = savedFrame;
         gKeywords = nullptr;
-        gSplashes = nullptr;
+        gLayers[3].flags = keptLayerFlags;
     }
     bool Floating() const { return c->typeBlock.action.id == gFixedActions.floatAction; }
     // The body (height 1) with its bottom at y, the water at height w.
@@ -67,7 +83,9 @@ protected:
 
     GameActionsInUse actions;
     std::set<std::string> keywords;
-    std::vector<int32_t> splashes;
+    CharacterParams params;
+    CharListEntry entry;
+    uint32_t keptLayerFlags = 0;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
     WaterServices saved;
@@ -89,14 +107,20 @@ TEST_F(WaterTest, WithWaterOffNobodyEntersOrLeavesTheFloat)
 
 TEST_F(WaterTest, OnlyAFastCrossingOfTheSurfaceSplashes)
 {
+    // The splash sounds on the real sound system: into the water (deep or shallow) and out of it.
+    SoundBeside sound;
+    sound.MapSound(100, "hit");
+    sound.MapSound(102, "flat");
+    sound.MapSound(101, "far");
+    sound.MapSound(103, "wobble");
     for (float vy : {-1.0f, -1.5f}) {
-        splashes.clear();
+        const int32_t before = sound.Voices("hit") + sound.Voices("flat");
         Character_SetAction(&c->typeBlock.action, gFixedActions.floatAction); // skip the entry
         Place(0.1f, 0.0f);
         c->velocity[1] = vy;
         Place(-0.1f, 0.0f);
         Character_UpdateWater(c.get());
-        const auto in = std::count(splashes.begin(), splashes.end(), 0); // splashes into the water
+        const int32_t in = sound.Voices("hit") + sound.Voices("flat") - before; // splashes into the water
         EXPECT_EQ(in, vy < -1.0f ? 1 : 0) << vy;
     }
 }

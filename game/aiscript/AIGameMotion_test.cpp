@@ -24,6 +24,8 @@
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -784,14 +786,16 @@ TEST_F(AIGameMotionTest, WantChatKeepsTwoBitsAndGoToGreeterArrivesOnTheFlat)
 TEST_F(AIGameMotionTest, GreetTwiceOrWaitForTheGreetingAndCongratulateInTheFirstCallsForm)
 {
     Keep(gSocialActions);
-    Keep(gSocialServices);
     gSocialActions = SocialActionIds{};
     gSocialActions.greet = 70;
     gSocialActions.congratulate = 71;
     gSocialActions.animCongratulate[1] = 5;
     gSocialActions.animCommiserate[2] = 6;
-    gSocialServices = SocialServices{};
-    gSocialServices.hasAnim = [](const CharacterInstance*, int32_t anim) { return anim >= 0; };
+    // The character's type has the congratulation and commiseration animations.
+    actiontest::TypeAnims anims;
+    anims.Add(5, 0.5f);
+    anims.Add(6, 0.5f);
+    anims.Give(self);
     CharActionBlock& a = self->typeBlock.action;
     a.id = -1;
     EXPECT_EQ(Call("Greet", {}, true), 1) << "no greeter, no opponent: done at once";

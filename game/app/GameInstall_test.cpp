@@ -8,7 +8,6 @@
 #include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/front-end/AreaCharacters.h"
@@ -95,21 +94,16 @@ protected:
         servicesKept_(gAreaPurchaseMenuServices);
         servicesKept_(gGizmoDigCharacter);
         servicesKept_(gDisabledServices);
-        servicesKept_(gBalloonServices);
         servicesKept_(gPotionServices);
-        servicesKept_(gSonarServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gChaseServices);
         servicesKept_(gMapCorridorServices);
-        servicesKept_(gBarrelServices);
         servicesKept_(gBuilderWallServices);
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
         servicesKept_(gMinecartServices);
-        servicesKept_(gPhobiaServices);
         servicesKept_(gRideSeatServices);
-        servicesKept_(gSocialServices);
         servicesKept_(gSparkServices);
         servicesKept_(gSuperCarryServices);
         levels_.assign(6, LevelRecord{});
@@ -234,29 +228,12 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
     EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
-    EXPECT_NE(gBalloonServices.levelClock, nullptr);
-    EXPECT_NE(gPotionServices.playerCharacter, nullptr);
-    EXPECT_NE(gSonarServices.cameraPosition, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gChaseServices.human, nullptr);
-    EXPECT_NE(gBarrelServices.animSpeeds, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
-    EXPECT_NE(gCloakServices.setAnimNow, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
-    EXPECT_NE(gPhobiaServices.detach, nullptr);
-    // The phobias read the builder's mode word and the character's item abilities.
-    const int32_t keptMode = gBuilderMode;
-    gBuilderMode = 1;
-    EXPECT_TRUE(gPhobiaServices.builderPlay());
-    gBuilderMode = 0;
-    EXPECT_FALSE(gPhobiaServices.builderPlay());
-    gBuilderMode = keptMode;
-    auto fearless = std::make_unique<CharacterInstance>();
-    fearless->typeBlock.items.carriedAbilities = kAntiFearAbility;
-    EXPECT_EQ(gPhobiaServices.abilities(fearless.get()) & kAntiFearAbility, kAntiFearAbility);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
-    EXPECT_NE(gSocialServices.random, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
 }
 
@@ -319,7 +296,6 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gFightSettings.flags[6], 1);
     EXPECT_EQ(gFightSettings.lastWord, 0);
 
-    EXPECT_EQ(gWaterServices.splash, &Character_WaterSplashAtCentre);
     EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
     EXPECT_EQ(GameTriggers_FootstepCallback(), &GameHook_AnimEvent);
 }

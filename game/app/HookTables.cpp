@@ -1,7 +1,6 @@
 #include "game/app/HookTables.h"
 
 #include "game/actions/ActionHandlers.h"
-#include "game/actions/Balloon.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -20,12 +19,10 @@
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Punch.h"
 #include "game/characters/Riders.h"
-#include "game/actions/Sonar.h"
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/SwarmManager.h"
-#include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Transformations.h"
 #include "game/vehicles/VehicleLocomote.h"
@@ -204,7 +201,6 @@
 #include "game/characters/ActionRules.h"
 #include "game/actions/AimCursor.h"
 #include "game/sound/AudioOptions.h"
-#include "game/actions/Barrel.h"
 #include "game/combat/Blasts.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/builder/BuilderWalls.h"
@@ -389,8 +385,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              joltCamera, recordCentre),
-    // waitingHook optional: the game layer installs no Waiting hook.
-    RY_HOOKS(gActionServices),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -473,13 +467,11 @@ const HookTable kHookTables[] = {
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, findSpecial, specialValid, setVisible, findSample, playSample, cutsceneFrame,
              drawRect, makeMaterial, releaseMaterial),
-    RY_HOOKS(gTargetMarkerSettings),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     RY_HOOKS(gSpecialSfxHooks, play),
-    RY_HOOKS(gBarrelServices, takeable, addItem, dropSlotItem, animSpeeds, stopSpeed),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, drawMarker, findObject,
@@ -511,7 +503,6 @@ const HookTable kHookTables[] = {
              usedByOtherPlayer, cameraBlend, player),
     RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    RY_HOOKS(gClimbServices, definitionBits, castRay, liftOverTop),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
@@ -553,7 +544,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, setAction, notUsingGizmo, spellItTarget,
              playerSlot, partPosition, engineObject, targetable, project, playerNear),
     // game/characters, game/actions, game/chartypes
-    RY_HOOKS(gCloakServices, hasCloakItem, hasAnim, animTime, animZSpeed, setAnimNow),
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
@@ -568,8 +558,6 @@ const HookTable kHookTables[] = {
              findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
              torpedoDefaults),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
-    RY_HOOKS(gVehicleRoutineServices, turningOrFloating, usesPhysicsVehicle, bodyMatrix, driverPose, setBodyMatrix,
-             setPosition),
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
@@ -612,14 +600,10 @@ const HookTable kHookTables[] = {
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
-    // game/actions: targeting
-    // fireQuery, fireFilter, aimStart, afterAcquire and animation are optional.
-    RY_HOOKS(gRangedTargeting),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPlayerLabels, drawIcon),
-    RY_HOOKS(gPotionServices, areaId, restoreTransformation, recordChoices, prepareChoice, pushMenu, setLoading,
-             resetIdle, emit, playerCharacter),
+    RY_HOOKS(gPotionServices, recordChoices, prepareChoice, pushMenu, setLoading, resetIdle, emit),
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange (called only while the game enables it) is optional.
     RY_HOOKS(gControlSwapServices, scriptState),
@@ -859,8 +843,6 @@ const HookTable kHookTables[] = {
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, breakout, wand, takeOutWand, wandPoint, selectWand, markWand,
              cameraView, playSound, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
-    // spriteLoaded, drawSprite optional: the game has no HUD sprite table; without it a marker shows its slot's text.
-    RY_HOOKS(gAimCursorServices, stick, project, clockFraction, clockTime, addText, printText, playSound),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, playerCharacter, detonatorType, specialStatus, takeHit, shieldHit,
@@ -940,8 +922,6 @@ const HookTable kHookTables[] = {
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
              partObject, createController, destroyController, sfxTable),
-    // removed, rideDives optional: the character keeps no removal byte and no ride record; swimmers and divers dive.
-    RY_HOOKS(gWaterServices, isWater, typeMaxY, splash),
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
@@ -1049,15 +1029,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
              timeToExit, stickPushed, stickYaw, marks2, strikeHit, meleeStrike, gameSound, rumble, startHold,
              specialMove, jumpSpeed, hitsBehind),
-    // partValid, balloonLocator, locatorMatrix, createPart optional: the level's balloon parts and the game's balloon
-    // part template are not given; a popped balloon releases no part.
-    RY_HOOKS(gBalloonServices, levelClock),
-    // controlHook optional: the game's start-up installs no character control hook.
-    RY_HOOKS(gCharControlServices),
-    // tagAllowed and perFrame are optional.
-    // builderBusy, builderHoldFeedback optional: the builder's busy and hold-feedback states are not given; without
-    // them a long hold always opens the builder.
-    RY_HOOKS(gTagServices, builderEditing, builderEnter, taggableType, playSound),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
@@ -1091,21 +1062,16 @@ const HookTable kHookTables[] = {
              marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
-    RY_HOOKS(gKeptTakeOverServices, create, kill),
+    RY_HOOKS(gKeptTakeOverServices),
     // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
     // refreshed.
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
     // them a computer rider faces along its host.
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
-    // hintSeen optional: the sonar hint's id is not given; the sonar marks no hint seen.
-    RY_HOOKS(gSonarServices, cameraPosition, playGameSound, takeHit, rateCount),
-    // noExitWhileJumping optional: no type flag of a mount that keeps its rider on while jumping is given; without it a
-    // rider may always leave a jumping mount.
-    RY_HOOKS(gTakeOverOptions, ejectLocator, rideAnimHook, hasAnim, animLength, animKeyFrame),
     // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
     // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
-    RY_HOOKS(gTransformServices, playerCharacter, typeReady, changeType, emit, randomFraction),
+    RY_HOOKS(gTransformServices, typeReady, changeType, emit),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
@@ -1326,10 +1292,6 @@ const HookTable kHookTables[] = {
     // hook record is not given; the special button starts no item air attack.
     RY_HOOKS(gJumpServices, animTime, animZSpeed, value, playSound, playJumpSfx, playMoveSfx, builderPlay,
              builderJumpCeiling, contactSurfaceFlags, groundHeight),
-    // startHook and endHook are optional.
-    // immune, protectiveObject optional: the character record keeps no phobia-immune ability byte and no
-    // protective-object field (no code sets either); only the cheat and builder play make a character fearless.
-    RY_HOOKS(gPhobiaServices, abilities, builderPlay, detach, playSound),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
@@ -1346,9 +1308,6 @@ const HookTable kHookTables[] = {
     // play the sounds already loaded.
     RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
              services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
-    // greetable optional: the interaction byte, the greet-block bit and the greet-exclusion flag it reads are not
-    // given; every live, reachable character may be greeted.
-    RY_HOOKS(gSocialServices, hasAnim, animCurrent, stickMoved, mayGreet, random),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),

@@ -107,27 +107,6 @@ float Barrel_WalkSpeed(const CharacterInstance* c)
 
 uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); }
 
-void BarrelServices_Install()
-{
-    BarrelServices& s = gBarrelServices;
-    // The barrel is an item: taken while it is free and available, held in a slot, dropped to climb out.
-    if (!s.takeable)
-        s.takeable = [](GizItem* item) { return GizItem_IsAvailable(item, 0.0f, 0) != 0; };
-    if (!s.addItem)
-        s.addItem = [](CharacterInstance* c, GizItem* item, float lifetime) {
-            return Character_AddItem(c, item, 1, 1, 0, lifetime, 1);
-        };
-    if (!s.dropSlotItem)
-        s.dropSlotItem = [](CharacterInstance* c, ItemSlot* slot) { return Character_DropItem(c, slot, 0, nullptr) != nullptr; };
-    // The type's game data speeds and the stick's world yaw.
-    if (!s.stopSpeed)
-        s.stopSpeed = [](const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->stopSpeed : 0.0f; };
-    if (!s.animSpeeds)
-        s.animSpeeds = [](const CharacterInstance* c, int32_t anim, float* x, float* z) {
-            return c && c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z) != 0;
-        };
-}
-
 // The emote, the ghost's scare and the recovery from a fatal fall on the
 // character's own animations, body and sounds.
 void ActionRules_Install()
@@ -230,24 +209,6 @@ bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim) { return AnimCurrent(
 
 bool Cloak_InFlaggedZone(CharacterInstance* c) { return Character_InFlaggedZone(c); }
 
-void CloakServices_Install()
-{
-    CloakServices& s = gCloakServices;
-    if (!s.animTime)
-        s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
-            return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
-        };
-    // The cloak is item-ability bit 21 (the hero's cloak, granted by the ability rules).
-    if (!s.hasCloakItem)
-        s.hasCloakItem = [](CharacterInstance* c) { return ((Character_GetAbilityMask(c) >> kCloakAbilityBit) & 1u) != 0; };
-    if (!s.hasAnim)
-        s.hasAnim = [](CharacterInstance* c, int32_t anim) { return HasAnim(c, anim); };
-    if (!s.animZSpeed)
-        s.animZSpeed = [](CharacterInstance* c, int32_t anim) { return ActionAsk_AnimZSpeed(c, anim); };
-    if (!s.setAnimNow)
-        s.setAnimNow = ActionAsk_PlayAnim;
-}
-
 void MinecartServices_Install()
 {
     MinecartServices& s = gMinecartServices;
@@ -307,23 +268,6 @@ float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)
     return walk ? p->walkSpeed : p->tiptoeSpeed;
 }
 
-void PhobiaServices_Install()
-{
-    PhobiaServices& s = gPhobiaServices;
-    if (!s.playSound)
-        s.playSound = [](int32_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0); };
-    if (!s.detach)
-        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    if (!s.builderPlay)
-        s.builderPlay = [] { return gBuilderMode == 1; };
-    if (!s.abilities)
-        s.abilities = [](const CharacterInstance* c) {
-            CharacterInstance* m = const_cast<CharacterInstance*>(c);
-            return uint32_t(Character_GetAbilityMask(m) | Character_GetAltAbilityMask(m));
-        };
-    // The animation's own forward speed, else the type's walk speed for the walks and its tiptoe speed otherwise.
-}
-
 int32_t RideSeat_AnimState(GizmoObstacle* o) { return o->PlayState(); }
 
 void RideSeatServices_Install()
@@ -355,29 +299,6 @@ int32_t Social_BreakoutState(CharacterInstance* c) { return Character_GetBreakou
 bool Social_NotUsingGizmo(const CharacterInstance* c)
 {
     return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
-}
-
-void SocialServices_Install()
-{
-    SocialServices& s = gSocialServices;
-    if (!s.hasAnim)
-        s.hasAnim = HasAnim;
-    if (!s.animCurrent)
-        s.animCurrent = AnimCurrent;
-    if (!s.random)
-        s.random = [] { return int32_t(Game_Random() & 0x7FFFFFFFu); };
-    if (!s.stickMoved)
-        s.stickMoved = [](const CharacterInstance* c) {
-            return c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f;
-        };
-    // A player's idle, empty-handed character of a greeter type may greet.
-    if (!s.mayGreet)
-        s.mayGreet = [](const CharacterInstance* c) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            return p && (p->flagWords[kFlagWordF] & kGreeterFlag) && c->playerIndex >= 0 &&
-                   Character_IsPlayerControlled(c) && c->typeBlock.action.id == -1 &&
-                   !Character_GetHeldItem(const_cast<CharacterInstance*>(c));
-        };
 }
 
 void SparkServices_Install()
@@ -731,14 +652,10 @@ void SuperCarryServices_Install()
 
 void ServiceTables_Install()
 {
-    BarrelServices_Install();
     ActionRules_Install();
     CharacterRules_Install();
-    CloakServices_Install();
     MinecartServices_Install();
-    PhobiaServices_Install();
     RideSeatServices_Install();
-    SocialServices_Install();
     SparkServices_Install();
     SuperCarryServices_Install();
 }

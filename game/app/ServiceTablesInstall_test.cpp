@@ -90,29 +90,14 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(Builder_AnyPlayerPushingWall(), 0);
     PlayerSlots[0] = &pool[1];
 
-    EXPECT_FALSE(gSocialServices.hasAnim(&pool[0], 4));
-    EXPECT_FALSE(gCloakServices.hasAnim(&pool[0], 4));
     EXPECT_FALSE(gSuperCarryServices.hasAnim(&pool[0], 4));
     EXPECT_EQ(gSuperCarryServices.animZSpeed(&pool[0], 4), 0.0f);
     EXPECT_EQ(gSuperCarryServices.animTime(&pool[0], 4, true), 0.0f);
     EXPECT_EQ(gCharacterRules.animLength(&pool[0], 4), 0.0f);
-    float x = 1.0f, z = 1.0f;
-    EXPECT_FALSE(gBarrelServices.animSpeeds(&pool[0], 4, &x, &z));
-    EXPECT_FALSE(gSocialServices.animCurrent(&pool[0], -1)) << "no animation is never current";
-    for (int i = 0; i < 8; ++i)
-        EXPECT_GE(gSocialServices.random(), 0);
     // A character without a pad is not rumbled; the install's rumble leaves it alone.
     gSparkServices.rumble(&pool[0], 0.5f);
     pool[1].typeBlock.control = nullptr;
 
-    // The greeting reads the character's stick.
-    GamePadState stick;
-    pool[1].typeBlock.control = &stick;
-    EXPECT_FALSE(gSocialServices.stickMoved(&pool[1]));
-    stick.stickMagnitude = 0.5f;
-    EXPECT_TRUE(gSocialServices.stickMoved(&pool[1]));
-    EXPECT_FALSE(gSocialServices.stickMoved(&pool[0])) << "no pad";
-    pool[1].typeBlock.control = nullptr;
 }
 
 } // namespace

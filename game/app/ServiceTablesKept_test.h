@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/actions/Barrel.h"
 #include "game/builder/BuilderWalls.h"
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Cloak.h"
@@ -17,14 +16,11 @@
 // Empties every gameplay unit's service table for one test and restores it after.
 inline void KeepServiceTables(ry::test::KeptGlobals& kept)
 {
-    kept(gBarrelServices, BarrelServices{});
     kept(gBuilderWallServices, BuilderWallServices{});
     kept(gCharacterRules, CharacterRuleServices{});
     kept(gCloakServices, CloakServices{});
     kept(gMinecartServices, MinecartServices{});
-    kept(gPhobiaServices, PhobiaServices{});
     kept(gRideSeatServices, RideSeatServices{});
-    kept(gSocialServices, SocialServices{});
     kept(gSparkServices, SparkServices{});
     kept(gChooseServices, ChooseServices{});
     kept(gSuperCarryServices, SuperCarryServices{});

@@ -392,7 +392,6 @@ struct BlockTest : CombatTest {
     void SetUp() override
     {
         CombatTest::SetUp();
-        savedActions = gActionServices;
         for (int16_t i = 0; i < 6; ++i) {
             victim->hitAnims[i] = static_cast<int16_t>(100 + i);
             typeAnims.Add(100 + i, 0.8f);
@@ -400,12 +399,6 @@ struct BlockTest : CombatTest {
         typeAnims.Give(victim.get());
         gV.anims = {103};
     }
-    void TearDown() override
-    {
-        gActionServices = savedActions;
-        CombatTest::TearDown();
-    }
-    ActionServices savedActions;
     actiontest::TypeAnims typeAnims;
 };
 

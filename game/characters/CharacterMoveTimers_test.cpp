@@ -877,7 +877,7 @@ TEST_F(CharacterMoveTimersTest, TheStepGivesTheCharacterItsWaterAndDeepInItTheCh
     ActionTypes_Install();
     ASSERT_NE(gFixedActions.floatAction, -1);
     Keep(gWaterServices);
-    gWaterServices = WaterServices_Defaults();
+    gWaterServices = WaterServices{};
     constexpr uint8_t kWater = 1, kSnow = 4;
     const struct {
         uint8_t terrain;

@@ -284,7 +284,7 @@ TEST_F(CombatWiringTest, AMadeCharacterDeepInTheWaterLayerFloats)
     EXPECT_FALSE(Surface_IsWater(6)); // "mudkill"
     EXPECT_FALSE(Surface_IsWater(kLayerCount));
     const WaterServices savedWater = gWaterServices;
-    gWaterServices = WaterServices_Defaults();
+    gWaterServices = WaterServices{};
     for (const uint8_t layer : {uint8_t(1), uint8_t(0)}) {
         CharacterInstance* c = Make(0, 0.0f, 0.0f);
         ASSERT_NE(c, nullptr);

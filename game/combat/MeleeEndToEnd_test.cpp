@@ -61,12 +61,10 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gComboServices);
         Keep(gPunchServices);
-        Keep(gActionServices);
         Keep(gCharPredicateServices);
         Keep(gCombatSettings);
         Keep(gMeleeServices);
         Keep(gCharCombatServices);
-        Keep(gCharControlServices);
         MakeScene();
         previousWorld = Collision_GetWorld();
         Collision_SetWorld(scene);
@@ -113,11 +111,9 @@ protected:
         };
         gComboServices.meleeStrike = ComboServicesStrike();
         gPunchServices = PunchServices_Defaults();
-        gActionServices = ActionServices{};
         gMeleeServices = MeleeServices_Defaults();
         gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
-        gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
         // The game's own hit handling; the model has the first hurt animation.
         Keep(gCharacterHitServices);

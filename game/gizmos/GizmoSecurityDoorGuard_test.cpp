@@ -66,7 +66,6 @@ protected:
     void SetUp() override
     {
         savedSocial_ = gSocialActions;
-        savedSocialServices_ = gSocialServices;
         savedTable_ = securityDoorTypes;
         savedIds_ = gSecurityDoorIds;
         savedRedbrick_ = redbrickTypeIndex;
@@ -124,7 +123,6 @@ protected:
         gSecurityDoorIds = savedIds_;
         redbrickTypeIndex = savedRedbrick_;
         gSocialActions = savedSocial_;
-        gSocialServices = savedSocialServices_;
     }
     // A character of the player type: its record's definition has every animation.
     std::unique_ptr<CharacterInstance> PlayerCharacter()
@@ -139,7 +137,6 @@ protected:
     // The game's shrug, as its start-up installs it.
     void InstallShrug()
     {
-        SocialServices_Install();
         gSocialActions.shrug = kShrugAction;
         gSocialActions.animShrug = kAccessNo;
     }
@@ -171,7 +168,6 @@ protected:
 
 private:
     SocialActionIds savedSocial_;
-    SocialServices savedSocialServices_;
     SecurityDoorTypeTable savedTable_;
     SecurityDoorIds savedIds_;
     int32_t savedRedbrick_ = -1;

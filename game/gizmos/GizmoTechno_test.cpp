@@ -1004,13 +1004,8 @@ TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)
 }
 TEST_F(GizmoTechnoTest, AWorkedCharacterTakesItsOperatorsPad)
 {
-    const CharControlServices keptControl = gCharControlServices;
     CharacterInstance* kept[kMaxPlayers];
     std::memcpy(kept, PlayerSlots, sizeof kept);
-    gCharControlServices = CharControlServices{};
-    static std::vector<CharInputs> seen;
-    seen.clear();
-    gCharControlServices.controlHook = [](CharacterInstance*, const CharInputs& in) { seen.push_back(in); };
     auto player = std::make_unique<CharacterInstance>();
     auto cannon = std::make_unique<CharacterInstance>();
     GamePadState playerPad, ownPad;
@@ -1019,6 +1014,12 @@ TEST_F(GizmoTechnoTest, AWorkedCharacterTakesItsOperatorsPad)
     player->typeBlock.control = &playerPad;
     cannon->typeBlock.control = &ownPad;
     cannon->typeBlock.action.id = -1;
+    // A hover-variant cannon (with no rise animation) hovers at once on a jump press, which only the operator's pad holds.
+    CharacterParams params;
+    params.variant = 3;
+    CharListEntry entry;
+    entry.params = &params;
+    cannon->entry = &entry;
     GizmoTechno* t = Make(0);
     t->target = cannon.get();
     t->targetKind = kTechnoTargetCharacter;
@@ -1026,17 +1027,15 @@ TEST_F(GizmoTechnoTest, AWorkedCharacterTakesItsOperatorsPad)
     PlayerSlots[0] = player.get();
     player->actionGizmo = Gizmo_Handle(t);
     EXPECT_EQ(CharControl_OperatorPad(cannon.get()), nullptr) << "not in the techno action";
+    CharControl_Default(cannon.get());
+    EXPECT_EQ(cannon->recoilState.hoverState, 0) << "its own pad holds no jump";
     player->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
     EXPECT_EQ(CharControl_OperatorPad(cannon.get()), &playerPad);
     EXPECT_EQ(CharControl_OperatorPad(player.get()), nullptr);
     // The worked character's control routine reads the operator's buttons.
     CharControl_Default(cannon.get());
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].jumpPressed, 1);
-    EXPECT_EQ(seen[0].attackPressed, 1);
-    EXPECT_EQ(seen[0].actionPressed, 0);
+    EXPECT_EQ(cannon->recoilState.hoverState, 1) << "the operator's jump press lifted it";
     std::memcpy(PlayerSlots, kept, sizeof kept);
-    gCharControlServices = keptControl;
 }
 TEST_F(GizmoTechnoTest, TheOperatorOfATargetIsAPlayerWorkingItsTechno)
 {

@@ -1,4 +1,3 @@
-#include "game/actions/Sonar.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/sound/GameSfx.h"
@@ -55,28 +54,22 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     ASSERT_GE(flat, 0);
     kept_(gAreaPurchaseServices, AreaPurchaseServices{});
     kept_(gGizmoDigCharacter, GizmoDigCharacterHooks{});
-    kept_(gSonarServices, SonarServices{});
     kept_(gRideSeatServices, RideSeatServices{});
-    kept_(gPhobiaServices, PhobiaServices{});
     kept_(gMinecartServices, MinecartServices{});
     AreaPurchaseServices_Install();
     GizmoDigCharacter_Install();
-    SonarServices_Install();
     RideSeatServices_Install();
-    PhobiaServices_Install();
     MinecartServices_Install();
 
     const float at[3] = {1.0f, 0.0f, 2.0f};
     gAreaPurchaseServices.playSound(3);
     gGizmoDigCharacter.playSound(101, at);
-    gSonarServices.playGameSound(3, at);
     gRideSeatServices.playSound(3, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit}));
 
     gAreaPurchaseServices.playNamedSound("flat");
     gMinecartServices.playSample("hit", at);
-    gPhobiaServices.playSound(flat, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, flat, hit, flat}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, flat, hit}));
 }
 
 } // namespace

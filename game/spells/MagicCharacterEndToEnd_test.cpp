@@ -133,7 +133,6 @@ protected:
     void SetUp() override
     {
         chars.SetUp();
-        chars.Keep(gCharControlServices);
         chars.Keep(gCharButtons);
         chars.Keep(gCurrentWorld);
         chars.Keep(gSpecialHooks);
@@ -181,7 +180,6 @@ protected:
         gGameFramework = &gKuboGameFramework;
         chars.model.Have({0, 1, 3, 5, kForce2});
         chars.takenRecord = &chars.model.record;
-        gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
 
         // The level's specials, animation system and gizmos.

@@ -16,43 +16,40 @@
 #include <cstring>
 
 VehicleAreaModes gVehicleAreaModes;
-// The physics body and the vehicle manager's vehicle of the character.
-VehicleRoutineServices VehicleRoutineServices_Defaults()
+namespace {
+
+// The physics body's matrix (false without a body).
+bool BodyMatrix(const CharacterInstance* c, float* out16)
 {
-    VehicleRoutineServices s;
-    s.turningOrFloating = Character_IsTurningOrFloating;
-    s.usesPhysicsVehicle = [](const CharacterInstance* c) -> int32_t { return Character_IsVehicle(c) ? 1 : 0; };
-    s.bodyMatrix = [](const CharacterInstance* c, float* out16) {
-        if (!c->body)
-            return false;
-        for (int32_t r = 0; r < 4; ++r) {
-            const KineVec4& v = c->body->matrix.row[r];
-            out16[r * 4 + 0] = v.x;
-            out16[r * 4 + 1] = v.y;
-            out16[r * 4 + 2] = v.z;
-            out16[r * 4 + 3] = v.w;
-        }
-        return true;
-    };
-    // The first ask makes the character's vehicle.
-    s.driverPose = [](const CharacterInstance* c, float* out16) {
-        auto* character = const_cast<CharacterInstance*>(c);
-        if (!Vehicles_FindByCharacter(gVehicleManager, character))
-            Vehicle_GetMatrixForCharacter(character, nullptr);
-        return Vehicle_FollowMatrix(character, out16) != 0;
-    };
-    s.setBodyMatrix = [](CharacterInstance* c, const float* m) {
-        if (!c->body)
-            return;
-        KineMatrix k;
-        for (int32_t r = 0; r < 4; ++r)
-            k.row[r] = KineVec(m[r * 4 + 0], m[r * 4 + 1], m[r * 4 + 2], m[r * 4 + 3]);
-        c->body->SetMatrix(k);
-    };
-    s.setPosition = Character_SetPosition;
-    return s;
+    if (!c->body)
+        return false;
+    for (int32_t r = 0; r < 4; ++r) {
+        const KineVec4& v = c->body->matrix.row[r];
+        out16[r * 4 + 0] = v.x;
+        out16[r * 4 + 1] = v.y;
+        out16[r * 4 + 2] = v.z;
+        out16[r * 4 + 3] = v.w;
+    }
+    return true;
 }
-VehicleRoutineServices gVehicleRoutineServices = VehicleRoutineServices_Defaults();
+// The pose of the vehicle manager's vehicle the character drives (false: none); the first ask makes it.
+bool DriverPose(CharacterInstance* c, float* out16)
+{
+    if (!Vehicles_FindByCharacter(gVehicleManager, c))
+        Vehicle_GetMatrixForCharacter(c, nullptr);
+    return Vehicle_FollowMatrix(c, out16) != 0;
+}
+void SetBodyMatrix(CharacterInstance* c, const float* m)
+{
+    if (!c->body)
+        return;
+    KineMatrix k;
+    for (int32_t r = 0; r < 4; ++r)
+        k.row[r] = KineVec(m[r * 4 + 0], m[r * 4 + 1], m[r * 4 + 2], m[r * 4 + 3]);
+    c->body->SetMatrix(k);
+}
+
+} // namespace
 
 namespace {
 
@@ -85,7 +82,7 @@ float Vehicle_ThrottleFromStick(const CharacterInstance* c, float s)
         return 0.0f;
     const float run = p->runSpeed, idle = p->idleSpeed;
     const int16_t action = c->typeBlock.action.id;
-    const bool turning = gVehicleRoutineServices.turningOrFloating && gVehicleRoutineServices.turningOrFloating(c);
+    const bool turning = Character_IsTurningOrFloating(c) != 0;
     float v;
     if (turning || action == kLoop || action == kBarrelRoll)
         v = run;
@@ -161,17 +158,14 @@ void Vehicle_SyncPhysicsPose(CharacterInstance* c)
     const int16_t action = c->typeBlock.action.id;
     if (action == kSpecialMoveVictim || action == kSpecialMoveAttacker)
         return;
-    const VehicleRoutineServices& s = gVehicleRoutineServices;
-    if (s.usesPhysicsVehicle && s.usesPhysicsVehicle(c)) {
+    if (Character_IsVehicle(c)) {
         float m[16];
-        if (s.bodyMatrix && s.bodyMatrix(c, m))
+        if (BodyMatrix(c, m))
             std::memcpy(c->model, m, sizeof m);
-        if (s.driverPose && s.driverPose(c, m)) {
+        if (DriverPose(c, m)) {
             c->stateFlags |= kVehicleDrivenByPhysics;
-            if (s.setBodyMatrix)
-                s.setBodyMatrix(c, m);
-            if (s.setPosition)
-                s.setPosition(c, m + 12);
+            SetBodyMatrix(c, m);
+            Character_SetPosition(c, m + 12);
             return;
         }
     }

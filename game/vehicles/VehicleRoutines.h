@@ -16,21 +16,6 @@ struct VehicleAreaModes {
 };
 extern VehicleAreaModes gVehicleAreaModes;
 
-// The neighbours of the pose sync and the turning test; an empty entry answers
-// as the neighbour being absent.
-struct VehicleRoutineServices {
-    int32_t (*turningOrFloating)(const CharacterInstance* c) = nullptr;
-    int32_t (*usesPhysicsVehicle)(const CharacterInstance* c) = nullptr;
-    // The physics body's matrix (false without a body).
-    bool (*bodyMatrix)(const CharacterInstance* c, float* out16) = nullptr;
-    // The pose of the physics vehicle this character drives (false: none).
-    bool (*driverPose)(const CharacterInstance* c, float* out16) = nullptr;
-    void (*setBodyMatrix)(CharacterInstance* c, const float* matrix16) = nullptr;
-    void (*setPosition)(CharacterInstance* c, const float* position) = nullptr;
-};
-extern VehicleRoutineServices gVehicleRoutineServices;
-VehicleRoutineServices VehicleRoutineServices_Defaults();
-
 // Bit of CharacterInstance::stateFlags: the character follows its physics
 // vehicle (the vehicle flag word's bit 7 is kinematic driving, another thing).
 constexpr uint32_t kVehicleDrivenByPhysics = 0x80;
