@@ -143,7 +143,6 @@
 #include "game/gizmos/GizmoTurret.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/gizmos/RippleEffects.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/CharSelect.h"
@@ -510,7 +509,6 @@ const HookTable kHookTables[] = {
              specialBox, drawCell, drawOverlay, placeUseMarker),
     RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
              usedByOtherPlayer, cameraBlend, player),
-    RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, liftOverTop),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
