@@ -109,7 +109,6 @@
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoLadder.h"
-#include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLadderClimb.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLedgeAI.h"
@@ -442,7 +441,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
-    RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
     RY_HOOKS(gLedgeAIGraph, createSpline, addToNodeGroup, spline, nodeBelow, nodeOwner, newEdgeGroup, link, stepHeight,
              switchOwned),
     RY_HOOKS(gLiftAIGraph, dynamicNode, newEdgeGroup, nodeBelow, link, stepHeight, platformExtents, nodeJumpLinks),
@@ -486,7 +484,7 @@ const HookTable kHookTables[] = {
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
     RY_HOOKS(gSwitchUser, modeWord, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
              hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
-    RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius, buildAIRoutes),
+    RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
     RY_HOOKS(gLadderClimb, canUseLadder, actionRowFlags, pushOut, animZSpeed, climber),
     RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial, setAILinks, buildAISplines, buildAILinks),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,

@@ -84,7 +84,6 @@ protected:
         savedLedgeGraph_ = gLedgeAIGraph;
         savedGrappleGraph_ = gGrappleAIGraph;
         savedLiftGraph_ = gLiftAIGraph;
-        savedLadderGraph_ = gLadderAIGraph;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
@@ -106,7 +105,6 @@ protected:
         gLedgeAIGraph = LedgeAIGraphHooks{};
         gGrappleAIGraph = GrappleAIGraphHooks{};
         gLiftAIGraph = LiftAIGraphHooks{};
-        gLadderAIGraph = LadderAIGraphHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTeleport = GizmoTeleportHooks{};
@@ -119,7 +117,6 @@ protected:
         GizmoLedgeAI_Install();
         GizmoGrappleAI_Install();
         GizmoLiftAI_Install();
-        GizmoLadderAI_Install();
         GizmoAIGraph_Install();
 
         levelContainer = LevelContainer_Create("Level", nullptr);
@@ -149,7 +146,6 @@ protected:
         gLedgeAIGraph = savedLedgeGraph_;
         gGrappleAIGraph = savedGrappleGraph_;
         gLiftAIGraph = savedLiftGraph_;
-        gLadderAIGraph = savedLadderGraph_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
         GizmoLedge_TypeId = savedIds_[0];
@@ -222,7 +218,6 @@ private:
     LedgeAIGraphHooks savedLedgeGraph_{};
     GrappleAIGraphHooks savedGrappleGraph_{};
     LiftAIGraphHooks savedLiftGraph_{};
-    LadderAIGraphHooks savedLadderGraph_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
@@ -361,6 +356,73 @@ TEST_F(ClimbAIGraphTest, LedgeSplinesAndLinksAndALadderRouteInTheLevelsGraph)
     EXPECT_EQ(Splines().size(), 1u);
     ASSERT_EQ(Splines().size(), 1u);
     EXPECT_EQ(Links(ground, Splines()[0]).size(), 1u);
+}
+
+// Ladders 20 rungs (1.524) high facing +z: "_a" 0.26 in front of the foot and
+// "_b" 0.26 behind the top, each put onto the cell found below (the top's
+// probe starts 0.4 above the top); the top locator's rise is what is left of
+// the climb. Up costs 0.15 a rung on "Climb", down 0.0375 a rung on "Jump" and
+// "Climb". Each ladder stands 10 apart over cells of its own.
+TEST_F(ClimbAIGraphTest, ALaddersLocatorsStandOnTheCellsFoundBelowItsEnds)
+{
+    struct Case {
+        const char* what;
+        bool groundBehind; // the ground cell reaches under the top locator
+        bool upperFloor;   // a floor at 1.5 behind the top
+        float topY, rise;
+        GizmoLadder* ladder;
+    } cases[] = {
+        {"onto the floor at the top", false, true, 1.5f, 1.524f - 1.5f, nullptr},
+        {"the probe from above the top finds the ground far below", true, false, 0.0f, 1.524f, nullptr},
+        {"nothing below the top: lowered back to the top", false, false, 1.524f, 0.0f, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        Add(k.groundBehind ? Cell(x - 1.0f, -1.0f, 2.0f, 0.0f) : Cell(x - 0.5f, -1.0f, 1.0f, 0.0f));
+        if (k.upperFloor)
+            Add(Cell(x - 0.5f, 0.0f, 1.0f, 1.5f));
+        const std::string name = "steps" + std::to_string(int(x));
+        k.ladder = Make<GizmoLadder>(kTypeLadder, name.c_str(), x, 0.0f, 0.0f);
+        k.ladder->height = 20;
+        std::strcpy(k.ladder->typeName, "DEFAULT");
+        k.ladder->Reset(&world);
+        x += 10.0f;
+    }
+    SetUpGraph();
+
+    for (const Case& k : cases) {
+        const std::string name = k.ladder->name;
+        AIConvexLocator* ends[2] = {};
+        for (AIConvexLocator* l = ai->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l))
+            for (int32_t i = 0; i < 2; ++i)
+                if (l->GetName() && name + (i == 0 ? "_a" : "_b") == l->GetName())
+                    ends[i] = l;
+        ASSERT_NE(ends[0], nullptr) << k.what;
+        ASSERT_NE(ends[1], nullptr) << k.what;
+        float foot[3], top[3];
+        ends[0]->GetPosition(foot);
+        ends[1]->GetPosition(top);
+        EXPECT_NEAR(foot[0], k.ladder->position[0], 1e-5f) << k.what;
+        EXPECT_NEAR(foot[2], -0.26f, 1e-5f) << k.what;
+        EXPECT_NEAR(foot[1], 0.0f, 1e-5f) << k.what;
+        EXPECT_FLOAT_EQ(ends[0]->height, 0.0f) << k.what;
+        EXPECT_FLOAT_EQ(ends[0]->radius, 0.2f) << k.what;
+        EXPECT_NEAR(top[2], 0.26f, 1e-5f) << k.what;
+        EXPECT_NEAR(top[1], k.topY, 1e-4f) << k.what;
+        EXPECT_NEAR(ends[1]->height, k.rise, 1e-4f) << k.what;
+
+        int32_t made = 0;
+        for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l)) {
+            if (l->data != GizmoAIGraph_OwnerId(k.ladder))
+                continue;
+            ++made;
+            const bool up = l->root == ends[0];
+            EXPECT_EQ(l->destination, up ? ends[1] : ends[0]) << k.what;
+            EXPECT_EQ(l->capabilityFlags, up ? 64u : 1u | 64u) << k.what;
+            EXPECT_FLOAT_EQ(l->cost, up ? 20 * 0.15f : 20 * 0.0375f) << k.what;
+        }
+        EXPECT_EQ(made, 2) << k.what;
+    }
 }
 
 // A rope across a gap between two floors gets grapple links both ways; a

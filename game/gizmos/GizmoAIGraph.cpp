@@ -492,18 +492,10 @@ void NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial
 
 // ---- ladders ----
 
-void* CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name, GizmoLadder*)
+void* CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name)
 {
     AIManager* m = M(graph);
     return m ? AIConvexLocatorHelper_Get()->CreateLocator(m, point, size, rise, 0, name, nullptr) : nullptr;
-}
-
-void LocatorLink(uint32_t graph, void* from, void* to, uint32_t bits, float cost, GizmoLadder* owner)
-{
-    AIConvexLocatorLink* link = AILocatorLink_Ensure(M(graph), static_cast<AIConvexLocator*>(from),
-                                                     static_cast<AIConvexLocator*>(to), 0, bits, cost);
-    if (link)
-        link->data = GizmoAIGraph_OwnerId(owner);
 }
 
 // ---- doors within the level ----
@@ -513,7 +505,7 @@ void* DoorNodeBelow(uint32_t graph, float* point) { return NodeBelow(graph, poin
 
 void* DoorLocator(uint32_t graph, const char* name, const float* point, float size, float height)
 {
-    return CreateLocator(graph, point, size, height, name, nullptr);
+    return CreateLocator(graph, point, size, height, name);
 }
 
 // The "Door" link between the door's two locators, owned by the door (an
@@ -549,7 +541,7 @@ void* TeleportLink(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to)
         if (!NodeBelow(graph, point, 1000.0f, point))
             return nullptr;
         ends[i] = static_cast<AIConvexLocator*>(
-            CreateLocator(graph, point, kTeleportReach, hatches[i]->outerPoint[1], hatches[i]->name, nullptr));
+            CreateLocator(graph, point, kTeleportReach, hatches[i]->outerPoint[1], hatches[i]->name));
         if (!ends[i])
             return nullptr;
     }
@@ -685,9 +677,26 @@ uint32_t GizmoAIGraph_Begin(AIManager* manager)
     gLedgeAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
     gLedgeAIGraph.ledgeBit = AINavLinkFlags_Find("LedgeMove");
     gLiftAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
-    gLadderAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
-    gLadderAIGraph.ladderBit = AINavLinkFlags_Find("Climb");
     return Graphs().WordOf(manager);
+}
+
+void* GizmoAIGraph_NodeBelow(uint32_t graph, const float* from, float length, float* point)
+{
+    return NodeBelow(graph, from, length, point);
+}
+
+void* GizmoAIGraph_CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name)
+{
+    return CreateLocator(graph, point, size, rise, name);
+}
+
+void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bits, float cost,
+                               const GizmoBase* owner)
+{
+    AIConvexLocatorLink* link = AILocatorLink_Ensure(M(graph), static_cast<AIConvexLocator*>(from),
+                                                     static_cast<AIConvexLocator*>(to), 0, bits, cost);
+    if (link)
+        link->data = GizmoAIGraph_OwnerId(owner);
 }
 
 AIManager* GizmoAIGraph_Manager(uint32_t graph)
@@ -796,11 +805,6 @@ void GizmoAIGraph_Install()
     Fill(f.stepHeight, StepHeight);
     Fill(f.platformExtents, PlatformExtents);
     Fill(f.nodeJumpLinks, NodeJumpLinks);
-
-    LadderAIGraphHooks& d = gLadderAIGraph;
-    Fill(d.nodeBelow, NodeBelow);
-    Fill(d.createLocator, CreateLocator);
-    Fill(d.link, LocatorLink);
 
     GizmoTeleportHooks& teleport = gGizmoTeleport;
     Fill(teleport.linkAI, TeleportLink);

@@ -50,6 +50,15 @@ const AStarItem* GizmoAIGraph_OwnedLink(WorldInfo* level, const GizmoBase* gizmo
 void Gizmo_BuildNodeJumpLinks(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, PlaceableBase* object,
                               const LinkSidesArgs& args);
 
+// The first cell of the graph below the point within the length (null for
+// none), with the point moved onto it when asked.
+void* GizmoAIGraph_NodeBelow(uint32_t graph, const float* from, float length, float* point);
+// A locator of the graph at the point (null without the graph).
+void* GizmoAIGraph_CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name);
+// The link between two locators with the link-type bits and cost, owned by the gizmo.
+void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bits, float cost,
+                               const GizmoBase* owner);
+
 // Fills the ledge, grapple, lift and ladder AI hooks and the platforms' graph
 // hooks, where still empty.
 void GizmoAIGraph_Install();

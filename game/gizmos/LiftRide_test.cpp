@@ -216,7 +216,6 @@ protected:
         LedgeAIGraphHooks ledgeGraph;
         GrappleAIGraphHooks grappleGraph;
         LiftAIGraphHooks liftGraph;
-        LadderAIGraphHooks ladderGraph;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
@@ -233,7 +232,6 @@ protected:
             ledgeGraph = gLedgeAIGraph;
             grappleGraph = gGrappleAIGraph;
             liftGraph = gLiftAIGraph;
-            ladderGraph = gLadderAIGraph;
             nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
@@ -251,7 +249,6 @@ protected:
             gLedgeAIGraph = ledgeGraph;
             gGrappleAIGraph = grappleGraph;
             gLiftAIGraph = liftGraph;
-            gLadderAIGraph = ladderGraph;
             gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;

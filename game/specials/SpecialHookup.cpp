@@ -7,7 +7,6 @@
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoGrappleAI.h"
-#include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
@@ -193,7 +192,6 @@ void Specials_InstallHooks()
     GizmoLedgeAI_Install();
     GizmoGrappleAI_Install();
     GizmoLiftAI_Install();
-    GizmoLadderAI_Install();
     GizmoAIGraph_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
