@@ -104,7 +104,6 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
-#include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoHints.h"
@@ -440,7 +439,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
     RY_HOOKS(gLedgeAIGraph, createSpline, addToNodeGroup, spline, nodeBelow, nodeOwner, newEdgeGroup, link, stepHeight,
              switchOwned),
     RY_HOOKS(gLiftAIGraph, dynamicNode, newEdgeGroup, nodeBelow, link, stepHeight, platformExtents, nodeJumpLinks),

@@ -82,7 +82,6 @@ protected:
         savedGrapple_ = gGizmoGrapple;
         savedLift_ = gGizmoLift;
         savedLedgeGraph_ = gLedgeAIGraph;
-        savedGrappleGraph_ = gGrappleAIGraph;
         savedLiftGraph_ = gLiftAIGraph;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
@@ -103,7 +102,6 @@ protected:
         gGizmoGrapple = GizmoGrappleHooks{};
         gGizmoLift = GizmoLiftHooks{};
         gLedgeAIGraph = LedgeAIGraphHooks{};
-        gGrappleAIGraph = GrappleAIGraphHooks{};
         gLiftAIGraph = LiftAIGraphHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
@@ -115,7 +113,6 @@ protected:
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
         GizmoLedgeAI_Install();
-        GizmoGrappleAI_Install();
         GizmoLiftAI_Install();
         GizmoAIGraph_Install();
 
@@ -144,7 +141,6 @@ protected:
         gGizmoGrapple = savedGrapple_;
         gGizmoLift = savedLift_;
         gLedgeAIGraph = savedLedgeGraph_;
-        gGrappleAIGraph = savedGrappleGraph_;
         gLiftAIGraph = savedLiftGraph_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
@@ -216,7 +212,6 @@ private:
     GizmoGrappleHooks savedGrapple_{};
     GizmoLiftHooks savedLift_{};
     LedgeAIGraphHooks savedLedgeGraph_{};
-    GrappleAIGraphHooks savedGrappleGraph_{};
     LiftAIGraphHooks savedLiftGraph_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
@@ -424,6 +419,81 @@ TEST_F(ClimbAIGraphTest, ALaddersLocatorsStandOnTheCellsFoundBelowItsEnds)
         EXPECT_EQ(made, 2) << k.what;
     }
 }
+
+// Across a grapple point the passes probe down (the rope's length and one
+// more) from 0.5 above the hook at 0.4, 0.8, 1.2 and 1.6 out along x and z,
+// and link the first cells found on both sides of an axis both ways, each
+// link from the probe point on its cell: "Grapple" links for a grapple point,
+// "WhipSwing" for a whip hook, none where only one side has ground. A link of
+// the graph's own goes to the nearest grapple point.
+TEST_F(ClimbAIGraphTest, GrapplePointsLinkTheFirstCellsFoundEitherSideOfTheHook)
+{
+    struct Case {
+        const char* what;
+        bool whip;
+        bool leftGround;
+        uint32_t bits; // of the links made; 0: none
+        GizmoGrapple* grapple;
+        ConvexNode* left;
+        ConvexNode* right;
+    } cases[] = {
+        {"a grapple point", false, true, 16u, nullptr, nullptr, nullptr},
+        {"a whip hook", true, true, 32u, nullptr, nullptr, nullptr},
+        {"ground on one side only", false, false, 0u, nullptr, nullptr, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        const std::string name = "hook" + std::to_string(int(x));
+        k.grapple = Make<GizmoGrapple>(kTypeGrapple, name.c_str(), x, 1.5f, 0.0f);
+        k.grapple->ropeLength = 2.0f; // a whip hook's is cut to 1.5
+        k.grapple->kindBits = k.whip ? kGrappleWhipHook : 0;
+        k.grapple->SetFlagBit(kGrappleHasRope, 1);
+        k.grapple->Reset(&world);
+        // Cells from 1.0 out of the hook on x: the third probe (1.2) is the first on them.
+        const float* hook = k.grapple->hookPoint;
+        k.right = Add(Cell(hook[0] + 1.0f, hook[2] - 1.0f, 2.0f, 0.0f));
+        if (k.leftGround)
+            k.left = Add(Cell(hook[0] - 3.0f, hook[2] - 1.0f, 2.0f, 0.0f));
+        x += 20.0f;
+    }
+    // The graph's own grapple link between the first point's cells, nearer the first than the whip hook.
+    auto* authored = new ConvexLink;
+    authored->attributes &= ~0x10000000u; // placed in the level, not made by code
+    authored->required = 16;
+    const float from[3] = {-1.5f, 0.0f, 0.0f}, to[3] = {1.5f, 0.0f, 0.0f};
+    std::memcpy(authored->min, from, sizeof from);
+    std::memcpy(authored->max, to, sizeof to);
+    authored->destination = cases[0].right;
+    cases[0].left->AddEdge(authored);
+
+    SetUpGraph();
+    for (const Case& k : cases) {
+        const uint32_t owner = GizmoAIGraph_OwnerId(k.grapple);
+        if (!k.bits) {
+            for (ConvexEdge* e = k.right->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+                EXPECT_NE(e->data, owner) << k.what;
+            continue;
+        }
+        const auto across = Links(k.right, k.left), back = Links(k.left, k.right);
+        ASSERT_EQ(across.size(), 1u) << k.what;
+        const ConvexEdge* made = nullptr;
+        for (ConvexEdge* e : back)
+            if (e->Kind() == kConvexDynamicLink)
+                made = e;
+        ASSERT_NE(made, nullptr) << k.what;
+        for (const ConvexEdge* e : {static_cast<const ConvexEdge*>(across[0]), made}) {
+            EXPECT_EQ(e->required, k.bits) << k.what;
+            EXPECT_EQ(e->data, owner) << k.what;
+        }
+        const float* hook = k.grapple->hookPoint;
+        EXPECT_NEAR(static_cast<const ConvexDynamicLink*>(across[0])->fromPosition[0], hook[0] + 1.2f, 1e-5f) << k.what;
+        EXPECT_NEAR(static_cast<const ConvexDynamicLink*>(made)->fromPosition[0], hook[0] - 1.2f, 1e-5f) << k.what;
+        EXPECT_NEAR(static_cast<const ConvexDynamicLink*>(made)->fromPosition[1], 0.0f, 1e-5f) << k.what;
+        EXPECT_NE(AIManager_FindEdgeGroup(ai, k.grapple->name), nullptr) << k.what;
+    }
+    EXPECT_EQ(authored->data, GizmoAIGraph_OwnerId(cases[0].grapple));
+}
+
 
 // A rope across a gap between two floors gets grapple links both ways; a
 // lift's platform rides on a dynamic cell linked to the ground beside it.

@@ -393,7 +393,8 @@ void SetProbePoint(void* node, const float* point)
         ProbePoints()[N(node)] = {point[0], point[1], point[2]};
 }
 
-void GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing, GizmoGrapple* owner, void* group)
+void GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing, const GizmoBase* owner,
+                 void* group)
 {
     if (!from || !to)
         return;
@@ -430,7 +431,7 @@ void* GraphLink(uint32_t graph, int32_t index, float* a, float* b, bool* owned)
     return found;
 }
 
-void SetLinkOwner(void* link, GizmoGrapple* owner)
+void SetLinkOwner(void* link, const GizmoBase* owner)
 {
     if (link)
         static_cast<ConvexEdge*>(link)->data = GizmoAIGraph_OwnerId(owner);
@@ -699,6 +700,28 @@ void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bi
         link->data = GizmoAIGraph_OwnerId(owner);
 }
 
+void* GizmoAIGraph_NewEdgeGroup(uint32_t graph, const char* name) { return NewPlainGroup(graph, name); }
+
+void* GizmoAIGraph_NodeAlong(uint32_t graph, const float* from, const float* direction)
+{
+    return GrappleNodeBelow(graph, from, direction);
+}
+
+void GizmoAIGraph_SetProbePoint(void* node, const float* point) { SetProbePoint(node, point); }
+
+void GizmoAIGraph_GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing,
+                              const GizmoBase* owner, void* group)
+{
+    GrappleLink(graph, from, to, width, whipSwing, owner, group);
+}
+
+void* GizmoAIGraph_GrappleLinkAt(uint32_t graph, int32_t index, float* a, float* b, bool* owned)
+{
+    return GraphLink(graph, index, a, b, owned);
+}
+
+void GizmoAIGraph_SetLinkOwner(void* link, const GizmoBase* owner) { SetLinkOwner(link, owner); }
+
 AIManager* GizmoAIGraph_Manager(uint32_t graph)
 {
     return static_cast<AIManager*>(const_cast<void*>(Graphs().AddressOf(graph)));
@@ -788,14 +811,6 @@ void GizmoAIGraph_Install()
     Fill(l.link, LedgeLink);
     Fill(l.stepHeight, StepHeight);
     Fill(l.switchOwned, SwitchOwned);
-
-    GrappleAIGraphHooks& g = gGrappleAIGraph;
-    Fill(g.nodeBelow, GrappleNodeBelow);
-    Fill(g.newEdgeGroup, NewPlainGroup);
-    Fill(g.setProbePoint, SetProbePoint);
-    Fill(g.link, GrappleLink);
-    Fill(g.graphLink, GraphLink);
-    Fill(g.setLinkOwner, SetLinkOwner);
 
     LiftAIGraphHooks& f = gLiftAIGraph;
     Fill(f.dynamicNode, DynamicNode);

@@ -59,6 +59,21 @@ void* GizmoAIGraph_CreateLocator(uint32_t graph, const float* point, float size,
 void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bits, float cost,
                                const GizmoBase* owner);
 
+// A named edge group of the graph (null without the graph).
+void* GizmoAIGraph_NewEdgeGroup(uint32_t graph, const char* name);
+
+// Grapple points: the first cell along the direction from the point; the point
+// a later grapple link from or to the cell starts at (moved onto the cell); the
+// "Grapple" link (a whip hook's "WhipSwing") owned by the grapple, into the
+// group when given; the graph's grapple and whip-swing links one by one with
+// their two ends (null past the last); and a link's owner.
+void* GizmoAIGraph_NodeAlong(uint32_t graph, const float* from, const float* direction);
+void GizmoAIGraph_SetProbePoint(void* node, const float* point);
+void GizmoAIGraph_GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing,
+                              const GizmoBase* owner, void* group);
+void* GizmoAIGraph_GrappleLinkAt(uint32_t graph, int32_t index, float* a, float* b, bool* owned);
+void GizmoAIGraph_SetLinkOwner(void* link, const GizmoBase* owner);
+
 // Fills the ledge, grapple, lift and ladder AI hooks and the platforms' graph
 // hooks, where still empty.
 void GizmoAIGraph_Install();

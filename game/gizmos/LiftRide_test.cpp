@@ -214,7 +214,6 @@ protected:
         GizmoPullChainHooks pullChain;
         GizmoTeleportHooks teleport;
         LedgeAIGraphHooks ledgeGraph;
-        GrappleAIGraphHooks grappleGraph;
         LiftAIGraphHooks liftGraph;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
@@ -230,7 +229,6 @@ protected:
             pullChain = gGizmoPullChain;
             teleport = gGizmoTeleport;
             ledgeGraph = gLedgeAIGraph;
-            grappleGraph = gGrappleAIGraph;
             liftGraph = gLiftAIGraph;
             nav = gGizmoNav;
             flags = gAILinkFlags;
@@ -247,7 +245,6 @@ protected:
             gGizmoPullChain = pullChain;
             gGizmoTeleport = teleport;
             gLedgeAIGraph = ledgeGraph;
-            gGrappleAIGraph = grappleGraph;
             gLiftAIGraph = liftGraph;
             gGizmoNav = nav;
             gAILinkFlags = flags;

@@ -6,7 +6,6 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
@@ -190,7 +189,6 @@ void Specials_InstallHooks()
 
     // The ledge passes over the AI graph; they wait for the graph's own hooks.
     GizmoLedgeAI_Install();
-    GizmoGrappleAI_Install();
     GizmoLiftAI_Install();
     GizmoAIGraph_Install();
 
