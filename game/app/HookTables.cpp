@@ -110,7 +110,6 @@
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderClimb.h"
 #include "game/gizmos/GizmoLedge.h"
-#include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLedgeHang.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoLiftAI.h"
@@ -439,8 +438,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gLedgeAIGraph, createSpline, addToNodeGroup, spline, nodeBelow, nodeOwner, newEdgeGroup, link, stepHeight,
-             switchOwned),
     RY_HOOKS(gLiftAIGraph, dynamicNode, newEdgeGroup, nodeBelow, link, stepHeight, platformExtents, nodeJumpLinks),
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
              specialCorners, specialOpacity, specialShown, setSpecialVisible, drawSpecial, specialSphere,
@@ -484,7 +481,7 @@ const HookTable kHookTables[] = {
              hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
     RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
     RY_HOOKS(gLadderClimb, canUseLadder, actionRowFlags, pushOut, animZSpeed, climber),
-    RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial, setAILinks, buildAISplines, buildAILinks),
+    RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
              sightBlocked, cameraBlend, takeHit, grabFeedback, builderMode, attachedBody),
     RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,

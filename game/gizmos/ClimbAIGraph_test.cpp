@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -81,7 +82,6 @@ protected:
         savedLadder_ = gGizmoLadder;
         savedGrapple_ = gGizmoGrapple;
         savedLift_ = gGizmoLift;
-        savedLedgeGraph_ = gLedgeAIGraph;
         savedLiftGraph_ = gLiftAIGraph;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
@@ -101,7 +101,6 @@ protected:
         gGizmoLadder = GizmoLadderHooks{};
         gGizmoGrapple = GizmoGrappleHooks{};
         gGizmoLift = GizmoLiftHooks{};
-        gLedgeAIGraph = LedgeAIGraphHooks{};
         gLiftAIGraph = LiftAIGraphHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
@@ -112,7 +111,6 @@ protected:
                                         {"Climb", 64u}, {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
-        GizmoLedgeAI_Install();
         GizmoLiftAI_Install();
         GizmoAIGraph_Install();
 
@@ -140,7 +138,6 @@ protected:
         gGizmoLadder = savedLadder_;
         gGizmoGrapple = savedGrapple_;
         gGizmoLift = savedLift_;
-        gLedgeAIGraph = savedLedgeGraph_;
         gLiftAIGraph = savedLiftGraph_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
@@ -211,7 +208,6 @@ private:
     GizmoLadderHooks savedLadder_{};
     GizmoGrappleHooks savedGrapple_{};
     GizmoLiftHooks savedLift_{};
-    LedgeAIGraphHooks savedLedgeGraph_{};
     LiftAIGraphHooks savedLiftGraph_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
@@ -351,6 +347,118 @@ TEST_F(ClimbAIGraphTest, LedgeSplinesAndLinksAndALadderRouteInTheLevelsGraph)
     EXPECT_EQ(Splines().size(), 1u);
     ASSERT_EQ(Splines().size(), 1u);
     EXPECT_EQ(Links(ground, Splines()[0]).size(), 1u);
+}
+
+// Splines are made for straight pieces and for corners with both neighbours;
+// an end piece and a corner with one neighbour have none.
+TEST_F(ClimbAIGraphTest, OnlyStraightPiecesAndJoinedCornersGetSplines)
+{
+    auto* four = Make<GizmoLedge>(kTypeLedge, "rim", 0.0f, 1.0f, 0.0f);
+    four->key = '4';
+    four->Reset(&world);
+    auto* end = Make<GizmoLedge>(kTypeLedge, "stop", 5.0f, 1.0f, 0.0f);
+    end->key = 'e';
+    end->Reset(&world);
+    auto* corner = Make<GizmoLedge>(kTypeLedge, "turn", 10.0f, 1.0f, 0.0f);
+    corner->key = 'i';
+    corner->Reset(&world);
+    corner->startNeighbour = four;
+    corner->endNeighbour = nullptr;
+    SetUpGraph();
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 1u);
+    EXPECT_EQ(GizmoAIGraph_Owner(ConvexNode_GetOwner(splines[0])), four);
+    EXPECT_EQ(AIManager_FindNodeGroup(ai, "stop"), nullptr);
+    EXPECT_EQ(AIManager_FindNodeGroup(ai, "turn"), nullptr);
+}
+
+// The ground under a ledge's spline: the drop ("Jump", no owner) always; the
+// climb from it ("Jump" and "LedgeMove", owned by the ledge) only from within
+// 2.2 steps (0.88) below.
+TEST_F(ClimbAIGraphTest, GroundFarBelowALedgeGetsOnlyTheDrop)
+{
+    struct Case {
+        const char* what;
+        float groundY;
+        bool climb;
+        GizmoLedge* ledge;
+        ConvexNode* ground;
+    } cases[] = {
+        {"1.0 below the spline", 0.95f - 1.0f, false, nullptr, nullptr},
+        {"0.5 below the spline", 0.95f - 0.5f, true, nullptr, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        k.ground = Add(Cell(x - 0.2f, -0.2f, 0.4f, k.groundY));
+        const std::string name = "rim" + std::to_string(int(x));
+        k.ledge = Make<GizmoLedge>(kTypeLedge, name.c_str(), x, 1.0f, 0.0f);
+        k.ledge->key = '4';
+        k.ledge->Reset(&world);
+        x += 10.0f;
+    }
+    SetUpGraph();
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 2u);
+    for (const Case& k : cases) {
+        ConvexNode* spline = nullptr;
+        for (ConvexNode* n : splines)
+            if (GizmoAIGraph_Owner(ConvexNode_GetOwner(n)) == k.ledge)
+                spline = n;
+        ASSERT_NE(spline, nullptr) << k.what;
+        const auto drop = Links(spline, k.ground), up = Links(k.ground, spline);
+        ASSERT_EQ(drop.size(), 1u) << k.what;
+        EXPECT_EQ(drop[0]->required, 1u) << k.what;
+        EXPECT_EQ(drop[0]->data, 0u) << k.what;
+        ASSERT_EQ(up.size(), k.climb ? 1u : 0u) << k.what;
+        if (k.climb) {
+            EXPECT_EQ(up[0]->required, 1u | 128u) << k.what;
+            EXPECT_EQ(up[0]->data, GizmoAIGraph_OwnerId(k.ledge)) << k.what;
+        }
+    }
+}
+
+// Ground level with a spline beside it is linked both ways on the four world
+// axes, with no owner; a ledge 0.3 above, found from straight over the lower
+// spline, is linked both ways with "Jump" and "LedgeMove".
+TEST_F(ClimbAIGraphTest, GroundBesideALedgeAndALedgeAboveAreLinkedBothWays)
+{
+    ConvexNode* ground = Add(Cell(-2.0f, -2.0f, 4.0f, 0.95f - 0.15f));
+    auto* lower = Make<GizmoLedge>(kTypeLedge, "low", 0.0f, 1.0f, 0.0f);
+    lower->key = '4';
+    lower->Reset(&world);
+    auto* upper = Make<GizmoLedge>(kTypeLedge, "high", 0.0f, 1.3f, 0.0f);
+    upper->key = '4';
+    upper->Reset(&world);
+    SetUpGraph();
+    ConvexNode* low = nullptr;
+    ConvexNode* high = nullptr;
+    for (ConvexNode* n : Splines())
+        (GizmoAIGraph_Owner(ConvexNode_GetOwner(n)) == lower ? low : high) = n;
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+
+    float at[3];
+    low->GetPosition(at);
+    int32_t axes = 0;
+    for (ConvexEdge* e : Links(low, ground)) {
+        const auto* l = static_cast<const ConvexDynamicLink*>(e);
+        const float dx = l->toPosition[0] - at[0], dz = l->toPosition[2] - at[2];
+        if (e->data == 0 && e->required == 1u && std::fabs(std::fabs(dx) + std::fabs(dz) - 0.4f) < 1e-4f)
+            ++axes;
+    }
+    EXPECT_EQ(axes, 4) << "0.4 out on each world axis";
+    int32_t back = 0;
+    for (ConvexEdge* e : Links(ground, low))
+        back += e->data == 0 && e->required == 1u;
+    EXPECT_GE(back, 4);
+
+    const auto up = Links(low, high), down = Links(high, low);
+    ASSERT_FALSE(up.empty());
+    ASSERT_FALSE(down.empty());
+    for (ConvexEdge* e : up)
+        EXPECT_EQ(e->required, 1u | 128u);
+    for (ConvexEdge* e : down)
+        EXPECT_EQ(e->required, 1u | 128u);
 }
 
 // Ladders 20 rungs (1.524) high facing +z: "_a" 0.26 in front of the foot and

@@ -150,11 +150,6 @@ void* SplineOf(uint32_t graph, const float (*points)[3], int32_t count, const ch
     return AISpline_Create(M(graph), list, name, GizmoAIGraph_OwnerId(owner));
 }
 
-void* CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name, GizmoLedge* owner)
-{
-    return SplineOf(graph, points, count, name, owner);
-}
-
 void AddToNodeGroup(uint32_t graph, const char* group, void* node)
 {
     if (M(graph))
@@ -187,12 +182,6 @@ void* SplineOwner(void* node)
 }
 
 void* NewPlainGroup(uint32_t graph, const char* name) { return NamedGroup(graph, 0, 0, name); }
-
-void LedgeLink(uint32_t graph, void* from, void* to, const float* a, const float* b, float width, uint32_t bits,
-               void* owner, void* group)
-{
-    Link(graph, from, to, a, b, width, width, bits, 0.0f, static_cast<GizmoBase*>(owner), group);
-}
 
 float StepHeight(uint32_t) { return kStepHeight; }
 
@@ -675,8 +664,6 @@ uint32_t GizmoAIGraph_Begin(AIManager* manager)
 {
     if (!manager)
         return 0;
-    gLedgeAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
-    gLedgeAIGraph.ledgeBit = AINavLinkFlags_Find("LedgeMove");
     gLiftAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
     return Graphs().WordOf(manager);
 }
@@ -701,6 +688,31 @@ void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bi
 }
 
 void* GizmoAIGraph_NewEdgeGroup(uint32_t graph, const char* name) { return NewPlainGroup(graph, name); }
+
+void* GizmoAIGraph_CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name,
+                                const GizmoBase* owner)
+{
+    return SplineOf(graph, points, count, name, owner);
+}
+
+void GizmoAIGraph_AddToNodeGroup(uint32_t graph, const char* group, void* node) { AddToNodeGroup(graph, group, node); }
+
+void* GizmoAIGraph_Spline(uint32_t graph, int32_t index, void** owner, float* position)
+{
+    return Spline(graph, index, owner, position);
+}
+
+void* GizmoAIGraph_SplineOwner(void* node) { return SplineOwner(node); }
+
+void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPoint, const float* toPoint, float width,
+                       uint32_t bits, const GizmoBase* owner, void* group)
+{
+    Link(graph, from, to, fromPoint, toPoint, width, width, bits, 0.0f, owner, group);
+}
+
+float GizmoAIGraph_StepHeight(uint32_t graph) { return StepHeight(graph); }
+
+void GizmoAIGraph_SwitchOwned(GizmoLedge* ledge, int32_t on) { SwitchOwned(ledge, on); }
 
 void* GizmoAIGraph_NodeAlong(uint32_t graph, const float* from, const float* direction)
 {
@@ -801,17 +813,6 @@ void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
 
 void GizmoAIGraph_Install()
 {
-    LedgeAIGraphHooks& l = gLedgeAIGraph;
-    Fill(l.createSpline, CreateSpline);
-    Fill(l.addToNodeGroup, AddToNodeGroup);
-    Fill(l.spline, Spline);
-    Fill(l.nodeBelow, NodeBelow);
-    Fill(l.nodeOwner, SplineOwner);
-    Fill(l.newEdgeGroup, NewPlainGroup);
-    Fill(l.link, LedgeLink);
-    Fill(l.stepHeight, StepHeight);
-    Fill(l.switchOwned, SwitchOwned);
-
     LiftAIGraphHooks& f = gLiftAIGraph;
     Fill(f.dynamicNode, DynamicNode);
     Fill(f.newEdgeGroup, LiftGroup);

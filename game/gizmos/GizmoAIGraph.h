@@ -62,6 +62,22 @@ void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bi
 // A named edge group of the graph (null without the graph).
 void* GizmoAIGraph_NewEdgeGroup(uint32_t graph, const char* name);
 
+// Ledges: a spline of the points owned by the ledge; a node into the graph's
+// node group of that name; the graph's splines one by one with their owner
+// (an address to compare, never to follow) and position (null past the
+// last); the gizmo a spline belongs to (null for other nodes); a dynamic link
+// owned by the gizmo (none for null), into the group when given; the AI's step
+// height; and the links and node group of the ledge switched off or on again.
+void* GizmoAIGraph_CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name,
+                                const GizmoBase* owner);
+void GizmoAIGraph_AddToNodeGroup(uint32_t graph, const char* group, void* node);
+void* GizmoAIGraph_Spline(uint32_t graph, int32_t index, void** owner, float* position);
+void* GizmoAIGraph_SplineOwner(void* node);
+void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPoint, const float* toPoint, float width,
+                       uint32_t bits, const GizmoBase* owner, void* group);
+float GizmoAIGraph_StepHeight(uint32_t graph);
+void GizmoAIGraph_SwitchOwned(GizmoLedge* ledge, int32_t on);
+
 // Grapple points: the first cell along the direction from the point; the point
 // a later grapple link from or to the cell starts at (moved onto the cell); the
 // "Grapple" link (a whip hook's "WhipSwing") owned by the grapple, into the

@@ -213,7 +213,6 @@ protected:
         GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
         GizmoTeleportHooks teleport;
-        LedgeAIGraphHooks ledgeGraph;
         LiftAIGraphHooks liftGraph;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
@@ -228,7 +227,6 @@ protected:
             mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
             teleport = gGizmoTeleport;
-            ledgeGraph = gLedgeAIGraph;
             liftGraph = gLiftAIGraph;
             nav = gGizmoNav;
             flags = gAILinkFlags;
@@ -244,7 +242,6 @@ protected:
             gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;
             gGizmoTeleport = teleport;
-            gLedgeAIGraph = ledgeGraph;
             gLiftAIGraph = liftGraph;
             gGizmoNav = nav;
             gAILinkFlags = flags;

@@ -9,7 +9,6 @@
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
-#include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPainting.h"
@@ -187,8 +186,7 @@ void Specials_InstallHooks()
             SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
     };
 
-    // The ledge passes over the AI graph; they wait for the graph's own hooks.
-    GizmoLedgeAI_Install();
+    // The lift passes over the AI graph; they wait for the graph's own hooks.
     GizmoLiftAI_Install();
     GizmoAIGraph_Install();
 
