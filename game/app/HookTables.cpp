@@ -112,7 +112,6 @@
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLedgeHang.h"
 #include "game/gizmos/GizmoLift.h"
-#include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMiniCut.h"
@@ -438,7 +437,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gLiftAIGraph, dynamicNode, newEdgeGroup, nodeBelow, link, stepHeight, platformExtents, nodeJumpLinks),
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
              specialCorners, specialOpacity, specialShown, setSpecialVisible, drawSpecial, specialSphere,
              forEachSpecial, currentLevel, findZone, zoneVisible, screenFade, viewDistance, gameCamera, setCamera,
@@ -533,8 +531,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
              drawThingFaded, random, createLevelObject, releaseLevelObject),
     RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
-             setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
-             buildLinks),
+             setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,

@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -82,7 +83,6 @@ protected:
         savedLadder_ = gGizmoLadder;
         savedGrapple_ = gGizmoGrapple;
         savedLift_ = gGizmoLift;
-        savedLiftGraph_ = gLiftAIGraph;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
@@ -101,7 +101,6 @@ protected:
         gGizmoLadder = GizmoLadderHooks{};
         gGizmoGrapple = GizmoGrappleHooks{};
         gGizmoLift = GizmoLiftHooks{};
-        gLiftAIGraph = LiftAIGraphHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTeleport = GizmoTeleportHooks{};
@@ -111,7 +110,6 @@ protected:
                                         {"Climb", 64u}, {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
-        GizmoLiftAI_Install();
         GizmoAIGraph_Install();
 
         levelContainer = LevelContainer_Create("Level", nullptr);
@@ -134,11 +132,15 @@ protected:
         delete levelContainer;
         platform.reset();
         platformObject.reset();
+        // The objects are the test's own, not the specials'.
+        for (auto& p : platforms)
+            p->object = nullptr;
+        platforms.clear();
+        platformObjects.clear();
         gGizmoLedge = savedLedge_;
         gGizmoLadder = savedLadder_;
         gGizmoGrapple = savedGrapple_;
         gGizmoLift = savedLift_;
-        gLiftAIGraph = savedLiftGraph_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
         GizmoLedge_TypeId = savedIds_[0];
@@ -202,13 +204,50 @@ protected:
     RySpecial render{};
     std::unique_ptr<RigidObject> platformObject;
     std::unique_ptr<KuboSpecial> platform;
+    // Further lift platforms: boxes 0.5 across, drawn as wide, their tops at y = 0.05 at x.
+    std::vector<std::unique_ptr<RigidObject>> platformObjects;
+    std::vector<std::unique_ptr<KuboSpecial>> platforms;
+    GizmoLift* LiftWithPlatform(const char* name, float x)
+    {
+        render.instance = -1;
+        const float lo[3] = {-0.25f, -0.05f, -0.25f}, hi[3] = {0.25f, 0.05f, 0.25f};
+        std::memcpy(render.extentA, lo, sizeof lo);
+        std::memcpy(render.extentB, hi, sizeof hi);
+        auto object = std::make_unique<RigidObject>(&context, RyHSpecial{&renderScene, &render}, 0);
+        object->body = new RigidBody(MOTION_FIXED);
+        object->body->SetGeom(new BoxGeom(KineVec(0.25f, 0.05f, 0.25f)));
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0.0f, 0.0f, 1};
+        object->SetMatrix(m);
+        platforms.push_back(std::make_unique<KuboSpecial>(object.get()));
+        platformObjects.push_back(std::move(object));
+        auto* lift = Make<GizmoLift>(kTypeLift, name, x, 0.0f, 0.0f);
+        lift->height = 10; // 0.9144 of travel
+        lift->parts[0] = platforms.back().get();
+        lifts.push_back(lift);
+        return lift;
+    }
+    // The lift's links between its moving cell and another cell from and to the given points.
+    std::vector<ConvexDynamicLink*> LiftLinks(const ConvexNode* from, const ConvexNode* to, const float* fromPoint,
+                                              const float* toPoint)
+    {
+        std::vector<ConvexDynamicLink*> out;
+        for (ConvexEdge* e : Links(from, to)) {
+            auto* l = static_cast<ConvexDynamicLink*>(e);
+            bool same = e->Kind() == kConvexDynamicLink;
+            for (int32_t c = 0; same && c < 3; ++c)
+                same = std::fabs(l->fromPosition[c] - fromPoint[c]) < 1e-4f &&
+                       std::fabs(l->toPosition[c] - toPoint[c]) < 1e-4f;
+            if (same)
+                out.push_back(l);
+        }
+        return out;
+    }
 
 private:
     GizmoLedgeHooks savedLedge_{};
     GizmoLadderHooks savedLadder_{};
     GizmoGrappleHooks savedGrapple_{};
     GizmoLiftHooks savedLift_{};
-    LiftAIGraphHooks savedLiftGraph_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
@@ -461,6 +500,111 @@ TEST_F(ClimbAIGraphTest, GroundBesideALedgeAndALedgeAboveAreLinkedBothWays)
         EXPECT_EQ(e->required, 1u | 128u);
 }
 
+// A lift's links to the ground round it: probes 0.4 above its foot and its
+// top, out along x and z by its platform's drawn extents times the round (1 to
+// 3), find the nearest cell on each side; the moving cell is linked to it from
+// the foot and the top ("Jump", the ground bit, and from round 2 the lift bit),
+// and back again unless that ground lies more than 0.4 below the foot. The
+// lift's two automatic edge groups are named after it: one for the links to
+// other lifts (checks 14, jump radius 0.25), one for these (checks 6).
+TEST_F(ClimbAIGraphTest, TheGroundBesideALiftIsLinkedFromItsFootAndTop)
+{
+    const LiftAILinkBits keptBits = gLiftAILinkBits;
+    gLiftAILinkBits = LiftAILinkBits{0x1000u, 0x2000u};
+    struct Case {
+        const char* what;
+        float groundY;
+        bool back;
+        GizmoLift* lift;
+        ConvexNode* ground;
+    } cases[] = {
+        {"level ground a unit east", 0.0f, true, nullptr, nullptr},
+        {"ground a unit below", -1.0f, false, nullptr, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        // East of the first round's probe (0.5 out) and under the second's (1.0 out).
+        k.ground = Add(Cell(x + 0.9f, -0.5f, 1.0f, k.groundY));
+        const std::string name = "lift" + std::to_string(int(x));
+        k.lift = LiftWithPlatform(name.c_str(), x);
+        x += 20.0f;
+    }
+    SetUpGraph();
+    ASSERT_EQ(graph->dynamicNodes.size(), 2u);
+    for (const Case& k : cases) {
+        ConvexNode* moving = nullptr;
+        for (ConvexNode* n : graph->dynamicNodes)
+            if (static_cast<ConvexDynamicNode*>(n)->object == k.lift->parts[0]->object)
+                moving = n;
+        ASSERT_NE(moving, nullptr) << k.what;
+        const float* p = k.lift->position;
+        const float top[3] = {p[0], p[1] + 0.9144f, p[2]};
+        const float found[3] = {p[0] + 1.0f, k.groundY, p[2]};
+        for (const float* base : {p, top}) {
+            const auto out = LiftLinks(moving, k.ground, base, found);
+            ASSERT_EQ(out.size(), 1u) << k.what << " from y " << base[1];
+            EXPECT_EQ(out[0]->required, 1u | 0x1000u | 0x2000u) << k.what;
+            EXPECT_EQ(out[0]->data, GizmoAIGraph_OwnerId(k.lift)) << k.what;
+            EXPECT_EQ(LiftLinks(k.ground, moving, found, base).size(), k.back ? 1u : 0u) << k.what;
+        }
+        std::vector<const AutoEdgeGroup*> groups;
+        for (EdgeGroup* g = ai->edgeGroups.First(); g; g = CSListHeader<EdgeGroup>::Next(g))
+            if (g->name && std::string(ShortString_Text(g->name)) == k.lift->name)
+                groups.push_back(dynamic_cast<const AutoEdgeGroup*>(g));
+        ASSERT_EQ(groups.size(), 2u) << k.what;
+        ASSERT_NE(groups[0], nullptr);
+        ASSERT_NE(groups[1], nullptr);
+        EXPECT_EQ(groups[0]->checks, 14) << k.what;
+        EXPECT_FLOAT_EQ(groups[0]->jumpRadius, 0.25f) << k.what;
+        EXPECT_EQ(groups[1]->checks, 6) << k.what;
+        EXPECT_FLOAT_EQ(groups[1]->jumpRadius, 0.0f) << k.what;
+        const ConvexDynamicLink* first = LiftLinks(moving, k.ground, p, found)[0];
+        EXPECT_NE(std::find(groups[1]->edges.begin(), groups[1]->edges.end(), first), groups[1]->edges.end())
+            << k.what;
+    }
+    gLiftAILinkBits = keptBits;
+}
+
+// Lifts closer than 1.3 are linked from this one's cell onto the other's
+// ("Jump" and the lift bit); 1.3 apart and more, not (the ground pass may
+// still reach the other's cell, with the ground bit).
+TEST_F(ClimbAIGraphTest, LiftsCloseTogetherAreLinked)
+{
+    const LiftAILinkBits keptBits = gLiftAILinkBits;
+    gLiftAILinkBits = LiftAILinkBits{0x1000u, 0x2000u};
+    struct Case {
+        float apart;
+        bool linked;
+        GizmoLift* a;
+        GizmoLift* b;
+    } cases[] = {{0.5f, true, nullptr, nullptr}, {1.2f, true, nullptr, nullptr}, {1.4f, false, nullptr, nullptr}};
+    float x = 0.0f;
+    for (Case& k : cases) {
+        k.a = LiftWithPlatform(("near" + std::to_string(int(x))).c_str(), x);
+        k.b = LiftWithPlatform(("far" + std::to_string(int(x))).c_str(), x + k.apart);
+        x += 20.0f;
+    }
+    SetUpGraph();
+    auto cellOf = [&](const GizmoLift* l) -> ConvexNode* {
+        for (ConvexNode* n : graph->dynamicNodes)
+            if (static_cast<ConvexDynamicNode*>(n)->object == l->parts[0]->object)
+                return n;
+        return nullptr;
+    };
+    for (const Case& k : cases) {
+        ConvexNode* a = cellOf(k.a);
+        ConvexNode* b = cellOf(k.b);
+        ASSERT_NE(a, nullptr) << k.apart;
+        ASSERT_NE(b, nullptr) << k.apart;
+        int32_t made = 0;
+        for (ConvexEdge* e : Links(a, b))
+            if (e->data == GizmoAIGraph_OwnerId(k.a) && e->required == (1u | 0x1000u))
+                ++made;
+        EXPECT_EQ(made, k.linked ? 1 : 0) << k.apart;
+    }
+    gLiftAILinkBits = keptBits;
+}
+
 // Ladders 20 rungs (1.524) high facing +z: "_a" 0.26 in front of the foot and
 // "_b" 0.26 behind the top, each put onto the cell found below (the top's
 // probe starts 0.4 above the top); the top locator's rise is what is left of
@@ -687,15 +831,15 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
     // The reach round a lift is its platform's drawn box, not its body's; a
     // platform drawn without a body has one too, one not drawn has none.
     float x = 0.0f, z = 0.0f;
-    ASSERT_TRUE(gLiftAIGraph.platformExtents(platform.get(), &x, &z));
+    ASSERT_TRUE(GizmoAIGraph_PlatformExtents(platform.get(), &x, &z));
     EXPECT_FLOAT_EQ(x, 0.8f);
     EXPECT_FLOAT_EQ(z, 0.6f);
     auto drawnOnly = std::make_unique<SceneObject>(nullptr, RyHSpecial{&renderScene, &render}, 0);
     KuboSpecial plain(drawnOnly.get());
-    ASSERT_TRUE(gLiftAIGraph.platformExtents(&plain, &x, &z));
+    ASSERT_TRUE(GizmoAIGraph_PlatformExtents(&plain, &x, &z));
     EXPECT_FLOAT_EQ(z, 0.6f);
     platformObject->drawn.special = RyHSpecial{};
-    EXPECT_FALSE(gLiftAIGraph.platformExtents(platform.get(), &x, &z));
+    EXPECT_FALSE(GizmoAIGraph_PlatformExtents(platform.get(), &x, &z));
 }
 
 } // namespace

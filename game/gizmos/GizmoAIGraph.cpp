@@ -452,12 +452,6 @@ void* NodeAt(uint32_t graph, const float* from, float length, float* point)
     return n;
 }
 
-void LiftLink(uint32_t graph, void* from, void* to, const float* a, const float* b, float width, uint32_t bits,
-              float lifetime, GizmoLift* owner, void* group)
-{
-    Link(graph, from, to, a, b, width, width, bits, lifetime, owner, group);
-}
-
 // The platform's render-instance box, whether or not it has a body.
 bool PlatformExtents(KuboSpecial* platform, float* x, float* z)
 {
@@ -664,7 +658,6 @@ uint32_t GizmoAIGraph_Begin(AIManager* manager)
 {
     if (!manager)
         return 0;
-    gLiftAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
     return Graphs().WordOf(manager);
 }
 
@@ -705,9 +698,30 @@ void* GizmoAIGraph_Spline(uint32_t graph, int32_t index, void** owner, float* po
 void* GizmoAIGraph_SplineOwner(void* node) { return SplineOwner(node); }
 
 void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPoint, const float* toPoint, float width,
-                       uint32_t bits, const GizmoBase* owner, void* group)
+                       uint32_t bits, float lifetime, const GizmoBase* owner, void* group)
 {
-    Link(graph, from, to, fromPoint, toPoint, width, width, bits, 0.0f, owner, group);
+    Link(graph, from, to, fromPoint, toPoint, width, width, bits, lifetime, owner, group);
+}
+
+void GizmoAIGraph_DynamicNode(uint32_t graph, KuboSpecial* platform) { DynamicNode(graph, platform); }
+
+void* GizmoAIGraph_NewAutoEdgeGroup(uint32_t graph, uint32_t autoGroup, uint8_t checks, float jumpRadius,
+                                    const char* name)
+{
+    return LiftGroup(graph, autoGroup, checks, jumpRadius, name);
+}
+
+void* GizmoAIGraph_NodeAt(uint32_t graph, const float* from, float length, float* point)
+{
+    return NodeAt(graph, from, length, point);
+}
+
+bool GizmoAIGraph_PlatformExtents(KuboSpecial* platform, float* x, float* z) { return PlatformExtents(platform, x, z); }
+
+void GizmoAIGraph_NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial* platform,
+                                const float* basePoint)
+{
+    NodeJumpLinks(graph, edgeGroup, lift, platform, basePoint);
 }
 
 float GizmoAIGraph_StepHeight(uint32_t graph) { return StepHeight(graph); }
@@ -813,15 +827,6 @@ void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
 
 void GizmoAIGraph_Install()
 {
-    LiftAIGraphHooks& f = gLiftAIGraph;
-    Fill(f.dynamicNode, DynamicNode);
-    Fill(f.newEdgeGroup, LiftGroup);
-    Fill(f.nodeBelow, NodeAt);
-    Fill(f.link, LiftLink);
-    Fill(f.stepHeight, StepHeight);
-    Fill(f.platformExtents, PlatformExtents);
-    Fill(f.nodeJumpLinks, NodeJumpLinks);
-
     GizmoTeleportHooks& teleport = gGizmoTeleport;
     Fill(teleport.linkAI, TeleportLink);
     Fill(teleport.setLinkDisabled, SetTeleportLinkDisabled);

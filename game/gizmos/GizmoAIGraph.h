@@ -1,8 +1,8 @@
 #pragma once
 
 // The climbing gizmos' AI passes on the level's real navigation graph: the
-// ledge, grapple, lift and ladder hook tables, and the graph entries of the
-// platforms' link builder, answered by the AI manager of the level.
+// routines the ledge, grapple, lift and ladder passes call, and the graph
+// entries of the platforms' link builder, answered by the AI manager of the level.
 //
 // The passes name a graph by a 32-bit word and their owners by 32-bit owner
 // words (the words the graph's cells and links keep): both are small numbers
@@ -14,6 +14,8 @@ class AIManager;
 class AStarItem;
 class GizmoBase;
 class GizmoLedge;
+class GizmoLift;
+class KuboSpecial;
 class PlaceableBase;
 struct LinkSidesArgs;
 struct WorldInfo;
@@ -74,9 +76,22 @@ void GizmoAIGraph_AddToNodeGroup(uint32_t graph, const char* group, void* node);
 void* GizmoAIGraph_Spline(uint32_t graph, int32_t index, void** owner, float* position);
 void* GizmoAIGraph_SplineOwner(void* node);
 void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPoint, const float* toPoint, float width,
-                       uint32_t bits, const GizmoBase* owner, void* group);
+                       uint32_t bits, float lifetime, const GizmoBase* owner, void* group);
 float GizmoAIGraph_StepHeight(uint32_t graph);
 void GizmoAIGraph_SwitchOwned(GizmoLedge* ledge, int32_t on);
+
+// Lifts: the platform object's dynamic cell; an automatic edge group of the
+// kind and checks, with its jump radius; the first cell within the length
+// below the point, moving ones included, with the point moved onto it; the
+// platform's drawn box extents in x and z (false without a drawn object); and
+// the moving-platform jump links of its cell from the base point into the group.
+void GizmoAIGraph_DynamicNode(uint32_t graph, KuboSpecial* platform);
+void* GizmoAIGraph_NewAutoEdgeGroup(uint32_t graph, uint32_t autoGroup, uint8_t checks, float jumpRadius,
+                                    const char* name);
+void* GizmoAIGraph_NodeAt(uint32_t graph, const float* from, float length, float* point);
+bool GizmoAIGraph_PlatformExtents(KuboSpecial* platform, float* x, float* z);
+void GizmoAIGraph_NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial* platform,
+                                const float* basePoint);
 
 // Grapple points: the first cell along the direction from the point; the point
 // a later grapple link from or to the cell starts at (moved onto the cell); the
@@ -90,6 +105,5 @@ void GizmoAIGraph_GrappleLink(uint32_t graph, void* from, void* to, float width,
 void* GizmoAIGraph_GrappleLinkAt(uint32_t graph, int32_t index, float* a, float* b, bool* owned);
 void GizmoAIGraph_SetLinkOwner(void* link, const GizmoBase* owner);
 
-// Fills the ledge, grapple, lift and ladder AI hooks and the platforms' graph
-// hooks, where still empty.
+// Fills the teleport, door and platforms' graph hooks, where still empty.
 void GizmoAIGraph_Install();

@@ -115,7 +115,7 @@ void GizmoLedge_BuildAILinks(GizmoLedgeManager* manager, uint32_t graph)
             continue;
         void* group = GizmoAIGraph_NewEdgeGroup(graph, l0->name);
         auto link = [&](void* from, void* to, const float* fp, const float* tp, uint32_t bits, const GizmoLedge* by) {
-            GizmoAIGraph_Link(graph, from, to, fp, tp, w, bits, by, group);
+            GizmoAIGraph_Link(graph, from, to, fp, tp, w, bits, 0.0f, by, group);
         };
         // The ground below: climbing up only from near enough, dropping always.
         float q[3];

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoLiftAI.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -338,16 +339,16 @@ void GizmoLiftManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 void GizmoLiftManager::OnGraphEvent103(uint32_t graph)
 {
     ForEachLift(this, [&](GizmoLift* l) {
-        if (l->parts[kPlatform] && gGizmoLift.platformNode)
-            gGizmoLift.platformNode(graph, l);
+        if (l->parts[kPlatform])
+            GizmoLift_BuildAINode(graph, l);
     });
 }
 
 void GizmoLiftManager::OnGraphBuilt(uint32_t graph)
 {
     ForEachLift(this, [&](GizmoLift* l) {
-        if (l->parts[kPlatform] && gGizmoLift.buildLinks)
-            gGizmoLift.buildLinks(graph, l);
+        if (l->parts[kPlatform])
+            GizmoLift_BuildAILinks(graph, l);
     });
 }
 

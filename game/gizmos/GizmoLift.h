@@ -111,9 +111,6 @@ struct GizmoLiftHooks {
     void (*playSoundEx)(int32_t soundId, const float* position, uint16_t* record);
     void (*drawPart)(const RyHSpecial* part, const float* matrix);
     void (*drawStrutPiece)(KuboSpecial* piece, const float* matrix);
-    // The AI graph's passes: the platform's dynamic node, then the lift's links.
-    void (*platformNode)(uint32_t graph, GizmoLift* lift);
-    void (*buildLinks)(uint32_t graph, GizmoLift* lift);
 };
 extern GizmoLiftHooks gGizmoLift;
 

@@ -213,7 +213,6 @@ protected:
         GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
         GizmoTeleportHooks teleport;
-        LiftAIGraphHooks liftGraph;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
@@ -227,7 +226,6 @@ protected:
             mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
             teleport = gGizmoTeleport;
-            liftGraph = gLiftAIGraph;
             nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
@@ -242,7 +240,6 @@ protected:
             gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;
             gGizmoTeleport = teleport;
-            gLiftAIGraph = liftGraph;
             gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;

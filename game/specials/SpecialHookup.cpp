@@ -6,7 +6,6 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
@@ -186,8 +185,6 @@ void Specials_InstallHooks()
             SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
     };
 
-    // The lift passes over the AI graph; they wait for the graph's own hooks.
-    GizmoLiftAI_Install();
     GizmoAIGraph_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
