@@ -734,12 +734,6 @@ const HookTable kHookTables[] = {
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
              itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome, groundHeight),
-    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
-    // built; targets show no glow.
-    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
-    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
-    // built; targets show no glow.
-    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
