@@ -404,7 +404,6 @@ void CharControl_InstallGizmoUseHooks()
     SpellItCharacter_InstallHooks();
     LocomoteCharacter_InstallHooks();
     DigCharacter_InstallHooks();
-    HatMachineCharacter_InstallHooks();
     MixerCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseHatMachine)
         gCharacterServices.release.releaseHatMachine = Character_ReleaseHatMachineOf;

@@ -575,9 +575,6 @@ const HookTable kHookTables[] = {
              reactivate),
     RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
              attackVoice, blendCamera),
-    // game/gizmos: hat machines
-    RY_HOOKS(gGizmoHatMachine, groundHeight, playSample, addNamedSound, random),
-    RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,

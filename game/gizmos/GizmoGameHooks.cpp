@@ -634,24 +634,6 @@ void GizmoTypes_InstallGameHooks()
         Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
     });
     Fill(dig.playerInGame, +[] { return Players_FirstActive(&gPlayerTable) != nullptr; });
-    GizmoHatMachineHooks& hat = gGizmoHatMachine;
-    Fill(hat.random, Random16);
-    Fill(hat.addNamedSound, +[](WorldInfo* level, const char* name) {
-        if (level && name && name[0])
-            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
-    });
-    Fill(hat.groundHeight, +[](WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll) {
-        float normal[3] = {0.0f, 1.0f, 0.0f};
-        const float h = Gizmo_GroundBelow(point, 2.0f, normal);
-        if (pitch && roll)
-            Gizmo_NormalAngles(normal, pitch, roll);
-        return h;
-    });
-    Fill(hat.playSample, +[](const char* name, const float* at) {
-        const int32_t sample = name ? GameSfx_FindSample(name) : -1;
-        if (sample >= 0)
-            GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
-    });
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
@@ -795,6 +777,31 @@ void GizmoTypes_InstallGameHooks()
         return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
     });
 }
+
+// The ground within 2.0 below the point, with its slope's angles when asked.
+float GizmoHatMachine_GroundHeight(WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll)
+{
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    const float h = Gizmo_GroundBelow(point, 2.0f, normal);
+    if (pitch && roll)
+        Gizmo_NormalAngles(normal, pitch, roll);
+    return h;
+}
+
+void GizmoHatMachine_PlaySample(const char* name, const float* at)
+{
+    const int32_t sample = name ? GameSfx_FindSample(name) : -1;
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
+}
+
+void GizmoHatMachine_AddNamedSound(WorldInfo* level, const char* name)
+{
+    if (level && name && name[0])
+        LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+}
+
+uint32_t GizmoHatMachine_Random() { return Random16(); }
 
 // The machine's own copy of the level's "Wardrobe" object, and the shared doors' draw handles.
 KuboSpecial* GizmoHatMachine_InstanceWardrobe(WorldInfo* level, const float* matrix)
