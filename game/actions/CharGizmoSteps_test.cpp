@@ -70,7 +70,6 @@ public:
             every[a] = int32_t(a);
         model.Have(every, 0.5f);
         gGizmoUse = GizmoUseHooks{};
-        gGizmoUse.linkRecord = [](CharacterInstance*) { return &self->link; };
         CharActions_InstallHooks();
         params.airGravity = -5.0f;
         entry.params = &params;
@@ -111,11 +110,11 @@ public:
         CharControl_Default(c.get());
     }
     static inline CharGizmoStepsTest* self = nullptr;
-    UseLinkRecord link;
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+    UseLinkRecord& link = c->typeBlock.useLink; // the character's own
 
     // Two partnered hatches 4 apart, the character at the first one's outer point.
     GizmoTeleport* HatchPair()

@@ -46,13 +46,12 @@ GizItem& Crate() { return gCrate->item; }
 EffectPart gPart;
 bool gFlying = false;
 int32_t gBounces = 0, gHomes = 0;
-std::map<CharacterInstance*, UseLinkRecord> gLinks;
 
 // The action update as far as the super-carry needs it: the frame's pending
 // use target is cleared first, the carry runs, and the marker last.
 void ActionUpdate(CharacterInstance* c)
 {
-    UseLinkRecord& link = gLinks[c];
+    UseLinkRecord& link = c->typeBlock.useLink;
     link.requestedObject = nullptr;
     SuperCarry_Update(nullptr, c);
     const GamePadState* pad = c->typeBlock.control;
@@ -138,9 +137,7 @@ protected:
         gCharacterServices.actionUpdate = ActionUpdate;
         gGameConfig.superCarryThrow = 1;
 
-        gLinks.clear();
         gGizmoUse = GizmoUseHooks{};
-        gGizmoUse.linkRecord = [](CharacterInstance* c) { return &gLinks[c]; };
         gUseTargetServices = UseTargetServices{};
         gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<GizItem*>(o)->flags; };
         gUseTargetServices.fadeLevel = [] { return 0.0f; };

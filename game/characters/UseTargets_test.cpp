@@ -21,7 +21,6 @@ struct Thing {
 };
 
 struct UseTargetsTest : ::testing::Test {
-    static inline UseLinkRecord link;
     static inline float fade = 0.0f;
     static inline std::vector<uint32_t> styles;
     UseTargetServices saved = gUseTargetServices;
@@ -30,6 +29,8 @@ struct UseTargetsTest : ::testing::Test {
     float savedFrame = Game_FrameTime;
     CharacterInstance* savedSlots[kMaxPlayers] = {};
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+    // The character's own use links.
+    UseLinkRecord& link = c->typeBlock.useLink;
 
     void SetUp() override
     {
@@ -41,7 +42,6 @@ struct UseTargetsTest : ::testing::Test {
             PlayerSlots[i] = nullptr;
         }
         gGizmoUse = GizmoUseHooks{};
-        gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
         UseTargetServices& s = gUseTargetServices;
         s = UseTargetServices{};
         s.gizmoFlags = [](int32_t, void* o) { return static_cast<Thing*>(o)->flags; };
@@ -66,12 +66,12 @@ struct UseTargetsTest : ::testing::Test {
         for (int i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots[i];
     }
-    static void Current(void* object, uint32_t type, uint32_t extra = 0)
+    void Current(void* object, uint32_t type, uint32_t extra = 0)
     {
         link.currentObject = object;
         link.currentInfo = type | extra;
     }
-    static void Pending(void* object, uint32_t type)
+    void Pending(void* object, uint32_t type)
     {
         link.requestedObject = object;
         link.requestedInfo = type;

@@ -396,7 +396,7 @@ bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
     for (CharacterInstance* c : PlayerSlots) {
         if (!c || !(c->stateFlags & kCharPlayerControlled))
             continue;
-        const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+        const UseLinkRecord* r = Character_UseLink(c);
         const int32_t kind = r && r->currentObject == target ? UseInfo_Kind(r->currentInfo) : -1;
         const CharActionBlock& a = c->typeBlock.action;
         const uint8_t stage = a.subState;

@@ -619,15 +619,13 @@ TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnSe
     const PuzzleUserHooks kept = gPuzzleUser;
     gPuzzleUser = PuzzleUser_DefaultHooks();
     const GizmoUseHooks keptUse = gGizmoUse;
-    static UseLinkRecord link;
-    link = UseLinkRecord{};
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     CharacterInstance* keptSlots[kMaxPlayers];
     std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
 
     GizmoPuzzle* p = Make(kPuzzleSequence3);
     auto ch = std::make_unique<CharacterInstance>();
+    UseLinkRecord& link = ch->typeBlock.useLink;
     ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
     ch->scaledRadius = 0.4f;
     ch->position[2] = 0.2f;

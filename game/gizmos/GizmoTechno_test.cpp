@@ -604,10 +604,8 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     t->Reset(&world);
     gTechnoUser = TechnoUser_DefaultHooks();
     const GizmoUseHooks keptUse = gGizmoUse;
-    static UseLinkRecord link;
-    link = UseLinkRecord{};
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     auto ch = std::make_unique<CharacterInstance>();
+    UseLinkRecord& link = ch->typeBlock.useLink;
     ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
     ch->playerIndex = 0;
     ch->position[2] = -0.27f;
@@ -665,9 +663,6 @@ TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFi
 {
     gTechnoUser = TechnoUser_DefaultHooks();
     const GizmoUseHooks keptUse = gGizmoUse;
-    static UseLinkRecord link;
-    link = UseLinkRecord{};
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;

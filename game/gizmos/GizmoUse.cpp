@@ -69,17 +69,15 @@ int32_t DefaultCastRay(const float* start, float* displacement, float radius, ui
 {
     return Collision_CastRay(start, displacement, radius, 0.0f, 0, mask, group);
 }
-UseLinkRecord* CharacterUseLink(CharacterInstance* c) { return c ? &c->typeBlock.useLink : nullptr; }
 GizmoUseHooks DefaultHooks()
 {
     GizmoUseHooks hooks{};
-    hooks.linkRecord = CharacterUseLink;
     hooks.castRay = DefaultCastRay;
     hooks.lastHitObject = Collision_GetLastHitObject;
     return hooks;
 }
 
-UseLinkRecord* Record(CharacterInstance* c) { return c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 const UseKindRow* Kind(int32_t kind) { return kind >= 0 && kind < kUseKindCount ? &kUseKinds[kind] : nullptr; }
 int32_t CategoryOf(uint32_t info)
 {
@@ -132,6 +130,8 @@ intptr_t BodyId(KuboSpecial* special)
 } // namespace
 
 GizmoUseHooks gGizmoUse = DefaultHooks();
+
+UseLinkRecord* Character_UseLink(CharacterInstance* c) { return c ? &c->typeBlock.useLink : nullptr; }
 
 bool GizmoUse_HitBelongs(int32_t category, void* object, const float* hit, intptr_t hitObject)
 {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -36,7 +35,6 @@ protected:
         for (int i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i];
         current = this;
-        gGizmoUse.linkRecord = [](CharacterInstance* c) { return &current->records[c]; };
         gGizmoUse.castRay = [](const float* start, float* d, float, uint32_t mask, uint32_t group) {
             current->rays.push_back({{start[0], start[1], start[2]}, {d[0], d[1], d[2]}, mask, group});
             if (current->hitAt < 0.0f)
@@ -64,7 +62,6 @@ protected:
         return c;
     }
     std::vector<std::unique_ptr<CharacterInstance>> characters;
-    std::map<CharacterInstance*, UseLinkRecord> records;
     std::vector<Ray> rays;
     float hitAt = -1.0f; // fraction of the ray at which it hits; negative: no hit
     static inline GizmoUseTest* current = nullptr;
@@ -109,12 +106,12 @@ TEST_F(GizmoUseTest, AHitThatIsNotPartOfTheObjectRefusesTheOffer)
     CharacterInstance* c = Character(0);
     hitAt = 0.5f;
     EXPECT_EQ(Character_CheckUseReach(c, GLOW_WHIP_PICKUP_ITEM, &gizmo, 2, 3), 0);
-    EXPECT_EQ(records[c].requestedObject, nullptr);
-    EXPECT_EQ(records[c].requestedInfo, 0u);
+    EXPECT_EQ(c->typeBlock.useLink.requestedObject, nullptr);
+    EXPECT_EQ(c->typeBlock.useLink.requestedInfo, 0u);
     EXPECT_EQ(gizmo.asked.back(), (std::pair<int32_t, int32_t>{0, 3}));
     hitAt = -1.0f; // nothing in the way
     EXPECT_EQ(Character_CheckUseReach(c, GLOW_WHIP_PICKUP_ITEM, &gizmo, 2, 3), 1);
-    EXPECT_EQ(records[c].requestedObject, &gizmo);
+    EXPECT_EQ(c->typeBlock.useLink.requestedObject, &gizmo);
 }
 
 TEST_F(GizmoUseTest, TheFirstOfferOfAFrameWinsAndTheInfoWordKeepsTheLowByteOfTheIndex)
@@ -126,9 +123,9 @@ TEST_F(GizmoUseTest, TheFirstOfferOfAFrameWinsAndTheInfoWordKeepsTheLowByteOfThe
     EXPECT_EQ(Character_HasRequestedUse(c), 1);
     EXPECT_EQ(Character_NotUsingGizmo(c), 0);
     EXPECT_EQ(Character_CheckUseReach(c, GLOW_SWITCH, &nearer, 0, -1), 0);
-    EXPECT_EQ(records[c].requestedObject, &far);
+    EXPECT_EQ(c->typeBlock.useLink.requestedObject, &far);
     // Kind 42, mode 3 (of 7), the index bit and 300's low byte 44.
-    EXPECT_EQ(records[c].requestedInfo, 42u | (3u << 8) | 0x400u | (44u << 16));
+    EXPECT_EQ(c->typeBlock.useLink.requestedInfo, 42u | (3u << 8) | 0x400u | (44u << 16));
     EXPECT_EQ(Character_CheckUseReach(Character(0), GLOW_SWITCH, nullptr, 0, 0), 0);
     EXPECT_EQ(Character_CheckUseReach(Character(0), kUseKindCount, &far, 0, 0), 0);
 }
@@ -142,10 +139,10 @@ TEST_F(GizmoUseTest, FindingThePlayerThatUsesAThing)
     CharacterInstance* b = Character(1);
     PlayerSlots[2] = a;
     PlayerSlots[5] = b;
-    records[a].currentObject = &chain;
-    records[a].currentInfo = GLOW_PULLCHAIN;
-    records[b].currentObject = &chain;
-    records[b].currentInfo = GLOW_PULLCHAIN | 0x400u;
+    a->typeBlock.useLink.currentObject = &chain;
+    a->typeBlock.useLink.currentInfo = GLOW_PULLCHAIN;
+    b->typeBlock.useLink.currentObject = &chain;
+    b->typeBlock.useLink.currentInfo = GLOW_PULLCHAIN | 0x400u;
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, &chain, -1), a);
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, nullptr, -1), a);
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, &chain, 0), b);
@@ -154,10 +151,10 @@ TEST_F(GizmoUseTest, FindingThePlayerThatUsesAThing)
     UseGizmo other;
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, &other, -1), nullptr);
 
-    records[a].currentInfo = GLOW_MAGIC_MAGICOBJECT;
+    a->typeBlock.useLink.currentInfo = GLOW_MAGIC_MAGICOBJECT;
     EXPECT_EQ(Character_GetMagicObjectInUse(a), &chain);
     EXPECT_EQ(Character_IsUsingWithoutTarget(a), 0);
-    records[a].currentInfo = GLOW_THROW_NO_TGT;
+    a->typeBlock.useLink.currentInfo = GLOW_THROW_NO_TGT;
     EXPECT_EQ(Character_GetMagicObjectInUse(a), nullptr);
     EXPECT_EQ(Character_IsUsingWithoutTarget(a), 1);
 }

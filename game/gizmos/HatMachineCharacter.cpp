@@ -31,7 +31,7 @@ GizmoHatMachine* MachineOf(void* object)
 // The machine the use links hold for the character: this frame's offer, else the accepted one.
 GizmoHatMachine* RecordedMachine(CharacterInstance* c)
 {
-    UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    UseLinkRecord* r = Character_UseLink(c);
     if (!r)
         return nullptr;
     if (UseInfo_Kind(r->requestedInfo) == GLOW_HATMACHINE && r->requestedObject)

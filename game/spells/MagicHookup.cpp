@@ -114,7 +114,7 @@ bool SpellCharacter_HandPoint(SpellCharacter* c, float* out) { return c && Chara
 
 void SpellCharacter_ClearUse(SpellCharacter* c)
 {
-    UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c->character) : nullptr;
+    UseLinkRecord* r = c ? Character_UseLink(c->character) : nullptr;
     if (r) {
         r->currentObject = r->requestedObject = nullptr;
         r->currentInfo = r->requestedInfo = 0;
