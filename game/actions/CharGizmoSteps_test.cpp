@@ -43,7 +43,6 @@ public:
         savedChainHooks_ = gGizmoPullChain;
         savedHatch_ = gGizmoTeleport;
         savedCrawl_ = gTeleportCrawl;
-        savedUse_ = gGizmoUse;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
         GizmoFixture::SetUp();
@@ -69,7 +68,6 @@ public:
         for (size_t a = 0; a < every.size(); ++a)
             every[a] = int32_t(a);
         model.Have(every, 0.5f);
-        gGizmoUse = GizmoUseHooks{};
         CharActions_InstallHooks();
         params.airGravity = -5.0f;
         entry.params = &params;
@@ -92,7 +90,6 @@ public:
         gGizmoPullChain = savedChainHooks_;
         gGizmoTeleport = savedHatch_;
         gTeleportCrawl = savedCrawl_;
-        gGizmoUse = savedUse_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
         self = nullptr;
@@ -136,7 +133,6 @@ private:
     GizmoPullChainHooks savedChainHooks_{};
     GizmoTeleportHooks savedHatch_{};
     TeleportCrawlHooks savedCrawl_{};
-    GizmoUseHooks savedUse_{};
     WorldInfo* savedWorld_ = nullptr;
     float savedFrame_ = 0.0f;
 };

@@ -115,7 +115,6 @@ protected:
         Keep(gSuperCarry);
         Keep(gSuperCarryIds);
         Keep(gGameConfig);
-        Keep(gGizmoUse);
         Keep(gUseTargetServices);
         MakeScene();
         entries[0].bottom = -0.5f;
@@ -137,7 +136,6 @@ protected:
         gCharacterServices.actionUpdate = ActionUpdate;
         gGameConfig.superCarryThrow = 1;
 
-        gGizmoUse = GizmoUseHooks{};
         gUseTargetServices = UseTargetServices{};
         gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<GizItem*>(o)->flags; };
         gUseTargetServices.fadeLevel = [] { return 0.0f; };

@@ -97,7 +97,6 @@ struct SuperCarryFixture : ::testing::Test {
     SuperCarryIds savedIds = gSuperCarryIds;
     SuperCarrySettings savedSettings = gSuperCarry;
     GameConfigValues savedConfig = gGameConfig;
-    GizmoUseHooks savedUse = gGizmoUse;
     int16_t savedCarry = gFixedActions.superCarry;
     float savedFrame = Game_FrameTime;
     CharacterInstance* savedSlots[kMaxPlayers] = {};
@@ -147,7 +146,6 @@ struct SuperCarryFixture : ::testing::Test {
         gSuperCarry = SuperCarrySettings{};
         GameRules_ResetDefaults();
         Game_FrameTime = 1.0f / 60.0f;
-        gGizmoUse = GizmoUseHooks{};
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
@@ -237,7 +235,6 @@ struct SuperCarryFixture : ::testing::Test {
         gSuperCarryIds = savedIds;
         gSuperCarry = savedSettings;
         gGameConfig = savedConfig;
-        gGizmoUse = savedUse;
         gFixedActions.superCarry = savedCarry;
         Game_FrameTime = savedFrame;
         for (int i = 0; i < kMaxPlayers; ++i)

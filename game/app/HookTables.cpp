@@ -452,7 +452,6 @@ const HookTable kHookTables[] = {
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
-    RY_HOOKS(gGizmoUse, castRay, lastHitObject),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     RY_HOOKS(gTitleLogoServices, gameSeconds, setFixedCamera, drawOverlay, drawFaded, attractMode, levelChangePending),

@@ -287,7 +287,6 @@ TEST_F(CharactersOnTheDevice, TwoCharactersOverALitFloorWithTheBlobUnderTheOneWi
 // side its sweep has reached only.
 TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversOneSide)
 {
-    Keep(gGizmoUse);
     Keep(gProgressRingColour);
     ASSERT_TRUE(device_.Create());
     ASSERT_TRUE(rig_.Start(kClear));

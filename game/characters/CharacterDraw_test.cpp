@@ -1862,7 +1862,6 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
 // for the listed kinds, its fraction from the progress values.
 TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
 {
-    Keep(gGizmoUse);
     Keep(gRingAnimation);
     Keep(gPushAction);
     Keep(gPushRingSwitches);

@@ -24,7 +24,6 @@ struct UseTargetsTest : ::testing::Test {
     static inline float fade = 0.0f;
     static inline std::vector<uint32_t> styles;
     UseTargetServices saved = gUseTargetServices;
-    GizmoUseHooks savedUse = gGizmoUse;
     int16_t savedSpellIt = gUseSpellItAction;
     float savedFrame = Game_FrameTime;
     CharacterInstance* savedSlots[kMaxPlayers] = {};
@@ -41,7 +40,6 @@ struct UseTargetsTest : ::testing::Test {
             savedSlots[i] = PlayerSlots[i];
             PlayerSlots[i] = nullptr;
         }
-        gGizmoUse = GizmoUseHooks{};
         UseTargetServices& s = gUseTargetServices;
         s = UseTargetServices{};
         s.gizmoFlags = [](int32_t, void* o) { return static_cast<Thing*>(o)->flags; };
@@ -60,7 +58,6 @@ struct UseTargetsTest : ::testing::Test {
     void TearDown() override
     {
         gUseTargetServices = saved;
-        gGizmoUse = savedUse;
         gUseSpellItAction = savedSpellIt;
         Game_FrameTime = savedFrame;
         for (int i = 0; i < kMaxPlayers; ++i)

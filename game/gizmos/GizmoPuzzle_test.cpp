@@ -618,7 +618,6 @@ TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnSe
 {
     const PuzzleUserHooks kept = gPuzzleUser;
     gPuzzleUser = PuzzleUser_DefaultHooks();
-    const GizmoUseHooks keptUse = gGizmoUse;
     CharacterInstance* keptSlots[kMaxPlayers];
     std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
@@ -669,7 +668,6 @@ TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnSe
     EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 0);
 
     std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
-    gGizmoUse = keptUse;
     gPuzzleUser = kept;
 }
 } // namespace

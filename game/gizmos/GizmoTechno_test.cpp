@@ -603,7 +603,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     t->type = GizmoTechno_FindType("Winch");
     t->Reset(&world);
     gTechnoUser = TechnoUser_DefaultHooks();
-    const GizmoUseHooks keptUse = gGizmoUse;
     auto ch = std::make_unique<CharacterInstance>();
     UseLinkRecord& link = ch->typeBlock.useLink;
     ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
@@ -653,7 +652,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     TechnoUser cleared;
     Character_TakeTechnoUser(ch.get(), cleared); // the word empties with the view
     EXPECT_EQ(Character_GetTechnoWord(ch.get()), 0);
-    gGizmoUse = keptUse;
 }
 
 // The game's own services on a character record at a techno whose type asks for the techno-capable
@@ -662,7 +660,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
 TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFirstAbilityBit)
 {
     gTechnoUser = TechnoUser_DefaultHooks();
-    const GizmoUseHooks keptUse = gGizmoUse;
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;
@@ -704,7 +701,6 @@ TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFi
         ch->typeBlock.action.id = -1;
     }
     t->type = nullptr;
-    gGizmoUse = keptUse;
 }
 
 // Letting go of everything releases the techno the character operates. A

@@ -52,14 +52,6 @@ struct UseLinkRecord {
 // The character's own use-link record; null for no character.
 UseLinkRecord* Character_UseLink(CharacterInstance* character);
 
-// What the use offers need of the collision world; their owners install
-// them. A missing hook answers as an absent neighbour (no hit).
-struct GizmoUseHooks {
-    int32_t (*castRay)(const float* start, float* displacement, float radius, uint32_t mask, uint32_t group);
-    intptr_t (*lastHitObject)();
-};
-extern GizmoUseHooks gGizmoUse;
-
 // Whether a sight ray's hit belongs to the offered object of a category (7
 // destroyable, 9 magic gizmo, 15 spell-it gizmo, 24 carried item, 25 locomote
 // construction): the hit object is one of its bodies, or, for a destroyable,

@@ -528,7 +528,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
 TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
 {
     const ItemUseServices savedUse = gItemUseServices;
-    const GizmoUseHooks savedUseHooks = gGizmoUse;
     ActionType* savedTypes = gActionTypes;
     const FixedActionIds savedFixed = gFixedActions;
     const int32_t savedCount = gActionTypeCount;
@@ -570,7 +569,6 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
         First()->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
     }
     gItemUseServices = savedUse;
-    gGizmoUse = savedUseHooks;
     gActionTypes = savedTypes;
     gFixedActions = savedFixed;
     gActionTypeCount = savedCount;

@@ -249,7 +249,6 @@ namespace {
 
 TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLiftsItOnThePress)
 {
-    Keep(gGizmoUse);
     CharacterInstance* caster = At(0, 0);
     CharacterInstance* target = At(0, 0.8f);
     CharacterInstance* far = At(0, 3);
@@ -321,7 +320,6 @@ std::vector<std::pair<CharacterInstance*, CharacterInstance*>>* gTakeOvers = nul
 
 TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLinksOnThePress)
 {
-    Keep(gGizmoUse);
     std::vector<std::pair<CharacterInstance*, CharacterInstance*>> takeOvers;
     gTakeOvers = &takeOvers;
     CharacterInstance* player = At(0, 0);
