@@ -693,9 +693,6 @@ const HookTable kHookTables[] = {
     // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
     // walls, draw white.
     RY_HOOKS(gGizmoLightBeam, hitCharacter, playSound, soundRunning, drawQuad, addSound, beamEnd),
-    // sequenceRunning, queueShot, setSequenceOption, setCurrentCamera, setupView optional: the game camera keeps no
-    // shot sequence; a mini-cut runs through its states without moving the camera.
-    RY_HOOKS(gGizmoMiniCut, worldPaused, characterCentre, specialPosition, findLocator, splitScreen, playerPosition),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,

@@ -331,25 +331,30 @@ void GizmoSpellIt_InstallGameHooks()
     });
 }
 
-void GizmoMiniCut_InstallGameHooks()
+bool GizmoMiniCut_WorldPaused() { return gGameFramework && gGameFramework->frame.paused != 0; }
+
+const float* GizmoMiniCut_CharacterCentre(void* character)
 {
-    // The world's pause, their targets' live points and the players for a split screen.
-    GizmoMiniCutHooks& cut = gGizmoMiniCut;
-    Fill(cut.worldPaused, +[] { return gGameFramework && gGameFramework->frame.paused != 0; });
-    Fill(cut.characterCentre,
-         +[](void* character) -> const float* { return character ? static_cast<CharacterInstance*>(character)->centre : nullptr; });
-    Fill(cut.specialPosition, +[](KuboSpecial* s) -> const float* { return s ? s->GetPosition() : nullptr; });
-    Fill(cut.findLocator, +[](WorldInfo* level, const char* name) -> const float* {
-        AIConvexLocator* l = level && level->aiData && name ? AILevelData_FindLocator(level->aiData, name) : nullptr;
-        return l ? l->matrix + 12 : nullptr;
-    });
-    Fill(cut.splitScreen, +[] {
-        const VirtualSplitScreen* split = Framework_GetSplitScreen();
-        return split && VirtualSplitScreen_IsSplit(split) != 0;
-    });
-    Fill(cut.playerPosition, +[](int32_t slot) -> const float* {
-        return slot >= 0 && slot < kMaxPlayers && PlayerSlots[slot] ? PlayerSlots[slot]->position : nullptr;
-    });
+    return character ? static_cast<CharacterInstance*>(character)->centre : nullptr;
+}
+
+const float* GizmoMiniCut_SpecialPosition(KuboSpecial* s) { return s ? s->GetPosition() : nullptr; }
+
+const float* GizmoMiniCut_FindLocator(WorldInfo* level, const char* name)
+{
+    AIConvexLocator* l = level && level->aiData && name ? AILevelData_FindLocator(level->aiData, name) : nullptr;
+    return l ? l->matrix + 12 : nullptr;
+}
+
+bool GizmoMiniCut_SplitScreen()
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) != 0;
+}
+
+const float* GizmoMiniCut_PlayerPosition(int32_t slot)
+{
+    return slot >= 0 && slot < kMaxPlayers && PlayerSlots[slot] ? PlayerSlots[slot]->position : nullptr;
 }
 
 void GizmoNav_InstallGameHooks()
@@ -605,7 +610,6 @@ void GizmoTypes_InstallGameHooks()
             gGameServices.drawSpecial(glow, m, intensity, 1);
         }
     });
-    GizmoMiniCut_InstallGameHooks();
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
