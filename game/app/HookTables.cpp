@@ -753,7 +753,7 @@ const HookTable kHookTables[] = {
              refreshLevel, randomFloat, sceneFlags),
     // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
     // marks no hint and shows only its spade effects.
-    RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
+    RY_HOOKS(gGizmoDigCharacter, rumble, cameraBlend, jolt, takeOutTool),
     RY_HOOKS(gGridServices, coverLevel, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),

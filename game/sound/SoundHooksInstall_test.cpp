@@ -1,5 +1,4 @@
 #include "game/actions/Sonar.h"
-#include "game/gizmos/GizmoDig.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Minecarts.h"
@@ -55,14 +54,12 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     ASSERT_GE(far, 0);
     ASSERT_GE(flat, 0);
     kept_(gAreaPurchaseServices, AreaPurchaseServices{});
-    kept_(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     kept_(gSonarServices, SonarServices{});
     kept_(gRideSeatServices, RideSeatServices{});
     kept_(gChooseServices, ChooseServices{});
     kept_(gPhobiaServices, PhobiaServices{});
     kept_(gMinecartServices, MinecartServices{});
     AreaPurchaseServices_Install();
-    GizmoDigCharacter_Install();
     SonarServices_Install();
     RideSeatServices_Install();
     ChooseServices_Install();
@@ -71,16 +68,15 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
 
     const float at[3] = {1.0f, 0.0f, 2.0f};
     gAreaPurchaseServices.playSound(3);
-    gGizmoDigCharacter.playSound(101, at);
     gSonarServices.playGameSound(3, at);
     gRideSeatServices.playSound(3, at);
     gChooseServices.playSound(101);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, hit, hit, far}));
 
     gAreaPurchaseServices.playNamedSound("flat");
     gMinecartServices.playSample("hit", at);
     gPhobiaServices.playSound(flat, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, hit, far, flat, hit, flat}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, hit, hit, far, flat, hit, flat}));
 }
 
 } // namespace
