@@ -740,8 +740,7 @@ const HookTable kHookTables[] = {
              typeInsertSound, playSound, playGameSound, addGameSound, rayHits, boxInView, random, playerOffersFit,
              drawTypeModel, effectUpdate, effectDraw),
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
-    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix, createSpline, addToNodeGroup, nodeBelow, setNodePosition,
-             dynamicLink),
+    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
     RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, occupants, lowerHand,

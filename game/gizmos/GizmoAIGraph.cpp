@@ -624,27 +624,6 @@ void EnableTubeGroup(WorldInfo* level, const char* name, bool on)
         NodeGroup_DisableNodes(group);
 }
 
-void* TubeSpline(uint32_t graph, const float* points, int32_t count, const char* name, GizmoTube* owner)
-{
-    return SplineOf(graph, reinterpret_cast<const float (*)[3]>(points), count, name, owner);
-}
-
-void* TubeNodeBelow(uint32_t graph, const float* point, float reach) { return NodeBelow(graph, point, reach, nullptr); }
-
-// The node keeps this position from now on.
-void SetNodePosition(void* node, const float* point)
-{
-    if (!node || !point)
-        return;
-    std::memcpy(N(node)->position, point, sizeof N(node)->position);
-    N(node)->flags |= kNodePositionCached;
-}
-
-void TubeLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, GizmoTube* owner, uint32_t flags)
-{
-    NavLink(graph, from, to, widthFrom, widthTo, flags, 0.0f, owner, 0);
-}
-
 template <typename T>
 void Fill(T*& slot, T* value)
 {
@@ -704,6 +683,20 @@ void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPo
 }
 
 void GizmoAIGraph_DynamicNode(uint32_t graph, KuboSpecial* platform) { DynamicNode(graph, platform); }
+
+void GizmoAIGraph_SetNodePosition(void* node, const float* point)
+{
+    if (!node || !point)
+        return;
+    std::memcpy(N(node)->position, point, sizeof N(node)->position);
+    N(node)->flags |= kNodePositionCached;
+}
+
+void GizmoAIGraph_NavLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, const GizmoBase* owner,
+                          uint32_t flags)
+{
+    NavLink(graph, from, to, widthFrom, widthTo, flags, 0.0f, const_cast<GizmoBase*>(owner), 0);
+}
 
 void* GizmoAIGraph_NewAutoEdgeGroup(uint32_t graph, uint32_t autoGroup, uint8_t checks, float jumpRadius,
                                     const char* name)
@@ -868,13 +861,6 @@ void GizmoAIGraph_Install()
     Fill(push.markMovableNode, BlockNode);
     Fill(push.areaBelow, AreaBelow);
     Fill(push.addDynamicLink, BlockLink);
-
-    GizmoTubeHooks& tube = gGizmoTube;
-    Fill(tube.createSpline, TubeSpline);
-    Fill(tube.addToNodeGroup, AddToNodeGroup);
-    Fill(tube.nodeBelow, TubeNodeBelow);
-    Fill(tube.setNodePosition, SetNodePosition);
-    Fill(tube.dynamicLink, TubeLink);
 }
 
 void GizmoTube_EnableNodeGroup(WorldInfo* level, const char* name, bool on)

@@ -93,6 +93,12 @@ bool GizmoAIGraph_PlatformExtents(KuboSpecial* platform, float* x, float* z);
 void GizmoAIGraph_NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial* platform,
                                 const float* basePoint);
 
+// A node keeps this position from now on (tubes' ring cells).
+void GizmoAIGraph_SetNodePosition(void* node, const float* point);
+// A dynamic navigation link with the flags, owned by the gizmo.
+void GizmoAIGraph_NavLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, const GizmoBase* owner,
+                          uint32_t flags);
+
 // Grapple points: the first cell along the direction from the point; the point
 // a later grapple link from or to the cell starts at (moved onto the cell); the
 // "Grapple" link (a whip hook's "WhipSwing") owned by the grapple, into the
