@@ -486,7 +486,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),
-    RY_HOOKS(gGizmoTeleport, groundHeight, setLinkDisabled, linkAI, anyTeleporting, random, findTemplate, instanceOf,
+    RY_HOOKS(gGizmoTeleport, groundHeight, anyTeleporting, random, findTemplate, instanceOf,
              placeInstance, showInstance, drawLit),
     RY_HOOKS(gGizmoSpecial, createSet, destroySet, addObject, objectCount, firstSpecial, playState, rewind, play, stop,
              setSpecialsBit0, setVisible, objectPosition),

@@ -928,6 +928,53 @@ TEST_F(ClimbAIGraphTest, AHatchLinksTheCellInFrontOfItToTheCellInFrontOfItsPartn
     EXPECT_EQ(link->madeEdge->required & kEdgeFlagPermBlock, 0u);
 }
 
+// A hatch with a named destination links to that destination through its own
+// link (and the destination, whose destination is the first, back), each
+// barred while either hatch is hidden.
+TEST_F(ClimbAIGraphTest, AHatchLinksToItsNamedDestinationAndBarsItWhileEitherIsHidden)
+{
+    ConvexNode* near = Add(Cell(-1.0f, -2.0f, 2.0f, 0.0f));
+    ConvexNode* far = Add(Cell(9.0f, -2.0f, 2.0f, 1.0f));
+    auto* a = Make<GizmoTeleport>(kTypeHatch, "hatchA", 0.0f, 0.5f, 0.0f);
+    auto* b = Make<GizmoTeleport>(kTypeHatch, "hatchB", 10.0f, 1.5f, 0.0f);
+    for (auto [from, to] : {std::pair{a, "hatchB"}, std::pair{b, "hatchA"}}) {
+        TeleportDestination d{};
+        std::strcpy(d.name, to);
+        from->destinations.push_back(d);
+    }
+    GizmoManager* hatches = GizmoSys_GetManager(sys, kTypeHatch);
+    hatches->EndLoad(&world);
+    hatches->LoadProgress(&world, nullptr);
+    ASSERT_EQ(a->destinations[0].teleport, b);
+    SetUpGraph();
+    struct Case {
+        GizmoTeleport* from;
+        ConvexNode* source;
+        ConvexNode* destination;
+    } cases[] = {{a, near, far}, {b, far, near}};
+    for (const Case& k : cases) {
+        auto* link = static_cast<AIConvexLocatorLink*>(k.from->destinations[0].aiLink);
+        ASSERT_NE(link, nullptr) << k.from->name;
+        EXPECT_EQ(link->capabilityFlags, 2048u) << k.from->name;
+        ASSERT_NE(link->madeEdge, nullptr) << k.from->name;
+        EXPECT_EQ(link->madeEdge->source, k.source) << k.from->name;
+        EXPECT_EQ(link->madeEdge->destination, k.destination) << k.from->name;
+        EXPECT_EQ(k.from->partnerLink, nullptr) << "a hatch with destinations links no partner";
+    }
+    hatches->Update(&world, 0.1f);
+    for (const Case& k : cases)
+        EXPECT_EQ(static_cast<AIConvexLocatorLink*>(k.from->destinations[0].aiLink)->madeEdge->required &
+                      kEdgeFlagPermBlock,
+                  0u);
+    b->SetVisible(0);
+    hatches->Update(&world, 0.1f);
+    for (const Case& k : cases)
+        EXPECT_NE(static_cast<AIConvexLocatorLink*>(k.from->destinations[0].aiLink)->madeEdge->required &
+                      kEdgeFlagPermBlock,
+                  0u)
+            << k.from->name << " barred while the other is hidden";
+}
+
 // A tube standing on the ground: the ring spline round its top in the groups
 // "AllTubeNodes" and the tube's own, owned by the tube and joined both ways
 // to the ground round it; the tube switched off disables its group.

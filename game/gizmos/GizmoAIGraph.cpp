@@ -684,6 +684,13 @@ void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPo
 
 void GizmoAIGraph_DynamicNode(uint32_t graph, KuboSpecial* platform) { DynamicNode(graph, platform); }
 
+void* GizmoAIGraph_TeleportLink(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to)
+{
+    return TeleportLink(graph, from, to);
+}
+
+void GizmoAIGraph_SetTeleportLinkDisabled(void* link, bool disabled) { SetTeleportLinkDisabled(link, disabled); }
+
 void GizmoAIGraph_SetNodePosition(void* node, const float* point)
 {
     if (!node || !point)
@@ -820,10 +827,6 @@ void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
 
 void GizmoAIGraph_Install()
 {
-    GizmoTeleportHooks& teleport = gGizmoTeleport;
-    Fill(teleport.linkAI, TeleportLink);
-    Fill(teleport.setLinkDisabled, SetTeleportLinkDisabled);
-
     GizmoDoorHooks& door = gGizmoDoor;
     Fill(door.nodeBelow, DoorNodeBelow);
     Fill(door.createLocator, DoorLocator);

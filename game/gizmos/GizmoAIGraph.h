@@ -15,6 +15,7 @@ class AStarItem;
 class GizmoBase;
 class GizmoLedge;
 class GizmoLift;
+class GizmoTeleport;
 class KuboSpecial;
 class PlaceableBase;
 struct LinkSidesArgs;
@@ -92,6 +93,11 @@ void* GizmoAIGraph_NodeAt(uint32_t graph, const float* from, float length, float
 bool GizmoAIGraph_PlatformExtents(KuboSpecial* platform, float* x, float* z);
 void GizmoAIGraph_NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial* platform,
                                 const float* basePoint);
+
+// Teleport hatches: the "UseHatch" link from the cell in front of one hatch to
+// the cell in front of the other (null without both); a hatch link barred or open again.
+void* GizmoAIGraph_TeleportLink(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to);
+void GizmoAIGraph_SetTeleportLinkDisabled(void* link, bool disabled);
 
 // A node keeps this position from now on (tubes' ring cells).
 void GizmoAIGraph_SetNodePosition(void* node, const float* point);

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoAIGraph.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -219,13 +220,11 @@ GizmoTeleport* GizmoTeleport_FindAt(GizmoManager* m, const float* point, float r
 void GizmoTeleportManager::Update(WorldInfo*, float)
 {
     ForEachHatch(this, [](GizmoTeleport* t) {
-        if (gGizmoTeleport.setLinkDisabled) {
-            for (const TeleportDestination& d : t->destinations)
-                if (d.aiLink)
-                    gGizmoTeleport.setLinkDisabled(d.aiLink, !(t->IsOn() && d.teleport && d.teleport->IsOn()));
-            if (t->partnerLink)
-                gGizmoTeleport.setLinkDisabled(t->partnerLink, !(t->IsOn() && t->partner && t->partner->IsOn()));
-        }
+        for (const TeleportDestination& d : t->destinations)
+            if (d.aiLink)
+                GizmoAIGraph_SetTeleportLinkDisabled(d.aiLink, !(t->IsOn() && d.teleport && d.teleport->IsOn()));
+        if (t->partnerLink)
+            GizmoAIGraph_SetTeleportLinkDisabled(t->partnerLink, !(t->IsOn() && t->partner && t->partner->IsOn()));
         t->flapTarget = 0; // the crawl reopens it every frame
     });
 }
@@ -329,12 +328,11 @@ void GizmoTeleportManager::OnGizmoRemoved(GizmoBase* gizmo)
 void GizmoTeleportManager::OnGraphBuilt(uint32_t graph)
 {
     GizmoManager::OnGraphBuilt(graph);
-    if (!gGizmoTeleport.linkAI)
-        return;
     ForEachHatch(this, [&](GizmoTeleport* t) {
         for (TeleportDestination& d : t->destinations)
-            d.aiLink = d.teleport ? gGizmoTeleport.linkAI(graph, t, d.teleport) : nullptr;
-        t->partnerLink = t->destinations.empty() && t->partner ? gGizmoTeleport.linkAI(graph, t, t->partner) : nullptr;
+            d.aiLink = d.teleport ? GizmoAIGraph_TeleportLink(graph, t, d.teleport) : nullptr;
+        t->partnerLink =
+            t->destinations.empty() && t->partner ? GizmoAIGraph_TeleportLink(graph, t, t->partner) : nullptr;
     });
 }
 

@@ -79,10 +79,6 @@ public:
 struct GizmoTeleportHooks {
     // The ground below a point (probe reach above it) and its slope angles; 2000000.0 for none.
     float (*groundHeight)(const float* point, float probe, uint16_t* slopeX, uint16_t* slopeZ);
-    // A link's graph edge disabled (flag 0x40000000) or enabled.
-    void (*setLinkDisabled)(void* aiLink, bool disabled);
-    // An AI link from a hatch's front point to a destination's; null when a node or locator is missing.
-    void* (*linkAI)(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to);
     // Whether any character performs the Teleport action.
     bool (*anyTeleporting)();
     uint16_t (*random)();
