@@ -546,15 +546,6 @@ void GizmoTypes_InstallGameHooks()
         }
         return false;
     });
-    Fill(teleport.placeInstance, +[](KuboSpecial* instance, uint16_t yaw, const float* position) {
-        alignas(16) float m[16];
-        RyMtxSetIdentity(m);
-        RyMtxPreRotateY(m, yaw);
-        m[12] = position[0];
-        m[13] = position[1];
-        m[14] = position[2];
-        instance->SetMatrix(m);
-    });
 
     GizmoSignalHooks& signal = gGizmoSignal;
     Fill(signal.findSpecial, FindSpecial);

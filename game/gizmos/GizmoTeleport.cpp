@@ -1,4 +1,6 @@
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/specials/SpecialHookup.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoAIGraph.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -103,8 +105,8 @@ uint32_t GizmoTeleport::Switch(int32_t value, int32_t mode)
 void GizmoTeleport::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on);
-    if (flapBase && gGizmoTeleport.showInstance)
-        gGizmoTeleport.showInstance(flapBase, on);
+    if (flapBase)
+        flapBase->SetVisible(on);
 }
 
 void GizmoTeleport::Reset(WorldInfo* level)
@@ -127,8 +129,15 @@ void GizmoTeleport::Reset(WorldInfo* level)
             slopeX = slopeZ = 0;
         }
     }
-    if (flapBase && gGizmoTeleport.placeInstance)
-        gGizmoTeleport.placeInstance(flapBase, angleY, position);
+    if (flapBase) {
+        alignas(16) float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxPreRotateY(m, angleY);
+        m[12] = position[0];
+        m[13] = position[1];
+        m[14] = position[2];
+        flapBase->SetMatrix(m);
+    }
 }
 
 bool GizmoTeleport::LoadData(WorldInfo*, int32_t v)
@@ -301,10 +310,8 @@ void GizmoTeleportManager::LoadProgress(WorldInfo* level, GizmoProgress* progres
 
 void GizmoTeleportManager::EndLoad(WorldInfo* level)
 {
-    if (gGizmoTeleport.findTemplate) {
-        frameTemplate = gGizmoTeleport.findTemplate(level, "FlapBase_01");
-        flapTemplate = gGizmoTeleport.findTemplate(level, "Flap_01");
-    }
+    frameTemplate = SpecialSystem_FindSpecial(Specials_OfLevel(level), "FlapBase_01", 0);
+    flapTemplate = SpecialSystem_FindSpecial(Specials_OfLevel(level), "Flap_01", 0);
     ForEachHatch(this, [&](GizmoTeleport* t) {
         for (TeleportDestination& d : t->destinations)
             d.teleport = dynamic_cast<GizmoTeleport*>(GizmoManager::FindGizmo(this, d.name));
@@ -339,8 +346,8 @@ void GizmoTeleportManager::OnGraphBuilt(uint32_t graph)
 GizmoBase* GizmoTeleportManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* t = new (std::nothrow) GizmoTeleport();
-    if (t && frameTemplate && GizmoTeleport_OwnModels(level) && gGizmoTeleport.instanceOf)
-        t->flapBase = gGizmoTeleport.instanceOf(level, frameTemplate);
+    if (t && frameTemplate && GizmoTeleport_OwnModels(level))
+        t->flapBase = SpecialSystem_GetInstance(Specials_OfLevel(level), frameTemplate, nullptr, 0);
     return t;
 }
 

@@ -83,10 +83,6 @@ struct GizmoTeleportHooks {
     bool (*anyTeleporting)();
     uint16_t (*random)();
     // The shared templates, the level's own-models flag and its own frame instance.
-    KuboSpecial* (*findTemplate)(WorldInfo* level, const char* name);
-    KuboSpecial* (*instanceOf)(WorldInfo* level, KuboSpecial* templateObject);
-    void (*placeInstance)(KuboSpecial* instance, uint16_t yaw, const float* position);
-    void (*showInstance)(KuboSpecial* instance, int32_t on);
     void (*drawLit)(KuboSpecial* object, const float* matrix);
 };
 extern GizmoTeleportHooks gGizmoTeleport;

@@ -276,9 +276,6 @@ void Specials_InstallHooks()
         };
     BlowUp_InstallGameHooks();
 
-    gGizmoTeleport.findTemplate = FindInLevel;
-    gGizmoTeleport.instanceOf = [](WorldInfo* level, KuboSpecial* t) { return InstanceInLevel(level, t, nullptr); };
-    gGizmoTeleport.showInstance = SetVisible;
 }
 
 namespace {
