@@ -529,7 +529,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
              drawThingFaded, random, createLevelObject, releaseLevelObject),
     RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
-             setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece),
+             setUserByte, setLayer, playSound, drawPart, drawStrutPiece),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,

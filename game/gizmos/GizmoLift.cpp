@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoLift.h"
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoLiftAI.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -240,8 +241,11 @@ void GizmoLift::Advance(float dt)
             const float x = done ? 1.0f : eased();
             offset = up ? x * span : (1.0f - x) * span;
         }
-        if (!done && gGizmoLift.playSoundEx)
-            gGizmoLift.playSoundEx(kLiftSoundMove, position, moveSound);
+        if (!done) {
+            uint32_t voice = moveSound[0];
+            GameSfx_PlayEx(kLiftSoundMove, position, &voice, 0);
+            moveSound[0] = uint16_t(voice);
+        }
         return done;
     };
     auto endMove = [&](uint8_t next, float at) {

@@ -108,7 +108,6 @@ struct GizmoLiftHooks {
     void (*setUserByte)(KuboSpecial* part, uint8_t value);
     void (*setLayer)(KuboSpecial* part, int8_t value);
     void (*playSound)(int32_t soundId, const float* position);
-    void (*playSoundEx)(int32_t soundId, const float* position, uint16_t* record);
     void (*drawPart)(const RyHSpecial* part, const float* matrix);
     void (*drawStrutPiece)(KuboSpecial* piece, const float* matrix);
 };
