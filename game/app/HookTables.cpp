@@ -472,7 +472,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBarrelServices, takeable, addItem, dropSlotItem, animSpeeds, stopSpeed),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
-             groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, drawMarker, findObject,
+             groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
     RY_HOOKS(gSwitchUser, modeWord, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
              hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
@@ -482,7 +482,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
              sightBlocked, cameraBlend, takeHit, grabFeedback, builderMode, attachedBody),
     RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
-             animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, addNamedSound, playerNear),
+             animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, playerNear),
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),

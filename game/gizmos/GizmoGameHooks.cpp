@@ -521,10 +521,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
         DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
     });
-    Fill(chain.addNamedSound, +[](WorldInfo* level, const char* name) {
-        if (level && name && name[0])
-            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
-    });
     Fill(chain.playerNear, +[](WorldInfo*, const float* point, float distanceSq) -> void* {
         return Players_FindNear(point, distanceSq, nullptr);
     });
