@@ -630,7 +630,7 @@ const HookTable kHookTables[] = {
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
-             emitAt, startEmitter, emitAngled, playerInGame, builderHeld),
+             emitAt, startEmitter, emitAngled, playerInGame),
     // gameapi/cutscene, gameapi/editor, gameapi/framework
     RY_HOOKS(gCutsceneRenderServices, pushLights, popLights, resourceListed, drawSlotInstance, hasLateObjects,
              isLateObject, objectCount),
@@ -682,8 +682,7 @@ const HookTable kHookTables[] = {
     // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
     // character fills its builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
-             settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, pace, drawHook, finished, builderMode,
-             builderLevel, builderHeld, drawLit, drawMirrored, objectBounds),
+             settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
     // no use veto and no controller for levitation is given; without them nothing levitates.
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,

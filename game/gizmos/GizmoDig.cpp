@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoBuildIt.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
@@ -645,8 +646,7 @@ void GizmoDig_UpdateBuilderEffects(GizmoManager* manager, WorldInfo*, float dt)
     if (!manager || GizmoDig_BuilderMode() != 1)
         return;
     void* held[2] = {};
-    if (gGizmoDig.builderHeld)
-        gGizmoDig.builderHeld(&held[0], &held[1]);
+    Gizmo_BuilderHeld(&held[0], &held[1]);
     ForEachSpot(manager, [&](GizmoDig* d) {
         if ((d->flags & kGizmoVisible) || !d->HasPieces())
             return;

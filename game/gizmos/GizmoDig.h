@@ -140,8 +140,6 @@ struct GizmoDigHooks {
     void (*startEmitter)(int32_t type, const float* position);
     void (*emitAngled)(int32_t type, const float* position, int32_t count, float time);
     bool (*playerInGame)();
-    // The editor placement records of the two gizmos the builder holds.
-    void (*builderHeld)(void** first, void** second);
 };
 extern GizmoDigHooks gGizmoDig;
 int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);

@@ -435,6 +435,8 @@ void BuilderHeld(void** first, void** second)
 }
 } // namespace
 
+void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second); }
+
 void GizmoPlug_InstallGameHooks()
 {
     GizmoPlugHooks& plug = gGizmoPlug;
@@ -602,8 +604,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
 
     GizmoDigHooks& dig = gGizmoDig;
-    Fill(dig.builderHeld, BuilderHeld);
-    Fill(gGizmoBuildIt.builderHeld, BuilderHeld);
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
     Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
         return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
@@ -717,12 +717,6 @@ void GizmoTypes_InstallGameHooks()
             *yaw = cauldron->angleY;
         return true;
     });
-    Fill(buildIt.pace, +[](GizmoBuildIt* p) {
-        const int32_t n = p->Count(), placed = p->placedCount;
-        int32_t k = placed < std::max(n / 2, n - 10) ? placed : n - placed;
-        k = std::min(std::max(k, 0), 10);
-        p->timer = p->pieceTime = kBuildItFlight / (1.0f + static_cast<float>(k) / 10.0f);
-    });
     Fill(buildIt.drawHook, +[](WorldInfo* level, GizmoBuildIt* p, uint32_t) {
         if (!(p->buildFlags & kBuildItCauldron) || !p->assembling || !p->pieces || GizmoMixer_TypeId < 0)
             return;
@@ -763,9 +757,6 @@ void GizmoTypes_InstallGameHooks()
         PlaceableInstance_GetBoundingSphere(object->object, centre, radius);
         PlaceableInstance_GetBoundingBox(object->object, boxMin, boxMax);
         return true;
-    });
-    Fill(buildIt.builderLevel, +[](WorldInfo* level) {
-        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
     });
 }
 
