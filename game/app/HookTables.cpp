@@ -477,7 +477,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSwitchUser, modeWord, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
              hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
     RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
-    RY_HOOKS(gLadderClimb, canUseLadder, actionRowFlags, pushOut, animZSpeed, climber),
     RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
              sightBlocked, cameraBlend, takeHit, grabFeedback, builderMode, attachedBody),

@@ -416,7 +416,6 @@ protected:
         keptHangIds_ = gLedgeHangIds;
         keptHang_ = gLedgeHang;
         keptClimbIds_ = gLadderClimbIds;
-        keptClimb_ = gLadderClimb;
         keptFixed_ = gFixedActions;
         keptPredicates_ = gCharPredicateServices;
         keptDraw_ = gCharacterDrawServices;
@@ -442,7 +441,6 @@ protected:
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
         gLedgeHang = LedgeHangServices{};
-        gLadderClimb = LadderClimbServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         gLedgeHangIds = LedgeHangIds{};
@@ -473,7 +471,6 @@ protected:
         gLedgeHangIds = keptHangIds_;
         gLedgeHang = keptHang_;
         gLadderClimbIds = keptClimbIds_;
-        gLadderClimb = keptClimb_;
         gFixedActions = keptFixed_;
         gCharPredicateServices = keptPredicates_;
         gCharacterDrawServices = keptDraw_;
@@ -552,7 +549,6 @@ private:
     LedgeHangIds keptHangIds_;
     LedgeHangServices keptHang_;
     LadderClimbIds keptClimbIds_;
-    LadderClimbServices keptClimb_;
     FixedActionIds keptFixed_;
     CharPredicateServices keptPredicates_;
     CharacterDrawServices keptDraw_{};
