@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/characters/CharacterPool.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +195,10 @@ TEST_F(LedgeHangTest, WhichActionsMayGrab)
     Update();
     EXPECT_FALSE(Hanging());
     Player();
-    gLedgeHang.builderMode = [] { return 1; };
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
     Update();
+    gBuilderMode = keptMode;
     EXPECT_FALSE(Hanging());
 }
 
