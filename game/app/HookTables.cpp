@@ -479,7 +479,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
     RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
-             cameraBlend, takeHit, grabFeedback),
+             takeHit, grabFeedback),
     RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
              animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, playerNear),
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,

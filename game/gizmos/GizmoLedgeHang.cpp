@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 
 #include "game/basics/GameAngles.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "ry2api/rycore/ryangle.h"
@@ -31,11 +32,8 @@ void SetAnimNow(LedgeHanger* h, int32_t anim, float frame)
     if (S().setAnimNow)
         S().setAnimNow(h, anim, frame);
 }
-void CameraBlend(LedgeHanger* h, float seconds)
-{
-    if (S().cameraBlend)
-        S().cameraBlend(h, seconds);
-}
+// The grab eases the player's camera (the default one) onto its new view.
+void CameraBlend(LedgeHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
 
 // The action block is wiped on every change, as the character's own is.
 void SetAction(LedgeHanger* h, int32_t id)

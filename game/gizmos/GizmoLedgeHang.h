@@ -89,7 +89,6 @@ struct LedgeHangServices {
     // The grab animation's frame is gone; its breakout frame is reached.
     bool (*grabAnimGone)(LedgeHanger* hanger) = nullptr;
     bool (*breakoutReached)(LedgeHanger* hanger) = nullptr;
-    void (*cameraBlend)(LedgeHanger* hanger, float seconds) = nullptr;
     void (*takeHit)(LedgeHanger* hanger) = nullptr;
     // The grab's rumble and action sound.
     void (*grabFeedback)(LedgeHanger* hanger) = nullptr;

@@ -155,7 +155,6 @@ bool BreakoutReached(LedgeHanger* h) { return Character_GetBreakoutState(Of(h), 
 // The grab point must be in sight of the eyes; the mask names the collision
 // layers the ray passes through.
 constexpr uint32_t kSightMask = 0xFF5F;
-void CameraBlend(LedgeHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
 void TakeHit(LedgeHanger* h) { Character_TakeHit(nullptr, Of(h), 1, 0, 1); }
 void GrabFeedback(LedgeHanger* h)
 {
@@ -277,8 +276,6 @@ void LedgeCharacter_InstallHooks()
         s.grabAnimGone = GrabAnimGone;
     if (!s.breakoutReached)
         s.breakoutReached = BreakoutReached;
-    if (!s.cameraBlend)
-        s.cameraBlend = CameraBlend;
     if (!s.takeHit)
         s.takeHit = TakeHit;
     if (!s.grabFeedback)
