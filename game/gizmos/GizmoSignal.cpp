@@ -8,6 +8,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelLights.h"
+#include "game/levels/Terrain.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
@@ -405,8 +407,7 @@ void Start(SignalCharacter* c, GizmoSignal* s)
     }
     c->actionFlags &= ~kSignalNoChange;
     c->savedYaw = c->yaw;
-    if (h.playSound)
-        h.playSound(kSignalSound, c->centrePoint);
+    GameSfx_Play(kSignalSound, c->centrePoint, 0);
 }
 } // namespace
 
@@ -419,7 +420,8 @@ void Character_UpdateSignal(WorldInfo* world, SignalCharacter* c, float dt)
         UpdateInAction(c, dt);
         return;
     }
-    if (gSignalCharacter.builderPlayMode && gSignalCharacter.builderPlayMode())
+    // No signal draws anyone in while the builder plays the level.
+    if (gBuilderPlayMode != 0)
         return;
     GizmoSignal* nearest = nullptr;
     float best = kNearestStart;
