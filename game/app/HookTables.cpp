@@ -443,7 +443,7 @@ const HookTable kHookTables[] = {
              restoreCamera, prepareCutscene, cutsceneCamera, cutscenePlaying, drawCharacters, drawParticles, spawnBolt,
              specialVisible),
     RY_HOOKS(gSignalCharacter, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction, startFall,
-             changeType, rumble, isUsingObject, actionRowFlags),
+             changeType, rumble, isUsingObject),
     RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
              specialSphere, specialAnimating, typeFlags, playerControlled, pad, player, rumbleSeconds, rumbleStrength,
              rumbleAll, jolt, joltSmall, playSound, findSound, vehicleArea, drawSet, spawnReward, placeSet, drawGhost,

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSignalStep.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -447,8 +448,7 @@ void Character_UpdateSignal(WorldInfo* world, SignalCharacter* c, float dt)
         for (int32_t blocked : {g.signalAction, g.bigJumpAction, g.doomedAction, g.floatAction})
             if (Is(c->action, blocked))
                 return;
-        if (c->action != -1 && gSignalCharacter.actionRowFlags &&
-            (gSignalCharacter.actionRowFlags(c->action) & kRowBlocksSignal))
+        if (c->action != -1 && (ActionType_Get(c->action)->flags & kRowBlocksSignal))
             return;
     }
     Start(c, nearest);

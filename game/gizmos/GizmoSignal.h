@@ -164,7 +164,6 @@ struct SignalCharacterHooks {
     void (*rumble)(SignalCharacter* c, float seconds, float strength);
     // Waiting to begin the action with the object.
     bool (*isUsingObject)(SignalCharacter* c, int32_t action, void* object);
-    uint32_t (*actionRowFlags)(int32_t action);
 };
 extern SignalCharacterHooks gSignalCharacter;
 

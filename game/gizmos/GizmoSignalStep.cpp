@@ -4,7 +4,6 @@
 // the signal update and written back after it.
 #include "game/gizmos/GizmoSignalStep.h"
 
-#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -77,7 +76,6 @@ SignalCharacterHooks SignalCharacter_DefaultHooks()
     h.isUsingObject = [](SignalCharacter* v, int32_t action, void* object) {
         return Character_IsUsingObject(Of(v), action) != 0 && Of(v)->typeBlock.action.object == object;
     };
-    h.actionRowFlags = [](int32_t action) { return ActionType_Get(action)->flags; };
     return h;
 }
 

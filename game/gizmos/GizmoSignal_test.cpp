@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSignalStep.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -112,7 +113,8 @@ protected:
             current->changes.push_back({from, to});
             c->charTypeId = to;
         };
-        gSignalCharacter.actionRowFlags = [](int32_t action) -> uint32_t { return action == 20 ? 0x800 : 0; };
+        // The game's own action rows say which actions refuse a signal.
+        ActionTypes_Install();
         GizmoFixtureOn::SetUp();
         UseSamples({"signal"});
         gGameSfx.samples[kSignalSound] = int16_t(Sfx_FindSampleIndex(sound_.get(), "signal"));
@@ -367,10 +369,12 @@ TEST_F(SignalTest, StartsAreRefusedInBlockingActionsAndWithoutTheChangeTheFallIs
     SignalCharacter floating = At(s, 0.1f);
     floating.action = 12;
     SignalCharacter busy = At(s, 0.1f);
-    busy.action = 20; // its row has flag 0x800
+    const int32_t pulling = ActionType_FindByName("PullChain"); // its row refuses signals
+    ASSERT_NE(ActionType_Get(pulling)->flags & 0x800u, 0u);
+    busy.action = pulling;
     Frame({&floating, &busy});
     EXPECT_EQ(floating.action, 12);
-    EXPECT_EQ(busy.action, 20);
+    EXPECT_EQ(busy.action, pulling);
 
     // Waiting to use this very signal starts it whatever the action.
     gSignalCharacter.isUsingObject = [](SignalCharacter*, int32_t action, void*) { return action == 73; };
