@@ -1,11 +1,17 @@
 // Ripples_UpdatePool plus Ripples_DrawPool with 64 live ripples, and
 // Streaks_Age with 32 trails, each beside a plain loop writing the same
-// number of vertices to memory. Drawing goes to a sink that copies the
-// vertices, so the figures are the game's own work.
+// number of vertices to memory. Ripples draw into the engine's primitive
+// batches (a private frame arena and dynamic vertex buffer, emptied between
+// rounds), so the figures are the game's work and the batches' own.
 #include "game/gizmos/RippleEffects.h"
 #include "game/levels/Ripples.h"
 #include "game/characters/Streaks.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryprim_gen.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +20,7 @@
 
 namespace {
 
+// The plain loops' vertices go to memory here.
 RyPolyVertex gSink[1024];
 int32_t gSunk = 0;
 
@@ -24,7 +31,43 @@ int32_t Sink(const RyPolyVertex* v, int32_t n, const float*, RYMTL*)
     benchmark::DoNotOptimize(gSink);
     return 1;
 }
-int32_t HighDetail() { return 3; }
+
+// The frame's batch memory, as the engine sets it up for a frame.
+struct PrimFrame {
+    PrimFrame()
+    {
+        RyPrimInitFormats();
+        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+        ryDynamicVertexBuffer.base = vertices.data();
+        ryDynamicVertexBuffer.capacity = static_cast<uint32_t>(vertices.size());
+        material.kind = 168;
+        ryPrimDefaultMaterial3D = &material;
+        Empty();
+    }
+    ~PrimFrame()
+    {
+        ryFrameMeshArena = nullptr;
+        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+        ryPrimDefaultMaterial3D = nullptr;
+        ryDListImmediate.Reset();
+    }
+    void Empty()
+    {
+        cursor = arenaBytes.data();
+        arena = RyMemArena{&cursor, arenaBytes.data() + arenaBytes.size()};
+        ryFrameMeshArena = &arena;
+        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
+        ryDynamicVertexBuffer.used = 0;
+        for (auto& c : g_PrimContext)
+            c = RyPrimContext{};
+        ryDListImmediate.Reset();
+    }
+    std::vector<uint8_t> arenaBytes = std::vector<uint8_t>(1 << 20);
+    std::vector<uint8_t> vertices = std::vector<uint8_t>(1 << 20);
+    uint8_t* cursor = nullptr;
+    RyMemArena arena{};
+    RYMTL material{};
+};
 
 void BM_RipplesUpdateAndDraw(benchmark::State& state)
 {
@@ -32,22 +75,20 @@ void BM_RipplesUpdateAndDraw(benchmark::State& state)
     uint8_t* cursor = region.data();
     RipplePool* pool = nullptr;
     Ripples_InitPool(&pool, &cursor, region.data() + region.size(), kRipplePoolMax);
-    const RippleDrawHooks saved = gRippleDraw;
-    gRippleDraw.renderDetail = HighDetail;
-    gRippleDraw.drawPoly = Sink;
+    PrimFrame frame;
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const uint8_t from[4] = {255, 255, 255, 255}, to[4] = {255, 255, 255, 0};
-    auto* material = reinterpret_cast<RYMTL*>(&region[0]);
+    RYMTL* material = &frame.material;
     for (auto _ : state) {
         state.PauseTiming();
         Ripples_Reset(pool);
+        frame.Empty();
         for (int i = 0; i < kRipplePoolMax; ++i)
             Ripple_Add(pool, m, 0.1f, 1.0f, 1.0e6f, 0.0f, from, to, kRippleGrows | kRippleFades, material, nullptr);
         state.ResumeTiming();
         Ripples_UpdatePool(pool, 1.0f / 60.0f);
         Ripples_DrawPool(pool);
     }
-    gRippleDraw = saved;
     state.SetItemsProcessed(state.iterations() * kRipplePoolMax);
 }
 BENCHMARK(BM_RipplesUpdateAndDraw);

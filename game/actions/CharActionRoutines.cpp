@@ -92,7 +92,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     c->flags4536 &= ~kCarryThrowRelease;
     // The use marker has taken the offer it saw; the first offer from here on
     // is this frame's.
-    if (UseLinkRecord* offer = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr)
+    if (UseLinkRecord* offer = Character_UseLink(c))
         offer->requestedObject = nullptr;
 
     const int32_t attack = Pressed(pad, b.attack) != 0, use = Pressed(pad, b.action) != 0;

@@ -61,7 +61,7 @@ CharacterInstance* Of(void* character) { return static_cast<CharacterInstance*>(
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
 uint32_t TypeFlags(const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0u; }
 
-UseLinkRecord* Record(CharacterInstance* c) { return gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 
 // The frame's request: the action button, for a character the pad drives.
 int32_t InputRequest(const CharInputs& in) { return in.actionPressed || in.actionHeld ? 1 : 0; }
@@ -402,6 +402,5 @@ void CharControl_InstallGizmoUseHooks()
     SpellItCharacter_InstallHooks();
     LocomoteCharacter_InstallHooks();
     DigCharacter_InstallHooks();
-    HatMachineCharacter_InstallHooks();
     MixerCharacter_InstallHooks();
 }

@@ -42,7 +42,6 @@ public:
         savedChainHooks_ = gGizmoPullChain;
         savedHatch_ = gGizmoTeleport;
         savedCrawl_ = gTeleportCrawl;
-        savedUse_ = gGizmoUse;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
         GizmoFixture::SetUp();
@@ -67,8 +66,6 @@ public:
         for (size_t a = 0; a < every.size(); ++a)
             every[a] = int32_t(a);
         model.Have(every, 0.5f);
-        gGizmoUse = GizmoUseHooks{};
-        gGizmoUse.linkRecord = [](CharacterInstance*) { return &self->link; };
         CharActions_InstallHooks();
         params.airGravity = -5.0f;
         entry.params = &params;
@@ -90,7 +87,6 @@ public:
         gGizmoPullChain = savedChainHooks_;
         gGizmoTeleport = savedHatch_;
         gTeleportCrawl = savedCrawl_;
-        gGizmoUse = savedUse_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
         self = nullptr;
@@ -108,11 +104,11 @@ public:
         CharControl_Default(c.get());
     }
     static inline CharGizmoStepsTest* self = nullptr;
-    UseLinkRecord link;
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+    UseLinkRecord& link = c->typeBlock.useLink; // the character's own
 
     // Two partnered hatches 4 apart, the character at the first one's outer point.
     GizmoTeleport* HatchPair()
@@ -133,7 +129,6 @@ private:
     GizmoPullChainHooks savedChainHooks_{};
     GizmoTeleportHooks savedHatch_{};
     TeleportCrawlHooks savedCrawl_{};
-    GizmoUseHooks savedUse_{};
     WorldInfo* savedWorld_ = nullptr;
     float savedFrame_ = 0.0f;
 };

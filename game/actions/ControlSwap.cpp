@@ -65,7 +65,7 @@ void Rumble(CharacterInstance* c, int32_t frames)
 
 void ResetUseLink(CharacterInstance* c)
 {
-    if (UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr)
+    if (UseLinkRecord* r = Character_UseLink(c))
         LinkRecord_Init(r);
 }
 

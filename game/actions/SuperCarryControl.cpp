@@ -18,7 +18,7 @@ bool Waiting(const CharacterInstance* c, int16_t action, int32_t* state)
     return w;
 }
 
-UseLinkRecord* Use(CharacterInstance* c) { return gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Use(CharacterInstance* c) { return Character_UseLink(c); }
 
 uint32_t TypeFlags(const CharacterInstance* c) { return SuperCarry_TypeFlags(c); }
 

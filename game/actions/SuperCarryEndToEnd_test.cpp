@@ -45,7 +45,6 @@ GizItem& Crate() { return gCrate->item; }
 EffectPart gPart;
 bool gFlying = false;
 int32_t gBounces = 0, gHomes = 0;
-std::map<CharacterInstance*, UseLinkRecord> gLinks;
 
 // The flying part: gravity, a bounce on the floor plane, rest when slow.
 void StepPart()
@@ -89,7 +88,6 @@ protected:
         Keep(gSuperCarry);
         Keep(gSuperCarryIds);
         Keep(gGameConfig);
-        Keep(gGizmoUse);
         Keep(gUseTargetServices);
         MakeScene();
         entries[0].bottom = -0.5f;
@@ -105,9 +103,6 @@ protected:
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gGameConfig.superCarryThrow = 1;
 
-        gLinks.clear();
-        gGizmoUse = GizmoUseHooks{};
-        gGizmoUse.linkRecord = [](CharacterInstance* c) { return &gLinks[c]; };
         gUseTargetServices = UseTargetServices{};
         gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<GizItem*>(o)->flags; };
         gUseTargetServices.fadeLevel = [] { return 0.0f; };

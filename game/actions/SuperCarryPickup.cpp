@@ -184,7 +184,7 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
     ChangeState(g, 0, kCarryItemCarried);
     void* socket = nullptr;
     float d2 = 0.0f, reach = 0.0f, at[3] = {};
-    UseLinkRecord* use = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    UseLinkRecord* use = Character_UseLink(c);
     if (use && use->currentObject && UseInfo_Kind(use->currentInfo) == GLOW_PLUG_SUPERCARRY_ITEM &&
         SuperCarry_SocketPoint(use->currentObject, at, &reach))
         socket = use->currentObject;

@@ -90,7 +90,6 @@ struct SuperCarryFixture : ::testing::Test {
     static inline float groundY = 0.0f;
     static inline int32_t groundSurface = 0, groundTerrain = 0;
     static inline uint32_t surfaceFlagWord = 0;
-    static inline UseLinkRecord link;
     static inline CharacterInstance* target = nullptr;
     static inline std::vector<float> drawnY;
 
@@ -98,11 +97,12 @@ struct SuperCarryFixture : ::testing::Test {
     SuperCarryIds savedIds = gSuperCarryIds;
     SuperCarrySettings savedSettings = gSuperCarry;
     GameConfigValues savedConfig = gGameConfig;
-    GizmoUseHooks savedUse = gGizmoUse;
     int16_t savedCarry = gFixedActions.superCarry;
     float savedFrame = Game_FrameTime;
     CharacterInstance* savedSlots[kMaxPlayers] = {};
     std::unique_ptr<CharacterInstance> carrier = std::make_unique<CharacterInstance>();
+    // The carrier's own use links.
+    UseLinkRecord& link = carrier->typeBlock.useLink;
     std::unique_ptr<GamePadState> pad = std::make_unique<GamePadState>();
     CarryCrate crate;
     GizItem& item = crate.item;
@@ -146,8 +146,6 @@ struct SuperCarryFixture : ::testing::Test {
         gSuperCarry = SuperCarrySettings{};
         GameRules_ResetDefaults();
         Game_FrameTime = 1.0f / 60.0f;
-        gGizmoUse = GizmoUseHooks{};
-        gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
@@ -237,7 +235,6 @@ struct SuperCarryFixture : ::testing::Test {
         gSuperCarryIds = savedIds;
         gSuperCarry = savedSettings;
         gGameConfig = savedConfig;
-        gGizmoUse = savedUse;
         gFixedActions.superCarry = savedCarry;
         Game_FrameTime = savedFrame;
         for (int i = 0; i < kMaxPlayers; ++i)

@@ -261,7 +261,6 @@ void Game_InstallHooks()
     AreaCharacterServices_Install();
     AreaPurchaseServices_Install();
     AreaPurchaseMenuServices_Install();
-    GizmoDigCharacter_Install();
     ActionServices_Install();
     ChaseServices_Install();
     MapCorridorServices_Install();

@@ -226,7 +226,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
     gAreaPurchaseServices.requestSave();
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
-    EXPECT_NE(gGizmoDigCharacter.spawnEffect, nullptr);
     EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);

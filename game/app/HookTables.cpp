@@ -101,18 +101,14 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoGrapple.h"
-#include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoLadder.h"
-#include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLadderClimb.h"
 #include "game/gizmos/GizmoLedge.h"
-#include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLedgeHang.h"
 #include "game/gizmos/GizmoLift.h"
-#include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMiniCut.h"
@@ -140,7 +136,6 @@
 #include "game/gizmos/GizmoTurret.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/gizmos/RippleEffects.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/CharSelect.h"
@@ -435,18 +430,13 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices, beginOverride, endOverride, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGrappleAIGraph, nodeBelow, newEdgeGroup, setProbePoint, link, graphLink, setLinkOwner),
-    RY_HOOKS(gLadderAIGraph, nodeBelow, createLocator, link),
-    RY_HOOKS(gLedgeAIGraph, createSpline, addToNodeGroup, spline, nodeBelow, nodeOwner, newEdgeGroup, link, stepHeight,
-             switchOwned),
-    RY_HOOKS(gLiftAIGraph, dynamicNode, newEdgeGroup, nodeBelow, link, stepHeight, platformExtents, nodeJumpLinks),
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
              specialCorners, specialOpacity, specialShown, setSpecialVisible, drawSpecial, specialSphere,
              forEachSpecial, currentLevel, findZone, zoneVisible, screenFade, viewDistance, gameCamera, setCamera,
              restoreCamera, prepareCutscene, cutsceneCamera, cutscenePlaying, drawCharacters, drawParticles, spawnBolt,
              specialVisible),
-    RY_HOOKS(gSignalCharacter, builderPlayMode, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction,
-             startFall, changeType, rumble, isUsingObject, actionRowFlags, playSound),
+    RY_HOOKS(gSignalCharacter, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction, startFall,
+             changeType, rumble, isUsingObject),
     RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
              specialSphere, specialAnimating, typeFlags, playerControlled, pad, player, rumbleSeconds, rumbleStrength,
              rumbleAll, jolt, joltSmall, vehicleArea, drawSet, spawnReward, placeSet, drawGhost, random, randomFloat,
@@ -455,7 +445,6 @@ const HookTable kHookTables[] = {
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
-    RY_HOOKS(gGizmoUse, linkRecord, castRay, lastHitObject),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
@@ -474,22 +463,20 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialSfxHooks, play),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
-             groundHeight, normalAngles, playSound, findAnim, animName, findSound, soundName, drawMarker, findObject,
+             groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
     RY_HOOKS(gSwitchUser, modeWord, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
              hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
-    RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius, buildAIRoutes),
-    RY_HOOKS(gLadderClimb, canUseLadder, actionRowFlags, pushOut, animZSpeed, climber),
-    RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial, setAILinks, buildAISplines, buildAILinks),
+    RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
+    RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
-             sightBlocked, cameraBlend, takeHit, grabFeedback, builderMode, attachedBody),
+             takeHit, grabFeedback),
     RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
-             animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, addNamedSound, playerNear),
+             animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, playerNear),
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),
-    RY_HOOKS(gGizmoTeleport, groundHeight, setLinkDisabled, linkAI, anyTeleporting, random, findTemplate, instanceOf,
-             placeInstance, showInstance, drawLit),
+    RY_HOOKS(gGizmoTeleport, groundHeight, anyTeleporting, random, drawLit),
     RY_HOOKS(gGizmoSpecial, createSet, destroySet, addObject, objectCount, firstSpecial, playState, rewind, play, stop,
              setSpecialsBit0, setVisible, objectPosition),
     RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
@@ -501,7 +488,6 @@ const HookTable kHookTables[] = {
              specialBox, drawCell, drawOverlay, placeUseMarker),
     RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
              usedByOtherPlayer, cameraBlend, player),
-    RY_HOOKS(gRippleDraw, renderDetail, drawPoly),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
@@ -532,8 +518,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
              drawThingFaded, random, createLevelObject, releaseLevelObject),
     RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
-             setUserByte, setLayer, playSound, playSoundEx, drawPart, drawStrutPiece, platformNode,
-             buildLinks),
+             setUserByte, setLayer, playSound, drawPart, drawStrutPiece),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
@@ -568,9 +553,6 @@ const HookTable kHookTables[] = {
              reactivate),
     RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
              attackVoice, blendCamera),
-    // game/gizmos: hat machines
-    RY_HOOKS(gGizmoHatMachine, groundHeight, playSample, addNamedSound, random),
-    RY_HOOKS(gGizmoHatMachineCharacter, animLength, offer),
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
@@ -622,7 +604,7 @@ const HookTable kHookTables[] = {
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
-             emitAt, startEmitter, emitAngled, playerInGame, builderHeld),
+             emitAt, startEmitter, emitAngled, playerInGame),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
     // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the
@@ -667,8 +649,7 @@ const HookTable kHookTables[] = {
     // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
     // character fills its builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
-             settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, pace, drawHook, finished, builderMode,
-             builderLevel, builderHeld, drawLit, drawMirrored, objectBounds),
+             settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
     // no use veto and no controller for levitation is given; without them nothing levitates.
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
@@ -676,10 +657,7 @@ const HookTable kHookTables[] = {
     // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles
     // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
     // walls, draw white.
-    RY_HOOKS(gGizmoLightBeam, hitCharacter, playSound, soundRunning, drawQuad, addSound, beamEnd),
-    // sequenceRunning, queueShot, setSequenceOption, setCurrentCamera, setupView optional: the game camera keeps no
-    // shot sequence; a mini-cut runs through its states without moving the camera.
-    RY_HOOKS(gGizmoMiniCut, worldPaused, characterCentre, specialPosition, findLocator, splitScreen, playerPosition),
+    RY_HOOKS(gGizmoLightBeam, hitCharacter, drawQuad, beamEnd),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
@@ -711,12 +689,6 @@ const HookTable kHookTables[] = {
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
              itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome, groundHeight),
-    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
-    // built; targets show no glow.
-    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
-    // boltHit, drawTargetEffect optional: the game installs no bolt-hit hook and no magic-target effect routine is
-    // built; targets show no glow.
-    RY_HOOKS(gGizmoMagic, readBolt, sendBack, casterCentre),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
@@ -729,8 +701,7 @@ const HookTable kHookTables[] = {
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
     // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
-    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix, createSpline, addToNodeGroup, nodeBelow, setNodePosition,
-             dynamicLink),
+    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
     RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, occupants, lowerHand,
@@ -741,7 +712,7 @@ const HookTable kHookTables[] = {
              cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
     // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
     // marks no hint and shows only its spade effects.
-    RY_HOOKS(gGizmoDigCharacter, playSound, rumble, cameraBlend, jolt, spawnEffect, takeOutTool),
+    RY_HOOKS(gGizmoDigCharacter, rumble, cameraBlend, jolt, takeOutTool),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),

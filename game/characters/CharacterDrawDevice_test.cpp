@@ -287,7 +287,6 @@ TEST_F(CharactersOnTheDevice, TwoCharactersOverALitFloorWithTheBlobUnderTheOneWi
 // side its sweep has reached only.
 TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversOneSide)
 {
-    Keep(gGizmoUse);
     Keep(gProgressRingColour);
     ASSERT_TRUE(device_.Create());
     ASSERT_TRUE(rig_.Start(kClear));
@@ -306,9 +305,8 @@ TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversO
         EXPECT_EQ(PixelAt(x, 0.0f, z), kClear & 0xFFFFFFu) << "inside or outside the band at " << x << "," << z;
 
     // Half way through a use: a green ring from +z round through +x.
-    static UseLinkRecord link;
+    UseLinkRecord& link = c->typeBlock.useLink;
     link = UseLinkRecord{};
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     link.glowLevel = 1.0f;
     UseRecord_SetGlowTarget(&link, 2.0f);
     const float radius = 3.5f;

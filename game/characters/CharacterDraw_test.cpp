@@ -1862,7 +1862,6 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
 // for the listed kinds, its fraction from the progress values.
 TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
 {
-    Keep(gGizmoUse);
     Keep(gRingAnimation);
     Keep(gPushAction);
     Keep(gPushRingSwitches);
@@ -1877,10 +1876,9 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
                                          CharacterInstance*) {
         rings.push_back({{centre[0], centre[1], centre[2]}, radius, colour, fraction});
     };
-    static UseLinkRecord link;
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     gRingAnimation = 12;
     CharacterInstance* c = Make(1, 0, 3);
+    UseLinkRecord& link = c->typeBlock.useLink;
     c->centre[0] = 1.0f;
     c->centre[2] = 3.0f;
     c->capsuleBottom = 0.0f;
@@ -1899,7 +1897,7 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
     EXPECT_EQ(rings[0].colour, gFullRingColour);
     c->typeBlock.action.id = -1;
 
-    auto setUse = [](int32_t kind, float value, float target, float radius, float fine) {
+    auto setUse = [&link](int32_t kind, float value, float target, float radius, float fine) {
         link = UseLinkRecord{};
         link.currentInfo = uint32_t(kind);
         link.glowLevel = value;

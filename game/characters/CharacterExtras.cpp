@@ -586,7 +586,7 @@ void DrawRings(CharacterInstance* c)
         return;
     }
     const CharacterParams* params = Params(c);
-    const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    const UseLinkRecord* r = Character_UseLink(c);
     if (!r || (params && (params->extrasFlags & kExtrasNoProgressRing)))
         return;
     const int32_t kind = UseInfo_Kind(r->currentInfo);

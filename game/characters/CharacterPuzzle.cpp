@@ -29,7 +29,7 @@ std::unordered_map<const CharacterInstance*, Marks> gMarks;
 
 void RecordedOffer(CharacterInstance* c, PuzzleUser* out)
 {
-    UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    UseLinkRecord* r = Character_UseLink(c);
     if (!r)
         return;
     for (auto [object, info] : {std::pair{r->requestedObject, r->requestedInfo}, std::pair{r->currentObject, r->currentInfo}})

@@ -44,7 +44,7 @@ GizmoTechno* TechnoOf(void* object) { return object ? dynamic_cast<GizmoTechno*>
 // The offer the use links hold for the character: this frame's request, else the accepted one.
 void RecordedOffer(CharacterInstance* c, TechnoUser* out)
 {
-    UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    UseLinkRecord* r = Character_UseLink(c);
     if (!r)
         return;
     for (auto [object, info] : {std::pair{r->requestedObject, r->requestedInfo}, std::pair{r->currentObject, r->currentInfo}}) {

@@ -118,7 +118,7 @@ void UseMarker_DrawText(const CharacterInstance*, uint32_t style, const float po
 void Character_UpdateUseMarker(CharacterInstance* character)
 {
     CharacterInstance* c = character;
-    UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    UseLinkRecord* r = Character_UseLink(c);
     if (!r)
         return;
     if (FadeLevel() != 0.0f) {

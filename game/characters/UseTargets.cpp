@@ -23,7 +23,7 @@ namespace {
 
 const UseTargetServices& S() { return gUseTargetServices; }
 
-UseLinkRecord* Record(CharacterInstance* c) { return c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 
 int32_t KindOf(uint32_t info)
 {

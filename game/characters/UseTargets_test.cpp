@@ -21,15 +21,15 @@ struct Thing {
 };
 
 struct UseTargetsTest : ::testing::Test {
-    static inline UseLinkRecord link;
     static inline float fade = 0.0f;
     static inline std::vector<uint32_t> styles;
     UseTargetServices saved = gUseTargetServices;
-    GizmoUseHooks savedUse = gGizmoUse;
     int16_t savedSpellIt = gUseSpellItAction;
     float savedFrame = Game_FrameTime;
     CharacterInstance* savedSlots[kMaxPlayers] = {};
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+    // The character's own use links.
+    UseLinkRecord& link = c->typeBlock.useLink;
 
     void SetUp() override
     {
@@ -40,8 +40,6 @@ struct UseTargetsTest : ::testing::Test {
             savedSlots[i] = PlayerSlots[i];
             PlayerSlots[i] = nullptr;
         }
-        gGizmoUse = GizmoUseHooks{};
-        gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
         UseTargetServices& s = gUseTargetServices;
         s = UseTargetServices{};
         s.gizmoFlags = [](int32_t, void* o) { return static_cast<Thing*>(o)->flags; };
@@ -60,18 +58,17 @@ struct UseTargetsTest : ::testing::Test {
     void TearDown() override
     {
         gUseTargetServices = saved;
-        gGizmoUse = savedUse;
         gUseSpellItAction = savedSpellIt;
         Game_FrameTime = savedFrame;
         for (int i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots[i];
     }
-    static void Current(void* object, uint32_t type, uint32_t extra = 0)
+    void Current(void* object, uint32_t type, uint32_t extra = 0)
     {
         link.currentObject = object;
         link.currentInfo = type | extra;
     }
-    static void Pending(void* object, uint32_t type)
+    void Pending(void* object, uint32_t type)
     {
         link.requestedObject = object;
         link.requestedInfo = type;

@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -81,10 +83,6 @@ protected:
         savedLadder_ = gGizmoLadder;
         savedGrapple_ = gGizmoGrapple;
         savedLift_ = gGizmoLift;
-        savedLedgeGraph_ = gLedgeAIGraph;
-        savedGrappleGraph_ = gGrappleAIGraph;
-        savedLiftGraph_ = gLiftAIGraph;
-        savedLadderGraph_ = gLadderAIGraph;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
@@ -103,10 +101,6 @@ protected:
         gGizmoLadder = GizmoLadderHooks{};
         gGizmoGrapple = GizmoGrappleHooks{};
         gGizmoLift = GizmoLiftHooks{};
-        gLedgeAIGraph = LedgeAIGraphHooks{};
-        gGrappleAIGraph = GrappleAIGraphHooks{};
-        gLiftAIGraph = LiftAIGraphHooks{};
-        gLadderAIGraph = LadderAIGraphHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTeleport = GizmoTeleportHooks{};
@@ -116,10 +110,6 @@ protected:
                                         {"Climb", 64u}, {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
-        GizmoLedgeAI_Install();
-        GizmoGrappleAI_Install();
-        GizmoLiftAI_Install();
-        GizmoLadderAI_Install();
         GizmoAIGraph_Install();
 
         levelContainer = LevelContainer_Create("Level", nullptr);
@@ -142,14 +132,15 @@ protected:
         delete levelContainer;
         platform.reset();
         platformObject.reset();
+        // The objects are the test's own, not the specials'.
+        for (auto& p : platforms)
+            p->object = nullptr;
+        platforms.clear();
+        platformObjects.clear();
         gGizmoLedge = savedLedge_;
         gGizmoLadder = savedLadder_;
         gGizmoGrapple = savedGrapple_;
         gGizmoLift = savedLift_;
-        gLedgeAIGraph = savedLedgeGraph_;
-        gGrappleAIGraph = savedGrappleGraph_;
-        gLiftAIGraph = savedLiftGraph_;
-        gLadderAIGraph = savedLadderGraph_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
         GizmoLedge_TypeId = savedIds_[0];
@@ -213,16 +204,50 @@ protected:
     RySpecial render{};
     std::unique_ptr<RigidObject> platformObject;
     std::unique_ptr<KuboSpecial> platform;
+    // Further lift platforms: boxes 0.5 across, drawn as wide, their tops at y = 0.05 at x.
+    std::vector<std::unique_ptr<RigidObject>> platformObjects;
+    std::vector<std::unique_ptr<KuboSpecial>> platforms;
+    GizmoLift* LiftWithPlatform(const char* name, float x)
+    {
+        render.instance = -1;
+        const float lo[3] = {-0.25f, -0.05f, -0.25f}, hi[3] = {0.25f, 0.05f, 0.25f};
+        std::memcpy(render.extentA, lo, sizeof lo);
+        std::memcpy(render.extentB, hi, sizeof hi);
+        auto object = std::make_unique<RigidObject>(&context, RyHSpecial{&renderScene, &render}, 0);
+        object->body = new RigidBody(MOTION_FIXED);
+        object->body->SetGeom(new BoxGeom(KineVec(0.25f, 0.05f, 0.25f)));
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0.0f, 0.0f, 1};
+        object->SetMatrix(m);
+        platforms.push_back(std::make_unique<KuboSpecial>(object.get()));
+        platformObjects.push_back(std::move(object));
+        auto* lift = Make<GizmoLift>(kTypeLift, name, x, 0.0f, 0.0f);
+        lift->height = 10; // 0.9144 of travel
+        lift->parts[0] = platforms.back().get();
+        lifts.push_back(lift);
+        return lift;
+    }
+    // The lift's links between its moving cell and another cell from and to the given points.
+    std::vector<ConvexDynamicLink*> LiftLinks(const ConvexNode* from, const ConvexNode* to, const float* fromPoint,
+                                              const float* toPoint)
+    {
+        std::vector<ConvexDynamicLink*> out;
+        for (ConvexEdge* e : Links(from, to)) {
+            auto* l = static_cast<ConvexDynamicLink*>(e);
+            bool same = e->Kind() == kConvexDynamicLink;
+            for (int32_t c = 0; same && c < 3; ++c)
+                same = std::fabs(l->fromPosition[c] - fromPoint[c]) < 1e-4f &&
+                       std::fabs(l->toPosition[c] - toPoint[c]) < 1e-4f;
+            if (same)
+                out.push_back(l);
+        }
+        return out;
+    }
 
 private:
     GizmoLedgeHooks savedLedge_{};
     GizmoLadderHooks savedLadder_{};
     GizmoGrappleHooks savedGrapple_{};
     GizmoLiftHooks savedLift_{};
-    LedgeAIGraphHooks savedLedgeGraph_{};
-    GrappleAIGraphHooks savedGrappleGraph_{};
-    LiftAIGraphHooks savedLiftGraph_{};
-    LadderAIGraphHooks savedLadderGraph_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
@@ -363,6 +388,365 @@ TEST_F(ClimbAIGraphTest, LedgeSplinesAndLinksAndALadderRouteInTheLevelsGraph)
     EXPECT_EQ(Links(ground, Splines()[0]).size(), 1u);
 }
 
+// Splines are made for straight pieces and for corners with both neighbours;
+// an end piece and a corner with one neighbour have none.
+TEST_F(ClimbAIGraphTest, OnlyStraightPiecesAndJoinedCornersGetSplines)
+{
+    auto* four = Make<GizmoLedge>(kTypeLedge, "rim", 0.0f, 1.0f, 0.0f);
+    four->key = '4';
+    four->Reset(&world);
+    auto* end = Make<GizmoLedge>(kTypeLedge, "stop", 5.0f, 1.0f, 0.0f);
+    end->key = 'e';
+    end->Reset(&world);
+    auto* corner = Make<GizmoLedge>(kTypeLedge, "turn", 10.0f, 1.0f, 0.0f);
+    corner->key = 'i';
+    corner->Reset(&world);
+    corner->startNeighbour = four;
+    corner->endNeighbour = nullptr;
+    SetUpGraph();
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 1u);
+    EXPECT_EQ(GizmoAIGraph_Owner(ConvexNode_GetOwner(splines[0])), four);
+    EXPECT_EQ(AIManager_FindNodeGroup(ai, "stop"), nullptr);
+    EXPECT_EQ(AIManager_FindNodeGroup(ai, "turn"), nullptr);
+}
+
+// The ground under a ledge's spline: the drop ("Jump", no owner) always; the
+// climb from it ("Jump" and "LedgeMove", owned by the ledge) only from within
+// 2.2 steps (0.88) below.
+TEST_F(ClimbAIGraphTest, GroundFarBelowALedgeGetsOnlyTheDrop)
+{
+    struct Case {
+        const char* what;
+        float groundY;
+        bool climb;
+        GizmoLedge* ledge;
+        ConvexNode* ground;
+    } cases[] = {
+        {"1.0 below the spline", 0.95f - 1.0f, false, nullptr, nullptr},
+        {"0.5 below the spline", 0.95f - 0.5f, true, nullptr, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        k.ground = Add(Cell(x - 0.2f, -0.2f, 0.4f, k.groundY));
+        const std::string name = "rim" + std::to_string(int(x));
+        k.ledge = Make<GizmoLedge>(kTypeLedge, name.c_str(), x, 1.0f, 0.0f);
+        k.ledge->key = '4';
+        k.ledge->Reset(&world);
+        x += 10.0f;
+    }
+    SetUpGraph();
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 2u);
+    for (const Case& k : cases) {
+        ConvexNode* spline = nullptr;
+        for (ConvexNode* n : splines)
+            if (GizmoAIGraph_Owner(ConvexNode_GetOwner(n)) == k.ledge)
+                spline = n;
+        ASSERT_NE(spline, nullptr) << k.what;
+        const auto drop = Links(spline, k.ground), up = Links(k.ground, spline);
+        ASSERT_EQ(drop.size(), 1u) << k.what;
+        EXPECT_EQ(drop[0]->required, 1u) << k.what;
+        EXPECT_EQ(drop[0]->data, 0u) << k.what;
+        ASSERT_EQ(up.size(), k.climb ? 1u : 0u) << k.what;
+        if (k.climb) {
+            EXPECT_EQ(up[0]->required, 1u | 128u) << k.what;
+            EXPECT_EQ(up[0]->data, GizmoAIGraph_OwnerId(k.ledge)) << k.what;
+        }
+    }
+}
+
+// Ground level with a spline beside it is linked both ways on the four world
+// axes, with no owner; a ledge 0.3 above, found from straight over the lower
+// spline, is linked both ways with "Jump" and "LedgeMove".
+TEST_F(ClimbAIGraphTest, GroundBesideALedgeAndALedgeAboveAreLinkedBothWays)
+{
+    ConvexNode* ground = Add(Cell(-2.0f, -2.0f, 4.0f, 0.95f - 0.15f));
+    auto* lower = Make<GizmoLedge>(kTypeLedge, "low", 0.0f, 1.0f, 0.0f);
+    lower->key = '4';
+    lower->Reset(&world);
+    auto* upper = Make<GizmoLedge>(kTypeLedge, "high", 0.0f, 1.3f, 0.0f);
+    upper->key = '4';
+    upper->Reset(&world);
+    SetUpGraph();
+    ConvexNode* low = nullptr;
+    ConvexNode* high = nullptr;
+    for (ConvexNode* n : Splines())
+        (GizmoAIGraph_Owner(ConvexNode_GetOwner(n)) == lower ? low : high) = n;
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+
+    float at[3];
+    low->GetPosition(at);
+    int32_t axes = 0;
+    for (ConvexEdge* e : Links(low, ground)) {
+        const auto* l = static_cast<const ConvexDynamicLink*>(e);
+        const float dx = l->toPosition[0] - at[0], dz = l->toPosition[2] - at[2];
+        if (e->data == 0 && e->required == 1u && std::fabs(std::fabs(dx) + std::fabs(dz) - 0.4f) < 1e-4f)
+            ++axes;
+    }
+    EXPECT_EQ(axes, 4) << "0.4 out on each world axis";
+    int32_t back = 0;
+    for (ConvexEdge* e : Links(ground, low))
+        back += e->data == 0 && e->required == 1u;
+    EXPECT_GE(back, 4);
+
+    const auto up = Links(low, high), down = Links(high, low);
+    ASSERT_FALSE(up.empty());
+    ASSERT_FALSE(down.empty());
+    for (ConvexEdge* e : up)
+        EXPECT_EQ(e->required, 1u | 128u);
+    for (ConvexEdge* e : down)
+        EXPECT_EQ(e->required, 1u | 128u);
+}
+
+// A lift's links to the ground round it: probes 0.4 above its foot and its
+// top, out along x and z by its platform's drawn extents times the round (1 to
+// 3), find the nearest cell on each side; the moving cell is linked to it from
+// the foot and the top ("Jump", the ground bit, and from round 2 the lift bit),
+// and back again unless that ground lies more than 0.4 below the foot. The
+// lift's two automatic edge groups are named after it: one for the links to
+// other lifts (checks 14, jump radius 0.25), one for these (checks 6).
+TEST_F(ClimbAIGraphTest, TheGroundBesideALiftIsLinkedFromItsFootAndTop)
+{
+    const LiftAILinkBits keptBits = gLiftAILinkBits;
+    gLiftAILinkBits = LiftAILinkBits{0x1000u, 0x2000u};
+    struct Case {
+        const char* what;
+        float groundY;
+        bool back;
+        GizmoLift* lift;
+        ConvexNode* ground;
+    } cases[] = {
+        {"level ground a unit east", 0.0f, true, nullptr, nullptr},
+        {"ground a unit below", -1.0f, false, nullptr, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        // East of the first round's probe (0.5 out) and under the second's (1.0 out).
+        k.ground = Add(Cell(x + 0.9f, -0.5f, 1.0f, k.groundY));
+        const std::string name = "lift" + std::to_string(int(x));
+        k.lift = LiftWithPlatform(name.c_str(), x);
+        x += 20.0f;
+    }
+    SetUpGraph();
+    ASSERT_EQ(graph->dynamicNodes.size(), 2u);
+    for (const Case& k : cases) {
+        ConvexNode* moving = nullptr;
+        for (ConvexNode* n : graph->dynamicNodes)
+            if (static_cast<ConvexDynamicNode*>(n)->object == k.lift->parts[0]->object)
+                moving = n;
+        ASSERT_NE(moving, nullptr) << k.what;
+        const float* p = k.lift->position;
+        const float top[3] = {p[0], p[1] + 0.9144f, p[2]};
+        const float found[3] = {p[0] + 1.0f, k.groundY, p[2]};
+        for (const float* base : {p, top}) {
+            const auto out = LiftLinks(moving, k.ground, base, found);
+            ASSERT_EQ(out.size(), 1u) << k.what << " from y " << base[1];
+            EXPECT_EQ(out[0]->required, 1u | 0x1000u | 0x2000u) << k.what;
+            EXPECT_EQ(out[0]->data, GizmoAIGraph_OwnerId(k.lift)) << k.what;
+            EXPECT_EQ(LiftLinks(k.ground, moving, found, base).size(), k.back ? 1u : 0u) << k.what;
+        }
+        std::vector<const AutoEdgeGroup*> groups;
+        for (EdgeGroup* g = ai->edgeGroups.First(); g; g = CSListHeader<EdgeGroup>::Next(g))
+            if (g->name && std::string(ShortString_Text(g->name)) == k.lift->name)
+                groups.push_back(dynamic_cast<const AutoEdgeGroup*>(g));
+        ASSERT_EQ(groups.size(), 2u) << k.what;
+        ASSERT_NE(groups[0], nullptr);
+        ASSERT_NE(groups[1], nullptr);
+        EXPECT_EQ(groups[0]->checks, 14) << k.what;
+        EXPECT_FLOAT_EQ(groups[0]->jumpRadius, 0.25f) << k.what;
+        EXPECT_EQ(groups[1]->checks, 6) << k.what;
+        EXPECT_FLOAT_EQ(groups[1]->jumpRadius, 0.0f) << k.what;
+        const ConvexDynamicLink* first = LiftLinks(moving, k.ground, p, found)[0];
+        EXPECT_NE(std::find(groups[1]->edges.begin(), groups[1]->edges.end(), first), groups[1]->edges.end())
+            << k.what;
+    }
+    gLiftAILinkBits = keptBits;
+}
+
+// Lifts closer than 1.3 are linked from this one's cell onto the other's
+// ("Jump" and the lift bit); 1.3 apart and more, not (the ground pass may
+// still reach the other's cell, with the ground bit).
+TEST_F(ClimbAIGraphTest, LiftsCloseTogetherAreLinked)
+{
+    const LiftAILinkBits keptBits = gLiftAILinkBits;
+    gLiftAILinkBits = LiftAILinkBits{0x1000u, 0x2000u};
+    struct Case {
+        float apart;
+        bool linked;
+        GizmoLift* a;
+        GizmoLift* b;
+    } cases[] = {{0.5f, true, nullptr, nullptr}, {1.2f, true, nullptr, nullptr}, {1.4f, false, nullptr, nullptr}};
+    float x = 0.0f;
+    for (Case& k : cases) {
+        k.a = LiftWithPlatform(("near" + std::to_string(int(x))).c_str(), x);
+        k.b = LiftWithPlatform(("far" + std::to_string(int(x))).c_str(), x + k.apart);
+        x += 20.0f;
+    }
+    SetUpGraph();
+    auto cellOf = [&](const GizmoLift* l) -> ConvexNode* {
+        for (ConvexNode* n : graph->dynamicNodes)
+            if (static_cast<ConvexDynamicNode*>(n)->object == l->parts[0]->object)
+                return n;
+        return nullptr;
+    };
+    for (const Case& k : cases) {
+        ConvexNode* a = cellOf(k.a);
+        ConvexNode* b = cellOf(k.b);
+        ASSERT_NE(a, nullptr) << k.apart;
+        ASSERT_NE(b, nullptr) << k.apart;
+        int32_t made = 0;
+        for (ConvexEdge* e : Links(a, b))
+            if (e->data == GizmoAIGraph_OwnerId(k.a) && e->required == (1u | 0x1000u))
+                ++made;
+        EXPECT_EQ(made, k.linked ? 1 : 0) << k.apart;
+    }
+    gLiftAILinkBits = keptBits;
+}
+
+// Ladders 20 rungs (1.524) high facing +z: "_a" 0.26 in front of the foot and
+// "_b" 0.26 behind the top, each put onto the cell found below (the top's
+// probe starts 0.4 above the top); the top locator's rise is what is left of
+// the climb. Up costs 0.15 a rung on "Climb", down 0.0375 a rung on "Jump" and
+// "Climb". Each ladder stands 10 apart over cells of its own.
+TEST_F(ClimbAIGraphTest, ALaddersLocatorsStandOnTheCellsFoundBelowItsEnds)
+{
+    struct Case {
+        const char* what;
+        bool groundBehind; // the ground cell reaches under the top locator
+        bool upperFloor;   // a floor at 1.5 behind the top
+        float topY, rise;
+        GizmoLadder* ladder;
+    } cases[] = {
+        {"onto the floor at the top", false, true, 1.5f, 1.524f - 1.5f, nullptr},
+        {"the probe from above the top finds the ground far below", true, false, 0.0f, 1.524f, nullptr},
+        {"nothing below the top: lowered back to the top", false, false, 1.524f, 0.0f, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        Add(k.groundBehind ? Cell(x - 1.0f, -1.0f, 2.0f, 0.0f) : Cell(x - 0.5f, -1.0f, 1.0f, 0.0f));
+        if (k.upperFloor)
+            Add(Cell(x - 0.5f, 0.0f, 1.0f, 1.5f));
+        const std::string name = "steps" + std::to_string(int(x));
+        k.ladder = Make<GizmoLadder>(kTypeLadder, name.c_str(), x, 0.0f, 0.0f);
+        k.ladder->height = 20;
+        std::strcpy(k.ladder->typeName, "DEFAULT");
+        k.ladder->Reset(&world);
+        x += 10.0f;
+    }
+    SetUpGraph();
+
+    for (const Case& k : cases) {
+        const std::string name = k.ladder->name;
+        AIConvexLocator* ends[2] = {};
+        for (AIConvexLocator* l = ai->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l))
+            for (int32_t i = 0; i < 2; ++i)
+                if (l->GetName() && name + (i == 0 ? "_a" : "_b") == l->GetName())
+                    ends[i] = l;
+        ASSERT_NE(ends[0], nullptr) << k.what;
+        ASSERT_NE(ends[1], nullptr) << k.what;
+        float foot[3], top[3];
+        ends[0]->GetPosition(foot);
+        ends[1]->GetPosition(top);
+        EXPECT_NEAR(foot[0], k.ladder->position[0], 1e-5f) << k.what;
+        EXPECT_NEAR(foot[2], -0.26f, 1e-5f) << k.what;
+        EXPECT_NEAR(foot[1], 0.0f, 1e-5f) << k.what;
+        EXPECT_FLOAT_EQ(ends[0]->height, 0.0f) << k.what;
+        EXPECT_FLOAT_EQ(ends[0]->radius, 0.2f) << k.what;
+        EXPECT_NEAR(top[2], 0.26f, 1e-5f) << k.what;
+        EXPECT_NEAR(top[1], k.topY, 1e-4f) << k.what;
+        EXPECT_NEAR(ends[1]->height, k.rise, 1e-4f) << k.what;
+
+        int32_t made = 0;
+        for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l)) {
+            if (l->data != GizmoAIGraph_OwnerId(k.ladder))
+                continue;
+            ++made;
+            const bool up = l->root == ends[0];
+            EXPECT_EQ(l->destination, up ? ends[1] : ends[0]) << k.what;
+            EXPECT_EQ(l->capabilityFlags, up ? 64u : 1u | 64u) << k.what;
+            EXPECT_FLOAT_EQ(l->cost, up ? 20 * 0.15f : 20 * 0.0375f) << k.what;
+        }
+        EXPECT_EQ(made, 2) << k.what;
+    }
+}
+
+// Across a grapple point the passes probe down (the rope's length and one
+// more) from 0.5 above the hook at 0.4, 0.8, 1.2 and 1.6 out along x and z,
+// and link the first cells found on both sides of an axis both ways, each
+// link from the probe point on its cell: "Grapple" links for a grapple point,
+// "WhipSwing" for a whip hook, none where only one side has ground. A link of
+// the graph's own goes to the nearest grapple point.
+TEST_F(ClimbAIGraphTest, GrapplePointsLinkTheFirstCellsFoundEitherSideOfTheHook)
+{
+    struct Case {
+        const char* what;
+        bool whip;
+        bool leftGround;
+        uint32_t bits; // of the links made; 0: none
+        GizmoGrapple* grapple;
+        ConvexNode* left;
+        ConvexNode* right;
+    } cases[] = {
+        {"a grapple point", false, true, 16u, nullptr, nullptr, nullptr},
+        {"a whip hook", true, true, 32u, nullptr, nullptr, nullptr},
+        {"ground on one side only", false, false, 0u, nullptr, nullptr, nullptr},
+    };
+    float x = 0.0f;
+    for (Case& k : cases) {
+        const std::string name = "hook" + std::to_string(int(x));
+        k.grapple = Make<GizmoGrapple>(kTypeGrapple, name.c_str(), x, 1.5f, 0.0f);
+        k.grapple->ropeLength = 2.0f; // a whip hook's is cut to 1.5
+        k.grapple->kindBits = k.whip ? kGrappleWhipHook : 0;
+        k.grapple->SetFlagBit(kGrappleHasRope, 1);
+        k.grapple->Reset(&world);
+        // Cells from 1.0 out of the hook on x: the third probe (1.2) is the first on them.
+        const float* hook = k.grapple->hookPoint;
+        k.right = Add(Cell(hook[0] + 1.0f, hook[2] - 1.0f, 2.0f, 0.0f));
+        if (k.leftGround)
+            k.left = Add(Cell(hook[0] - 3.0f, hook[2] - 1.0f, 2.0f, 0.0f));
+        x += 20.0f;
+    }
+    // The graph's own grapple link between the first point's cells, nearer the first than the whip hook.
+    auto* authored = new ConvexLink;
+    authored->attributes &= ~0x10000000u; // placed in the level, not made by code
+    authored->required = 16;
+    const float from[3] = {-1.5f, 0.0f, 0.0f}, to[3] = {1.5f, 0.0f, 0.0f};
+    std::memcpy(authored->min, from, sizeof from);
+    std::memcpy(authored->max, to, sizeof to);
+    authored->destination = cases[0].right;
+    cases[0].left->AddEdge(authored);
+
+    SetUpGraph();
+    for (const Case& k : cases) {
+        const uint32_t owner = GizmoAIGraph_OwnerId(k.grapple);
+        if (!k.bits) {
+            for (ConvexEdge* e = k.right->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+                EXPECT_NE(e->data, owner) << k.what;
+            continue;
+        }
+        const auto across = Links(k.right, k.left), back = Links(k.left, k.right);
+        ASSERT_EQ(across.size(), 1u) << k.what;
+        const ConvexEdge* made = nullptr;
+        for (ConvexEdge* e : back)
+            if (e->Kind() == kConvexDynamicLink)
+                made = e;
+        ASSERT_NE(made, nullptr) << k.what;
+        for (const ConvexEdge* e : {static_cast<const ConvexEdge*>(across[0]), made}) {
+            EXPECT_EQ(e->required, k.bits) << k.what;
+            EXPECT_EQ(e->data, owner) << k.what;
+        }
+        const float* hook = k.grapple->hookPoint;
+        EXPECT_NEAR(static_cast<const ConvexDynamicLink*>(across[0])->fromPosition[0], hook[0] + 1.2f, 1e-5f) << k.what;
+        EXPECT_NEAR(static_cast<const ConvexDynamicLink*>(made)->fromPosition[0], hook[0] - 1.2f, 1e-5f) << k.what;
+        EXPECT_NEAR(static_cast<const ConvexDynamicLink*>(made)->fromPosition[1], 0.0f, 1e-5f) << k.what;
+        EXPECT_NE(AIManager_FindEdgeGroup(ai, k.grapple->name), nullptr) << k.what;
+    }
+    EXPECT_EQ(authored->data, GizmoAIGraph_OwnerId(cases[0].grapple));
+}
+
+
 // A rope across a gap between two floors gets grapple links both ways; a
 // lift's platform rides on a dynamic cell linked to the ground beside it.
 TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
@@ -447,15 +831,15 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
     // The reach round a lift is its platform's drawn box, not its body's; a
     // platform drawn without a body has one too, one not drawn has none.
     float x = 0.0f, z = 0.0f;
-    ASSERT_TRUE(gLiftAIGraph.platformExtents(platform.get(), &x, &z));
+    ASSERT_TRUE(GizmoAIGraph_PlatformExtents(platform.get(), &x, &z));
     EXPECT_FLOAT_EQ(x, 0.8f);
     EXPECT_FLOAT_EQ(z, 0.6f);
     auto drawnOnly = std::make_unique<SceneObject>(nullptr, RyHSpecial{&renderScene, &render}, 0);
     KuboSpecial plain(drawnOnly.get());
-    ASSERT_TRUE(gLiftAIGraph.platformExtents(&plain, &x, &z));
+    ASSERT_TRUE(GizmoAIGraph_PlatformExtents(&plain, &x, &z));
     EXPECT_FLOAT_EQ(z, 0.6f);
     platformObject->drawn.special = RyHSpecial{};
-    EXPECT_FALSE(gLiftAIGraph.platformExtents(platform.get(), &x, &z));
+    EXPECT_FALSE(GizmoAIGraph_PlatformExtents(platform.get(), &x, &z));
 }
 
 } // namespace
@@ -542,6 +926,53 @@ TEST_F(ClimbAIGraphTest, AHatchLinksTheCellInFrontOfItToTheCellInFrontOfItsPartn
     b->SetActive(1);
     GizmoSys_GetManager(sys, kTypeHatch)->Update(&world, 0.1f);
     EXPECT_EQ(link->madeEdge->required & kEdgeFlagPermBlock, 0u);
+}
+
+// A hatch with a named destination links to that destination through its own
+// link (and the destination, whose destination is the first, back), each
+// barred while either hatch is hidden.
+TEST_F(ClimbAIGraphTest, AHatchLinksToItsNamedDestinationAndBarsItWhileEitherIsHidden)
+{
+    ConvexNode* near = Add(Cell(-1.0f, -2.0f, 2.0f, 0.0f));
+    ConvexNode* far = Add(Cell(9.0f, -2.0f, 2.0f, 1.0f));
+    auto* a = Make<GizmoTeleport>(kTypeHatch, "hatchA", 0.0f, 0.5f, 0.0f);
+    auto* b = Make<GizmoTeleport>(kTypeHatch, "hatchB", 10.0f, 1.5f, 0.0f);
+    for (auto [from, to] : {std::pair{a, "hatchB"}, std::pair{b, "hatchA"}}) {
+        TeleportDestination d{};
+        std::strcpy(d.name, to);
+        from->destinations.push_back(d);
+    }
+    GizmoManager* hatches = GizmoSys_GetManager(sys, kTypeHatch);
+    hatches->EndLoad(&world);
+    hatches->LoadProgress(&world, nullptr);
+    ASSERT_EQ(a->destinations[0].teleport, b);
+    SetUpGraph();
+    struct Case {
+        GizmoTeleport* from;
+        ConvexNode* source;
+        ConvexNode* destination;
+    } cases[] = {{a, near, far}, {b, far, near}};
+    for (const Case& k : cases) {
+        auto* link = static_cast<AIConvexLocatorLink*>(k.from->destinations[0].aiLink);
+        ASSERT_NE(link, nullptr) << k.from->name;
+        EXPECT_EQ(link->capabilityFlags, 2048u) << k.from->name;
+        ASSERT_NE(link->madeEdge, nullptr) << k.from->name;
+        EXPECT_EQ(link->madeEdge->source, k.source) << k.from->name;
+        EXPECT_EQ(link->madeEdge->destination, k.destination) << k.from->name;
+        EXPECT_EQ(k.from->partnerLink, nullptr) << "a hatch with destinations links no partner";
+    }
+    hatches->Update(&world, 0.1f);
+    for (const Case& k : cases)
+        EXPECT_EQ(static_cast<AIConvexLocatorLink*>(k.from->destinations[0].aiLink)->madeEdge->required &
+                      kEdgeFlagPermBlock,
+                  0u);
+    b->SetVisible(0);
+    hatches->Update(&world, 0.1f);
+    for (const Case& k : cases)
+        EXPECT_NE(static_cast<AIConvexLocatorLink*>(k.from->destinations[0].aiLink)->madeEdge->required &
+                      kEdgeFlagPermBlock,
+                  0u)
+            << k.from->name << " barred while the other is hidden";
 }
 
 // A tube standing on the ground: the ring spline round its top in the groups

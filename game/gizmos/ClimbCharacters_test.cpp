@@ -57,7 +57,6 @@ protected:
         savedHangIds_ = gLedgeHangIds;
         savedHang_ = gLedgeHang;
         savedClimbIds_ = gLadderClimbIds;
-        savedClimb_ = gLadderClimb;
         savedFixed_ = gFixedActions;
         savedPredicates_ = gCharPredicateServices;
         savedFrameTime_ = Game_FrameTime;
@@ -84,7 +83,6 @@ protected:
         gGizmoLedge = GizmoLedgeHooks{};
         gGizmoLadder = GizmoLadderHooks{};
         gLedgeHang = LedgeHangServices{};
-        gLadderClimb = LadderClimbServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         Ladder_InitDefault();
@@ -120,7 +118,6 @@ protected:
         gLedgeHangIds = savedHangIds_;
         gLedgeHang = savedHang_;
         gLadderClimbIds = savedClimbIds_;
-        gLadderClimb = savedClimb_;
         gFixedActions = savedFixed_;
         gCharPredicateServices = savedPredicates_;
         Game_FrameTime = savedFrameTime_;
@@ -189,7 +186,6 @@ private:
     LedgeHangIds savedHangIds_;
     LedgeHangServices savedHang_;
     LadderClimbIds savedClimbIds_;
-    LadderClimbServices savedClimb_;
     FixedActionIds savedFixed_;
     CharPredicateServices savedPredicates_;
     float savedFrameTime_ = 0.0f;
@@ -347,6 +343,64 @@ TEST_F(ClimbCharactersTest, APlayerClimbsALadderAndOffTheTop)
     EXPECT_EQ(c->typeBlock.action.id, 0);
     EXPECT_NE(c->typeBlock.action.flags & kLadderOffTheTop, 0u);
     EXPECT_NEAR(c->velocity[1], std::sqrt(2.0f * 10.0f * (1.524f + 0.2f - c->position[1])), 1e-3f);
+}
+
+// A player at a ladder's foot facing away does not take hold: it is pushed
+// back out of the ladder's area, and the push outlasts the frame's write-back.
+TEST_F(ClimbCharactersTest, APlayerFacingAwayIsPushedOffTheLadder)
+{
+    Ladder(0.0f, 20);
+    Put(0.0f, 0.0f, -0.3f);
+    c->facingYaw = 0x8000;
+    Step();
+    EXPECT_NE(c->typeBlock.action.id, 115);
+    EXPECT_LT(c->velocity[2], 0.0f);
+    EXPECT_NEAR(c->velocity[0], 0.0f, 1e-6f);
+}
+
+// Two characters on one ladder make way for each other: the lower climbs down
+// and the upper up; with the other gone the stick rules again.
+TEST_F(ClimbCharactersTest, TwoCharactersOnOneLadderMakeWay)
+{
+    Ladder(0.0f, 20);
+    GamePadState otherPad;
+    auto other = std::make_unique<CharacterInstance>();
+    other->entry = &entry;
+    other->scale = 1.0f;
+    other->stateFlags = c->stateFlags;
+    other->typeBlock.action.id = -1;
+    other->typeBlock.control = &otherPad;
+    const auto at = [](CharacterInstance* who, float y) {
+        who->position[0] = 0.0f;
+        who->position[1] = y;
+        who->position[2] = -0.3f;
+        who->centre[0] = 0.0f;
+        who->centre[1] = y + 0.45f;
+        who->centre[2] = -0.3f;
+    };
+    at(c.get(), 0.2f);
+    at(other.get(), 0.3f);
+    // Taking hold, then past the hold-on time.
+    for (int i = 0; i < 4; ++i) {
+        Step(0, c.get());
+        Step(0, other.get());
+    }
+    ASSERT_EQ(c->typeBlock.action.id, 115);
+    ASSERT_EQ(other->typeBlock.action.id, 115);
+    EXPECT_EQ(c->typeBlock.action.animation, gLadderClimbIds.climbDownAnim);
+    EXPECT_EQ(other->typeBlock.action.animation, gLadderClimbIds.climbUpAnim);
+    // At equal heights both climb up (each sees where the other stood at its last step).
+    at(other.get(), 0.2f);
+    for (int i = 0; i < 2; ++i) {
+        Step(0, c.get());
+        Step(0, other.get());
+    }
+    EXPECT_EQ(c->typeBlock.action.animation, gLadderClimbIds.climbUpAnim);
+    EXPECT_EQ(other->typeBlock.action.animation, gLadderClimbIds.climbUpAnim);
+    // Off the ladder the other makes no one give way.
+    Character_SetAction(&other->typeBlock.action, -1);
+    Step(0, c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, gLadderClimbIds.idleAnim);
 }
 
 } // namespace

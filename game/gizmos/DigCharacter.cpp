@@ -37,7 +37,7 @@ std::unordered_map<const CharacterInstance*, DigCharacter> gDiggers;
 CharacterInstance* Of(DigCharacter* d) { return d ? static_cast<CharacterInstance*>(d->character) : nullptr; }
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
 
-UseLinkRecord* Record(CharacterInstance* c) { return gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 
 GizmoDig* SpotOf(void* object) { return object ? dynamic_cast<GizmoDig*>(static_cast<GizmoBase*>(object)) : nullptr; }
 

@@ -150,11 +150,6 @@ void* SplineOf(uint32_t graph, const float (*points)[3], int32_t count, const ch
     return AISpline_Create(M(graph), list, name, GizmoAIGraph_OwnerId(owner));
 }
 
-void* CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name, GizmoLedge* owner)
-{
-    return SplineOf(graph, points, count, name, owner);
-}
-
 void AddToNodeGroup(uint32_t graph, const char* group, void* node)
 {
     if (M(graph))
@@ -187,12 +182,6 @@ void* SplineOwner(void* node)
 }
 
 void* NewPlainGroup(uint32_t graph, const char* name) { return NamedGroup(graph, 0, 0, name); }
-
-void LedgeLink(uint32_t graph, void* from, void* to, const float* a, const float* b, float width, uint32_t bits,
-               void* owner, void* group)
-{
-    Link(graph, from, to, a, b, width, width, bits, 0.0f, static_cast<GizmoBase*>(owner), group);
-}
 
 float StepHeight(uint32_t) { return kStepHeight; }
 
@@ -393,7 +382,8 @@ void SetProbePoint(void* node, const float* point)
         ProbePoints()[N(node)] = {point[0], point[1], point[2]};
 }
 
-void GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing, GizmoGrapple* owner, void* group)
+void GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing, const GizmoBase* owner,
+                 void* group)
 {
     if (!from || !to)
         return;
@@ -430,7 +420,7 @@ void* GraphLink(uint32_t graph, int32_t index, float* a, float* b, bool* owned)
     return found;
 }
 
-void SetLinkOwner(void* link, GizmoGrapple* owner)
+void SetLinkOwner(void* link, const GizmoBase* owner)
 {
     if (link)
         static_cast<ConvexEdge*>(link)->data = GizmoAIGraph_OwnerId(owner);
@@ -462,12 +452,6 @@ void* NodeAt(uint32_t graph, const float* from, float length, float* point)
     return n;
 }
 
-void LiftLink(uint32_t graph, void* from, void* to, const float* a, const float* b, float width, uint32_t bits,
-              float lifetime, GizmoLift* owner, void* group)
-{
-    Link(graph, from, to, a, b, width, width, bits, lifetime, owner, group);
-}
-
 // The platform's render-instance box, whether or not it has a body.
 bool PlatformExtents(KuboSpecial* platform, float* x, float* z)
 {
@@ -492,18 +476,10 @@ void NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial
 
 // ---- ladders ----
 
-void* CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name, GizmoLadder*)
+void* CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name)
 {
     AIManager* m = M(graph);
     return m ? AIConvexLocatorHelper_Get()->CreateLocator(m, point, size, rise, 0, name, nullptr) : nullptr;
-}
-
-void LocatorLink(uint32_t graph, void* from, void* to, uint32_t bits, float cost, GizmoLadder* owner)
-{
-    AIConvexLocatorLink* link = AILocatorLink_Ensure(M(graph), static_cast<AIConvexLocator*>(from),
-                                                     static_cast<AIConvexLocator*>(to), 0, bits, cost);
-    if (link)
-        link->data = GizmoAIGraph_OwnerId(owner);
 }
 
 // ---- doors within the level ----
@@ -513,7 +489,7 @@ void* DoorNodeBelow(uint32_t graph, float* point) { return NodeBelow(graph, poin
 
 void* DoorLocator(uint32_t graph, const char* name, const float* point, float size, float height)
 {
-    return CreateLocator(graph, point, size, height, name, nullptr);
+    return CreateLocator(graph, point, size, height, name);
 }
 
 // The "Door" link between the door's two locators, owned by the door (an
@@ -549,7 +525,7 @@ void* TeleportLink(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to)
         if (!NodeBelow(graph, point, 1000.0f, point))
             return nullptr;
         ends[i] = static_cast<AIConvexLocator*>(
-            CreateLocator(graph, point, kTeleportReach, hatches[i]->outerPoint[1], hatches[i]->name, nullptr));
+            CreateLocator(graph, point, kTeleportReach, hatches[i]->outerPoint[1], hatches[i]->name));
         if (!ends[i])
             return nullptr;
     }
@@ -648,27 +624,6 @@ void EnableTubeGroup(WorldInfo* level, const char* name, bool on)
         NodeGroup_DisableNodes(group);
 }
 
-void* TubeSpline(uint32_t graph, const float* points, int32_t count, const char* name, GizmoTube* owner)
-{
-    return SplineOf(graph, reinterpret_cast<const float (*)[3]>(points), count, name, owner);
-}
-
-void* TubeNodeBelow(uint32_t graph, const float* point, float reach) { return NodeBelow(graph, point, reach, nullptr); }
-
-// The node keeps this position from now on.
-void SetNodePosition(void* node, const float* point)
-{
-    if (!node || !point)
-        return;
-    std::memcpy(N(node)->position, point, sizeof N(node)->position);
-    N(node)->flags |= kNodePositionCached;
-}
-
-void TubeLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, GizmoTube* owner, uint32_t flags)
-{
-    NavLink(graph, from, to, widthFrom, widthTo, flags, 0.0f, owner, 0);
-}
-
 template <typename T>
 void Fill(T*& slot, T* value)
 {
@@ -682,13 +637,116 @@ uint32_t GizmoAIGraph_Begin(AIManager* manager)
 {
     if (!manager)
         return 0;
-    gLedgeAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
-    gLedgeAIGraph.ledgeBit = AINavLinkFlags_Find("LedgeMove");
-    gLiftAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
-    gLadderAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
-    gLadderAIGraph.ladderBit = AINavLinkFlags_Find("Climb");
     return Graphs().WordOf(manager);
 }
+
+void* GizmoAIGraph_NodeBelow(uint32_t graph, const float* from, float length, float* point)
+{
+    return NodeBelow(graph, from, length, point);
+}
+
+void* GizmoAIGraph_CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name)
+{
+    return CreateLocator(graph, point, size, rise, name);
+}
+
+void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bits, float cost,
+                               const GizmoBase* owner)
+{
+    AIConvexLocatorLink* link = AILocatorLink_Ensure(M(graph), static_cast<AIConvexLocator*>(from),
+                                                     static_cast<AIConvexLocator*>(to), 0, bits, cost);
+    if (link)
+        link->data = GizmoAIGraph_OwnerId(owner);
+}
+
+void* GizmoAIGraph_NewEdgeGroup(uint32_t graph, const char* name) { return NewPlainGroup(graph, name); }
+
+void* GizmoAIGraph_CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name,
+                                const GizmoBase* owner)
+{
+    return SplineOf(graph, points, count, name, owner);
+}
+
+void GizmoAIGraph_AddToNodeGroup(uint32_t graph, const char* group, void* node) { AddToNodeGroup(graph, group, node); }
+
+void* GizmoAIGraph_Spline(uint32_t graph, int32_t index, void** owner, float* position)
+{
+    return Spline(graph, index, owner, position);
+}
+
+void* GizmoAIGraph_SplineOwner(void* node) { return SplineOwner(node); }
+
+void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPoint, const float* toPoint, float width,
+                       uint32_t bits, float lifetime, const GizmoBase* owner, void* group)
+{
+    Link(graph, from, to, fromPoint, toPoint, width, width, bits, lifetime, owner, group);
+}
+
+void GizmoAIGraph_DynamicNode(uint32_t graph, KuboSpecial* platform) { DynamicNode(graph, platform); }
+
+void* GizmoAIGraph_TeleportLink(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to)
+{
+    return TeleportLink(graph, from, to);
+}
+
+void GizmoAIGraph_SetTeleportLinkDisabled(void* link, bool disabled) { SetTeleportLinkDisabled(link, disabled); }
+
+void GizmoAIGraph_SetNodePosition(void* node, const float* point)
+{
+    if (!node || !point)
+        return;
+    std::memcpy(N(node)->position, point, sizeof N(node)->position);
+    N(node)->flags |= kNodePositionCached;
+}
+
+void GizmoAIGraph_NavLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, const GizmoBase* owner,
+                          uint32_t flags)
+{
+    NavLink(graph, from, to, widthFrom, widthTo, flags, 0.0f, const_cast<GizmoBase*>(owner), 0);
+}
+
+void* GizmoAIGraph_NewAutoEdgeGroup(uint32_t graph, uint32_t autoGroup, uint8_t checks, float jumpRadius,
+                                    const char* name)
+{
+    return LiftGroup(graph, autoGroup, checks, jumpRadius, name);
+}
+
+void* GizmoAIGraph_NodeAt(uint32_t graph, const float* from, float length, float* point)
+{
+    return NodeAt(graph, from, length, point);
+}
+
+bool GizmoAIGraph_PlatformExtents(KuboSpecial* platform, float* x, float* z) { return PlatformExtents(platform, x, z); }
+
+void GizmoAIGraph_NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial* platform,
+                                const float* basePoint)
+{
+    NodeJumpLinks(graph, edgeGroup, lift, platform, basePoint);
+}
+
+float GizmoAIGraph_StepHeight(uint32_t graph) { return StepHeight(graph); }
+
+void GizmoAIGraph_SwitchOwned(GizmoLedge* ledge, int32_t on) { SwitchOwned(ledge, on); }
+
+void* GizmoAIGraph_NodeAlong(uint32_t graph, const float* from, const float* direction)
+{
+    return GrappleNodeBelow(graph, from, direction);
+}
+
+void GizmoAIGraph_SetProbePoint(void* node, const float* point) { SetProbePoint(node, point); }
+
+void GizmoAIGraph_GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing,
+                              const GizmoBase* owner, void* group)
+{
+    GrappleLink(graph, from, to, width, whipSwing, owner, group);
+}
+
+void* GizmoAIGraph_GrappleLinkAt(uint32_t graph, int32_t index, float* a, float* b, bool* owned)
+{
+    return GraphLink(graph, index, a, b, owned);
+}
+
+void GizmoAIGraph_SetLinkOwner(void* link, const GizmoBase* owner) { SetLinkOwner(link, owner); }
 
 AIManager* GizmoAIGraph_Manager(uint32_t graph)
 {
@@ -769,43 +827,6 @@ void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
 
 void GizmoAIGraph_Install()
 {
-    LedgeAIGraphHooks& l = gLedgeAIGraph;
-    Fill(l.createSpline, CreateSpline);
-    Fill(l.addToNodeGroup, AddToNodeGroup);
-    Fill(l.spline, Spline);
-    Fill(l.nodeBelow, NodeBelow);
-    Fill(l.nodeOwner, SplineOwner);
-    Fill(l.newEdgeGroup, NewPlainGroup);
-    Fill(l.link, LedgeLink);
-    Fill(l.stepHeight, StepHeight);
-    Fill(l.switchOwned, SwitchOwned);
-
-    GrappleAIGraphHooks& g = gGrappleAIGraph;
-    Fill(g.nodeBelow, GrappleNodeBelow);
-    Fill(g.newEdgeGroup, NewPlainGroup);
-    Fill(g.setProbePoint, SetProbePoint);
-    Fill(g.link, GrappleLink);
-    Fill(g.graphLink, GraphLink);
-    Fill(g.setLinkOwner, SetLinkOwner);
-
-    LiftAIGraphHooks& f = gLiftAIGraph;
-    Fill(f.dynamicNode, DynamicNode);
-    Fill(f.newEdgeGroup, LiftGroup);
-    Fill(f.nodeBelow, NodeAt);
-    Fill(f.link, LiftLink);
-    Fill(f.stepHeight, StepHeight);
-    Fill(f.platformExtents, PlatformExtents);
-    Fill(f.nodeJumpLinks, NodeJumpLinks);
-
-    LadderAIGraphHooks& d = gLadderAIGraph;
-    Fill(d.nodeBelow, NodeBelow);
-    Fill(d.createLocator, CreateLocator);
-    Fill(d.link, LocatorLink);
-
-    GizmoTeleportHooks& teleport = gGizmoTeleport;
-    Fill(teleport.linkAI, TeleportLink);
-    Fill(teleport.setLinkDisabled, SetTeleportLinkDisabled);
-
     GizmoDoorHooks& door = gGizmoDoor;
     Fill(door.nodeBelow, DoorNodeBelow);
     Fill(door.createLocator, DoorLocator);
@@ -843,13 +864,6 @@ void GizmoAIGraph_Install()
     Fill(push.markMovableNode, BlockNode);
     Fill(push.areaBelow, AreaBelow);
     Fill(push.addDynamicLink, BlockLink);
-
-    GizmoTubeHooks& tube = gGizmoTube;
-    Fill(tube.createSpline, TubeSpline);
-    Fill(tube.addToNodeGroup, AddToNodeGroup);
-    Fill(tube.nodeBelow, TubeNodeBelow);
-    Fill(tube.setNodePosition, SetNodePosition);
-    Fill(tube.dynamicLink, TubeLink);
 }
 
 void GizmoTube_EnableNodeGroup(WorldInfo* level, const char* name, bool on)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The climbing gizmos' AI passes on the level's real navigation graph: the
-// ledge, grapple, lift and ladder hook tables, and the graph entries of the
-// platforms' link builder, answered by the AI manager of the level.
+// routines the ledge, grapple, lift and ladder passes call, and the graph
+// entries of the platforms' link builder, answered by the AI manager of the level.
 //
 // The passes name a graph by a 32-bit word and their owners by 32-bit owner
 // words (the words the graph's cells and links keep): both are small numbers
@@ -14,6 +14,9 @@ class AIManager;
 class AStarItem;
 class GizmoBase;
 class GizmoLedge;
+class GizmoLift;
+class GizmoTeleport;
+class KuboSpecial;
 class PlaceableBase;
 struct LinkSidesArgs;
 struct WorldInfo;
@@ -50,6 +53,69 @@ const AStarItem* GizmoAIGraph_OwnedLink(WorldInfo* level, const GizmoBase* gizmo
 void Gizmo_BuildNodeJumpLinks(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, PlaceableBase* object,
                               const LinkSidesArgs& args);
 
-// Fills the ledge, grapple, lift and ladder AI hooks and the platforms' graph
-// hooks, where still empty.
+// The first cell of the graph below the point within the length (null for
+// none), with the point moved onto it when asked.
+void* GizmoAIGraph_NodeBelow(uint32_t graph, const float* from, float length, float* point);
+// A locator of the graph at the point (null without the graph).
+void* GizmoAIGraph_CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name);
+// The link between two locators with the link-type bits and cost, owned by the gizmo.
+void GizmoAIGraph_LinkLocators(uint32_t graph, void* from, void* to, uint32_t bits, float cost,
+                               const GizmoBase* owner);
+
+// A named edge group of the graph (null without the graph).
+void* GizmoAIGraph_NewEdgeGroup(uint32_t graph, const char* name);
+
+// Ledges: a spline of the points owned by the ledge; a node into the graph's
+// node group of that name; the graph's splines one by one with their owner
+// (an address to compare, never to follow) and position (null past the
+// last); the gizmo a spline belongs to (null for other nodes); a dynamic link
+// owned by the gizmo (none for null), into the group when given; the AI's step
+// height; and the links and node group of the ledge switched off or on again.
+void* GizmoAIGraph_CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name,
+                                const GizmoBase* owner);
+void GizmoAIGraph_AddToNodeGroup(uint32_t graph, const char* group, void* node);
+void* GizmoAIGraph_Spline(uint32_t graph, int32_t index, void** owner, float* position);
+void* GizmoAIGraph_SplineOwner(void* node);
+void GizmoAIGraph_Link(uint32_t graph, void* from, void* to, const float* fromPoint, const float* toPoint, float width,
+                       uint32_t bits, float lifetime, const GizmoBase* owner, void* group);
+float GizmoAIGraph_StepHeight(uint32_t graph);
+void GizmoAIGraph_SwitchOwned(GizmoLedge* ledge, int32_t on);
+
+// Lifts: the platform object's dynamic cell; an automatic edge group of the
+// kind and checks, with its jump radius; the first cell within the length
+// below the point, moving ones included, with the point moved onto it; the
+// platform's drawn box extents in x and z (false without a drawn object); and
+// the moving-platform jump links of its cell from the base point into the group.
+void GizmoAIGraph_DynamicNode(uint32_t graph, KuboSpecial* platform);
+void* GizmoAIGraph_NewAutoEdgeGroup(uint32_t graph, uint32_t autoGroup, uint8_t checks, float jumpRadius,
+                                    const char* name);
+void* GizmoAIGraph_NodeAt(uint32_t graph, const float* from, float length, float* point);
+bool GizmoAIGraph_PlatformExtents(KuboSpecial* platform, float* x, float* z);
+void GizmoAIGraph_NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial* platform,
+                                const float* basePoint);
+
+// Teleport hatches: the "UseHatch" link from the cell in front of one hatch to
+// the cell in front of the other (null without both); a hatch link barred or open again.
+void* GizmoAIGraph_TeleportLink(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to);
+void GizmoAIGraph_SetTeleportLinkDisabled(void* link, bool disabled);
+
+// A node keeps this position from now on (tubes' ring cells).
+void GizmoAIGraph_SetNodePosition(void* node, const float* point);
+// A dynamic navigation link with the flags, owned by the gizmo.
+void GizmoAIGraph_NavLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, const GizmoBase* owner,
+                          uint32_t flags);
+
+// Grapple points: the first cell along the direction from the point; the point
+// a later grapple link from or to the cell starts at (moved onto the cell); the
+// "Grapple" link (a whip hook's "WhipSwing") owned by the grapple, into the
+// group when given; the graph's grapple and whip-swing links one by one with
+// their two ends (null past the last); and a link's owner.
+void* GizmoAIGraph_NodeAlong(uint32_t graph, const float* from, const float* direction);
+void GizmoAIGraph_SetProbePoint(void* node, const float* point);
+void GizmoAIGraph_GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing,
+                              const GizmoBase* owner, void* group);
+void* GizmoAIGraph_GrappleLinkAt(uint32_t graph, int32_t index, float* a, float* b, bool* owned);
+void GizmoAIGraph_SetLinkOwner(void* link, const GizmoBase* owner);
+
+// Fills the teleport, door and platforms' graph hooks, where still empty.
 void GizmoAIGraph_Install();

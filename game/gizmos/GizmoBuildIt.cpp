@@ -8,10 +8,13 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/EffectSlots.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -400,7 +403,7 @@ GizmoBase* GizmoBuildItManager::NewGizmo(WorldInfo* level, const float* position
     if (!p)
         return nullptr;
     p->animSet = gGizmoBuildIt.createSet ? gGizmoBuildIt.createSet(level) : nullptr;
-    p->spareRange = gGizmoBuildIt.builderLevel && gGizmoBuildIt.builderLevel(level) ? 12.0f : 1.75f;
+    p->spareRange = level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) ? 12.0f : 1.75f;
     if (position) {
         std::memcpy(p->startCentre, position, sizeof p->startCentre);
         std::memcpy(p->endCentre, position, sizeof p->endCentre);
@@ -482,10 +485,12 @@ void GizmoBuildItManager::PostUpdate(WorldInfo* level, float dt)
                     p->state = 1;
                     p->timer = 0.0f;
                     EndBursts(p);
-                } else if (gGizmoBuildIt.pace) {
-                    gGizmoBuildIt.pace(p);
                 } else {
-                    p->timer = p->pieceTime = kBuildItFlight;
+                    // Paced as the bricks go: quicker through the middle of the pile.
+                    const int32_t placed = p->placedCount;
+                    int32_t k = placed < std::max(n / 2, n - 10) ? placed : n - placed;
+                    k = std::min(std::max(k, 0), 10);
+                    p->timer = p->pieceTime = kBuildItFlight / (1.0f + static_cast<float>(k) / 10.0f);
                 }
             } else if (p->timer > 0.0f && p->placedCount < n) {
                 GizBuildItItem& b = bricks[p->placedCount];
@@ -988,8 +993,7 @@ void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
     if (!manager || !gGizmoBuildIt.builderMode || gGizmoBuildIt.builderMode() != 1 || !gGizmoBuildIt.drawLit)
         return;
     void* held[2] = {};
-    if (gGizmoBuildIt.builderHeld)
-        gGizmoBuildIt.builderHeld(&held[0], &held[1]);
+    Gizmo_BuilderHeld(&held[0], &held[1]);
     ForEachPile(manager, [&](GizmoBuildIt* p) {
         if ((p->flags & kGizmoVisible) || p->Count() == 0)
             return;

@@ -157,15 +157,11 @@ struct GizmoBuildItHooks {
     void (*cameraBlend)(float seconds, float arg);
     void (*spawnReward)(GizmoBuildIt* pile, int32_t value, const float* point);
     void (*takeHit)(BuildItCharacter* character);
-    // The game's hooks: the cauldron serving a point, the pacing, the cauldron drawing and the finish.
+    // The game's hooks: the cauldron serving a point, the cauldron drawing and the finish.
     bool (*findCauldron)(WorldInfo* level, const float* point, float* mouth, uint16_t* yaw);
-    void (*pace)(GizmoBuildIt* pile);
     void (*drawHook)(WorldInfo* level, GizmoBuildIt* pile, uint32_t flag);
     void (*finished)(GizmoBuildIt* pile);
     int32_t (*builderMode)();
-    bool (*builderLevel)(WorldInfo* level);
-    // The editor placement records of the two gizmos the builder holds.
-    void (*builderHeld)(void** first, void** second);
     // A loose brick drawn lit at its matrix (the builder's draw).
     void (*drawLit)(KuboSpecial* object, const float* matrix);
     // The set drawn mirrored in the horizontal plane reflectHeight above its base.
@@ -179,6 +175,8 @@ struct GizmoBuildItHooks {
     void (*shine)(const float* matrix, KuboSpecial* object, float seconds);
 };
 extern GizmoBuildItHooks gGizmoBuildIt;
+// The editor placement records of the two gizmos the level builder's players hold (null for none).
+void Gizmo_BuilderHeld(void** first, void** second);
 
 // -1 until registered (never in this game's table).
 extern int32_t GizmoBuildIt_TypeId;

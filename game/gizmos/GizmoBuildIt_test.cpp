@@ -439,8 +439,6 @@ TEST_F(BuildItTest, WhileTheLevelIsBuiltTheBuildersWorldUpdateRunsThePiles)
 // player made last counts only while that player is in the carrying state.
 TEST_F(BuildItTest, TheBuilderHoldsThePiecesItsPlayersCarry)
 {
-    KeptGizmoTypeHooks kept;
-    GizmoTypes_InstallGameHooks();
     BuilderEditor* const savedEditor = theBuilderEditor;
     auto editor = std::make_unique<BuilderEditor>();
     theBuilderEditor = editor.get();
@@ -450,11 +448,9 @@ TEST_F(BuildItTest, TheBuilderHoldsThePiecesItsPlayersCarry)
     editor->lastPiece[0] = editor->lastPiece[1] = carried;
     editor->playerState[1] = kBuilderStateCarrying;
     void* held[2] = {&record, &record};
-    ASSERT_NE(gGizmoBuildIt.builderHeld, nullptr);
-    gGizmoBuildIt.builderHeld(&held[0], &held[1]);
+    Gizmo_BuilderHeld(&held[0], &held[1]);
     EXPECT_EQ(held[0], nullptr) << "player 1 roams";
     EXPECT_EQ(held[1], &record);
-    EXPECT_EQ(gGizmoDig.builderHeld, gGizmoBuildIt.builderHeld);
     carried->builderRecord = nullptr; // the test's own record, not the builder's
     theBuilderEditor = savedEditor;
 }

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoBuildIt.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
@@ -645,8 +646,7 @@ void GizmoDig_UpdateBuilderEffects(GizmoManager* manager, WorldInfo*, float dt)
     if (!manager || GizmoDig_BuilderMode() != 1)
         return;
     void* held[2] = {};
-    if (gGizmoDig.builderHeld)
-        gGizmoDig.builderHeld(&held[0], &held[1]);
+    Gizmo_BuilderHeld(&held[0], &held[1]);
     ForEachSpot(manager, [&](GizmoDig* d) {
         if ((d->flags & kGizmoVisible) || !d->HasPieces())
             return;
@@ -689,8 +689,7 @@ bool WorkedByPlayer(const GizmoDig* d, const DigCharacter* self)
 const GizmoDigCharacterHooks& H() { return gGizmoDigCharacter; }
 void Sound(int32_t id, const float* at)
 {
-    if (H().playSound)
-        H().playSound(id, at);
+    GameSfx_Play(id, at, 0);
 }
 void Rumble(DigCharacter* ch, int32_t strength)
 {
@@ -710,14 +709,12 @@ void Blend(DigCharacter* ch)
 // The two earth effects, at a point ahead of the character.
 void SpadeEffects(const DigCharacter* ch, const float* at)
 {
-    if (!H().spawnEffect)
-        return;
     const float ahead[3] = {0.1f, 0.0f, 0.2f};
     float v[3];
     RyVecRotateY(v, ahead, ch->facing);
     const float p[3] = {at[0] + v[0], at[1] + v[1], at[2] + v[2]};
-    H().spawnEffect(44, p);
-    H().spawnEffect(45, p);
+    Effect_SpawnSlot(44, p);
+    Effect_SpawnSlot(45, p);
 }
 
 void Leave(DigCharacter* ch)
@@ -873,13 +870,4 @@ int32_t DigAction_Move(DigCharacter* ch)
         ch->moveVelocity[2] = -std::cos(a);
     }
     return 1;
-}
-
-void GizmoDigCharacter_Install()
-{
-    GizmoDigCharacterHooks& h = gGizmoDigCharacter;
-    if (!h.playSound)
-        h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
-    if (!h.spawnEffect)
-        h.spawnEffect = [](int32_t entry, const float* at) { Effect_SpawnSlot(entry, at); };
 }

@@ -140,8 +140,6 @@ struct GizmoDigHooks {
     void (*startEmitter)(int32_t type, const float* position);
     void (*emitAngled)(int32_t type, const float* position, int32_t count, float time);
     bool (*playerInGame)();
-    // The editor placement records of the two gizmos the builder holds.
-    void (*builderHeld)(void** first, void** second);
 };
 extern GizmoDigHooks gGizmoDig;
 int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);
@@ -225,21 +223,16 @@ extern DigCharacter* gDigPlayers[8];
 // What the work gives back to the player: sounds, pad rumble, hints, camera,
 // effects and the tool in hand. Null hooks are skipped.
 struct GizmoDigCharacterHooks {
-    void (*playSound)(int32_t sound, const float* position);
     void (*rumble)(DigCharacter* character, int32_t strength);
     void (*markHint)(int32_t hint);
     void (*cameraBlend)(DigCharacter* character, float seconds);
     void (*jolt)(DigCharacter* character);
-    // An entry of the game's effect table spawned at a point.
-    void (*spawnEffect)(int32_t entry, const float* position);
     // The level's dig object effect at a point.
     void (*digObjectEffect)(const float* position);
     // Character_SelectBestItem with the ability (0x100 spade, 0x200 wrench); 0 puts the items away.
     void (*takeOutTool)(DigCharacter* character, uint32_t ability);
 };
 extern GizmoDigCharacterHooks gGizmoDigCharacter;
-// Puts the game's sounds and effect table into the hooks still empty.
-void GizmoDigCharacter_Install();
 
 // Game sounds and hints of the work.
 constexpr int32_t kDigSoundSpadeIn = 162;

@@ -15,10 +15,15 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "game/levels/EffectSlots.h"
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cstring>
 #include <memory>
@@ -40,7 +45,9 @@ struct FakeSet {
     std::vector<std::string> added;
 };
 
-class DigTest : public GizmoFixture {
+// Spots on a gizmo system over the real sound system and particle types, so
+// the work's sounds and earth effects are what the voices and emitters show.
+class DigTest : public GizmoFixtureOn<actiontest::ActionNeighboursTest> {
 protected:
     const GizmoTypeTableRow* Types() const override { return kDigTypes; }
     void SetUp() override
@@ -77,11 +84,11 @@ protected:
         gGizmoDig.findSample = [](const char* name) { return std::strcmp(name, "dig_loop") == 0 ? 12 : -1; };
         gDigIds = DigIds{};
         GizmoDig_ForgetEffectLists();
-        GizmoFixture::SetUp();
+        GizmoFixtureOn::SetUp();
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixtureOn::TearDown();
         GizmoDig_ForgetEffectLists();
         gGizmoDig = saved_;
         gGizmoDigCharacter = savedCharacter_;
@@ -387,15 +394,28 @@ TEST_F(DigTest, SectionVersions)
     EXPECT_STREQ(back->objects[0].name, "rubble");
 }
 
+// The work's game sounds play on the sound system's voices, in order, and its
+// two earth effects (entries 44 and 45 of the effect table) start emitters of
+// their particle types ahead of the worker at the stroke's start and end.
 TEST_F(DigTest, TheWorkIsHeardAndFelt)
 {
-    static std::vector<int32_t> sounds, effects;
     static int32_t blends = 0, jolts = 0;
-    sounds.clear();
-    effects.clear();
     blends = jolts = 0;
-    gGizmoDigCharacter.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
-    gGizmoDigCharacter.spawnEffect = [](int32_t entry, const float*) { effects.push_back(entry); };
+    UseSamples({"spadein", "spadeout", "dugout"});
+    const std::pair<int32_t, const char*> samples[] = {
+        {kDigSoundSpadeIn, "spadein"}, {kDigSoundSpadeOut, "spadeout"}, {kDigSoundDone, "dugout"}};
+    for (const auto& [id, name] : samples)
+        gGameSfx.samples[id] = int16_t(Sfx_FindSampleIndex(sound_.get(), name));
+    const std::vector<int32_t> earth = UseParticleTypes({"earth", "clods"});
+    const EffectRef keptSlots[2] = {gEffectSlots[44], gEffectSlots[45]};
+    gEffectSlots[44] = EffectRef{uint16_t(earth[0]), 0};
+    gEffectSlots[45] = EffectRef{uint16_t(earth[1]), 0};
+    std::vector<std::string> heard;
+    auto listen = [&] {
+        const std::vector<std::string> now = Started();
+        for (size_t i = heard.size(); i < now.size(); ++i)
+            heard.push_back(now[i]);
+    };
     gGizmoDigCharacter.cameraBlend = [](DigCharacter*, float seconds) { blends += seconds == 1.0f; };
     gGizmoDigCharacter.jolt = [](DigCharacter*) { ++jolts; };
     GizmoDig* d = Make(0.0f);
@@ -404,22 +424,31 @@ TEST_F(DigTest, TheWorkIsHeardAndFelt)
     ch.animHasEvents = true;
     ch.pressed = true;
     Character_UpdateDig(&world, &ch, kDt);
+    listen();
     ASSERT_EQ(ch.action, gDigIds.actionDigIt);
-    EXPECT_EQ(effects, (std::vector<int32_t>{44, 45}));
+    EXPECT_EQ(EmittersOf(earth[0]).size(), 1u);
+    EXPECT_EQ(EmittersOf(earth[1]).size(), 1u);
     ch.pressed = false;
     ch.spadeInEvent = true;
     Character_UpdateDig(&world, &ch, kDt);
+    listen();
     ch.spadeInEvent = false;
     ch.spadeOutEvent = true;
     Character_UpdateDig(&world, &ch, kDt); // the stroke counts at the spade-out event
+    listen();
     ch.spadeOutEvent = false;
     EXPECT_EQ(d->strokesDone, 1);
     Character_UpdateDig(&world, &ch, kDt);
+    listen();
     EXPECT_EQ(ch.action, gDigIds.actionNone);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{kDigSoundSpadeIn, kDigSoundSpadeOut, kDigSoundDone}));
-    EXPECT_EQ(effects.size(), 4u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"spadein", "spadeout", "dugout"}));
+    const std::vector<std::array<float, 3>> started = EmittersOf(earth[0]);
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(EmittersOf(earth[1]).size(), 2u);
     EXPECT_EQ(jolts, 1);
     EXPECT_EQ(blends, 2); // on entering and on leaving
+    gEffectSlots[44] = keptSlots[0];
+    gEffectSlots[45] = keptSlots[1];
 }
 
 // A player with a spade beside a spot, run through the game's control steps: it is offered the

@@ -102,12 +102,8 @@ void GizSwitch_InstallGameAnims()
     h.groundHeight = Gizmo_GroundBelow;
     h.normalAngles = Gizmo_NormalAngles;
     h.findAnim = CharAnim_FindActionByName;
-    h.animName = CharAnim_GetActionName;
     h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
     h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
-    h.soundName = [](int16_t sample) -> const char* {
-        return gSoundSystem ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
-    };
     // The level being loaded keeps the samples its switches play.
     h.addSound = [](int32_t sample) {
         if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)

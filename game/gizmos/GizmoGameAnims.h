@@ -44,8 +44,6 @@ void GizmoPushblock_InstallGameHooks();
 // The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
 // player, clock, random and special hooks, where still empty.
 void GizmoTypes_InstallGameHooks();
-// Mini-cuts' pause, targets and players; part of GizmoTypes_InstallGameHooks.
-void GizmoMiniCut_InstallGameHooks();
 // The spell-its' clock, bodies, sounds, hints, reward, particles and who targets or uses them.
 void GizmoSpellIt_InstallGameHooks();
 // The builder pieces' navigation: a gizmo's piece and name and its animation set's objects.

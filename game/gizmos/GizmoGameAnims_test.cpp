@@ -54,6 +54,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -1010,7 +1012,16 @@ TEST_F(GizmoGameAnimsTest, ALeversPullAnimationIsFoundAmongTheGamesAnimationName
     ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {"lever_handle"}, name)));
     auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
     EXPECT_EQ(sw->pullAnim, wanted);
-    EXPECT_STREQ(gGizSwitch.animName(sw->pullAnim), name);
+    // Saved by the game's name for it, it loads back the same.
+    {
+        ry::test::FileLayerRoot root;
+        ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+        const std::string bytes = root.Read("lvl");
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        ASSERT_TRUE(LoadGizBytes(bytes));
+        EXPECT_EQ(static_cast<GizSwitch*>(Switches()->gizmos.Last())->pullAnim, wanted);
+    }
     ASSERT_TRUE(LoadGizBytes(SwitchFile("lever2", 0.0f, 0.0f, {"lever_handle"}, "no_such_animation")));
     EXPECT_EQ(static_cast<GizSwitch*>(Switches()->gizmos.Last())->pullAnim, 96);
 }

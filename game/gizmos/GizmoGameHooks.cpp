@@ -328,25 +328,30 @@ void GizmoSpellIt_InstallGameHooks()
     });
 }
 
-void GizmoMiniCut_InstallGameHooks()
+bool GizmoMiniCut_WorldPaused() { return gGameFramework && gGameFramework->frame.paused != 0; }
+
+const float* GizmoMiniCut_CharacterCentre(void* character)
 {
-    // The world's pause, their targets' live points and the players for a split screen.
-    GizmoMiniCutHooks& cut = gGizmoMiniCut;
-    Fill(cut.worldPaused, +[] { return gGameFramework && gGameFramework->frame.paused != 0; });
-    Fill(cut.characterCentre,
-         +[](void* character) -> const float* { return character ? static_cast<CharacterInstance*>(character)->centre : nullptr; });
-    Fill(cut.specialPosition, +[](KuboSpecial* s) -> const float* { return s ? s->GetPosition() : nullptr; });
-    Fill(cut.findLocator, +[](WorldInfo* level, const char* name) -> const float* {
-        AIConvexLocator* l = level && level->aiData && name ? AILevelData_FindLocator(level->aiData, name) : nullptr;
-        return l ? l->matrix + 12 : nullptr;
-    });
-    Fill(cut.splitScreen, +[] {
-        const VirtualSplitScreen* split = Framework_GetSplitScreen();
-        return split && VirtualSplitScreen_IsSplit(split) != 0;
-    });
-    Fill(cut.playerPosition, +[](int32_t slot) -> const float* {
-        return slot >= 0 && slot < kMaxPlayers && PlayerSlots[slot] ? PlayerSlots[slot]->position : nullptr;
-    });
+    return character ? static_cast<CharacterInstance*>(character)->centre : nullptr;
+}
+
+const float* GizmoMiniCut_SpecialPosition(KuboSpecial* s) { return s ? s->GetPosition() : nullptr; }
+
+const float* GizmoMiniCut_FindLocator(WorldInfo* level, const char* name)
+{
+    AIConvexLocator* l = level && level->aiData && name ? AILevelData_FindLocator(level->aiData, name) : nullptr;
+    return l ? l->matrix + 12 : nullptr;
+}
+
+bool GizmoMiniCut_SplitScreen()
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) != 0;
+}
+
+const float* GizmoMiniCut_PlayerPosition(int32_t slot)
+{
+    return slot >= 0 && slot < kMaxPlayers && PlayerSlots[slot] ? PlayerSlots[slot]->position : nullptr;
 }
 
 void GizmoNav_InstallGameHooks()
@@ -393,7 +398,7 @@ bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
     for (CharacterInstance* c : PlayerSlots) {
         if (!c || !(c->stateFlags & kCharPlayerControlled))
             continue;
-        const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+        const UseLinkRecord* r = Character_UseLink(c);
         const int32_t kind = r && r->currentObject == target ? UseInfo_Kind(r->currentInfo) : -1;
         const CharActionBlock& a = c->typeBlock.action;
         const uint8_t stage = a.subState;
@@ -426,6 +431,8 @@ void BuilderHeld(void** first, void** second)
     *second = held[1];
 }
 } // namespace
+
+void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second); }
 
 void GizmoPlug_InstallGameHooks()
 {
@@ -505,10 +512,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
         DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
     });
-    Fill(chain.addNamedSound, +[](WorldInfo* level, const char* name) {
-        if (level && name && name[0])
-            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
-    });
     Fill(chain.playerNear, +[](WorldInfo*, const float* point, float distanceSq) -> void* {
         return Players_FindNear(point, distanceSq, nullptr);
     });
@@ -529,15 +532,6 @@ void GizmoTypes_InstallGameHooks()
                 return true;
         }
         return false;
-    });
-    Fill(teleport.placeInstance, +[](KuboSpecial* instance, uint16_t yaw, const float* position) {
-        alignas(16) float m[16];
-        RyMtxSetIdentity(m);
-        RyMtxPreRotateY(m, yaw);
-        m[12] = position[0];
-        m[13] = position[1];
-        m[14] = position[2];
-        instance->SetMatrix(m);
     });
 
     GizmoSignalHooks& signal = gGizmoSignal;
@@ -577,14 +571,11 @@ void GizmoTypes_InstallGameHooks()
         return true;
     });
 
-    GizmoMiniCut_InstallGameHooks();
     GizmoTubeHooks& tube = gGizmoTube;
     Fill(tube.playGameSound, GameSfx_Play);
     Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
 
     GizmoDigHooks& dig = gGizmoDig;
-    Fill(dig.builderHeld, BuilderHeld);
-    Fill(gGizmoBuildIt.builderHeld, BuilderHeld);
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
     Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
         return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
@@ -606,24 +597,6 @@ void GizmoTypes_InstallGameHooks()
         Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
     });
     Fill(dig.playerInGame, +[] { return Players_FirstActive(&gPlayerTable) != nullptr; });
-    GizmoHatMachineHooks& hat = gGizmoHatMachine;
-    Fill(hat.random, Random16);
-    Fill(hat.addNamedSound, +[](WorldInfo* level, const char* name) {
-        if (level && name && name[0])
-            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
-    });
-    Fill(hat.groundHeight, +[](WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll) {
-        float normal[3] = {0.0f, 1.0f, 0.0f};
-        const float h = Gizmo_GroundBelow(point, 2.0f, normal);
-        if (pitch && roll)
-            Gizmo_NormalAngles(normal, pitch, roll);
-        return h;
-    });
-    Fill(hat.playSample, +[](const char* name, const float* at) {
-        const int32_t sample = name ? GameSfx_FindSample(name) : -1;
-        if (sample >= 0)
-            GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
-    });
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
@@ -716,12 +689,6 @@ void GizmoTypes_InstallGameHooks()
             *yaw = cauldron->angleY;
         return true;
     });
-    Fill(buildIt.pace, +[](GizmoBuildIt* p) {
-        const int32_t n = p->Count(), placed = p->placedCount;
-        int32_t k = placed < std::max(n / 2, n - 10) ? placed : n - placed;
-        k = std::min(std::max(k, 0), 10);
-        p->timer = p->pieceTime = kBuildItFlight / (1.0f + static_cast<float>(k) / 10.0f);
-    });
     Fill(buildIt.drawHook, +[](WorldInfo* level, GizmoBuildIt* p, uint32_t) {
         if (!(p->buildFlags & kBuildItCauldron) || !p->assembling || !p->pieces || GizmoMixer_TypeId < 0)
             return;
@@ -763,10 +730,32 @@ void GizmoTypes_InstallGameHooks()
         PlaceableInstance_GetBoundingBox(object->object, boxMin, boxMax);
         return true;
     });
-    Fill(buildIt.builderLevel, +[](WorldInfo* level) {
-        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
-    });
 }
+
+// The ground within 2.0 below the point, with its slope's angles when asked.
+float GizmoHatMachine_GroundHeight(WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll)
+{
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    const float h = Gizmo_GroundBelow(point, 2.0f, normal);
+    if (pitch && roll)
+        Gizmo_NormalAngles(normal, pitch, roll);
+    return h;
+}
+
+void GizmoHatMachine_PlaySample(const char* name, const float* at)
+{
+    const int32_t sample = name ? GameSfx_FindSample(name) : -1;
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu);
+}
+
+void GizmoHatMachine_AddNamedSound(WorldInfo* level, const char* name)
+{
+    if (level && name && name[0])
+        LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
+}
+
+uint32_t GizmoHatMachine_Random() { return Random16(); }
 
 // The machine's own copy of the level's "Wardrobe" object, and the shared doors' draw handles.
 KuboSpecial* GizmoHatMachine_InstanceWardrobe(WorldInfo* level, const float* matrix)

@@ -1,10 +1,9 @@
 #include "game/gizmos/GizmoGrappleAI.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoGrapple.h"
 
 #include <initializer_list>
-
-GrappleAIGraphHooks gGrappleAIGraph = {};
 
 namespace {
 constexpr float kProbeLift = 0.5f;
@@ -19,7 +18,7 @@ void* FirstBelow(uint32_t graph, const float* start, int32_t axis, float sign, c
         at[1] = start[1];
         at[2] = start[2];
         at[axis] += sign * kStep * static_cast<float>(k);
-        if (void* n = gGrappleAIGraph.nodeBelow(graph, at, down))
+        if (void* n = GizmoAIGraph_NodeAlong(graph, at, down))
             return n;
     }
     return nullptr;
@@ -28,7 +27,7 @@ void* FirstBelow(uint32_t graph, const float* start, int32_t axis, float sign, c
 
 void GizmoGrapple_BuildAIEdges(uint32_t graph, GizmoGrapple* g)
 {
-    if (!g || !gGrappleAIGraph.nodeBelow || !gGrappleAIGraph.link)
+    if (!g)
         return;
     const float start[3] = {g->hookPoint[0], g->hookPoint[1] + kProbeLift, g->hookPoint[2]};
     const float down[3] = {0.0f, -(g->ropeLength + 1.0f), 0.0f};
@@ -39,24 +38,22 @@ void GizmoGrapple_BuildAIEdges(uint32_t graph, GizmoGrapple* g)
         void* b = a ? FirstBelow(graph, start, axis, -1.0f, down, pb) : nullptr;
         if (!a || !b)
             continue;
-        if (!group && gGrappleAIGraph.newEdgeGroup)
-            group = gGrappleAIGraph.newEdgeGroup(graph, g->name);
-        if (gGrappleAIGraph.setProbePoint) {
-            gGrappleAIGraph.setProbePoint(a, pa);
-            gGrappleAIGraph.setProbePoint(b, pb);
-        }
-        gGrappleAIGraph.link(graph, a, b, 0.1f, g->WhipHook(), g, group);
-        gGrappleAIGraph.link(graph, b, a, 0.1f, g->WhipHook(), g, group);
+        if (!group)
+            group = GizmoAIGraph_NewEdgeGroup(graph, g->name);
+        GizmoAIGraph_SetProbePoint(a, pa);
+        GizmoAIGraph_SetProbePoint(b, pb);
+        GizmoAIGraph_GrappleLink(graph, a, b, 0.1f, g->WhipHook(), g, group);
+        GizmoAIGraph_GrappleLink(graph, b, a, 0.1f, g->WhipHook(), g, group);
     }
 }
 
 void GizmoGrapple_AssignAIOwners(uint32_t graph, GizmoGrappleManager* manager)
 {
-    if (!manager || !gGrappleAIGraph.graphLink || !gGrappleAIGraph.setLinkOwner)
+    if (!manager)
         return;
     float a[3], b[3];
     bool owned = false;
-    for (int32_t i = 0; void* link = gGrappleAIGraph.graphLink(graph, i, a, b, &owned); ++i) {
+    for (int32_t i = 0; void* link = GizmoAIGraph_GrappleLinkAt(graph, i, a, b, &owned); ++i) {
         if (owned)
             continue;
         GizmoGrapple* best = nullptr;
@@ -73,10 +70,6 @@ void GizmoGrapple_AssignAIOwners(uint32_t graph, GizmoGrappleManager* manager)
             }
         });
         if (best)
-            gGrappleAIGraph.setLinkOwner(link, best);
+            GizmoAIGraph_SetLinkOwner(link, best);
     }
-}
-
-void GizmoGrappleAI_Install()
-{
 }

@@ -13,8 +13,6 @@
 
 const char* const kHatMachineSoundNames[4] = {"Wardrobeenter", "Wardrobeuse", "Wardrobeclose", "Wardrobeexit"};
 
-GizmoHatMachineHooks gGizmoHatMachine = {};
-GizmoHatMachineCharacterHooks gGizmoHatMachineCharacter = {};
 HatMachineIds gHatMachineIds = {};
 int32_t GizmoHatMachine_TypeId = -1;
 
@@ -38,11 +36,11 @@ void ForEachMachine(GizmoManager* manager, F&& f)
             f(m);
 }
 
-uint32_t Random() { return gGizmoHatMachine.random ? gGizmoHatMachine.random() & 0xFFFF : 0; }
+uint32_t Random() { return GizmoHatMachine_Random() & 0xFFFF; }
 
 float Ground(WorldInfo* level, const float* point, uint16_t* pitch = nullptr, uint16_t* roll = nullptr)
 {
-    return gGizmoHatMachine.groundHeight ? gGizmoHatMachine.groundHeight(level, point, pitch, roll) : kNoGround;
+    return GizmoHatMachine_GroundHeight(level, point, pitch, roll);
 }
 
 void MachineMatrix(const GizmoHatMachine* m, float* matrix)
@@ -263,8 +261,7 @@ void GizmoHatMachineManager::PostUpdate(WorldInfo*, float frameTime)
             if (t < cue.frame || m->soundPlayed[cue.sound])
                 continue;
             m->soundPlayed[cue.sound] = 1;
-            if (gGizmoHatMachine.playSample)
-                gGizmoHatMachine.playSample(kHatMachineSoundNames[cue.sound], m->position);
+            GizmoHatMachine_PlaySample(kHatMachineSoundNames[cue.sound], m->position);
         }
         const bool shown = shadowSwitch || (m->IsOn() && !(m->machineFlags & (kHatMachineInUse | kHatMachineFinished)));
         const float goal = shown ? 1.0f : 0.0f;
@@ -329,10 +326,10 @@ void GizmoHatMachineManager::LoadProgress(WorldInfo* level, GizmoProgress* progr
 
 void GizmoHatMachineManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
 {
-    if (!gizmos.count || !gGizmoHatMachine.addNamedSound)
+    if (!gizmos.count)
         return;
     for (const char* name : kHatMachineSoundNames)
-        gGizmoHatMachine.addNamedSound(level, name);
+        GizmoHatMachine_AddNamedSound(level, name);
 }
 
 void GizmoHatMachine_ProgressDefaults(WorldInfo*, GizmoProgress* progress)
@@ -389,7 +386,7 @@ void GizmoHatMachine_RegisterType(uint32_t typeIndex, GizmoTypeDescriptor* descr
 namespace {
 float AnimLength(HatMachineCharacter* ch, int32_t anim)
 {
-    return gGizmoHatMachineCharacter.animLength ? gGizmoHatMachineCharacter.animLength(ch, anim) : 0.0f;
+    return HatMachineCharacter_AnimLength(ch, anim);
 }
 
 void EndUse(HatMachineCharacter* ch, GizmoHatMachine* m)
@@ -432,10 +429,7 @@ void Character_UpdateHatMachine(WorldInfo* level, HatMachineCharacter* ch, bool 
             float d = 0.0f;
             GizmoHatMachine* near = GizmoHatMachine_FindNearest(manager, level, ch->centre, true, &d);
             if (near && d <= (ch->hangDistance + 0.25f) * near->useRadiusScale) {
-                if (gGizmoHatMachineCharacter.offer)
-                    gGizmoHatMachineCharacter.offer(ch, near);
-                else
-                    ch->useCandidate = near;
+                HatMachineCharacter_Offer(ch, near);
             }
         }
         GizmoHatMachine* m = ch->useCandidate;

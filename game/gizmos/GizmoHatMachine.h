@@ -81,18 +81,14 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 };
 
-// What machines need of the specials, the ground, sound and drawing; their
-// owners install them. A missing hook answers as an absent neighbour.
-struct GizmoHatMachineHooks {
-    // Ground height below a point (2000000 for none), with the ground's pitch and roll when asked.
-    float (*groundHeight)(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
-    // A game sample by name at a point.
-    void (*playSample)(const char* name, const float* position);
-    // Adds a sample name to the level's sound list (the list keeps each name once).
-    void (*addNamedSound)(WorldInfo* level, const char* name);
-    uint32_t (*random)(); // 0..65535
-};
-extern GizmoHatMachineHooks gGizmoHatMachine;
+// What machines ask of the ground, sound and the game's random numbers.
+// Ground height below a point (2000000 for none), with the ground's pitch and roll when asked.
+float GizmoHatMachine_GroundHeight(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
+// A game sample by name at a point.
+void GizmoHatMachine_PlaySample(const char* name, const float* position);
+// Adds a sample name to the level's sound list (the list keeps each name once).
+void GizmoHatMachine_AddNamedSound(WorldInfo* level, const char* name);
+uint32_t GizmoHatMachine_Random(); // 0..65535
 // The machine's own instance of the level's "Wardrobe" object at the matrix; null without it.
 KuboSpecial* GizmoHatMachine_InstanceWardrobe(WorldInfo* level, const float* matrix);
 // The door objects "RobeDoor1" and "RobeDoor2"; null without them.
@@ -183,12 +179,10 @@ struct HatMachineIds {
 };
 extern HatMachineIds gHatMachineIds;
 
-struct GizmoHatMachineCharacterHooks {
-    float (*animLength)(HatMachineCharacter* character, int32_t animation);
-    // Character_CheckUseReach of kind 43; without it the candidate is taken directly.
-    void (*offer)(HatMachineCharacter* character, GizmoHatMachine* machine);
-};
-extern GizmoHatMachineCharacterHooks gGizmoHatMachineCharacter;
+// The character's animation length in seconds (0 for none or no character).
+float HatMachineCharacter_AnimLength(HatMachineCharacter* character, int32_t animation);
+// The machine offered through the use links (Character_CheckUseReach of kind 43), and taken as the candidate.
+void HatMachineCharacter_Offer(HatMachineCharacter* character, GizmoHatMachine* machine);
 
 void Character_UpdateHatMachine(WorldInfo* level, HatMachineCharacter* character, bool request, float frameTime);
 void Character_ReleaseHatMachine(HatMachineCharacter* character);

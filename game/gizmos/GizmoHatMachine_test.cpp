@@ -23,6 +23,11 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "physics/testing/BoxBody.h"
+#include "physics/KineScene.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "game/basics/GameRandom.h"
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -39,35 +44,65 @@ constexpr GizmoTypeTableRow kHatTypes[] = {{RegisterTestA, nullptr}, {HatMachine
 constexpr int32_t kTypeHat = 1;
 constexpr int32_t kShrug = 7;
 
-class HatMachineTest : public GizmoFixture {
+// Machines on real neighbours: a physics floor at y = 0 under everything, the
+// machines' four samples resident in the sound system (the voices they start
+// are what was played), the game's own random numbers, and a character whose
+// type has the machine's animations, half a second each.
+class HatMachineTest : public GizmoFixtureOn<actiontest::ActionNeighboursTest> {
 protected:
     const GizmoTypeTableRow* Types() const override { return kHatTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoHatMachine;
-        savedChar_ = gGizmoHatMachineCharacter;
         savedIds_ = gHatMachineIds;
         savedId_ = GizmoHatMachine_TypeId;
-        current = this;
-        gGizmoHatMachine = GizmoHatMachineHooks{};
-        gGizmoHatMachine.groundHeight = [](WorldInfo*, const float*, uint16_t*, uint16_t*) { return 0.0f; };
-        gGizmoHatMachine.playSample = [](const char* name, const float*) { current->sounds.push_back(name); };
-        gGizmoHatMachine.addNamedSound = [](WorldInfo*, const char* name) { ++current->soundList[name]; };
-        gGizmoHatMachine.random = []() { return current->nextRandom; };
-        gGizmoHatMachineCharacter = GizmoHatMachineCharacterHooks{};
-        gGizmoHatMachineCharacter.animLength = [](HatMachineCharacter*, int32_t) { return 0.5f; };
+        savedSeed_ = Game_GetRandomSeed();
+        GizmoFixtureOn::SetUp();
+        UseSamples({kHatMachineSoundNames[0], kHatMachineSoundNames[1], kHatMachineSoundNames[2],
+                    kHatMachineSoundNames[3]});
+        scene_ = new KineScene(64);
+        Collision_SetWorld(scene_);
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, -0.25f, 0.0f);
+        floor_ = kinetest::MakeBoxBody(KineVec(100.0f, 0.25f, 100.0f, 0), pose, 0.0f);
+        scene_->AddEntity(floor_);
         gHatMachineIds = HatMachineIds{};
         gHatMachineIds.actionShrug = kShrug;
-        GizmoFixture::SetUp();
+        gHatMachineIds.animIn = 1;
+        gHatMachineIds.animOut = 2;
+        gHatMachineIds.animFail = 3;
+        gHatMachineIds.animShrug = 4;
+        AnimsOf(0.5f);
+        anims.Give(&user);
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
-        gGizmoHatMachine = saved_;
-        gGizmoHatMachineCharacter = savedChar_;
+        Collision_SetWorld(nullptr);
+        if (floor_)
+            scene_->RemoveEntity(floor_);
+        delete floor_;
+        delete scene_;
+        GizmoFixtureOn::TearDown();
         gHatMachineIds = savedIds_;
         GizmoHatMachine_TypeId = savedId_;
-        current = nullptr;
+        Game_SetRandomSeed(savedSeed_);
+    }
+    // The machine's four animations, each of the length.
+    void AnimsOf(float seconds) { anims.Have({1, 2, 3, 4}, seconds); }
+    // No ground anywhere.
+    void TakeUpTheFloor()
+    {
+        scene_->RemoveEntity(floor_);
+        delete floor_;
+        floor_ = nullptr;
+    }
+    // The game's generator gives this 16-bit value next.
+    static void NextRandom(uint32_t value)
+    {
+        for (uint32_t seed = 0; seed < 0x10000u; ++seed)
+            if (((seed * 9421u + 1u) & 0xFFFFu) == value) {
+                Game_SetRandomSeed(seed);
+                return;
+            }
     }
     GizmoHatMachineManager* Machines()
     {
@@ -81,34 +116,56 @@ protected:
         m->Reset(&world);
         return m;
     }
-    // A character standing on the machine's shadow point, asking to use it.
-    static HatMachineCharacter At(const GizmoHatMachine* m)
+    // The character standing on the machine's shadow point, asking to use it.
+    HatMachineCharacter At(const GizmoHatMachine* m)
     {
         HatMachineCharacter ch;
+        ch.character = &user;
         for (int32_t i = 0; i < 3; ++i)
             ch.centre[i] = ch.position[i] = m->shadowPoint[i];
         ch.hangDistance = 0.3f;
         ch.hat = 3;
         return ch;
     }
-    // Frames until the character leaves the machine (or the limit).
+    // Frames until the character leaves the machine (or the limit), noting the samples each frame starts.
     void RunUse(HatMachineCharacter& ch, int32_t frames = 200)
     {
         for (int32_t i = 0; i < frames && ch.action == gHatMachineIds.actionHatMachine; ++i) {
             Character_UpdateHatMachine(&world, &ch, false, 1.0f / 60.0f);
             Machines()->PostUpdate(&world, 1.0f / 60.0f);
+            NoteSounds();
         }
     }
+    // The samples started since the last look, in the order of the frames that started them.
+    void NoteSounds()
+    {
+        std::map<std::string, int32_t> now;
+        for (const std::string& name : Started())
+            ++now[name];
+        for (const auto& [name, count] : now)
+            for (int32_t k = playing_[name]; k < count; ++k)
+                sounds.push_back(name);
+        playing_ = now;
+    }
+    // How often the level's sound list holds each sample.
+    std::map<std::string, int32_t> SoundList() const
+    {
+        std::map<std::string, int32_t> out;
+        for (int32_t i = 0; i < world.levelSfx.count; ++i)
+            out[sound_->samples[world.levelSfx.entries[i].sample].name] += world.levelSfx.entries[i].uses;
+        return out;
+    }
     std::vector<std::string> sounds;
-    std::map<std::string, int32_t> soundList;
-    uint32_t nextRandom = 0;
-    static inline HatMachineTest* current = nullptr;
+    actiontest::TypeAnims anims;
+    CharacterInstance user;
 
 private:
-    GizmoHatMachineHooks saved_{};
-    GizmoHatMachineCharacterHooks savedChar_{};
+    std::map<std::string, int32_t> playing_;
+    KineScene* scene_ = nullptr;
+    RigidBody* floor_ = nullptr;
     HatMachineIds savedIds_{};
     int32_t savedId_ = -1;
+    uint32_t savedSeed_ = 0;
 };
 
 TEST_F(HatMachineTest, RegistersFromTheGameTable)
@@ -161,7 +218,7 @@ TEST_F(HatMachineTest, KindsGiveTheirHatsAndATypeWithoutHatsShrugs)
                  {7, false, kHatMuffsFirst + 3}, {7, true, kHatMuffsFirst + 4}};
     GizmoHatMachine* muffs = Make(12, 5.0f);
     for (const Case& c : cases) {
-        nextRandom = c.random;
+        NextRandom(c.random);
         HatMachineCharacter w = At(muffs);
         w.shiftMuffs = c.shift;
         Character_UpdateHatMachine(&world, &w, true, 1.0f / 60.0f);
@@ -181,12 +238,13 @@ TEST_F(HatMachineTest, SoundsPlayOncePerUseInOrderAndTheListHasEachOnce)
     GizmoHatMachine* m = Make(12);
     Make(12, 4.0f);
     Machines()->PreloadSounds(&world, 0, 0, 0);
+    std::map<std::string, int32_t> soundList = SoundList();
     ASSERT_EQ(soundList.size(), 4u);
     for (const char* name : kHatMachineSoundNames)
         EXPECT_EQ(soundList[name], 1) << name;
 
     // The in and out animations give the use about two seconds (frames 0 to 120).
-    gGizmoHatMachineCharacter.animLength = [](HatMachineCharacter*, int32_t) { return 1.0f; };
+    AnimsOf(1.0f);
     for (int32_t use = 0; use < 2; ++use) {
         sounds.clear();
         HatMachineCharacter ch = At(m);
@@ -219,7 +277,7 @@ TEST_F(HatMachineTest, AMachineInUseIsNotTakenBySecondCharacter)
     Character_UpdateHatMachine(&world, &third, true, 1.0f / 60.0f);
     EXPECT_EQ(third.action, -1);
     m->machineKind = 12;
-    gGizmoHatMachine.groundHeight = [](WorldInfo*, const float*, uint16_t*, uint16_t*) { return 2000000.0f; };
+    TakeUpTheFloor();
     m->Reset(&world);
     HatMachineCharacter fourth = At(m);
     Character_UpdateHatMachine(&world, &fourth, true, 1.0f / 60.0f);
@@ -320,15 +378,13 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     const DigIds keptDig = gDigIds;
     WorldInfo* const keptWorld = gCurrentWorld;
     const float keptFrame = Game_FrameTime;
-    gGizmoHatMachineCharacter = GizmoHatMachineCharacterHooks{};
     ActionTypes_Install();
     CharControl_InstallGizmoUseHooks();
     // The character's model has every animation, each half a second long.
-    actiontest::TypeAnims model;
     std::vector<int32_t> every(actiontest::TypeAnims::kActions);
     for (size_t a = 0; a < every.size(); ++a)
         every[a] = int32_t(a);
-    model.Have(every, 0.5f);
+    anims.Have(every, 0.5f);
     gHatMachineIds.animIn = 1;
     gHatMachineIds.animOut = 2;
     gHatMachineIds.animFail = 3;
@@ -346,7 +402,7 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
         auto c = std::make_unique<CharacterInstance>();
         c->typeBlock.action.id = -1;
         c->typeBlock.hat = hat;
-        model.Give(c.get());
+        anims.Give(c.get());
         c->playerIndex = -1;
         c->stateFlags |= kCharPlayerControlled | kCharInUse;
         c->onGround = 1;
@@ -381,7 +437,9 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     for (; frames < 600 && c->typeBlock.action.id == inside; ++frames)
         frame(c.get(), false);
     EXPECT_LT(frames, 600);
-    EXPECT_EQ(hat.style, kHatMuffsFirst) << "out in the first muffs";
+    // Which muffs is the game's random draw (the kinds test gives each draw's).
+    EXPECT_GE(hat.style, kHatMuffsFirst) << "out in muffs";
+    EXPECT_LE(hat.style, kHatMuffsFirst + 4) << "out in muffs";
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_EQ(c->actionGizmo, nullptr);
     EXPECT_FALSE(m->machineFlags & kHatMachineInUse);
@@ -421,7 +479,6 @@ TEST_F(HatMachineTest, EachMachineTakesItsOwnWardrobeFromTheLevelsSpecials)
     model->SetVisible(1);
     SpecialSystem_CreateSpecial(&specials, model, gSpecialSceneClass);
     world.specialSystem = &specials;
-    gGizmoHatMachine = GizmoHatMachineHooks{};
     GizmoTypes_InstallGameHooks();
 
     // Machines made at run time, as level code makes them.

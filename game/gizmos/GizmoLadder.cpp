@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/GizmoLadderAI.h"
 
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -340,6 +341,5 @@ void Ladder_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor) { Gizm
 
 void GizmoLadderManager::OnGraphBuilt(uint32_t graph)
 {
-    if (gGizmoLadder.buildAIRoutes)
-        gGizmoLadder.buildAIRoutes(this, graph);
+    GizmoLadder_BuildAIRoutes(this, graph);
 }

@@ -85,8 +85,6 @@ struct GizmoLadderHooks {
     void (*drawPiece)(KuboSpecial* piece, const float* matrix, float alpha);
     // The radius enclosing a piece's object.
     float (*pieceRadius)(KuboSpecial* piece);
-    // The AI graph's pass over the level's ladders.
-    void (*buildAIRoutes)(GizmoLadderManager* manager, uint32_t graph);
 };
 extern GizmoLadderHooks gGizmoLadder;
 

@@ -1,11 +1,11 @@
 #include "game/gizmos/GizmoLadderAI.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/basics/GameAngles.h"
+#include "gameapi/ai/AIRegistration.h"
 
 #include <cstdio>
-
-LadderAIGraphHooks gLadderAIGraph;
 
 namespace {
 
@@ -21,9 +21,9 @@ constexpr float kDownCost = 0.0375f;
 
 void GizmoLadder_BuildAIRoutes(GizmoLadderManager* manager, uint32_t graph)
 {
-    const LadderAIGraphHooks& g = gLadderAIGraph;
-    if (!manager || !g.createLocator)
+    if (!manager || !GizmoAIGraph_Manager(graph))
         return;
+    const uint32_t jumpBit = AINavLinkFlags_Find("Jump"), ladderBit = AINavLinkFlags_Find("Climb");
     for (GizmoBase* b = manager->gizmos.First(); b; b = CSListHeader<GizmoBase>::Next(b)) {
         auto* l = dynamic_cast<GizmoLadder*>(b);
         if (!l)
@@ -33,12 +33,12 @@ void GizmoLadder_BuildAIRoutes(GizmoLadderManager* manager, uint32_t graph)
         float a[3] = {p[0] - fx, p[1], p[2] - fz};
         float top[3] = {p[0] + fx, p[1] + l->climbHeight + kAboveTop, p[2] + fz};
         float on[3];
-        if (g.nodeBelow && g.nodeBelow(graph, a, kProbe, on)) {
+        if (GizmoAIGraph_NodeBelow(graph, a, kProbe, on)) {
             a[0] = on[0];
             a[1] = on[1];
             a[2] = on[2];
         }
-        if (g.nodeBelow && g.nodeBelow(graph, top, kProbe, on)) {
+        if (GizmoAIGraph_NodeBelow(graph, top, kProbe, on)) {
             top[0] = on[0];
             top[1] = on[1];
             top[2] = on[2];
@@ -48,14 +48,13 @@ void GizmoLadder_BuildAIRoutes(GizmoLadderManager* manager, uint32_t graph)
         const float rise = a[1] + l->climbHeight - top[1];
         char name[48];
         std::snprintf(name, sizeof name, "%s_a", l->name);
-        void* bottom = g.createLocator(graph, a, kLocatorSize, 0.0f, name, l);
+        void* bottom = GizmoAIGraph_CreateLocator(graph, a, kLocatorSize, 0.0f, name);
         std::snprintf(name, sizeof name, "%s_b", l->name);
-        void* upper = g.createLocator(graph, top, kLocatorSize, rise, name, l);
-        if (!bottom || !upper || !g.link)
+        void* upper = GizmoAIGraph_CreateLocator(graph, top, kLocatorSize, rise, name);
+        if (!bottom || !upper)
             continue;
-        g.link(graph, bottom, upper, g.ladderBit, static_cast<float>(l->height) * kUpCost, l);
-        g.link(graph, upper, bottom, g.jumpBit | g.ladderBit, static_cast<float>(l->height) * kDownCost, l);
+        GizmoAIGraph_LinkLocators(graph, bottom, upper, ladderBit, static_cast<float>(l->height) * kUpCost, l);
+        GizmoAIGraph_LinkLocators(graph, upper, bottom, jumpBit | ladderBit, static_cast<float>(l->height) * kDownCost,
+                                  l);
     }
 }
-
-void GizmoLadderAI_Install() { gGizmoLadder.buildAIRoutes = GizmoLadder_BuildAIRoutes; }

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoLadderClimb.h"
 
 #include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/LadderCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameAngles.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 
 LadderClimbIds gLadderClimbIds;
-LadderClimbServices gLadderClimb;
 
 namespace {
 
@@ -26,7 +26,6 @@ constexpr uint16_t kStickCone = 0x2AAA;
 constexpr float kPull = 6.0f;
 
 const LadderClimbIds& Ids() { return gLadderClimbIds; }
-const LadderClimbServices& S() { return gLadderClimb; }
 
 bool Usable(const GizmoLadder* l)
 {
@@ -68,13 +67,13 @@ float Radius(const LadderClimber* c) { return c->hangDistance + kHoldReach; }
 void PushOut(LadderClimber* c, GizmoLadder* l, const float* axis)
 {
     const float r = Radius(c);
-    if (l && DistSq(c->centrePoint, axis) < r * r && S().pushOut)
-        S().pushOut(c, l->position, r, kPushStrength);
+    if (l && DistSq(c->centrePoint, axis) < r * r)
+        LadderClimber_PushOut(c, l->position, r, kPushStrength);
 }
 
 float ClimbSpeed(LadderClimber* c)
 {
-    const float z = S().animZSpeed ? std::fabs(S().animZSpeed(c, c->actionAnim)) : 0.0f;
+    const float z = std::fabs(LadderClimber_AnimZSpeed(c, c->actionAnim));
     return z != 0.0f ? z : kPlainClimbSpeed;
 }
 
@@ -85,8 +84,8 @@ void NotHolding(GizmoManager* m, LadderClimber* c)
     const LadderClimbIds& ids = Ids();
     const float r = Radius(c);
     float dist = 0.0f, axis[3] = {};
-    if (S().canUseLadder && !S().canUseLadder(c)) {
-        if (!(S().actionRowFlags && (S().actionRowFlags(c->actionId) & 4)))
+    if (!LadderClimber_CanUse(c)) {
+        if (!(LadderClimb_ActionRowFlags(c->actionId) & 4))
             c->ladderFlags &= ~kLadderRegrabBlocked;
         PushOut(c, GizmoLadder_FindNearest(m, c->centrePoint, c, &dist, axis, true), axis);
         return;
@@ -130,12 +129,10 @@ void NotHolding(GizmoManager* m, LadderClimber* c)
 // The nearest other climber on the same ladder by height, when within both reaches.
 const LadderClimber* Neighbour(const LadderClimber* c, GizmoLadder* l)
 {
-    if (!S().climber)
-        return nullptr;
     const LadderClimber* best = nullptr;
     float bestDy = 0.0f;
     for (int32_t i = 0;; ++i) {
-        const LadderClimber* o = S().climber(i);
+        const LadderClimber* o = LadderClimb_OtherClimber(i);
         if (!o)
             break;
         if (o == c || !o->enabled || o->actionId != Ids().ladderAction || o->actionObject != l)

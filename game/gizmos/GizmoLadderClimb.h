@@ -77,19 +77,6 @@ struct LadderClimber {
     bool startedJump = false;
 };
 
-struct LadderClimbServices {
-    // Whether the character may take hold of a ladder now.
-    bool (*canUseLadder)(LadderClimber* climber) = nullptr;
-    // The flag word of an action's row.
-    uint32_t (*actionRowFlags)(int32_t actionId) = nullptr;
-    // Pushes the character out of a sphere round a point.
-    void (*pushOut)(LadderClimber* climber, const float* centre, float radius, float strength) = nullptr;
-    float (*animZSpeed)(LadderClimber* climber, int32_t anim) = nullptr;
-    // The other climbers of the level by index; null past the last.
-    const LadderClimber* (*climber)(int32_t index) = nullptr;
-};
-extern LadderClimbServices gLadderClimb;
-
 // The nearest ladder to a point, in list order (the earlier one keeps a tie).
 // With a climber only ladders its reach lies on count, measured from the spot
 // in front where a climber stands; outPoint gets the ladder's axis at the

@@ -2,11 +2,16 @@
 
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/basics/GameMaths.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -16,6 +21,8 @@ constexpr GizmoTypeTableRow kClimbTypes[] = {{RegisterTestA, nullptr}, {Ladder_R
 constexpr int32_t kTypeLadder = 1;
 constexpr float kDt = 0.1f;
 
+// Each climber stands for a character of one type, action free, in the
+// climb's own record; the climb asks that character what it may do.
 class LadderClimbTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kClimbTypes; }
@@ -24,20 +31,15 @@ protected:
         savedHooks_ = gGizmoLadder;
         savedId_ = GizmoLadder_TypeId;
         savedIds_ = gLadderClimbIds;
-        savedServices_ = gLadderClimb;
-        current = this;
+        savedFrameTime_ = Game_FrameTime;
+        Game_FrameTime = kDt;
         Ladder_InitDefault();
         gGizmoLadder = GizmoLadderHooks{};
         LadderClimb_InstallIds();
-        gLadderClimb = LadderClimbServices{};
-        gLadderClimb.pushOut = [](LadderClimber*, const float* centre, float radius, float strength) {
-            current->pushes.push_back({centre[0], centre[1], centre[2], radius, strength});
-        };
-        gLadderClimb.animZSpeed = [](LadderClimber*, int32_t) { return current->zSpeed; };
-        gLadderClimb.climber = [](int32_t i) -> const LadderClimber* {
-            return i < static_cast<int32_t>(current->all.size()) ? current->all[i] : nullptr;
-        };
         GizmoFixture::SetUp();
+        entry.bottom = 0.0f;
+        entry.top = 0.9f;
+        entry.radius = 0.3f;
         a = Climber(1.0f);
         b = Climber(1.0f);
     }
@@ -47,9 +49,8 @@ protected:
         gGizmoLadder = savedHooks_;
         GizmoLadder_TypeId = savedId_;
         gLadderClimbIds = savedIds_;
-        gLadderClimb = savedServices_;
+        Game_FrameTime = savedFrameTime_;
         GizmoLadder_SetTypes(nullptr);
-        current = nullptr;
     }
     GizmoLadderManager* Ladders() { return static_cast<GizmoLadderManager*>(GizmoSys_GetManager(sys, kTypeLadder)); }
     // Height 20 at (x, 1, z): it climbs from 1.0 to 2.524.
@@ -63,10 +64,18 @@ protected:
         g->Reset(&world);
         return g;
     }
-    // A player 0.3 in front of the ladder at the origin, facing it.
-    static LadderClimber Climber(float y)
+    // A player 0.3 in front of the ladder at the origin, facing it, with a character of its own.
+    LadderClimber Climber(float y)
     {
+        CharacterInstance& owner = owners.emplace_back();
+        owner.entry = &entry;
+        owner.scale = 1.0f;
+        owner.halfWidth = 0.3f;
+        owner.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        owner.typeBlock.action.id = -1;
+        anims.Give(&owner);
         LadderClimber c;
+        c.owner = &owner;
         c.playerControlled = true;
         c.hangDistance = 0.3f;
         c.bodyHeightHigh = 0.9f;
@@ -83,6 +92,14 @@ protected:
         c.centrePoint[0] = 0.0f;
         c.centrePoint[1] = y + 0.5f;
         c.centrePoint[2] = -0.3f;
+        // The character stands where its record does.
+        auto* owner = static_cast<CharacterInstance*>(c.owner);
+        for (int32_t i = 0; i < 3; ++i) {
+            owner->position[i] = c.position[i];
+            owner->boxMin[i] = c.position[i] - 0.3f;
+            owner->boxMax[i] = c.position[i] + 0.3f;
+        }
+        owner->boxMax[1] = y + 0.9f;
     }
     void Update(LadderClimber& c, int frames = 1)
     {
@@ -103,23 +120,20 @@ protected:
         c.stickAmount = 1.0f;
         c.stickAngle = angle;
     }
+    // Pushed sideways this frame (the climb moves only up and down by itself).
+    static bool Pushed(const LadderClimber& c) { return c.velocity[0] != 0.0f || c.velocity[2] != 0.0f; }
 
-    struct Push {
-        float x, y, z, radius, strength;
-    };
-    static LadderClimbTest* current;
-    std::vector<Push> pushes;
-    std::vector<const LadderClimber*> all;
-    float zSpeed = 0.0f;
+    actiontest::TypeAnims anims;
+    CharListEntry entry;
+    std::deque<CharacterInstance> owners;
     LadderClimber a, b;
 
 private:
     GizmoLadderHooks savedHooks_{};
     int32_t savedId_ = -1;
     LadderClimbIds savedIds_;
-    LadderClimbServices savedServices_;
+    float savedFrameTime_ = 0.0f;
 };
-LadderClimbTest* LadderClimbTest::current = nullptr;
 
 TEST_F(LadderClimbTest, TheNearestLadderAndTheClimbingSpot)
 {
@@ -155,11 +169,12 @@ TEST_F(LadderClimbTest, APlayerTakesHoldOnlyFacingTheLadder)
     a.facing = 0x8000;
     Update(a);
     EXPECT_FALSE(On(a));
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_FLOAT_EQ(pushes[0].radius, 0.452f);
-    EXPECT_FLOAT_EQ(pushes[0].strength, 5.0f);
-    EXPECT_FLOAT_EQ(pushes[0].y, 1.0f);
+    // Straight back from the ladder's foot, and kept in the record for the write-back.
+    EXPECT_LT(a.velocity[2], 0.0f);
+    EXPECT_NEAR(a.velocity[0], 0.0f, 1e-6f);
+    EXPECT_EQ(a.velocity[2], static_cast<CharacterInstance*>(a.owner)->velocity[2]);
     a.facing = 0x3000;
+    a.velocity[0] = a.velocity[2] = 0.0f;
     a.velocity[1] = -2.0f;
     Update(a);
     ASSERT_TRUE(On(a));
@@ -168,7 +183,7 @@ TEST_F(LadderClimbTest, APlayerTakesHoldOnlyFacingTheLadder)
     EXPECT_EQ(a.velocity[1], 0.0f);
     EXPECT_FLOAT_EQ(a.actionTimer, 0.2f);
     EXPECT_EQ(a.actionAnim, gLadderClimbIds.idleAnim);
-    EXPECT_EQ(pushes.size(), 1u);
+    EXPECT_FALSE(Pushed(a));
     // Input at the moment of taking hold: it jumps on, climbing.
     b.inputRequest = 1;
     Update(b);
@@ -196,10 +211,12 @@ TEST_F(LadderClimbTest, ClimbingSpeedsAndThePullOntoTheLadder)
     EXPECT_NEAR(a.moveVelocity[0], -0.6f, 1e-5f);
     EXPECT_NEAR(a.moveVelocity[2], 6.0f * (-0.365f + 0.3f), 1e-5f);
     EXPECT_FLOAT_EQ(limits[1], 10.0f);
-    zSpeed = -0.5f;
+    // The climbing animation's own Z speed, either sign, sets the pace.
+    anims.Add(gLadderClimbIds.climbUpAnim, 1.0f);
+    anims.Data(gLadderClimbIds.climbUpAnim).zSpeed = -0.5f;
     LadderAction_Move(&a, limits);
     EXPECT_FLOAT_EQ(a.moveVelocity[1], 0.5f);
-    zSpeed = 0.0f;
+    anims.Remove(gLadderClimbIds.climbUpAnim);
     StickUp(a, 0x8000 + 0x2000);
     Update(a);
     EXPECT_EQ(a.actionAnim, gLadderClimbIds.climbDownAnim);
@@ -226,30 +243,6 @@ TEST_F(LadderClimbTest, JumpingOnClimbsAndInputDuringTheHoldTimeBoosts)
     EXPECT_EQ(a.inputRequest, 0);
     LadderAction_Move(&a, limits);
     EXPECT_FLOAT_EQ(a.moveVelocity[1], 0.75f);
-}
-
-TEST_F(LadderClimbTest, TwoClimbersMakeWay)
-{
-    Make();
-    all = {&a, &b};
-    Hold(a);
-    Hold(b);
-    Put(a, 1.2f);
-    Put(b, 1.3f);
-    Update(a);
-    Update(b);
-    EXPECT_EQ(a.actionAnim, gLadderClimbIds.climbDownAnim);
-    EXPECT_EQ(b.actionAnim, gLadderClimbIds.climbUpAnim);
-    // At equal heights both climb up.
-    b.centrePoint[1] = a.centrePoint[1];
-    Update(a);
-    Update(b);
-    EXPECT_EQ(a.actionAnim, gLadderClimbIds.climbUpAnim);
-    EXPECT_EQ(b.actionAnim, gLadderClimbIds.climbUpAnim);
-    // Beyond both reaches the stick rules again.
-    b.centrePoint[1] = a.centrePoint[1] + 0.5f;
-    Update(a);
-    EXPECT_EQ(a.actionAnim, gLadderClimbIds.idleAnim);
 }
 
 TEST_F(LadderClimbTest, WaysOff)
@@ -331,7 +324,7 @@ TEST_F(LadderClimbTest, AnAIClimberNeedsTheLadderModeAndClimbsOnRequest)
     a.moveMode = kLadderMoveMode;
     Update(a);
     ASSERT_TRUE(On(a));
-    EXPECT_TRUE(pushes.empty());
+    EXPECT_FALSE(Pushed(a));
     a.actionTimer = 0.0f;
     a.aiClimbInput = 1;
     Update(a);

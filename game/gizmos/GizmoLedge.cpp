@@ -3,7 +3,9 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoLedgeHang.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
+#include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -161,8 +163,7 @@ const char* GizmoLedge::GetOutputName(int32_t index)
 void GizmoLedge::SetActive(int32_t on)
 {
     SetFlag(kGizmoActive, on);
-    if (gGizmoLedge.setAILinks)
-        gGizmoLedge.setAILinks(this, on);
+    GizmoAIGraph_SwitchOwned(this, on);
 }
 
 void GizmoLedge::Reset(WorldInfo*)
@@ -394,14 +395,12 @@ void GizmoLedgeManager::OnGizmoRemoved(GizmoBase* gizmo)
 // splines first, then the links that need them.
 void GizmoLedgeManager::OnGraphEvent103(uint32_t graph)
 {
-    if (gGizmoLedge.buildAISplines)
-        gGizmoLedge.buildAISplines(this, graph);
+    GizmoLedge_BuildAISplines(this, graph);
 }
 
 void GizmoLedgeManager::OnGraphBuilt(uint32_t graph)
 {
-    if (gGizmoLedge.buildAILinks)
-        gGizmoLedge.buildAILinks(this, graph);
+    GizmoLedge_BuildAILinks(this, graph);
 }
 
 void GizmoLedgeManager::Update(WorldInfo* level, float)

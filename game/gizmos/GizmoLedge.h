@@ -90,18 +90,12 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 };
 
-// What ledges need of specials, the renderer, the player slots and the AI
-// graph; their owners install them. A missing hook answers as an absent neighbour.
+// What ledges need of specials and the renderer; their owners install them. A missing hook answers as an absent neighbour.
 struct GizmoLedgeHooks {
     // The level special drawn for a piece; null when none.
     KuboSpecial* (*findPieceSpecial)(WorldInfo* level, const char* name);
     // The special's object drawn lit at a world matrix with an opacity (1 for the level's own pass).
     void (*drawSpecial)(KuboSpecial* special, const float* matrix, float alpha);
-    // Switches a piece's AI links and node group.
-    void (*setAILinks)(GizmoLedge* ledge, int32_t on);
-    // The AI graph's passes over the level's ledges: splines, then links.
-    void (*buildAISplines)(GizmoLedgeManager* manager, uint32_t graph);
-    void (*buildAILinks)(GizmoLedgeManager* manager, uint32_t graph);
 };
 extern GizmoLedgeHooks gGizmoLedge;
 

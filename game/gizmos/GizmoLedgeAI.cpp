@@ -1,11 +1,11 @@
 #include "game/gizmos/GizmoLedgeAI.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "gameapi/ai/AIRegistration.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
-
-LedgeAIGraphHooks gLedgeAIGraph = {};
 
 namespace {
 constexpr const char* kSplineName = "LedgeyLedgington";
@@ -32,12 +32,12 @@ GizmoLedge* LedgeOf(GizmoLedgeManager* manager, void* owner)
 void* Below(uint32_t graph, float x, float y, float z, float* point)
 {
     const float from[3] = {x, y, z};
-    return gLedgeAIGraph.nodeBelow ? gLedgeAIGraph.nodeBelow(graph, from, kProbe, point) : nullptr;
+    return GizmoAIGraph_NodeBelow(graph, from, kProbe, point);
 }
 
 GizmoLedge* NodeLedge(GizmoLedgeManager* manager, void* node)
 {
-    return node && gLedgeAIGraph.nodeOwner ? LedgeOf(manager, gLedgeAIGraph.nodeOwner(node)) : nullptr;
+    return node ? LedgeOf(manager, GizmoAIGraph_SplineOwner(node)) : nullptr;
 }
 } // namespace
 
@@ -85,37 +85,37 @@ bool GizmoLedge_SplinePoints(const GizmoLedge* ledge, float (*out)[3])
 
 void GizmoLedge_BuildAISplines(GizmoLedgeManager* manager, uint32_t graph)
 {
-    if (!manager || !gLedgeAIGraph.createSpline)
+    if (!manager || !GizmoAIGraph_Manager(graph))
         return;
     ForEachLedge(manager, [&](GizmoLedge* l) {
         float points[4][3];
         if (!GizmoLedge_SplinePoints(l, points))
             return;
-        void* node = gLedgeAIGraph.createSpline(graph, points, 4, kSplineName, l);
-        if (node && gLedgeAIGraph.addToNodeGroup) {
-            gLedgeAIGraph.addToNodeGroup(graph, kAllLedges, node);
-            gLedgeAIGraph.addToNodeGroup(graph, l->name, node);
+        void* node = GizmoAIGraph_CreateSpline(graph, points, 4, kSplineName, l);
+        if (node) {
+            GizmoAIGraph_AddToNodeGroup(graph, kAllLedges, node);
+            GizmoAIGraph_AddToNodeGroup(graph, l->name, node);
         }
     });
 }
 
 void GizmoLedge_BuildAILinks(GizmoLedgeManager* manager, uint32_t graph)
 {
-    if (!manager || !gLedgeAIGraph.spline || !gLedgeAIGraph.link)
+    if (!manager)
         return;
     const float w = kLedgeAIHalfWidth;
-    const float h = gLedgeAIGraph.stepHeight ? gLedgeAIGraph.stepHeight(graph) : 0.4f;
-    const uint32_t j = gLedgeAIGraph.jumpBit;
-    const uint32_t jl = gLedgeAIGraph.jumpBit | gLedgeAIGraph.ledgeBit;
+    const float h = GizmoAIGraph_StepHeight(graph);
+    const uint32_t j = AINavLinkFlags_Find("Jump");
+    const uint32_t jl = j | AINavLinkFlags_Find("LedgeMove");
     void* owner = nullptr;
     float p[3];
-    for (int32_t index = 0; void* spline = gLedgeAIGraph.spline(graph, index, &owner, p); ++index) {
+    for (int32_t index = 0; void* spline = GizmoAIGraph_Spline(graph, index, &owner, p); ++index) {
         GizmoLedge* l0 = LedgeOf(manager, owner);
         if (!l0)
             continue;
-        void* group = gLedgeAIGraph.newEdgeGroup ? gLedgeAIGraph.newEdgeGroup(graph, l0->name) : nullptr;
-        auto link = [&](void* from, void* to, const float* fp, const float* tp, uint32_t bits, void* by) {
-            gLedgeAIGraph.link(graph, from, to, fp, tp, w, bits, by, group);
+        void* group = GizmoAIGraph_NewEdgeGroup(graph, l0->name);
+        auto link = [&](void* from, void* to, const float* fp, const float* tp, uint32_t bits, const GizmoLedge* by) {
+            GizmoAIGraph_Link(graph, from, to, fp, tp, w, bits, 0.0f, by, group);
         };
         // The ground below: climbing up only from near enough, dropping always.
         float q[3];
@@ -149,14 +149,4 @@ void GizmoLedge_BuildAILinks(GizmoLedgeManager* manager, uint32_t graph)
             link(n3, spline, q3, p, jl, l0);
         }
     }
-}
-
-void GizmoLedgeAI_Install()
-{
-    gGizmoLedge.buildAISplines = GizmoLedge_BuildAISplines;
-    gGizmoLedge.buildAILinks = GizmoLedge_BuildAILinks;
-    gGizmoLedge.setAILinks = [](GizmoLedge* ledge, int32_t on) {
-        if (gLedgeAIGraph.switchOwned)
-            gLedgeAIGraph.switchOwned(ledge, on);
-    };
 }

@@ -1,6 +1,9 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 
 #include "game/basics/GameAngles.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/LedgeCharacter.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
@@ -29,11 +32,8 @@ void SetAnimNow(LedgeHanger* h, int32_t anim, float frame)
     if (S().setAnimNow)
         S().setAnimNow(h, anim, frame);
 }
-void CameraBlend(LedgeHanger* h, float seconds)
-{
-    if (S().cameraBlend)
-        S().cameraBlend(h, seconds);
-}
+// The grab eases the player's camera (the default one) onto its new view.
+void CameraBlend(LedgeHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
 
 // The action block is wiped on every change, as the character's own is.
 void SetAction(LedgeHanger* h, int32_t id)
@@ -83,7 +83,8 @@ bool IsPlayer(const LedgeHanger* h) { return h->grab.playerControlled; }
 void GrabAttempt(WorldInfo* level, LedgeHanger* h, int32_t input)
 {
     const LedgeHangIds& ids = Ids();
-    if (S().builderMode && S().builderMode() == 1)
+    // Nothing is grabbed while the level is being built.
+    if (gBuilderMode == 1)
         return;
     if (ids.hangAnim == -1 || input != 0)
         return;
@@ -118,8 +119,7 @@ void GrabAttempt(WorldInfo* level, LedgeHanger* h, int32_t input)
         return;
     if (!IsPlayer(h) && !h->grab.moveTarget && std::abs(Angle_Diff16(uint16_t(h->grab.yaw - 0x8000), angle)) > 0x2000)
         return;
-    if ((l->ledgeFlags & LedgeFlag_SightCheck) && IsPlayer(h) && S().sightBlocked &&
-        S().sightBlocked(h, h->eyePoint, point))
+    if ((l->ledgeFlags & LedgeFlag_SightCheck) && IsPlayer(h) && LedgeHang_SightBlocked(h->eyePoint, point))
         return;
     Character_GrabLedge(h, l, point, angle);
     StopBits(h, endStop, startStop);
@@ -153,7 +153,7 @@ void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
         return;
     }
     if (IsPlayer(h) && (L->ledgeFlags & LedgeFlag_SightCheck) && L->attached && h->onGround) {
-        const void* body = S().attachedBody ? S().attachedBody(L) : nullptr;
+        const void* body = GizmoLedge_AttachedBody(L);
         if (!body || body != h->standBody) {
             Release(h);
             return;

@@ -89,16 +89,9 @@ struct LedgeHangServices {
     // The grab animation's frame is gone; its breakout frame is reached.
     bool (*grabAnimGone)(LedgeHanger* hanger) = nullptr;
     bool (*breakoutReached)(LedgeHanger* hanger) = nullptr;
-    // The sight ray from the eye to the grab point is blocked.
-    bool (*sightBlocked)(LedgeHanger* hanger, const float* from, const float* to) = nullptr;
-    void (*cameraBlend)(LedgeHanger* hanger, float seconds) = nullptr;
     void (*takeHit)(LedgeHanger* hanger) = nullptr;
     // The grab's rumble and action sound.
     void (*grabFeedback)(LedgeHanger* hanger) = nullptr;
-    // The level builder's mode word (1: building, no grabs).
-    int32_t (*builderMode)() = nullptr;
-    // The physics body of the special a piece is attached to, null none.
-    const void* (*attachedBody)(GizmoLedge* ledge) = nullptr;
 };
 extern LedgeHangServices gLedgeHang;
 

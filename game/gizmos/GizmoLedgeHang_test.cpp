@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterPool.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +42,11 @@ protected:
         gLedgeHang.setAnimNow = [](LedgeHanger*, int32_t anim, float frame) {
             current->restarts.push_back({anim, frame});
         };
-        gLedgeHang.cameraBlend = [](LedgeHanger*, float seconds) { current->blends.push_back(seconds); };
         gLedgeHang.takeHit = [](LedgeHanger*) { ++current->hits; };
         gLedgeHang.grabFeedback = [](LedgeHanger*) { ++current->feedback; };
+        keptCamera_ = gGameCamDefault;
+        camera.mode = kCamModePlain;
+        gGameCamDefault = &camera;
         GizmoFixture::SetUp();
         Player();
     }
@@ -53,6 +57,7 @@ protected:
         GizmoLedge_TypeId = savedId_;
         gLedgeHangIds = savedIds_;
         gLedgeHang = savedServices_;
+        gGameCamDefault = keptCamera_;
         current = nullptr;
     }
     GizmoLedgeManager* Ledges() { return static_cast<GizmoLedgeManager*>(GizmoSys_GetManager(sys, kTypeLedge)); }
@@ -124,7 +129,8 @@ protected:
         float frame;
     };
     std::vector<Restart> restarts;
-    std::vector<float> blends;
+    // The players' camera, which a grab blends.
+    GameCamera camera{};
     int32_t hits = 0;
     int32_t feedback = 0;
 
@@ -133,6 +139,7 @@ private:
     int32_t savedId_ = -1;
     LedgeHangIds savedIds_;
     LedgeHangServices savedServices_;
+    GameCamera* keptCamera_ = nullptr;
 };
 LedgeHangTest* LedgeHangTest::current = nullptr;
 
@@ -156,8 +163,8 @@ TEST_F(LedgeHangTest, AFallingPlayerGrabsAndHangsFacingTheLedge)
     EXPECT_EQ(h.velocity[1], 0.0f);
     EXPECT_EQ(h.actionAnim, gLedgeHangIds.hangAnim); // no grab animations
     EXPECT_EQ(feedback, 1);
-    ASSERT_EQ(blends.size(), 1u);
-    EXPECT_FLOAT_EQ(blends[0], 0.4f);
+    EXPECT_EQ(camera.blendStarted, 1);
+    EXPECT_FLOAT_EQ(camera.blendDuration, 0.4f);
 
     // The movement pulls the body three quarters of the way to the hang.
     h.grab.position[1] = 0.0f;
@@ -194,8 +201,10 @@ TEST_F(LedgeHangTest, WhichActionsMayGrab)
     Update();
     EXPECT_FALSE(Hanging());
     Player();
-    gLedgeHang.builderMode = [] { return 1; };
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
     Update();
+    gBuilderMode = keptMode;
     EXPECT_FALSE(Hanging());
 }
 

@@ -293,12 +293,7 @@ TEST_F(LedgeTest, Outputs)
     EXPECT_EQ(b->GetOutput(2, 0), 0u);
     EXPECT_EQ(a->GetOutput(4, 0), 0u);
     // Inactive: every output 0, even with a player hanging.
-    int32_t switched = -1;
-    static int32_t* seen;
-    seen = &switched;
-    gGizmoLedge.setAILinks = [](GizmoLedge*, int32_t on) { *seen = on; };
     b->SetActive(0);
-    EXPECT_EQ(switched, 0);
     EXPECT_EQ(b->GetOutput(1, 0), 0u);
     EXPECT_EQ(b->GetOutput(0, 0), 0u);
     std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);

@@ -1,4 +1,6 @@
 #include "game/gizmos/GizmoLift.h"
+#include "game/sound/GameSfx.h"
+#include "game/gizmos/GizmoLiftAI.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -239,8 +241,11 @@ void GizmoLift::Advance(float dt)
             const float x = done ? 1.0f : eased();
             offset = up ? x * span : (1.0f - x) * span;
         }
-        if (!done && gGizmoLift.playSoundEx)
-            gGizmoLift.playSoundEx(kLiftSoundMove, position, moveSound);
+        if (!done) {
+            uint32_t voice = moveSound[0];
+            GameSfx_PlayEx(kLiftSoundMove, position, &voice, 0);
+            moveSound[0] = uint16_t(voice);
+        }
         return done;
     };
     auto endMove = [&](uint8_t next, float at) {
@@ -338,16 +343,16 @@ void GizmoLiftManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 void GizmoLiftManager::OnGraphEvent103(uint32_t graph)
 {
     ForEachLift(this, [&](GizmoLift* l) {
-        if (l->parts[kPlatform] && gGizmoLift.platformNode)
-            gGizmoLift.platformNode(graph, l);
+        if (l->parts[kPlatform])
+            GizmoLift_BuildAINode(graph, l);
     });
 }
 
 void GizmoLiftManager::OnGraphBuilt(uint32_t graph)
 {
     ForEachLift(this, [&](GizmoLift* l) {
-        if (l->parts[kPlatform] && gGizmoLift.buildLinks)
-            gGizmoLift.buildLinks(graph, l);
+        if (l->parts[kPlatform])
+            GizmoLift_BuildAILinks(graph, l);
     });
 }
 

@@ -108,12 +108,8 @@ struct GizmoLiftHooks {
     void (*setUserByte)(KuboSpecial* part, uint8_t value);
     void (*setLayer)(KuboSpecial* part, int8_t value);
     void (*playSound)(int32_t soundId, const float* position);
-    void (*playSoundEx)(int32_t soundId, const float* position, uint16_t* record);
     void (*drawPart)(const RyHSpecial* part, const float* matrix);
     void (*drawStrutPiece)(KuboSpecial* piece, const float* matrix);
-    // The AI graph's passes: the platform's dynamic node, then the lift's links.
-    void (*platformNode)(uint32_t graph, GizmoLift* lift);
-    void (*buildLinks)(uint32_t graph, GizmoLift* lift);
 };
 extern GizmoLiftHooks gGizmoLift;
 

@@ -1,11 +1,13 @@
 #include "game/gizmos/GizmoLiftAI.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoLift.h"
+#include "gameapi/ai/AIRegistration.h"
 
 #include <cstring>
 #include <vector>
 
-LiftAIGraphHooks gLiftAIGraph;
+LiftAILinkBits gLiftAILinkBits;
 
 namespace {
 
@@ -17,18 +19,15 @@ constexpr float kGroundLifetime = 0.6f;
 constexpr float kStepDownBack = 0.4f;
 constexpr int32_t kPlatform = 0;
 
-const LiftAIGraphHooks& G() { return gLiftAIGraph; }
-
 void* NodeBelow(uint32_t graph, const float* from, float* point)
 {
-    return G().nodeBelow ? G().nodeBelow(graph, from, kProbe, point) : nullptr;
+    return GizmoAIGraph_NodeAt(graph, from, kProbe, point);
 }
 
 void Link(uint32_t graph, void* from, void* to, const float* a, const float* b, uint32_t bits, float lifetime,
           GizmoLift* owner, void* group)
 {
-    if (G().link)
-        G().link(graph, from, to, a, b, kWidth, bits, lifetime, owner, group);
+    GizmoAIGraph_Link(graph, from, to, a, b, kWidth, bits, lifetime, owner, group);
 }
 
 GizmoLiftManager* ManagerOf(GizmoLift* lift) { return lift ? static_cast<GizmoLiftManager*>(lift->manager) : nullptr; }
@@ -37,21 +36,21 @@ GizmoLiftManager* ManagerOf(GizmoLift* lift) { return lift ? static_cast<GizmoLi
 
 void GizmoLift_BuildAINode(uint32_t graph, GizmoLift* lift)
 {
-    if (lift && lift->parts[kPlatform] && G().dynamicNode)
-        G().dynamicNode(graph, lift->parts[kPlatform]);
+    if (lift && lift->parts[kPlatform])
+        GizmoAIGraph_DynamicNode(graph, lift->parts[kPlatform]);
 }
 
 void GizmoLift_BuildAILinks(uint32_t graph, GizmoLift* lift)
 {
     if (!lift || !lift->parts[kPlatform])
         return;
-    const LiftAIGraphHooks& g = G();
-    void* lifts = g.newEdgeGroup ? g.newEdgeGroup(graph, 1, 14, 0.25f, lift->name) : nullptr;
-    void* ground = g.newEdgeGroup ? g.newEdgeGroup(graph, 1, 6, 0.0f, lift->name) : nullptr;
+    const uint32_t jumpBit = AINavLinkFlags_Find("Jump");
+    const LiftAILinkBits& g = gLiftAILinkBits;
+    void* lifts = GizmoAIGraph_NewAutoEdgeGroup(graph, 1, 14, 0.25f, lift->name);
+    void* ground = GizmoAIGraph_NewAutoEdgeGroup(graph, 1, 6, 0.0f, lift->name);
     float ex = 0.0f, ez = 0.0f;
-    if (g.platformExtents)
-        g.platformExtents(lift->parts[kPlatform], &ex, &ez);
-    const float step = g.stepHeight ? g.stepHeight(graph) : 0.0f;
+    GizmoAIGraph_PlatformExtents(lift->parts[kPlatform], &ex, &ez);
+    const float step = GizmoAIGraph_StepHeight(graph);
     const float* p = lift->position;
     float matrix[16];
     Gizmo_MatrixFromAngles(matrix, lift->angleX, lift->angleY, lift->AngleZ());
@@ -77,7 +76,7 @@ void GizmoLift_BuildAILinks(uint32_t graph, GizmoLift* lift)
             void* to = NodeBelow(graph, from, there);
             if (!to)
                 continue;
-            Link(graph, node, to, p, there, g.jumpBit | g.liftBit, d2 < kCloseNeighbourSq ? 0.05f : 0.5f, lift, lifts);
+            Link(graph, node, to, p, there, jumpBit | g.liftBit, d2 < kCloseNeighbourSq ? 0.05f : 0.5f, lift, lifts);
             reached.push_back(to);
         }
     }
@@ -87,7 +86,7 @@ void GizmoLift_BuildAILinks(uint32_t graph, GizmoLift* lift)
         const float dirs[4][2] = {{ex, 0.0f}, {-ex, 0.0f}, {0.0f, ez}, {0.0f, -ez}};
         bool done[4] = {};
         for (int32_t round = 1; round <= 3; ++round) {
-            const uint32_t bits = g.jumpBit | g.groundBit | (round >= 2 ? g.liftBit : 0u);
+            const uint32_t bits = jumpBit | g.groundBit | (round >= 2 ? g.liftBit : 0u);
             for (int32_t d = 0; d < 4; ++d) {
                 if (done[d])
                     continue;
@@ -111,12 +110,5 @@ void GizmoLift_BuildAILinks(uint32_t graph, GizmoLift* lift)
             }
         }
     }
-    if (g.nodeJumpLinks)
-        g.nodeJumpLinks(graph, ground, lift, lift->parts[kPlatform], top);
-}
-
-void GizmoLiftAI_Install()
-{
-    gGizmoLift.platformNode = GizmoLift_BuildAINode;
-    gGizmoLift.buildLinks = GizmoLift_BuildAILinks;
+    GizmoAIGraph_NodeJumpLinks(graph, ground, lift, lift->parts[kPlatform], top);
 }

@@ -85,8 +85,8 @@ bool Throws(const GizmoLightBeam* g) { return g->Kind() == kLightLamp || g->Kind
 
 void Sound(int32_t id, const float* at, uint32_t* handle)
 {
-    if (gGizmoLightBeam.playSound && (!gGizmoLightBeam.soundRunning || gGizmoLightBeam.soundRunning()))
-        gGizmoLightBeam.playSound(id, at, handle);
+    if (gSoundSystem)
+        GameSfx_PlayEx(id, at, handle, 0);
 }
 
 bool BuilderPlaying() { return gBuilderMode == 1; }
@@ -980,13 +980,6 @@ float GroundHeight(WorldInfo*, const float* point, uint16_t* pitch, uint16_t* ro
 GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
 {
     GizmoLightBeamHooks h{};
-    h.playSound = [](int32_t sound, const float* at, uint32_t* handle) { GameSfx_PlayEx(sound, at, handle, 0); };
-    h.soundRunning = [] { return gSoundSystem != nullptr; };
-    h.addSound = [](WorldInfo* level, int32_t sound) {
-        const int32_t sample = GameSfx_GetSoundId(sound);
-        if (level && sample >= 0)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
     h.drawQuad = [](const float* from, const float* to, float width, uint32_t colour, RYMTL* material) {
         GizmoLightBeam_DrawBeamQuad(from, to, width, width, colour, -10.0f, 1.0f, material);
     };
@@ -1115,10 +1108,13 @@ void GizmoLightBeamManager::LoadProgress(WorldInfo* level, GizmoProgress* progre
 
 void GizmoLightBeamManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
 {
-    if (!gizmos.count || !gGizmoLightBeam.addSound)
+    if (!gizmos.count || !level)
         return;
-    for (int32_t sound : {kLightSoundHum, kLightSoundLit, kLightSoundHurt})
-        gGizmoLightBeam.addSound(level, sound);
+    for (int32_t sound : {kLightSoundHum, kLightSoundLit, kLightSoundHurt}) {
+        const int32_t sample = GameSfx_GetSoundId(sound);
+        if (sample >= 0)
+            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+    }
 }
 
 void GizmoLightBeamManager::OnGizmoRemoved(GizmoBase* gizmo)

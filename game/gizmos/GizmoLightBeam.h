@@ -180,12 +180,8 @@ struct GizmoLightBeamHooks {
     bool (*burntOut)(void* obstacle);
     void (*burn)(void* obstacle);
     void (*hitCharacter)(LightBeamCharacter* character, uint32_t damageKind);
-    void (*playSound)(int32_t sound, const float* position, uint32_t* handle);
-    bool (*soundRunning)();
     // A camera-facing quad between two points (the beam drawing).
     void (*drawQuad)(const float* from, const float* to, float width, uint32_t colour, RYMTL* material);
-    // Adds a game sound to the level's sound list.
-    void (*addSound)(WorldInfo* level, int32_t sound);
     // The held item's glow flags (0x400, 0x800); 0 puts the glow out.
     void (*glowItem)(LightBeamCharacter* character, uint32_t itemFlags);
     // The game's moon colour (0xRRGGBB) for moon beams.
@@ -197,7 +193,7 @@ struct GizmoLightBeamHooks {
     void (*drawHighlight)(const float* point, float glow);
 };
 // The game's own answers the table starts with: the beam materials of the level's scene or the
-// effects scene, the ground probe, the game sounds and the level's sound list, the game clock and
+// effects scene, the ground probe, the game clock and
 // the beam quad.
 GizmoLightBeamHooks GizmoLightBeam_DefaultHooks();
 extern GizmoLightBeamHooks gGizmoLightBeam;

@@ -21,6 +21,7 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
 
 
-class LightBeamTest : public GizmoFixture {
+// Beams in a physics scene, their game sounds on resident samples of the
+// sound system ("hum", "lit", "hurt").
+class LightBeamTest : public GizmoFixtureOn<actiontest::ActionNeighboursTest> {
 protected:
     const GizmoTypeTableRow* Types() const override { return kLightTypes; }
     void SetUp() override
@@ -57,20 +60,16 @@ protected:
         Collision_SetWorld(scene_);
         floor_ = Box(0.0f, -0.25f, 0.0f, 100.0f, 0.25f, 100.0f);
         gGizmoLightBeam = GizmoLightBeam_DefaultHooks();
-        // The sounds the beams ask for are recorded: no sound system runs here.
-        gGizmoLightBeam.soundRunning = [] { return true; };
         gGizmoLightBeam.hitCharacter = [](LightBeamCharacter*, uint32_t kind) { current->hits.push_back(kind); };
-        gGizmoLightBeam.playSound = [](int32_t id, const float*, uint32_t*) {
-            if (id != kLightSoundHum)
-                current->sounds.push_back(id);
-        };
-        gGizmoLightBeam.addSound = [](WorldInfo*, int32_t id) { current->listed.push_back(id); };
         gLightBeamIds = LightBeamIds{};
-        GizmoFixture::SetUp();
+        GizmoFixtureOn::SetUp();
+        UseSamples({"hum", "lit", "hurt"});
+        for (const auto& [id, name] : kSounds)
+            gGameSfx.samples[id] = int16_t(Sfx_FindSampleIndex(sound_.get(), name));
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixtureOn::TearDown();
         ClearWalls();
         Collision_SetWorld(nullptr);
         scene_->RemoveEntity(floor_);
@@ -126,8 +125,33 @@ protected:
         }
         walls_.clear();
     }
+    static constexpr std::pair<int32_t, const char*> kSounds[] = {
+        {kLightSoundHum, "hum"}, {kLightSoundLit, "lit"}, {kLightSoundHurt, "hurt"}};
+    static int32_t IdOf(const std::string& name)
+    {
+        for (const auto& [id, sample] : kSounds)
+            if (name == sample)
+                return id;
+        return -1;
+    }
+    // The game sounds the voices in use were started for, the hum left out.
+    std::vector<int32_t> Sounds() const
+    {
+        std::vector<int32_t> out;
+        for (const std::string& name : Started())
+            if (IdOf(name) != kLightSoundHum)
+                out.push_back(IdOf(name));
+        return out;
+    }
+    // The game sounds of the level's sound list, in its order.
+    std::vector<int32_t> Listed() const
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < world.levelSfx.count; ++i)
+            out.push_back(IdOf(sound_->samples[world.levelSfx.entries[i].sample].name));
+        return out;
+    }
     std::vector<uint32_t> hits;
-    std::vector<int32_t> sounds, listed;
     static inline LightBeamTest* current = nullptr;
 
 private:
@@ -162,7 +186,7 @@ TEST_F(LightBeamTest, RegistersAndOnlyNonLampsHaveGotBeam)
         }
     }
     Lights()->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(listed, (std::vector<int32_t>{260, 261, 262}));
+    EXPECT_EQ(Listed(), (std::vector<int32_t>{260, 261, 262}));
 }
 
 TEST_F(LightBeamTest, SectionFieldsAndTheFourFlagForms)
@@ -372,7 +396,7 @@ TEST_F(LightBeamTest, AFadingLampKeepsItsReceiversLitForAQuarterSecond)
     GizmoLightBeam* r = ReceiverAt(lamp, 4.0f, 0.0f);
     Frames(3);
     ASSERT_EQ(r->GetOutput(0, 0), 1u);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kLightSoundLit});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kLightSoundLit});
     lamp->SetActive(0);
     Frames(12); // 0.2 s
     EXPECT_EQ(r->GetOutput(0, 0), 1u);

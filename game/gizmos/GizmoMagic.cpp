@@ -1,4 +1,6 @@
 #include "game/gizmos/GizmoMagic.h"
+#include "game/actions/Bolts.h"
+#include "game/characters/CharacterInstance.h"
 
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -8,6 +10,7 @@
 #include "game/basics/GameMaths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -704,8 +707,7 @@ void Struck(WorldInfo* level, GizmoMagic* t, void* bolt, const MagicBolt& b, flo
 {
     if (!GizmoMagic_HitByBolt(t, b.player)) {
         float away[3] = {b.position[0] - t->centre[0], b.position[1] - t->centre[1], b.position[2] - t->centre[2]};
-        if (H().sendBack)
-            H().sendBack(bolt, away);
+        GizmoMagic_SendBack(bolt, away);
         if (H().playGameSound)
             H().playGameSound(kSendBackSound, t->centre);
     } else if (b.player >= 0 && rumble > 0.0f && H().rumble) {
@@ -716,14 +718,44 @@ void Struck(WorldInfo* level, GizmoMagic* t, void* bolt, const MagicBolt& b, flo
 }
 } // namespace
 
+bool GizmoMagic_ReadBolt(void* boltPointer, MagicBolt* out)
+{
+    const auto* bolt = static_cast<const Bolt*>(boltPointer);
+    if (!bolt || !out)
+        return false;
+    *out = MagicBolt{};
+    out->restricted = (bolt->flags2 & kBolt2IgnoreOthers) != 0;
+    out->targetKind = bolt->target.kind;
+    out->hasTarget = bolt->target.object != nullptr;
+    // A gizmo target is kept as its gizmo (the aiming search's form).
+    out->target = bolt->target.object && (bolt->target.kind & 0xF) == 9
+                      ? static_cast<GizmoBase*>(bolt->target.object)
+                      : nullptr;
+    std::memcpy(out->position, bolt->position, sizeof out->position);
+    out->struckObject = bolt->hitObject;
+    const CharacterInstance* owner = bolt->owner;
+    out->player = owner && (owner->stateFlags & kCharPlayerControlled) ? owner->playerIndex : -1;
+    return true;
+}
+
+void GizmoMagic_SendBack(void* boltPointer, const float* away)
+{
+    auto* bolt = static_cast<Bolt*>(boltPointer);
+    const float length = away ? std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]) : 0.0f;
+    if (!bolt || !bolt->type || !(length > 0.0f))
+        return;
+    const float n[3] = {away[0] / length, away[1] / length, away[2] / length};
+    Bolt_Ricochet(bolt, bolt->direction, n);
+}
+
 uint32_t GizmoMagicManager::TestBoltOverlap(WorldInfo* level, void* caster, const float* points, int32_t count,
                                             float boltRadius, const float* boxMin, const float* boxMax, void* bolt,
                                             int32_t, void*)
 {
     MagicBolt b;
-    if (!points || count <= 0 || !boxMin || !boxMax || !H().readBolt || !H().readBolt(bolt, &b))
+    if (!points || count <= 0 || !boxMin || !boxMax || !GizmoMagic_ReadBolt(bolt, &b))
         return 0;
-    if (b.restricted && b.target && (b.targetKind & 0xF) != kBoltKindMagic)
+    if (b.restricted && b.hasTarget && (b.targetKind & 0xF) != kBoltKindMagic)
         return 0;
     GizmoMagic* best = nullptr;
     float bestD = 0.0f;
@@ -743,8 +775,9 @@ uint32_t GizmoMagicManager::TestBoltOverlap(WorldInfo* level, void* caster, cons
         if (!reached)
             continue;
         float from[3] = {reached[0], reached[1], reached[2]};
-        if (caster && H().casterCentre)
-            H().casterCentre(caster, from);
+        // Nearest the caster's centre when there is one.
+        if (caster)
+            std::memcpy(from, static_cast<const CharacterInstance*>(caster)->centre, sizeof from);
         float d = 0.0f;
         for (int32_t i = 0; i < 3; ++i)
             d += (t->centre[i] - from[i]) * (t->centre[i] - from[i]);
@@ -762,9 +795,9 @@ uint32_t GizmoMagicManager::TestBoltOverlap(WorldInfo* level, void* caster, cons
 uint32_t GizmoMagicManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
 {
     MagicBolt b;
-    if (!H().readBolt || !H().readBolt(bolt, &b) || b.struckObject == -1)
+    if (!GizmoMagic_ReadBolt(bolt, &b) || b.struckObject == -1)
         return 0;
-    if (b.restricted && b.target && (b.targetKind & 0xF) != kBoltKindMagic)
+    if (b.restricted && b.hasTarget && (b.targetKind & 0xF) != kBoltKindMagic)
         return 0;
     for (GizmoMagic* t : visible) {
         if (!Hittable(t) || (b.restricted && b.target && b.target != t))

@@ -176,7 +176,8 @@ public:
     void PostUpdate(WorldInfo* level, float frameTime) override;
     void LateUpdate(WorldInfo* level, float frameTime);
     void Draw(WorldInfo* level, float frameTime) override;
-    // A sweeping bolt (trail points, bolt radius, swept box): hits the reached target nearest the caster.
+    // A sweeping bolt (trail points, bolt radius, swept box): hits the reached target nearest the caster (a
+    // character, or null).
     uint32_t TestBoltOverlap(WorldInfo* level, void* caster, const float* points, int32_t count, float radius,
                              const float* boxMin, const float* boxMax, void* bolt, int32_t mode, void*) override;
     // A bolt that struck a level object: the target whose tagged objects include it.
@@ -207,7 +208,8 @@ public:
 struct MagicBolt {
     bool restricted = false;   // bolt flag 0x20000
     uint32_t targetKind = 0;   // low four bits: 9 a magic target
-    GizmoBase* target = nullptr;
+    bool hasTarget = false;    // a target of any kind
+    GizmoBase* target = nullptr; // a magic target only
     float position[3] = {};
     intptr_t struckObject = -1; // engine object of the struck level object, -1 none
     int32_t player = -1;       // the caster's player slot, -1 not player controlled
@@ -288,15 +290,16 @@ struct GizmoMagicHooks {
     // Sparkles: the game's density, and one emission of the purple (or, dark, the evil) particles.
     int32_t (*density)() = nullptr;
     void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
-    // Bolts: what one tells, sending it back along a direction, the bolt system's hit callback, a caster's centre.
-    bool (*readBolt)(void* bolt, MagicBolt* out) = nullptr;
-    void (*sendBack)(void* bolt, const float* direction) = nullptr;
+    // The bolt system's hit callback.
     void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr; // optional: the game installs none
-    bool (*casterCentre)(void* caster, float* out) = nullptr;
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };
 extern GizmoMagicHooks gGizmoMagic;
+// What a live bolt (a `Bolt` of the bolt system) tells a target; false for none.
+bool GizmoMagic_ReadBolt(void* bolt, MagicBolt* out);
+// The bolt ricochets off along the direction (normalised here; nothing for a zero one).
+void GizmoMagic_SendBack(void* bolt, const float* direction);
 uint16_t GizmoMagic_FindZone(WorldInfo* level, const float* position);
 bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone);
 // An extra with the speed-up flag is on.

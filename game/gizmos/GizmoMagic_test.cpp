@@ -2,6 +2,9 @@
 // recording animation set: the layouts by version, names and references,
 // write-back, outputs, progress, re-arming, the disable switch and bolts.
 #include "game/gizmos/GizmoMagic.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/characters/CharacterInstance.h"
 
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -808,6 +811,9 @@ TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
     ryFrameState.currentCamera = kept;
 }
 
+// The bolts are the bolt system's own: a pool of live bolts of one type, a
+// player character's, whose ricochet off a target that does not react fires a
+// deflected copy heading away from it.
 TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
 {
     Fields plain, completes, tagged;
@@ -822,55 +828,92 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     t[1]->centre[0] = 3.0f;
     t[2]->centre[0] = 8.0f;
     Magic()->visible = {t[0], t[1], t[2]};
-    static MagicBolt gBolt;
-    gBolt = MagicBolt{};
-    gBolt.player = 1;
-    gBolt.position[0] = 1.0f;
-    gGizmoMagic.readBolt = [](void*, MagicBolt* out) {
-        *out = gBolt;
-        return true;
+
+    Bolt* const keptPool = gBolts;
+    const int32_t keptCursor = gBoltCursor;
+    BoltTypeTable* const keptTypes = gBoltTypeTable;
+    std::vector<Bolt> pool(kBoltSlots);
+    gBolts = pool.data();
+    gBoltCursor = 1;
+    BoltType type{};
+    type.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40)); // a model, never drawn here
+    type.speed = 10.0f;
+    type.duration = 1.0f;
+    type.ricochetType = -1;
+    BoltTypeTable table{&type, nullptr, 1};
+    gBoltTypeTable = &table;
+    CharacterInstance shooter{};
+    shooter.stateFlags |= kCharPlayerControlled;
+    shooter.playerIndex = 1;
+    Bolt& bolt = pool[0];
+    auto aim = [&] {
+        bolt = Bolt{};
+        bolt.type = &type;
+        bolt.state = kBoltLive;
+        bolt.owner = &shooter;
+        bolt.position[0] = 1.0f;
+        bolt.direction[0] = -1.0f; // flying towards -x
+        bolt.hitObject = -1;
+        for (size_t i = 1; i < pool.size(); ++i)
+            pool[i] = Bolt{};
+        gBoltCursor = 1;
     };
-    gGizmoMagic.sendBack = [](void*, const float* d) { gTried->push_back("back " + std::to_string(int(d[0]))); };
     gGizmoMagic.boltHit = [](WorldInfo*, void*, GizmoMagic*) { gTried->push_back("hit"); };
     const float box[2][3] = {{-10, -10, -10}, {10, 10, 10}};
     // A trail through both, each as near to its own reaching point: the first in the list; it does not react.
+    aim();
     const float trail[2][3] = {{0.5f, 0, 0}, {3.5f, 0, 0}};
-    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"back 1", "hit"})); // the first, sent back from its centre
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"hit"}));
+    // Sent back from its centre: the copy leaves along +x.
+    const Bolt& copy = pool[1];
+    ASSERT_TRUE(copy.state & kBoltLive);
+    EXPECT_TRUE(copy.flags & kBoltDeflectedCopy);
+    EXPECT_GT(copy.direction[0], 0.5f);
     // With a caster, the target nearest the caster's centre.
     tried.clear();
-    gGizmoMagic.casterCentre = [](void*, float* out) {
-        out[0] = 4.0f;
-        out[1] = out[2] = 0.0f;
-        return true;
-    };
-    int caster = 0;
-    EXPECT_EQ(Magic()->TestBoltOverlap(&world, &caster, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    aim();
+    CharacterInstance caster{};
+    caster.centre[0] = 4.0f;
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, &caster, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
     EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"})); // the second reacts
-    gGizmoMagic.casterCentre = nullptr;
+    EXPECT_FALSE(pool[1].state & kBoltLive) << "not sent back";
     t[1]->magicState &= ~kMagicCompleting;
     tried.clear();
     // Restricted to the second target: it completes, and the player's pad rumbles.
-    gBolt.restricted = true;
-    gBolt.target = t[1];
-    gBolt.targetKind = 9;
-    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    aim();
+    bolt.flags2 |= kBolt2IgnoreOthers;
+    bolt.target.object = t[1];
+    bolt.target.kind = 9;
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
     EXPECT_NE(t[1]->magicState & kMagicCompleting, 0u);
     EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"}));
-    gBolt.targetKind = 3; // restricted to something else than a magic target
-    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 0u);
+    bolt.target.kind = 3; // restricted to something else than a magic target
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 0u);
     // Out of the swept box: nothing.
-    gBolt = MagicBolt{};
+    aim();
     const float small[2][3] = {{5, 5, 5}, {6, 6, 6}};
-    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, small[0], small[1], &gBolt, 0, nullptr), 0u);
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, small[0], small[1], &bolt, 0, nullptr), 0u);
+    // No bolt: nothing.
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], nullptr, 0, nullptr), 0u);
 
     // A bolt that struck a level object finds the target whose tagged object it is.
     tried.clear();
-    gBolt.struckObject = 31;
-    EXPECT_EQ(Magic()->BoltHit(&world, &gBolt, 0), 1u);
+    aim();
+    bolt.hitObject = 31;
+    // Not while it is kept for a target of another kind (here a character).
+    bolt.flags2 |= kBolt2IgnoreOthers;
+    bolt.target = BoltTarget{&shooter, 2};
+    EXPECT_EQ(Magic()->BoltHit(&world, &bolt, 0), 0u);
+    bolt.flags2 &= ~kBolt2IgnoreOthers;
+    EXPECT_EQ(Magic()->BoltHit(&world, &bolt, 0), 1u);
     EXPECT_NE(t[2]->magicState & kMagicDestroyed, 0u);
-    gBolt.struckObject = 32;
-    EXPECT_EQ(Magic()->BoltHit(&world, &gBolt, 0), 0u);
+    bolt.hitObject = 32;
+    EXPECT_EQ(Magic()->BoltHit(&world, &bolt, 0), 0u);
+
+    gBolts = keptPool;
+    gBoltCursor = keptCursor;
+    gBoltTypeTable = keptTypes;
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 GizmoMiniCutHooks gGizmoMiniCut{};
 
 namespace {
-bool WorldPaused() { return gGizmoMiniCut.worldPaused && gGizmoMiniCut.worldPaused(); }
+bool WorldPaused() { return GizmoMiniCut_WorldPaused(); }
 bool SequenceRunning() { return gGizmoMiniCut.sequenceRunning && gGizmoMiniCut.sequenceRunning(); }
 
 
@@ -86,8 +86,8 @@ void GizmoMiniCut_ResolveTargets(GizmoMiniCut* g, WorldInfo* level)
         MiniCutShot& s = g->shots[i];
         s.target = s.fallback;
         void* character = GizmoWorld_FindCharacter(level, s.targetName);
-        if (character && gGizmoMiniCut.characterCentre) {
-            if (const float* centre = gGizmoMiniCut.characterCentre(character)) {
+        if (character) {
+            if (const float* centre = GizmoMiniCut_CharacterCentre(character)) {
                 s.target = centre;
                 continue;
             }
@@ -97,11 +97,11 @@ void GizmoMiniCut_ResolveTargets(GizmoMiniCut* g, WorldInfo* level)
         if (KuboSpecial* special = gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, s.targetName) : nullptr) {
             if (const float* m = gGizmoWorld.specialMatrix ? gGizmoWorld.specialMatrix(special) : nullptr)
                 s.fallback[0] = m[12], s.fallback[1] = m[13], s.fallback[2] = m[14];
-            const float* live = gGizmoMiniCut.specialPosition ? gGizmoMiniCut.specialPosition(special) : nullptr;
+            const float* live = GizmoMiniCut_SpecialPosition(special);
             s.target = live ? live : s.fallback;
             continue;
         }
-        if (const float* locator = gGizmoMiniCut.findLocator ? gGizmoMiniCut.findLocator(level, s.targetName) : nullptr)
+        if (const float* locator = GizmoMiniCut_FindLocator(level, s.targetName))
             s.target = locator;
     }
 }
@@ -172,9 +172,9 @@ void MiniCut_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 int32_t GizmoMiniCut_ChooseView(const float* target, float parameter3, float parameter4)
 {
     const float* players[2] = {};
-    const bool split = target && gGizmoMiniCut.splitScreen && gGizmoMiniCut.splitScreen() && gGizmoMiniCut.playerPosition;
+    const bool split = target && GizmoMiniCut_SplitScreen();
     for (int32_t i = 0; split && i < 2; ++i)
-        players[i] = gGizmoMiniCut.playerPosition(i);
+        players[i] = GizmoMiniCut_PlayerPosition(i);
     int32_t slot = -1;
     if (players[0] && players[1]) {
         float d[2] = {};

@@ -61,28 +61,31 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
 };
 
-// What mini-cuts need of the game camera, the game core and the AI data;
-// their owners install them. A missing hook answers as an absent neighbour.
+// What mini-cuts would hand the game camera's shot sequence. Every entry is
+// optional: the game camera keeps no shot sequence, so the game installs none
+// and a mini-cut runs through its states without moving the camera.
 struct GizmoMiniCutHooks {
-    bool (*worldPaused)();
     bool (*sequenceRunning)();
     void (*queueShot)(const MiniCutCameraShot& shot);
     void (*setSequenceOption)();
-    // A character's centre point (it moves with the character).
-    const float* (*characterCentre)(void* character);
-    // A special's live position; null when it gives none.
-    const float* (*specialPosition)(KuboSpecial* special);
-    const float* (*findLocator)(WorldInfo* level, const char* name);
-    // Split screens: whether the screen is split; the position of the
-    // character in a player slot (null when the slot holds none); the game's
-    // current camera record (a player slot, -1 the default) and the view set-up
-    // of a player's half for a shot.
-    bool (*splitScreen)();
-    const float* (*playerPosition)(int32_t slot);
+    // Split screens: the game's current camera record (a player slot, -1 the
+    // default) and the view set-up of a player's half for a shot.
     void (*setCurrentCamera)(int32_t slot);
     void (*setupView)(int32_t slot, float parameter3, float parameter4);
 };
 extern GizmoMiniCutHooks gGizmoMiniCut;
+// The world's pause.
+bool GizmoMiniCut_WorldPaused();
+// A character's centre point (it moves with the character).
+const float* GizmoMiniCut_CharacterCentre(void* character);
+// A special's live position; null when it gives none.
+const float* GizmoMiniCut_SpecialPosition(KuboSpecial* special);
+// The point of the level's AI locator of the name; null for none.
+const float* GizmoMiniCut_FindLocator(WorldInfo* level, const char* name);
+// Whether the framework's screen is split; the position of the character in a
+// player slot (null when the slot holds none).
+bool GizmoMiniCut_SplitScreen();
+const float* GizmoMiniCut_PlayerPosition(int32_t slot);
 
 void MiniCut_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoMiniCut_ResolveTargets(GizmoMiniCut* gizmo, WorldInfo* level);

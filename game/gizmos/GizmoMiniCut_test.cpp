@@ -3,7 +3,11 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 #include "gameapi/levels/BufferedDataFile.h"
@@ -31,12 +35,22 @@ protected:
         gGizmoMiniCut = GizmoMiniCutHooks{};
         gGizmoMiniCut.sequenceRunning = [] { return current->running; };
         gGizmoMiniCut.queueShot = [](const MiniCutCameraShot& s) { current->queued.push_back(s); };
-        gGizmoMiniCut.findLocator = [](WorldInfo*, const char* name) -> const float* {
-            return std::strcmp(name, "spot") == 0 ? current->locator : nullptr;
-        };
+        // The level's AI data holds the locator "spot" at (5, 6, 7).
+        spot_ = new AIConvexLocator;
+        spot_->name = ShortString_Create("spot");
+        std::memset(spot_->matrix, 0, sizeof spot_->matrix);
+        spot_->matrix[12] = 5.0f;
+        spot_->matrix[13] = 6.0f;
+        spot_->matrix[14] = 7.0f;
+        ai_.locators.Append(spot_);
+        world.aiData = &ai_;
+        locator = spot_->matrix + 12;
     }
     void TearDown() override
     {
+        world.aiData = nullptr;
+        ai_.locators.Unlink(spot_);
+        delete spot_;
         GizmoFixture::TearDown();
         gGizmoMiniCut = saved_;
         current = nullptr;
@@ -54,10 +68,12 @@ protected:
     }
     bool running = false;
     std::vector<MiniCutCameraShot> queued;
-    float locator[3] = {5.0f, 6.0f, 7.0f};
+    const float* locator = nullptr;
     static inline MiniCutTest* current = nullptr;
 
 private:
+    AILevelData ai_;
+    AIConvexLocator* spot_ = nullptr;
     GizmoMiniCutHooks saved_{};
 };
 
@@ -176,30 +192,40 @@ TEST_F(MiniCutFileTest, SectionVersions)
 }
 TEST_F(MiniCutTest, TheNearerPlayersHalfTakesASplitScreenShot)
 {
-    static bool split;
-    static const float* players[2];
     static std::vector<int32_t> cameras;
     static std::vector<std::vector<float>> views;
-    const float one[3] = {0, 0, 0}, two[3] = {10, 0, 0};
     struct Case {
         bool split;
-        const float* first;
-        const float* second;
+        bool first, second; // the players in slots 0 (at x 0) and 1 (at x 10)
         float targetX;
         int32_t slot;
     };
     const Case cases[] = {
-        {true, one, two, 2.0f, 0}, {true, one, two, 8.0f, 1}, {true, one, two, 5.0f, 1}, // a tie: the second
-        {false, one, two, 2.0f, -1}, {true, one, nullptr, 2.0f, -1}, {true, nullptr, two, 8.0f, -1},
+        {true, true, true, 2.0f, 0}, {true, true, true, 8.0f, 1}, {true, true, true, 5.0f, 1}, // a tie: the second
+        {false, true, true, 2.0f, -1}, {true, true, false, 2.0f, -1}, {true, false, true, 8.0f, -1},
     };
-    gGizmoMiniCut.splitScreen = [] { return split; };
-    gGizmoMiniCut.playerPosition = [](int32_t slot) { return players[slot]; };
+    // The framework's split screen, split in two halves or not, and the players in their slots.
+    VirtualSplitScreen screen;
+    VirtualSplitScreen_Init(&screen);
+    screen.activeSlots = 2;
+    screen.viewCount = 2;
+    for (int32_t i = 0; i < 2; ++i) {
+        screen.slots[i].view = static_cast<int8_t>(i);
+        screen.views[i].splitWeight = 1.0f;
+    }
+    VirtualSplitScreen* const keptScreen = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(&screen);
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
+    CharacterInstance first, second;
+    first.position[0] = 0.0f;
+    second.position[0] = 10.0f;
     gGizmoMiniCut.setCurrentCamera = [](int32_t slot) { cameras.push_back(slot); };
     gGizmoMiniCut.setupView = [](int32_t slot, float a, float b) { views.push_back({static_cast<float>(slot), a, b}); };
     for (const Case& c : cases) {
-        split = c.split;
-        players[0] = c.first;
-        players[1] = c.second;
+        screen.mode = c.split ? 0 : kSplitModeNoSplit;
+        PlayerSlots[0] = c.first ? &first : nullptr;
+        PlayerSlots[1] = c.second ? &second : nullptr;
         cameras.clear();
         views.clear();
         const float target[3] = {c.targetX, 0.0f, 0.0f};
@@ -210,6 +236,8 @@ TEST_F(MiniCutTest, TheNearerPlayersHalfTakesASplitScreenShot)
         else
             EXPECT_TRUE(views.empty());
     }
+    std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
+    Framework_SetSplitScreen(keptScreen);
 }
 } // namespace
 
@@ -218,9 +246,6 @@ namespace {
 // locators looks at the locator's point.
 TEST_F(MiniCutTest, TheGamesAnswersAimAShotAtTheLevelsAILocator)
 {
-    gGizmoMiniCut.findLocator = nullptr;
-    GizmoMiniCut_InstallGameHooks();
-    ASSERT_NE(gGizmoMiniCut.findLocator, nullptr);
     AILevelData ai;
     auto* lookout = new AIConvexLocator;
     lookout->name = ShortString_Create("Lookout");

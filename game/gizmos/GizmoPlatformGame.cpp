@@ -56,13 +56,6 @@ void Platforms_InstallGameHooks()
         };
     if (!l.playSound)
         l.playSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
-    if (!l.playSoundEx)
-        l.playSoundEx = [](int32_t id, const float* at, uint16_t* record) {
-            uint32_t voice = record ? *record : 0u;
-            GameSfx_PlayEx(id, at, &voice, 0);
-            if (record)
-                *record = uint16_t(voice);
-        };
     if (!l.drawPart)
         l.drawPart = [](const RyHSpecial* part, const float* m) { RySpecialDraw(part, m, nullptr); };
     if (!l.drawStrutPiece)

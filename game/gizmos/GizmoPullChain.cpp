@@ -6,6 +6,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/levels/GameWorld.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -331,10 +333,10 @@ void GizmoPullChainManager::EndLoad(WorldInfo* level)
 
 void GizmoPullChainManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
 {
-    if (!gizmos.count || !gGizmoPullChain.addNamedSound)
+    if (!gizmos.count || !level)
         return;
     for (const char* name : {"PullChain_Weak", "PullChain_Strong", "PullChain_Drop"})
-        gGizmoPullChain.addNamedSound(level, name);
+        LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
 }
 
 GizmoBase* GizmoPullChainManager::NewGizmo(WorldInfo*, const float*, uint16_t)

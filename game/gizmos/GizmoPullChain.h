@@ -91,7 +91,6 @@ struct GizmoPullChainHooks {
     void (*drawLit)(KuboSpecial* object, const float* matrix);
     // The ground marker ("target2") at a point, tilted by two angles.
     void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
-    void (*addNamedSound)(WorldInfo* level, const char* name);
     // A player-controlled character within the squared distance of a point (null when none), and its strength.
     void* (*playerNear)(WorldInfo* level, const float* point, float distanceSq);
 };

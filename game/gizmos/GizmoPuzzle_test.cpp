@@ -618,16 +618,13 @@ TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnSe
 {
     const PuzzleUserHooks kept = gPuzzleUser;
     gPuzzleUser = PuzzleUser_DefaultHooks();
-    const GizmoUseHooks keptUse = gGizmoUse;
-    static UseLinkRecord link;
-    link = UseLinkRecord{};
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     CharacterInstance* keptSlots[kMaxPlayers];
     std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
 
     GizmoPuzzle* p = Make(kPuzzleSequence3);
     auto ch = std::make_unique<CharacterInstance>();
+    UseLinkRecord& link = ch->typeBlock.useLink;
     ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
     ch->scaledRadius = 0.4f;
     ch->position[2] = 0.2f;
@@ -671,7 +668,6 @@ TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnSe
     EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 0);
 
     std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
-    gGizmoUse = keptUse;
     gPuzzleUser = kept;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSignalStep.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -8,6 +9,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelLights.h"
+#include "game/levels/Terrain.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
@@ -405,8 +408,7 @@ void Start(SignalCharacter* c, GizmoSignal* s)
     }
     c->actionFlags &= ~kSignalNoChange;
     c->savedYaw = c->yaw;
-    if (h.playSound)
-        h.playSound(kSignalSound, c->centrePoint);
+    GameSfx_Play(kSignalSound, c->centrePoint, 0);
 }
 } // namespace
 
@@ -419,7 +421,8 @@ void Character_UpdateSignal(WorldInfo* world, SignalCharacter* c, float dt)
         UpdateInAction(c, dt);
         return;
     }
-    if (gSignalCharacter.builderPlayMode && gSignalCharacter.builderPlayMode())
+    // No signal draws anyone in while the builder plays the level.
+    if (gBuilderPlayMode != 0)
         return;
     GizmoSignal* nearest = nullptr;
     float best = kNearestStart;
@@ -445,8 +448,7 @@ void Character_UpdateSignal(WorldInfo* world, SignalCharacter* c, float dt)
         for (int32_t blocked : {g.signalAction, g.bigJumpAction, g.doomedAction, g.floatAction})
             if (Is(c->action, blocked))
                 return;
-        if (c->action != -1 && gSignalCharacter.actionRowFlags &&
-            (gSignalCharacter.actionRowFlags(c->action) & kRowBlocksSignal))
+        if (c->action != -1 && (ActionType_Get(c->action)->flags & kRowBlocksSignal))
             return;
     }
     Start(c, nearest);

@@ -152,7 +152,6 @@ struct SignalCharacter {
 constexpr uint32_t kSignalNoChange = 0x40;
 
 struct SignalCharacterHooks {
-    bool (*builderPlayMode)();
     bool (*hasAnim)(SignalCharacter* c, int32_t anim);
     // The action animation is playing (false: not yet started).
     bool (*animPlaying)(SignalCharacter* c);
@@ -165,8 +164,6 @@ struct SignalCharacterHooks {
     void (*rumble)(SignalCharacter* c, float seconds, float strength);
     // Waiting to begin the action with the object.
     bool (*isUsingObject)(SignalCharacter* c, int32_t action, void* object);
-    uint32_t (*actionRowFlags)(int32_t action);
-    void (*playSound)(int32_t sound, const float* position);
 };
 extern SignalCharacterHooks gSignalCharacter;
 

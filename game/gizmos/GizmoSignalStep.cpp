@@ -4,7 +4,6 @@
 // the signal update and written back after it.
 #include "game/gizmos/GizmoSignalStep.h"
 
-#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -52,7 +51,6 @@ void Fill(SignalCharacter& v, CharacterInstance* c)
 SignalCharacterHooks SignalCharacter_DefaultHooks()
 {
     SignalCharacterHooks h{};
-    h.builderPlayMode = [] { return gBuilderPlayMode != 0; };
     h.hasAnim = [](SignalCharacter* v, int32_t anim) { return anim >= 0 && CharDef_HasAnim(Of(v)->record, anim) != 0; };
     h.animPlaying = [](SignalCharacter* v) { return CharAnim_GetCurrentAction(&Of(v)->animation) == v->actionAnim; };
     h.animFrame = [](SignalCharacter* v) { return Of(v)->animation.frame; };
@@ -78,8 +76,6 @@ SignalCharacterHooks SignalCharacter_DefaultHooks()
     h.isUsingObject = [](SignalCharacter* v, int32_t action, void* object) {
         return Character_IsUsingObject(Of(v), action) != 0 && Of(v)->typeBlock.action.object == object;
     };
-    h.actionRowFlags = [](int32_t action) { return ActionType_Get(action)->flags; };
-    h.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     return h;
 }
 

@@ -1,15 +1,19 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSignalStep.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -28,6 +32,7 @@ constexpr GizmoTypeTableRow kSignalTypes[] = {
 constexpr int32_t kTypeSignal = 1;
 constexpr int16_t kWolf = 7;
 constexpr int16_t kMoonBase = 42;
+constexpr int32_t kSignalSound = 132;
 
 struct Drawn {
     int16_t thing;
@@ -35,7 +40,8 @@ struct Drawn {
     float scaleY;
 };
 
-class SignalTest : public GizmoFixture {
+// The signal's sound plays on a resident sample of the sound system ("signal").
+class SignalTest : public GizmoFixtureOn<actiontest::ActionNeighboursTest> {
 protected:
     const GizmoTypeTableRow* Types() const override { return kSignalTypes; }
     void SetUp() override
@@ -107,13 +113,15 @@ protected:
             current->changes.push_back({from, to});
             c->charTypeId = to;
         };
-        gSignalCharacter.playSound = [](int32_t sound, const float*) { current->sounds.push_back(sound); };
-        gSignalCharacter.actionRowFlags = [](int32_t action) -> uint32_t { return action == 20 ? 0x800 : 0; };
-        GizmoFixture::SetUp();
+        // The game's own action rows say which actions refuse a signal.
+        ActionTypes_Install();
+        GizmoFixtureOn::SetUp();
+        UseSamples({"signal"});
+        gGameSfx.samples[kSignalSound] = int16_t(Sfx_FindSampleIndex(sound_.get(), "signal"));
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixtureOn::TearDown();
         gGizmoSignal = savedHooks_;
         gSignalSettings = savedSettings_;
         gSignalCharacter = savedCharacter_;
@@ -168,7 +176,7 @@ protected:
         return s;
     }
 
-    std::vector<int32_t> created, released, actions, sounds;
+    std::vector<int32_t> created, released, actions;
     std::vector<std::pair<int16_t, int16_t>> changes;
     std::vector<Drawn> drawn;
     int32_t nextObject = 100;
@@ -266,7 +274,22 @@ TEST_F(SignalTest, UnsuitableCharactersDimTheBeamAndQualifiedOnesFarOffAreIgnore
     EXPECT_EQ(far.action, -1);
     EXPECT_EQ(s->approach, 1.0f);
     EXPECT_NEAR(s->fade, 1.0f, 1e-5f);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Started().empty());
+}
+
+// While the builder plays the level no signal draws anyone in.
+TEST_F(SignalTest, BuilderPlayDrawsNobodyIn)
+{
+    GizmoSignal* s = Make();
+    SignalCharacter c = At(s, 0.4f);
+    const int32_t kept = gBuilderPlayMode;
+    gBuilderPlayMode = 1;
+    Frame({&c});
+    gBuilderPlayMode = kept;
+    EXPECT_EQ(c.action, -1);
+    EXPECT_TRUE(Started().empty());
+    Frame({&c});
+    EXPECT_EQ(c.action, 73);
 }
 
 TEST_F(SignalTest, AQualifiedPlayerIsDrawnInAndChangedOnce)
@@ -279,7 +302,7 @@ TEST_F(SignalTest, AQualifiedPlayerIsDrawnInAndChangedOnce)
     EXPECT_EQ(c.actionAnim, 5);
     EXPECT_EQ(c.actionAnimLength, 2.0f);
     EXPECT_EQ(c.savedYaw, 0x1234);
-    EXPECT_EQ(sounds, std::vector<int32_t>{132});
+    EXPECT_EQ(Started(), std::vector<std::string>{"signal"});
     EXPECT_EQ(SignalAction_Move(&c), 3);
     EXPECT_FLOAT_EQ(c.moveVelocity[0], -0.4f * 5.0f);
     EXPECT_FLOAT_EQ(c.moveVelocity[2], 0.0f);
@@ -346,10 +369,12 @@ TEST_F(SignalTest, StartsAreRefusedInBlockingActionsAndWithoutTheChangeTheFallIs
     SignalCharacter floating = At(s, 0.1f);
     floating.action = 12;
     SignalCharacter busy = At(s, 0.1f);
-    busy.action = 20; // its row has flag 0x800
+    const int32_t pulling = ActionType_FindByName("PullChain"); // its row refuses signals
+    ASSERT_NE(ActionType_Get(pulling)->flags & 0x800u, 0u);
+    busy.action = pulling;
     Frame({&floating, &busy});
     EXPECT_EQ(floating.action, 12);
-    EXPECT_EQ(busy.action, 20);
+    EXPECT_EQ(busy.action, pulling);
 
     // Waiting to use this very signal starts it whatever the action.
     gSignalCharacter.isUsingObject = [](SignalCharacter*, int32_t action, void*) { return action == 73; };

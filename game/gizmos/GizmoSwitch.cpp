@@ -8,6 +8,10 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -256,7 +260,7 @@ bool GizSwitch::SaveData(WorldInfo*)
 {
     GizmoFile_WriteU16(angleY);
     WriteObjects(this);
-    const char* anim = gGizSwitch.animName ? gGizSwitch.animName(pullAnim) : nullptr;
+    const char* anim = CharAnim_GetActionName(pullAnim);
     GizmoFile_WriteString(anim && std::strcmp(anim, "?") != 0 ? anim : nullptr);
     GizmoFile_WriteFloat(animSpeed);
     GizmoFile_WriteFloat(useDistance);
@@ -266,7 +270,7 @@ bool GizSwitch::SaveData(WorldInfo*)
     GizmoFile_WriteU8(mainOutputPosition);
     GizmoFile_WriteU8(StartPosition());
     for (int16_t sound : {downSound, returnSound})
-        GizmoFile_WriteString(sound != -1 && gGizSwitch.soundName ? gGizSwitch.soundName(sound) : nullptr);
+        GizmoFile_WriteString(sound != -1 && gSoundSystem ? Sfx_GetSampleName(gSoundSystem, sound) : nullptr);
     for (uint32_t bit : {kSwitchReturns, kSwitchWraps, kSwitchNoMarker, kSwitchFileFlag4})
         WriteFlag(switchFlags, bit);
     return true;

@@ -107,9 +107,7 @@ struct GizSwitchHooks {
     void (*normalAngles)(const float* normal, uint16_t* a, uint16_t* b);
     void (*playSound)(int16_t sound, const float* position);
     int32_t (*findAnim)(const char* name);
-    const char* (*animName)(int32_t anim);
     int16_t (*findSound)(const char* name);
-    const char* (*soundName)(int16_t sound);
     // The game's use marker at the use point, tilted by the two ground angles.
     void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
     // A set object by its scene name (case-insensitive), and showing or hiding it.

@@ -66,7 +66,7 @@ SwitchUserHooks SwitchUser_DefaultHooks()
     h.notUsingGizmo = [](SwitchUser* v) { return Character_NotUsingGizmo(Of(v)) != 0; };
     h.checkUseReach = [](SwitchUser* v, GizSwitch* sw) { Character_CheckUseReach(Of(v), GLOW_SWITCH, Gizmo_Handle(sw), 0, -1); };
     h.recordedSwitch = [](SwitchUser* v) -> GizSwitch* {
-        UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(Of(v)) : nullptr;
+        UseLinkRecord* r = Character_UseLink(Of(v));
         if (!r || !r->requestedObject || UseInfo_Kind(r->requestedInfo) != GLOW_SWITCH)
             return nullptr;
         auto* sw = dynamic_cast<GizSwitch*>(Gizmo_AsBase(static_cast<GizmoHead*>(r->requestedObject)));

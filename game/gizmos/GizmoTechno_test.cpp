@@ -666,11 +666,8 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     GizmoTechno* t = Make();
     t->type = GizmoTechno_FindType("Winch");
     t->Reset(&world);
-    const GizmoUseHooks keptUse = gGizmoUse;
-    static UseLinkRecord link;
-    link = UseLinkRecord{};
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     auto ch = std::make_unique<CharacterInstance>();
+    UseLinkRecord& link = ch->typeBlock.useLink;
     ch->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
     ch->playerIndex = 0;
     ch->position[2] = -0.27f;
@@ -718,7 +715,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
     TechnoUser cleared;
     Character_TakeTechnoUser(ch.get(), cleared); // the word empties with the view
     EXPECT_EQ(Character_GetTechnoWord(ch.get()), 0);
-    gGizmoUse = keptUse;
 }
 
 // The game's own services on a character record at a techno whose type asks for the techno-capable
@@ -726,10 +722,6 @@ TEST_F(TechnoUseTest, ACharacterRecordWorksATechnoThroughTheGamesOwnServices)
 // walked-on techno it walks on with its type's walking animation.
 TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFirstAbilityBit)
 {
-    const GizmoUseHooks keptUse = gGizmoUse;
-    static UseLinkRecord link;
-    link = UseLinkRecord{};
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;
@@ -771,7 +763,6 @@ TEST_F(TechnoUseTest, ARecordTakesATechnoThatAsksForTheAbilityOnlyWithItsTypesFi
         ch->typeBlock.action.id = -1;
     }
     t->type = nullptr;
-    gGizmoUse = keptUse;
 }
 
 // Letting go of everything releases the techno the character operates. A

@@ -1,4 +1,7 @@
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/specials/SpecialHookup.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/gizmos/GizmoAIGraph.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -102,8 +105,8 @@ uint32_t GizmoTeleport::Switch(int32_t value, int32_t mode)
 void GizmoTeleport::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on);
-    if (flapBase && gGizmoTeleport.showInstance)
-        gGizmoTeleport.showInstance(flapBase, on);
+    if (flapBase)
+        flapBase->SetVisible(on);
 }
 
 void GizmoTeleport::Reset(WorldInfo* level)
@@ -126,8 +129,15 @@ void GizmoTeleport::Reset(WorldInfo* level)
             slopeX = slopeZ = 0;
         }
     }
-    if (flapBase && gGizmoTeleport.placeInstance)
-        gGizmoTeleport.placeInstance(flapBase, angleY, position);
+    if (flapBase) {
+        alignas(16) float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxPreRotateY(m, angleY);
+        m[12] = position[0];
+        m[13] = position[1];
+        m[14] = position[2];
+        flapBase->SetMatrix(m);
+    }
 }
 
 bool GizmoTeleport::LoadData(WorldInfo*, int32_t v)
@@ -219,13 +229,11 @@ GizmoTeleport* GizmoTeleport_FindAt(GizmoManager* m, const float* point, float r
 void GizmoTeleportManager::Update(WorldInfo*, float)
 {
     ForEachHatch(this, [](GizmoTeleport* t) {
-        if (gGizmoTeleport.setLinkDisabled) {
-            for (const TeleportDestination& d : t->destinations)
-                if (d.aiLink)
-                    gGizmoTeleport.setLinkDisabled(d.aiLink, !(t->IsOn() && d.teleport && d.teleport->IsOn()));
-            if (t->partnerLink)
-                gGizmoTeleport.setLinkDisabled(t->partnerLink, !(t->IsOn() && t->partner && t->partner->IsOn()));
-        }
+        for (const TeleportDestination& d : t->destinations)
+            if (d.aiLink)
+                GizmoAIGraph_SetTeleportLinkDisabled(d.aiLink, !(t->IsOn() && d.teleport && d.teleport->IsOn()));
+        if (t->partnerLink)
+            GizmoAIGraph_SetTeleportLinkDisabled(t->partnerLink, !(t->IsOn() && t->partner && t->partner->IsOn()));
         t->flapTarget = 0; // the crawl reopens it every frame
     });
 }
@@ -302,10 +310,8 @@ void GizmoTeleportManager::LoadProgress(WorldInfo* level, GizmoProgress* progres
 
 void GizmoTeleportManager::EndLoad(WorldInfo* level)
 {
-    if (gGizmoTeleport.findTemplate) {
-        frameTemplate = gGizmoTeleport.findTemplate(level, "FlapBase_01");
-        flapTemplate = gGizmoTeleport.findTemplate(level, "Flap_01");
-    }
+    frameTemplate = SpecialSystem_FindSpecial(Specials_OfLevel(level), "FlapBase_01", 0);
+    flapTemplate = SpecialSystem_FindSpecial(Specials_OfLevel(level), "Flap_01", 0);
     ForEachHatch(this, [&](GizmoTeleport* t) {
         for (TeleportDestination& d : t->destinations)
             d.teleport = dynamic_cast<GizmoTeleport*>(GizmoManager::FindGizmo(this, d.name));
@@ -329,20 +335,19 @@ void GizmoTeleportManager::OnGizmoRemoved(GizmoBase* gizmo)
 void GizmoTeleportManager::OnGraphBuilt(uint32_t graph)
 {
     GizmoManager::OnGraphBuilt(graph);
-    if (!gGizmoTeleport.linkAI)
-        return;
     ForEachHatch(this, [&](GizmoTeleport* t) {
         for (TeleportDestination& d : t->destinations)
-            d.aiLink = d.teleport ? gGizmoTeleport.linkAI(graph, t, d.teleport) : nullptr;
-        t->partnerLink = t->destinations.empty() && t->partner ? gGizmoTeleport.linkAI(graph, t, t->partner) : nullptr;
+            d.aiLink = d.teleport ? GizmoAIGraph_TeleportLink(graph, t, d.teleport) : nullptr;
+        t->partnerLink =
+            t->destinations.empty() && t->partner ? GizmoAIGraph_TeleportLink(graph, t, t->partner) : nullptr;
     });
 }
 
 GizmoBase* GizmoTeleportManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* t = new (std::nothrow) GizmoTeleport();
-    if (t && frameTemplate && GizmoTeleport_OwnModels(level) && gGizmoTeleport.instanceOf)
-        t->flapBase = gGizmoTeleport.instanceOf(level, frameTemplate);
+    if (t && frameTemplate && GizmoTeleport_OwnModels(level))
+        t->flapBase = SpecialSystem_GetInstance(Specials_OfLevel(level), frameTemplate, nullptr, 0);
     return t;
 }
 

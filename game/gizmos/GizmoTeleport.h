@@ -79,18 +79,10 @@ public:
 struct GizmoTeleportHooks {
     // The ground below a point (probe reach above it) and its slope angles; 2000000.0 for none.
     float (*groundHeight)(const float* point, float probe, uint16_t* slopeX, uint16_t* slopeZ);
-    // A link's graph edge disabled (flag 0x40000000) or enabled.
-    void (*setLinkDisabled)(void* aiLink, bool disabled);
-    // An AI link from a hatch's front point to a destination's; null when a node or locator is missing.
-    void* (*linkAI)(uint32_t graph, GizmoTeleport* from, GizmoTeleport* to);
     // Whether any character performs the Teleport action.
     bool (*anyTeleporting)();
     uint16_t (*random)();
     // The shared templates, the level's own-models flag and its own frame instance.
-    KuboSpecial* (*findTemplate)(WorldInfo* level, const char* name);
-    KuboSpecial* (*instanceOf)(WorldInfo* level, KuboSpecial* templateObject);
-    void (*placeInstance)(KuboSpecial* instance, uint16_t yaw, const float* position);
-    void (*showInstance)(KuboSpecial* instance, int32_t on);
     void (*drawLit)(KuboSpecial* object, const float* matrix);
 };
 extern GizmoTeleportHooks gGizmoTeleport;

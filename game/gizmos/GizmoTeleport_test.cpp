@@ -179,30 +179,18 @@ TEST_F(TeleportTest, TheSectionKeepsItsDestinationNames)
     EXPECT_TRUE(neg->destinations.empty());
 }
 
-TEST_F(TeleportTest, LinksFollowTheHatchesAndFlapsCloseEachFrame)
+// The hatches' AI links are the graph test's; here the flaps close each frame.
+TEST_F(TeleportTest, FlapsCloseEachFrame)
 {
     GizmoTeleport* a = Make("a", 0.0f, {"b"});
     GizmoTeleport* b = Make("b", 5.0f);
     Hatches()->EndLoad(&world);
     Hatches()->LoadProgress(&world, nullptr);
-    static std::vector<std::pair<std::string, std::string>> linked;
-    static std::vector<bool> disabled;
-    linked.clear();
-    disabled.clear();
-    gGizmoTeleport.linkAI = [](uint32_t, GizmoTeleport* from, GizmoTeleport* to) -> void* {
-        linked.push_back({from->name, to->name});
-        return from;
-    };
-    gGizmoTeleport.setLinkDisabled = [](void*, bool off) { disabled.push_back(off); };
-    Hatches()->OnGraphBuilt(1);
-    EXPECT_EQ(linked, (std::vector<std::pair<std::string, std::string>>{{"a", "b"}, {"b", "a"}}));
     a->flapTarget = 49152;
     Hatches()->Update(&world, 0.0f);
-    EXPECT_EQ(disabled, (std::vector<bool>{false, false}));
     EXPECT_EQ(a->flapTarget, 0);
     b->SetVisible(0);
     Hatches()->Update(&world, 0.0f);
-    EXPECT_EQ(disabled, (std::vector<bool>{false, false, true, true}));
     // Nobody crawls: no hatch stays occupied; the marker fades in on free hatches.
     a->options |= kTeleportOccupied;
     Hatches()->PostUpdate(&world, 0.1f);

@@ -222,10 +222,14 @@ constexpr GizmoTypeTableRow kTestTypes[] = {
 };
 constexpr int32_t kTypeA = 0, kTypeB = 1, kTypeData = 2, kTypeGroup = 3, kTypeOwn = 4, kTypeMessage = 5;
 
-class GizmoFixture : public ::testing::Test {
+// A level with a gizmo system of the fixture's types, over a base test whose
+// set-up runs first (a test of real neighbours, or the plain test).
+template <class Base>
+class GizmoFixtureOn : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         savedTypes_ = gGizmoTypes;
         savedWorld_ = gGizmoWorld;
         savedGroupType_ = gGizmoGroupType;
@@ -270,6 +274,7 @@ protected:
         KUBOMessageSys_Destroy();
         gRecording = nullptr;
         gFixture = nullptr;
+        Base::TearDown();
     }
     // Loads the level's gizmos from .giz bytes held by the fixture; false when the file does not open or load.
     bool LoadGizBytes(const std::string& bytes)
@@ -313,7 +318,7 @@ protected:
     LevelContainer*& container = world.container;
     Recording recording;
     std::string gizBytes;
-    static inline GizmoFixture* gFixture = nullptr;
+    static inline GizmoFixtureOn* gFixture = nullptr;
 
 private:
     GizmoTypeRegistry* savedTypes_ = nullptr;
@@ -324,5 +329,7 @@ private:
     int32_t savedMessageType_ = -1;
     int32_t savedPlugType_ = -1;
 };
+
+class GizmoFixture : public GizmoFixtureOn<::testing::Test> {};
 
 } // namespace gizmo_test

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoTube.h"
+#include "game/gizmos/GizmoAIGraph.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/actions/SpecialMoves.h"
@@ -364,7 +365,7 @@ uint32_t GizmoTubeManager::DrawPreview(GizmoBase* gizmo, const float* position, 
 void GizmoTubeManager::OnGraphEvent103(uint32_t graph)
 {
     GizmoManager::OnGraphEvent103(graph);
-    if (!gGizmoTube.createSpline)
+    if (!GizmoAIGraph_Manager(graph))
         return;
     ForEachTube(this, [&](GizmoTube* t) {
         if (t->tubeFlags & kTubeHorizontal)
@@ -377,10 +378,11 @@ void GizmoTubeManager::OnGraphEvent103(uint32_t graph)
             points[i * 3 + 1] = t->position[1] + t->height;
             points[i * 3 + 2] = t->position[2] + std::sin(a) * r;
         }
-        void* spline = gGizmoTube.createSpline(graph, points, 8, "TubeTop", t);
-        if (spline && gGizmoTube.addToNodeGroup) {
-            gGizmoTube.addToNodeGroup(graph, "AllTubeNodes", spline);
-            gGizmoTube.addToNodeGroup(graph, t->name, spline);
+        void* spline =
+            GizmoAIGraph_CreateSpline(graph, reinterpret_cast<const float (*)[3]>(points), 8, "TubeTop", t);
+        if (spline) {
+            GizmoAIGraph_AddToNodeGroup(graph, "AllTubeNodes", spline);
+            GizmoAIGraph_AddToNodeGroup(graph, t->name, spline);
         }
     });
 }
@@ -390,26 +392,25 @@ void GizmoTubeManager::OnGraphEvent103(uint32_t graph)
 void GizmoTubeManager::OnGraphBuilt(uint32_t graph)
 {
     GizmoManager::OnGraphBuilt(graph);
-    if (!gGizmoTube.nodeBelow || !gGizmoTube.dynamicLink)
+    if (!GizmoAIGraph_Manager(graph))
         return;
     ForEachTube(this, [&](GizmoTube* t) {
         if (t->tubeFlags & kTubeHorizontal)
             return;
         const float top[3] = {t->position[0], t->position[1] + t->height, t->position[2]};
-        void* topNode = gGizmoTube.nodeBelow(graph, top, 150.0f);
+        void* topNode = GizmoAIGraph_NodeBelow(graph, top, 150.0f, nullptr);
         if (!topNode)
             return;
         const float r = t->radius + 0.2f;
         const float offsets[4][2] = {{r, 0}, {-r, 0}, {0, r}, {0, -r}};
         for (const auto& o : offsets) {
             const float p[3] = {top[0] + o[0], top[1], top[2] + o[1]};
-            void* ring = gGizmoTube.nodeBelow(graph, p, 150.0f);
+            void* ring = GizmoAIGraph_NodeBelow(graph, p, 150.0f, nullptr);
             if (!ring)
                 continue;
-            if (gGizmoTube.setNodePosition)
-                gGizmoTube.setNodePosition(ring, p);
-            gGizmoTube.dynamicLink(graph, topNode, ring, 0.1f, 0.1f, t, 0);
-            gGizmoTube.dynamicLink(graph, ring, topNode, 0.1f, 0.1f, t, gGizmoTube.tubeLinkFlags);
+            GizmoAIGraph_SetNodePosition(ring, p);
+            GizmoAIGraph_NavLink(graph, topNode, ring, 0.1f, 0.1f, t, 0);
+            GizmoAIGraph_NavLink(graph, ring, topNode, 0.1f, 0.1f, t, gGizmoTube.tubeLinkFlags);
         }
     });
 }

@@ -104,13 +104,7 @@ struct GizmoTubeHooks {
     // The characters in play, for suction (count written, at most max).
     int32_t (*riders)(WorldInfo* level, TubeRider** out, int32_t max);
     const float* (*specialMatrix)(KuboSpecial* special);
-    void* (*createSpline)(uint32_t graph, const float* points, int32_t count, const char* name, GizmoTube* owner);
-    void (*addToNodeGroup)(uint32_t graph, const char* group, void* spline);
-    void* (*nodeBelow)(uint32_t graph, const float* point, float reach);
-    void (*setNodePosition)(void* node, const float* point);
-    void (*dynamicLink)(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, GizmoTube* owner,
-                        uint32_t flags);
-    uint32_t tubeLinkFlags;
+    uint32_t tubeLinkFlags; // the ring's links back to the top
 };
 extern GizmoTubeHooks gGizmoTube;
 uint32_t GizmoTube_PlayerMask(TubeRider* rider);

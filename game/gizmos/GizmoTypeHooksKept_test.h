@@ -8,7 +8,6 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoGrapple.h"
-#include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -30,7 +29,6 @@ public:
         gGizmoPullChain = chain_;
         gGizmoComplex = complex_;
         gGizmoDig = dig_;
-        gGizmoHatMachine = hat_;
         gGizmoMagic = magic_;
         gGizmoMixer = mixer_;
         gGizmoPlug = plug_;
@@ -46,7 +44,6 @@ private:
     GizmoPullChainHooks chain_ = gGizmoPullChain;
     GizmoComplexHooks complex_ = gGizmoComplex;
     GizmoDigHooks dig_ = gGizmoDig;
-    GizmoHatMachineHooks hat_ = gGizmoHatMachine;
     GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoMixerHooks mixer_ = gGizmoMixer;
     GizmoPlugHooks plug_ = gGizmoPlug;

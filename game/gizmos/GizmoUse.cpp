@@ -65,21 +65,7 @@ const UseKindRow kUseKinds[kUseKindCount] = {
 };
 
 namespace {
-int32_t DefaultCastRay(const float* start, float* displacement, float radius, uint32_t mask, uint32_t group)
-{
-    return Collision_CastRay(start, displacement, radius, 0.0f, 0, mask, group);
-}
-UseLinkRecord* CharacterUseLink(CharacterInstance* c) { return c ? &c->typeBlock.useLink : nullptr; }
-GizmoUseHooks DefaultHooks()
-{
-    GizmoUseHooks hooks{};
-    hooks.linkRecord = CharacterUseLink;
-    hooks.castRay = DefaultCastRay;
-    hooks.lastHitObject = Collision_GetLastHitObject;
-    return hooks;
-}
-
-UseLinkRecord* Record(CharacterInstance* c) { return c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 const UseKindRow* Kind(int32_t kind) { return kind >= 0 && kind < kUseKindCount ? &kUseKinds[kind] : nullptr; }
 int32_t CategoryOf(uint32_t info)
 {
@@ -110,9 +96,9 @@ bool InSight(CharacterInstance* c, int32_t category, void* object, uint32_t info
     const float eye[3] = {c->centre[0], 0.5f * (c->centre[1] + c->topPoint[1]), c->centre[2]};
     const float ray[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     float shortened[3] = {ray[0], ray[1], ray[2]};
-    if (!gGizmoUse.castRay || !gGizmoUse.castRay(eye, shortened, 0.0f, 0xFF1F, 0xFFFF))
+    if (!Collision_CastRay(eye, shortened, 0.0f, 0.0f, 0, 0xFF1F, 0xFFFF))
         return true;
-    const intptr_t hit = gGizmoUse.lastHitObject ? gGizmoUse.lastHitObject() : -1;
+    const intptr_t hit = Collision_GetLastHitObject();
     if (category == 8) {
         const float d[3] = {ray[0] - shortened[0], ray[1] - shortened[1], ray[2] - shortened[2]};
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= 0.05f * 0.05f;
@@ -131,7 +117,7 @@ intptr_t BodyId(KuboSpecial* special)
 }
 } // namespace
 
-GizmoUseHooks gGizmoUse = DefaultHooks();
+UseLinkRecord* Character_UseLink(CharacterInstance* c) { return c ? &c->typeBlock.useLink : nullptr; }
 
 bool GizmoUse_HitBelongs(int32_t category, void* object, const float* hit, intptr_t hitObject)
 {

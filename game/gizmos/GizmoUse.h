@@ -49,15 +49,8 @@ struct UseLinkRecord {
     uint32_t words[2] = {};
 };
 
-// What the use offers need of the characters and the collision world; their
-// owners install them. A missing hook answers as an absent neighbour (no
-// record, no hit).
-struct GizmoUseHooks {
-    UseLinkRecord* (*linkRecord)(CharacterInstance* character);
-    int32_t (*castRay)(const float* start, float* displacement, float radius, uint32_t mask, uint32_t group);
-    intptr_t (*lastHitObject)();
-};
-extern GizmoUseHooks gGizmoUse;
+// The character's own use-link record; null for no character.
+UseLinkRecord* Character_UseLink(CharacterInstance* character);
 
 // Whether a sight ray's hit belongs to the offered object of a category (7
 // destroyable, 9 magic gizmo, 15 spell-it gizmo, 24 carried item, 25 locomote

@@ -3,10 +3,12 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,37 +24,26 @@ public:
     std::vector<std::pair<int32_t, int32_t>> asked;
 };
 
-struct Ray {
-    float start[3];
-    float displacement[3];
-    uint32_t mask, group;
-};
-
+// Sight rays go into a real physics scene; walls stand where a test puts them.
 class GizmoUseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gGizmoUse;
         for (int i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i];
-        current = this;
-        gGizmoUse.linkRecord = [](CharacterInstance* c) { return &current->records[c]; };
-        gGizmoUse.castRay = [](const float* start, float* d, float, uint32_t mask, uint32_t group) {
-            current->rays.push_back({{start[0], start[1], start[2]}, {d[0], d[1], d[2]}, mask, group});
-            if (current->hitAt < 0.0f)
-                return 0;
-            for (int i = 0; i < 3; ++i)
-                d[i] *= current->hitAt;
-            return 1;
-        };
-        gGizmoUse.lastHitObject = [] { return static_cast<intptr_t>(77); };
+        scene_ = new KineScene(64);
+        Collision_SetWorld(scene_);
     }
     void TearDown() override
     {
-        gGizmoUse = saved_;
+        Collision_SetWorld(nullptr);
+        for (RigidBody* w : walls_) {
+            scene_->RemoveEntity(w);
+            delete w;
+        }
+        delete scene_;
         for (int i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
-        current = nullptr;
     }
     CharacterInstance* Character(int8_t playerIndex)
     {
@@ -63,58 +54,80 @@ protected:
         c->topPoint[1] = 2.0f;
         return c;
     }
+    // A thin wall across z at the depth, between the heights, 2 wide in x.
+    void Wall(float z, float bottom, float top)
+    {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, 0.5f * (bottom + top), z);
+        RigidBody* w = kinetest::MakeBoxBody(KineVec(1.0f, 0.5f * (top - bottom), 0.05f, 0), pose, 0.0f);
+        w->layer = 5; // level geometry: the layers a sight ray's mask keeps
+        scene_->AddEntity(w);
+        walls_.push_back(w);
+    }
+    void ClearWalls()
+    {
+        for (RigidBody* w : walls_) {
+            scene_->RemoveEntity(w);
+            delete w;
+        }
+        walls_.clear();
+    }
     std::vector<std::unique_ptr<CharacterInstance>> characters;
-    std::map<CharacterInstance*, UseLinkRecord> records;
-    std::vector<Ray> rays;
-    float hitAt = -1.0f; // fraction of the ray at which it hits; negative: no hit
-    static inline GizmoUseTest* current = nullptr;
 
 private:
-    GizmoUseHooks saved_{};
+    KineScene* scene_ = nullptr;
+    std::vector<RigidBody*> walls_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
 };
 
+// The use point is 4 ahead at height 1; the eyes are half way between the
+// centre (1) and the top (2), so the sight line crosses z = 2 at 1.25. Only
+// two kinds look, and only for players: a wall across that line refuses them.
 TEST_F(GizmoUseTest, OnlyTwoKindsCastARayAndOnlyForPlayers)
 {
     UseGizmo gizmo;
-    int32_t tested = 0;
+    Wall(2.0f, 1.2f, 1.3f);
+    int32_t refused = 0;
     for (int32_t kind = 0; kind < kUseKindCount; ++kind) {
         CharacterInstance* c = Character(0);
-        rays.clear();
-        EXPECT_EQ(Character_CheckUseReach(c, kind, &gizmo, 1, -1), 1) << kUseKinds[kind].name;
-        if (!rays.empty()) {
-            ++tested;
+        const int32_t offered = Character_CheckUseReach(c, kind, &gizmo, 1, -1);
+        if (!offered) {
+            ++refused;
             EXPECT_TRUE(kind == GLOW_MAGIC_LOCOMOTE || kind == GLOW_WHIP_PICKUP_ITEM) << kUseKinds[kind].name;
-            EXPECT_EQ(rays[0].mask, 0xFF1Fu);
-            EXPECT_EQ(rays[0].group, 0xFFFFu);
-            // From the eyes (half way between centre and top) to the use point.
-            EXPECT_FLOAT_EQ(rays[0].start[1], 1.5f);
-            EXPECT_FLOAT_EQ(rays[0].displacement[1], -0.5f);
-            EXPECT_FLOAT_EQ(rays[0].displacement[2], 4.0f);
         }
     }
-    EXPECT_EQ(tested, 2);
+    EXPECT_EQ(refused, 2);
     EXPECT_EQ(gizmo.asked.back(), (std::pair<int32_t, int32_t>{0, -1}));
 
-    rays.clear();
-    hitAt = 0.5f;
     CharacterInstance* computer = Character(-1);
     EXPECT_EQ(Character_CheckUseReach(computer, GLOW_WHIP_PICKUP_ITEM, &gizmo, 0, -1), 1);
-    EXPECT_TRUE(rays.empty());
 }
 
+// A wall on the sight line (not part of the object) refuses the offer; one
+// off the line, below the eye line where a ray from the centre would pass, or
+// past the use point, does not.
 TEST_F(GizmoUseTest, AHitThatIsNotPartOfTheObjectRefusesTheOffer)
 {
-    UseGizmo gizmo;
-    CharacterInstance* c = Character(0);
-    hitAt = 0.5f;
-    EXPECT_EQ(Character_CheckUseReach(c, GLOW_WHIP_PICKUP_ITEM, &gizmo, 2, 3), 0);
-    EXPECT_EQ(records[c].requestedObject, nullptr);
-    EXPECT_EQ(records[c].requestedInfo, 0u);
-    EXPECT_EQ(gizmo.asked.back(), (std::pair<int32_t, int32_t>{0, 3}));
-    hitAt = -1.0f; // nothing in the way
-    EXPECT_EQ(Character_CheckUseReach(c, GLOW_WHIP_PICKUP_ITEM, &gizmo, 2, 3), 1);
-    EXPECT_EQ(records[c].requestedObject, &gizmo);
+    struct Case {
+        const char* what;
+        float z, bottom, top;
+        bool offered;
+    } cases[] = {
+        {"across the sight line", 2.0f, 1.2f, 1.3f, false},
+        {"above the sight line", 2.0f, 1.35f, 1.45f, true},
+        {"at the centre's height only", 2.0f, 0.95f, 1.05f, true},
+        {"past the use point", 5.0f, 0.0f, 3.0f, true},
+    };
+    for (const Case& k : cases) {
+        ClearWalls();
+        Wall(k.z, k.bottom, k.top);
+        UseGizmo gizmo;
+        CharacterInstance* c = Character(0);
+        EXPECT_EQ(Character_CheckUseReach(c, GLOW_WHIP_PICKUP_ITEM, &gizmo, 2, 3), k.offered ? 1 : 0) << k.what;
+        EXPECT_EQ(c->typeBlock.useLink.requestedObject, k.offered ? &gizmo : nullptr) << k.what;
+        EXPECT_EQ(c->typeBlock.useLink.requestedInfo != 0u, k.offered) << k.what;
+        EXPECT_EQ(gizmo.asked.back(), (std::pair<int32_t, int32_t>{0, 3})) << k.what;
+    }
 }
 
 TEST_F(GizmoUseTest, TheFirstOfferOfAFrameWinsAndTheInfoWordKeepsTheLowByteOfTheIndex)
@@ -126,9 +139,9 @@ TEST_F(GizmoUseTest, TheFirstOfferOfAFrameWinsAndTheInfoWordKeepsTheLowByteOfThe
     EXPECT_EQ(Character_HasRequestedUse(c), 1);
     EXPECT_EQ(Character_NotUsingGizmo(c), 0);
     EXPECT_EQ(Character_CheckUseReach(c, GLOW_SWITCH, &nearer, 0, -1), 0);
-    EXPECT_EQ(records[c].requestedObject, &far);
+    EXPECT_EQ(c->typeBlock.useLink.requestedObject, &far);
     // Kind 42, mode 3 (of 7), the index bit and 300's low byte 44.
-    EXPECT_EQ(records[c].requestedInfo, 42u | (3u << 8) | 0x400u | (44u << 16));
+    EXPECT_EQ(c->typeBlock.useLink.requestedInfo, 42u | (3u << 8) | 0x400u | (44u << 16));
     EXPECT_EQ(Character_CheckUseReach(Character(0), GLOW_SWITCH, nullptr, 0, 0), 0);
     EXPECT_EQ(Character_CheckUseReach(Character(0), kUseKindCount, &far, 0, 0), 0);
 }
@@ -142,10 +155,10 @@ TEST_F(GizmoUseTest, FindingThePlayerThatUsesAThing)
     CharacterInstance* b = Character(1);
     PlayerSlots[2] = a;
     PlayerSlots[5] = b;
-    records[a].currentObject = &chain;
-    records[a].currentInfo = GLOW_PULLCHAIN;
-    records[b].currentObject = &chain;
-    records[b].currentInfo = GLOW_PULLCHAIN | 0x400u;
+    a->typeBlock.useLink.currentObject = &chain;
+    a->typeBlock.useLink.currentInfo = GLOW_PULLCHAIN;
+    b->typeBlock.useLink.currentObject = &chain;
+    b->typeBlock.useLink.currentInfo = GLOW_PULLCHAIN | 0x400u;
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, &chain, -1), a);
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, nullptr, -1), a);
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, &chain, 0), b);
@@ -154,10 +167,10 @@ TEST_F(GizmoUseTest, FindingThePlayerThatUsesAThing)
     UseGizmo other;
     EXPECT_EQ(Player_FindUsingGizmo(GLOW_PULLCHAIN, &other, -1), nullptr);
 
-    records[a].currentInfo = GLOW_MAGIC_MAGICOBJECT;
+    a->typeBlock.useLink.currentInfo = GLOW_MAGIC_MAGICOBJECT;
     EXPECT_EQ(Character_GetMagicObjectInUse(a), &chain);
     EXPECT_EQ(Character_IsUsingWithoutTarget(a), 0);
-    records[a].currentInfo = GLOW_THROW_NO_TGT;
+    a->typeBlock.useLink.currentInfo = GLOW_THROW_NO_TGT;
     EXPECT_EQ(Character_GetMagicObjectInUse(a), nullptr);
     EXPECT_EQ(Character_IsUsingWithoutTarget(a), 1);
 }

@@ -31,7 +31,7 @@ GizmoHatMachine* MachineOf(void* object)
 // The machine the use links hold for the character: this frame's offer, else the accepted one.
 GizmoHatMachine* RecordedMachine(CharacterInstance* c)
 {
-    UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    UseLinkRecord* r = Character_UseLink(c);
     if (!r)
         return nullptr;
     if (UseInfo_Kind(r->requestedInfo) == GLOW_HATMACHINE && r->requestedObject)
@@ -153,18 +153,15 @@ void Character_ReleaseHatMachineOf(CharacterInstance* c)
     Take(c, h);
 }
 
-void HatMachineCharacter_InstallHooks()
+float HatMachineCharacter_AnimLength(HatMachineCharacter* ch, int32_t anim)
 {
-    GizmoHatMachineCharacterHooks& h = gGizmoHatMachineCharacter;
-    if (!h.animLength)
-        h.animLength = [](HatMachineCharacter* ch, int32_t anim) {
-            return anim >= 0 ? ActionAsk_AnimLength(Of(ch), anim) : 0.0f;
-        };
-    // The machine found is offered through the use links; the links give it back as the candidate.
-    if (!h.offer)
-        h.offer = [](HatMachineCharacter* ch, GizmoHatMachine* machine) {
-            if (Of(ch))
-                Character_CheckUseReach(Of(ch), GLOW_HATMACHINE, static_cast<GizmoBase*>(machine), 0, -1);
-            ch->useCandidate = machine;
-        };
+    return anim >= 0 ? ActionAsk_AnimLength(Of(ch), anim) : 0.0f;
+}
+
+// The machine found is offered through the use links; the links give it back as the candidate.
+void HatMachineCharacter_Offer(HatMachineCharacter* ch, GizmoHatMachine* machine)
+{
+    if (Of(ch))
+        Character_CheckUseReach(Of(ch), GLOW_HATMACHINE, static_cast<GizmoBase*>(machine), 0, -1);
+    ch->useCandidate = machine;
 }

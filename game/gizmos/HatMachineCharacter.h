@@ -17,5 +17,3 @@ uint32_t HatMachineAction_MoveCharacter(CharacterInstance* character, uint16_t c
                                         float stickAmount, float blendRates[3]);
 // Frees the machine a character in the HatMachine action uses and ends the action.
 void Character_ReleaseHatMachineOf(CharacterInstance* character);
-// The animation length and use-offer hooks, where still unset.
-void HatMachineCharacter_InstallHooks();

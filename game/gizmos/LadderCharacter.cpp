@@ -17,6 +17,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include <cstring>
 #include <vector>
@@ -95,35 +96,40 @@ void WriteBack(const LadderClimber& l, CharacterInstance* c)
     c->actionGizmo = Gizmo_Handle(l.actionObject);
 }
 
-const LadderClimber* ClimberAt(int32_t i)
+} // namespace
+
+const LadderClimber* LadderClimb_OtherClimber(int32_t i)
 {
     return i >= 0 && i < static_cast<int32_t>(gOnLadders.size()) ? gOnLadders[i] : nullptr;
 }
 
-float ZSpeed(LadderClimber* l, int32_t anim)
+float LadderClimber_AnimZSpeed(LadderClimber* l, int32_t anim)
 {
-    return gJumpServices.animZSpeed ? gJumpServices.animZSpeed(Of(l), anim) : 0.0f;
+    const CharacterInstance* c = Of(l);
+    return c && c->record ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
 }
 
-void PushOut(LadderClimber* l, const float* centre, float radius, float strength)
+void LadderClimber_PushOut(LadderClimber* l, const float* centre, float radius, float strength)
 {
-    Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, Of(l), nullptr, 0, strength, 0);
+    CharacterInstance* c = Of(l);
+    if (!c)
+        return;
+    Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, c, nullptr, 0, strength, 0);
+    // The frame's write-back copies the record's velocity onto the character: keep the push.
+    Copy3(l->velocity, c->velocity);
 }
 
-// The current action allows use and the level is not being played in the builder.
-bool CanUseLadder(LadderClimber* l)
+bool LadderClimber_CanUse(LadderClimber* l)
 {
     const CharacterInstance* c = Of(l);
     return c && Character_ActionAllowsUse(c) && gBuilderMode != 1;
 }
 
-uint32_t RowFlags(int32_t id)
+uint32_t LadderClimb_ActionRowFlags(int32_t id)
 {
     const ActionType* t = ActionType_Get(id);
     return t ? t->flags : 0u;
 }
-
-} // namespace
 
 LadderClimber* Character_LadderClimber(CharacterInstance* c)
 {
@@ -175,15 +181,4 @@ void LadderCharacter_InstallHooks()
 {
     if (gLadderClimbIds.ladderAction == -1)
         LadderClimb_InstallIds();
-    LadderClimbServices& s = gLadderClimb;
-    if (!s.animZSpeed)
-        s.animZSpeed = ZSpeed;
-    if (!s.pushOut)
-        s.pushOut = PushOut;
-    if (!s.climber)
-        s.climber = ClimberAt;
-    if (!s.actionRowFlags)
-        s.actionRowFlags = RowFlags;
-    if (!s.canUseLadder)
-        s.canUseLadder = CanUseLadder;
 }

@@ -19,5 +19,16 @@ uint32_t LadderAction_MoveCharacter(CharacterInstance* character, uint16_t contr
                                     float stickAmount, float blendRates[3]);
 // Drops every character's climb record (level end).
 void LadderCharacter_Clear();
-// The ids and the services, where still empty.
+// The ladder ids, where still unset.
 void LadderCharacter_InstallHooks();
+
+// What the climb asks of the climber's character.
+// Whether the character may take hold of a ladder now: its action allows use, outside builder play.
+bool LadderClimber_CanUse(LadderClimber* climber);
+// The flag word of an action's row.
+uint32_t LadderClimb_ActionRowFlags(int32_t actionId);
+// Pushes the character out of a sphere round a point.
+void LadderClimber_PushOut(LadderClimber* climber, const float* centre, float radius, float strength);
+float LadderClimber_AnimZSpeed(LadderClimber* climber, int32_t anim);
+// The other characters on a ladder this frame by index; null past the last.
+const LadderClimber* LadderClimb_OtherClimber(int32_t index);

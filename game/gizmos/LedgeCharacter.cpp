@@ -155,12 +155,6 @@ bool BreakoutReached(LedgeHanger* h) { return Character_GetBreakoutState(Of(h), 
 // The grab point must be in sight of the eyes; the mask names the collision
 // layers the ray passes through.
 constexpr uint32_t kSightMask = 0xFF5F;
-bool SightBlocked(LedgeHanger*, const float* from, const float* to)
-{
-    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    return Collision_CastRay(from, along, 0.0f, 1.0f, 0, kSightMask, 0xFFFF) != 0;
-}
-void CameraBlend(LedgeHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
 void TakeHit(LedgeHanger* h) { Character_TakeHit(nullptr, Of(h), 1, 0, 1); }
 void GrabFeedback(LedgeHanger* h)
 {
@@ -169,10 +163,16 @@ void GrabFeedback(LedgeHanger* h)
         GamePad_RumbleFrames(pad->engineRecord, 2);
     Character_PlayActionSfx(Of(h));
 }
-int32_t BuilderMode() { return gBuilderMode; }
-const void* AttachedBody(GizmoLedge* l) { return l && l->attached ? l->attached->Body() : nullptr; }
 
 } // namespace
+
+bool LedgeHang_SightBlocked(const float* from, const float* to)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    return Collision_CastRay(from, along, 0.0f, 1.0f, 0, kSightMask, 0xFFFF) != 0;
+}
+
+const void* GizmoLedge_AttachedBody(GizmoLedge* l) { return l && l->attached ? l->attached->Body() : nullptr; }
 
 GizmoLedge* Ledge_FindGrabFor(CharacterInstance* character, const float* from, GizmoLedge* only, float* grab,
                               uint16_t* angle)
@@ -276,18 +276,10 @@ void LedgeCharacter_InstallHooks()
         s.grabAnimGone = GrabAnimGone;
     if (!s.breakoutReached)
         s.breakoutReached = BreakoutReached;
-    if (!s.sightBlocked)
-        s.sightBlocked = SightBlocked;
-    if (!s.cameraBlend)
-        s.cameraBlend = CameraBlend;
     if (!s.takeHit)
         s.takeHit = TakeHit;
     if (!s.grabFeedback)
         s.grabFeedback = GrabFeedback;
-    if (!s.builderMode)
-        s.builderMode = BuilderMode;
-    if (!s.attachedBody)
-        s.attachedBody = AttachedBody;
     if (!gCharacterDrawServices.ledgePosition)
         gCharacterDrawServices.ledgePosition = Character_LedgeBodyPosition;
 }

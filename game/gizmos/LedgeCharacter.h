@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct GizmoLedge;
 struct GamePadState;
 struct LedgeHanger;
 struct WorldInfo;
@@ -35,3 +36,7 @@ int32_t Character_LedgeBodyPosition(CharacterInstance* character, float* out);
 void LedgeCharacter_Clear();
 // The ids, the animation services and the drawing hook, where still empty.
 void LedgeCharacter_InstallHooks();
+// The sight ray from the eye to a grab point is blocked by the level's collision.
+bool LedgeHang_SightBlocked(const float* from, const float* to);
+// The physics body of the special a piece is attached to, null none.
+const void* GizmoLedge_AttachedBody(GizmoLedge* ledge);

@@ -213,10 +213,6 @@ protected:
         GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
         GizmoTeleportHooks teleport;
-        LedgeAIGraphHooks ledgeGraph;
-        GrappleAIGraphHooks grappleGraph;
-        LiftAIGraphHooks liftGraph;
-        LadderAIGraphHooks ladderGraph;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
@@ -230,10 +226,6 @@ protected:
             mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
             teleport = gGizmoTeleport;
-            ledgeGraph = gLedgeAIGraph;
-            grappleGraph = gGrappleAIGraph;
-            liftGraph = gLiftAIGraph;
-            ladderGraph = gLadderAIGraph;
             nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
@@ -248,10 +240,6 @@ protected:
             gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;
             gGizmoTeleport = teleport;
-            gLedgeAIGraph = ledgeGraph;
-            gGrappleAIGraph = grappleGraph;
-            gLiftAIGraph = liftGraph;
-            gLadderAIGraph = ladderGraph;
             gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;
@@ -428,7 +416,6 @@ protected:
         keptHangIds_ = gLedgeHangIds;
         keptHang_ = gLedgeHang;
         keptClimbIds_ = gLadderClimbIds;
-        keptClimb_ = gLadderClimb;
         keptFixed_ = gFixedActions;
         keptPredicates_ = gCharPredicateServices;
         keptDraw_ = gCharacterDrawServices;
@@ -454,7 +441,6 @@ protected:
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
         gLedgeHang = LedgeHangServices{};
-        gLadderClimb = LadderClimbServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         gLedgeHangIds = LedgeHangIds{};
@@ -485,7 +471,6 @@ protected:
         gLedgeHangIds = keptHangIds_;
         gLedgeHang = keptHang_;
         gLadderClimbIds = keptClimbIds_;
-        gLadderClimb = keptClimb_;
         gFixedActions = keptFixed_;
         gCharPredicateServices = keptPredicates_;
         gCharacterDrawServices = keptDraw_;
@@ -564,7 +549,6 @@ private:
     LedgeHangIds keptHangIds_;
     LedgeHangServices keptHang_;
     LadderClimbIds keptClimbIds_;
-    LadderClimbServices keptClimb_;
     FixedActionIds keptFixed_;
     CharPredicateServices keptPredicates_;
     CharacterDrawServices keptDraw_{};

@@ -55,7 +55,7 @@ GizmoMixer* MixerOf(void* object)
 // The character's used object when it is an active cauldron.
 GizmoMixer* UsedMixer(CharacterInstance* c)
 {
-    UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    UseLinkRecord* r = Character_UseLink(c);
     GizmoMixer* m = r && UseInfo_Kind(r->currentInfo) == GLOW_GIZMIXER ? MixerOf(r->currentObject) : nullptr;
     return m && (m->flags & kGizmoActive) ? m : nullptr;
 }

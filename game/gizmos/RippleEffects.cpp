@@ -4,14 +4,12 @@
 
 namespace {
 // The port runs the engine at its full render detail; no setting lowers it.
-constexpr int32_t kFullRenderDetail = 3;
+constexpr int32_t kRenderDetail = 3;
 } // namespace
-
-RippleDrawHooks gRippleDraw{[] { return kFullRenderDetail; }, RyPrimDrawPoly};
 
 bool RippleEffects_Enabled()
 {
-    return gRippleDraw.drawPoly && gRippleDraw.renderDetail && gRippleDraw.renderDetail() > 2;
+    return kRenderDetail > 2;
 }
 
 void RippleEffects_DrawOne(const float* matrix, float radius, uint32_t colour, RYMTL* material)
@@ -28,7 +26,7 @@ void RippleEffects_DrawOne(const float* matrix, float radius, uint32_t colour, R
         v[k].uv[0] = kUv[k][0];
         v[k].uv[1] = kUv[k][1];
     }
-    gRippleDraw.drawPoly(v, 4, matrix, material);
+    RyPrimDrawPoly(v, 4, matrix, material);
 }
 
 void RippleEffects_Draw(const RippleList* list)

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 struct RYMTL;
-struct RyPolyVertex;
 
 // An active entry of the ripple effect list, as the ripple code keeps it.
 struct RippleEntry {
@@ -21,17 +20,9 @@ struct RippleList {
     RippleEntry* firstActive;
 };
 
-// The engine's render detail setting and the primitive drawing; the strip
-// drawing defaults to the engine's.
-struct RippleDrawHooks {
-    int32_t (*renderDetail)();
-    int32_t (*drawPoly)(const RyPolyVertex* vertices, int32_t n, const float* matrix, RYMTL* material);
-};
-extern RippleDrawHooks gRippleDraw;
-
-// Whether ripples are drawn at all (a drawing and a render detail above 2).
+// Whether ripples are drawn at all (a render detail above 2).
 bool RippleEffects_Enabled();
-// One diamond; colour 0xAABBGGRR.
+// One diamond, a strip through the engine's primitive drawing; colour 0xAABBGGRR.
 void RippleEffects_DrawOne(const float* matrix, float radius, uint32_t colour, RYMTL* material);
 // Nothing without a list, without active entries, or at render detail 2 or below.
 void RippleEffects_Draw(const RippleList* list);

@@ -33,7 +33,7 @@ namespace {
 
 CharacterInstance* Of(SpellItCaster* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
 
-UseLinkRecord* Record(CharacterInstance* c) { return c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 
 // The spell-it the character's use record holds (this frame's offer first, then the accepted one).
 GizmoSpellIt* RecordedSpellIt(CharacterInstance* c, int32_t* useType)

@@ -528,7 +528,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
 TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
 {
     const ItemUseServices savedUse = gItemUseServices;
-    const GizmoUseHooks savedUseHooks = gGizmoUse;
     ActionType* savedTypes = gActionTypes;
     const FixedActionIds savedFixed = gFixedActions;
     const int32_t savedCount = gActionTypeCount;
@@ -539,12 +538,6 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
     ASSERT_TRUE(LoadGizBytes(Section(7, 1, body).bytes));
     First()->Reset(&world);
-    static UseLinkRecord link;
-    link = UseLinkRecord{};
-    link.currentObject = First();
-    link.currentInfo = GLOW_PICKUP_ITEM;
-    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
-
     uint8_t region[4096];
     uint8_t* c = region;
     uint8_t* e = region + sizeof region;
@@ -564,6 +557,9 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
         hero->playerIndex = 0;
         hero->stateFlags = kCharStateMask | kCharPlayerControlled;
         hero->typeBlock.control = &pad;
+        // Standing at the crate, offered as an item to pick up.
+        hero->typeBlock.useLink.currentObject = First();
+        hero->typeBlock.useLink.currentInfo = GLOW_PICKUP_ITEM;
         Character_InitItemSlots(Character_ItemArea(hero.get()));
         ASSERT_NE(Character_AddItem(hero.get(), &club, 1, 1, 1, 0.0f, 0), nullptr);
         Character_UpdateItemUse(hero.get(), both, 1, 0);
@@ -573,7 +569,6 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
         First()->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
     }
     gItemUseServices = savedUse;
-    gGizmoUse = savedUseHooks;
     gActionTypes = savedTypes;
     gFixedActions = savedFixed;
     gActionTypeCount = savedCount;

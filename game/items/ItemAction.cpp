@@ -102,7 +102,7 @@ bool Available(const GizItem* item)
     return item && (item->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) &&
            (item->itemFlags & kGizItemAvailable) && item->respawn <= 0.0f;
 }
-UseLinkRecord* Link(CharacterInstance* c) { return gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+UseLinkRecord* Link(CharacterInstance* c) { return Character_UseLink(c); }
 void Offer(CharacterInstance* c, int32_t kind, void* object, int32_t sub)
 {
     Character_CheckUseReach(c, kind, object, sub, 0);

@@ -1,7 +1,6 @@
 #include "game/levels/EffectSlots.h"
 
 #include "game/camera/GameCamera.h"
-#include "game/gizmos/GizmoDig.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/VfxInstances.h"
@@ -133,19 +132,16 @@ TEST_F(EffectSlotsTest, NamesOfTwentyTwoCharactersAreIgnored)
     EXPECT_EQ(gEffectSlots[104].index, 2); // the second line kept the slot as it was
 }
 
-// A slot of the table spawns its reference; the dig's installed effect hook
-// reaches the same table, and a slot outside it spawns nothing.
-TEST_F(EffectSlotsTest, SlotsSpawnTheirReferenceAndTheDigReachesThem)
+// A slot of the table spawns its reference, an empty one nothing, and a slot
+// outside the table nothing.
+TEST_F(EffectSlotsTest, SlotsSpawnTheirReference)
 {
-    const GizmoDigCharacterHooks savedDig = gGizmoDigCharacter;
-    gGizmoDigCharacter = GizmoDigCharacterHooks{};
-    GizmoDigCharacter_Install();
     gCurrentWorld = &world_;
     gEffectSlots[44] = EffectRef{1, kEffectRefVfx};
     gEffectSlots[45] = EffectRef{kEffectNone, 0};
     const float at[3] = {4, 5, 6};
-    gGizmoDigCharacter.spawnEffect(44, at);
-    gGizmoDigCharacter.spawnEffect(45, at);
+    EXPECT_EQ(Effect_SpawnSlot(44, at), 1u);
+    EXPECT_EQ(Effect_SpawnSlot(45, at), 0u);
     EXPECT_EQ(Effect_SpawnSlot(-1, at), 0u);
     EXPECT_EQ(Effect_SpawnSlot(kEffectSlots, at), 0u);
     const auto started = Started();
@@ -153,7 +149,6 @@ TEST_F(EffectSlotsTest, SlotsSpawnTheirReferenceAndTheDigReachesThem)
     EXPECT_EQ(started[0]->definition, 1);
     EXPECT_EQ(started[0]->matrix[12], 4.0f);
     EXPECT_EQ(started[0]->matrix[14], 6.0f);
-    gGizmoDigCharacter = savedDig;
 }
 
 TEST_F(EffectSlotsTest, ReferencesAreRefusedOrStartedByTheirKind)

@@ -45,7 +45,6 @@ protected:
     {
         EffectsDeviceTest::SetUp();
         savedLightning_ = gLightningHooks;
-        savedRipples_ = gRippleDraw;
         savedMaker_ = gRippleDefsLoadMaterial;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
@@ -61,7 +60,6 @@ protected:
         world_.lightning = nullptr;
         RippleDefs_Release(&world_);
         gLightningHooks = savedLightning_;
-        gRippleDraw = savedRipples_;
         gRippleDefsLoadMaterial = savedMaker_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
@@ -81,7 +79,6 @@ protected:
 
 private:
     LightningHooks savedLightning_;
-    RippleDrawHooks savedRipples_;
     void (*savedMaker_)(const char*, RYMTL**, uint8_t**, int32_t) = nullptr;
     WorldInfo* savedWorld_ = nullptr;
     float savedFrame_ = 0.0f;

@@ -2,21 +2,33 @@
 
 #include "game/gizmos/RippleEffects.h"
 
+#include "ry2api/ry3d/RyPrimBatchTest_test.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryprim_gen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // A pool built in an arena of its own, with the game's scratch list given back.
-class RipplePoolTest : public ::testing::Test {
+// Drawn through the engine's own primitive batches.
+class RipplePoolTest : public ry::test::PrimBatchTest {
 protected:
-    void SetUp() override { savedScratch_ = gRippleScratch; }
-    void TearDown() override { gRippleScratch = savedScratch_; }
+    void SetUp() override
+    {
+        PrimBatchTest::SetUp();
+        savedScratch_ = gRippleScratch;
+    }
+    void TearDown() override
+    {
+        gRippleScratch = savedScratch_;
+        PrimBatchTest::TearDown();
+    }
     RipplePool* Build(int32_t capacity)
     {
         arena_.assign(sizeof(Ripple) * 70 + 1024, 0xEE);
@@ -35,7 +47,6 @@ protected:
     }
     std::vector<uint8_t> arena_;
     uint8_t* cursor_ = nullptr;
-    RYMTL material_{};
     Ripple** savedScratch_ = nullptr;
 };
 
@@ -138,41 +149,40 @@ TEST_F(RipplePoolTest, ADelayAsLongAsTheLifeKeepsTheStartValues)
     EXPECT_EQ(pool->freeHead, pool->ripples);
 }
 
+// The strips drawn so far: each ripple's first vertex, the diamond's top at its radius.
 struct DrawnRipple {
     float radius;
     uint32_t colour;
-    float x;
 };
-std::vector<DrawnRipple> gDrawnRipples;
+std::vector<DrawnRipple> Drawn()
+{
+    constexpr uint32_t kStripFormat = 37; // the engine's strip batches
+    constexpr uint32_t kCorners = 4;
+    const PrimVertexFormat& f = g_PrimVertexFormats[kStripFormat];
+    std::vector<DrawnRipple> out;
+    for (uint32_t at = 0; at + kCorners * f.stride <= ryDynamicVertexBuffer.used; at += kCorners * f.stride) {
+        const uint8_t* b = ryDynamicVertexBuffer.base + at;
+        DrawnRipple d{};
+        std::memcpy(&d.radius, b + f.position + sizeof(float), sizeof d.radius);
+        std::memcpy(&d.colour, b + f.colour, sizeof d.colour);
+        out.push_back(d);
+    }
+    return out;
+}
 
 TEST_F(RipplePoolTest, ThePoolDrawsItsActiveRipplesNewestFirst)
 {
-    const RippleDrawHooks saved = gRippleDraw;
-    gDrawnRipples.clear();
-    gRippleDraw.renderDetail = [] { return int32_t(3); };
-    gRippleDraw.drawPoly = [](const RyPolyVertex* v, int32_t n, const float* m, RYMTL*) {
-        EXPECT_EQ(n, 4);
-        gDrawnRipples.push_back({v[0].position[1], v[0].colour, m[12]});
-        return int32_t(1);
-    };
     RipplePool* pool = Build(4);
     Ripples_DrawPool(pool);
-    EXPECT_TRUE(gDrawnRipples.empty());
+    EXPECT_TRUE(Drawn().empty());
     Add(pool, 1.0f, 0.0f, 0, 0.5f);
     Add(pool, 1.0f, 0.0f, 0, 2.0f);
-    pool->activeHead->matrix[12] = 7.0f;
     Ripples_DrawPool(pool);
-    ASSERT_EQ(gDrawnRipples.size(), 2u);
-    EXPECT_FLOAT_EQ(gDrawnRipples[0].radius, 2.0f);
-    EXPECT_FLOAT_EQ(gDrawnRipples[0].x, 7.0f);
-    EXPECT_EQ(gDrawnRipples[0].colour, 0xC8404040u) << "the bytes from low to high";
-    EXPECT_FLOAT_EQ(gDrawnRipples[1].radius, 0.5f);
-
-    gDrawnRipples.clear();
-    gRippleDraw.renderDetail = [] { return int32_t(2); };
-    Ripples_DrawPool(pool);
-    EXPECT_TRUE(gDrawnRipples.empty()) << "low render detail";
-    gRippleDraw = saved;
+    const std::vector<DrawnRipple> drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[0].radius, 2.0f);
+    EXPECT_EQ(drawn[0].colour, 0xC8404040u) << "the bytes from low to high";
+    EXPECT_FLOAT_EQ(drawn[1].radius, 0.5f);
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "game/gizmos/GizmoDig.h"
 #include "game/hub/AreaPurchase.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Minecarts.h"
@@ -53,23 +52,20 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     ASSERT_GE(far, 0);
     ASSERT_GE(flat, 0);
     kept_(gAreaPurchaseServices, AreaPurchaseServices{});
-    kept_(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     kept_(gRideSeatServices, RideSeatServices{});
     kept_(gMinecartServices, MinecartServices{});
     AreaPurchaseServices_Install();
-    GizmoDigCharacter_Install();
     RideSeatServices_Install();
     MinecartServices_Install();
 
     const float at[3] = {1.0f, 0.0f, 2.0f};
     gAreaPurchaseServices.playSound(3);
-    gGizmoDigCharacter.playSound(101, at);
     gRideSeatServices.playSound(3, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, hit}));
 
     gAreaPurchaseServices.playNamedSound("flat");
     gMinecartServices.playSample("hit", at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, far, hit, flat, hit}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, hit, flat, hit}));
 }
 
 } // namespace

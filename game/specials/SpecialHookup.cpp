@@ -6,12 +6,8 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/gizmos/GizmoGrappleAI.h"
-#include "game/gizmos/GizmoLadderAI.h"
-#include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
-#include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPainting.h"
@@ -189,11 +185,6 @@ void Specials_InstallHooks()
             SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
     };
 
-    // The ledge passes over the AI graph; they wait for the graph's own hooks.
-    GizmoLedgeAI_Install();
-    GizmoGrappleAI_Install();
-    GizmoLiftAI_Install();
-    GizmoLadderAI_Install();
     GizmoAIGraph_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
@@ -285,9 +276,6 @@ void Specials_InstallHooks()
         };
     BlowUp_InstallGameHooks();
 
-    gGizmoTeleport.findTemplate = FindInLevel;
-    gGizmoTeleport.instanceOf = [](WorldInfo* level, KuboSpecial* t) { return InstanceInLevel(level, t, nullptr); };
-    gGizmoTeleport.showInstance = SetVisible;
 }
 
 namespace {

@@ -163,7 +163,7 @@ void MagicCaster_Write(const MagicCaster& m, CharacterInstance* c)
 namespace {
 bool UsingAnotherGizmo(CharacterInstance* c)
 {
-    const UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    const UseLinkRecord* r = Character_UseLink(c);
     if (!r || !r->requestedObject)
         return false;
     const int32_t kind = UseInfo_Kind(r->requestedInfo);

@@ -55,35 +55,6 @@ void EaseCamera(CharacterInstance* c, float time)
         GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
 }
 
-bool ReadBolt(void* boltPointer, MagicBolt* out)
-{
-    const auto* bolt = static_cast<const Bolt*>(boltPointer);
-    if (!bolt || !out)
-        return false;
-    *out = MagicBolt{};
-    out->restricted = (bolt->flags2 & kBolt2IgnoreOthers) != 0;
-    out->targetKind = bolt->target.kind;
-    // A gizmo target is kept as its gizmo (the aiming search's form).
-    out->target = bolt->target.object && (bolt->target.kind & 0xF) == 9
-                      ? static_cast<GizmoBase*>(bolt->target.object)
-                      : nullptr;
-    std::memcpy(out->position, bolt->position, sizeof out->position);
-    out->struckObject = bolt->hitObject;
-    const CharacterInstance* owner = bolt->owner;
-    out->player = owner && (owner->stateFlags & kCharPlayerControlled) ? owner->playerIndex : -1;
-    return true;
-}
-
-void SendBack(void* boltPointer, const float* away)
-{
-    auto* bolt = static_cast<Bolt*>(boltPointer);
-    const float length = away ? std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]) : 0.0f;
-    if (!bolt || !bolt->type || !(length > 0.0f))
-        return;
-    const float n[3] = {away[0] / length, away[1] / length, away[2] / length};
-    Bolt_Ricochet(bolt, bolt->direction, n);
-}
-
 void EmitSlot(int32_t slot, const float* at, int32_t count)
 {
     const EffectRef ref = gEffectSlots[slot];
@@ -143,7 +114,7 @@ bool SpellCharacter_HandPoint(SpellCharacter* c, float* out) { return c && Chara
 
 void SpellCharacter_ClearUse(SpellCharacter* c)
 {
-    UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c->character) : nullptr;
+    UseLinkRecord* r = c ? Character_UseLink(c->character) : nullptr;
     if (r) {
         r->currentObject = r->requestedObject = nullptr;
         r->currentInfo = r->requestedInfo = 0;
@@ -180,18 +151,6 @@ void Magic_InstallGameHooks()
         t.boostTimer = [](CharacterInstance* c) { return c ? c->boostTimer : 0.0f; };
     if (!t.emitSparkles)
         t.emitSparkles = EmitSparkles;
-    if (!t.readBolt)
-        t.readBolt = ReadBolt;
-    if (!t.sendBack)
-        t.sendBack = SendBack;
-    if (!t.casterCentre)
-        t.casterCentre = [](void* caster, float* out) {
-            const auto* c = static_cast<const CharacterInstance*>(caster);
-            if (!c || !out)
-                return false;
-            std::memcpy(out, c->centre, sizeof c->centre);
-            return true;
-        };
 
     MagicCastHooks& m = gMagicCast;
     if (!m.playGameSound)

@@ -247,14 +247,8 @@ TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrow
 
 namespace {
 
-std::map<const CharacterInstance*, UseLinkRecord>* gLinks = nullptr;
-
 TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLiftsItOnThePress)
 {
-    Keep(gGizmoUse);
-    std::map<const CharacterInstance*, UseLinkRecord> links;
-    gLinks = &links;
-    gGizmoUse.linkRecord = [](CharacterInstance* c) { return &(*gLinks)[c]; };
     CharacterInstance* caster = At(0, 0);
     CharacterInstance* target = At(0, 0.8f);
     CharacterInstance* far = At(0, 3);
@@ -265,7 +259,7 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
     // Without the ability nothing is offered: the game's own answer wants a
     // player of the magic class, not barred from it.
     EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
-    EXPECT_EQ(links[caster].requestedObject, nullptr);
+    EXPECT_EQ(caster->typeBlock.useLink.requestedObject, nullptr);
     Keep(gGizmoMagic);
     Keep(gMagicCast);
     Magic_InstallGameHooks();
@@ -284,15 +278,15 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
     gSpellCharacters.liftAbility = [](SpellCharacter* s) { return s->character == lifter; };
     // Another use offered first keeps the frame.
     int other = 0;
-    links[caster].requestedObject = &other;
+    caster->typeBlock.useLink.requestedObject = &other;
     EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
-    links[caster].requestedObject = nullptr;
+    caster->typeBlock.useLink.requestedObject = nullptr;
     // The offer, then the press that lifts.
     EXPECT_TRUE(Character_MagicPushStep(caster, false, false, 0.1f));
-    EXPECT_EQ(links[caster].requestedObject, target);
-    EXPECT_EQ(UseInfo_Kind(links[caster].requestedInfo), int32_t(GLOW_MAGICPUSH_GAMEOBJECT));
+    EXPECT_EQ(caster->typeBlock.useLink.requestedObject, target);
+    EXPECT_EQ(UseInfo_Kind(caster->typeBlock.useLink.requestedInfo), int32_t(GLOW_MAGICPUSH_GAMEOBJECT));
     EXPECT_EQ(caster->typeBlock.action.id, -1);
-    links[caster].requestedObject = nullptr;
+    caster->typeBlock.useLink.requestedObject = nullptr;
     PickFallClass();
     EXPECT_TRUE(Character_MagicPushStep(caster, true, true, 0.1f));
     EXPECT_EQ(caster->typeBlock.action.id, push);
@@ -316,24 +310,18 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
     EXPECT_EQ(caster->typeBlock.action.id, -1);
     EXPECT_EQ(target->typeBlock.action.id, -1);
     caster->typeBlock.control = nullptr;
-    gLinks = nullptr;
 }
 
 } // namespace
 
 namespace {
 
-std::map<const CharacterInstance*, UseLinkRecord>* gMindLinks = nullptr;
 std::vector<std::pair<CharacterInstance*, CharacterInstance*>>* gTakeOvers = nullptr;
 
 TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLinksOnThePress)
 {
-    Keep(gGizmoUse);
-    std::map<const CharacterInstance*, UseLinkRecord> links;
     std::vector<std::pair<CharacterInstance*, CharacterInstance*>> takeOvers;
-    gMindLinks = &links;
     gTakeOvers = &takeOvers;
-    gGizmoUse.linkRecord = [](CharacterInstance* c) { return &(*gMindLinks)[c]; };
     CharacterInstance* player = At(0, 0);
     CharacterInstance* edge = At(0, 3.0f);
     CharacterInstance* near = At(2.0f, 0);
@@ -366,14 +354,14 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
 
     // Only the one within 3.0 is offered (exactly 3.0 is not).
     EXPECT_TRUE(Character_MindControlStep(player, false));
-    EXPECT_EQ(links[player].requestedObject, near);
-    EXPECT_EQ(UseInfo_Kind(links[player].requestedInfo), int32_t(GLOW_MAGIC_GAMEOBJECT));
-    links[player].requestedObject = nullptr;
+    EXPECT_EQ(player->typeBlock.useLink.requestedObject, near);
+    EXPECT_EQ(UseInfo_Kind(player->typeBlock.useLink.requestedInfo), int32_t(GLOW_MAGIC_GAMEOBJECT));
+    player->typeBlock.useLink.requestedObject = nullptr;
     edge->position[2] = edge->centre[2] = 2.9f;
     near->position[0] = near->centre[0] = 2.95f;
     EXPECT_TRUE(Character_MindControlStep(player, false));
-    EXPECT_EQ(links[player].requestedObject, edge) << "the nearer now";
-    links[player].requestedObject = nullptr;
+    EXPECT_EQ(player->typeBlock.useLink.requestedObject, edge) << "the nearer now";
+    player->typeBlock.useLink.requestedObject = nullptr;
     // An AI character does not take over on its own.
     EXPECT_FALSE(Character_MindControlStep(near, true));
 
@@ -386,10 +374,9 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
     SpellCharacter* controlled = SpellCharacter_For(edge);
     EXPECT_TRUE(controlled->mindControlled);
     EXPECT_EQ(controlled->linkPartner, SpellCharacter_For(player));
-    links[player].requestedObject = nullptr;
+    player->typeBlock.useLink.requestedObject = nullptr;
     EXPECT_FALSE(Character_MindControlStep(player, true)) << "linked already";
     EXPECT_EQ(takeOvers.size(), 1u);
-    gMindLinks = nullptr;
     gTakeOvers = nullptr;
 }
 

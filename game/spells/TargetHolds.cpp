@@ -194,7 +194,7 @@ int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIco
 
 int32_t Character_GetCurrentUseKind(CharacterInstance* c)
 {
-    const UseLinkRecord* r = c && gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr;
+    const UseLinkRecord* r = Character_UseLink(c);
     return r && r->currentObject ? UseInfo_Kind(r->currentInfo) : -1;
 }
 

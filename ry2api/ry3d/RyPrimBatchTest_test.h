@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryprim_gen.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
