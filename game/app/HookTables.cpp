@@ -216,7 +216,6 @@
 #include "game/actions/Cloak.h"
 #include "game/front-end/CodeEntry.h"
 #include "game/hub/CollectionGrid.h"
-#include "game/progress/Completion.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/spells/CreatedSpells.h"
 #include "game/pickups/CrestIcons.h"
@@ -359,7 +358,6 @@ const HookTable kHookTables[] = {
              playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
-    RY_HOOKS(gCompletionSources, units, achieved),
     RY_HOOKS(gCollection, refresh),
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),
