@@ -610,8 +610,6 @@ const HookTable kHookTables[] = {
              push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
-    RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
-             spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     // game/gizmos, game/locomote, game/specials, game/items
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
