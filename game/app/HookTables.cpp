@@ -975,11 +975,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
              clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece, finishCount, rumble,
              jolt),
-    // updateSuspended optional: nothing suspends the fight groups; they update while the level is loaded.
-    RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
-             findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
-             groupByteOf, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree, spawnAt,
-             characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
     // gameRunning optional: no level editor is attached in play; without it the lights run.
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
