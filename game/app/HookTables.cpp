@@ -950,10 +950,6 @@ const HookTable kHookTables[] = {
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),
-    // secondFieldHoldsSecondSpecial optional: the third special level freezes by the next rule anyway.
-    // frontEndMenuOpen, menuFrameCounter optional: the game keeps no front-end menu flag or menu frame counter; in one
-    // view the frame is not frozen.
-    RY_HOOKS(gFreezeQueries, specialLevel, areaFlag1, levelFlag24, statusScreenMode),
     // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
     // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.

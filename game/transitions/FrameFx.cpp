@@ -7,6 +7,10 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
+#include "game/front-end/FrontEndLevels.h"
+#include "game/hud/StatusScreenRun.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscene.h"
@@ -23,7 +27,6 @@ float gFreezeFade = 0.0f;
 float gLetterboxAmount = 0.0f;
 FogColours gFogColours;
 MenuRepeatState gMenuRepeat[4];
-FreezeQueries gFreezeQueries;
 float WorldFadeLevel = 1.0f;
 float WorldFadeLevelTarget = 1.0f;
 
@@ -102,27 +105,44 @@ void FrameFx_CreateOverlayMaterials()
     }
 }
 
+int32_t FrameFx_SpecialLevel()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (!level)
+        return 0;
+    if (level == gTitlesLevel)
+        return 1;
+    return level == gStatusLevel ? 2 : 0;
+}
+int32_t FrameFx_AreaFlag1()
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    return area && (area->flags & 0x2u) ? 1 : 0;
+}
+int32_t FrameFx_LevelFlag24()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags & (1u << 24)) ? 1 : 0;
+}
+
 namespace {
 
 bool Frozen()
 {
-    const FreezeQueries& q = gFreezeQueries;
-    const int32_t special = Ask(q.specialLevel);
-    if (special == 3 && Ask(q.secondFieldHoldsSecondSpecial))
-        return true;
-    if (special == 2 && (Ask(q.areaFlag1) || Ask(q.statusScreenMode) != 0))
+    const int32_t special = FrameFx_SpecialLevel();
+    if (special == 2 && (FrameFx_AreaFlag1() || StatusScreen_GetMode() != 0))
         return true;
     if (special == 3)
         return true;
-    if (Ask(q.levelFlag24) && Ask(q.areaFlag1))
+    if (FrameFx_LevelFlag24() && FrameFx_AreaFlag1())
         return true;
     const float fade = WorldFadeLevel;
     if (fade > 0.0f && fade < 1.0f)
         return true;
-    if (Ask(gFrameFxServices.oneView) && !Ask(q.frontEndMenuOpen))
-        return Ask(q.menuFrameCounter) >= 2;
-    if (Ask(q.freezeVeto))
+    // The game keeps no front-end menu flag or menu frame counter: one view is not frozen.
+    if (Ask(gFrameFxServices.oneView))
         return false;
+    // No freeze-veto hook is installed.
     return true;
 }
 
@@ -273,7 +293,7 @@ float FrameFx_LetterboxFraction(const LevelCutscene* running, const LevelCutscen
 void FrameFx_DrawLetterbox(int32_t wide)
 {
     const LevelCutscene* running = gCutscenes.current;
-    if (Ask(gFreezeQueries.specialLevel) != 1 && gLetterboxAmount > 0.0f && gScreenFadeServices.rect) {
+    if (FrameFx_SpecialLevel() != 1 && gLetterboxAmount > 0.0f && gScreenFadeServices.rect) {
         const LevelCutsceneSet* list = gCurrentWorld ? gCurrentWorld->cutscenes : nullptr;
         const int32_t h = FrameFx_LetterboxHeight(gLetterboxAmount, FrameFx_LetterboxFraction(running, list), wide);
         constexpr uint32_t kOpaqueBlack = 0x80000000u;

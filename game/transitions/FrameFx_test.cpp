@@ -4,6 +4,10 @@
 #include "game/basics/GameRandom.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
+#include "game/front-end/FrontEndLevels.h"
+#include "game/hud/StatusScreenRun.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -340,54 +344,62 @@ namespace {
 
 struct FreezeCase {
     const char* name;
-    int32_t special, secondField, area1, level24, status, oneView, menuOpen, menuFrames, veto;
+    int32_t special; // 0 a plain level, 1 the titles level, 2 the status screen's level
+    int32_t area1, level24, status, oneView;
     float fade;
     int32_t forceClear;
     int32_t shown;
 };
 
-int32_t gAnswers[9];
-int32_t AnswerOf(int32_t i) { return gAnswers[i]; }
+int32_t gOneView = 0;
 
 } // namespace
 
+// The decision over a real world: its level (plain, titles or the status screen's), its area's and level's
+// flags and the status screen's mode.
 TEST_F(FrameFxTest, TheFreezeDecisionTakesTheFirstMatch)
 {
-    const FreezeQueries saved = gFreezeQueries;
     static const FreezeCase kCases[] = {
-        {"third special level with the second in the table's field", 3, 1, 0, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"third special level alone", 3, 0, 0, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"second special level in an area with flag 1", 2, 0, 1, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"second special level with the status screen up", 2, 0, 0, 0, 3, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"second special level otherwise: one view, few menu frames", 2, 0, 0, 0, 0, 1, 0, 1, 0, 1.0f, 0, 0},
-        {"level flag 24 in an area with flag 1", 0, 0, 1, 1, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"a fade half way", 0, 0, 0, 0, 0, 1, 0, 0, 1, 0.5f, 0, 1},
-        {"one view with two menu frames", 0, 0, 0, 0, 0, 1, 0, 2, 1, 1.0f, 0, 1},
-        {"one view with one menu frame", 0, 0, 0, 0, 0, 1, 0, 1, 0, 1.0f, 0, 0},
-        {"an open front-end menu falls through to the veto", 0, 0, 0, 0, 0, 1, 1, 5, 1, 1.0f, 0, 0},
-        {"split views without a veto", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f, 0, 1},
-        {"force-clear wins over every rule", 3, 1, 1, 1, 1, 1, 0, 9, 0, 0.5f, 1, 0},
+        {"second special level in an area with flag 1", 2, 1, 0, 0, 1, 1.0f, 0, 1},
+        {"second special level with the status screen up", 2, 0, 0, 3, 1, 1.0f, 0, 1},
+        {"second special level otherwise, in one view", 2, 0, 0, 0, 1, 1.0f, 0, 0},
+        {"the titles level in one view", 1, 1, 0, 3, 1, 1.0f, 0, 0},
+        {"level flag 24 in an area with flag 1", 0, 1, 1, 0, 1, 1.0f, 0, 1},
+        {"level flag 24 alone, in one view", 0, 0, 1, 0, 1, 1.0f, 0, 0},
+        {"a fade half way", 0, 0, 0, 0, 1, 0.5f, 0, 1},
+        {"one view: no menu frames are counted", 0, 0, 0, 0, 1, 1.0f, 0, 0},
+        {"split views: no veto is installed", 0, 0, 0, 0, 0, 1.0f, 0, 1},
+        {"force-clear wins over every rule", 2, 1, 1, 1, 0, 0.5f, 1, 0},
     };
-    gFreezeQueries.specialLevel = [] { return AnswerOf(0); };
-    gFreezeQueries.secondFieldHoldsSecondSpecial = [] { return AnswerOf(1); };
-    gFreezeQueries.areaFlag1 = [] { return AnswerOf(2); };
-    gFreezeQueries.levelFlag24 = [] { return AnswerOf(3); };
-    gFreezeQueries.statusScreenMode = [] { return AnswerOf(4); };
-    gFrameFxServices.oneView = [] { return AnswerOf(5); };
-    gFreezeQueries.frontEndMenuOpen = [] { return AnswerOf(6); };
-    gFreezeQueries.menuFrameCounter = [] { return AnswerOf(7); };
-    gFreezeQueries.freezeVeto = [] { return AnswerOf(8); };
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    LevelRecord* const savedStatus = gStatusLevel;
+    const int32_t savedMode = StatusScreen_GetMode();
+    LevelRecord plain, titles, status;
+    AreaRecord area;
+    WorldInfo world;
+    world.area = &area;
+    gCurrentWorld = &world;
+    gTitlesLevel = &titles;
+    gStatusLevel = &status;
+    gFrameFxServices.oneView = [] { return gOneView; };
     for (const FreezeCase& c : kCases) {
-        const int32_t a[9] = {c.special, c.secondField, c.area1, c.level24, c.status,
-                              c.oneView, c.menuOpen, c.menuFrames, c.veto};
-        std::copy(a, a + 9, gAnswers);
+        LevelRecord* levels[3] = {&plain, &titles, &status};
+        world.level = levels[c.special];
+        world.level->flags = c.level24 ? 1u << 24 : 0u;
+        area.flags = c.area1 ? 0x2u : 0u;
+        StatusScreen_SetMode(c.status);
+        gOneView = c.oneView;
         WorldFadeLevel = c.fade;
         gStillScreen.forceClear = static_cast<uint8_t>(c.forceClear);
         gStillScreen.show = c.shown ? 0 : 1; // the decision always writes it
         FrameFx_UpdateFreeze();
         EXPECT_EQ(gStillScreen.show, c.shown) << c.name;
     }
-    gFreezeQueries = saved;
+    StatusScreen_SetMode(savedMode);
+    gStatusLevel = savedStatus;
+    gTitlesLevel = savedTitles;
+    gCurrentWorld = savedWorld;
 }
 
 TEST_F(FrameFxTest, OverlayMaterialAttributes)
