@@ -943,7 +943,6 @@ const HookTable kHookTables[] = {
              createSocket, menuPieces, finishRaceRoute, pointingStep, screenPoint, padHeld, holdPrompt,
              startTestPlay, supportPass, takeSnapshot, surfaceRequests, updateGates, castSphere, drawBeam,
              drawFootprint, drawGhost, projectWorld, printLabel, itemIndexByName),
-    RY_HOOKS(gCollisionHooks, bodyMovedFast),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
     // character; character-model boids are not drawn.
     RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, random),
