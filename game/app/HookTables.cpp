@@ -521,7 +521,6 @@ const HookTable kHookTables[] = {
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
              linkGizmo),
     RY_HOOKS(gHeroPortraitServices, debris, createEmitter, moveEmitter, drawSpecial, drawIcon),
-    RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
