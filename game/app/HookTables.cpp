@@ -516,7 +516,7 @@ const HookTable kHookTables[] = {
              headTailLocators, levelClock),
     RY_HOOKS(gChaseServices, chasing, running, human, held, inBoost, startBoost, endAction, setDrive, setSpeedFactor,
              horn, riding, allowHorn, setPair),
-    RY_HOOKS(gCounterMinigameServices, drawRow, characterId, slideAngle),
+    RY_HOOKS(gCounterMinigameServices, drawRow, characterId),
     RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
              linkGizmo),
