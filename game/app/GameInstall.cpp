@@ -264,7 +264,6 @@ void Game_InstallHooks()
     AreaPurchaseMenuServices_Install();
     GizmoDigCharacter_Install();
     ActionServices_Install();
-    ChaseServices_Install();
     MapCorridorServices_Install();
     ServiceTables_Install();
 }

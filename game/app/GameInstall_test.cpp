@@ -99,7 +99,6 @@ protected:
         servicesKept_(gSonarServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
-        servicesKept_(gChaseServices);
         servicesKept_(gMapCorridorServices);
         servicesKept_(gBarrelServices);
         servicesKept_(gBuilderWallServices);
@@ -220,7 +219,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
-    kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
     static int32_t ownSaves = 0;
     ownSaves = 0;
@@ -240,7 +238,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gSonarServices.cameraPosition, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
-    EXPECT_NE(gChaseServices.human, nullptr);
     EXPECT_NE(gBarrelServices.animSpeeds, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gCloakServices.setAnimNow, nullptr);

@@ -514,8 +514,6 @@ const HookTable kHookTables[] = {
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
              headTailLocators, levelClock),
-    RY_HOOKS(gChaseServices, chasing, running, human, held, inBoost, startBoost, endAction, setDrive, setSpeedFactor,
-             horn, riding, allowHorn, setPair),
     RY_HOOKS(gCounterMinigameServices, drawRow, characterId),
     RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
