@@ -359,6 +359,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCollection, refresh),
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),
+    // Kept: the rule slots are the hooks this game installs into the shared game modules.
     RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
              yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,
              rideAnimation, ambientSoundAllowed, checkEnteredCode, pickupKindAllowed, drawCrestCounter, freeForPickup,
