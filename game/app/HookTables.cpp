@@ -982,8 +982,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     RY_HOOKS(gHazardZoneServices, inKillZone),
-    // createSpellWheel optional: no spell-wheel state is given beyond its pointer; none is made.
-    RY_HOOKS(gLevelRules),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     RY_HOOKS(gCutsceneBindServices, findSpecial, findParticleType, findCharacter),
@@ -1245,8 +1243,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
-    // resetSelection optional: the level table's selection reset is not built; the selection stays.
-    RY_HOOKS(gStatusScreen),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices
