@@ -783,7 +783,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSecurityDoor, playSound, entryHook, pushOut, spawnRewardStuds, pushMenu, startFadeOut, sampleIndex,
              addSound, setAction, hasAnim, animTime, playRefusal, resetAnim, hideCarriedItem, thingAnimMatrix,
              drawFloorMarker, playerCarriesLetter),
-    RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
+    RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
              createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
