@@ -727,10 +727,7 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // drawingAllowed, ownerPlaced, ownerUsedByPlayer, ownerLightLevel optional: drawing is always allowed; owners keep
-    // no placed state, used-object record or light level, so owned lying items draw no halo.
-    RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, playerUses, inCutscene,
-             locatorMatrix, addLight, startOrMoveEffect),
+    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
     // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
     // they were.
     RY_HOOKS(gGizmoWorld, findSpecial, specialMatrix, animFlag, animQuery),
