@@ -433,7 +433,7 @@ const HookTable kHookTables[] = {
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
              clearView, setStillOpacity),
-    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
+    RY_HOOKS(gDisplayServices, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
     RY_HOOKS(gCutsceneReflectionServices, groundBelow, beginOverride, endOverride, drawSpecial),
