@@ -1196,9 +1196,8 @@ const HookTable kHookTables[] = {
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, freePlay, gameMode,
-             hasShop, areaUnlocked, pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow,
-             playerCharacter, playerControlled, drawIcon),
+    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, gameMode, hasShop,
+             pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow, drawIcon),
     // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
     RY_HOOKS(gExitPageServices, cutscenePlaying, coverLevel, continuePressed, settingsMusicVolume, setMusicVolume,
