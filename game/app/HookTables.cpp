@@ -907,10 +907,9 @@ const HookTable kHookTables[] = {
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
-    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, firstRespawnPoint, shopCamera,
-             topMenuId, screenFadeLevel, frameCounter, gameTime, paused, dismissHint, requestResplit, extraOn,
-             randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord, narrowSocksLevel, splitOverride,
-             viewLookWeights, cutsceneCamera),
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, topMenuId,
+             frameCounter, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
+             narrowSocksLevel, splitOverride, viewLookWeights),
     // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set
     // list.
     // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.

@@ -126,7 +126,6 @@ void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBu
 void ScreenDraw_InitMaterial()
 {
     ScreenFade_RegisterKinds(&gScreenFadeTable);
-    ScreenFade_ConnectServices();
 }
 // A level starts on an empty display; the titles level refreshes the front end's instead.
 void Display_ClearOrRefresh()
