@@ -357,6 +357,7 @@ const HookTable kHookTables[] = {
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
     RY_HOOKS(gCollection, refresh),
+    // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),
     // Kept: the rule slots are the hooks this game installs into the shared game modules.
