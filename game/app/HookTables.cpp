@@ -520,7 +520,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
              linkGizmo),
-    RY_HOOKS(gHeroPortraitServices, debris, createEmitter, moveEmitter, drawSpecial, drawIcon),
+    RY_HOOKS(gHeroPortraitServices, drawSpecial, drawIcon),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
