@@ -924,9 +924,9 @@ const HookTable kHookTables[] = {
     // owned gold brick or a done peril; each collection counts.
     // perilReward optional: the game gives no peril reward; the peril page opens without one.
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
-    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
-             gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
-             openPage, collectFilter, collectRange, pickupDrawn, textWidth),
+    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect,
+             emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir, openPage, collectFilter, collectRange,
+             pickupDrawn, textWidth),
     // aiObjectByName optional: no built routine finds a level container's AI object by a gizmo's name; creatures run
     // their own scripts.
     // builderTool, groundFocus optional: no definition keyword sets the builder-tool or ground-focus flag; characters
