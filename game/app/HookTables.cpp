@@ -972,8 +972,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMapCorridorServices, drawMarker),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
-    // clearView optional: no view clear is given for the still screen; the still picture covers the view.
-    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame),
+    RY_HOOKS(gFrameFxServices, captureFrame),
     // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules
     // apply.
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,

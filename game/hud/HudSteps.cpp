@@ -34,13 +34,6 @@ int32_t gHudPending = 0;
 
 namespace {
 
-int32_t SplitShown()
-{
-    const VirtualSplitScreen* split = Framework_GetSplitScreen();
-    return split && VirtualSplitScreen_IsSplit(split) ? 1 : 0;
-}
-int32_t OneView() { return SplitShown() ? 0 : 1; }
-
 // An uncovering transition sounds its arrival in a loaded level outside a
 // cutscene and the special levels.
 int32_t ArrivalSoundAllowed()
@@ -56,11 +49,6 @@ int32_t PlayTimerFrames() { return gGameTimers.play.frames; }
 
 void ScreenOverlay_InstallFreezeQueries()
 {
-    // The frame's views: one unless the framework's split screen shows two.
-    if (!gFrameFxServices.oneView)
-        gFrameFxServices.oneView = OneView;
-    if (!gFrameFxServices.splitScreenShown)
-        gFrameFxServices.splitScreenShown = SplitShown;
     // The still is the render core's copy of the drawn view.
     if (!gFrameFxServices.captureFrame)
         gFrameFxServices.captureFrame = StillScreen_CaptureFrame;

@@ -178,9 +178,8 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     // Without the framework's split screen the frame has one view.
     VirtualSplitScreen* const split = Framework_GetSplitScreen();
     Framework_SetSplitScreen(nullptr);
-    ASSERT_NE(gFrameFxServices.oneView, nullptr);
-    EXPECT_EQ(gFrameFxServices.oneView(), 1);
-    EXPECT_EQ(gFrameFxServices.splitScreenShown(), 0);
+    EXPECT_EQ(FrameFx_OneView(), 1);
+    EXPECT_EQ(FrameFx_SplitScreenShown(), 0);
     EXPECT_EQ(gFrameFxServices.captureFrame, &StillScreen_CaptureFrame);
     Framework_SetSplitScreen(split);
 }

@@ -11,6 +11,8 @@
 #include "game/levels/LevelTable.h"
 #include "game/front-end/FrontEndLevels.h"
 #include "game/hud/StatusScreenRun.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscene.h"
@@ -105,6 +107,13 @@ void FrameFx_CreateOverlayMaterials()
     }
 }
 
+int32_t FrameFx_SplitScreenShown()
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) ? 1 : 0;
+}
+int32_t FrameFx_OneView() { return FrameFx_SplitScreenShown() ? 0 : 1; }
+
 int32_t FrameFx_SpecialLevel()
 {
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
@@ -140,7 +149,7 @@ bool Frozen()
     if (fade > 0.0f && fade < 1.0f)
         return true;
     // The game keeps no front-end menu flag or menu frame counter: one view is not frozen.
-    if (Ask(gFrameFxServices.oneView))
+    if (FrameFx_OneView())
         return false;
     // No freeze-veto hook is installed.
     return true;
@@ -164,7 +173,7 @@ void FrameFx_UpdateFreeze()
 
 void StillScreen_Request(int32_t on)
 {
-    if (on && Ask(gFrameFxServices.splitScreenShown) && gStillScreen.ready)
+    if (on && FrameFx_SplitScreenShown() && gStillScreen.ready)
         return;
     gStillScreen.requested = on ? 1 : 0;
     gStillScreen.ready = 0;
@@ -176,7 +185,7 @@ RYMTL* StillScreen_GetMaterial() { return gStillScreen.materialB; }
 
 void StillScreen_Capture()
 {
-    if (!Ask(gFrameFxServices.oneView) || !gStillScreen.requested)
+    if (!FrameFx_OneView() || !gStillScreen.requested)
         return;
     gStillScreen.requested = 0;
     // Without a copy of the frame nothing is ready, and the still kinds draw
@@ -187,11 +196,8 @@ void StillScreen_Capture()
     gFreezeFade = 0.0f;
 }
 
-void StillScreen_ClearView()
-{
-    if (gFrameFxServices.clearView)
-        gFrameFxServices.clearView();
-}
+// No view clear is given for the still screen: the still picture covers the view.
+void StillScreen_ClearView() {}
 
 void StillScreen_SetOpacity(float opacity)
 {
@@ -265,7 +271,7 @@ void FrameFx_UpdateFreezeFade(int32_t captureHold)
     if (captureHold || gStillScreen.forceClear)
         return;
     const float step = 2.0f * Game_FrameTime;
-    if (Ask(gFrameFxServices.oneView) && !gStillScreen.show)
+    if (FrameFx_OneView() && !gStillScreen.show)
         gFreezeFade = std::max(0.0f, gFreezeFade - step);
     else
         gFreezeFade = std::min(1.0f, gFreezeFade + step);

@@ -32,13 +32,13 @@ FrameFxMaterials& FrameFx_Materials();
 // What the frame effects ask of the framework and the render core (a null
 // entry answers 0 or does nothing).
 struct FrameFxServices {
-    int32_t (*splitScreenShown)() = nullptr;
-    int32_t (*oneView)() = nullptr;
     // Copies the rendered frame into the still texture; 1 when it did.
     int32_t (*captureFrame)() = nullptr;
-    void (*clearView)() = nullptr;
 };
 extern FrameFxServices gFrameFxServices;
+// The framework's split screen shows two views; otherwise the frame has one.
+int32_t FrameFx_SplitScreenShown();
+int32_t FrameFx_OneView();
 
 // How much of the world shows (0..1, 1 fully): the cameras hold the identity
 // view while it is below 1, the still fades with it. It moves towards its

@@ -1,4 +1,6 @@
 #include "game/transitions/FrameFx.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
@@ -32,10 +34,33 @@ protected:
     float savedWorldFade_ = WorldFadeLevel;
     float savedWorldFadeTarget_ = WorldFadeLevelTarget;
     uint32_t savedSeed_ = Game_GetRandomSeed();
+    VirtualSplitScreen* savedSplit_ = Framework_GetSplitScreen();
+    VirtualSplitScreen split_{};
+
+    // The framework's split screen: two players' views split apart, or none (one view).
+    void Split(bool on)
+    {
+        if (!on) {
+            Framework_SetSplitScreen(nullptr);
+            return;
+        }
+        VirtualSplitScreen_Init(&split_);
+        split_.viewCount = 2;
+        split_.activeSlots = 2;
+        split_.mode = 0;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            split_.slots[slot].player = uint8_t(slot);
+            split_.slots[slot].view = int8_t(slot);
+            split_.views[slot].splitWeight = 0.5f;
+        }
+        Framework_SetSplitScreen(&split_);
+        ASSERT_EQ(FrameFx_SplitScreenShown(), 1);
+    }
 
     void SetUp() override
     {
         gFrameFxServices = FrameFxServices{};
+        Split(false);
         gStillScreen = StillScreenState{};
         for (MenuRepeatState& m : gMenuRepeat)
             m = MenuRepeatState{};
@@ -43,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        Framework_SetSplitScreen(savedSplit_);
         gFrameFxServices = savedFx_;
         gStillScreen = savedStill_;
         Game_FrameTime = savedFrameTime_;
@@ -59,11 +85,8 @@ protected:
 
 TEST_F(FrameFxTest, StillRequestsAndCaptures)
 {
-    static int32_t split, captured;
-    split = 0;
+    static int32_t captured;
     captured = 1;
-    gFrameFxServices.splitScreenShown = [] { return split; };
-    gFrameFxServices.oneView = [] { return 1 - split; };
     gFrameFxServices.captureFrame = [] { return captured; };
 
     StillScreen_Request(1);
@@ -78,12 +101,12 @@ TEST_F(FrameFxTest, StillRequestsAndCaptures)
     EXPECT_EQ(StillScreen_IsShowing(), 1);
 
     // Split screen keeps the ready still.
-    split = 1;
+    Split(true);
     StillScreen_Request(1);
     EXPECT_EQ(gStillScreen.ready, 1);
     EXPECT_EQ(StillScreen_IsRequested(), 0);
     // Outside split screen a request drops it; a failed copy leaves none ready.
-    split = 0;
+    Split(false);
     captured = 0;
     StillScreen_Request(1);
     EXPECT_EQ(gStillScreen.ready, 0);
@@ -111,9 +134,6 @@ TEST_F(FrameFxTest, TheWorldFadeMovesToItsTargetByOnePerSecond)
 
 TEST_F(FrameFxTest, TheFreezeFadeFollowsTheFrozenState)
 {
-    static int32_t oneView;
-    oneView = 1;
-    gFrameFxServices.oneView = [] { return oneView; };
     Game_FrameTime = 0.1f;
     gFreezeFade = 0.5f;
     gStillScreen.show = 1;
@@ -131,7 +151,7 @@ TEST_F(FrameFxTest, TheFreezeFadeFollowsTheFrozenState)
     FrameFx_UpdateFreezeFade(0);
     EXPECT_FLOAT_EQ(gFreezeFade, 0.8f);
     gStillScreen.forceClear = 0;
-    oneView = 0; // split screen rises
+    Split(true); // split screen rises
     FrameFx_UpdateFreezeFade(0);
     EXPECT_FLOAT_EQ(gFreezeFade, 1.0f);
 }
@@ -351,8 +371,6 @@ struct FreezeCase {
     int32_t shown;
 };
 
-int32_t gOneView = 0;
-
 } // namespace
 
 // The decision over a real world: its level (plain, titles or the status screen's), its area's and level's
@@ -382,14 +400,13 @@ TEST_F(FrameFxTest, TheFreezeDecisionTakesTheFirstMatch)
     gCurrentWorld = &world;
     gTitlesLevel = &titles;
     gStatusLevel = &status;
-    gFrameFxServices.oneView = [] { return gOneView; };
     for (const FreezeCase& c : kCases) {
         LevelRecord* levels[3] = {&plain, &titles, &status};
         world.level = levels[c.special];
         world.level->flags = c.level24 ? 1u << 24 : 0u;
         area.flags = c.area1 ? 0x2u : 0u;
         StatusScreen_SetMode(c.status);
-        gOneView = c.oneView;
+        Split(c.oneView == 0);
         WorldFadeLevel = c.fade;
         gStillScreen.forceClear = static_cast<uint8_t>(c.forceClear);
         gStillScreen.show = c.shown ? 0 : 1; // the decision always writes it
