@@ -391,7 +391,6 @@ const HookTable kHookTables[] = {
     // waitingHook optional: the game layer installs no Waiting hook.
     RY_HOOKS(gActionServices),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
-    RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset, updateSystem,
