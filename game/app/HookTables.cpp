@@ -962,8 +962,7 @@ const HookTable kHookTables[] = {
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
-             clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece, finishCount, rumble,
-             jolt),
+             playSound, currentKitIcon, spawnEffect, playSoundAt, countPiece, finishCount, rumble, jolt),
     // gameRunning optional: no level editor is attached in play; without it the lights run.
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
