@@ -184,8 +184,6 @@ void Install(Fight& f)
     gCurrentWorld = &f.world;
     gCharacterInstances = f.characters.get();
     gCharacterCount = kCharacters;
-    gFightGroupServices = FightGroupServices_Defaults();
-    gFightGroupServices.showIcons = nullptr;
 }
 
 void BM_FightGroupsFrame(benchmark::State& state)

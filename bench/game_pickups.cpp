@@ -13,6 +13,7 @@
 #include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/ryframestate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,10 +37,9 @@ void InstallHooks()
         return &h;
     };
     gPickupHooks.drawModel = [](int32_t, const float*, float) { return int32_t{1}; };
-    gPickupHooks.cameraPosition = [](float* out) {
-        out[0] = 50.0f, out[1] = 0.0f, out[2] = 50.0f;
-        return int32_t{1};
-    };
+    // The drawn camera stands in the middle of the field.
+    float* camera = ryFrameState.currentCamera.world;
+    camera[12] = 50.0f, camera[13] = 0.0f, camera[14] = 50.0f;
 }
 
 struct Field {

@@ -339,7 +339,7 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     EXPECT_EQ(gAISpawnerServices.gotoState(c, "Missing"), 0);
     EXPECT_EQ(instance.state, &states[1]);
     // The level start's player reset sends a character to "InActive" the same way.
-    EXPECT_EQ(LevelStartServices_Defaults().gotoInactive(nullptr, c), 1);
+    EXPECT_EQ(AIGame_CharacterGotoState(c, "InActive"), 1);
     EXPECT_EQ(instance.state, &states[2]);
     instance.state = &states[1];
 

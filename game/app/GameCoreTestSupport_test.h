@@ -137,7 +137,6 @@ protected:
         // The permanent load makes its camera and font mode current, and
         // sets up the still screen and the frame's freeze queries.
         savedFx_ = gFrameFxServices;
-        savedFreeze_ = gFreezeQueries;
         savedStill_ = gStillScreen;
         savedMaterials_ = FrameFx_Materials();
         savedCamera_ = ryFrameState.currentCamera;
@@ -161,7 +160,6 @@ protected:
         gMenuSystem = savedMenus_;
         gSaveData = savedSaveData_;
         gFrameFxServices = savedFx_;
-        gFreezeQueries = savedFreeze_;
         gStillScreen = savedStill_;
         FrameFx_Materials() = savedMaterials_;
         gRecorder = nullptr;
@@ -266,7 +264,6 @@ protected:
     MenuSystem savedMenus_{};
     SaveData savedSaveData_{};
     FrameFxServices savedFx_{};
-    FreezeQueries savedFreeze_{};
     StillScreenState savedStill_{};
     FrameFxMaterials savedMaterials_{};
     bool builtThing_ = false;

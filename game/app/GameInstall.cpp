@@ -262,7 +262,6 @@ void Game_InstallHooks()
     AreaPurchaseServices_Install();
     AreaPurchaseMenuServices_Install();
     ActionServices_Install();
-    ChaseServices_Install();
     MapCorridorServices_Install();
     ServiceTables_Install();
 }

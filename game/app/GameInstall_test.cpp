@@ -97,7 +97,6 @@ protected:
         servicesKept_(gPotionServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
-        servicesKept_(gChaseServices);
         servicesKept_(gMapCorridorServices);
         servicesKept_(gBuilderWallServices);
         servicesKept_(gCharacterRules);
@@ -213,7 +212,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
-    kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
     static int32_t ownSaves = 0;
     ownSaves = 0;
@@ -229,7 +227,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
-    EXPECT_NE(gChaseServices.human, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);

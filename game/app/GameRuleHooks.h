@@ -13,6 +13,7 @@ struct ShopFrontRow;
 struct WorldTextEntry;
 class GizmoObstacle;
 
+// The shared game modules' rule hooks; each game installs its own rules into them.
 struct GameRuleSlots {
     void (*countFoundExtras)(int32_t* found, int32_t* total) = nullptr;
     int32_t (*extraAllowedInLevel)(uint32_t maskLow, uint32_t maskHigh) = nullptr;

@@ -202,12 +202,6 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     const int16_t pupil = AddCharacter(Bit(5) | Bit(24));
     P(pupil).linkedCharacter = hero;
 
-    static int created = 0;
-    created = 0;
-    gLevelRules.createSpellWheel = [] {
-        ++created;
-        return RyMemAlloc(0, 64, 16, "spell wheel");
-    };
     gShopRules.lesson = 4;
     world_.level = &levels_[0];
     gLoadingWorld = &world_;
@@ -218,10 +212,10 @@ TEST_F(RulesEndToEnd, TheGameObjectInstallsTheRulesAndALevelStartRecomputesTheYe
     EXPECT_TRUE(Has(Mask(pupil), 20));
     EXPECT_FALSE(Has(Mask(pupil), 5)); // spell group 0 is not granted
     EXPECT_EQ(gShopRules.lesson, -1);
-    EXPECT_EQ(created, 1);
-    ASSERT_NE(gLevelRules.spellWheel, nullptr);
-    // The start made the players' target lists.
+    EXPECT_EQ(gLevelRules.spellWheel, nullptr) << "no spell-wheel state is made";
+    // The start made the players' target lists; the end frees them and a spell-wheel state.
     EXPECT_EQ(TargetLists_Count(), kTargetListCount);
+    gLevelRules.spellWheel = RyMemAlloc(0, 64, 16, "spell wheel");
     Level_OnEnding(nullptr, &world_);
     EXPECT_EQ(TargetLists_Count(), 0);
     EXPECT_EQ(gLevelRules.spellWheel, nullptr);

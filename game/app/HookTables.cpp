@@ -207,7 +207,6 @@
 #include "game/actions/Cloak.h"
 #include "game/front-end/CodeEntry.h"
 #include "game/hub/CollectionGrid.h"
-#include "game/progress/Completion.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/spells/CreatedSpells.h"
 #include "game/pickups/CrestIcons.h"
@@ -342,18 +341,17 @@ struct HookTable {
     }
 
 const HookTable kHookTables[] = {
-    RY_HOOKS(gLevelStartServices, playerCharacter, describe, scriptHasGroup, scriptAttach, gotoInactive, guiVariable,
-             yearUnlocked, menuDepth),
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
-    RY_HOOKS(gCompletionSources, units, achieved),
     RY_HOOKS(gCollection, refresh),
+    // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
              requestResume, dropIn),
+    // Kept: the rule slots are the hooks this game installs into the shared game modules.
     RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
              yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,
              rideAnimation, ambientSoundAllowed, checkEnteredCode, pickupKindAllowed, drawCrestCounter, freeForPickup,
@@ -381,7 +379,6 @@ const HookTable kHookTables[] = {
              stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
              joltCamera, recordCentre),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
-    RY_HOOKS(gLevelSystemsServices, createManager, globalEffects, cutSceneThing, startUpStateThing, frameThing),
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset, updateSystem,
@@ -424,7 +421,7 @@ const HookTable kHookTables[] = {
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
              clearView, setStillOpacity),
-    RY_HOOKS(gDisplayServices, paused, levelChangePending, sceneObjectCount, sceneObjectName, findSpecial,
+    RY_HOOKS(gDisplayServices, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
     RY_HOOKS(gCutsceneReflectionServices, beginOverride, endOverride, drawSpecial),
@@ -494,14 +491,11 @@ const HookTable kHookTables[] = {
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
              headTailLocators, levelClock),
-    RY_HOOKS(gChaseServices, chasing, running, human, held, inBoost, startBoost, endAction, setDrive, setSpeedFactor,
-             horn, riding, allowHorn, setPair),
-    RY_HOOKS(gCounterMinigameServices, drawRow, characterId, slideAngle),
+    RY_HOOKS(gCounterMinigameServices, drawRow, characterId),
     RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
              linkGizmo),
-    RY_HOOKS(gHeroPortraitServices, debris, createEmitter, moveEmitter, drawSpecial, drawIcon),
-    RY_HOOKS(gSerpentServices, creature, startSplash, actionFrame),
+    RY_HOOKS(gHeroPortraitServices, drawSpecial, drawIcon),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
@@ -573,8 +567,6 @@ const HookTable kHookTables[] = {
              push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
-    RY_HOOKS(gDuelServices, findHero, findBoss, freePlay, humanControlled, live, bossPush, sparkLength, beams,
-             spark, startCentre, moveCentre, centreAlive, stopCentre, pushAway),
     // game/gizmos, game/locomote, game/specials, game/items
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
@@ -678,10 +670,7 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // drawingAllowed, ownerPlaced, ownerUsedByPlayer, ownerLightLevel optional: drawing is always allowed; owners keep
-    // no placed state, used-object record or light level, so owned lying items draw no halo.
-    RY_HOOKS(gItemGlow, stopEffects, moveToWandTip, drawHalo, cameraRotation, clock, playerUses, inCutscene,
-             locatorMatrix, addLight, startOrMoveEffect),
+    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
     // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
     // they were.
     RY_HOOKS(gGizmoWorld, findSpecial, specialMatrix, animFlag, animQuery),
@@ -721,7 +710,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
-    RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph, compactView, addMarker, gameTime),
+    RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
              createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
@@ -842,10 +831,9 @@ const HookTable kHookTables[] = {
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
-    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, firstRespawnPoint, shopCamera,
-             topMenuId, screenFadeLevel, frameCounter, gameTime, paused, dismissHint, requestResplit, extraOn,
-             randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord, narrowSocksLevel, splitOverride,
-             viewLookWeights, cutsceneCamera),
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, topMenuId,
+             frameCounter, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
+             narrowSocksLevel, splitOverride, viewLookWeights),
     // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set
     // list.
     // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
@@ -859,26 +847,21 @@ const HookTable kHookTables[] = {
     // owned gold brick or a done peril; each collection counts.
     // perilReward optional: the game gives no peril reward; the peril page opens without one.
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
-    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, cameraPosition,
-             gameTime, frameCounter, spawnEffect, emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir,
-             openPage, collectFilter, collectRange, pickupDrawn, textWidth),
+    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect,
+             emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir, openPage, collectFilter, collectRange,
+             pickupDrawn, textWidth),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,
              templateEntries, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
-    RY_HOOKS(gCollisionHooks, bodyMovedFast),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
     // character; character-model boids are not drawn.
     RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),
-    // secondFieldHoldsSecondSpecial optional: the third special level freezes by the next rule anyway.
-    // frontEndMenuOpen, menuFrameCounter optional: the game keeps no front-end menu flag or menu frame counter; in one
-    // view the frame is not frozen.
-    RY_HOOKS(gFreezeQueries, specialLevel, areaFlag1, levelFlag24, statusScreenMode),
     // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
     // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
@@ -896,13 +879,7 @@ const HookTable kHookTables[] = {
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
-             clock, playSound, currentKitIcon, cameraYaw, spawnEffect, playSoundAt, countPiece, finishCount, rumble,
-             jolt),
-    // updateSuspended optional: nothing suspends the fight groups; they update while the level is loaded.
-    RY_HOOKS(gFightGroupServices, levelLoaded, currentArea, resolveCharacter, findLocatorSet, locatorCount, locatorAt,
-             findAIArea, message, forEachMember, setMemberGroup, reassignScript, killMember, setOpponent, opponentOf,
-             groupByteOf, frameTime, random01, randomInt, isAlive, playerInArea, locatorIsFree, spawnAt,
-             characterAvailable, locatorPosition, controlledPlayers, positionOf, showIcons),
+             playSound, currentKitIcon, spawnEffect, playSoundAt, countPiece, finishCount, rumble, jolt),
     // gameRunning optional: no level editor is attached in play; without it the lights run.
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
@@ -910,15 +887,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMapCorridorServices, drawMarker),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
-    // clearView optional: no view clear is given for the still screen; the still picture covers the view.
-    RY_HOOKS(gFrameFxServices, splitScreenShown, oneView, captureFrame),
+    RY_HOOKS(gFrameFxServices, captureFrame),
     // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules
     // apply.
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     RY_HOOKS(gHazardZoneServices, inKillZone),
-    // createSpellWheel optional: no spell-wheel state is given beyond its pointer; none is made.
-    RY_HOOKS(gLevelRules),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
@@ -1125,9 +1099,8 @@ const HookTable kHookTables[] = {
     // releasePlayers optional: the board holds no players; nothing to release.
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, freePlay, gameMode,
-             hasShop, areaUnlocked, pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow,
-             playerCharacter, playerControlled, drawIcon),
+    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, gameMode, hasShop,
+             pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow, drawIcon),
     // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
     // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
     RY_HOOKS(gExitPageServices, settingsMusicVolume, setMusicVolume, resetMusic, destroySounds, playSound,
@@ -1168,8 +1141,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
-    // resetSelection optional: the level table's selection reset is not built; the selection stays.
-    RY_HOOKS(gStatusScreen),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

@@ -137,7 +137,6 @@ void Creatures_SetGameTable();
 void Creatures_SetDefaultList();
 void IconTemplate_LoadMask();
 void GameRules_ApplyCharacterDefaults();
-void GameFlags_InitQueries();
 void AbilityPrompts_ResetTables();
 void DoorAbilities_Lookup();
 void DefaultAbilities_Lookup();

@@ -163,7 +163,6 @@ void AreaHandlers() { FrontEnd_SetUpAreas(gKuboGame ? gKuboGame->GetAreaHandlers
 void MessagesAndPickups()
 {
     MessageSystem_Create();
-    GameFlags_InitQueries();
     Game_AlignCursor(PermBuffer_Cursor(), PermBuffer_End(), 16);
     if (IsThisGame())
         Pickups_SelectGameConfig();

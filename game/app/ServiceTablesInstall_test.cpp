@@ -32,10 +32,8 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
 {
     ry::test::KeptGlobals kept;
     KeepServiceTables(kept);
-    kept(gChaseServices, ChaseServices{});
     kept(gMapCorridorServices, MapCorridorServices{});
     ServiceTables_Install();
-    ChaseServices_Install();
     MapCorridorServices_Install();
 
     auto pool = std::make_unique<CharacterInstance[]>(3);
@@ -53,31 +51,10 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[1]), 1);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);
-    EXPECT_TRUE(gChaseServices.human(&pool[1]));
-    EXPECT_FALSE(gChaseServices.human(&pool[2]));
     GamePadState pad;
     pad.words[1] = 0x48;
     pad.stickMagnitude = 0.75f;
     pool[1].typeBlock.control = &pad;
-    EXPECT_EQ(gChaseServices.held(&pool[1]), 0x48u);
-    EXPECT_EQ(gChaseServices.held(&pool[2]), 0u) << "no pad";
-    // The chase: state bit 20 or the run action takes part; the boost is an action of its own.
-    kept(gChaseRunAction, int16_t(30));
-    kept(gChaseBoostAction, int16_t(31));
-    pool[2].typeBlock.action.id = 30;
-    EXPECT_TRUE(gChaseServices.running(&pool[2]));
-    EXPECT_TRUE(gChaseServices.chasing(&pool[2]));
-    pool[2].typeBlock.action.id = -1;
-    EXPECT_FALSE(gChaseServices.chasing(&pool[2]));
-    pool[2].flags4548 |= 1u << 20;
-    EXPECT_TRUE(gChaseServices.chasing(&pool[2]));
-    EXPECT_FALSE(gChaseServices.running(&pool[2]));
-    pool[2].flags4548 = 0;
-    gChaseServices.startBoost(&pool[2]);
-    EXPECT_TRUE(gChaseServices.inBoost(&pool[2]));
-    gChaseServices.endAction(&pool[2]);
-    EXPECT_FALSE(gChaseServices.inBoost(&pool[2]));
-    EXPECT_FALSE(gChaseServices.riding(&pool[2]));
     EXPECT_NE(gMapCorridorServices.drawMarker, nullptr) << "the scroll and icon on the level's drawing";
     EXPECT_EQ(gCharacterRules.holdsItem(&pool[1]), 0) << "nothing in hand";
     // A player in the wall-push action is seen through the real player slots.

@@ -38,14 +38,6 @@ void MessageSystem_Create() { (void)KUBOMessageSys::Get(); }
 // Only this game's identity has a list; the others' lists are no part of it.
 void Extras_LoadTableForGame(int32_t gameId) { Extras_Init(gameId == 1 ? Extras_GameList() : nullptr); }
 
-// The game flags published as GUI variables ask the story for the year and
-// the menu stack for its depth.
-void GameFlags_InitQueries()
-{
-    gLevelStartServices.yearUnlocked = Story_IsYearUnlocked;
-    gLevelStartServices.menuDepth = Menu_Depth;
-}
-
 // The game-wide timed effects (slot 0) load under the engine's load mode 15;
 // a missing or empty file is skipped. The effect system's ready switch is the
 // particle system's, which its set-up in the "Debris" step raised already.

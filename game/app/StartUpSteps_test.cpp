@@ -140,17 +140,6 @@ TEST(StartUpSteps, OnlyThisGamesIdentityLoadsTheExtrasList)
     gExtras = saved;
 }
 
-TEST(StartUpSteps, TheFlagQueriesAskTheStoryAndTheMenuStack)
-{
-    const LevelStartServices saved = gLevelStartServices;
-    gLevelStartServices.yearUnlocked = nullptr;
-    gLevelStartServices.menuDepth = nullptr;
-    GameFlags_InitQueries();
-    EXPECT_EQ(gLevelStartServices.yearUnlocked, &Story_IsYearUnlocked);
-    EXPECT_EQ(gLevelStartServices.menuDepth, &Menu_Depth);
-    gLevelStartServices = saved;
-}
-
 TEST(StartUpSteps, TheMessageSystemIsMadeOnceAndKept)
 {
     MessageSystem_Create();

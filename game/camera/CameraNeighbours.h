@@ -112,23 +112,16 @@ struct GameCamNeighbours {
     // Optional: replaces the sock camera evaluation when set (recording
     // doubles); null runs the real evaluation.
     int32_t (*evaluateSocks)(SockCameraQuery* query);
-    void (*firstRespawnPoint)(float* out);
     // Views that may take over.
-    int32_t (*cutsceneCamera)(float* matrix); // 1 drives, matrix filled when it has one; 2 no object
     int32_t (*cameraZoneView)(int32_t player, float* eye, float* target);
     int32_t (*idleCamera)(float* eye, float* target);
     int32_t (*fixedCamera)(float* eye, float* target);
     int32_t (*shopCamera)(float* eye, float* target);
     int32_t (*topMenuId)();
-    int32_t (*screenFadeLevel)();
     uint32_t (*frameCounter)();
-    float (*gameTime)();
-    int32_t (*paused)();
     // The free camera's pad: four stick bytes, four analog buttons, zoom lock.
     int32_t (*freeCameraPad)(int32_t pad, uint8_t* sticks, uint8_t* analog, int32_t* zoomLock);
-    void (*dismissHint)();
     void (*requestResplit)(); // the split-screen state restarts its split
-    int32_t (*extraOn)(int32_t index); // entries of the extras table
     float (*randomUnit)(); // 0..1, for glances and the visibility point
     // Game core and builder state.
     int32_t (*freeRoam)();

@@ -140,14 +140,13 @@ TEST_F(CameraPlayersTest, TheCamerasReadTheGamesFramePauseTimeExtrasAndBuilder)
     Keep(gKuboGameFramework.frame.paused, 1);
     Keep(gGameTimers.play.time, 12.5f);
     Keep(gAreaKind.freeRoam, 1u);
-    ASSERT_TRUE(n.frameCounter && n.paused && n.gameTime && n.freeRoam && n.extraOn && n.builderArea &&
-                n.builderPlayMode && n.topMenuId && n.dismissHint && n.randomUnit);
+    ASSERT_TRUE(n.frameCounter && n.freeRoam && n.builderArea && n.builderPlayMode && n.topMenuId && n.randomUnit);
     EXPECT_EQ(GameCamN_FrameCounter(), 41u);
-    EXPECT_EQ(n.paused(), 1);
-    EXPECT_FLOAT_EQ(n.gameTime(), 12.5f);
+    EXPECT_EQ(GameCam_Paused(), 1);
+    EXPECT_FLOAT_EQ(GameCam_GameTime(), 12.5f);
     EXPECT_EQ(GameCamN_FreeRoam(), 1);
     gKuboGameFramework.frame.paused = 0;
-    EXPECT_EQ(n.paused(), 0);
+    EXPECT_EQ(GameCam_Paused(), 0);
     gGameFramework = nullptr;
     EXPECT_EQ(GameCamN_FrameCounter(), 0u) << "no framework yet";
     EXPECT_EQ(GameCamN_TopMenuId(), -1) << "no menu open";
@@ -163,10 +162,10 @@ TEST_F(CameraPlayersTest, TheCamerasReadTheGamesFramePauseTimeExtrasAndBuilder)
     list[1].definition = &kDefinitions[1];
     Extras_Init(list);
     Extras_SetOn(&kDefinitions[1], 1);
-    EXPECT_EQ(n.extraOn(0), 0);
-    EXPECT_EQ(n.extraOn(1), 1);
-    EXPECT_EQ(n.extraOn(2), 0) << "past the table";
-    EXPECT_EQ(n.extraOn(-1), 0);
+    EXPECT_EQ(GameCam_ExtraOn(0), 0);
+    EXPECT_EQ(GameCam_ExtraOn(1), 1);
+    EXPECT_EQ(GameCam_ExtraOn(2), 0) << "past the table";
+    EXPECT_EQ(GameCam_ExtraOn(-1), 0);
 
     // The builder: its area and its test play.
     Keep(gCurrentWorld, nullptr);

@@ -4,6 +4,7 @@
 // table the tests fill, and recording doubles for the neighbours the
 // cameras ask. Every global the cameras use is given back afterwards.
 
+#include "game/hud/GameTimers.h"
 #include "game/camera/AreaSplitSettings.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/CameraUpdate.h"
@@ -86,6 +87,9 @@ protected:
         gWorld = &world_;
         savedFrameTime_ = Game_FrameTime;
         savedSeed_ = Game_GetRandomSeed();
+        // The idle camera's sway follows the play clock, from 0 here.
+        savedPlayTime_ = gGameTimers.play.time;
+        gGameTimers.play.time = 0.0f;
         savedWorld_ = gCurrentWorld;
         savedSplit_ = Framework_GetSplitScreen();
         Framework_SetSplitScreen(nullptr);
@@ -165,6 +169,7 @@ protected:
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrameTime_;
         Game_SetRandomSeed(savedSeed_);
+        gGameTimers.play.time = savedPlayTime_;
         gWorld = nullptr;
     }
     static int32_t View(int32_t on, float* e, float* t)
@@ -226,6 +231,7 @@ protected:
     World world_;
     std::vector<uint8_t> region_;
     float savedFrameTime_ = 0.0f;
+    float savedPlayTime_ = 0.0f;
     uint32_t savedSeed_ = 0;
     WorldInfo* savedWorld_ = nullptr;
     VirtualSplitScreen* savedSplit_ = nullptr;

@@ -12,6 +12,10 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
+#include "game/camera/CameraPlayers.h"
+#include "game/cutscenes/CutsceneCameraView.h"
+#include "game/hud/Hints.h"
+#include "game/transitions/ScreenFade.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
@@ -135,7 +139,7 @@ float GameCam_ShakeBaseFor(const CamPlayer& p)
         return 1.0f;
     if (p.action == 153 && p.subState == 4)
         return 0.75f;
-    if (p.action == 80 && gGameCamNeighbours.extraOn && gGameCamNeighbours.extraOn(66))
+    if (p.action == 80 && GameCam_ExtraOn(66))
         return 0.5f;
     return 0.0f;
 }
@@ -184,7 +188,7 @@ void VisibilityTest(GameCamera* c)
         if (p.action == 66 && p.hangGizmoKind == 16)
             return false;
         GameCamVisibility& v = gGameCamVisibility[slot];
-        const bool fading = gGameCamNeighbours.screenFadeLevel && gGameCamNeighbours.screenFadeLevel() != 0;
+        const bool fading = ScreenFade_CurrentLevelNonZero() != 0;
         if (fading || p.hidden || p.action == 42 || p.action == 14 || p.invisibilityTimer > 0.0f ||
             GameCamN_TopMenuId() != -1 || !p.canShowSilhouette || p.fadeBlocksSilhouette) {
             v = GameCamVisibility{0, 0, 0.0f, v.silhouetteFade};
@@ -281,9 +285,9 @@ void GameCam_Update(int32_t viewIndex)
             GameCam_StartBlend(gGameCamDefault, 0.7f, 0.0f, 1);
         --gGameCamDelayedBlend;
     }
-    if (gGameCamNeighbours.cutsceneCamera) {
+    {
         float m[16];
-        const int32_t drives = gGameCamNeighbours.cutsceneCamera(m);
+        const int32_t drives = Cutscene_CameraView(m);
         if (drives == 2)
             return;
         if (drives == 1) {
@@ -431,8 +435,7 @@ void GameCam_Update(int32_t viewIndex)
         if (path->fastFollow)
             eyeSeek = aimSeek = 10.0f;
         rollOverride = path->roll;
-        if (gGameCamNeighbours.dismissHint)
-            gGameCamNeighbours.dismissHint();
+        Hint_Dismiss();
         break;
     case kCamModeFixed:
     case kCamModeIdle:
@@ -440,7 +443,7 @@ void GameCam_Update(int32_t viewIndex)
         std::memcpy(eye, viewEye, sizeof eye);
         std::memcpy(target, viewTarget, sizeof target);
         if (mode == kCamModeIdle) {
-            const float t = gGameCamNeighbours.gameTime ? gGameCamNeighbours.gameTime() : 0.0f;
+            const float t = GameCam_GameTime();
             eye[0] += 0.05f * RySinAngle(GameCam_TruncAngle(Phase(t, 9.321f)));
             eye[1] += 0.025f * RySinAngle(GameCam_TruncAngle(Phase(t, 5.792f)));
             eye[2] += 0.025f * RySinAngle(GameCam_TruncAngle(Phase(t, 7.183f)));

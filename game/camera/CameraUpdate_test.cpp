@@ -176,7 +176,6 @@ TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
 
 TEST_F(DefaultCameraTest, ThePlainCameraStandsAboveAndBehindTheFirstPlayerStartLookingAtTheOrigin)
 {
-    gGameCamNeighbours.firstRespawnPoint = GameCamNeighbours_Defaults().firstRespawnPoint;
     gGameCamNeighbours.hasSocks = [] { return 0; };
     const float* saved = gPlayerStartPoints[0].position;
     // Starts at the feet, off to one side and on the origin itself.

@@ -38,27 +38,16 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.shopCamera = GameCam_ShopView;
     n.topMenuId = Menu_GetCurrentId;
     n.frameCounter = GameCam_FrameCounter;
-    n.gameTime = GameCam_GameTime;
-    n.paused = GameCam_Paused;
     n.freeRoam = GameCam_FreeRoam;
     n.levelFlagWord = GameCam_LevelFlagWord;
     n.isBuilderLevel = GameCam_IsBuilderLevel;
     n.narrowSocksLevel = GameCam_NarrowSocksLevel;
     n.splitOverride = GameCam_SplitOverride;
-    n.extraOn = GameCam_ExtraOn;
-    n.dismissHint = Hint_Dismiss;
     n.randomUnit = GameCam_RandomUnit;
     n.builderArea = GameCam_BuilderArea;
     n.builderPlayMode = GameCam_BuilderPlayMode;
     n.viewLookWeights = GameCam_ViewLookWeights;
     n.requestResplit = GameCam_RequestResplit;
-    n.cutsceneCamera = Cutscene_CameraView;
-    // The plain camera's eye: the first player start point (the first of the
-    // players' respawn records).
-    n.firstRespawnPoint = [](float* out) {
-        if (const float* p = gPlayerStartPoints[0].position)
-            std::memcpy(out, p, 3 * sizeof(float));
-    };
     return n;
 }
 GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();
@@ -92,9 +81,10 @@ void GameCamN_PlainEye(float* eye)
 {
     // Eye height and pull-back of a walking player's view.
     constexpr float kHeight = 3.0f, kBack = 5.0f;
+    // The first player start point (the first of the players' respawn records).
     float start[3] = {};
-    if (gGameCamNeighbours.firstRespawnPoint)
-        gGameCamNeighbours.firstRespawnPoint(start);
+    if (const float* p = gPlayerStartPoints[0].position)
+        std::memcpy(start, p, sizeof start);
     // Behind the start: away from the origin along the ground; facing +z
     // when the start is above the origin.
     float dx = start[0], dz = start[2];

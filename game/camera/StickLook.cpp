@@ -1,6 +1,7 @@
 // Stick look: the players tilt and turn the camera a little; the offsets
 // spring back on release, and idle players get the camera glancing around.
 #include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraPlayers.h"
 #include "game/camera/GameCamera.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
@@ -62,7 +63,7 @@ void GameCam_UpdateStickLook(GameCamera* camera, int32_t player, float weight)
     const float dt = Game_FrameTime;
     const GameCamLevel level = GameCam_LevelSettings();
     float pitch = 0.0f, yaw = 0.0f, limit = 3.0f;
-    const bool paused = gGameCamNeighbours.paused && gGameCamNeighbours.paused();
+    const bool paused = GameCam_Paused() != 0;
     if (GameCam_TransitionState == kCamTransitionNone && !paused) {
         int32_t n = 0;
         GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer& p) {

@@ -14,7 +14,8 @@ struct WorldInfo;
 struct PadPlayerServices {
     void (*dropOut)(int32_t player) = nullptr;
     int32_t (*pathBlocking)() = nullptr;
-    // 1 when the key (a DirectInput key code) went down this frame.
+    // 1 when the key (a DirectInput key code) went down this frame. This and the keyboard port
+    // stay entries: they read the keyboard device.
     int32_t (*keyPressed)(int32_t key) = nullptr;
     // The port whose device is the keyboard (1 before 0), -1 none.
     int32_t (*keyboardPort)() = nullptr;

@@ -37,7 +37,6 @@ protected:
     {
         CameraTest::SetUp();
         AddPlayer(0, 0, 0, 0);
-        gGameCamNeighbours.cutsceneCamera = Cutscene_CameraView;
         savedView_ = gGameFrameworkStartUpState.cameras[0];
         gGameFrameworkStartUpState.cameras[0] = &view_;
         view_.fov = 1.0f;

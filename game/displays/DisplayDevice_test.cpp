@@ -65,7 +65,6 @@ protected:
         theInteractiveDisplayManager.Reset();
         DisplayCaches_Reset();
         gDisplayServices = DisplayServices_Defaults(); // the surface step, caches and draw bracket
-        gDisplayServices.paused = [] { return int32_t{0}; };
         gDisplayServices.sceneObjectCount = nullptr;
         gDisplayServices.findSpecial = [](WorldInfo*, const char* name) {
             return std::strcmp(name, "panel_screen") == 0 ? kPanel : nullptr;

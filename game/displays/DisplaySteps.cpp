@@ -19,8 +19,6 @@ void InteractiveDisplays_InitPerm()
         if (!hook)
             hook = value;
     };
-    fill(s.paused, real.paused);
-    fill(s.levelChangePending, real.levelChangePending);
     fill(s.sceneObjectCount, real.sceneObjectCount);
     fill(s.sceneObjectName, real.sceneObjectName);
     fill(s.findSpecial, real.findSpecial);

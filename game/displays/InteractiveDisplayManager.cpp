@@ -33,7 +33,7 @@ void CopyCut(char* out, size_t size, const char* text)
 
 const char* WorldName(const WorldInfo* world) { return world ? world->levelPath : nullptr; }
 
-bool Paused() { return gDisplayServices.paused && gDisplayServices.paused(); }
+bool Paused() { return gGameFramework && gGameFramework->frame.paused; }
 
 // The pad masks of the menu input: directions, accept and the secondary face button.
 uint32_t MaskUp() { return gPadMasks[8]; }
@@ -165,7 +165,7 @@ void InteractiveDisplay::LevelUnload(WorldInfo* world)
 
 bool InteractiveDisplay::ShouldUpdate() const
 {
-    const bool pending = gDisplayServices.levelChangePending && gDisplayServices.levelChangePending();
+    const bool pending = !Level_IsNoChangePending();
     return screenObject && !pending && OwnedBy(gCurrentWorld);
 }
 
@@ -469,8 +469,6 @@ int32_t InteractiveDisplays_AnyOpen() { return theInteractiveDisplayManager.Find
 DisplayServices DisplayServices_Defaults()
 {
     DisplayServices s;
-    s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? int32_t{1} : int32_t{0}; };
-    s.levelChangePending = [] { return Level_IsNoChangePending() ? int32_t{0} : int32_t{1}; };
     s.sceneObjectCount = [](WorldInfo* world) { return world && world->levelScene ? RySceneGetSpecialCount(world->levelScene) : 0; };
     s.sceneObjectName = [](WorldInfo* world, int32_t index) -> const char* {
         if (!world || !world->levelScene)

@@ -26,8 +26,6 @@ struct DisplayTypeRecord {
 // What the manager reaches outside itself; null hooks answer the neutral
 // value (no scene objects, not paused, no level change pending).
 struct DisplayServices {
-    int32_t (*paused)() = nullptr;
-    int32_t (*levelChangePending)() = nullptr;
     int32_t (*sceneObjectCount)(WorldInfo* world) = nullptr;
     const char* (*sceneObjectName)(WorldInfo* world, int32_t index) = nullptr;
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name) = nullptr;
@@ -40,8 +38,7 @@ struct DisplayServices {
     void (*endDraw)() = nullptr;
 };
 extern DisplayServices gDisplayServices;
-// The real neighbours: the framework's pause, the level change, the level
-// scene's objects, the world's specials, the surface step, the texture
+// The real neighbours: the level scene's objects, the world's specials, the surface step, the texture
 // release and the draw bracket.
 DisplayServices DisplayServices_Defaults();
 

@@ -2,6 +2,8 @@
 
 #include "game/displays/LevelSelectMap.h"
 #include "game/levels/GameWorld.h"
+#include "game/app/KuboGameFramework.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -46,7 +48,6 @@ InteractiveDisplay* MakeRecording(uint8_t** cursor, uint8_t* const* end)
 InteractiveDisplay* MakeNothing(uint8_t**, uint8_t* const*) { return nullptr; }
 
 std::vector<std::string> gSceneNames;
-int32_t gPaused = 0;
 KuboSpecial* const kScreen = reinterpret_cast<KuboSpecial*>(uintptr_t{0x1000});
 
 class DisplayManagerTest : public ::testing::Test {
@@ -56,11 +57,13 @@ protected:
         savedServices_ = gDisplayServices;
         savedWorld_ = gCurrentWorld;
         gDisplayServices = DisplayServices{};
-        gDisplayServices.paused = [] { return gPaused; };
         gDisplayServices.sceneObjectCount = [](WorldInfo*) { return static_cast<int32_t>(gSceneNames.size()); };
         gDisplayServices.sceneObjectName = [](WorldInfo*, int32_t i) { return gSceneNames[i].c_str(); };
         gDisplayServices.findSpecial = [](WorldInfo*, const char* name) { return name[0] ? kScreen : nullptr; };
-        gPaused = 0;
+        savedFramework_ = gGameFramework;
+        savedPaused_ = gKuboGameFramework.frame.paused;
+        gGameFramework = &gKuboGameFramework;
+        SetPaused(0);
         gSceneNames.clear();
         std::strcpy(world.levelPath, "levels\\hub");
         world.bufferStart = world.bufferCursor = levelRegion.data();
@@ -70,6 +73,8 @@ protected:
     void TearDown() override
     {
         gDisplayServices = savedServices_;
+        gKuboGameFramework.frame.paused = savedPaused_;
+        gGameFramework = savedFramework_;
         gCurrentWorld = savedWorld_;
         gSceneNames.clear();
     }
@@ -82,6 +87,8 @@ protected:
         manager.ReadDefinitions(p, &cursor, &end);
         RyParCloseFile(p);
     }
+    // The framework's pause of the frame.
+    static void SetPaused(int32_t on) { gKuboGameFramework.frame.paused = on; }
     RecordingDisplay* Perm(uint32_t i) { return static_cast<RecordingDisplay*>(manager.displays[i]); }
     // Makes a permanent display live and visible in the world.
     static void MakeVisible(InteractiveDisplay* d)
@@ -101,6 +108,8 @@ protected:
 
 private:
     DisplayServices savedServices_;
+    GameFramework* savedFramework_ = nullptr;
+    decltype(gKuboGameFramework.frame.paused) savedPaused_{};
     WorldInfo* savedWorld_ = nullptr;
 };
 
@@ -227,10 +236,10 @@ TEST_F(DisplayManagerTest, WhilePausedAndOnTheFirstDrawAfterOnlyPausedDisplaysDr
 
     manager.HandleDrawEvent(kDisplayDrawWorldEvent);
     EXPECT_EQ(draws(), std::make_pair(1, 1));
-    gPaused = 1;
+    SetPaused(1);
     manager.HandleDrawEvent(kDisplayDrawWorldEvent);
     EXPECT_EQ(draws(), std::make_pair(1, 2));
-    gPaused = 0;
+    SetPaused(0);
     manager.HandleDrawEvent(kDisplayDrawWorldEvent); // first draw after the pause
     EXPECT_EQ(draws(), std::make_pair(1, 3));
     manager.HandleDrawEvent(kDisplayDrawWorldEvent);
@@ -272,7 +281,7 @@ TEST_F(DisplayManagerTest, ADisplayIsInTransitionForOneSecondAfterEngagingOrDise
     EXPECT_EQ(manager.FindInTransition(), nullptr);
     EXPECT_FALSE(d->WantsCamera());
 
-    gPaused = 1; // a paused frame neither advances the clock nor the display
+    SetPaused(1); // a paused frame neither advances the clock nor the display
     d->engaged = true;
     manager.Update(0.5f);
     EXPECT_EQ(manager.FindInTransition(), nullptr);

@@ -98,20 +98,24 @@ const CharacterInstance* Player(int32_t player)
 {
     return player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
 }
+// Either free-play flag.
+bool FreePlay() { return gPlayState.freePlay != 0 || gPlayState.freePlay2 != 0; }
+// Bit 21 of the area's progress flags word.
+bool AreaUnlocked(int32_t area) { return AreaSave_IsOpened(area) != 0; }
+// A player's character, -1 for an empty slot.
+int32_t PlayerCharacter(int32_t player)
+{
+    const CharacterInstance* c = Player(player);
+    return c ? int32_t(c->typeId) : -1;
+}
+bool PlayerControlled(int32_t player)
+{
+    const CharacterInstance* c = Player(player);
+    return c && (c->stateFlags & kCharacterPlayerControlled);
+}
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
-    s.freePlay = [] { return gPlayState.freePlay != 0 || gPlayState.freePlay2 != 0; };
-    // Bit 21 of the area's progress flags word.
-    s.areaUnlocked = [](int32_t area) { return AreaSave_IsOpened(area) != 0; };
-    s.playerCharacter = [](int32_t player) {
-        const CharacterInstance* c = Player(player);
-        return c ? int32_t(c->typeId) : -1;
-    };
-    s.playerControlled = [](int32_t player) {
-        const CharacterInstance* c = Player(player);
-        return c && (c->stateFlags & kCharacterPlayerControlled);
-    };
     s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
         CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
     };
@@ -297,7 +301,7 @@ void LevelSelectMap::SetActive(bool on)
 void LevelSelectMap::UpdateEngagement()
 {
     bool on = false;
-    if (world && Ask(S().levelSelectCategory) && !Ask(S().freePlay)) {
+    if (world && Ask(S().levelSelectCategory) && !FreePlay()) {
         const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
         on = menu == kMenuShop || menu == kMenuLevelOptions || menu == kMenuCharacterSelect;
     }
@@ -362,7 +366,7 @@ void LevelSelectMap::Update(float dt)
             h->position[1] = uv[1];
         }
         const int32_t area = e->level ? int8_t(e->level->areaIndex) : -1;
-        h->enabled = area >= 0 && S().areaUnlocked && S().areaUnlocked(area) ? 1 : 0;
+        h->enabled = area >= 0 && AreaUnlocked(area) ? 1 : 0;
     }
     UpdateEngagement();
     const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
@@ -451,7 +455,7 @@ void LevelSelectMap::DrawWorld()
     for (PointerHotspot* h = hotspots.First(); h; h = CSListHeader<PointerHotspot>::Next(h)) {
         const LevelMapEntry* e = EntryOf(h);
         const int32_t area = AreaOf(e);
-        if (e && e->pin && area >= 0 && S().areaUnlocked && S().areaUnlocked(area) && S().drawPin)
+        if (e && e->pin && area >= 0 && AreaUnlocked(area) && S().drawPin)
             S().drawPin(e->pin);
     }
     if (selectedHotspot)
@@ -463,13 +467,13 @@ void LevelSelectMap::DrawWorld()
 
 void LevelSelectMap::DrawOverlay()
 {
-    if (!IsEngaged() || (S().currentMenu && S().currentMenu() == kMenuCharacterSelect) || !S().playerCharacter)
+    if (!IsEngaged() || (S().currentMenu && S().currentMenu() == kMenuCharacterSelect))
         return;
-    const int32_t characters[2] = {S().playerCharacter(0), S().playerCharacter(1)};
+    const int32_t characters[2] = {PlayerCharacter(0), PlayerCharacter(1)};
     if (characters[0] < 0 || characters[1] < 0)
         return;
     for (int32_t player = 0; S().drawIcon && player < 2; ++player) {
-        const bool controlled = S().playerControlled && S().playerControlled(player);
+        const bool controlled = PlayerControlled(player);
         S().drawIcon(characters[player], player == 0 ? -kIconX : kIconX, kIconY, kIconScale, controlled ? 1.0f : 0.5f);
     }
     if (S().drawPrompts)

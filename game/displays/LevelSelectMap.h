@@ -46,14 +46,11 @@ struct LevelMapServices {
     KuboSpecial* (*findPin)(WorldInfo* world, const char* name);
     void (*setPinVisible)(KuboSpecial* pin, bool visible);
     void* (*findPath)(WorldInfo* world, const char* name);
-    // Engagement: the world's shop is on its level-select category, the menu on top, the free-play flags.
+    // Engagement: the world's shop is on its level-select category, the menu on top.
     bool (*levelSelectCategory)();
     int32_t (*currentMenu)();
-    bool (*freePlay)();
     int32_t (*gameMode)();
     bool (*hasShop)();
-    // An area's unlocked bit (bit 21 of its progress flags).
-    bool (*areaUnlocked)(int32_t area);
     // The pin's world position, mapped onto the board (u, v).
     bool (*pinToDisplay)(const LevelSelectMap* board, const LevelMapEntry* entry, float uv[2]);
     // The default game camera's blend (seconds).
@@ -67,10 +64,7 @@ struct LevelMapServices {
     bool (*areaHasCompletedLevel)(int32_t area);
     void (*drawPin)(KuboSpecial* pin);
     void (*drawGlow)(const RyHSpecial* glow, KuboSpecial* pin, float opacity);
-    // The overlay: a player's character (-1 for an empty slot), whether it is
-    // player-controlled, its icon, and both players' button prompts.
-    int32_t (*playerCharacter)(int32_t player);
-    bool (*playerControlled)(int32_t player);
+    // The overlay: a player's character icon and both players' button prompts.
     void (*drawIcon)(int32_t characterId, float x, float y, float scale, float alpha);
     void (*drawPrompts)();
 };

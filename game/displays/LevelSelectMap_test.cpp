@@ -85,6 +85,15 @@ protected:
         levels_[1].areaIndex = 1;
         gLevels = levels_;
         gLevelCount = 2;
+        // Both levels' areas opened in the save data.
+        savedAreas_ = gAreas;
+        savedAreaCount_ = gAreaCount;
+        gAreas = areas_;
+        gAreaCount = 2;
+        AreaSave_SetOpened(0, 1);
+        AreaSave_SetOpened(1, 1);
+        savedPlay_ = gPlayState;
+        gPlayState = PlayState{};
         LevelMapServices s{};
         s.findPin = [](WorldInfo*, const char* name) -> KuboSpecial* {
             static int pins[8];
@@ -101,7 +110,6 @@ protected:
             uv[1] = 0.2f;
             return true;
         };
-        s.areaUnlocked = [](int32_t) { return true; };
         s.gameMode = [] { return 12; };
         s.hasShop = [] { return true; };
         s.levelSelectCategory = [] { return true; };
@@ -118,6 +126,9 @@ protected:
     {
         board_.LevelUnload(nullptr);
         gLevelMapServices = savedServices_;
+        gPlayState = savedPlay_;
+        gAreas = savedAreas_;
+        gAreaCount = savedAreaCount_;
         AreaSaves_SetSource(nullptr);
         for (int i = 0; i < kLevelMapEntries; ++i)
             gLevelMapEntries[i].levelName = savedNames_[i];
@@ -136,6 +147,11 @@ protected:
     LevelMapServices savedServices_;
     const char* savedNames_[kLevelMapEntries];
     LevelRecord levels_[2];
+    ScopedSaveData save_;
+    AreaRecord areas_[2];
+    AreaRecord* savedAreas_ = nullptr;
+    int32_t savedAreaCount_ = 0;
+    PlayState savedPlay_;
     std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
 };
 std::vector<float> LevelSelectMapTest::gBlends;
@@ -248,7 +264,13 @@ TEST_F(LevelSelectMapTest, TheBoardDisengagesOutsideItsMenusAndInFreePlay)
     gLevelMapServices.currentMenu = [] { return 25; };
     board_.Update(0.0f);
     EXPECT_TRUE(board_.IsEngaged());
-    gLevelMapServices.freePlay = [] { return true; };
+    gPlayState.freePlay2 = 1; // either free-play flag
+    board_.Update(0.0f);
+    EXPECT_FALSE(board_.IsEngaged());
+    gPlayState.freePlay2 = 0;
+    board_.Update(0.0f);
+    EXPECT_TRUE(board_.IsEngaged());
+    gPlayState.freePlay = 1;
     board_.Update(0.0f);
     EXPECT_FALSE(board_.IsEngaged());
     // Outside play mode the board idles and forgets its selection.
@@ -287,16 +309,20 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
 {
     Drawn d;
     gDrawn = &d;
-    AreaRecord areas[2];
-    gAreas = areas, gAreaCount = 2;
-    gLevelMapServices.areaUnlocked = [](int32_t area) { return area == 0; };
+    AreaSave_SetOpened(1, 0); // only area 0 open
     gLevelMapServices.areaHasCompletedLevel = [](int32_t area) { return area == 1 && gDrawn->completed; };
     gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
     gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
     gLevelMapServices.drawGlow = [](const RyHSpecial*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
     gLevelMapServices.currentMenu = [] { return gDrawn->menu; };
-    gLevelMapServices.playerCharacter = [](int32_t p) { return p == 0 ? 5 : 6; };
-    gLevelMapServices.playerControlled = [](int32_t p) { return p == 0; };
+    // The players' characters: the first under player control.
+    CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance hero, friendOf;
+    hero.typeId = 5;
+    hero.stateFlags = kCharacterPlayerControlled;
+    friendOf.typeId = 6;
+    PlayerSlots[0] = &hero;
+    PlayerSlots[1] = &friendOf;
     gLevelMapServices.drawIcon = [](int32_t id, float, float, float, float a) { gDrawn->icons.push_back({id, a}); };
     gLevelMapServices.drawPrompts = [] { ++gDrawn->prompts; };
     static const uint8_t entry[20] = {};
@@ -340,7 +366,14 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     d.menu = 25;
     board_.DrawOverlay();
     EXPECT_TRUE(d.icons.empty()) << "nothing over the character selection";
-    gAreas = nullptr, gAreaCount = 0;
+    // An empty player slot: no icons.
+    d.menu = 17;
+    d.icons.clear();
+    PlayerSlots[1] = nullptr;
+    board_.DrawOverlay();
+    EXPECT_TRUE(d.icons.empty());
+    PlayerSlots[0] = keptSlots[0];
+    PlayerSlots[1] = keptSlots[1];
     AreaSaves_SetSource(nullptr);
     gHubPanelDraw = savedDraw;
     gDrawn = nullptr;
@@ -353,14 +386,7 @@ namespace {
 TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAreas)
 {
     const LevelMapServices& game = savedServices_;
-    ScopedSaveData save;
-    AreaRecord areas[2];
-    gAreas = areas;
-    gAreaCount = 2;
-    AreaSave_SetOpened(1, 1);
-    EXPECT_FALSE(game.areaUnlocked(0));
-    EXPECT_TRUE(game.areaUnlocked(1));
-    EXPECT_FALSE(game.areaUnlocked(5));
+    AreaRecord (&areas)[2] = areas_;
     // An area has a completed level once a level it lists has its completed progress bit.
     areas[1].levels[0] = 1;
     levels_[1].index = 1;
@@ -374,27 +400,6 @@ TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAr
     EXPECT_FALSE(game.levelSelectCategory()) << "no world, no shop";
     gCurrentWorld = keptWorld;
 
-    const PlayState keptPlay = gPlayState;
-    gPlayState = PlayState{};
-    EXPECT_FALSE(game.freePlay());
-    gPlayState.freePlay2 = 1;
-    EXPECT_TRUE(game.freePlay()) << "either flag";
-    gPlayState = keptPlay;
-
-    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
-    CharacterInstance hero;
-    hero.typeId = 5;
-    hero.stateFlags = kCharacterPlayerControlled;
-    PlayerSlots[0] = &hero;
-    PlayerSlots[1] = nullptr;
-    EXPECT_EQ(game.playerCharacter(0), 5);
-    EXPECT_EQ(game.playerCharacter(1), -1) << "an empty slot";
-    EXPECT_TRUE(game.playerControlled(0));
-    EXPECT_FALSE(game.playerControlled(1));
-    hero.stateFlags = 0;
-    EXPECT_FALSE(game.playerControlled(0));
-    PlayerSlots[0] = kept[0];
-    PlayerSlots[1] = kept[1];
     EXPECT_NE(game.drawIcon, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/displays/DisplaySurface.h"
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/levels/GameWorld.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -34,7 +35,7 @@ PointerDisplay::~PointerDisplay() { FreeHotspots(); }
 
 bool PointerDisplay::ShouldUpdate() const
 {
-    return !(gDisplayServices.levelChangePending && gDisplayServices.levelChangePending());
+    return Level_IsNoChangePending() != 0;
 }
 
 void PointerDisplay::Update(float dt)

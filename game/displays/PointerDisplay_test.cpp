@@ -97,15 +97,12 @@ TEST_F(PointerDisplayTest, TheLaterOfEqualHotspotsWinsAndAspectStretchesTheDista
 // With the game's own entry a pending level change stops the pointer's updates.
 TEST_F(PointerDisplayTest, APendingLevelChangeHoldsThePointer)
 {
-    const DisplayServices kept = gDisplayServices;
     const uint8_t keptPending = gLevelChangePending;
-    gDisplayServices = DisplayServices_Defaults();
     gLevelChangePending = 0;
     EXPECT_TRUE(display.ShouldUpdate());
     gLevelChangePending = 1;
     EXPECT_FALSE(display.ShouldUpdate());
     gLevelChangePending = keptPending;
-    gDisplayServices = kept;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/front-end/GuiVariables.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include "game/levels/LevelStart.h"
 #include "game/app/NeighbourSteps.h"
@@ -48,11 +49,10 @@ TEST_F(GuiVariablesTest, NoNameOrAFullListGivesNull)
 
 TEST_F(GuiVariablesTest, TheGameFlagsArePublishedIntoTheList)
 {
-    const LevelStartServices saved = gLevelStartServices;
     const LevelStartState savedState = gLevelStart;
-    gLevelStartServices = LevelStartServices_Defaults();
-    gLevelStartServices.yearUnlocked = [](int32_t) { return 1; };
-    gLevelStartServices.menuDepth = [] { return 1; };
+    const MenuStack savedMenus = gMenuSystem.stack;
+    gMenuSystem.stack.current = 0;
+    gMenuSystem.stack.levels[0].menuIndex = 0; // one menu open
     GameFlags_Publish();
     for (const char* name : {"FreePlay", "Player2Active", "ChallengeMode", "YearUnlocked", "MenuActive"}) {
         ASSERT_NE(GuiVariable_Find(name), nullptr) << name;
@@ -60,8 +60,9 @@ TEST_F(GuiVariablesTest, TheGameFlagsArePublishedIntoTheList)
     }
     EXPECT_EQ(GuiVariable_Find("MenuActive")->value, 1.0f);
     EXPECT_EQ(gLevelStart.kept[2], GuiVariable_Find("MenuActive"));
+    EXPECT_EQ(GuiVariable_Find("YearUnlocked")->value, 1.0f) << "the first year is always open";
+    gMenuSystem.stack = savedMenus;
     gLevelStart = savedState;
-    gLevelStartServices = saved;
 }
 
 } // namespace

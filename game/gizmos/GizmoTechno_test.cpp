@@ -41,6 +41,9 @@
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 
+#include "game/hud/GameTimers.h"
+#include "game/items/ItemMarkersTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,11 +215,9 @@ TEST_F(GizmoTechnoTest, CrankNeededUntilAttachedAndProgressKeepsOnlyASavedAttach
 // one; it fades once the crank is attached.
 TEST_F(GizmoTechnoTest, APlayerCarryingTheCrankSeesTheCrankNeededMarkerUntilItIsAttached)
 {
-    static std::vector<std::pair<float, int32_t>> markers; // x, alpha
-    markers.clear();
-    const ItemDrawHooks savedDraw = gItemDrawHooks;
-    gItemDrawHooks.gameTime = [] { return 0.0f; };
-    gItemDrawHooks.addMarker = [](const float* at, int32_t, int32_t, int32_t alpha) { markers.push_back({at[0], alpha}); };
+    ItemMarkerPool pool;
+    const float savedTime = gGameTimers.play.time;
+    gGameTimers.play.time = 0.0f;
     CharacterInstance* const savedSlot = PlayerSlots[0];
     CharacterInstance player;
     PlayerSlots[0] = &player;
@@ -224,24 +225,24 @@ TEST_F(GizmoTechnoTest, APlayerCarryingTheCrankSeesTheCrankNeededMarkerUntilItIs
     GizmoTechno* winch = Make(kTechnoNeedsCrank);
     winch->position[0] = 4.0f;
     Technos()->PostUpdate(&world, 0.1f);
-    EXPECT_TRUE(markers.empty()) << "no crank carried";
+    EXPECT_TRUE(pool.Markers().empty()) << "no crank carried";
     player.typeBlock.items.carriedAbilities = 0x400;
     Technos()->PostUpdate(&world, 0.1f);
     EXPECT_NEAR(winch->crankMarkerAlpha, 0.3f, 1e-5f);
-    ASSERT_EQ(markers.size(), 1u);
-    EXPECT_FLOAT_EQ(markers[0].first, 4.0f);
-    EXPECT_EQ(markers[0].second, static_cast<int32_t>(96 * 0.3f));
+    ASSERT_EQ(pool.Markers().size(), 1u);
+    EXPECT_FLOAT_EQ(pool.Markers()[0].x, 4.0f);
+    EXPECT_EQ(pool.Markers()[0].alpha, static_cast<int32_t>(96 * 0.3f));
     Technos()->PostUpdate(&world, 0.1f);
-    ASSERT_EQ(markers.size(), 2u);
+    ASSERT_EQ(pool.Markers().size(), 2u);
     GizmoTechno_AttachCrank(winch);
     Technos()->PostUpdate(&world, 0.1f);
     EXPECT_NEAR(winch->crankMarkerAlpha, 0.3f, 1e-5f) << "it fades at 3 a second";
     Technos()->PostUpdate(&world, 0.1f);
     Technos()->PostUpdate(&world, 0.1f);
     EXPECT_FLOAT_EQ(winch->crankMarkerAlpha, 0.0f);
-    EXPECT_EQ(markers.size(), 3u) << "shown while it fades, then gone";
+    EXPECT_EQ(pool.Markers().size(), 3u) << "shown while it fades, then gone";
     PlayerSlots[0] = savedSlot;
-    gItemDrawHooks = savedDraw;
+    gGameTimers.play.time = savedTime;
 }
 
 TEST_F(GizmoTechnoTest, ResetRestoresTargetNameAndTurnsFromARandomAngleBackToRest)

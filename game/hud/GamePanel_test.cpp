@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/GameFramework.h"
 
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -441,7 +442,8 @@ TEST(GamePanelFreezeFade, TheUpdateMovesTheFreezeFadeUnlessAStillIsBeingTaken)
     const float savedFade = gFreezeFade;
     const StillScreenState savedStill = gStillScreen;
     const FrameFxServices savedFx = gFrameFxServices;
-    gFrameFxServices.oneView = [] { return 1; };
+    VirtualSplitScreen* const savedSplit = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(nullptr); // one view
     Game_FrameTime = 0.1f;
     gFreezeFade = 0.5f;
     gStillScreen = StillScreenState{};
@@ -461,6 +463,7 @@ TEST(GamePanelFreezeFade, TheUpdateMovesTheFreezeFadeUnlessAStillIsBeingTaken)
         EXPECT_NEAR(gFreezeFade, 0.7f, 1e-5f) << "the hold has counted down";
     }
     gFrameFxServices = savedFx;
+    Framework_SetSplitScreen(savedSplit);
     gStillScreen = savedStill;
     gFreezeFade = savedFade;
     Game_FrameTime = savedTime;

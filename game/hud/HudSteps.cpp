@@ -34,41 +34,12 @@ int32_t gHudPending = 0;
 
 namespace {
 
-int32_t SpecialLevel()
-{
-    // The titles level first, the status screen's level second; the level
-    // table marks no third.
-    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    if (!level)
-        return 0;
-    if (level == gTitlesLevel)
-        return 1;
-    return level == gStatusLevel ? 2 : 0;
-}
-int32_t AreaFlag1()
-{
-    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
-    return area && (area->flags & 0x2u) ? 1 : 0;
-}
-int32_t LevelFlag24()
-{
-    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    return level && (level->flags & (1u << 24)) ? 1 : 0;
-}
-
-int32_t SplitShown()
-{
-    const VirtualSplitScreen* split = Framework_GetSplitScreen();
-    return split && VirtualSplitScreen_IsSplit(split) ? 1 : 0;
-}
-int32_t OneView() { return SplitShown() ? 0 : 1; }
-
 // An uncovering transition sounds its arrival in a loaded level outside a
 // cutscene and the special levels.
 int32_t ArrivalSoundAllowed()
 {
     const WorldInfo* world = gCurrentWorld;
-    return world && world->loaded == 1 && !gCutscenePlaying && SpecialLevel() == 0 ? 1 : 0;
+    return world && world->loaded == 1 && !gCutscenePlaying && FrameFx_SpecialLevel() == 0 ? 1 : 0;
 }
 
 // The black cross-fade waits on the game's mode and on the play timer's frames.
@@ -78,11 +49,6 @@ int32_t PlayTimerFrames() { return gGameTimers.play.frames; }
 
 void ScreenOverlay_InstallFreezeQueries()
 {
-    // The frame's views: one unless the framework's split screen shows two.
-    if (!gFrameFxServices.oneView)
-        gFrameFxServices.oneView = OneView;
-    if (!gFrameFxServices.splitScreenShown)
-        gFrameFxServices.splitScreenShown = SplitShown;
     // The still is the render core's copy of the drawn view.
     if (!gFrameFxServices.captureFrame)
         gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
@@ -94,15 +60,6 @@ void ScreenOverlay_InstallFreezeQueries()
         gScreenFadeServices.gameMode = Game_CurrentMode;
     if (!gScreenFadeServices.timerFrames)
         gScreenFadeServices.timerFrames = PlayTimerFrames;
-    FreezeQueries& q = gFreezeQueries;
-    if (!q.specialLevel)
-        q.specialLevel = SpecialLevel;
-    if (!q.areaFlag1)
-        q.areaFlag1 = AreaFlag1;
-    if (!q.levelFlag24)
-        q.levelFlag24 = LevelFlag24;
-    if (!q.statusScreenMode)
-        q.statusScreenMode = StatusScreen_GetMode;
 }
 
 void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }
@@ -157,7 +114,6 @@ void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBu
 void ScreenDraw_InitMaterial()
 {
     ScreenFade_RegisterKinds(&gScreenFadeTable);
-    ScreenFade_ConnectServices();
 }
 // A level starts on an empty display; the titles level refreshes the front end's instead.
 void Display_ClearOrRefresh()

@@ -35,7 +35,6 @@ protected:
     {
         Keep(gStillScreen);
         Keep(gFrameFxServices);
-        Keep(gFreezeQueries);
         Keep(gGameFramework);
         Keep(gCurrentWorld);
         Keep(gTitlesLevel);
@@ -58,7 +57,6 @@ protected:
         Keep(Game_FrameTime);
         gStillScreen = StillScreenState{};
         gFrameFxServices = FrameFxServices{};
-        gFreezeQueries = FreezeQueries{};
         gScreenFadeServices = ScreenFadeServices{};
         FrameFx_Materials() = FrameFxMaterials{};
         Game_FrameTime = 0.1f;
@@ -151,14 +149,14 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     world.area = &area;
     gCurrentWorld = &world;
     gTitlesLevel = &titles;
-    EXPECT_EQ(gFreezeQueries.specialLevel(), 1);
+    EXPECT_EQ(FrameFx_SpecialLevel(), 1);
     world.level = &other;
-    EXPECT_EQ(gFreezeQueries.specialLevel(), 0);
+    EXPECT_EQ(FrameFx_SpecialLevel(), 0);
     // The status level stays frozen behind the still while the screen closes.
     LevelRecord status;
     gStatusLevel = &status;
     world.level = &status;
-    EXPECT_EQ(gFreezeQueries.specialLevel(), 2);
+    EXPECT_EQ(FrameFx_SpecialLevel(), 2);
     const int32_t savedMode = StatusScreen_GetMode();
     gStillScreen.show = 0;
     StatusScreen_SetMode(2);
@@ -168,21 +166,20 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     world.level = &other;
     area.flags = 0x2u;
     other.flags = 1u << 24;
-    EXPECT_EQ(gFreezeQueries.areaFlag1(), 1);
-    EXPECT_EQ(gFreezeQueries.levelFlag24(), 1);
+    EXPECT_EQ(FrameFx_AreaFlag1(), 1);
+    EXPECT_EQ(FrameFx_LevelFlag24(), 1);
     // A level with flag 24 in an area with flag 1 freezes; the step is the decision.
     gStillScreen.show = 0;
     ScreenOverlay_Step();
     EXPECT_EQ(gStillScreen.show, 1);
     gCurrentWorld = nullptr;
-    EXPECT_EQ(gFreezeQueries.areaFlag1(), 0);
-    EXPECT_EQ(gFreezeQueries.specialLevel(), 0);
+    EXPECT_EQ(FrameFx_AreaFlag1(), 0);
+    EXPECT_EQ(FrameFx_SpecialLevel(), 0);
     // Without the framework's split screen the frame has one view.
     VirtualSplitScreen* const split = Framework_GetSplitScreen();
     Framework_SetSplitScreen(nullptr);
-    ASSERT_NE(gFrameFxServices.oneView, nullptr);
-    EXPECT_EQ(gFrameFxServices.oneView(), 1);
-    EXPECT_EQ(gFrameFxServices.splitScreenShown(), 0);
+    EXPECT_EQ(FrameFx_OneView(), 1);
+    EXPECT_EQ(FrameFx_SplitScreenShown(), 0);
     EXPECT_EQ(gFrameFxServices.captureFrame, &StillScreen_CaptureFrame);
     Framework_SetSplitScreen(split);
 }

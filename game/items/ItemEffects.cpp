@@ -6,10 +6,28 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/levels/GameWorld.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
+#include "game/hud/WorldText.h"
 
 #include <cmath>
 
 ItemDrawHooks gItemDrawHooks;
+
+namespace {
+// The marker glyph as world text of this frame only: kind, layer and alpha.
+void AddMarker(const float* position, int32_t kind, int32_t layer, int32_t alpha)
+{
+    WorldTextRequest r;
+    r.text = "\xC2\xA3";
+    r.position = position;
+    r.flags = kWTWorldPosition | kWTOneFrame;
+    r.category = static_cast<uint8_t>(kind);
+    r.style = static_cast<uint8_t>(layer);
+    r.colour[3] = static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+    WorldText_Add(&r);
+}
+} // namespace
 
 void GizItem_PlayTypeEffects(GizItem* item, const ItemType* type, const float* matrix)
 {
@@ -54,7 +72,8 @@ void ItemMarker_DrawBrackets(void*, const uint8_t* colour, const float* position
     const ItemDrawHooks& h = gItemDrawHooks;
     if (!colour || !position || !h.drawGlyph)
         return;
-    const float k = h.compactView && h.compactView() ? 0.1275f : 0.15f;
+    // The narrow view layout packs the brackets closer.
+    const float k = gPanelLayout.narrow ? 0.1275f : 0.15f;
     const float left[3] = {position[0] - k * size, position[1], position[2]};
     const float right[3] = {position[0] + k * size, position[1], position[2]};
     h.drawGlyph("<", left, size, colour);
@@ -69,11 +88,11 @@ void ItemMarker_DrawBrackets(void*, const uint8_t* colour, const float* position
 
 void ItemMarker_AddPulse(const float* position, float strength)
 {
-    const ItemDrawHooks& h = gItemDrawHooks;
-    if (!position || !h.addMarker)
+    if (!position)
         return;
-    const float time = h.gameTime ? h.gameTime() : 0.0f;
+    // Item effects pulse with the play clock.
+    const float time = gGameTimers.play.time;
     int32_t alpha = static_cast<int32_t>(std::sin(time * (6.2831853f / 0.5f)) * 32.0f + 96.0f);
     alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
-    h.addMarker(position, 135, 4, static_cast<int32_t>(static_cast<float>(alpha) * strength));
+    AddMarker(position, 135, 4, static_cast<int32_t>(static_cast<float>(alpha) * strength));
 }

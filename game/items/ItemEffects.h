@@ -17,11 +17,6 @@ struct ItemDrawHooks {
     const void* (*levelObject)(WorldInfo* level, uint16_t stringIndex) = nullptr;
     // A glyph text at a world point with a scale and a colour (r, g, b, a).
     void (*drawGlyph)(const char* text, const float* position, float scale, const uint8_t* colour) = nullptr;
-    // The game's view-layout object exists and has its flag byte set.
-    bool (*compactView)() = nullptr;
-    // A world-text marker of the game's marker template: kind, layer and alpha.
-    void (*addMarker)(const float* position, int32_t kind, int32_t layer, int32_t alpha) = nullptr;
-    float (*gameTime)() = nullptr;
     // The vertical brackets: off in the game's start-up values; their glyph texts.
     uint8_t verticalBrackets = 0;
     const char* above = "";

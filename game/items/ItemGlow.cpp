@@ -63,7 +63,6 @@ void CameraRotation(float out[16])
 // locators are the game's own; tests put their own in.
 ItemGlowServices gItemGlow = [] {
     ItemGlowServices s;
-    s.stopEffects = ItemSlot_StopEffects;
     s.moveToWandTip = [](int32_t effect, CharacterInstance* c) {
         float tip[3];
         WandTip(c, tip);
@@ -99,14 +98,6 @@ ItemGlowServices gItemGlow = [] {
         Vfx_StartOrMove(effects, &handle, effect, m);
         return handle;
     };
-    s.clock = [] { return gGameTimers.play.time; };
-    s.inCutscene = []() -> int32_t { return gCutscenePlaying != 0; };
-    s.locatorMatrix = [](const CharacterInstance* c, int32_t locator, float out[16]) -> int32_t {
-        if (!Character_HasLocator(c, locator))
-            return 0;
-        std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
-        return 1;
-    };
     return s;
 }();
 
@@ -116,8 +107,17 @@ const ItemGlowServices& S() { return gItemGlow; }
 
 void StopEffects(ItemSlot* slot)
 {
-    if (slot && S().stopEffects)
-        S().stopEffects(slot);
+    if (slot)
+        ItemSlot_StopEffects(slot);
+}
+
+// The character's locator matrix for the slot; false when it has none.
+bool LocatorMatrix(const CharacterInstance* c, int32_t locator, float out[16])
+{
+    if (!Character_HasLocator(c, locator))
+        return false;
+    std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
+    return true;
 }
 
 void Identity(float m[16])
@@ -130,7 +130,8 @@ void Identity(float m[16])
 void DrawHalo(const float* matrix, int32_t seed)
 {
     const ItemGlowServices& s = S();
-    const float clock = s.clock ? s.clock() : 0.0f;
+    // The halo turns with the play clock.
+    const float clock = gGameTimers.play.time;
     const uint32_t angle = ItemGlow_HaloAngle(static_cast<uint32_t>(seed), clock);
     float turn[16];
     Identity(turn);
@@ -180,9 +181,9 @@ void Item_DrawGlow(CharacterInstance* character, ItemSlot* slot, GizItem* item, 
         if ((t->lightFlags & kItemLight) && slot && slot->lightEffect >= 0 && (slot->lightFlags & kSlotLightLit))
             keep = true;
     }
-    const bool drawing = !(it && (it->drawFlags & kGizItemNoGlow)) && (!s.drawingAllowed || s.drawingAllowed());
-    if (!slot && (t->glowFlags & kItemGlowsLying) && (!owner || (s.ownerPlaced && s.ownerPlaced(owner))) &&
-        drawing && s.glowObject >= 0) {
+    // Drawing is always allowed; owners keep no placed state, so owned lying items draw no halo.
+    const bool drawing = !(it && (it->drawFlags & kGizItemNoGlow));
+    if (!slot && (t->glowFlags & kItemGlowsLying) && !owner && drawing && s.glowObject >= 0) {
         if (seed < 0)
             seed = DerivedSeed(item, character, matrix);
         DrawHalo(matrix, seed);
@@ -208,11 +209,9 @@ void Item_StepLight(CharacterInstance* character, ItemSlot* slot, GizItem* item,
                     int32_t seed, int32_t update)
 {
     ItemGlowServices& s = gItemGlow;
-    if (!update) {
-        if (item && item->owner && s.ownerUsedByPlayer && s.ownerUsedByPlayer(item->owner))
-            item->drawFlags |= kGizItemPlayerOwned;
+    // The players keep no used-object record, so no owned item is marked as a player's.
+    if (!update)
         return;
-    }
     if (!type || !(type->lightFlags & kItemLight))
         return;
     if (item && item->owner) {
@@ -221,9 +220,7 @@ void Item_StepLight(CharacterInstance* character, ItemSlot* slot, GizItem* item,
             item->lightTimer = 0.0f;
             item->lightFlags &= ~(kSlotLightLit | kSlotLightPaused);
         }
-        const float level = s.ownerLightLevel ? s.ownerLightLevel(item->owner) : 0.0f;
-        if (level > 0.0f)
-            power = std::min(power, level);
+        // Owners keep no light level of their own: the power stays.
     }
     if (power >= 2.0f)
         RyRandFloatSeeded(&s.flickerState);
@@ -233,12 +230,12 @@ void Item_StepLight(CharacterInstance* character, ItemSlot* slot, GizItem* item,
         return;
     }
     if ((slot->lightFlags & kSlotLightPaused) || !(slot->lightFlags & kSlotLightLit) || !slot->lightAnimation ||
-        (s.inCutscene && s.inCutscene())) {
+        gCutscenePlaying) {
         slot->lightFlags &= ~kSlotLightOn;
         return;
     }
     float locator[16];
-    const bool atLocator = s.locatorMatrix && s.locatorMatrix(character, type->lightLocator, locator);
+    const bool atLocator = LocatorMatrix(character, type->lightLocator, locator);
     if (!atLocator) {
         Identity(locator);
         locator[12] = character->centre[0];

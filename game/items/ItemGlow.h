@@ -14,24 +14,15 @@ struct ItemType;
 // What the decoration needs of the effects, the renderer and the players. Empty entries
 // answer no and do nothing.
 struct ItemGlowServices {
-    void (*stopEffects)(ItemSlot* slot) = nullptr;
     void (*moveToWandTip)(int32_t effect, CharacterInstance* character) = nullptr;
     // The halo: the glow object of the permanent resources (-1 none), drawing it with a
-    // matrix, the camera's rotation (null: none), the game clock and whether drawing is on.
+    // matrix and the camera's rotation (null: none).
     int32_t glowObject = -1;
     void (*drawHalo)(int32_t object, const float matrix[16]) = nullptr;
     void (*cameraRotation)(float out[16]) = nullptr;
-    float (*clock)() = nullptr;
-    int32_t (*drawingAllowed)() = nullptr; // null: allowed
-    int32_t (*ownerPlaced)(const CharacterInstance* owner) = nullptr;
-    // A player using the item (kind 3), the owner among the players' used objects, its light level.
+    // A player using the item (kind 3).
     int32_t (*playerUses)(const GizItem* item) = nullptr;
-    int32_t (*ownerUsedByPlayer)(const CharacterInstance* owner) = nullptr;
-    float (*ownerLightLevel)(const CharacterInstance* owner) = nullptr;
-    // The light: the world's cutscene state, the character's locator matrix for the slot (0 when
-    // it has none or an override), the dynamic light and the wand-light effect.
-    int32_t (*inCutscene)() = nullptr;
-    int32_t (*locatorMatrix)(const CharacterInstance* character, int32_t locator, float out[16]) = nullptr;
+    // The light: the dynamic light and the wand-light effect.
     void (*addLight)(const float point[3], float radius, uint32_t colour) = nullptr;
     int32_t (*startOrMoveEffect)(int32_t effect, int32_t handle, const float matrix[16], const float offset[3]) =
         nullptr;

@@ -7,6 +7,8 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/Sparkles.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +24,15 @@ protected:
         saved = gItemGlow;
         savedEmit = gSparkleEmit;
         savedEffects = gSparkleEffects;
+        savedClock = gGameTimers.play.time;
+        savedCutscene = gCutscenePlaying;
+        gGameTimers.play.time = 0.0f;
+        gCutscenePlaying = 0;
         gItemGlow = ItemGlowServices{};
-        stops = 0;
         halos.clear();
         lights.clear();
         sparkles = 0;
-        gItemGlow.stopEffects = [](ItemSlot*) { ++stops; };
         gItemGlow.drawHalo = [](int32_t, const float m[16]) { halos.push_back({m[0], m[1], m[12], m[13], m[14]}); };
-        gItemGlow.clock = [] { return 0.0f; };
         gItemGlow.addLight = [](const float p[3], float radius, uint32_t colour) {
             lights.push_back({p[0], p[1], p[2], radius, colour});
         };
@@ -41,7 +44,17 @@ protected:
         gItemGlow = saved;
         gSparkleEmit = savedEmit;
         gSparkleEffects = savedEffects;
+        gGameTimers.play.time = savedClock;
+        gCutscenePlaying = savedCutscene;
     }
+    // A slot with its effects placed: stopping them clears the mark.
+    static ItemSlot Placed()
+    {
+        ItemSlot slot;
+        slot.flags2 = kSlotEffectsPlaced;
+        return slot;
+    }
+    static bool Stopped(const ItemSlot& slot) { return !(slot.flags2 & kSlotEffectsPlaced); }
     struct Halo {
         float cos, sin, x, y, z;
     };
@@ -52,7 +65,8 @@ protected:
     ItemGlowServices saved;
     void (*savedEmit)(int32_t, const float*) = nullptr;
     SparkleEffects savedEffects;
-    static inline int32_t stops = 0;
+    float savedClock = 0.0f;
+    uint8_t savedCutscene = 0;
     static inline int32_t sparkles = 0;
     static inline std::vector<Halo> halos;
     static inline std::vector<Light> lights;
@@ -67,7 +81,7 @@ TEST_F(ItemGlowTest, LyingItemsHaloTurnsByTheirSeed)
     GizItem item;
     item.type = &type;
     gItemGlow.glowObject = 7;
-    gItemGlow.clock = [] { return 3.0f; };
+    gGameTimers.play.time = 3.0f;
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 3);
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 4);
     ASSERT_EQ(halos.size(), 2u);
@@ -104,7 +118,6 @@ TEST_F(ItemGlowTest, NoHaloWithoutItsConditions)
     };
     for (const Case& k : cases) {
         halos.clear();
-        stops = 0;
         gItemGlow.glowObject = k.glowObject;
         item.drawFlags = k.drawFlags;
         item.placementFlags = k.placementFlags;
@@ -112,12 +125,23 @@ TEST_F(ItemGlowTest, NoHaloWithoutItsConditions)
         Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
         EXPECT_TRUE(halos.empty()) << k.what;
     }
+    // An owned lying item draws none: owners keep no placed state.
+    halos.clear();
+    gItemGlow.glowObject = 7;
+    item.drawFlags = item.placementFlags = 0;
+    type.glowFlags = kItemGlowsLying;
+    CharacterInstance owner;
+    item.owner = &owner;
+    Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
+    EXPECT_TRUE(halos.empty()) << "owned";
+    item.owner = nullptr;
     // Without a type or a matrix the slot's effects stop.
-    ItemSlot slot;
-    stops = 0;
+    ItemSlot slot = Placed();
     Item_DrawGlow(nullptr, &slot, nullptr, nullptr, kAt, 1);
+    EXPECT_TRUE(Stopped(slot));
+    slot = Placed();
     Item_DrawGlow(nullptr, &slot, &item, &type, nullptr, 1);
-    EXPECT_EQ(stops, 2);
+    EXPECT_TRUE(Stopped(slot));
 }
 
 TEST_F(ItemGlowTest, CarriedLightKeepsItsEffectOnlyWhileLit)
@@ -126,7 +150,7 @@ TEST_F(ItemGlowTest, CarriedLightKeepsItsEffectOnlyWhileLit)
     type.lightFlags = kItemLight | kItemLightFollowsTip;
     GizItem item;
     item.type = &type;
-    ItemSlot slot;
+    ItemSlot slot = Placed();
     slot.item = &item;
     slot.lightEffect = 3;
     slot.effectPower = 1.0f;
@@ -137,10 +161,10 @@ TEST_F(ItemGlowTest, CarriedLightKeepsItsEffectOnlyWhileLit)
     slot.lightFlags = kSlotLightLit;
     Item_DrawGlow(&c, &slot, nullptr, nullptr, kAt, 1);
     EXPECT_EQ(moved, 3);
-    EXPECT_EQ(stops, 0);
+    EXPECT_FALSE(Stopped(slot));
     slot.lightFlags = 0;
     Item_DrawGlow(&c, &slot, nullptr, nullptr, kAt, 1);
-    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(Stopped(slot));
     EXPECT_TRUE(halos.empty());
 }
 
@@ -218,13 +242,11 @@ TEST_F(ItemGlowTest, StepLightLightsALitSlotAtTheCharacter)
         {"no animation", kSlotLightLit, false, 0},
         {"cutscene", kSlotLightLit, true, 1},
     };
-    static int32_t cutscene;
-    gItemGlow.inCutscene = [] { return cutscene; };
     for (const Case& k : cases) {
         lights.clear();
         slot.lightFlags = k.flags;
         slot.lightAnimation = k.animationRecord ? &animation : nullptr;
-        cutscene = k.cutscene;
+        gCutscenePlaying = uint8_t(k.cutscene);
         Item_StepLight(&c, &slot, nullptr, &type, 1.0f, 0, 1);
         EXPECT_TRUE(lights.empty()) << k.what;
         EXPECT_FALSE(slot.lightFlags & kSlotLightOn) << k.what;
@@ -234,7 +256,7 @@ TEST_F(ItemGlowTest, StepLightLightsALitSlotAtTheCharacter)
     ItemType plain;
     slot.lightFlags = kSlotLightLit;
     slot.lightAnimation = &animation;
-    cutscene = 0;
+    gCutscenePlaying = 0;
     Item_StepLight(&c, &slot, nullptr, &plain, 1.0f, 0, 1);
     Item_StepLight(&c, &slot, nullptr, &type, 1.0f, 0, 0);
     EXPECT_TRUE(lights.empty());
@@ -245,9 +267,9 @@ TEST_F(ItemGlowTest, StepLightMarksPlayerOwnedItemsAndResetsALongFade)
     CharacterInstance owner;
     GizItem item;
     item.owner = &owner;
-    gItemGlow.ownerUsedByPlayer = [](const CharacterInstance*) { return 1; };
+    // The players keep no used-object record: no owned item is marked as a player's.
     Item_StepLight(nullptr, nullptr, &item, nullptr, 1.0f, 0, 0);
-    EXPECT_TRUE(item.drawFlags & kGizItemPlayerOwned);
+    EXPECT_FALSE(item.drawFlags & kGizItemPlayerOwned);
 
     ItemType type;
     type.lightFlags = kItemLight;

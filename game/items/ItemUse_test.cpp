@@ -42,6 +42,10 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 
+#include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
+#include "game/items/ItemMarkersTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -801,7 +805,6 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     static std::vector<std::pair<std::string, std::vector<float>>> glyphs;
     static std::vector<int32_t> alphas;
     static int32_t shownExtra;
-    static float now;
     draws.clear();
     gItemDrawHooks.drawObject = [](const void* o, const float*, int32_t lit) { draws.push_back({o, lit}); };
     gItemDrawHooks.levelObject = [](WorldInfo*, uint16_t index) -> const void* {
@@ -833,9 +836,10 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
         float k;
         size_t count;
     } cases[] = {{false, false, 0.15f, 2}, {true, false, 0.1275f, 2}, {false, true, 0.15f, 4}};
+    const PanelLayout savedLayout = gPanelLayout;
     for (const Case& c : cases) {
         glyphs.clear();
-        gItemDrawHooks.compactView = c.compact ? +[] { return true; } : nullptr;
+        gPanelLayout.narrow = c.compact ? 1 : 0;
         gItemDrawHooks.verticalBrackets = c.vertical;
         gItemDrawHooks.above = "^";
         gItemDrawHooks.below = "v";
@@ -851,20 +855,27 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
             EXPECT_FLOAT_EQ(glyphs[3].second[1], 2.0f - 0.36f);
         }
     }
+    gPanelLayout = savedLayout;
 
-    gItemDrawHooks.gameTime = [] { return now; };
-    gItemDrawHooks.addMarker = [](const float*, int32_t kind, int32_t layer, int32_t alpha) {
-        EXPECT_EQ(kind, 135);
-        EXPECT_EQ(layer, 4);
-        alphas.push_back(alpha);
-    };
-    for (float t : {0.0f, 0.125f, 0.375f}) {
-        now = t;
-        ItemMarker_AddPulse(at, 1.0f);
+    {
+        // The pulse follows the play clock into the world text's markers.
+        ItemMarkerPool pool;
+        const float savedTime = gGameTimers.play.time;
+        for (float t : {0.0f, 0.125f, 0.375f}) {
+            gGameTimers.play.time = t;
+            ItemMarker_AddPulse(at, 1.0f);
+        }
+        gGameTimers.play.time = 0.125f;
+        ItemMarker_AddPulse(at, 0.5f);
+        gGameTimers.play.time = savedTime;
+        for (const ItemMarkerPool::Marker& m : pool.Markers()) {
+            EXPECT_EQ(m.kind, 135);
+            EXPECT_EQ(m.layer, 4);
+            EXPECT_FLOAT_EQ(m.x, 1.0f);
+            alphas.push_back(m.alpha);
+        }
+        EXPECT_EQ(alphas, (std::vector<int32_t>{96, 128, 64, 64}));
     }
-    now = 0.125f;
-    ItemMarker_AddPulse(at, 0.5f);
-    EXPECT_EQ(alphas, (std::vector<int32_t>{96, 128, 64, 64}));
 
     // A plug that keeps the item shows it the same way, through the item side the game installs.
     const GizmoPlugHooks plug = gGizmoPlug;

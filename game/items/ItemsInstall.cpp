@@ -298,9 +298,7 @@ void Items_InstallServices()
         out[1] = screen[1];
         return 1;
     };
-    // Item effects pulse with the play clock.
     ItemDrawHooks& d = gItemDrawHooks;
-    d.gameTime = [] { return gGameTimers.play.time; };
     // An item's own special is drawn lit; its type's extras are the level's scene objects by string index.
     d.drawObject = [](const void* object, const float* matrix, int32_t lit) {
         if (lit) {
@@ -314,18 +312,6 @@ void Items_InstallServices()
     d.levelObject = [](WorldInfo* level, uint16_t index) -> const void* { return World_SceneObject(level, index); };
     d.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t* colour) {
         GUIText_PrintAlpha(text, p[0], p[1], p[2], scale, scale, scale, 0, colour[0], colour[1], colour[2], colour[3]);
-    };
-    d.compactView = [] { return gPanelLayout.narrow != 0; };
-    // The marker glyph as world text of this frame only.
-    d.addMarker = [](const float* position, int32_t kind, int32_t layer, int32_t alpha) {
-        WorldTextRequest r;
-        r.text = "\xC2\xA3";
-        r.position = position;
-        r.flags = kWTWorldPosition | kWTOneFrame;
-        r.category = static_cast<uint8_t>(kind);
-        r.style = static_cast<uint8_t>(layer);
-        r.colour[3] = static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
-        WorldText_Add(&r);
     };
     // Items stand for scene objects of the level's special system, shown with
     // them; a file names its breakable by the breakable's gizmo name.

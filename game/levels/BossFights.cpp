@@ -178,21 +178,9 @@ constexpr float kHeadReach = 0.9f;
 constexpr float kShockCentres[3][3] = {{-5.74f, -0.88f, 6.93f}, {2.71f, -0.88f, 3.74f}, {2.46f, -0.88f, 6.34f}};
 constexpr float kSplashAt[3] = {-1.56f, -0.84f, 6.53f};
 
-float* DefaultActionFrame(CharacterInstance* c)
-{
-    return CharAnim_GetFramePtr(&c->animation, c->typeBlock.action.id, 1, 1);
-}
+// The frame counter of the boss's current action (null when none).
+float* ActionFrame(CharacterInstance* c) { return CharAnim_GetFramePtr(&c->animation, c->typeBlock.action.id, 1, 1); }
 } // namespace
-
-SerpentServices SerpentServices_Defaults()
-{
-    SerpentServices s;
-    s.creature = Creature;
-    s.actionFrame = DefaultActionFrame;
-    s.startSplash = [](const float* at) { LevelVfx_StartAt(kSerpentSplashVfx, at); };
-    return s;
-}
-SerpentServices gSerpentServices = SerpentServices_Defaults();
 
 void SerpentBoss_Start(WorldInfo* world)
 {
@@ -208,10 +196,9 @@ void SerpentBoss_Start(WorldInfo* world)
 
 void SerpentBoss_BeginPlay(WorldInfo*)
 {
-    const SerpentServices& s = gSerpentServices;
-    gSerpentBoss.boss = s.creature ? s.creature("Boss") : nullptr;
-    gSerpentBoss.tail = s.creature ? s.creature("Tail") : nullptr;
-    gSerpentBoss.head = s.creature ? s.creature("Head") : nullptr;
+    gSerpentBoss.boss = Creature("Boss");
+    gSerpentBoss.tail = Creature("Tail");
+    gSerpentBoss.head = Creature("Head");
 }
 
 void SerpentBoss_PlayUpdate(WorldInfo*)
@@ -258,13 +245,12 @@ void SerpentBoss_PlayUpdate(WorldInfo*)
         Set(SM(kSerpentShockwave), 0.0f);
     }
     if (head && Value(SM(kSerpentBigSplash)) == 1.0f) {
-        if (gSerpentServices.startSplash)
-            gSerpentServices.startSplash(kSplashAt);
+        LevelVfx_StartAt(kSerpentSplashVfx, kSplashAt);
         Set(SM(kSerpentBigSplash), 0.0f);
     }
-    if (boss && Value(SM(kSerpentCanBeKilled)) == 1.0f && gSerpentServices.actionFrame) {
+    if (boss && Value(SM(kSerpentCanBeKilled)) == 1.0f) {
         // The kill window follows the action's tenth frame.
-        if (const float* f = gSerpentServices.actionFrame(boss)) {
+        if (const float* f = ActionFrame(boss)) {
             if (*f < 10.0f && Value(SM(kSerpentAnimSync)) == 0.0f)
                 Set(SM(kSerpentAnimSync), 1.0f);
             else if (*f > 10.0f && Value(SM(kSerpentAnimSync)) == 1.0f)

@@ -63,15 +63,6 @@ enum SerpentMessage : int32_t {
     kSerpentLocation, kSerpentShockwave, kSerpentBigSplash, kSerpentCanBeKilled, kSerpentAnimSync, kSerpentP1Range,
     kSerpentP2Range
 };
-// What the serpent reaches beyond its messages (null: nothing).
-struct SerpentServices {
-    CharacterInstance* (*creature)(const char* name) = nullptr;
-    void (*startSplash)(const float* at) = nullptr;
-    // The frame counter of the boss's current action (null when none).
-    float* (*actionFrame)(CharacterInstance* boss) = nullptr;
-};
-extern SerpentServices gSerpentServices;
-SerpentServices SerpentServices_Defaults();
 void SerpentBoss_Start(WorldInfo* world);
 void SerpentBoss_BeginPlay(WorldInfo* world);
 void SerpentBoss_PlayUpdate(WorldInfo* world);

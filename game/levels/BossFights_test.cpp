@@ -5,7 +5,13 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
+#include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "gameapi/ai/AISystem.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/CharacterHud.h"
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -83,37 +90,46 @@ TEST(FirstBoss, TheBoltsSpeedFollowsItsAgeAndTheBossesHitPoints)
     gFirstBoss = saved;
 }
 
-CharacterInstance* gSerpentParts[3] = {};
-
+// The serpent's parts among the level's characters, found by the AI's own name lookup.
 class SerpentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gSerpentServices;
         savedShock_ = gShockWaveServices;
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        savedAI_ = gLevelAISystem;
         savedFrame_ = Game_FrameTime;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         gShockWaveServices = ShockWaveServices{};
-        gSerpentParts[0] = &boss_, gSerpentParts[1] = &tail_, gSerpentParts[2] = &head_;
-        gSerpentServices.creature = [](const char* name) {
-            const std::string n = name;
-            return n == "Boss" ? gSerpentParts[0] : n == "Tail" ? gSerpentParts[1] : gSerpentParts[2];
-        };
-        gSerpentServices.actionFrame = [](CharacterInstance*) { return &gFrame; };
-        gSerpentServices.startSplash = nullptr;
+        const char* const names[3] = {"Boss", "Tail", "Head"};
+        for (int32_t i = 0; i < 3; ++i) {
+            std::snprintf(entries_[i].name, sizeof entries_[i].name, "%s", names[i]);
+            parts_[i].entry = &entries_[i];
+            parts_[i].stateFlags = kCharInUse | kCharActive;
+        }
+        gCharacterInstances = parts_;
+        gCharacterCount = 3;
+        gLevelAISystem = &ai_;
+        AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
         Game_FrameTime = 0.1f;
         SerpentBoss_Start(nullptr);
         SerpentBoss_BeginPlay(nullptr);
         for (KUBOMessage* m : gSerpentBoss.messages)
             m->value = 0.0f;
+        ASSERT_EQ(gSerpentBoss.boss, &boss_);
+        ASSERT_EQ(gSerpentBoss.head, &head_);
         boss_.hitPoints = 3;
     }
     void TearDown() override
     {
         delete gSerpentBoss.wave;
         gSerpentBoss = SerpentBossState{};
-        gSerpentServices = savedServices_;
+        AIGame_SetCharacterLookup(nullptr);
+        gLevelAISystem = savedAI_;
+        gCharacterCount = savedCount_;
+        gCharacterInstances = savedInstances_;
         gShockWaveServices = savedShock_;
         Game_FrameTime = savedFrame_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
@@ -121,12 +137,19 @@ protected:
     }
     KUBOMessage* M(int32_t i) { return gSerpentBoss.messages[i]; }
 
-    static inline float gFrame = 0.0f;
-    SerpentServices savedServices_;
     ShockWaveServices savedShock_;
     float savedFrame_ = 0.0f;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
-    CharacterInstance boss_, tail_, head_, player_;
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
+    AISystem* savedAI_ = nullptr;
+    AISystem ai_{};
+    CharListEntry entries_[3];
+    CharacterInstance parts_[3];
+    CharacterInstance& boss_ = parts_[0];
+    CharacterInstance& tail_ = parts_[1];
+    CharacterInstance& head_ = parts_[2];
+    CharacterInstance player_;
 };
 
 TEST_F(SerpentTest, ItsLocationActsOnlyInTheLastStand)
@@ -177,14 +200,22 @@ TEST_F(SerpentTest, ASecondShockwaveWaitsForTheRunningOne)
 TEST_F(SerpentTest, TheKillWindowFollowsTheTenthFrameAndPlayersNearTheHead)
 {
     M(kSerpentCanBeKilled)->value = 1.0f;
+    // The boss's animation plays its current action.
+    boss_.typeBlock.action.id = 5;
+    boss_.animation.current = 5;
     struct Step {
         float frame, sync;
     } steps[] = {{3.0f, 1.0f}, {10.0f, 1.0f}, {12.0f, 0.0f}, {10.0f, 0.0f}, {4.0f, 1.0f}};
     for (const Step& s : steps) {
-        gFrame = s.frame;
+        boss_.animation.frame = s.frame;
         SerpentBoss_PlayUpdate(nullptr);
         EXPECT_EQ(M(kSerpentAnimSync)->value, s.sync) << s.frame;
     }
+    // Another action than the animation's: no frame, the window stays as it is.
+    boss_.typeBlock.action.id = 6;
+    boss_.animation.frame = 12.0f;
+    SerpentBoss_PlayUpdate(nullptr);
+    EXPECT_EQ(M(kSerpentAnimSync)->value, 1.0f);
     PlayerSlots[0] = &player_;
     player_.position[0] = 0.5f;
     SerpentBoss_PlayUpdate(nullptr);

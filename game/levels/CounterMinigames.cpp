@@ -132,8 +132,6 @@ CounterMinigameServices CounterMinigameServices_Defaults()
     CounterMinigameServices s;
     s.drawRow = PanelDrawRow;
     s.characterId = TypeId;
-    // The HUD's slide (0 hidden, 1 shown) as a quarter turn.
-    s.slideAngle = [] { return int32_t(gGameHud.slide * 16384.0f); };
     return s;
 }
 CounterMinigameServices gCounterMinigameServices = CounterMinigameServices_Defaults();
@@ -184,7 +182,8 @@ void DefenceLesson_DrawHud(WorldInfo*)
     }
     if (!m.complete)
         return;
-    const int32_t a = gCounterMinigameServices.slideAngle ? gCounterMinigameServices.slideAngle() : 0;
+    // The HUD's slide (0 hidden, 1 shown) as a quarter turn.
+    const int32_t a = int32_t(gGameHud.slide * 16384.0f);
     const float yOffset = -0.145f * (1.0f - (1.0f + RySin16(a)) / 2.0f);
     DrawRow(ticks, kDefenceStudents, 1.0f, -1, yOffset, 0);
 }

@@ -48,8 +48,6 @@ struct CounterMinigameServices {
                     int32_t perRow, float yOffset, int32_t flags, bool tickPass) = nullptr;
     // The character id of a name of the level's character list (0xFFFF unknown).
     uint16_t (*characterId)(const char* name) = nullptr;
-    // The panel's slide as an angle (16-bit units).
-    int32_t (*slideAngle)() = nullptr;
 };
 CounterMinigameServices CounterMinigameServices_Defaults();
 extern CounterMinigameServices gCounterMinigameServices;

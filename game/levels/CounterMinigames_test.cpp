@@ -6,6 +6,8 @@
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/DovanHandlerTables.h"
@@ -171,27 +173,30 @@ TEST(CounterMinigameRows, TheCharmLessonsRowCarriesItsCounter)
     EXPECT_NE(row.handlers[kSlotExit], nullptr) << "an empty exit";
 }
 
-int32_t gAlive = 0;
-
+// The pixies are the live characters of group byte 2.
 TEST_F(CounterMinigames, PixiesTickAsTheirFightGroupLosesMembers)
 {
-    const FightGroupServices saved = gFightGroupServices;
-    gFightGroupServices = FightGroupServices{};
-    gFightGroupServices.forEachMember = [](uint8_t groupByte, void (*)(CharacterInstance*, void*), void*) {
-        return groupByte == 2 ? gAlive : 0;
-    };
+    CharacterInstance* const savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    CharacterInstance pixies[5];
+    for (CharacterInstance& p : pixies)
+        p.ai.spawnGroup = 2;
+    gCharacterInstances = pixies;
+    gCharacterCount = 5;
     PixieLesson_BeginPlay(&world);
     PixieLesson_PlayUpdate(&world);
     rows_.clear();
     PixieLesson_DrawHud(&world);
     EXPECT_TRUE(rows_.empty()) << "drawn only while its message is 1.0";
     Level("draw_pixie_icons")->value = 1.0f;
-    gAlive = 3;
+    for (int32_t i = 0; i < 3; ++i)
+        pixies[i].stateFlags = kCharInUse | kCharActive;
     PixieLesson_DrawHud(&world);
     ASSERT_EQ(rows_.size(), 2u);
     EXPECT_EQ(rows_[1].ticks, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
     EXPECT_EQ(rows_[0].scales, (std::vector<float>{0.3f, 0.3f, 1.0f, 1.0f, 1.0f}));
-    gFightGroupServices = saved;
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
 }
 
 } // namespace

@@ -34,11 +34,9 @@ constexpr uint32_t kHeroDuelBits = 7u << 16; // state bits 16-18
 constexpr float kWandLift = 0.08f;
 constexpr float kPushStrength = 8.0f;
 
-const DuelServices& S() { return gDuelServices; }
-
 bool In(const CharacterInstance* c, int16_t action) { return c && c->typeBlock.action.id == action; }
 void ClearAction(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
-bool FreePlay() { return S().freePlay && S().freePlay(); }
+bool FreePlay() { return gPlayState.freePlay != 0; }
 
 bool NamedHero(const CharacterInstance* c)
 {
@@ -93,7 +91,6 @@ void WandTip(const CharacterInstance* c, float* out)
 
 CharacterInstance* FindHero() { return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, kDuelHeroName) : nullptr; }
 CharacterInstance* FindBoss() { return GameHook_Call(gLevelAISystem, "Boss"); }
-bool IsFreePlay() { return gPlayState.freePlay != 0; }
 bool Human(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
 
@@ -101,25 +98,6 @@ const char* DuellistName(int32_t who)
 {
     const CharacterInstance* c = who ? gDuel.boss : gDuel.hero;
     return c && c->entry ? c->entry->name : nullptr;
-}
-
-// A duellist's spark effect is the debris effect named after it; its length
-// is the sum of the effect's four phase times (bursts and gaps).
-float SparkLength(int32_t who)
-{
-    const char* name = DuellistName(who);
-    const ParticleType* t = name ? Particles_TypeAt(Debris_FindByName(name)) : nullptr;
-    return t ? t->burstBase + t->burstRange + t->gapBase + t->gapRange : 0.0f;
-}
-
-void Spark(int32_t who, const float* at)
-{
-    const char* name = DuellistName(who);
-    const int32_t type = name ? Debris_FindByName(name) : -1;
-    if (type < 0 || !at)
-        return;
-    int16_t handle = -1; // started once, left to run out
-    Particles_StartEmitterAt(&handle, type, at, 1);
 }
 
 // Each duellist's lightning (the beam definition named after it) from its wand tip to the meeting point.
@@ -139,6 +117,23 @@ void PushAway(CharacterInstance* c, const float* centre, float radius)
 
 } // namespace
 
+float Duel_SparkLength(int32_t who)
+{
+    const char* name = DuellistName(who);
+    const ParticleType* t = name ? Particles_TypeAt(Debris_FindByName(name)) : nullptr;
+    return t ? t->burstBase + t->burstRange + t->gapBase + t->gapRange : 0.0f;
+}
+
+void Duel_Spark(int32_t who, const float* at)
+{
+    const char* name = DuellistName(who);
+    const int32_t type = name ? Debris_FindByName(name) : -1;
+    if (type < 0 || !at)
+        return;
+    int16_t handle = -1; // started once, left to run out
+    Particles_StartEmitterAt(&handle, type, at, 1);
+}
+
 namespace {
 float BossPush(const CharacterInstance* boss)
 {
@@ -149,37 +144,17 @@ float BossPush(const CharacterInstance* boss)
 }
 } // namespace
 
-DuelServices DuelServices_Defaults()
-{
-    DuelServices s;
-    s.findHero = FindHero;
-    s.findBoss = FindBoss;
-    s.freePlay = IsFreePlay;
-    s.humanControlled = Human;
-    s.live = Live;
-    s.pushAway = PushAway;
-    s.beams = Beams;
-    s.sparkLength = SparkLength;
-    s.spark = Spark;
-    s.startCentre = [](const float* at) { return LevelVfx_StartAt(kDuelCentreEffect, at); };
-    s.moveCentre = LevelVfx_MoveTo;
-    s.centreAlive = LevelVfx_IsAlive;
-    s.stopCentre = LevelVfx_Stop;
-    s.bossPush = BossPush;
-    return s;
-}
-DuelServices gDuelServices = DuelServices_Defaults();
 
 void Duel_BeginPlay(WorldInfo*)
 {
-    gDuel.hero = S().findHero ? S().findHero() : nullptr;
-    gDuel.boss = S().findBoss ? S().findBoss() : nullptr;
+    gDuel.hero = FindHero();
+    gDuel.boss = FindBoss();
     gDuel.tugOfWar = Global("TugOfWar");
     gDuel.result = Global("TugOfWarResult");
     gDuel.bossActive = Global(kDuelBossActive);
     gDuel.specialMove = Global("SpecialMoveActive");
     for (int32_t who = 0; who < 2; ++who)
-        gDuel.sparkLength[who] = S().sparkLength ? S().sparkLength(who) : 0.0f;
+        gDuel.sparkLength[who] = Duel_SparkLength(who);
     gDuel.beams[0] = gDuel.beams[1] = -1;
     gDuel.bossPush = 0.5f;
 }
@@ -188,8 +163,8 @@ void Duel_PlayUpdate(WorldInfo*)
 {
     DuelState& d = gDuel;
     const bool freePlay = FreePlay();
-    if (freePlay && !NamedHero(d.hero) && S().findHero)
-        d.hero = S().findHero();
+    if (freePlay && !NamedHero(d.hero))
+        d.hero = FindHero();
     // In free play the duel stance hands the hero's part to whoever takes it.
     if (freePlay && In(d.boss, kDuelBossLocked) && !In(d.hero, kDuelHeroLocked))
         for (CharacterInstance* p : PlayerSlots)
@@ -218,7 +193,7 @@ void Duel_PlayUpdate(WorldInfo*)
         for (CharacterInstance* p : PlayerSlots) {
             if (!p || !In(p, kDuelSpecialMove))
                 continue;
-            if (!(S().humanControlled && S().humanControlled(p)) || In(hero, kDuelHeroLocked))
+            if (!Human(p) || In(hero, kDuelHeroLocked))
                 ClearAction(p);
         }
         if (Value(d.bossActive) > 0.0f && !NamedHero(hero)) {
@@ -238,8 +213,8 @@ void Duel_PlayUpdate(WorldInfo*)
 
     if (!In(hero, kDuelHeroLocked) || !In(boss, kDuelBossLocked)) {
         Set(d.tugOfWar, 0.0f);
-        if (d.centre != -1 && S().stopCentre)
-            S().stopCentre(d.centre);
+        if (d.centre != -1)
+            LevelVfx_Stop(d.centre);
         d.centre = -1;
         return;
     }
@@ -251,11 +226,10 @@ void Duel_PlayUpdate(WorldInfo*)
     float h[3], b[3];
     WandTip(hero, h);
     WandTip(boss, b);
-    const float p = S().bossPush ? S().bossPush(boss) : 0.0f;
+    const float p = BossPush(boss);
     for (int32_t i = 0; i < 3; ++i)
         d.meeting[i] = h[i] + (b[i] - h[i]) * (1.0f - p);
-    if (S().beams)
-        S().beams(d.beams, h, b, d.meeting);
+    Beams(d.beams, h, b, d.meeting);
 
     const float dt = Game_FrameTime;
     const float* tips[2] = {h, b};
@@ -265,22 +239,21 @@ void Duel_PlayUpdate(WorldInfo*)
         d.sparkTimer[who] += dt;
         if (d.sparkTimer[who] >= d.sparkLength[who]) {
             d.sparkTimer[who] = 0.0f;
-            if (S().spark)
-                S().spark(who, tips[who]);
+            Duel_Spark(who, tips[who]);
         }
     }
 
-    if (d.centre == -1 || !(S().centreAlive && S().centreAlive(d.centre)))
-        d.centre = S().startCentre ? S().startCentre(d.meeting) : -1;
-    else if (S().moveCentre)
-        S().moveCentre(d.centre, d.meeting);
+    if (d.centre == -1 || !LevelVfx_IsAlive(d.centre))
+        d.centre = LevelVfx_StartAt(kDuelCentreEffect, d.meeting);
+    else
+        LevelVfx_MoveTo(d.centre, d.meeting);
 
     for (CharacterInstance* c : PlayerSlots) {
-        if (!c || In(c, kDuelHeroLocked) || !(S().live && S().live(c)) || !S().pushAway)
+        if (!c || In(c, kDuelHeroLocked) || !Live(c))
             continue;
-        S().pushAway(c, hero->position, 0.2f);
-        S().pushAway(c, boss->position, 0.2f);
-        S().pushAway(c, d.meeting, 0.4f);
+        PushAway(c, hero->position, 0.2f);
+        PushAway(c, boss->position, 0.2f);
+        PushAway(c, d.meeting, 0.4f);
     }
     Result();
 }
@@ -288,6 +261,6 @@ void Duel_PlayUpdate(WorldInfo*)
 // The centre effect's children follow it to its last place.
 void Duel_Exit(WorldInfo*)
 {
-    if (gDuel.centre != -1 && S().moveCentre)
-        S().moveCentre(gDuel.centre, gDuel.meeting);
+    if (gDuel.centre != -1)
+        LevelVfx_MoveTo(gDuel.centre, gDuel.meeting);
 }

@@ -43,30 +43,10 @@ extern DuelState gDuel;
 // The special-move id a duelling hero is given (set at start-up).
 extern int16_t gDuelSpecialMoveId;
 
-// What the duel reaches beyond its messages; null entries do nothing.
-struct DuelServices {
-    CharacterInstance* (*findHero)() = nullptr;
-    CharacterInstance* (*findBoss)() = nullptr;
-    bool (*freePlay)() = nullptr;
-    bool (*humanControlled)(const CharacterInstance* c) = nullptr;
-    bool (*live)(const CharacterInstance* c) = nullptr;
-    // The boss's push, 0..1, as its AI drives it.
-    float (*bossPush)(const CharacterInstance* boss) = nullptr;
-    // The wand tip: the world matrix moved 0.08 along its own up axis.
-    // The length of a duellist's spark effect (0 hero, 1 boss).
-    float (*sparkLength)(int32_t who) = nullptr;
-    void (*beams)(int32_t* handles, const float* hero, const float* boss, const float* meeting) = nullptr;
-    void (*spark)(int32_t who, const float* at) = nullptr;
-    // The centre effect: started at a point (its id, -1 none), moved, alive, stopped.
-    int32_t (*startCentre)(const float* at) = nullptr;
-    void (*moveCentre)(int32_t id, const float* at) = nullptr;
-    bool (*centreAlive)(int32_t id) = nullptr;
-    void (*stopCentre)(int32_t id) = nullptr;
-    // Pushes one character away from a point.
-    void (*pushAway)(CharacterInstance* c, const float* centre, float radius) = nullptr;
-};
-DuelServices DuelServices_Defaults();
-extern DuelServices gDuelServices;
+// A duellist's spark effect (0 hero, 1 boss): the debris effect named after it. Its length is the
+// sum of the effect's burst and gap times (0 without one); a spark starts one emitter of it at a point.
+float Duel_SparkLength(int32_t who);
+void Duel_Spark(int32_t who, const float* at);
 
 void Duel_BeginPlay(WorldInfo* world);
 void Duel_PlayUpdate(WorldInfo* world);

@@ -1,7 +1,7 @@
-// The duel's messages and roles over plain character records: the locked
+// The duel's messages and roles over the level's characters: the locked
 // duel and the frames outside it, the result of a loser, the hero's part
-// passing to another player's duel stance, and the effects through a
-// recording table.
+// passing to another player's duel stance, the centre effect on the level's
+// effect player and the pushes on the other players.
 
 #include "game/levels/Duel.h"
 
@@ -11,6 +11,19 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/Debris.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelVfx.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterPool.h"
+#include "game/app/PlayModes.h"
+#include "game/basics/GameMaths.h"
+#include "gameapi/ai/AISystem.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -21,101 +34,145 @@
 
 namespace {
 
-std::vector<std::string>* gCalls = nullptr;
-CharacterInstance* gHero = nullptr;
-CharacterInstance* gBoss = nullptr;
-bool gFree = false;
+void NoMark(void*, float) {}
 
+// The duellists among the level's characters, found by the AI's own name lookup; the centre effect
+// from the level's effect player.
 class DuelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gDuelServices;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
-        gCalls = &calls_;
-        gHero = &hero_;
-        gBoss = &boss_;
-        gFree = false;
-        std::snprintf(heroEntry_.name, sizeof heroEntry_.name, "DovanRobes");
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        savedAI_ = gLevelAISystem;
+        savedWorld_ = gCurrentWorld;
+        savedFreePlay_ = gPlayState.freePlay;
+        savedFrame_ = Game_FrameTime;
+        savedMoves_ = gSpecialMoves;
+        gPlayState.freePlay = 0;
+        Game_FrameTime = 1.0f / 60.0f;
+        std::snprintf(heroEntry_.name, sizeof heroEntry_.name, "Dovan");
+        std::snprintf(bossEntry_.name, sizeof bossEntry_.name, "Boss");
         std::snprintf(otherEntry_.name, sizeof otherEntry_.name, "Friend");
-        hero_.entry = &heroEntry_;
-        other_.entry = &otherEntry_;
-        boss_.position[0] = 2.0f;
-        boss_.yaw = 0x1000;
-        for (CharacterInstance* c : {&hero_, &boss_, &other_}) {
-            c->stateFlags = kCharInUse | kCharActive, c->typeBlock.action.id = -1;
+        hero().entry = &heroEntry_;
+        boss().entry = &bossEntry_;
+        other().entry = &otherEntry_;
+        boss().position[0] = 2.0f;
+        boss().yaw = 0x1000;
+        for (CharacterInstance& c : chars_) {
+            c.stateFlags = kCharInUse | kCharActive, c.typeBlock.action.id = -1;
             // Upright world matrices at the positions: the wand tips stand 0.08 above.
-            c->model[0] = c->model[5] = c->model[10] = c->model[15] = 1.0f;
+            c.model[0] = c.model[5] = c.model[10] = c.model[15] = 1.0f;
             for (int k = 0; k < 3; ++k)
-                c->model[12 + k] = c->position[k];
+                c.model[12 + k] = c.position[k];
         }
-        DuelServices s;
-        s.findHero = [] { return gHero; };
-        s.findBoss = [] { return gBoss; };
-        s.freePlay = [] { return gFree; };
-        s.humanControlled = [](const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; };
-        s.live = [](const CharacterInstance*) { return true; };
-        s.bossPush = [](const CharacterInstance*) { return 0.25f; };
-        s.startCentre = [](const float* at) {
-            gCalls->push_back("centre at " + std::to_string(at[0]).substr(0, 4));
-            return 7;
-        };
-        s.centreAlive = [](int32_t) { return true; };
-        s.moveCentre = [](int32_t, const float*) { gCalls->push_back("move"); };
-        s.stopCentre = [](int32_t id) { gCalls->push_back("stop " + std::to_string(id)); };
-        s.pushAway = [](CharacterInstance*, const float*, float r) {
-            gCalls->push_back("push " + std::to_string(r).substr(0, 3));
-        };
-        gDuelServices = s;
+        gCharacterInstances = chars_;
+        gCharacterCount = 3;
+        gLevelAISystem = &ai_;
+        AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
+        // The boss runs the tug of war with a meter of 0.75: its push is 0.25.
+        moves_[1].flags = kSmTugOfWar;
+        gSpecialMoves = SpecialMoveTable{moves_, 2};
+        boss().specialMove.move = 1;
+        boss().specialMove.meter = 0.75f;
+
+        EffectScriptTest_LoadWithMark(std::string("Begin ") + kDuelCentreEffect + "\nCallback Mark 0\nWaitUntil 100\nEnd\n",
+                                      NoMark);
+        thing_ = new VfxThing(&container_);
+        thing_->set = VfxSet_Create();
+        container_.vfxThing = thing_;
+        world_.container = &container_;
+        gCurrentWorld = &world_;
         gDuel = DuelState{};
         Duel_BeginPlay(nullptr);
     }
     void TearDown() override
     {
-        gDuelServices = savedServices_;
-        for (int32_t i = 0; i < kMaxPlayers; ++i)
-            PlayerSlots[i] = savedSlots_[i];
-        gCalls = nullptr;
         for (KUBOMessage* m : {gDuel.tugOfWar, gDuel.result, gDuel.bossActive, gDuel.specialMove})
             if (m)
                 m->value = 0.0f;
         gDuel = DuelState{};
+        world_.container = nullptr;
+        container_.vfxThing = nullptr;
+        delete thing_;
+        EffectScript_Release();
+        AIGame_SetCharacterLookup(nullptr);
+        gSpecialMoves = savedMoves_;
+        Game_FrameTime = savedFrame_;
+        gPlayState.freePlay = savedFreePlay_;
+        gCurrentWorld = savedWorld_;
+        gLevelAISystem = savedAI_;
+        gCharacterCount = savedCount_;
+        gCharacterInstances = savedInstances_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
     }
     void Lock()
     {
-        hero_.typeBlock.action.id = kDuelHeroLocked;
-        boss_.typeBlock.action.id = kDuelBossLocked;
+        hero().typeBlock.action.id = kDuelHeroLocked;
+        boss().typeBlock.action.id = kDuelBossLocked;
+    }
+    CharacterInstance& hero() { return chars_[0]; }
+    CharacterInstance& boss() { return chars_[1]; }
+    CharacterInstance& other() { return chars_[2]; }
+    // The running instances of the centre effect.
+    std::vector<const VfxInstance*> Centres() const
+    {
+        std::vector<const VfxInstance*> out;
+        for (const VfxInstance& i : thing_->set->instances)
+            if (i.definition >= 0)
+                out.push_back(&i);
+        return out;
     }
 
-    DuelServices savedServices_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
-    std::vector<std::string> calls_;
-    CharListEntry heroEntry_, otherEntry_;
-    CharacterInstance hero_, boss_, other_;
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
+    AISystem* savedAI_ = nullptr;
+    WorldInfo* savedWorld_ = nullptr;
+    int32_t savedFreePlay_ = 0;
+    float savedFrame_ = 0.0f;
+    SpecialMoveTable savedMoves_;
+    SpecialMove moves_[2];
+    AISystem ai_{};
+    CharListEntry heroEntry_, bossEntry_, otherEntry_;
+    CharacterInstance chars_[3];
+    LevelContainer container_{"Level", nullptr};
+    VfxThing* thing_ = nullptr;
+    WorldInfo world_;
 };
 
 TEST_F(DuelTest, TheLockedDuelRunsTheTugAndOutsideItTheCentreGoes)
 {
+    EXPECT_EQ(gDuel.hero, &hero());
+    EXPECT_EQ(gDuel.boss, &boss());
     Lock();
     Duel_PlayUpdate(nullptr);
     EXPECT_EQ(gDuel.tugOfWar->value, 1.0f);
     EXPECT_EQ(gDuel.result->value, 0.0f);
-    // The beams meet a quarter of the way back from the boss.
+    // The beams meet a quarter of the way back from the boss, where the centre effect starts.
     EXPECT_FLOAT_EQ(gDuel.meeting[0], 1.5f);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"centre at 1.50"}));
-    calls_.clear();
+    ASSERT_EQ(Centres().size(), 1u);
+    EXPECT_FLOAT_EQ(Centres()[0]->matrix[12], 1.5f);
+    const int32_t centre = gDuel.centre;
+    EXPECT_TRUE(LevelVfx_IsAlive(centre));
+    // The boss steps back: the same effect follows the meeting point.
+    boss().model[12] = 4.0f;
     Duel_PlayUpdate(nullptr);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"move"}));
+    EXPECT_EQ(gDuel.centre, centre);
+    ASSERT_EQ(Centres().size(), 1u);
+    EXPECT_FLOAT_EQ(Centres()[0]->matrix[12], 3.0f);
 
-    boss_.typeBlock.action.id = -1;
+    boss().typeBlock.action.id = -1;
     for (int32_t frame = 0; frame < 2; ++frame) {
-        calls_.clear();
         Duel_PlayUpdate(nullptr);
         EXPECT_EQ(gDuel.tugOfWar->value, 0.0f) << frame;
     }
     EXPECT_EQ(gDuel.centre, -1);
-    EXPECT_TRUE(calls_.empty()) << "stopped once";
+    EXPECT_FALSE(LevelVfx_IsAlive(centre));
+    EXPECT_TRUE(Centres().empty());
 }
 
 // The default push is the boss's side of its tug-of-war move (1 less the
@@ -123,11 +180,6 @@ TEST_F(DuelTest, TheLockedDuelRunsTheTugAndOutsideItTheCentreGoes)
 // middle at each start of play.
 TEST_F(DuelTest, TheBossesPushIsItsSideOfTheTugOfWarItRuns)
 {
-    const SpecialMoveTable savedMoves = gSpecialMoves;
-    SpecialMove moves[2];
-    moves[1].flags = kSmTugOfWar;
-    gSpecialMoves = SpecialMoveTable{moves, 2};
-    gDuelServices.bossPush = DuelServices_Defaults().bossPush;
     Lock();
     struct Case {
         int32_t move;
@@ -140,16 +192,15 @@ TEST_F(DuelTest, TheBossesPushIsItsSideOfTheTugOfWarItRuns)
         {1, 4.0f, 2.0f},
     };
     for (const Case& c : cases) {
-        boss_.specialMove.move = c.move;
-        boss_.specialMove.meter = c.meter;
+        boss().specialMove.move = c.move;
+        boss().specialMove.meter = c.meter;
         Duel_PlayUpdate(nullptr);
         EXPECT_NEAR(gDuel.meeting[0], c.meeting, 1e-5f) << c.move << " " << c.meter;
     }
     Duel_BeginPlay(nullptr);
-    boss_.specialMove.move = 0;
+    boss().specialMove.move = 0;
     Duel_PlayUpdate(nullptr);
     EXPECT_NEAR(gDuel.meeting[0], 1.0f, 1e-5f) << "a new start meets in the middle";
-    gSpecialMoves = savedMoves;
 }
 
 TEST_F(DuelTest, BothDuellistsLosingInOneFrameIsTheHerosLoss)
@@ -157,14 +208,14 @@ TEST_F(DuelTest, BothDuellistsLosingInOneFrameIsTheHerosLoss)
     Lock();
     Duel_PlayUpdate(nullptr);
     ASSERT_EQ(gDuel.tugOfWar->value, 1.0f);
-    hero_.typeBlock.action.id = kDuelLoser;
-    boss_.typeBlock.action.id = kDuelLoser;
+    hero().typeBlock.action.id = kDuelLoser;
+    boss().typeBlock.action.id = kDuelLoser;
     Duel_PlayUpdate(nullptr);
     EXPECT_EQ(gDuel.result->value, -1.0f);
     EXPECT_EQ(gDuel.tugOfWar->value, 0.0f) << "no longer locked";
 
     gDuel.tugOfWar->value = 1.0f;
-    hero_.typeBlock.action.id = -1;
+    hero().typeBlock.action.id = -1;
     Duel_PlayUpdate(nullptr);
     EXPECT_EQ(gDuel.result->value, 1.0f) << "the boss alone lost";
 }
@@ -173,28 +224,26 @@ TEST_F(DuelTest, TheSpecialMoveTurnsTheHeroToTheBossAndEndsWithItsMessage)
 {
     gDuel.specialMove->value = 1.0f;
     Duel_PlayUpdate(nullptr);
-    EXPECT_EQ(hero_.typeBlock.action.id, kDuelSpecialMove);
-    EXPECT_EQ(hero_.yaw, uint16_t(0x1000 - 0x8000));
+    EXPECT_EQ(hero().typeBlock.action.id, kDuelSpecialMove);
+    EXPECT_EQ(hero().yaw, uint16_t(0x1000 - 0x8000));
     gDuel.specialMove->value = 0.0f;
     Duel_PlayUpdate(nullptr);
-    EXPECT_EQ(hero_.typeBlock.action.id, -1);
+    EXPECT_EQ(hero().typeBlock.action.id, -1);
 }
 
 TEST_F(DuelTest, InFreePlayTheDuelStancePassesTheHerosPart)
 {
-    gFree = true;
-    gHero = &hero_;
-    PlayerSlots[1] = &other_;
-    boss_.typeBlock.action.id = kDuelBossLocked;
-    other_.typeBlock.action.id = kDuelHeroLocked;
+    gPlayState.freePlay = 1;
+    PlayerSlots[1] = &other();
+    boss().typeBlock.action.id = kDuelBossLocked;
+    other().typeBlock.action.id = kDuelHeroLocked;
     Duel_PlayUpdate(nullptr);
-    EXPECT_EQ(gDuel.hero, &other_);
+    EXPECT_EQ(gDuel.hero, &other());
     EXPECT_EQ(gDuel.tugOfWar->value, 1.0f);
 
     // Without a boss the boss-active message goes down.
     gDuel.bossActive->value = 1.0f;
     gDuel.boss = nullptr;
-    gBoss = nullptr;
     Duel_PlayUpdate(nullptr);
     EXPECT_EQ(gDuel.bossActive->value, 0.0f);
 }
@@ -202,14 +251,23 @@ TEST_F(DuelTest, InFreePlayTheDuelStancePassesTheHerosPart)
 TEST_F(DuelTest, OtherPlayersArePushedFromTheBeams)
 {
     Lock();
-    PlayerSlots[0] = &hero_;
-    PlayerSlots[1] = &other_;
+    PlayerSlots[0] = &hero();
+    PlayerSlots[1] = &other();
+    // The other player stands 0.1 beside the hero's wand, within its reach of 0.2; a third is parked.
+    other().position[0] = other().boxMin[0] = other().boxMax[0] = 0.1f;
+    CharacterInstance parked = other();
+    parked.stateFlags |= 1u << 24;
+    PlayerSlots[2] = &parked;
     Duel_PlayUpdate(nullptr);
-    std::vector<std::string> pushes;
-    for (const std::string& c : calls_)
-        if (c.rfind("push", 0) == 0)
-            pushes.push_back(c);
-    EXPECT_EQ(pushes, (std::vector<std::string>{"push 0.2", "push 0.2", "push 0.4"})) << "the locked hero is not pushed";
+    EXPECT_GT(other().velocity[0], 0.0f) << "pushed away from the hero";
+    EXPECT_EQ(hero().velocity[0], 0.0f) << "the locked hero is not pushed";
+    EXPECT_EQ(hero().velocity[2], 0.0f);
+    EXPECT_EQ(parked.velocity[0], 0.0f) << "a character that is not live is not pushed";
+    // Beside the meeting point (reach 0.4) the push is away from it.
+    other().velocity[0] = 0.0f;
+    other().position[0] = other().boxMin[0] = other().boxMax[0] = 1.2f;
+    Duel_PlayUpdate(nullptr);
+    EXPECT_LT(other().velocity[0], 0.0f);
 }
 
 } // namespace
@@ -250,10 +308,8 @@ TEST(DuelSparks, TheSparkEffectIsTheDebrisNamedAfterTheDuellist)
     boss.entry = &bossType;
     gDuel.hero = &hero;
     gDuel.boss = &boss;
-    const DuelServices defaults = DuelServices_Defaults();
-
-    EXPECT_FLOAT_EQ(defaults.sparkLength(0), 1.875f);
-    EXPECT_FLOAT_EQ(defaults.sparkLength(1), 0.0f) << "no debris effect of the boss's name";
+    EXPECT_FLOAT_EQ(Duel_SparkLength(0), 1.875f);
+    EXPECT_FLOAT_EQ(Duel_SparkLength(1), 0.0f) << "no debris effect of the boss's name";
     const auto sparks = [index] {
         int32_t n = 0;
         for (int32_t i = 0; Particles_EmitterAt(i); ++i)
@@ -262,9 +318,9 @@ TEST(DuelSparks, TheSparkEffectIsTheDebrisNamedAfterTheDuellist)
     };
     const int32_t before = sparks();
     const float tip[3] = {1.0f, 2.0f, 3.0f};
-    defaults.spark(0, tip);
+    Duel_Spark(0, tip);
     EXPECT_EQ(sparks(), before + 1);
-    defaults.spark(1, tip);
+    Duel_Spark(1, tip);
     EXPECT_EQ(sparks(), before + 1);
 
     gDuel = savedDuel;

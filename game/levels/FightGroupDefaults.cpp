@@ -142,12 +142,6 @@ void KillMember(CharacterInstance* c, int32_t killMode)
         Character_Killed(c, 5, nullptr, 0, 0, 0.0f, 0);
 }
 
-void SetOpponent(CharacterInstance* c, CharacterInstance* opponent) { c->fightOpponent = opponent; }
-CharacterInstance* OpponentOf(CharacterInstance* c) { return c->fightOpponent; }
-uint8_t GroupByteOf(CharacterInstance* c) { return c->ai.spawnGroup; }
-float FrameTime() { return Game_FrameTime; }
-float Random01() { return RyRandFloat(); }
-uint32_t RandomInt() { return RyRand(); }
 bool IsAlive(CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
 
 bool PlayerInArea(uint16_t aiArea)
@@ -290,8 +284,6 @@ int32_t ControlledPlayers(CharacterInstance** out, int32_t max)
     return n;
 }
 
-const float* PositionOf(const CharacterInstance* c) { return c->position; }
-
 void ShowIcons(const FightGroupIcon* icons, int32_t count)
 {
     int32_t ids[kFightGroupIconRow];
@@ -317,35 +309,26 @@ bool CharacterAvailable(uint16_t id)
 
 } // namespace
 
-FightGroupServices FightGroupServices_Defaults()
+bool FightGroupLevel_Loaded() { return LevelLoaded(); }
+uint16_t FightGroupLevel_CurrentArea() { return CurrentArea(); }
+uint16_t FightGroupLevel_ResolveCharacter(const char* name, bool player) { return ResolveCharacter(name, player); }
+void* FightGroupLevel_FindLocatorSet(const char* name) { return FindLocatorSet(name); }
+uint32_t FightGroupLevel_LocatorCount(void* set) { return LocatorCount(set); }
+void* FightGroupLevel_LocatorAt(void* set, uint32_t index) { return LocatorAt(set, index); }
+uint16_t FightGroupLevel_FindAIArea(const char* name) { return FindAIArea(name); }
+float* FightGroupLevel_Message(const char* name) { return Message(name); }
+int32_t FightGroupLevel_ForEachMember(uint8_t groupByte, void (*fn)(CharacterInstance*, void*), void* context)
 {
-    FightGroupServices s;
-    s.levelLoaded = LevelLoaded;
-    s.currentArea = CurrentArea;
-    s.resolveCharacter = ResolveCharacter;
-    s.characterAvailable = CharacterAvailable;
-    s.findLocatorSet = FindLocatorSet;
-    s.locatorCount = LocatorCount;
-    s.locatorAt = LocatorAt;
-    s.findAIArea = FindAIArea;
-    s.message = Message;
-    s.forEachMember = ForEachMember;
-    s.setMemberGroup = SetMemberGroup;
-    s.reassignScript = ReassignScript;
-    s.killMember = KillMember;
-    s.setOpponent = SetOpponent;
-    s.opponentOf = OpponentOf;
-    s.groupByteOf = GroupByteOf;
-    s.frameTime = FrameTime;
-    s.random01 = Random01;
-    s.randomInt = RandomInt;
-    s.isAlive = IsAlive;
-    s.playerInArea = PlayerInArea;
-    s.locatorIsFree = LocatorIsFree;
-    s.spawnAt = SpawnAt;
-    s.locatorPosition = LocatorPosition;
-    s.controlledPlayers = ControlledPlayers;
-    s.positionOf = PositionOf;
-    s.showIcons = ShowIcons;
-    return s;
+    return ForEachMember(groupByte, fn, context);
 }
+void FightGroupLevel_SetMemberGroup(CharacterInstance* c, uint8_t groupByte) { SetMemberGroup(c, groupByte); }
+void FightGroupLevel_ReassignScript(CharacterInstance* c, const char* scriptName) { ReassignScript(c, scriptName); }
+void FightGroupLevel_KillMember(CharacterInstance* c, int32_t killMode) { KillMember(c, killMode); }
+bool FightGroupLevel_IsAlive(CharacterInstance* c) { return IsAlive(c); }
+bool FightGroupLevel_PlayerInArea(uint16_t aiArea) { return PlayerInArea(aiArea); }
+bool FightGroupLevel_LocatorIsFree(FightGroup* g, void* locator) { return LocatorIsFree(g, locator); }
+CharacterInstance* FightGroupLevel_SpawnAt(FightGroup* g, void* locator) { return SpawnAt(g, locator); }
+bool FightGroupLevel_CharacterAvailable(uint16_t id) { return CharacterAvailable(id); }
+void FightGroupLevel_LocatorPosition(void* locator, float* out) { LocatorPosition(locator, out); }
+int32_t FightGroupLevel_ControlledPlayers(CharacterInstance** out, int32_t max) { return ControlledPlayers(out, max); }
+void FightGroupLevel_ShowIcons(const FightGroupIcon* icons, int32_t count) { ShowIcons(icons, count); }

@@ -10,6 +10,7 @@
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/levels/FightGroups.h"
+#include "game/levels/FightGroupLevelTestSupport_test.h"
 #include "game/levels/FightGroupsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -29,63 +30,8 @@
 
 namespace {
 
-using chartest::CharacterMakeTest;
-
-class FightGroupDefaults : public CharacterMakeTest {
-protected:
-    void SetUp() override
-    {
-        CharacterMakeTest::SetUp();
-        Keep(gCurrentWorld);
-        Keep(gFightGroupServices);
-        Keep(gFightGroupManager);
-        Keep(gAIGameSpawnGroups);
-        // Type words resolve through the level's character list here, not
-        // through lookups another test or the game's wiring installed.
-        AIGame_SetCharTypeLookups(nullptr, nullptr);
-        gFightGroupServices = FightGroupServices_Defaults();
-        gFightGroupServices.random01 = [] { return 0.0f; };
-        gFightGroupServices.randomInt = [] { return 0u; };
-        gCharacterServices.assignScript = [](CharacterInstance*, const char*) {};
-        levelWorld_.level = &level_;
-        levelWorld_.areaIndex = 2;
-        levelWorld_.aiData = &data_;
-        gCurrentWorld = &levelWorld_;
-        Game_FrameTime = 0.1f;
-        set_ = new AIConvexLocatorSet;
-        set_->name = ShortString_Create("Gate");
-        data_.locatorSets.Append(set_);
-        for (int32_t i = 0; i < 3; ++i) {
-            auto* l = new AIConvexLocator(-1);
-            const float at[3] = {10.0f * float(i), 0.0f, 0.0f};
-            l->SetPosition(at);
-            l->heading = 0x4000;
-            data_.locators.Append(l);
-            AIConvexLocatorSet_AddLocator(set_, l);
-        }
-    }
-
-    FightGroup* Create(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 3); }
-    void Frames(int32_t n)
-    {
-        for (int32_t i = 0; i < n; ++i)
-            FightGroupManager_Update(&m_);
-    }
-    std::vector<CharacterInstance*> Members(const FightGroup* g)
-    {
-        std::vector<CharacterInstance*> out;
-        for (int32_t i = 0; i < gCharacterCount; ++i)
-            if ((gCharacterInstances[i].stateFlags & kCharActive) && gCharacterInstances[i].ai.spawnGroup == g->number + 1)
-                out.push_back(&gCharacterInstances[i]);
-        return out;
-    }
-
-    FightGroupManager m_;
-    LevelRecord level_{};
-    WorldInfo levelWorld_{};
-    AIManager data_;
-    AIConvexLocatorSet* set_ = nullptr;
-};
+// The fight groups' own level, as the other fight-group tests use it.
+class FightGroupDefaults : public FightGroupLevel {};
 
 TEST_F(FightGroupDefaults, SpawnsAtTheSetsLocatorsAndCountsKills)
 {

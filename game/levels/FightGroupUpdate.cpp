@@ -3,13 +3,14 @@
 
 #include "game/levels/FightGroups.h"
 
+#include "game/basics/GameMaths.h"
+#include "game/characters/CharacterInstance.h"
+#include "ry2api/rycore/ryrandom.h"
+
 namespace {
 
-const FightGroupServices& S() { return gFightGroupServices; }
-bool Alive(CharacterInstance* c) { return c && (!S().isAlive || S().isAlive(c)); }
-float Rand01() { return S().random01 ? S().random01() : 0.0f; }
-uint32_t RandInt() { return S().randomInt ? S().randomInt() : 0u; }
-bool PlayerIn(const FightGroup* g) { return g->aiArea == kFightGroupNone || (S().playerInArea && S().playerInArea(g->aiArea)); }
+bool Alive(CharacterInstance* c) { return c && FightGroupLevel_IsAlive(c); }
+bool PlayerIn(const FightGroup* g) { return g->aiArea == kFightGroupNone || FightGroupLevel_PlayerInArea(g->aiArea); }
 
 int32_t LiveCount(FightGroup* g)
 {
@@ -60,9 +61,9 @@ void FightGroup_UpdateActivation(FightGroupManager* m, FightGroup* g)
                 g->iconFade = 1.0f;
             }
             // Bought already: the player's character stands for the whole group.
-            if ((g->flags2 & kFightGroup2CompleteIfPurchased) && S().resolveCharacter && S().characterAvailable) {
-                const uint16_t id = S().resolveCharacter(g->creatureName, true);
-                if (id != kFightGroupNone && S().characterAvailable(id))
+            if (g->flags2 & kFightGroup2CompleteIfPurchased) {
+                const uint16_t id = FightGroupLevel_ResolveCharacter(g->creatureName, true);
+                if (id != kFightGroupNone && FightGroupLevel_CharacterAvailable(id))
                     Complete(m, g);
             }
         }
@@ -87,7 +88,7 @@ void FightGroup_SpawnStep(FightGroupManager* m, FightGroup* g, float dt)
     if (g->pendingSpawns == 0) {
         if (!wantMore)
             return;
-        int32_t n = int32_t(RandInt() % uint32_t(g->maxActive - alive));
+        int32_t n = int32_t(RyRand() % uint32_t(g->maxActive - alive));
         g->pendingSpawns = uint8_t(n == 0 ? 1 : n);
         if (g->maxSpawn) {
             if (g->spawned > g->maxSpawn)
@@ -95,7 +96,7 @@ void FightGroup_SpawnStep(FightGroupManager* m, FightGroup* g, float dt)
             else if (g->pendingSpawns > g->maxSpawn - g->spawned)
                 g->pendingSpawns = uint8_t(g->maxSpawn - g->spawned);
         }
-        g->spawnTimer = g->minTime + (g->maxTime - g->minTime) * Rand01();
+        g->spawnTimer = g->minTime + (g->maxTime - g->minTime) * RyRandFloat();
         return;
     }
     g->spawnTimer -= dt;
@@ -114,33 +115,33 @@ void FightGroup_SpawnStep(FightGroupManager* m, FightGroup* g, float dt)
 
 int32_t FightGroup_SpawnOne(FightGroupManager* m, FightGroup* g)
 {
-    if (!g->enterSet || !S().locatorCount || !S().locatorAt || g->creature == kFightGroupNone)
+    if (!g->enterSet || g->creature == kFightGroupNone)
         return 0;
-    const uint32_t count = S().locatorCount(g->enterSet);
+    const uint32_t count = FightGroupLevel_LocatorCount(g->enterSet);
     // A group that spawns close to the players takes the free locator nearest
     // the next player in turn; any other takes the first free one.
     CharacterInstance* players[2] = {};
     int32_t playerCount = 0;
-    if ((g->flags & kFightGroupSpawnCloseToPlayer) && S().controlledPlayers && S().locatorPosition && S().positionOf)
-        playerCount = S().controlledPlayers(players, 2);
+    if (g->flags & kFightGroupSpawnCloseToPlayer)
+        playerCount = FightGroupLevel_ControlledPlayers(players, 2);
     if (g->playerIndex >= playerCount)
         g->playerIndex = 0;
-    const float* near = playerCount ? S().positionOf(players[g->playerIndex]) : nullptr;
+    const float* near = playerCount ? players[g->playerIndex]->position : nullptr;
     void* chosen = nullptr;
     float best = 0.0f;
     for (uint32_t tries = 0; tries < count && (near || !chosen); ++tries) {
         if (g->enterIndex >= count)
             g->enterIndex = 0;
-        void* at = S().locatorAt(g->enterSet, g->enterIndex);
+        void* at = FightGroupLevel_LocatorAt(g->enterSet, g->enterIndex);
         g->enterIndex = uint16_t((g->enterIndex + 1) % count);
-        if (S().locatorIsFree && !S().locatorIsFree(g, at))
+        if (!FightGroupLevel_LocatorIsFree(g, at))
             continue;
         if (!near) {
             chosen = at;
             break;
         }
         float p[3];
-        S().locatorPosition(at, p);
+        FightGroupLevel_LocatorPosition(at, p);
         const float d = (p[0] - near[0]) * (p[0] - near[0]) + (p[1] - near[1]) * (p[1] - near[1]) +
                         (p[2] - near[2]) * (p[2] - near[2]);
         if (!chosen || d < best) {
@@ -152,7 +153,7 @@ int32_t FightGroup_SpawnOne(FightGroupManager* m, FightGroup* g)
         return 0;
     if (near)
         ++g->playerIndex;
-    CharacterInstance* c = S().spawnAt ? S().spawnAt(g, chosen) : nullptr;
+    CharacterInstance* c = FightGroupLevel_SpawnAt(g, chosen);
     if (!c)
         return 1; // a failed creation counts nothing but the locator was usable
     if ((g->flags & kFightGroupOpponentTeam) && m->opponentGroups[0] && m->opponentGroups[1])
@@ -186,7 +187,7 @@ void FightGroup_Update(FightGroupManager* m, FightGroup* g, float dt)
         g->pendingSpawns =
             (g->flags & kFightGroupInstantSpawn) && !(g->flags & kFightGroupSpawnPlayer) ? g->maxActive : 1;
         LimitByMaxSpawn(g, total);
-        g->spawnTimer = (g->flags & kFightGroupDelaySpawn) ? g->minTime + (g->maxTime - g->minTime) * Rand01() : 0.0f;
+        g->spawnTimer = (g->flags & kFightGroupDelaySpawn) ? g->minTime + (g->maxTime - g->minTime) * RyRandFloat() : 0.0f;
         g->state = 2;
         break;
     }
@@ -217,8 +218,8 @@ void FightGroup_Update(FightGroupManager* m, FightGroup* g, float dt)
 
 void FightGroupManager_Update(FightGroupManager* m)
 {
-    if (!m || (S().updateSuspended && S().updateSuspended()) || (m->paused & 1) || !S().levelLoaded ||
-        !S().levelLoaded())
+    // Nothing suspends the groups: they update while the level is loaded.
+    if (!m || (m->paused & 1) || !FightGroupLevel_Loaded())
         return;
     if (m->opponentGroups[0] && m->opponentGroups[1])
         for (int32_t side = 0; side < 2; ++side) {
@@ -227,8 +228,8 @@ void FightGroupManager_Update(FightGroupManager* m)
             for (int32_t i = 0; i < 16; ++i)
                 if (m->teams[side][i] && !Alive(m->teams[side][i])) {
                     m->teams[side][i] = nullptr;
-                    if (CharacterInstance* o = m->teams[1 - side][i]; o && S().setOpponent)
-                        S().setOpponent(o, nullptr);
+                    if (CharacterInstance* o = m->teams[1 - side][i])
+                        o->fightOpponent = nullptr;
                 }
         }
     for (uint32_t i = 0; i < m->cueCount;)
@@ -236,10 +237,10 @@ void FightGroupManager_Update(FightGroupManager* m)
             FightGroupManager_CueRemove(m, m->cue[i]);
         else
             ++i;
-    const float dt = S().frameTime ? S().frameTime() : 0.0f;
+    const float dt = Game_FrameTime;
     if (m->pauseTimer > 0.0f)
         m->pauseTimer -= dt;
-    const uint16_t area = S().currentArea ? S().currentArea() : 0;
+    const uint16_t area = FightGroupLevel_CurrentArea();
     for (FightGroup& g : m->groups)
         if ((g.flags & kFightGroupUsed) && g.area == area &&
             !(m->pauseTimer > 0.0f && (g.flags2 & kFightGroup2AllowManagerPause)))
@@ -248,11 +249,11 @@ void FightGroupManager_Update(FightGroupManager* m)
 
 int32_t FightGroupManager_DrawIcons(FightGroupManager* m, FightGroupIcon* out)
 {
-    if (!m || !S().levelLoaded || !S().levelLoaded())
+    if (!m || !FightGroupLevel_Loaded())
         return 0;
     FightGroupIcon row[kFightGroupIconRow];
     int32_t n = 0;
-    const uint16_t area = S().currentArea ? S().currentArea() : 0;
+    const uint16_t area = FightGroupLevel_CurrentArea();
     for (FightGroup& g : m->groups) {
         if (!(g.flags & kFightGroupUsed) || g.area != area || g.state != 2 || !HasIcons(&g) || g.killTarget == 0)
             continue;
@@ -270,7 +271,7 @@ int32_t FightGroupManager_DrawIcons(FightGroupManager* m, FightGroupIcon* out)
     if (out)
         for (int32_t i = 0; i < n; ++i)
             out[i] = row[i];
-    if (n > 0 && S().showIcons)
-        S().showIcons(row, n);
+    if (n > 0)
+        FightGroupLevel_ShowIcons(row, n);
     return n;
 }

@@ -1,222 +1,181 @@
+// The per-frame step of the fight groups on the running game's level: waves of
+// real characters at the free locators of the "Gate" set, kills counted from
+// the live members, a player's AI area, the kill icons and the activation
+// message.
+
 #include "game/levels/FightGroups.h"
-#include "game/levels/FightGroupsTestSupport_test.h"
+#include "game/levels/FightGroupLevelTestSupport_test.h"
+
+#include "game/characters/CharacterBody.h"
+
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// A recording level: locators are indices, members are group bytes (0 once
-// killed), players stand in a set of AI areas.
-struct Level {
-    std::vector<int32_t> locators{0, 1, 2, 3};
-    std::vector<bool> blocked = std::vector<bool>(4, false);
-    uint8_t members[64] = {};
-    int32_t memberCount = 0;
-    std::vector<int32_t> spawnedAt;
-    std::vector<uint16_t> revived;
-    bool playerInArea = true;
-    float dt = 0.1f;
-    std::map<std::string, float> messages;
-    std::vector<FightGroupIcon> shown;
-};
-Level* gLevel = nullptr;
-
-class FightGroupUpdate : public ::testing::Test {
+class FightGroupUpdate : public FightGroupLevel {
 protected:
     void SetUp() override
     {
-        saved_ = gFightGroupServices;
-        gLevel = &level_;
-        FightGroupServices s;
-        s.levelLoaded = [] { return true; };
-        s.currentArea = [] { return uint16_t(1); };
-        s.resolveCharacter = [](const char* name, bool player) {
-            return uint16_t(std::string(name) == "Hero" && player ? 7 : std::string(name) == "Imp" ? 2 : 0xFFFF);
-        };
-        s.findLocatorSet = [](const char* name) { return std::string(name) == "Doors" ? (void*)gLevel : nullptr; };
-        s.locatorCount = [](void*) { return uint32_t(gLevel->locators.size()); };
-        s.locatorAt = [](void*, uint32_t i) { return (void*)&gLevel->locators[i]; };
-        s.findAIArea = [](const char*) { return uint16_t(5); };
-        s.message = [](const char* name) { return &gLevel->messages[name]; };
-        s.forEachMember = [](uint8_t b, void (*fn)(CharacterInstance*, void*), void* ctx) {
-            int32_t n = 0;
-            for (int32_t i = 0; i < gLevel->memberCount; ++i)
-                if (gLevel->members[i] == b && b) {
-                    ++n;
-                    fn(reinterpret_cast<CharacterInstance*>(&gLevel->members[i]), ctx);
-                }
-            return n;
-        };
-        s.frameTime = [] { return gLevel->dt; };
-        s.random01 = [] { return 0.0f; };
-        s.randomInt = [] { return 0u; };
-        s.isAlive = [](CharacterInstance* c) { return *reinterpret_cast<uint8_t*>(c) != 0; };
-        s.playerInArea = [](uint16_t) { return gLevel->playerInArea; };
-        s.locatorIsFree = [](FightGroup*, void* at) { return !gLevel->blocked[size_t(*static_cast<int32_t*>(at))]; };
-        s.spawnAt = [](FightGroup* g, void* at) -> CharacterInstance* {
-            gLevel->spawnedAt.push_back(*static_cast<int32_t*>(at));
-            if (g->flags & kFightGroupSpawnPlayer)
-                gLevel->revived.push_back(g->creature);
-            uint8_t& b = gLevel->members[gLevel->memberCount++];
-            b = uint8_t(g->number + 1);
-            return reinterpret_cast<CharacterInstance*>(&b);
-        };
-        s.showIcons = [](const FightGroupIcon* icons, int32_t n) { gLevel->shown.assign(icons, icons + n); };
-        gFightGroupServices = s;
+        FightGroupLevel::SetUp();
+        AddLocator(); // four locators: 0, 10, 20, 30
     }
-    void TearDown() override
+    // Where each live member of the group stands along x, in pool order.
+    std::vector<float> Places(const FightGroup* g)
     {
-        gFightGroupServices = saved_;
-        gLevel = nullptr;
+        std::vector<float> out;
+        for (CharacterInstance* c : Members(g))
+            out.push_back(c->position[0]);
+        return out;
     }
-
-    FightGroup* Create(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 3); }
-    void Frames(int32_t n)
-    {
-        for (int32_t i = 0; i < n; ++i)
-            FightGroupManager_Update(&m_);
-    }
-    int32_t Alive(const FightGroup* g) const
-    {
-        int32_t n = 0;
-        for (int32_t i = 0; i < level_.memberCount; ++i)
-            n += level_.members[i] == g->number + 1;
-        return n;
-    }
-    void KillOne(const FightGroup* g)
-    {
-        for (int32_t i = 0; i < level_.memberCount; ++i)
-            if (level_.members[i] == g->number + 1) {
-                level_.members[i] = 0;
-                return;
-            }
-    }
-
-    FightGroupManager m_;
-    Level level_;
-    FightGroupServices saved_;
 };
 
 TEST_F(FightGroupUpdate, MaxSpawnBoundsTheTotalAndMaxActiveTheLiving)
 {
-    FightGroup* g = Create({"GroupName=W", "CreatureName=Imp", "EnterLocSet=Doors", "MaxSpawn=4", "MaxActive=3",
+    FightGroup* g = Create({"GroupName=W", "CreatureName=type1", "EnterLocSet=Gate", "MaxSpawn=4", "MaxActive=3",
                             "MinTime=0", "MaxTime=0", "Activate"});
     ASSERT_NE(g, nullptr);
-    int32_t most = 0;
+    size_t most = 0;
+    int32_t kills = 0;
     for (int32_t round = 0; round < 40; ++round) {
         Frames(3);
-        most = std::max(most, Alive(g));
-        if (round % 2)
+        most = std::max(most, Members(g).size());
+        if (round % 2 && !Members(g).empty()) {
             KillOne(g);
+            ++kills;
+        }
     }
-    EXPECT_EQ(level_.spawnedAt.size(), 4u);
-    EXPECT_LE(most, 3);
     EXPECT_EQ(g->spawned, 4);
+    EXPECT_EQ(kills, 4) << "every one made was there to be killed";
+    EXPECT_LE(most, 3u);
+    EXPECT_TRUE(Members(g).empty());
 }
 
 TEST_F(FightGroupUpdate, AnAreaGroupWaitsForAPlayerInsideIt)
 {
-    FightGroup* g = Create({"GroupName=A", "CreatureName=Imp", "EnterLocSet=Doors", "AreaName=Yard", "MaxActive=2",
+    for (const char* name : {"aField", "aYard"}) {
+        auto* area = new AIConvexArea;
+        area->name = ShortString_Create(name);
+        data_.areas.Append(area);
+    }
+    FightGroup* g = Create({"GroupName=A", "CreatureName=type1", "EnterLocSet=Gate", "AreaName=Yard", "MaxActive=2",
                             "MinTime=0", "MaxTime=0", "Activate"});
-    level_.playerInArea = false;
+    EXPECT_EQ(g->aiArea, 1);
+    CharacterInstance* hero = Make(2, 50.0f, 50.0f);
+    hero->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = hero;
+    hero->areaMask = 1u << 0; // in the other area
     Frames(10);
-    EXPECT_TRUE(level_.spawnedAt.empty());
-    level_.playerInArea = true;
+    EXPECT_TRUE(Members(g).empty());
+    hero->areaMask = 1u << 1;
     Frames(5);
-    EXPECT_FALSE(level_.spawnedAt.empty());
-    EXPECT_EQ(g->aiArea, 5);
+    EXPECT_FALSE(Members(g).empty());
 }
 
 TEST_F(FightGroupUpdate, NoFreeLocatorRetriesEveryHalfSecond)
 {
-    FightGroup* g = Create({"GroupName=B", "CreatureName=Imp", "EnterLocSet=Doors", "MaxActive=1", "MinTime=0",
+    FightGroup* g = Create({"GroupName=B", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=1", "MinTime=0",
                             "MaxTime=0", "Activate"});
-    level_.blocked.assign(4, true);
+    std::vector<CharacterInstance*> blockers;
+    for (int32_t i = 0; i < 4; ++i)
+        blockers.push_back(Make(0, 10.0f * float(i), 0.0f)); // one standing on each locator
     Frames(3); // idle, wave start, the failed try
     EXPECT_EQ(g->state, 2);
     EXPECT_FLOAT_EQ(g->spawnTimer, 0.5f);
-    EXPECT_TRUE(level_.spawnedAt.empty());
-    level_.blocked[2] = false;
+    EXPECT_TRUE(Members(g).empty());
+    const float away[3] = {200.0f, 0.0f, 0.0f};
+    Character_SetPosition(blockers[2], away);
     Frames(4); // 0.4 s: still waiting
-    EXPECT_TRUE(level_.spawnedAt.empty());
+    EXPECT_TRUE(Members(g).empty());
     Frames(2);
-    EXPECT_EQ(level_.spawnedAt, std::vector<int32_t>{2});
+    EXPECT_EQ(Places(g), std::vector<float>{20.0f});
 }
 
 TEST_F(FightGroupUpdate, AKillJumpPastTheEventCountFiresOnce)
 {
-    FightGroup* g = Create({"GroupName=K", "CreatureName=Imp", "EnterLocSet=Doors", "MaxActive=4", "InstantSpawn",
+    FightGroup* g = Create({"GroupName=K", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=4", "InstantSpawn",
                             "KillEventCount=2", "OnKillEvent=SetAIMessage=Fired", "Activate"});
+    Message("Fired") = 0.0f;
     Frames(3);
-    ASSERT_EQ(Alive(g), 4); // the whole first wave in one go
+    ASSERT_EQ(Members(g).size(), 4u); // the whole first wave in one go
     for (int32_t i = 0; i < 3; ++i)
         KillOne(g);
     Frames(1);
     EXPECT_EQ(g->killed, 3);
-    EXPECT_FLOAT_EQ(level_.messages["Fired"], 1.0f);
-    level_.messages["Fired"] = 0.0f;
+    EXPECT_FLOAT_EQ(Message("Fired"), 1.0f);
+    Message("Fired") = 0.0f;
     KillOne(g);
     Frames(3);
-    EXPECT_FLOAT_EQ(level_.messages["Fired"], 0.0f);
+    EXPECT_FLOAT_EQ(Message("Fired"), 0.0f);
 }
 
 TEST_F(FightGroupUpdate, InstantSpawnFillsTheFirstWaveInOneFrame)
 {
-    FightGroup* g = Create({"GroupName=I", "CreatureName=Imp", "EnterLocSet=Doors", "MaxActive=3", "InstantSpawn",
+    FightGroup* g = Create({"GroupName=I", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=3", "InstantSpawn",
                             "Activate"});
     Frames(2); // idle -> wave start -> spawning
     EXPECT_EQ(g->state, 2);
-    EXPECT_EQ(level_.spawnedAt.size(), 0u);
+    EXPECT_TRUE(Members(g).empty());
     Frames(1);
-    EXPECT_EQ(level_.spawnedAt, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Places(g), (std::vector<float>{0.0f, 10.0f, 20.0f}));
 }
 
+// A "SpawnPlayer" group's creature is the named player: a dead one comes back at the locator.
 TEST_F(FightGroupUpdate, SpawnPlayerRevivesTheNamedPlayer)
 {
-    FightGroup* g = Create({"GroupName=P", "CreatureName=Hero", "SpawnPlayer", "EnterLocSet=Doors", "MaxActive=3",
+    CharacterInstance* hero = Make(2, 50.0f, 50.0f);
+    ASSERT_NE(hero, nullptr);
+    hero->typeName = "Hero";
+    PlayerSlots[0] = hero;
+    FightGroup* g = Create({"GroupName=P", "CreatureName=Hero", "SpawnPlayer", "EnterLocSet=Gate", "MaxActive=3",
                             "Activate"});
     EXPECT_EQ(g->maxActive, 1);
-    EXPECT_EQ(g->creature, 7);
+    EXPECT_EQ(g->creature, hero->index);
+    hero->stateFlags &= ~kCharActive; // dead
     Frames(3);
-    EXPECT_EQ(level_.revived, std::vector<uint16_t>{7});
+    EXPECT_EQ(hero->ai.spawnGroup, g->number + 1);
+    EXPECT_EQ(hero->position[0], 0.0f) << "back at the first locator";
+    EXPECT_EQ(hero->position[2], 0.0f);
 }
 
 TEST_F(FightGroupUpdate, IconsOfAllGroupsFormOneRowOfAtMost24)
 {
-    FightGroup* a = Create({"GroupName=A", "CreatureName=Imp", "EnterLocSet=Doors", "MaxActive=1", "KillTarget=20",
+    FightGroup* a = Create({"GroupName=A", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=1", "KillTarget=20",
                             "DrawIcon", "Activate"});
-    FightGroup* b = Create({"GroupName=B", "CreatureName=Imp", "EnterLocSet=Doors", "MaxActive=1", "KillTarget=10",
+    FightGroup* b = Create({"GroupName=B", "CreatureName=type1", "EnterLocSet=Gate", "MaxActive=1", "KillTarget=10",
                             "DrawIcon", "Activate"});
     Frames(2);
     a->iconFade = b->iconFade = 0.0f;
     a->killed = 5;
     FightGroupIcon row[kFightGroupIconRow];
     EXPECT_EQ(FightGroupManager_DrawIcons(&m_, row), 24);
-    EXPECT_EQ(level_.shown.size(), 24u);
     EXPECT_FALSE(row[0].done);
     EXPECT_TRUE(row[19].done);
     EXPECT_FLOAT_EQ(row[19].alpha, 0.25f);
     EXPECT_FALSE(row[20].done); // the second group follows in order
+    EXPECT_EQ(row[0].character, 1) << "the group's creature";
 }
 
 TEST_F(FightGroupUpdate, TheActivationMessageSwitchesTheGroupOnAndRunsOnActivate)
 {
     FightGroup* g = Create({"GroupName=M", "ActivateMsg=Go", "OnActivate=SetAIMessage=On",
                             "OnDeactivate=SetAIMessage=Off"});
+    Message("On") = Message("Off") = 0.0f;
     Frames(2);
     EXPECT_FALSE(g->flags & kFightGroupActive);
-    level_.messages["Go"] = 1.0f;
+    Message("Go") = 1.0f;
     Frames(1);
     EXPECT_TRUE(g->flags & kFightGroupActive);
-    EXPECT_FLOAT_EQ(level_.messages["On"], 1.0f);
-    level_.messages["Go"] = 0.0f;
+    EXPECT_FLOAT_EQ(Message("On"), 1.0f);
+    Message("Go") = 0.0f;
     FightGroup_SetActive(g, false);
     Frames(1);
-    EXPECT_FLOAT_EQ(level_.messages["Off"], 1.0f);
+    EXPECT_FLOAT_EQ(Message("Off"), 1.0f);
 }
 
 } // namespace

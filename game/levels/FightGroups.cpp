@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/characters/CharacterInstance.h"
 #include "ry2api/rycore/rystring.h"
 
-FightGroupServices gFightGroupServices = FightGroupServices_Defaults();
 FightGroupManager* gFightGroupManager = nullptr;
 
 namespace {
 
-bool LevelLoaded() { return gFightGroupServices.levelLoaded && gFightGroupServices.levelLoaded(); }
-uint16_t CurrentArea() { return gFightGroupServices.currentArea ? gFightGroupServices.currentArea() : 0; }
+bool LevelLoaded() { return FightGroupLevel_Loaded(); }
+uint16_t CurrentArea() { return FightGroupLevel_CurrentArea(); }
 
 // The value of "Key=value" or "Key"; false when text is not that key.
 bool MatchKey(const char* text, const char* key, const char** value)
@@ -40,9 +40,9 @@ void SetBit8(uint8_t& word, uint8_t bit, bool on) { word = uint8_t(on ? (word | 
 
 uint16_t Resolve(const char* name, bool player)
 {
-    if (!name || !*name || !gFightGroupServices.resolveCharacter)
+    if (!name || !*name)
         return kFightGroupNone;
-    return gFightGroupServices.resolveCharacter(name, player);
+    return FightGroupLevel_ResolveCharacter(name, player);
 }
 
 void Rearm(FightGroup* g)
@@ -110,13 +110,10 @@ struct KillContext {
 
 void KillMembers(FightGroup* g, int32_t mode)
 {
-    if (!gFightGroupServices.forEachMember || !gFightGroupServices.killMember)
-        return;
     KillContext k{mode};
-    gFightGroupServices.forEachMember(
+    FightGroupLevel_ForEachMember(
         uint8_t(g->number + 1),
-        [](CharacterInstance* c, void* p) { gFightGroupServices.killMember(c, static_cast<KillContext*>(p)->mode); },
-        &k);
+        [](CharacterInstance* c, void* p) { FightGroupLevel_KillMember(c, static_cast<KillContext*>(p)->mode); }, &k);
 }
 
 const char* const kEventKeys[kFightGroupEventCount] = {"OnActivate", "OnDeactivate", "OnKillEvent", "OnCounterEvent"};
@@ -195,7 +192,7 @@ bool DefinitionKey(FightGroupManager* m, FightGroup* g, const char* text)
     if (MatchKey(text, "ExitLocSet", &v))
         return CopyName(g->exitLocatorSet, v), g->exitIndex = 0, true;
     if (MatchKey(text, "AreaName", &v)) {
-        g->aiArea = v && gFightGroupServices.findAIArea ? gFightGroupServices.findAIArea(v) : kFightGroupNone;
+        g->aiArea = v ? FightGroupLevel_FindAIArea(v) : kFightGroupNone;
         return true;
     }
     if (MatchKey(text, "MaxActive", &v))
@@ -299,7 +296,7 @@ FightGroup* FightGroup_Command(FightGroupManager* m, FightGroup* current, const 
     if (MatchKey(text, "GroupName", &v))
         return SelectGroup(m, current, v ? v : "", mode);
     if (MatchKey(text, "SetAIMessage", &v) || MatchKey(text, "ClearAIMessage", &v)) {
-        if (float* msg = v && gFightGroupServices.message ? gFightGroupServices.message(v) : nullptr)
+        if (float* msg = v ? FightGroupLevel_Message(v) : nullptr)
             *msg = (text[0] == 'S' || text[0] == 's') ? 1.0f : 0.0f;
         return current;
     }
@@ -354,12 +351,12 @@ void FightGroup_FinishDefinition(FightGroup* g)
         return;
     g->creature = Resolve(g->creatureName, (g->flags & kFightGroupSpawnPlayer) != 0);
     auto set = [](const char* name) {
-        return *name && gFightGroupServices.findLocatorSet ? gFightGroupServices.findLocatorSet(name) : nullptr;
+        return *name ? FightGroupLevel_FindLocatorSet(name) : nullptr;
     };
     g->enterSet = set(g->enterLocatorSet);
     g->exitSet = set(g->exitLocatorSet);
     g->activateMsg =
-        g->activateMessage[0] && gFightGroupServices.message ? gFightGroupServices.message(g->activateMessage) : nullptr;
+        g->activateMessage[0] ? FightGroupLevel_Message(g->activateMessage) : nullptr;
     if (g->flags & kFightGroupSpawnPlayer)
         g->maxActive = 1;
     if (g->minTime < 0.0f)
@@ -408,31 +405,25 @@ void FightGroupManager_SetStartNumber(FightGroupManager* m, int32_t n)
 
 int32_t FightGroup_LiveMembers(uint8_t groupByte)
 {
-    if (!gFightGroupServices.forEachMember)
-        return 0;
-    return gFightGroupServices.forEachMember(groupByte, [](CharacterInstance*, void*) {}, nullptr);
+    return FightGroupLevel_ForEachMember(groupByte, [](CharacterInstance*, void*) {}, nullptr);
 }
 
 void FightGroup_Merge(FightGroup* target, FightGroup* source)
 {
     if (!target || !source || target == source)
         return;
-    if (gFightGroupServices.forEachMember) {
-        struct Ctx {
-            FightGroup* target;
-        } ctx{target};
-        gFightGroupServices.forEachMember(
-            uint8_t(source->number + 1),
-            [](CharacterInstance* c, void* p) {
-                FightGroup* t = static_cast<Ctx*>(p)->target;
-                if (gFightGroupServices.setMemberGroup)
-                    gFightGroupServices.setMemberGroup(c, uint8_t(t->number + 1));
-                if (gFightGroupServices.reassignScript)
-                    gFightGroupServices.reassignScript(c, t->scriptName);
-                ++t->spawned;
-            },
-            &ctx);
-    }
+    struct Ctx {
+        FightGroup* target;
+    } ctx{target};
+    FightGroupLevel_ForEachMember(
+        uint8_t(source->number + 1),
+        [](CharacterInstance* c, void* p) {
+            FightGroup* t = static_cast<Ctx*>(p)->target;
+            FightGroupLevel_SetMemberGroup(c, uint8_t(t->number + 1));
+            FightGroupLevel_ReassignScript(c, t->scriptName);
+            ++t->spawned;
+        },
+        &ctx);
     source->flags &= ~kFightGroupUsed;
 }
 
@@ -477,8 +468,7 @@ void FightGroupManager_SetOpponentTeams(FightGroupManager* m, FightGroup* a, Fig
 namespace {
 void Link(CharacterInstance* c, CharacterInstance* opponent)
 {
-    if (gFightGroupServices.setOpponent)
-        gFightGroupServices.setOpponent(c, opponent);
+    c->fightOpponent = opponent;
 }
 } // namespace
 
@@ -486,7 +476,7 @@ void FightGroupManager_AddOpponent(FightGroupManager* m, FightGroup* g, Characte
 {
     if (!m || !g || !c || !m->opponentGroups[0] || !m->opponentGroups[1])
         return;
-    if (gFightGroupServices.opponentOf && gFightGroupServices.opponentOf(c))
+    if (c->fightOpponent)
         FightGroupManager_RemoveOpponent(m, c);
     const int32_t side = g == m->opponentGroups[0] ? 0 : g == m->opponentGroups[1] ? 1 : -1;
     if (side < 0)
@@ -513,7 +503,7 @@ void FightGroupManager_RemoveOpponent(FightGroupManager* m, CharacterInstance* c
         return;
     for (int32_t side = 0; side < 2; ++side) {
         FightGroup* g = m->opponentGroups[side];
-        if (!g || (gFightGroupServices.groupByteOf && gFightGroupServices.groupByteOf(c) != g->number + 1))
+        if (!g || c->ai.spawnGroup != g->number + 1)
             continue;
         for (int32_t i = 0; i < 16; ++i)
             if (m->teams[side][i] == c) {
@@ -551,14 +541,14 @@ void FightGroupManager_CueRemove(FightGroupManager* m, CharacterInstance* c)
 
 void* FightGroup_NextExitLocator(FightGroup* g)
 {
-    if (!g || !g->exitSet || !LevelLoaded() || !gFightGroupServices.locatorCount || !gFightGroupServices.locatorAt)
+    if (!g || !g->exitSet || !LevelLoaded())
         return nullptr;
-    const uint32_t count = gFightGroupServices.locatorCount(g->exitSet);
+    const uint32_t count = FightGroupLevel_LocatorCount(g->exitSet);
     if (count == 0)
         return nullptr;
     if (g->exitIndex >= count)
         g->exitIndex = 0;
-    void* at = gFightGroupServices.locatorAt(g->exitSet, g->exitIndex);
+    void* at = FightGroupLevel_LocatorAt(g->exitSet, g->exitIndex);
     if (++g->exitIndex >= count)
         g->exitIndex = 0;
     return at;

@@ -109,55 +109,41 @@ struct FightGroupManager {
     uint8_t paused = 0; // bit 0 stops the update; every command clears it
 };
 
-// What the groups ask of the level, the AI data and the characters. A null entry
-// answers neutrally (no level, no set, no member).
-struct FightGroupServices {
-    bool (*levelLoaded)() = nullptr;
-    uint16_t (*currentArea)() = nullptr;
-    // The character id of a name (player: the player slots), 0xFFFF none.
-    uint16_t (*resolveCharacter)(const char* name, bool player) = nullptr;
-    void* (*findLocatorSet)(const char* name) = nullptr;
-    uint32_t (*locatorCount)(void* set) = nullptr;
-    void* (*locatorAt)(void* set, uint32_t index) = nullptr;
-    uint16_t (*findAIArea)(const char* name) = nullptr;
-    // The AI message of that name, found or created.
-    float* (*message)(const char* name) = nullptr;
-    // Calls back each live member of a group byte; returns their count.
-    int32_t (*forEachMember)(uint8_t groupByte, void (*fn)(CharacterInstance*, void*), void* context) = nullptr;
-    void (*setMemberGroup)(CharacterInstance* c, uint8_t groupByte) = nullptr;
-    void (*reassignScript)(CharacterInstance* c, const char* scriptName) = nullptr;
-    // Kill mode 1 killed, 2 killed in pieces.
-    void (*killMember)(CharacterInstance* c, int32_t killMode) = nullptr;
-    void (*setOpponent)(CharacterInstance* c, CharacterInstance* opponent) = nullptr;
-    CharacterInstance* (*opponentOf)(CharacterInstance* c) = nullptr;
-    uint8_t (*groupByteOf)(CharacterInstance* c) = nullptr;
-    // The per-frame update's needs.
-    bool (*updateSuspended)() = nullptr;
-    float (*frameTime)() = nullptr;
-    float (*random01)() = nullptr;
-    uint32_t (*randomInt)() = nullptr;
-    bool (*isAlive)(CharacterInstance* c) = nullptr;
-    // Whether a live player stands in the AI area.
-    bool (*playerInArea)(uint16_t aiArea) = nullptr;
-    // Whether the locator may take the group's next creature (the radius, height
-    // and view checks over the character array).
-    bool (*locatorIsFree)(FightGroup* g, void* locator) = nullptr;
-    // Creates (or, for a "SpawnPlayer" group, revives) the group's creature at the
-    // locator with its script and group byte; null when creation fails.
-    CharacterInstance* (*spawnAt)(FightGroup* g, void* locator) = nullptr;
-    // Whether a character type may be played (bought or free).
-    bool (*characterAvailable)(uint16_t id) = nullptr;
-    // A locator's position, and the player characters under player control
-    // (at most max, in slot order) for the groups that spawn close to them.
-    void (*locatorPosition)(void* locator, float* out) = nullptr;
-    int32_t (*controlledPlayers)(CharacterInstance** out, int32_t max) = nullptr;
-    const float* (*positionOf)(const CharacterInstance* c) = nullptr;
-    // Hands the gathered kill icons to the HUD's icon row.
-    void (*showIcons)(const struct FightGroupIcon* icons, int32_t count) = nullptr;
-};
-// The running game's answers (the loaded world, its AI data, the character array).
-FightGroupServices FightGroupServices_Defaults();
-extern FightGroupServices gFightGroupServices;
+// What the groups ask of the running game: the loaded world and its area, its AI data, the
+// character array, the frame time and the engine's random numbers.
+bool FightGroupLevel_Loaded();
+uint16_t FightGroupLevel_CurrentArea();
+// The character id of a name (player: the player slots), 0xFFFF none.
+uint16_t FightGroupLevel_ResolveCharacter(const char* name, bool player);
+void* FightGroupLevel_FindLocatorSet(const char* name);
+uint32_t FightGroupLevel_LocatorCount(void* set);
+void* FightGroupLevel_LocatorAt(void* set, uint32_t index);
+uint16_t FightGroupLevel_FindAIArea(const char* name);
+// The AI message of that name, found or created.
+float* FightGroupLevel_Message(const char* name);
+// Calls back each live member of a group byte; returns their count.
+int32_t FightGroupLevel_ForEachMember(uint8_t groupByte, void (*fn)(CharacterInstance*, void*), void* context);
+void FightGroupLevel_SetMemberGroup(CharacterInstance* c, uint8_t groupByte);
+void FightGroupLevel_ReassignScript(CharacterInstance* c, const char* scriptName);
+// Kill mode 1 killed, 2 killed in pieces.
+void FightGroupLevel_KillMember(CharacterInstance* c, int32_t killMode);
+bool FightGroupLevel_IsAlive(CharacterInstance* c);
+// Whether a live player stands in the AI area.
+bool FightGroupLevel_PlayerInArea(uint16_t aiArea);
+// Whether the locator may take the group's next creature (the radius, height
+// and view checks over the character array).
+bool FightGroupLevel_LocatorIsFree(FightGroup* g, void* locator);
+// Creates (or, for a "SpawnPlayer" group, revives) the group's creature at the
+// locator with its script and group byte; null when creation fails.
+CharacterInstance* FightGroupLevel_SpawnAt(FightGroup* g, void* locator);
+// Whether a character type may be played (bought or free).
+bool FightGroupLevel_CharacterAvailable(uint16_t id);
+// A locator's position, and the player characters under player control
+// (at most max, in slot order) for the groups that spawn close to them.
+void FightGroupLevel_LocatorPosition(void* locator, float* out);
+int32_t FightGroupLevel_ControlledPlayers(CharacterInstance** out, int32_t max);
+// Hands the gathered kill icons to the HUD's icon row.
+void FightGroupLevel_ShowIcons(const struct FightGroupIcon* icons, int32_t count);
 extern FightGroupManager* gFightGroupManager;
 
 // Allocates the manager once and serves the script rows from it.

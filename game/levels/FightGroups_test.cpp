@@ -1,4 +1,5 @@
 #include "game/levels/FightGroups.h"
+#include "game/levels/FightGroupLevelTestSupport_test.h"
 #include "game/levels/FightGroupsTestSupport_test.h"
 
 #include "game/aiscript/AIGameFightGroups.h"
@@ -12,67 +13,16 @@
 
 namespace {
 
-// A recording stand-in for the level and its characters: members are plain
-// group bytes, kills and messages are recorded.
-struct World {
-    bool loaded = true;
-    uint16_t area = 3;
-    std::vector<uint8_t> members; // group byte per live character
-    std::vector<int32_t> kills;
-    std::map<std::string, float> messages;
-};
-World* gWorld = nullptr;
-
-class FightGroups : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = gFightGroupServices;
-        savedManager_ = gFightGroupManager;
-        savedScript_ = gAIGameSpawnGroups;
-        gWorld = &world_;
-        FightGroupServices s;
-        s.levelLoaded = [] { return gWorld->loaded; };
-        s.currentArea = [] { return gWorld->area; };
-        s.forEachMember = [](uint8_t groupByte, void (*fn)(CharacterInstance*, void*), void* ctx) {
-            int32_t n = 0;
-            for (uint8_t& b : gWorld->members)
-                if (b == groupByte) {
-                    ++n;
-                    fn(reinterpret_cast<CharacterInstance*>(&b), ctx);
-                }
-            return n;
-        };
-        s.setMemberGroup = [](CharacterInstance* c, uint8_t b) { *reinterpret_cast<uint8_t*>(c) = b; };
-        s.killMember = [](CharacterInstance*, int32_t mode) { gWorld->kills.push_back(mode); };
-        s.message = [](const char* name) { return &gWorld->messages[name]; };
-        gFightGroupServices = s;
-    }
-    void TearDown() override
-    {
-        gFightGroupServices = saved_;
-        gFightGroupManager = savedManager_;
-        gAIGameSpawnGroups = savedScript_;
-        gWorld = nullptr;
-    }
-
-    FightGroup* Create(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 3); }
-    FightGroup* Change(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 0); }
-
-    FightGroupManager m_;
-    World world_;
-    FightGroupServices saved_;
-    // A test that points the manager or the script rows at m_ must not leave them so.
-    FightGroupManager* savedManager_ = nullptr;
-    AIGameSpawnGroupServices savedScript_;
-};
+// The groups' commands on the running game's level, characters and messages.
+class FightGroups : public FightGroupLevel {};
 
 TEST_F(FightGroups, ReCreatingAGroupReArmsItWithANewNumberAndDropsOldMembers)
 {
     FightGroup* g = Create({"GroupName=Wave", "MaxSpawn=4", "Activate"});
     ASSERT_NE(g, nullptr);
     const uint8_t oldByte = uint8_t(g->number + 1);
-    world_.members = {oldByte, oldByte};
+    CharacterInstance* members[2] = {Member(oldByte), Member(oldByte)};
+    ASSERT_NE(members[1], nullptr);
     EXPECT_EQ(FightGroup_LiveMembers(oldByte), 2);
     g->spawned = 2;
     g->killed = 1;
@@ -84,7 +34,7 @@ TEST_F(FightGroups, ReCreatingAGroupReArmsItWithANewNumberAndDropsOldMembers)
     EXPECT_EQ(again->killed, 0);
     EXPECT_FALSE(again->flags & kFightGroupActive);
     EXPECT_EQ(FightGroup_LiveMembers(uint8_t(again->number + 1)), 0);
-    EXPECT_EQ(world_.members[0], oldByte); // the old members keep their old byte
+    EXPECT_EQ(members[0]->ai.spawnGroup, oldByte); // the old members keep their old byte
 }
 
 TEST_F(FightGroups, FinishingClampsCountsTimesAndIcons)
@@ -128,16 +78,17 @@ TEST_F(FightGroups, DecEventCounterRunsTheCounterCommandsOnceAtZero)
 {
     FightGroup* g = Create({"GroupName=C", "OnCounterEvent=SetAIMessage=Done GroupName=C KillTarget=7"});
     ASSERT_NE(g, nullptr);
+    Message("Done") = 0.0f;
     Change({"GroupName=C", "DecEventCounter"});
-    EXPECT_EQ(world_.messages.count("Done"), 0u);
+    EXPECT_EQ(Message("Done"), 0.0f);
     EXPECT_EQ(g->eventCounter, 0);
 
     Change({"GroupName=C", "EventCounter=1", "DecEventCounter"});
-    EXPECT_FLOAT_EQ(world_.messages["Done"], 1.0f);
+    EXPECT_FLOAT_EQ(Message("Done"), 1.0f);
     EXPECT_EQ(g->killTarget, 7);
-    world_.messages.clear();
+    Message("Done") = 0.0f;
     Change({"GroupName=C", "DecEventCounter"});
-    EXPECT_EQ(world_.messages.count("Done"), 0u);
+    EXPECT_EQ(Message("Done"), 0.0f);
 }
 
 TEST_F(FightGroups, StoredCommandsAreCopiesAndDoNotReEnterThemselves)
@@ -145,8 +96,9 @@ TEST_F(FightGroups, StoredCommandsAreCopiesAndDoNotReEnterThemselves)
     std::string text = "OnCounterEvent=GroupName=R EventCounter=1 DecEventCounter SetAIMessage=Ran";
     FightGroup* g = Create({"GroupName=R", text.c_str()});
     text.assign(text.size(), 'x'); // the script's text goes away
+    Message("Ran") = 0.0f;
     Change({"GroupName=R", "EventCounter=1", "DecEventCounter"});
-    EXPECT_FLOAT_EQ(world_.messages["Ran"], 1.0f);
+    EXPECT_FLOAT_EQ(Message("Ran"), 1.0f);
     EXPECT_EQ(g->eventCounter, 0); // the inner run was refused, its counter spent
 }
 
@@ -161,7 +113,7 @@ TEST_F(FightGroups, ThirtyTwoGroupsFillTheManager)
     stopped = Create({"GroupName=Extra", "Activate"});
     EXPECT_EQ(stopped, nullptr);
     // Another area's non-hub groups give their slots up.
-    world_.area = 4;
+    levelWorld_.areaIndex = 4;
     EXPECT_NE(Create({"GroupName=Extra"}), nullptr);
 }
 
@@ -177,7 +129,7 @@ TEST_F(FightGroups, BadInputIsCutOrIgnored)
     EXPECT_EQ(g->enterSet, nullptr);
     EXPECT_EQ(FightGroup_FindByName(&m_, word.c_str() + 10), nullptr); // lookups compare the whole name
     // Without a loaded level every command does nothing.
-    world_.loaded = false;
+    levelWorld_.level = nullptr;
     EXPECT_EQ(FightGroup_Command(&m_, nullptr, "GroupName=New", 3), nullptr);
 }
 
@@ -188,7 +140,7 @@ TEST_F(FightGroups, FindByNumberWantsAnActiveGroupOfTheArea)
     FightGroup_SetActive(g, true);
     EXPECT_EQ(FightGroup_FindByNumber(&m_, g->number + 1), g);
     EXPECT_EQ(FightGroup_FindByNumber(&m_, 0), nullptr);
-    world_.area = 9;
+    levelWorld_.areaIndex = 9;
     EXPECT_EQ(FightGroup_FindByNumber(&m_, g->number + 1), nullptr);
 }
 
@@ -206,8 +158,9 @@ TEST_F(FightGroups, HubGroupsKeepTheirDefinitionAcrossAKeepHubReset)
     Create({"GroupName=H", "MaxSpawn=9"});
     EXPECT_EQ(hub->maxSpawn, 2);
     EXPECT_FALSE(m_.paused & 1);
+    Message("K") = 0.0f;
     FightGroup_RunEvent(&m_, hub, kFightGroupOnKillEvent);
-    EXPECT_FLOAT_EQ(world_.messages["K"], 1.0f);
+    EXPECT_FLOAT_EQ(Message("K"), 1.0f);
 }
 
 TEST_F(FightGroups, TheLevelChangeStepsResetTheRunsManager)
@@ -229,15 +182,25 @@ TEST_F(FightGroups, MergeAndKillActOnLiveMembers)
 {
     FightGroup* a = Create({"GroupName=A"});
     FightGroup* b = Create({"GroupName=B"});
-    world_.members = {uint8_t(b->number + 1), uint8_t(b->number + 1), uint8_t(a->number + 1)};
+    CharacterInstance* made[3] = {Member(uint8_t(b->number + 1)), Member(uint8_t(b->number + 1)),
+                                  Member(uint8_t(a->number + 1))};
+    ASSERT_NE(made[2], nullptr);
     Change({"GroupName=B", "MergeInTo=A"});
     EXPECT_FALSE(b->flags & kFightGroupUsed);
     EXPECT_EQ(a->spawned, 2);
     EXPECT_EQ(FightGroup_LiveMembers(uint8_t(a->number + 1)), 3);
+    EXPECT_EQ(made[0]->ai.spawnGroup, a->number + 1);
     Change({"GroupName=A", "KillAllWithParts"});
-    EXPECT_EQ(world_.kills, (std::vector<int32_t>{2, 2, 2}));
+    for (CharacterInstance* c : made)
+        EXPECT_TRUE(Dying(c));
+    EXPECT_EQ(FightGroup_LiveMembers(uint8_t(a->number + 1)), 0);
+    // Destroying kills what is left alive and frees the group.
+    for (CharacterInstance* c : made)
+        c->stateFlags &= ~kCharActive;
+    CharacterInstance* late = Member(uint8_t(a->number + 1));
+    ASSERT_NE(late, nullptr);
     FightGroupManager_Destroy(&m_, "A", 1);
-    EXPECT_EQ(world_.kills.size(), 6u);
+    EXPECT_TRUE(Dying(late));
     EXPECT_FALSE(a->flags & kFightGroupUsed);
 }
 

@@ -63,9 +63,6 @@ void LeavePortrait()
 HeroPortraitServices HeroPortraitServices_Defaults()
 {
     HeroPortraitServices s;
-    s.debris = Debris_FindByName;
-    s.createEmitter = Particles_CreateEmitter;
-    s.moveEmitter = Particles_MoveEmitter;
     s.drawSpecial = Game_DrawSceneSpecialAlpha;
     s.drawIcon = DrawIcon;
     return s;
@@ -111,7 +108,7 @@ void ForestPortrait_Start(WorldInfo* world)
     ForestPortraitState& f = gForestPortrait;
     f.fade = 0.0f;
     f.character = HeroPortrait_Assign();
-    f.sparkle = S().debris ? S().debris(kPortraitSparkle) : -1;
+    f.sparkle = Debris_FindByName(kPortraitSparkle);
     ForestRoute_Start(world);
 }
 
@@ -124,11 +121,10 @@ void ForestPortrait_DrawHud(WorldInfo* world)
     HeroPortrait_Fade(&f.fade, kForestPortraitFadeRate);
     if (f.restart || f.emitter < 0) {
         f.restart = 0;
-        if (S().createEmitter)
-            S().createEmitter(&f.emitter, f.sparkle, 0.0f, y - 0.2f, 2.0f);
+        Particles_CreateEmitter(&f.emitter, f.sparkle, 0.0f, y - 0.2f, 2.0f);
     }
-    if (S().moveEmitter && f.emitter >= 0)
-        S().moveEmitter(f.emitter, 0.0f, y - 0.2f, 2.0f);
+    if (f.emitter >= 0)
+        Particles_MoveEmitter(f.emitter, 0.0f, y - 0.2f, 2.0f);
     if (!f.character)
         return;
     f.fade = std::clamp(f.fade, 0.0f, 1.0f);

@@ -20,9 +20,6 @@ extern const char* const kPortraitBorder;  // "dovanBorder1"
 
 // What the portraits reach; tests record the drawing.
 struct HeroPortraitServices {
-    int32_t (*debris)(const char* name) = nullptr; // -1 unknown
-    void (*createEmitter)(int16_t* handle, int32_t debris, float x, float y, float z) = nullptr;
-    void (*moveEmitter)(int32_t handle, float x, float y, float z) = nullptr;
     // The icon scene's special of that name at a screen point (false: no scene or no such special).
     bool (*drawSpecial)(WorldInfo* world, const char* name, float x, float y, float z, float scale,
                         float alpha) = nullptr;

@@ -1,6 +1,7 @@
 // The hero's portrait on a real in-game panel: the forest's fade, sparkles
-// and portrait, its exits, the HUD slot it takes, and the sports camp's
-// portrait before the first wave; the drawing reaches recording doubles.
+// (an emitter of the real particle system) and portrait, its exits, the HUD
+// slot it takes, and the sports camp's portrait before the first wave; the
+// drawing reaches recording doubles.
 
 #include "game/levels/HeroPortrait.h"
 
@@ -15,11 +16,14 @@
 #include "game/levels/CounterMinigames.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"
+#include "game/levels/Debris.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,16 +64,22 @@ protected:
         PlayerSlots[1] = &hero_;
         panel_ = std::make_unique<GamePanel>();
         panel_->iconScale = 0.8f;
-        // The panel's own screen state, icon scale and anchor; the particles and drawing recorded.
+        // The sparkle is a particle type the debris table names.
+        particles_.emplace();
+        ParticleType* sparkle = Particles_CreateType();
+        ASSERT_NE(sparkle, nullptr);
+        for (int32_t i = 0; i < PARTICLE_TYPE_SLOTS && sparkleType_ < 0; ++i)
+            if (Particles_TypeAt(i) == sparkle)
+                sparkleType_ = i;
+        ASSERT_GT(sparkleType_, 0);
+        debrisNames_.assign(size_t(sparkleType_) + 1, nullptr);
+        debrisNames_[size_t(sparkleType_)] = kPortraitSparkle;
+        debris_.nameCount = int32_t(debrisNames_.size());
+        debris_.names = debrisNames_.data();
+        savedDebris_ = gDebrisTable;
+        gDebrisTable = &debris_;
+        // The panel's own screen state, icon scale and anchor; the drawing recorded.
         HeroPortraitServices& s = gHeroPortraitServices;
-        s.debris = [](const char* name) { return std::string(name) == kPortraitSparkle ? 5 : -1; };
-        s.createEmitter = [](int16_t* handle, int32_t debris, float x, float y, float z) {
-            *handle = 3;
-            gDrawn->push_back({"emitter " + std::to_string(debris), x, y, z, 0.0f, 0.0f});
-        };
-        s.moveEmitter = [](int32_t handle, float x, float y, float z) {
-            gDrawn->push_back({"move " + std::to_string(handle), x, y, z, 0.0f, 0.0f});
-        };
         s.drawSpecial = [](WorldInfo*, const char* name, float x, float y, float z, float scale, float alpha) {
             gDrawn->push_back({name, x, y, z, scale, alpha});
             return true;
@@ -82,6 +92,8 @@ protected:
     void TearDown() override
     {
         panel_.reset();
+        gDebrisTable = savedDebris_;
+        particles_.reset();
         gHeroPortraitServices = savedServices_;
         gForestPortrait = savedForest_;
         Game_FrameTime = savedFrame_;
@@ -90,6 +102,15 @@ protected:
         std::memcpy(gCharacterHudSlots, savedHud_, sizeof savedHud_);
         gDrawn = nullptr;
         GizmoFixture::TearDown();
+    }
+    // The sparkle emitters in use.
+    std::vector<const ParticleEmitter*> Sparkles() const
+    {
+        std::vector<const ParticleEmitter*> out;
+        for (int32_t i = 0; Particles_EmitterAt(i); ++i)
+            if (Particles_EmitterAt(i)->inUse && Particles_EmitterAt(i)->type == sparkleType_)
+                out.push_back(Particles_EmitterAt(i));
+        return out;
     }
     std::vector<std::string> What() const
     {
@@ -104,6 +125,11 @@ protected:
     std::unique_ptr<GamePanel> panel_;
     std::vector<Drawn> drawn_;
     float anchorY_ = 0.0f;
+    std::optional<ParticleSystemScope> particles_;
+    int32_t sparkleType_ = -1;
+    std::vector<const char*> debrisNames_;
+    DebrisTable debris_;
+    DebrisTable* savedDebris_ = nullptr;
 
 private:
     HeroPortraitServices savedServices_;
@@ -126,26 +152,26 @@ TEST_F(HeroPortraitTest, TheForestPortraitFadesInWithThePanelsScreenStateUnderIt
     EXPECT_EQ(hero_.hudDisplayCode, kHudDisplayPortrait);
     EXPECT_FALSE(friend_.hudDisplayMade);
     EXPECT_EQ(gCharacterHudSlots[kPortraitHudSlot], 42);
-    EXPECT_EQ(gForestPortrait.sparkle, 5);
+    EXPECT_EQ(gForestPortrait.sparkle, sparkleType_);
 
     ForestPortrait_DrawHud(&world);
-    ASSERT_EQ(What(), (std::vector<std::string>{"emitter 5", "move 3", kPortraitBorder, "icon 42"}));
-    for (int32_t i : {0, 1}) {
-        EXPECT_FLOAT_EQ(drawn_[size_t(i)].y, anchorY_ - 0.2f);
-        EXPECT_FLOAT_EQ(drawn_[size_t(i)].z, 2.0f);
-    }
-    EXPECT_FLOAT_EQ(drawn_[2].y, anchorY_);
-    EXPECT_FLOAT_EQ(drawn_[2].z, 1.0f);
-    EXPECT_FLOAT_EQ(drawn_[2].scale, 0.8f) << "the panel's icon scale";
-    EXPECT_FLOAT_EQ(drawn_[3].alpha, 0.0f) << "not faded in outside screen state 12";
+    ASSERT_EQ(What(), (std::vector<std::string>{kPortraitBorder, "icon 42"}));
+    ASSERT_EQ(Sparkles().size(), 1u);
+    EXPECT_FLOAT_EQ(Sparkles()[0]->position[1], anchorY_ - 0.2f);
+    EXPECT_FLOAT_EQ(Sparkles()[0]->position[2], 2.0f);
+    EXPECT_FLOAT_EQ(drawn_[0].y, anchorY_);
+    EXPECT_FLOAT_EQ(drawn_[0].z, 1.0f);
+    EXPECT_FLOAT_EQ(drawn_[0].scale, 0.8f) << "the panel's icon scale";
+    EXPECT_FLOAT_EQ(drawn_[1].alpha, 0.0f) << "not faded in outside screen state 12";
 
     panel_->screenState = kPortraitScreenState;
     for (float expected : {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f}) {
         drawn_.clear();
         ForestPortrait_DrawHud(&world);
-        ASSERT_EQ(What(), (std::vector<std::string>{"move 3", kPortraitBorder, "icon 42"})) << "one emitter";
+        ASSERT_EQ(What(), (std::vector<std::string>{kPortraitBorder, "icon 42"}));
+        EXPECT_EQ(Sparkles().size(), 1u) << "one emitter";
+        EXPECT_NEAR(drawn_[0].alpha, expected, 1e-5f);
         EXPECT_NEAR(drawn_[1].alpha, expected, 1e-5f);
-        EXPECT_NEAR(drawn_[2].alpha, expected, 1e-5f);
     }
     panel_->screenState = 0;
     drawn_.clear();
@@ -157,6 +183,7 @@ TEST_F(HeroPortraitTest, TheForestPortraitFadesInWithThePanelsScreenStateUnderIt
     drawn_.clear();
     ForestPortrait_DrawHud(&world);
     EXPECT_TRUE(drawn_.empty());
+    EXPECT_EQ(Sparkles().size(), 1u);
 }
 
 // Either exit lets the sparkles start again on the next drawn frame and gives
@@ -170,18 +197,21 @@ TEST_F(HeroPortraitTest, TheExitsRestartTheSparklesAndTakeThePortraitCodeAway)
         EXPECT_EQ(gForestPortrait.emitter, -1);
         EXPECT_EQ(gForestPortrait.restart, 1);
         EXPECT_EQ(hero_.hudDisplayCode, kHudDisplayPlain);
-        drawn_.clear();
+        const size_t before = Sparkles().size();
         ForestPortrait_DrawHud(&world);
-        ASSERT_FALSE(drawn_.empty());
-        EXPECT_EQ(drawn_[0].what, "emitter 5");
+        EXPECT_GE(gForestPortrait.emitter, 0);
+        EXPECT_EQ(Sparkles().size(), before + 1) << "a new emitter";
     }
 
     PlayerSlots[1] = nullptr;
     ForestPortrait_Start(&world);
     EXPECT_EQ(gForestPortrait.character, nullptr);
     drawn_.clear();
+    panel_->iconScale = 0.8f;
+    const size_t sparkles = Sparkles().size();
     ForestPortrait_DrawHud(&world);
-    EXPECT_EQ(What(), (std::vector<std::string>{"move 3"}));
+    EXPECT_TRUE(drawn_.empty()) << "the sparkles alone";
+    EXPECT_EQ(Sparkles().size(), sparkles);
 }
 
 // The HUD's slots take a character only while the in-game panel exists and

@@ -30,9 +30,8 @@ void Level_OnStarted(WorldInfo* world)
     Abilities_ApplyYearRules(world);
     if (world && world->level && gTitlesLevel && world->level == gTitlesLevel)
         Titles_Start(world);
+    // No spell-wheel state is given beyond its pointer: none is made.
     s.spellWheelOpen = 0;
-    if (!s.spellWheel && s.createSpellWheel)
-        s.spellWheel = s.createSpellWheel();
 }
 
 void Level_OnEnding(void*, WorldInfo*)
@@ -47,15 +46,12 @@ void Level_OnEnding(void*, WorldInfo*)
 
 void Level_OnEffectsLoaded() { WandLight_FindMuzzleEffect(); }
 
-StatusScreenServices gStatusScreen;
-
 void StatusScreen_Enter()
 {
     const int32_t page = gCrests.pendingStatusPage;
     if (page == -1)
         return;
-    if (gStatusScreen.resetSelection)
-        gStatusScreen.resetSelection(0);
+    // The level table's selection reset is not built: the selection stays.
     StatusScreen_Begin(gCurrentWorld, static_cast<uint8_t>(page));
 }
 

@@ -11,13 +11,10 @@
 
 struct WorldInfo;
 
-// The spell-wheel state the level start and end keep.
+// The spell-wheel state the level start and end keep: a heap-0 block and its open byte.
 struct LevelRuleServices {
-    // The spell-wheel state (a heap-0 block), its open byte and the state-creation hook
-    // (optional: without it no state is made).
     void* spellWheel = nullptr;
     uint8_t spellWheelOpen = 0;
-    void* (*createSpellWheel)() = nullptr;
 };
 extern LevelRuleServices gLevelRules;
 
@@ -31,10 +28,6 @@ void Level_OnEnding(void* unused, WorldInfo* world);
 
 // Screen-table entry 33, the status screen: its page is the pending status page.
 constexpr int32_t kStatusScreenEntry = 33;
-struct StatusScreenServices {
-    void (*resetSelection)(int32_t argument) = nullptr; // the level table's selection
-};
-extern StatusScreenServices gStatusScreen;
 void StatusScreen_Enter();
 void StatusScreen_Update();
 void StatusScreen_Draw();

@@ -160,14 +160,6 @@ LevelStartServices LevelStartServices_Defaults()
     };
     // Play begins: the slot characters stand in their boxes.
     s.steps[kReset_customiserReset] = [](WorldInfo* w, int32_t) { Customiser_UpdateSlots(Customiser_Of(w)); };
-    s.playerCharacter = PlayerCharacter;
-    s.describe = DescribeForParty;
-    s.scriptHasGroup = ScriptHasGroup;
-    s.scriptAttach = ScriptAttach;
-    s.gotoInactive = GotoInactive;
-    s.guiVariable = GuiVariable_FindOrCreate;
-    s.yearUnlocked = Story_IsYearUnlocked;
-    s.menuDepth = Menu_Depth;
     return s;
 }
 LevelStartServices gLevelStartServices = LevelStartServices_Defaults();
@@ -197,16 +189,15 @@ const char* Party_ChooseGroup(const PartyCharacter& c, int32_t allow, int32_t fr
 
 namespace {
 WorldInfo* gPartyWorld = nullptr;
-int32_t PartyHasGroup(const char* group) { return gLevelStartServices.scriptHasGroup(gPartyWorld, group); }
+int32_t PartyHasGroup(const char* group) { return ScriptHasGroup(gPartyWorld, group); }
 } // namespace
 
 void Party_UpdateCharacterFlags(CharacterInstance* character, int32_t allow)
 {
     if (!character)
         return;
-    LevelStartServices& s = gLevelStartServices;
     PartyCharacter c;
-    if (!s.describe(character, &c) || c.drivesAnother || !c.hasPlayer)
+    if (!DescribeForParty(character, &c) || c.drivesAnother || !c.hasPlayer)
         return;
     if (c.controlWord)
         *c.controlWord &= ~(1u << 21);
@@ -218,7 +209,7 @@ void Party_UpdateCharacterFlags(CharacterInstance* character, int32_t allow)
     gPartyWorld = nullptr;
     if (playerControl && c.controlWord)
         *c.controlWord |= 1u << 21;
-    s.scriptAttach(world, character, group, c.active ? 0 : 1);
+    ScriptAttach(world, character, group, c.active ? 0 : 1);
 }
 
 void Level_ResetPlayers()
@@ -300,7 +291,6 @@ void Level_StartReset(int32_t restart)
     if (st.storyVariant == 1)
         Step(kReset_redLetterLookup, world);
 
-    LevelStartServices& s = gLevelStartServices;
     if (!(flags & kRestartPlayers)) {
         Step(kReset_takeOverReset, world, 0);
     } else {
@@ -311,14 +301,14 @@ void Level_StartReset(int32_t restart)
         Step(kReset_takeOverReset, world, 1);
         Step(kReset_aiBrainWorldReset, world);
         for (int32_t slot = 0; slot < 8; ++slot) {
-            CharacterInstance* c = s.playerCharacter(slot);
+            CharacterInstance* c = PlayerCharacter(slot);
             if (!c)
                 continue;
             Step(kReset_characterLogicReset, world, slot);
             Party_UpdateCharacterFlags(c, 0);
             PartyCharacter d;
-            const bool described = s.describe(c, &d) != 0;
-            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && s.gotoInactive(world, c))
+            const bool described = DescribeForParty(c, &d) != 0;
+            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && GotoInactive(world, c))
                 continue; // parked inactive: no player control
             Party_UpdateCharacterFlags(c, 1);
         }
@@ -366,7 +356,7 @@ void Level_StartReset() { Level_StartReset(gRestartPending); }
 namespace {
 GuiVariable* Publish(const char* name, float value, bool set, int32_t allowedCount)
 {
-    GuiVariable* v = gLevelStartServices.guiVariable(name);
+    GuiVariable* v = GuiVariable_FindOrCreate(name);
     if (!v)
         return nullptr;
     if (set)
@@ -386,10 +376,9 @@ GuiVariable* Publish(const char* name, float value, bool set, int32_t allowedCou
 void GameFlags_Publish()
 {
     LevelStartState& st = gLevelStart;
-    LevelStartServices& s = gLevelStartServices;
     Publish("FreePlay", float(gPlayState.freePlay), true, 2);
     st.kept[0] = Publish("Player2Active", st.secondPlayer ? 1.0f : 0.0f, true, 2);
     Publish("ChallengeMode", 1.0f, gPlayState.challengeMode != 0, 2);
-    st.kept[1] = Publish("YearUnlocked", float(s.yearUnlocked ? s.yearUnlocked(st.currentYear) : 0), true, 4);
-    st.kept[2] = Publish("MenuActive", s.menuDepth() >= 1 ? 1.0f : 0.0f, true, 2);
+    st.kept[1] = Publish("YearUnlocked", float(Story_IsYearUnlocked(st.currentYear)), true, 4);
+    st.kept[2] = Publish("MenuActive", Menu_Depth() >= 1 ? 1.0f : 0.0f, true, 2);
 }

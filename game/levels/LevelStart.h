@@ -69,15 +69,6 @@ struct GuiVariable {
 
 struct LevelStartServices {
     void (*steps[kLevelResetStepCount])(WorldInfo* world, int32_t value);
-    // The player characters of the 8 slots (null: empty), the character a player drives.
-    CharacterInstance* (*playerCharacter)(int32_t slot);
-    int32_t (*describe)(CharacterInstance* character, PartyCharacter* out);
-    int32_t (*scriptHasGroup)(WorldInfo* world, const char* group);
-    void (*scriptAttach)(WorldInfo* world, CharacterInstance* character, const char* group, int32_t inactive);
-    int32_t (*gotoInactive)(WorldInfo* world, CharacterInstance* character);
-    GuiVariable* (*guiVariable)(const char* name);
-    int32_t (*yearUnlocked)(int32_t year);
-    int32_t (*menuDepth)();
 };
 extern LevelStartServices gLevelStartServices;
 // The services as they start (each entry at its neighbour).

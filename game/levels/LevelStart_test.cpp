@@ -26,6 +26,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
+#include "gameapi/framework/MenuStack.h"
+#include "game/front-end/GuiVariables.h"
 #include "game/app/PlayModes.h"
 #include "game/hud/Hints.h"
 #include "game/chartypes/CharList.h"
@@ -61,11 +63,6 @@ namespace {
 using game_test::GameCoreTest;
 
 std::vector<std::string>* gSteps = nullptr;
-std::set<std::string> gGroups;
-std::vector<std::string> gAttached;
-std::map<std::string, GuiVariable> gVars;
-CharacterInstance* gPlayer = nullptr;
-PartyCharacter gDescription;
 
 template <int I> void RecordStep(WorldInfo*, int32_t value)
 {
@@ -88,23 +85,8 @@ protected:
         gSteps = &steps_;
         LevelStartServices& s = gLevelStartServices;
         PointStepsAtRecorders(s, std::make_index_sequence<kLevelResetStepCount>());
-        s.playerCharacter = [](int32_t slot) { return slot == 0 ? gPlayer : nullptr; };
-        s.describe = [](CharacterInstance*, PartyCharacter* out) {
-            *out = gDescription;
-            return 1;
-        };
-        s.scriptHasGroup = [](WorldInfo*, const char* g) { return gGroups.count(g) ? 1 : 0; };
-        s.scriptAttach = [](WorldInfo*, CharacterInstance*, const char* g, int32_t inactive) {
-            gAttached.push_back(std::string(g) + (inactive ? " inactive" : ""));
-        };
-        s.gotoInactive = [](WorldInfo*, CharacterInstance*) { return 0; };
-        s.guiVariable = [](const char* name) { return &gVars[name]; };
-        s.yearUnlocked = [](int32_t year) { return year + 1; };
-        s.menuDepth = [] { return 0; };
-        gGroups.clear();
-        gAttached.clear();
-        gVars.clear();
-        gDescription = PartyCharacter{};
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::memset(PlayerSlots, 0, sizeof savedSlots_);
         gLevelStart = LevelStartState{};
         world_.level = &level_;
         savedWorld_ = gCurrentWorld;
@@ -116,7 +98,7 @@ protected:
         gLevelStartServices = saved_;
         gLevelStart = LevelStartState{};
         gPlayState = PlayState{};
-        gPlayer = nullptr;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gSteps = nullptr;
         GameCoreTest::TearDown();
     }
@@ -128,6 +110,7 @@ protected:
     LevelRecord level_;
     WorldInfo world_;
     WorldInfo* savedWorld_ = nullptr;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
 };
 
 TEST_F(LevelStartTest, AFirstStartRunsTheResetsInOrderAndConsumesTheRestartFlags)
@@ -190,26 +173,19 @@ TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
 }
 
-TEST_F(LevelStartTest, AFullRestartResetsEachPlayerAndItsScriptGroup)
+TEST_F(LevelStartTest, AFullRestartResetsEachPlayer)
 {
     CharacterInstance player;
-    gPlayer = &player;
-    uint32_t control = 1u << 21;
-    gDescription.hasPlayer = 1;
-    gDescription.playable = 1;
-    gDescription.controlWord = &control;
-    gGroups = {"PlayerControl"};
+    PlayerSlots[0] = &player;
     gLevelStart.restartFlags = kRestartPlayers | kRestartStateBytes | kRestartTimers | kRestartRespawn;
     Level_StartReset(1);
     EXPECT_TRUE(Ran("collectionDisplayReset"));
     EXPECT_TRUE(Ran("takeOverReset 1"));
     EXPECT_LT(At("aiBrainWorldReset"), At("characterLogicReset"));
+    EXPECT_FALSE(Ran("characterLogicReset 1")) << "only the filled slot";
     EXPECT_TRUE(Ran("playerStateBytes 4"));
     EXPECT_TRUE(Ran("playerTimers"));
     EXPECT_TRUE(Ran("respawnPlayers"));
-    // First without player control, then with it.
-    EXPECT_EQ(gAttached, (std::vector<std::string>{"GeneralParty inactive", "PlayerControl inactive"}));
-    EXPECT_NE(control & (1u << 21), 0u);
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
 }
 
@@ -247,66 +223,45 @@ TEST(PartyGroups, TheGroupFollowsControlFreePlayTheDefinitionAndTheClass)
     }
 }
 
-TEST_F(LevelStartTest, ACharacterThatDrivesOrHasNoPlayerKeepsItsGroup)
-{
-    CharacterInstance c;
-    gDescription.hasPlayer = 0;
-    Party_UpdateCharacterFlags(&c, 1);
-    gDescription.hasPlayer = 1;
-    gDescription.drivesAnother = 1;
-    Party_UpdateCharacterFlags(&c, 1);
-    Party_UpdateCharacterFlags(nullptr, 1);
-    EXPECT_TRUE(gAttached.empty());
-    gDescription.drivesAnother = 0;
-    gDescription.active = 1;
-    gPlayState.freePlay = 1;
-    Party_UpdateCharacterFlags(&c, 0);
-    EXPECT_EQ(gAttached, (std::vector<std::string>{"GeneralParty"}));
-}
-
-// Taking or giving up player control moves the character's script group with it.
-TEST_F(LevelStartTest, ThePlayerFlagMovesTheCharactersScriptGroup)
-{
-    CharacterInstance c;
-    c.playerIndex = -1;
-    gDescription.hasPlayer = 1;
-    gDescription.playable = 1;
-    gDescription.active = 1;
-    gGroups = {"PlayerControl"};
-    Character_SetPlayerFlag(&c, 1);
-    Character_SetPlayerFlag(&c, 0);
-    EXPECT_EQ(gAttached, (std::vector<std::string>{"PlayerControl", "GeneralParty"}));
-}
-
+// The flags go into the GUI variable list; "MenuActive" follows the menu stack's depth.
 TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
 {
+    const MenuStack savedMenus = gMenuSystem.stack;
+    gMenuSystem.stack.current = 0;
+    gMenuSystem.stack.levels[0].menuIndex = kMenuNone; // no menu open
+    GuiVariables_Clear();
     gLevelStart.secondPlayer = 1;
-    gLevelStart.currentYear = 2;
-    gVars["ChallengeMode"].value = 0.5f;
+    GuiVariable_FindOrCreate("ChallengeMode")->value = 0.5f;
     GameFlags_Publish();
-    EXPECT_EQ(gVars["Player2Active"].value, 1.0f);
-    EXPECT_EQ(gVars["ChallengeMode"].value, 0.5f); // no challenge: left as it was
-    EXPECT_EQ(gVars["FreePlay"].value, 0.0f);
-    EXPECT_EQ(gVars["YearUnlocked"].value, 3.0f);
-    EXPECT_EQ(gVars["YearUnlocked"].allowedCount, 4);
-    EXPECT_EQ(gVars["YearUnlocked"].allowed[3], 4);
-    EXPECT_EQ(gVars["MenuActive"].value, 0.0f);
+    const auto var = [](const char* name) { return *GuiVariable_Find(name); };
+    EXPECT_EQ(var("Player2Active").value, 1.0f);
+    EXPECT_EQ(var("ChallengeMode").value, 0.5f); // no challenge: left as it was
+    EXPECT_EQ(var("FreePlay").value, 0.0f);
+    EXPECT_EQ(var("YearUnlocked").value, 1.0f) << "the first year is always open";
+    EXPECT_EQ(var("YearUnlocked").allowedCount, 4);
+    EXPECT_EQ(var("YearUnlocked").allowed[3], 4);
+    EXPECT_EQ(var("MenuActive").value, 0.0f);
     for (const char* name : {"FreePlay", "Player2Active", "ChallengeMode", "MenuActive"}) {
-        EXPECT_EQ(gVars[name].allowedCount, 2) << name;
-        EXPECT_EQ(gVars[name].allowed[0], 1) << name;
-        EXPECT_EQ(gVars[name].allowed[1], 0) << name;
-        EXPECT_EQ(gVars[name].flags, 0x30000u) << name;
+        EXPECT_EQ(var(name).allowedCount, 2) << name;
+        EXPECT_EQ(var(name).allowed[0], 1) << name;
+        EXPECT_EQ(var(name).allowed[1], 0) << name;
+        EXPECT_EQ(var(name).flags, 0x30000u) << name;
     }
-    EXPECT_EQ(gLevelStart.kept[0], &gVars["Player2Active"]);
+    EXPECT_EQ(gLevelStart.kept[0], GuiVariable_Find("Player2Active"));
     gPlayState.challengeMode = 2;
-    gLevelStartServices.menuDepth = [] { return 1; };
+    gMenuSystem.stack.levels[0].menuIndex = 0; // one menu open
     GameFlags_Publish();
-    EXPECT_EQ(gVars["ChallengeMode"].value, 1.0f);
-    EXPECT_EQ(gVars["MenuActive"].value, 1.0f);
-    // Without a GUI variable list nothing is published.
-    gLevelStartServices.guiVariable = [](const char*) -> GuiVariable* { return nullptr; };
+    EXPECT_EQ(var("ChallengeMode").value, 1.0f);
+    EXPECT_EQ(var("MenuActive").value, 1.0f);
+    // With the list full nothing new is published.
+    GuiVariables_Clear();
+    for (int32_t i = 0; i < kGuiVariableCapacity; ++i)
+        ASSERT_NE(GuiVariable_FindOrCreate(("v" + std::to_string(i)).c_str()), nullptr);
     GameFlags_Publish();
     EXPECT_EQ(gLevelStart.kept[0], nullptr);
+    EXPECT_EQ(GuiVariable_Find("FreePlay"), nullptr);
+    GuiVariables_Clear();
+    gMenuSystem.stack = savedMenus;
 }
 
 } // namespace
@@ -333,7 +288,6 @@ protected:
         for (int32_t i = 0; i < kLevelResetStepCount; ++i)
             if (!built.count(i))
                 s.steps[i] = NoStep;
-        s.describe = [](CharacterInstance*, PartyCharacter*) { return 0; };
         world_.level = &level_;
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
@@ -625,16 +579,20 @@ TEST_F(LevelStartRecordsTest, AFullRestartResetsTheBrainsOfTheWorldsAIManager)
 
 TEST_F(LevelStartRecordsTest, TheFlagsAskTheStoryForTheYearAndTheMenuStackForItsDepth)
 {
-    static std::map<std::string, GuiVariable> vars;
-    vars.clear();
-    gLevelStartServices.guiVariable = [](const char* name) { return &vars[name]; };
-    gLevelStartServices.menuDepth = [] { return 0; }; // no menu open, whatever an earlier test left
+    const MenuStack savedMenus = gMenuSystem.stack;
+    gMenuSystem.stack.current = 0;
+    gMenuSystem.stack.levels[0].menuIndex = kMenuNone; // no menu open, whatever an earlier test left
+    GuiVariables_Clear();
     for (int32_t year : {1, 5}) {
         gLevelStart.currentYear = year;
         GameFlags_Publish();
-        EXPECT_EQ(vars["YearUnlocked"].value, year == 1 ? 1.0f : 0.0f) << "year " << year; // the first year is always open
-        EXPECT_EQ(vars["MenuActive"].value, 0.0f); // no menu open
+        ASSERT_NE(GuiVariable_Find("YearUnlocked"), nullptr);
+        // The first year is always open; there is no fifth.
+        EXPECT_EQ(GuiVariable_Find("YearUnlocked")->value, year == 1 ? 1.0f : 0.0f) << "year " << year;
+        EXPECT_EQ(GuiVariable_Find("MenuActive")->value, 0.0f);
     }
+    GuiVariables_Clear();
+    gMenuSystem.stack = savedMenus;
 }
 
 TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereTheyAre)
@@ -643,9 +601,6 @@ TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereThe
     gLevelStart.restartFlags = kRestartKeepPlayers;
     Level_StartReset(1);
     EXPECT_EQ(player_->lifeScale, 0.25f);
-    EXPECT_EQ(gLevelStartServices.playerCharacter(0), player_.get());
-    EXPECT_EQ(gLevelStartServices.playerCharacter(8), nullptr);
-    EXPECT_EQ(gLevelStartServices.playerCharacter(-1), nullptr);
 }
 
 } // namespace
@@ -674,34 +629,38 @@ protected:
         }
         world_.aiData = &data_;
         instance_ = AIScriptInstance{};
+        // A playable character of the list, player 0's.
+        std::snprintf(entries_[0].name, sizeof entries_[0].name, "Guard");
+        savedList_ = gCharList;
+        savedListCount_ = gCharListCount;
+        gCharList = entries_;
+        gCharListCount = 1;
         player_->ai.creature.scriptInstance = &instance_;
-        gDescribed = PartyCharacter{};
-        gDescribed.hasPlayer = 1;
-        gDescribed.playable = 1;
-        gDescribed.controlWord = &control_;
-        gLevelStartServices.describe = [](CharacterInstance*, PartyCharacter* out) {
-            *out = gDescribed;
-            return 1;
-        };
+        player_->playerIndex = 0;
+        player_->typeId = 0;
     }
     void TearDown() override
     {
+        gCharList = savedList_;
+        gCharListCount = savedListCount_;
         world_.aiData = nullptr;
         player_->ai.creature.scriptInstance = nullptr;
         gPlayState = PlayState{};
         LevelStartRecordsTest::TearDown();
     }
+    bool Controlled() const { return (player_->controlWord & (1u << 21)) != 0; }
     char* Text(const char* s) { return texts_.emplace_back(s).data(); }
     const char* ScriptName() const { return instance_.script ? instance_.script->name : ""; }
     const char* StateName() const { return instance_.state ? instance_.state->name : ""; }
 
-    static inline PartyCharacter gDescribed;
+    CharListEntry entries_[1] = {};
+    CharListEntry* savedList_ = nullptr;
+    int32_t savedListCount_ = 0;
     std::deque<std::string> texts_;
     std::deque<AIScript> scripts_;
     std::deque<AIScriptState> states_;
     AILevelData data_;
     AIScriptInstance instance_{};
-    uint32_t control_ = 0;
 };
 
 TEST_F(PartyScriptsTest, TheCharacterJoinsTheChosenScriptOfTheWorld)
@@ -718,20 +677,59 @@ TEST_F(PartyScriptsTest, TheCharacterJoinsTheChosenScriptOfTheWorld)
         {0, 1, 0, "party", "Base", false},
         {0, 0, 0, "party", "InActive", false},
         {0, 0, 1, "party", "InActive", false}, // free play without "Freeplay" takes "party"
+        {0, 1, 1, "party", "Base", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "allow " << c.allow << " active " << c.active << " free " << c.freePlay);
         instance_ = AIScriptInstance{};
-        control_ = 1u << 21;
-        gDescribed.active = c.active;
+        player_->controlWord = 1u << 21;
+        player_->stateFlags = c.active ? kCharActive : 0;
         gPlayState.freePlay = c.freePlay;
         Party_UpdateCharacterFlags(player_.get(), c.allow);
         EXPECT_STREQ(ScriptName(), c.script);
         EXPECT_STREQ(StateName(), c.state);
-        EXPECT_EQ((control_ & (1u << 21)) != 0, c.control);
+        EXPECT_EQ(Controlled(), c.control);
     }
-    EXPECT_EQ(gLevelStartServices.scriptHasGroup(&world_, "Magic"), 0);
-    EXPECT_EQ(gLevelStartServices.scriptHasGroup(nullptr, "party"), 0);
+    // The magic class has no "Magic" script here: the party's.
+    entries_[0].kindFlags = 8;
+    instance_ = AIScriptInstance{};
+    Party_UpdateCharacterFlags(player_.get(), 0);
+    EXPECT_STREQ(ScriptName(), "party");
+    // Without the world's scripts no group is found and the character joins none.
+    world_.aiData = nullptr;
+    instance_ = AIScriptInstance{};
+    Party_UpdateCharacterFlags(player_.get(), 1);
+    EXPECT_STREQ(ScriptName(), "");
+}
+
+// Taking or giving up player control moves the character's script group with it.
+TEST_F(PartyScriptsTest, ThePlayerFlagMovesTheCharactersScriptGroup)
+{
+    player_->stateFlags = kCharActive;
+    Character_SetPlayerFlag(player_.get(), 1);
+    EXPECT_STREQ(ScriptName(), "PlayerControl");
+    EXPECT_TRUE(Controlled());
+    Character_SetPlayerFlag(player_.get(), 0);
+    EXPECT_STREQ(ScriptName(), "party");
+    EXPECT_FALSE(Controlled());
+}
+
+// A full restart gives each player its group: in the hub with player control; elsewhere the
+// character is parked at "InActive" and keeps none.
+TEST_F(PartyScriptsTest, AFullRestartGivesEachPlayerItsScriptGroup)
+{
+    for (int32_t hub : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "hub " << hub);
+        instance_ = AIScriptInstance{};
+        player_->stateFlags = kCharActive;
+        player_->controlWord = 0;
+        gLevelStart.hubMode = hub;
+        gLevelStart.restartFlags = kRestartPlayers;
+        Level_StartReset(1);
+        EXPECT_STREQ(ScriptName(), hub ? "PlayerControl" : "party");
+        EXPECT_STREQ(StateName(), hub ? "Base" : "InActive");
+        EXPECT_EQ(Controlled(), hub != 0);
+    }
 }
 
 
@@ -739,13 +737,7 @@ TEST_F(PartyScriptsTest, TheCharacterJoinsTheChosenScriptOfTheWorld)
 // active bit and its list entry's class flags and name.
 TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
 {
-    gLevelStartServices.describe = LevelStartServices_Defaults().describe;
-    CharListEntry entries[1] = {};
-    std::snprintf(entries[0].name, sizeof entries[0].name, "Guard");
-    CharListEntry* savedList = gCharList;
-    const int32_t savedCount = gCharListCount;
-    gCharList = entries;
-    gCharListCount = 1;
+    CharListEntry (&entries)[1] = entries_;
     CharacterInstance& c = *player_;
     CharacterInstance other;
     struct Case {
@@ -779,16 +771,16 @@ TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
         EXPECT_STREQ(StateName(), k.stateName);
         EXPECT_EQ((c.controlWord & (1u << 21)) != 0, k.control);
     }
-    PartyCharacter d;
-    c.typeId = 5; // outside the list: no name, no class
-    ASSERT_EQ(gLevelStartServices.describe(&c, &d), 1);
-    EXPECT_EQ(d.definitionName, nullptr);
-    EXPECT_EQ(d.playable, 0);
-    EXPECT_EQ(gLevelStartServices.describe(nullptr, &d), 0);
+    // Outside the list: not playable, so no player control.
+    c.typeId = 5;
     c.controlling = nullptr;
+    c.stateFlags = kCharActive;
+    instance_ = AIScriptInstance{};
+    Party_UpdateCharacterFlags(&c, 1);
+    EXPECT_STREQ(ScriptName(), "party");
+    EXPECT_FALSE(Controlled());
+    Party_UpdateCharacterFlags(nullptr, 1);
     c.controlWord = 0;
-    gCharList = savedList;
-    gCharListCount = savedCount;
 }
 
 int32_t gHookCalls = 0;

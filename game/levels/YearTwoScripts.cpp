@@ -38,7 +38,6 @@
 int32_t gBroomSafeArea = -1;
 void (*gBroomForestRelease)(CharacterInstance* c, const float* position) = TakeOver_Release;
 ChaseState gChase;
-ChaseServices gChaseServices;
 int16_t gChaseRunAction = -1;
 int16_t gChaseBoostAction = -1;
 const char* const kChaseRunActionName = "ChaseRun";
@@ -53,8 +52,6 @@ bool NameHas(const CharacterInstance* c, const char* part)
 
 bool ActiveAlive(const CharacterInstance* c) { return (c->stateFlags & kCharActive) && !(c->stateFlags >> 24); }
 
-const ChaseServices& S() { return gChaseServices; }
-bool Ask(bool (*q)(const CharacterInstance*), const CharacterInstance* c) { return q && q(c); }
 bool InAction(const CharacterInstance* c, int16_t action) { return c && action >= 0 && c->typeBlock.action.id == action; }
 // The player slot of a character of the chase's state, -1 none.
 int32_t ChaseSlot(const CharacterInstance* c)
@@ -65,6 +62,29 @@ int32_t ChaseSlot(const CharacterInstance* c)
             return i;
     return -1;
 }
+
+bool Running(const CharacterInstance* c) { return InAction(c, gChaseRunAction); }
+// Taking part: state bit 20 or the chase-run action.
+bool Chasing(const CharacterInstance* c) { return Character_TestStateBit20(c) != 0 || Running(c); }
+bool InBoost(const CharacterInstance* c) { return InAction(c, gChaseBoostAction); }
+// The pad's held buttons.
+uint32_t Held(const CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0u; }
+void StartBoost(CharacterInstance* c)
+{
+    if (!c || gChaseBoostAction < 0)
+        return;
+    CharActionBlock& action = c->typeBlock.action;
+    Character_SetAction(&action, gChaseBoostAction);
+    // The boost's own animation, when the character has one: played
+    // at once, its length the action's phase length.
+    if (ActionAsk_HasAnim(c, gChaseBoostAction)) {
+        ActionAsk_PlayAnim(c, gChaseBoostAction);
+        action.animation = gChaseBoostAction;
+        action.value = CharDef_GetAnimTime(c->typeId, gChaseBoostAction, 0.0f, 0.0f, 0);
+    }
+}
+// A take-over ride.
+bool Riding(const CharacterInstance* c) { return c && TakeOver_Partner(const_cast<CharacterInstance*>(c)) != nullptr; }
 
 } // namespace
 
@@ -104,42 +124,39 @@ void Chase_PlayUpdate(WorldInfo*)
     ChaseState& st = gChase;
     bool handled = false;
     for (CharacterInstance* c : PlayerSlots) {
-        if (!c || !ActiveAlive(c) || !(Ask(S().chasing, c) || Ask(S().running, c)))
+        if (!c || !ActiveAlive(c) || !(Chasing(c) || Running(c)))
             continue;
         handled = true;
-        const bool human = Ask(S().human, c);
-        if (S().setDrive)
-            S().setDrive(c, false);
+        const bool human = Character_IsPlayerControlled(c) != 0;
+        Vehicle_SetDriveFlag(c, false);
         const int32_t slot = ChaseSlot(c);
         uint8_t spare = 0;
         uint8_t& ride = slot >= 0 ? st.rideWord[slot] : spare;
         if (st.firstFrame && slot >= 0)
             std::memset(st.slotValues[slot], 0, sizeof st.slotValues[slot]);
         ride &= uint8_t(~kChaseRideDriven);
-        if (S().allowHorn)
-            S().allowHorn(c, true);
+        Vehicle_SetHornAllowed(c, true);
         float speed = human ? 1.0f : 1.1f;
         if (human) {
-            const uint32_t held = S().held ? S().held(c) : 0u;
+            const uint32_t held = Held(c);
             if (!(held & kChaseHornButton)) {
                 st.hornLatch = 0;
             } else if (!st.hornLatch) {
                 st.hornLatch = 1;
-                if (S().horn)
-                    S().horn(c);
+                if (slot >= 0)
+                    ++st.horns[slot];
             }
-            if (Ask(S().running, c)) {
+            if (Running(c)) {
                 st.boostAvailable = 0;
             } else if (st.boostAvailable && (held & kChaseBoostButton)) {
                 if (st.boostTimer >= kChaseBoostTime) {
                     // Held to the end: the boost stops and stays locked.
                     st.boostAvailable = 0;
                     st.boostTimer = kChaseBoostLock;
-                    if (S().endAction)
-                        S().endAction(c);
+                    Character_SetAction(&c->typeBlock.action, -1);
                 } else {
-                    if (!Ask(S().inBoost, c) && S().startBoost)
-                        S().startBoost(c);
+                    if (!InBoost(c))
+                        StartBoost(c);
                     st.boostTimer += Game_FrameTime;
                     speed = 1.2f;
                 }
@@ -148,23 +165,19 @@ void Chase_PlayUpdate(WorldInfo*)
             }
             if (st.boostTimer <= 0.0f)
                 st.boostAvailable = 1;
-            if (Ask(S().inBoost, c)) {
-                if (S().setDrive)
-                    S().setDrive(c, true);
+            if (InBoost(c)) {
+                Vehicle_SetDriveFlag(c, true);
                 ride |= kChaseRideDriven;
             }
         }
-        if (Ask(S().running, c)) {
+        if (Running(c)) {
             ride |= kChaseRideDriven;
-            if (S().setDrive)
-                S().setDrive(c, true);
-            if (S().setPair)
-                S().setPair(c, kChaseRunPair[0], kChaseRunPair[1]);
+            Vehicle_SetDriveFlag(c, true);
+            Vehicle_SetParamPair(c, kChaseRunPair[0], kChaseRunPair[1]);
         }
-        if (human && Ask(S().riding, c))
+        if (human && Riding(c))
             speed = 0.75f;
-        if (S().setSpeedFactor)
-            S().setSpeedFactor(c, speed);
+        Vehicle_SetSpeedFactor(c, speed);
     }
     if (handled)
         st.firstFrame = 0;
@@ -215,60 +228,6 @@ void Frog_PlayUpdate(WorldInfo*)
         gWashroomFrog = GameHook_Call(gLevelAISystem, kWashroomFrog);
     if (gWashroomFrog && gWashroomFrog->velocity[1] < kFrogFallLimit)
         gWashroomFrog->velocity[1] = kFrogFallLimit;
-}
-
-void ChaseServices_Install()
-{
-    if (!gChaseServices.human)
-        gChaseServices.human = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
-    if (!gChaseServices.held)
-        gChaseServices.held = [](const CharacterInstance* c) {
-            return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0u;
-        };
-    if (!gChaseServices.running)
-        gChaseServices.running = [](const CharacterInstance* c) { return InAction(c, gChaseRunAction); };
-    if (!gChaseServices.chasing)
-        gChaseServices.chasing = [](const CharacterInstance* c) {
-            return Character_TestStateBit20(c) != 0 || InAction(c, gChaseRunAction);
-        };
-    if (!gChaseServices.inBoost)
-        gChaseServices.inBoost = [](const CharacterInstance* c) { return InAction(c, gChaseBoostAction); };
-    if (!gChaseServices.startBoost)
-        gChaseServices.startBoost = [](CharacterInstance* c) {
-            if (!c || gChaseBoostAction < 0)
-                return;
-            CharActionBlock& action = c->typeBlock.action;
-            Character_SetAction(&action, gChaseBoostAction);
-            // The boost's own animation, when the character has one: played
-            // at once, its length the action's phase length.
-            if (ActionAsk_HasAnim(c, gChaseBoostAction)) {
-                ActionAsk_PlayAnim(c, gChaseBoostAction);
-                action.animation = gChaseBoostAction;
-                action.value = CharDef_GetAnimTime(c->typeId, gChaseBoostAction, 0.0f, 0.0f, 0);
-            }
-        };
-    if (!gChaseServices.endAction)
-        gChaseServices.endAction = [](CharacterInstance* c) {
-            if (c)
-                Character_SetAction(&c->typeBlock.action, -1);
-        };
-    if (!gChaseServices.riding)
-        gChaseServices.riding = [](const CharacterInstance* c) {
-            return c && TakeOver_Partner(const_cast<CharacterInstance*>(c)) != nullptr;
-        };
-    if (!gChaseServices.horn)
-        gChaseServices.horn = [](CharacterInstance* c) {
-            if (const int32_t slot = ChaseSlot(c); slot >= 0)
-                ++gChase.horns[slot];
-        };
-    if (!gChaseServices.setDrive)
-        gChaseServices.setDrive = [](CharacterInstance* c, bool on) { Vehicle_SetDriveFlag(c, on); };
-    if (!gChaseServices.setSpeedFactor)
-        gChaseServices.setSpeedFactor = [](CharacterInstance* c, float f) { Vehicle_SetSpeedFactor(c, f); };
-    if (!gChaseServices.allowHorn)
-        gChaseServices.allowHorn = [](CharacterInstance* c, bool on) { Vehicle_SetHornAllowed(c, on); };
-    if (!gChaseServices.setPair)
-        gChaseServices.setPair = [](CharacterInstance* c, float a, float b) { Vehicle_SetParamPair(c, a, b); };
 }
 
 const char* const kFamilyObstacle = "obstacle";

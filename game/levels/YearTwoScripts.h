@@ -35,26 +35,6 @@ struct ChaseState {
 constexpr uint8_t kChaseRideDriven = 0x2;
 extern ChaseState gChase;
 
-// What the chase reaches of the characters and their vehicles (null: nothing).
-struct ChaseServices {
-    // Whether the character takes part: state bit 20 or the chase-run action.
-    bool (*chasing)(const CharacterInstance* c) = nullptr;
-    bool (*running)(const CharacterInstance* c) = nullptr;
-    bool (*human)(const CharacterInstance* c) = nullptr;
-    // The buttons held and newly pressed (input masks).
-    uint32_t (*held)(const CharacterInstance* c) = nullptr;
-    bool (*inBoost)(const CharacterInstance* c) = nullptr;
-    void (*startBoost)(CharacterInstance* c) = nullptr;
-    void (*endAction)(CharacterInstance* c) = nullptr;
-    void (*setDrive)(CharacterInstance* c, bool on) = nullptr;
-    void (*setSpeedFactor)(CharacterInstance* c, float factor) = nullptr;
-    void (*horn)(CharacterInstance* c) = nullptr;
-    bool (*riding)(const CharacterInstance* c) = nullptr;
-    void (*allowHorn)(CharacterInstance* c, bool on) = nullptr;
-    // The vehicle's value pair a chase-run character drives with.
-    void (*setPair)(CharacterInstance* c, float a, float b) = nullptr;
-};
-extern ChaseServices gChaseServices;
 // The chase-run and boost actions (game action ids; -1 none).
 extern int16_t gChaseRunAction;
 extern int16_t gChaseBoostAction;
@@ -63,11 +43,6 @@ extern int16_t gChaseBoostAction;
 extern const char* const kChaseRunActionName;
 extern const char* const kChaseBoostActionName;
 constexpr float kChaseRunPair[2] = {3.0f, 2.0f};
-// Puts the player flag, the pads' held buttons, the characters' own actions
-// (the boost playing its animation when the character has it), state bit 20,
-// take-over rides, the horn count and the vehicle settings by driver into the
-// services still empty.
-void ChaseServices_Install();
 
 void Chase_Start(WorldInfo* world);
 void Chase_PlayUpdate(WorldInfo* world);

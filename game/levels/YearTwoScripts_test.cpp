@@ -15,6 +15,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/controls/GamePads.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
@@ -103,81 +104,86 @@ TEST_F(BroomForestTest, ALevelWithoutTheAreaThrowsEveryRiderOff)
     EXPECT_EQ(released_, (std::vector<CharacterInstance*>{&rider_, &other_}));
 }
 
-struct Car {
-    uint32_t held = 0;
-    bool boost = false;
-    bool drive = false;
-    float speed = 0.0f;
-    int32_t ended = 0;
-};
-Car* gCar = nullptr;
-
+// A human driver taking part by state bit 20, its pad and its car on a real
+// vehicle manager; the boost and the run are actions of the action tables.
 class ChaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gChaseServices;
+        savedRun_ = gChaseRunAction;
+        savedBoost_ = gChaseBoostAction;
         savedFrame_ = Game_FrameTime;
+        savedManager_ = gVehicleManager;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         Game_FrameTime = 0.1f;
-        gCar = &car_;
+        CharAnim_SetActionNameTables(kNames, 4, kAliases);
+        manager_ = std::make_unique<VehicleManager>();
+        gVehicleManager = manager_.get();
+        manager_->flags = VEHICLE_MANAGER_LOADED;
+        car_ = &manager_->instances[0];
+        car_->character = &driver_;
+        manager_->active[manager_->activeCount++] = car_;
         driver_.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        driver_.flags4548 = 1u << 20;
+        driver_.typeBlock.control = &pad_;
         PlayerSlots[0] = &driver_;
-        ChaseServices s;
-        s.chasing = [](const CharacterInstance*) { return true; };
-        s.human = [](const CharacterInstance*) { return true; };
-        s.held = [](const CharacterInstance*) { return gCar->held; };
-        s.inBoost = [](const CharacterInstance*) { return gCar->boost; };
-        s.startBoost = [](CharacterInstance*) { gCar->boost = true; };
-        s.endAction = [](CharacterInstance*) {
-            gCar->boost = false;
-            ++gCar->ended;
-        };
-        s.setDrive = [](CharacterInstance*, bool on) { gCar->drive = on; };
-        s.setSpeedFactor = [](CharacterInstance*, float f) { gCar->speed = f; };
-        gChaseServices = s;
         gChase = ChaseState{};
         Chase_Start(nullptr);
     }
     void TearDown() override
     {
-        gChaseServices = savedServices_;
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+        gVehicleManager = savedManager_;
         Game_FrameTime = savedFrame_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
         gChase = ChaseState{};
-        gCar = nullptr;
+        gChaseRunAction = savedRun_;
+        gChaseBoostAction = savedBoost_;
     }
     void Frames(int32_t n)
     {
         for (int32_t i = 0; i < n; ++i)
             Chase_PlayUpdate(nullptr);
     }
-    ChaseServices savedServices_;
+    void Hold(bool boost) { pad_.words[1] = boost ? kChaseBoostButton : 0u; }
+    bool Boosting() const { return driver_.typeBlock.action.id == gChaseBoostAction; }
+    bool Driving() const { return (car_->secondFlags & 0x80u) != 0; }
+    float Speed() const { return car_->speedScale; }
+
+    static inline const char* const kNames[] = {"Jump", "Other", "Third", "Fourth"};
+    static inline const CharActionAlias kAliases[] = {{"chaseboost", 1}, {"ChaseRun", 3}, {nullptr, 0}};
+    int16_t savedRun_ = -1, savedBoost_ = -1;
     float savedFrame_ = 0.0f;
+    VehicleManager* savedManager_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    std::unique_ptr<VehicleManager> manager_;
+    VehicleInstance* car_ = nullptr;
+    GamePadState pad_;
     CharacterInstance driver_;
-    Car car_;
 };
 
 TEST_F(ChaseTest, ABoostHeldTwoSecondsEndsAndLocksForTen)
 {
-    car_.held = kChaseBoostButton;
+    ASSERT_EQ(gChaseBoostAction, 1);
+    Hold(true);
     Frames(1);
     EXPECT_EQ(gChase.firstFrame, 0);
-    EXPECT_TRUE(car_.boost);
-    EXPECT_TRUE(car_.drive);
-    EXPECT_EQ(car_.speed, 1.2f);
+    EXPECT_TRUE(Boosting());
+    EXPECT_TRUE(Driving());
+    EXPECT_FLOAT_EQ(Speed(), 1.2f);
     Frames(20); // 2.0 s of boost, then the frame that ends it
-    EXPECT_EQ(car_.ended, 1);
+    EXPECT_FALSE(Boosting()) << "the boost's action ended";
+    EXPECT_FALSE(Driving());
     EXPECT_EQ(gChase.boostAvailable, 0);
     EXPECT_EQ(gChase.boostTimer, kChaseBoostLock);
-    EXPECT_EQ(car_.speed, 1.0f);
+    EXPECT_FLOAT_EQ(Speed(), 1.0f);
 
     Frames(10);
     EXPECT_EQ(gChase.boostTimer, kChaseBoostLock) << "locked while still held";
-    car_.held = 0;
+    EXPECT_FALSE(Boosting());
+    Hold(false);
     Frames(99);
     EXPECT_EQ(gChase.boostAvailable, 0);
     Frames(2);
@@ -186,17 +192,18 @@ TEST_F(ChaseTest, ABoostHeldTwoSecondsEndsAndLocksForTen)
 
 TEST_F(ChaseTest, AnEarlyReleaseResumesFromTheTimeLeft)
 {
-    car_.held = kChaseBoostButton;
+    Hold(true);
     Frames(5);
     EXPECT_NEAR(gChase.boostTimer, 0.5f, 1e-5f);
-    car_.held = 0;
+    Hold(false);
     Frames(2);
     EXPECT_NEAR(gChase.boostTimer, 0.3f, 1e-5f);
     EXPECT_EQ(gChase.boostAvailable, 1);
-    car_.held = kChaseBoostButton;
+    EXPECT_FLOAT_EQ(Speed(), 1.0f);
+    Hold(true);
     Frames(1);
     EXPECT_NEAR(gChase.boostTimer, 0.4f, 1e-5f);
-    EXPECT_EQ(car_.speed, 1.2f);
+    EXPECT_FLOAT_EQ(Speed(), 1.2f);
 }
 
 // The chase's own defaults over a real vehicle manager and a real character
@@ -205,7 +212,6 @@ TEST_F(ChaseTest, AnEarlyReleaseResumesFromTheTimeLeft)
 // with the run pair, both may use the horn and the driver's horn is counted.
 TEST(ChaseDefaults, TheStartBindsTheActionsAndTheSettingsReachEachDriversVehicle)
 {
-    const ChaseServices savedServices = gChaseServices;
     const ChaseState savedChase = gChase;
     const int16_t savedRun = gChaseRunAction, savedBoost = gChaseBoostAction;
     const float savedFrame = Game_FrameTime;
@@ -248,11 +254,9 @@ TEST(ChaseDefaults, TheStartBindsTheActionsAndTheSettingsReachEachDriversVehicle
     PlayerSlots[2] = &runner;
     Game_FrameTime = 0.1f;
 
-    static uint32_t held;
-    held = kChaseBoostButton | kChaseHornButton;
-    gChaseServices = ChaseServices{};
-    gChaseServices.held = [](const CharacterInstance* c) { return c == PlayerSlots[0] ? held : 0u; };
-    ChaseServices_Install();
+    GamePadState pad;
+    pad.words[1] = kChaseBoostButton | kChaseHornButton;
+    driver.typeBlock.control = &pad;
     gChase = ChaseState{};
     gChase.slotValues[0][7] = gChase.slotValues[2][0] = 5.0f;
     gChase.rideWord[1] = kChaseRideDriven; // no chaser in slot 1
@@ -282,7 +286,7 @@ TEST(ChaseDefaults, TheStartBindsTheActionsAndTheSettingsReachEachDriversVehicle
     EXPECT_EQ(gChase.rideWord[2], kChaseRideDriven) << "running";
     EXPECT_EQ(gChase.rideWord[1], kChaseRideDriven) << "only the chasers' words change";
     gChase.slotValues[0][3] = 2.0f;
-    held = 0;
+    pad.words[1] = 0;
     Character_SetAction(&driver.typeBlock.action, -1);
     Chase_PlayUpdate(nullptr);
     EXPECT_EQ(gChase.rideWord[0], 0) << "neither boosting nor running";
@@ -304,7 +308,6 @@ TEST(ChaseDefaults, TheStartBindsTheActionsAndTheSettingsReachEachDriversVehicle
     gChaseRunAction = savedRun;
     gChaseBoostAction = savedBoost;
     gChase = savedChase;
-    gChaseServices = savedServices;
 }
 
 } // namespace

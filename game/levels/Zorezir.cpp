@@ -62,14 +62,8 @@ template <typename T> T* Take(uint8_t** cursor, uint8_t* end, int32_t n = 1)
 const float* SpecialMatrix(const RyHSpecial* h) { return RySpecialGetMatrix(h); }
 int DrawSpecial(const RyHSpecial* h, const float* m) { return RySpecialDraw(h, m, nullptr); }
 
-float Clock()
-{
-    static float fallback = 0.0f;
-    if (gZorezirServices.clock)
-        return gZorezirServices.clock();
-    fallback += Game_FrameTime;
-    return fallback;
-}
+// The rings turn with the free-running game clock.
+float Clock() { return gGameTimers.free.time; }
 
 void ScenePath(char* out, size_t size, const char* name)
 {
@@ -149,7 +143,6 @@ ZorezirServices ZorezirServices_Defaults()
     s.playSound = GameSound_Play;
     // A kit's scene loads only for a character whose record is loaded.
     s.characterLoaded = [](int32_t id) { return CharTable_FindRecord(nullptr, nullptr, id) != nullptr; };
-    s.clock = [] { return gGameTimers.free.time; };
     s.printText = [](const char* text, float x, float y, float size) {
         GUIText_Print(text, x, y, 0.0f, size, size, 1.0f, 0, 255, 255, 255);
     };
@@ -159,7 +152,6 @@ ZorezirServices ZorezirServices_Defaults()
     s.finishCount = Zorezir_CountFinished;
     s.rumble = RumbleAll;
     s.spawnEffect = SpawnFlash;
-    s.cameraYaw = DefaultCameraYaw;
     s.jolt = JoltDefault;
     return s;
 }
@@ -407,7 +399,7 @@ WorldTextEntry* Zorezir_ShowCollected(const float* position, const char* kitName
         entry = WorldText_Add(&r);
         if (entry) {
             entry->category = kZorezirPopUpKind;
-            const uint16_t camera = s.cameraYaw ? s.cameraYaw() : 0;
+            const uint16_t camera = DefaultCameraYaw();
             entry->yaw = static_cast<uint16_t>(Angle_Diff16(camera, yaw));
             entry->extraSpin = static_cast<int16_t>(Angle_Diff16(entry->yaw, ClockSpin()));
         }

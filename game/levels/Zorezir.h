@@ -72,13 +72,11 @@ struct ZorezirServices {
     bool (*characterLoaded)(int32_t id) = nullptr;
     int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
     void (*printText)(const char* text, float x, float y, float size) = nullptr;
-    float (*clock)() = nullptr;
     void (*playSound)(int32_t id) = nullptr;
     // The pop-up: the kit current for the level (its shared icon object, null
-    // none), the default camera's yaw, the pickup's effect and sound, the
-    // count of the piece in the level's records, the rumble and the camera jolt.
+    // none), the pickup's effect and sound, the count of the piece in the
+    // level's records, the rumble and the camera jolt.
     const WorldTextObject* (*currentKitIcon)() = nullptr;
-    uint16_t (*cameraYaw)() = nullptr;
     void (*spawnEffect)(const float* position) = nullptr;
     void (*playSoundAt)(int32_t id, const float* position) = nullptr;
     void (*countPiece)(const char* kitName) = nullptr;

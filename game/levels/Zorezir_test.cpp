@@ -15,6 +15,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include "game/hud/GameTimers.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,8 +211,8 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     };
     RyMtxSetIdentity(ryFrameState.currentCamera.world);
     ryFrameState.currentCamera.tangents[0] = ryFrameState.currentCamera.tangents[1] = 1.0f;
-    static float clock = 3.75f; // 15/4 of a turn of the rings' 15 s
-    gZorezirServices.clock = [] { return clock; };
+    const float savedClock = gGameTimers.free.time;
+    gGameTimers.free.time = 3.75f; // 15/4 of a turn of the rings' 15 s
 
     Zorezir_DrawCounter(1.0f, 2, 5);
     ASSERT_EQ(gScreenDraws.size(), 3u);
@@ -233,6 +234,7 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     gGameServices = savedGame;
     gPickupHooks = savedPickups;
     ryFrameState.currentCamera = savedCamera;
+    gGameTimers.free.time = savedClock;
 }
 
 namespace {

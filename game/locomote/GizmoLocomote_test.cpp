@@ -588,8 +588,7 @@ TEST_F(LocomoteJoinTest, AFastBodyTheCollisionCallbackReportsKnocksItsGluedPiece
     ASSERT_EQ(a->state, kLocoGlued);
     WorldInfo* const keptWorld = gCurrentWorld;
     gCurrentWorld = &world;
-    ASSERT_NE(gCollisionHooks.bodyMovedFast, nullptr);
-    gCollisionHooks.bodyMovedFast(a->special);
+    GizmoLocomote_OnCollision(a->special, gCurrentWorld);
     gCurrentWorld = keptWorld;
     EXPECT_TRUE(g->joins.empty());
     EXPECT_EQ(a->state, kLocoIdle);

@@ -231,7 +231,6 @@ TEST_F(GizmoPickupTest, TheGamesEntriesNameATokensCharacterAndCountTheFrameworks
 {
     // The entries the game starts with, kept by the fixture.
     gPickupHooks.characterIdFromName = savedHooks_.characterIdFromName;
-    gPickupHooks.frameCounter = savedHooks_.frameCounter;
     CharListEntry* const savedList = gCharList;
     const int32_t savedCount = gCharListCount;
     GameFramework* const savedFramework = gGameFramework;

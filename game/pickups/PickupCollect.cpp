@@ -55,7 +55,6 @@ PickupHooks gPickupHooks = [] {
     };
     h.playSound = [](int32_t id, const float* position) { GameSfx_Play(id, position, 0); };
     h.playNamed = Sfx_PlayNamed;
-    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     h.characterIdFromName = CharList_FindByName;
     // The models are rows of the game's things list, loaded into the current world.
     h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
@@ -72,12 +71,6 @@ PickupHooks gPickupHooks = [] {
         RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
     };
     h.groundHeight = Gizmo_GroundBelow;
-    h.cameraPosition = [](float* out) -> int32_t {
-        const float* m = ryFrameState.currentCamera.world;
-        std::copy(m + 12, m + 15, out);
-        return 1;
-    };
-    h.gameTime = [] { return gGameTimers.play.time; };
     h.emitSparkles = [](int32_t entry, const float* position, float rate) {
         if (entry < 0 || entry >= kEffectSlots || !position)
             return;
@@ -177,9 +170,9 @@ bool Pickups_RedBrickFound(const WorldInfo* level)
 
 bool Pickups_VehicleArea(const WorldInfo* level) { return Pickups_AreaFlag(level, kAreaVehicle); }
 
-float Pickups_GameTime() { return gPickupHooks.gameTime ? gPickupHooks.gameTime() : 0.0f; }
+float Pickups_GameTime() { return gGameTimers.play.time; }
 
-uint32_t Pickups_FrameCounter() { return gPickupHooks.frameCounter ? gPickupHooks.frameCounter() : 0; }
+uint32_t Pickups_FrameCounter() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
 
 void Pickups_PlaySound(int32_t id, const float* position)
 {

@@ -248,7 +248,7 @@ TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)
 {
     GizmoPickup* far = Place('s', 0.0f, 0.5f, 0.0f, "far");
     GizmoPickup* near = Place('g', 100.9f, 0.5f, 100.0f, "near"); // 0.6 beyond the box, reach 0.45
-    rec.camera[0] = 50.0f, rec.camera[2] = 50.0f;
+    SetCamera(50.0f, 50.0f);
     Pickups()->drawDistance = 1000.0f;
     Frame();
     EXPECT_FALSE(far->Has(kPickupCollected));
@@ -271,7 +271,7 @@ TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)
 TEST_F(PickupCollectTest, ACoinMagnetTypeReachesAsFarAsTheMagnetExtra)
 {
     GizmoPickup* near = Place('g', 100.9f, 0.5f, 100.0f, "near"); // 0.6 beyond the box, reach 0.45
-    rec.camera[0] = 50.0f, rec.camera[2] = 50.0f;
+    SetCamera(50.0f, 50.0f);
     Pickups()->drawDistance = 1000.0f;
     CharacterParams params;
     CharListEntry type;
@@ -501,7 +501,7 @@ TEST_F(PickupCollectTest, DrawingCullsByZoneAndDistance)
     Frame();
     EXPECT_TRUE(hidden->Has(kPickupCollected));
 
-    rec.camera[0] = rec.camera[2] = 0.0f;
+    SetCamera(0.0f, 0.0f);
     GizmoPickup* brick = Place('G', 15.0f, 0.0f, 0.0f, "gb");
     GizmoPickup* stud = Place('s', 15.0f, 0.0f, 0.0f, "s");
     EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, brick, nullptr, nullptr)); // 15 within 2 x 10
@@ -535,7 +535,7 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     ASSERT_TRUE(LoadGizBytes(File(Section(11, 4, body)).bytes));
     Pickups()->LoadProgress(&world, nullptr);
     players[0].hitPoints = 3;
-    rec.camera[0] = rec.camera[2] = 0.0f;
+    SetCamera(0.0f, 0.0f);
     rec.ground = 0.0f;
     int32_t pages = 0;
     static int32_t* gPages = nullptr;

@@ -16,6 +16,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/extras/Extras.h"
+#include "ry2api/ry3d/ryframestate.h"
 
 #include <cmath>
 #include <cstring>
@@ -233,9 +234,10 @@ bool Pickups_DrawOne(GizmoPickupManager* m, WorldInfo* level, GizmoPickup* p, co
     if (!k || k->disabled)
         return false;
     const float* position = at ? at : p->position;
-    float camera[3] = {};
+    // The drawn camera's position.
+    const float* camera = ryFrameState.currentCamera.world + 12;
     float flat2 = 0.0f;
-    if (gPickupHooks.cameraPosition && gPickupHooks.cameraPosition(camera)) {
+    {
         const float dx = position[0] - camera[0], dz = position[2] - camera[2];
         flat2 = dx * dx + dz * dz;
         if (flat2 > full * full)

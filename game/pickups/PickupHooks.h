@@ -22,9 +22,6 @@ struct PickupHooks {
     // The ground below a position within the probe length (2000000.0 none);
     // the hit normal into normal.
     float (*groundHeight)(const float* position, float probe, float* normal) = nullptr;
-    int32_t (*cameraPosition)(float* out) = nullptr;
-    float (*gameTime)() = nullptr;
-    uint32_t (*frameCounter)() = nullptr;
     // Effects of the game's effect-reference table; the sparkle emission.
     void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
     void (*emitSparkles)(int32_t entry, const float* position, float rate) = nullptr;

@@ -128,13 +128,13 @@ TEST_F(PickupSpecialsTest, DetectorExtrasPointAtCollectablesNotYetOwned)
     };
     Place('m', 100.0f, 0.5f, 100.0f, "mk");
     Place('G', 100.0f, 0.5f, 101.0f, "gb");
-    rec.time = 0.95f; // in the blink's dark half
+    gGameTimers.play.time = 0.95f; // in the blink's dark half
     Pickups()->PostUpdate(&world, 0.0f);
     EXPECT_EQ(shown(), 0);
     gExtras.mask = 0x400 | (1ull << 37);
     Pickups()->PostUpdate(&world, 0.0f);
     EXPECT_EQ(shown(), 0); // dark half
-    rec.time = 1.02f;
+    gGameTimers.play.time = 1.02f;
     Pickups()->PostUpdate(&world, 0.0f);
     EXPECT_EQ(shown(), 2);
     WorldText_Clear();

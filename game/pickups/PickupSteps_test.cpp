@@ -283,7 +283,7 @@ TEST_F(PickupHudTest, AHubLevelCountsStudsIntoTheSharedCounter)
 TEST_F(PickupHudTest, ADisplayCharacterStandsInForAnUnloadedModelIdlesAndGoesAtAProgressLoad)
 {
     rec.unloaded = {180, 181, 182, 183}; // every silver stud model
-    rec.camera[0] = rec.camera[2] = 0.0f;
+    SetCamera(0.0f, 0.0f);
     GizmoPickup* p = Place('s', 2.0f, 0.0f, 0.0f, "d");
     ASSERT_TRUE(p->Has(kPickupShown));
     EXPECT_FALSE(Pickups_DrawOne(Pickups(), &world, p, nullptr, nullptr));

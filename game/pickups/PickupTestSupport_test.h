@@ -25,6 +25,10 @@
 #include "game/app/PlayModes.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
+#include "game/app/KuboGameFramework.h"
+#include "game/hud/GameTimers.h"
+#include "gameapi/framework/GameFramework.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include <gtest/gtest.h>
 
 #include <set>
@@ -45,9 +49,6 @@ struct PickupRecording {
     std::vector<int32_t> drawn;
     int32_t shadows = 0;
     std::set<int32_t> unloaded; // model ids not loaded
-    float camera[3] = {};
-    uint32_t frame = 0;
-    float time = 0.0f;
     float ground = kPickupNoGround;
     bool goldBrickOwned = false;
 };
@@ -96,19 +97,20 @@ public:
             return int32_t{1};
         };
         h.drawShadow = [](const float*, float, float, uint16_t, uint16_t) { ++gRec->shadows; };
-        h.cameraPosition = [](float* out) {
-            for (int i = 0; i < 3; ++i)
-                out[i] = gRec->camera[i];
-            return int32_t{1};
-        };
-        h.frameCounter = [] { return gRec->frame; };
-        h.gameTime = [] { return gRec->time; };
         h.groundHeight = [](const float*, float, float* normal) {
             normal[0] = 0.0f, normal[1] = 1.0f, normal[2] = 0.0f;
             return gRec->ground;
         };
         h.goldBrickOwned = [](WorldInfo*) { return int32_t{gRec->goldBrickOwned}; };
-        rec.camera[0] = rec.camera[2] = 100.0f; // beside the players
+        // The framework's frames, the play clock and the drawn camera, beside the players.
+        savedFramework_ = gGameFramework;
+        savedFrames_ = gKuboGameFramework.frame.frameCount;
+        savedClock_ = gGameTimers.play.time;
+        savedCamera_ = ryFrameState.currentCamera;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 0;
+        gGameTimers.play.time = 0.0f;
+        SetCamera(100.0f, 100.0f);
         world.area = &area;
         world.loaded = 1;
         gCurrentWorld = &world;
@@ -135,6 +137,10 @@ public:
     {
         GizmoFixture::TearDown();
         gRec = nullptr;
+        ryFrameState.currentCamera = savedCamera_;
+        gGameTimers.play.time = savedClock_;
+        gKuboGameFramework.frame.frameCount = savedFrames_;
+        gGameFramework = savedFramework_;
         gPickupHooks = savedHooks_;
         gPickupGame = savedGame_;
         gStatusDisplay = savedStatus_;
@@ -152,6 +158,12 @@ public:
         gPickupKinds = savedKinds_;
         gPickupScale = 1.0f;
         gPickupGravity = -6.0f;
+    }
+    // The drawn camera stands at (x, 0, z).
+    static void SetCamera(float x, float z)
+    {
+        float* m = ryFrameState.currentCamera.world;
+        m[12] = x, m[13] = 0.0f, m[14] = z;
     }
     // Stands a character with its centre at (x, y + 0.5, z).
     static void Put(CharacterInstance* c, float x, float y, float z)
@@ -180,8 +192,8 @@ public:
     void Frame(float dt = 1.0f / 60.0f)
     {
         Game_FrameTime = dt;
-        ++rec.frame;
-        rec.time += dt;
+        ++gKuboGameFramework.frame.frameCount;
+        gGameTimers.play.time += dt;
         Pickups_UpdateKindAvailability(&world);
         Pickups_ClearDrawnBits(Pickups());
         Pickups()->Draw(&world, dt);
@@ -231,6 +243,10 @@ public:
     CharacterInstance players[2];
 
     PickupHooks savedHooks_; // the hooks before the test: the game's own
+    GameFramework* savedFramework_ = nullptr;
+    uint32_t savedFrames_ = 0;
+    float savedClock_ = 0.0f;
+    decltype(ryFrameState.currentCamera) savedCamera_{};
 
 private:
     PickupGameState savedGame_;

@@ -38,9 +38,9 @@ bool StoryArea(const AreaRecord& a) { return !(a.flags & kAreaSpecial) && !(a.fl
 
 void VisitSourced(int32_t category, uint32_t weight, bool item, UnitVisitor visit, bool withAchieved)
 {
-    const int32_t n = gCompletionSources.units(category);
+    const int32_t n = Completion_CategoryUnits(category);
     for (int32_t i = 0; i < n; ++i)
-        visit(category, weight, item, withAchieved && gCompletionSources.achieved(category, i));
+        visit(category, weight, item, withAchieved && Completion_UnitAchieved(category, i));
 }
 
 // Every unit of every category in the recount's order; withAchieved reads the save data.
@@ -73,16 +73,16 @@ void VisitUnits(UnitVisitor visit, bool withAchieved)
             visit(kCompStoryAreas, w.areaComplete, w.areaCompleteItem && !(area.flags & kAreaNoItem), complete);
     }
     for (int32_t e = 0; e < gEpisodeCount; ++e)
-        visit(kCompEpisodes, w.episode, w.episodeItem != 0, withAchieved && gCompletionSources.achieved(kCompEpisodes, e));
+        visit(kCompEpisodes, w.episode, w.episodeItem != 0, withAchieved && Completion_UnitAchieved(kCompEpisodes, e));
     for (int32_t a = 0; a < AreaCount(); ++a) {
         if (gAreas[a].flags & kAreaTrueHero)
             visit(kCompTrueHero, 4 * w.trueHero, w.trueHeroItem != 0,
-                  withAchieved && gCompletionSources.achieved(kCompTrueHero, a));
+                  withAchieved && Completion_UnitAchieved(kCompTrueHero, a));
         if (gAreas[a].flags & kAreaExtras) {
             visit(kCompAreaExtras, w.extraD, w.extraDItem != 0,
-                  withAchieved && gCompletionSources.achieved(kCompAreaExtras, 2 * a));
+                  withAchieved && Completion_UnitAchieved(kCompAreaExtras, 2 * a));
             visit(kCompAreaExtras, w.extraE, w.extraEItem != 0,
-                  withAchieved && gCompletionSources.achieved(kCompAreaExtras, 2 * a + 1));
+                  withAchieved && Completion_UnitAchieved(kCompAreaExtras, 2 * a + 1));
         }
     }
     VisitSourced(kCompUnlockRecords, 1, false, visit, withAchieved);
@@ -94,9 +94,9 @@ void VisitUnits(UnitVisitor visit, bool withAchieved)
     VisitSourced(kCompShopCharacters, 2, w.shopItem != 0, visit, withAchieved);
     VisitSourced(kCompFixedQuartet, 1, w.quartetItem != 0, visit, withAchieved);
     // The game interface counts characters; each counts twice.
-    const int32_t characters = 2 * gCompletionSources.units(kCompCharacters);
+    const int32_t characters = 2 * Completion_CategoryUnits(kCompCharacters);
     for (int32_t i = 0; i < characters; ++i)
-        visit(kCompCharacters, 2, false, withAchieved && gCompletionSources.achieved(kCompCharacters, i / 2));
+        visit(kCompCharacters, 2, false, withAchieved && Completion_UnitAchieved(kCompCharacters, i / 2));
 }
 } // namespace
 
@@ -240,8 +240,6 @@ int32_t Completion_UnitAchieved(int32_t category, int32_t unit)
     }
 }
 
-CompletionSources CompletionSources_Defaults() { return CompletionSources{Completion_CategoryUnits, Completion_UnitAchieved}; }
-CompletionSources gCompletionSources = CompletionSources_Defaults();
 
 void Completion_ComputeMaxima()
 {

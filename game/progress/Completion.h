@@ -36,15 +36,8 @@ struct CompletionWeights {
 extern CompletionWeights gCompletionWeights;
 
 // The units whose data lives with other subsystems (extras, shop, bonus and vehicle bytes, the game
-// interface's character counter): how many a category counts and whether one is achieved.
-struct CompletionSources {
-    int32_t (*units)(int32_t category);
-    int32_t (*achieved)(int32_t category, int32_t unit);
-};
-extern CompletionSources gCompletionSources;
-// The sources' defaults: how many units a category counts, and whether its unit-th unit is achieved in
-// the save data (0 for categories the recount walks itself).
-CompletionSources CompletionSources_Defaults();
+// interface's character counter): how many a category counts, and whether its unit-th unit is achieved
+// in the save data (0 for categories the recount walks itself).
 int32_t Completion_CategoryUnits(int32_t category);
 int32_t Completion_UnitAchieved(int32_t category, int32_t unit);
 

@@ -1,3 +1,4 @@
+#include "game/chartypes/CharCollection.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -20,15 +21,19 @@
 
 namespace {
 
-int32_t gSourceUnits = 0;
-int32_t gSourceAchieved = 0;
-
 class CompletionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedSources_ = gCompletionSources;
         savedTotals_ = gCompletion;
+        savedExtras_ = gExtras;
+        savedRules_ = gShopRules;
+        std::copy(std::begin(gSpells), std::end(gSpells), savedSpells_);
+        savedCollection_ = gCollection.records;
+        gCollection.records = nullptr; // no collection: the characters category counts none
+        gExtras = ExtrasState{};
+        for (SpellRecord& spell : gSpells)
+            spell.soldInShop = 0;
         ASSERT_TRUE(saveData_.allocated());
         areas_[0].flags = 0;           // a story area: complete weight 6 with an item
         areas_[1].flags = kAreaBonus;  // timed: weight C (0)
@@ -43,14 +48,13 @@ protected:
         chars_[0].kindFlags = 8;
         gCharList = chars_;
         gCharListCount = 2;
-        gSourceUnits = 2;
-        gSourceAchieved = 1;
-        gCompletionSources.units = [](int32_t) { return gSourceUnits; };
-        gCompletionSources.achieved = [](int32_t, int32_t) { return gSourceAchieved; };
     }
     void TearDown() override
     {
-        gCompletionSources = savedSources_;
+        gCollection.records = savedCollection_;
+        std::copy(std::begin(savedSpells_), std::end(savedSpells_), gSpells);
+        gShopRules = savedRules_;
+        gExtras = savedExtras_;
         gCompletion = savedTotals_;
         gCompletionWeights = CompletionWeights{};
         gCompletionSums = CompletionSums{};
@@ -61,9 +65,53 @@ protected:
         gCharList = nullptr;
         gCharListCount = 0;
     }
+    // Two units in each category the neighbours count: two unlock extras, bonus levels 0 and 1, counted
+    // areas 0 and 1, loose bonus levels 0 and 2 (in area 2, which does not count), vehicle levels 1 and
+    // 2, and shop entries 0 and 2.
+    void GiveTheNeighboursTwoUnitsEach()
+    {
+        extras_[0].definition = extras_[1].definition = &unlockable_;
+        extras_[2].definition = &always_;
+        gExtras.list = extras_;
+        gExtras.count = 3;
+        areas_[0].completionByte = areas_[1].completionByte = 1;
+        levels_[0].bonusFlags = 2 | 1;
+        levels_[0].areaIndex = 2;
+        levels_[1].bonusFlags = 2;
+        levels_[1].areaIndex = 0;
+        levels_[2].bonusFlags = 1;
+        levels_[2].areaIndex = 2;
+        for (int32_t l : {1, 2}) {
+            levels_[l].flags2 = 0x2;
+            levels_[l].vehicleByte = 1;
+        }
+        gSpells[0].soldInShop = gSpells[2].soldInShop = 1;
+        gShopRules.boughtSpells = bought_;
+    }
+    // Marks every unit the neighbours count as achieved in the save data.
+    void AchieveTheNeighboursUnits()
+    {
+        using namespace SaveLayout;
+        for (int32_t row : {0, 1})
+            Extras_Unlock(row, 0);
+        for (int32_t l = 0; l < 3; ++l)
+            gSaveData.block.SetU8(kLevels + kLevelEntryBytes * l + 3, 0x40); // bonus complete
+        gSaveData.block.SetU8(kAreas + kAreaEntryBytes * 2 + 4, 1);          // area 2's true-hero award
+        bought_[0] = 0x1 | 0x4;
+        gShopRules.entries[0].bit = 0;
+        gShopRules.entries[2].bit = 2;
+    }
+
     ScopedSaveData saveData_;
-    CompletionSources savedSources_;
     CompletionTotals savedTotals_;
+    ExtrasState savedExtras_;
+    ShopRules savedRules_;
+    SpellRecord savedSpells_[kSpellCount + 1];
+    CollectionRecord* savedCollection_ = nullptr;
+    const ExtraDefinition unlockable_{"unlockable", nullptr, 0};
+    const ExtraDefinition always_{"always", nullptr, kExtraAlwaysAvailable};
+    ExtraRecord extras_[3];
+    uint8_t bought_[8] = {};
     AreaRecord areas_[4];
     std::vector<LevelRecord> levels_;
     CharListEntry chars_[2];
@@ -71,40 +119,52 @@ protected:
 
 TEST_F(CompletionTest, TheMaximaSumEveryCategoryByWeightAndSwitch)
 {
+    GiveTheNeighboursTwoUnitsEach();
     Completion_ComputeMaxima();
-    // Owned 1; level points 3 x (2 + 2); areas 6 + 0 + 6; true hero 4; sourced: 2 x (1+1+1+1+1+3+2+1);
-    // characters 2 x 2 x 2.
-    EXPECT_EQ(gCompletion.maximum, 1u + 12u + 12u + 4u + 2u * 11u + 8u);
-    // Items: 3 story-done; area 0 (area 2 has no item); the true hero; sourced with items: fixed group,
-    // bonus, counted, loose, vehicle, shop, quartet x 2.
-    EXPECT_EQ(gCompletion.itemTotal, 3u + 1u + 1u + 2u * 7u);
+    // Owned 1; level points 3 x (2 + 2); areas 6 + 0 + 6; true hero 4; from the neighbours: unlock 2 x 1,
+    // fixed group 12, bonus 2, counted 2, loose 2, vehicle 2 x 3, shop 2 x 2, quartet 4.
+    EXPECT_EQ(gCompletion.maximum, 1u + 12u + 12u + 4u + (2u + 12u + 2u + 2u + 2u + 6u + 4u + 4u));
+    // Items: 3 story-done; area 0 (area 2 has no item); the true hero; every fixed unit, two each of
+    // bonus, counted, loose, vehicle and shop.
+    EXPECT_EQ(gCompletion.itemTotal, 3u + 1u + 1u + 16u + 2u * 5u);
 }
 
-TEST_F(CompletionTest, ARecountAfterUnlockingEverythingReachesTheMaximum)
+// The fixed group and quartet name no record that marks them, so a recount after unlocking
+// everything counts every other unit and stops that far short of the maximum.
+TEST_F(CompletionTest, ARecountAfterUnlockingEverythingCountsEveryMarkedUnit)
 {
+    GiveTheNeighboursTwoUnitsEach();
     Completion_ComputeMaxima();
     for (int32_t l = 0; l < 3; ++l) {
         gSaveData.block.SetU8(SaveLayout::kLevels + 12 * l + 1, 1);
         gSaveData.block.SetU8(SaveLayout::kLevels + 12 * l + 2, 1);
     }
+    AchieveTheNeighboursUnits();
     Completion_UnlockAll(0);
-    EXPECT_EQ(Completion_Points(), gCompletion.maximum);
-    EXPECT_EQ(Completion_IsFull(), 1);
-    EXPECT_EQ(Completion_Items(), gCompletion.itemTotal);
+    EXPECT_EQ(Completion_Points(), gCompletion.maximum - 16u);
+    EXPECT_EQ(Completion_IsFull(), 0);
+    EXPECT_EQ(Completion_Items(), gCompletion.itemTotal - 16u);
     EXPECT_EQ(gCompletionSums.achieved[kCompStoryAreas], 12u);
     EXPECT_EQ(gCompletionSums.possible[kCompStoryAreas], 12u);
+    for (int32_t c : {kCompUnlockRecords, kCompBonusLevels, kCompCountedAreas, kCompLooseBonus, kCompVehicleLevels,
+                      kCompShopCharacters, kCompTrueHero})
+        EXPECT_EQ(gCompletionSums.achieved[c], gCompletionSums.possible[c]) << "category " << c;
+    EXPECT_EQ(gCompletionSums.achieved[kCompFixedGroup], 0u);
+    EXPECT_EQ(gCompletionSums.possible[kCompFixedGroup], 12u);
 }
 
 TEST_F(CompletionTest, ARecountCountsOnlyWhatIsAchieved)
 {
+    GiveTheNeighboursTwoUnitsEach();
     Completion_ComputeMaxima();
-    gSourceAchieved = 0;
     gSaveData.block.SetU8(SaveLayout::kLevels + 1, 1); // level 0 story done
-    gSaveData.block.SetU8(SaveLayout::kAreas + 10, 0x20); // area 0 complete
+    gSaveData.block.SetU8(SaveLayout::kAreas + 10, 0x20); // area 0 complete, and counted
     Completion_Recount();
-    EXPECT_EQ(Completion_Points(), 1u + 2u + 6u);
-    EXPECT_EQ(Completion_Items(), 2);
-    EXPECT_EQ(gCompletion.runningPoints, 9u);
+    EXPECT_EQ(Completion_Points(), 1u + 2u + 6u + 1u);
+    EXPECT_EQ(Completion_Items(), 3);
+    EXPECT_EQ(gCompletion.runningPoints, 10u);
+    EXPECT_EQ(gCompletionSums.achieved[kCompCountedAreas], 1u);
+    EXPECT_EQ(gCompletionSums.possible[kCompCountedAreas], 2u);
     EXPECT_EQ(Completion_IsFull(), 0);
     EXPECT_EQ(gCompletionSums.possible[kCompLevelPoints], 12u);
     EXPECT_EQ(gCompletionSums.achieved[kCompLevelPoints], 2u);

@@ -3,6 +3,7 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/hub/HubState.h"
+#include "game/app/PlayModes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/ShopCodes.h"
@@ -77,7 +78,7 @@ uint8_t ShopCategory_LevelSelectMap::Update(const MenuPadRecord* pad)
                                                                         : nullptr;
         const int32_t location = e ? LevelMap_FindLocation(e->levelName) : -1;
         const int32_t area = level ? int8_t(level->areaIndex) : -1;
-        const bool completed = area >= 0 && gLevelMapServices.areaUnlocked && gLevelMapServices.areaUnlocked(area);
+        const bool completed = area >= 0 && AreaSave_IsOpened(area) != 0;
         if (level && completed) {
             gShopShared.levelMapSelection[0] = location;
             gShopShared.levelMapSelection[1] = levelIndex;

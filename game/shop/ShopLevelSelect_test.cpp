@@ -16,6 +16,9 @@
 
 #include "game/progress/GameData.h"
 
+#include "game/app/PlayModes.h"
+#include "game/levels/AreaTable.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,7 +33,6 @@ struct Log {
     std::vector<std::string> prompts;
     std::vector<float> opacities;
     int32_t jolts = 0, rumbles = 0;
-    uint32_t completedAreas = 0;
 };
 Log gLog;
 
@@ -62,7 +64,11 @@ protected:
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.1f;
         gLevelMapServices = LevelMapServices{};
-        gLevelMapServices.areaUnlocked = [](int32_t area) { return ((gLog.completedAreas >> area) & 1u) != 0; };
+        // Four areas, none opened yet in the save data.
+        savedAreas_ = gAreas;
+        savedAreaCount_ = gAreaCount;
+        gAreas = areas_;
+        gAreaCount = 4;
 
         // Two levels; the board's first two pins are theirs.
         std::strcpy(levels_[0].name, "Story1");
@@ -110,6 +116,8 @@ protected:
         gLevelMapServices = savedMap_;
         gLevels = savedLevels_;
         gLevelCount = savedCount_;
+        gAreas = savedAreas_;
+        gAreaCount = savedAreaCount_;
         gLevelMapSelection = savedSelection_;
         gShopShared = ShopShared{};
         gMenuSystem = *savedMenus_;
@@ -128,6 +136,10 @@ protected:
     InteractiveDisplay* board_ = nullptr;
     PointerHotspot hotspots_[2];
     LevelRecord levels_[2];
+    ScopedSaveData save_;
+    AreaRecord areas_[4];
+    AreaRecord* savedAreas_ = nullptr;
+    int32_t savedAreaCount_ = 0;
 
 private:
     LevelMapEntry savedEntries_[kLevelMapEntries];
@@ -167,7 +179,7 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
     EXPECT_TRUE(gLog.sounds.empty()) << "no pin chosen: nothing";
 
     gLevelMapSelection = &hotspots_[1];
-    gLog.completedAreas = 1u << 2; // only the first level's area
+    AreaSave_SetOpened(2, 1); // only the first level's area
     EXPECT_EQ(Press(true, false), 0);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
     EXPECT_EQ(gLog.jolts, 1);
@@ -175,7 +187,7 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
     EXPECT_EQ(Menu_GetCurrentWord(), kShopMenuId);
 
     gLog.sounds.clear();
-    gLog.completedAreas |= 1u << 3;
+    AreaSave_SetOpened(3, 1);
     EXPECT_EQ(Press(true, false), 0);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundAccept});
     EXPECT_EQ(gShopShared.levelMapSelection[0], 1) << "the location";

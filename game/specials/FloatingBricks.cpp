@@ -17,12 +17,6 @@
 #include <new>
 
 FloatingBrickManager* gFloatingBricks = nullptr;
-// A fast body knocks loose the pieces of the level's moving-piece gizmos it belongs to.
-CollisionHooks gCollisionHooks = [] {
-    CollisionHooks h;
-    h.bodyMovedFast = [](KuboSpecial* special) { GizmoLocomote_OnCollision(special, gCurrentWorld); };
-    return h;
-}();
 CollisionCallBack gCollisionCallBack;
 
 namespace {
@@ -67,7 +61,9 @@ int32_t EachBrickNear(SpecialSystem* system, const float* point, float radius, E
     return n;
 }
 
-bool MovingFast(Entity* e)
+} // namespace
+
+bool FloatingBricks_MovesFast(Entity* e)
 {
     if (!e || e->type != ENTITY_BODY)
         return false;
@@ -77,6 +73,8 @@ bool MovingFast(Entity* e)
     const KineVec4& v = st->velocity;
     return v.x * v.x + v.y * v.y + v.z * v.z > kFastSquared;
 }
+
+namespace {
 
 } // namespace
 
@@ -255,9 +253,9 @@ void CollisionCallBack::OnContacts(EntityPair* pair, KineContactList* contacts)
     if (Vehicles_OnPhysicsContact(pair, contacts) != 0)
         return;
     for (Entity* e : {pair->entityA, pair->entityB})
-        if (MovingFast(e))
-            if (KuboSpecial* s = Special_OfEntity(e); s && gCollisionHooks.bodyMovedFast)
-                gCollisionHooks.bodyMovedFast(s);
+        if (FloatingBricks_MovesFast(e))
+            if (KuboSpecial* s = Special_OfEntity(e))
+                GizmoLocomote_OnCollision(s, gCurrentWorld);
 }
 
 void CollisionCallBack::OnCharacterHit(Character* character, Entity* entity, KineContact*)

@@ -66,11 +66,9 @@ void HoverController_Step(const HoverController* controller, const float* positi
                           const float* angularVelocity, float mass, const float* target, float frameTime,
                           float* force, float* point, float* angularChange);
 
-// The fast body's report; a null hook reports nothing.
-struct CollisionHooks {
-    void (*bodyMovedFast)(KuboSpecial* special) = nullptr;
-};
-extern CollisionHooks gCollisionHooks;
+// A body faster than 3 units a second; the contacts report its special to the
+// level's moving-piece gizmos, which it knocks loose.
+bool FloatingBricks_MovesFast(Entity* e);
 
 class CollisionCallBack : public KineCallBacks {
 public:

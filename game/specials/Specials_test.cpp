@@ -692,17 +692,14 @@ protected:
         Specials::SetUp();
         FloatingBricks_Init(&manager);
         gFloatingBricks = &manager;
-        savedHooks_ = gCollisionHooks;
     }
     void TearDown() override
     {
         FloatingBricks_Clear(&manager);
         gFloatingBricks = nullptr;
-        gCollisionHooks = savedHooks_;
         Specials::TearDown();
     }
     FloatingBrickManager manager;
-    CollisionHooks savedHooks_;
 };
 
 TEST_F(Floating, CentreAndRimBricksFloatForTheirTimes)
@@ -755,17 +752,16 @@ TEST_F(Floating, SpellAreaFloatsAndPushesEnabledBricksOnly)
 
 TEST_F(Floating, CallbacksDropBumpedBricksAndReportFastBodies)
 {
-    static std::vector<KuboSpecial*> fast;
-    fast.clear();
-    gCollisionHooks.bodyMovedFast = [](KuboSpecial* s) { fast.push_back(s); };
     KuboSpecial* quick = Rigid("quick");
     KuboSpecial* slow = Rigid("slow");
     quick->Body()->state->velocity = KineVec4{3.1f, 0, 0, 0};
     slow->Body()->state->velocity = KineVec4{3.0f, 0, 0, 0}; // exactly 9.0: not above
+    EXPECT_TRUE(FloatingBricks_MovesFast(quick->Body()));
+    EXPECT_FALSE(FloatingBricks_MovesFast(slow->Body()));
+    EXPECT_FALSE(FloatingBricks_MovesFast(nullptr));
+    // Neither belongs to a moving-piece gizmo: the report changes nothing.
     BodyPair pair(quick->Body(), slow->Body());
     gCollisionCallBack.OnContacts(&pair, nullptr);
-    ASSERT_EQ(fast.size(), 1u);
-    EXPECT_EQ(fast[0], quick);
     EXPECT_TRUE(gCollisionCallBack.AllowPair(quick->Body(), slow->Body()));
     EXPECT_TRUE(gCollisionCallBack.AllowContact(quick->Body(), slow->Body()));
 

@@ -7,6 +7,12 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
+#include "game/front-end/FrontEndLevels.h"
+#include "game/hud/StatusScreenRun.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscene.h"
@@ -23,7 +29,6 @@ float gFreezeFade = 0.0f;
 float gLetterboxAmount = 0.0f;
 FogColours gFogColours;
 MenuRepeatState gMenuRepeat[4];
-FreezeQueries gFreezeQueries;
 float WorldFadeLevel = 1.0f;
 float WorldFadeLevelTarget = 1.0f;
 
@@ -102,27 +107,51 @@ void FrameFx_CreateOverlayMaterials()
     }
 }
 
+int32_t FrameFx_SplitScreenShown()
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) ? 1 : 0;
+}
+int32_t FrameFx_OneView() { return FrameFx_SplitScreenShown() ? 0 : 1; }
+
+int32_t FrameFx_SpecialLevel()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (!level)
+        return 0;
+    if (level == gTitlesLevel)
+        return 1;
+    return level == gStatusLevel ? 2 : 0;
+}
+int32_t FrameFx_AreaFlag1()
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    return area && (area->flags & 0x2u) ? 1 : 0;
+}
+int32_t FrameFx_LevelFlag24()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags & (1u << 24)) ? 1 : 0;
+}
+
 namespace {
 
 bool Frozen()
 {
-    const FreezeQueries& q = gFreezeQueries;
-    const int32_t special = Ask(q.specialLevel);
-    if (special == 3 && Ask(q.secondFieldHoldsSecondSpecial))
-        return true;
-    if (special == 2 && (Ask(q.areaFlag1) || Ask(q.statusScreenMode) != 0))
+    const int32_t special = FrameFx_SpecialLevel();
+    if (special == 2 && (FrameFx_AreaFlag1() || StatusScreen_GetMode() != 0))
         return true;
     if (special == 3)
         return true;
-    if (Ask(q.levelFlag24) && Ask(q.areaFlag1))
+    if (FrameFx_LevelFlag24() && FrameFx_AreaFlag1())
         return true;
     const float fade = WorldFadeLevel;
     if (fade > 0.0f && fade < 1.0f)
         return true;
-    if (Ask(gFrameFxServices.oneView) && !Ask(q.frontEndMenuOpen))
-        return Ask(q.menuFrameCounter) >= 2;
-    if (Ask(q.freezeVeto))
+    // The game keeps no front-end menu flag or menu frame counter: one view is not frozen.
+    if (FrameFx_OneView())
         return false;
+    // No freeze-veto hook is installed.
     return true;
 }
 
@@ -144,7 +173,7 @@ void FrameFx_UpdateFreeze()
 
 void StillScreen_Request(int32_t on)
 {
-    if (on && Ask(gFrameFxServices.splitScreenShown) && gStillScreen.ready)
+    if (on && FrameFx_SplitScreenShown() && gStillScreen.ready)
         return;
     gStillScreen.requested = on ? 1 : 0;
     gStillScreen.ready = 0;
@@ -156,7 +185,7 @@ RYMTL* StillScreen_GetMaterial() { return gStillScreen.materialB; }
 
 void StillScreen_Capture()
 {
-    if (!Ask(gFrameFxServices.oneView) || !gStillScreen.requested)
+    if (!FrameFx_OneView() || !gStillScreen.requested)
         return;
     gStillScreen.requested = 0;
     // Without a copy of the frame nothing is ready, and the still kinds draw
@@ -167,11 +196,8 @@ void StillScreen_Capture()
     gFreezeFade = 0.0f;
 }
 
-void StillScreen_ClearView()
-{
-    if (gFrameFxServices.clearView)
-        gFrameFxServices.clearView();
-}
+// No view clear is given for the still screen: the still picture covers the view.
+void StillScreen_ClearView() {}
 
 void StillScreen_SetOpacity(float opacity)
 {
@@ -245,7 +271,7 @@ void FrameFx_UpdateFreezeFade(int32_t captureHold)
     if (captureHold || gStillScreen.forceClear)
         return;
     const float step = 2.0f * Game_FrameTime;
-    if (Ask(gFrameFxServices.oneView) && !gStillScreen.show)
+    if (FrameFx_OneView() && !gStillScreen.show)
         gFreezeFade = std::max(0.0f, gFreezeFade - step);
     else
         gFreezeFade = std::min(1.0f, gFreezeFade + step);
@@ -273,7 +299,7 @@ float FrameFx_LetterboxFraction(const LevelCutscene* running, const LevelCutscen
 void FrameFx_DrawLetterbox(int32_t wide)
 {
     const LevelCutscene* running = gCutscenes.current;
-    if (Ask(gFreezeQueries.specialLevel) != 1 && gLetterboxAmount > 0.0f && gScreenFadeServices.rect) {
+    if (FrameFx_SpecialLevel() != 1 && gLetterboxAmount > 0.0f && gScreenFadeServices.rect) {
         const LevelCutsceneSet* list = gCurrentWorld ? gCurrentWorld->cutscenes : nullptr;
         const int32_t h = FrameFx_LetterboxHeight(gLetterboxAmount, FrameFx_LetterboxFraction(running, list), wide);
         constexpr uint32_t kOpaqueBlack = 0x80000000u;

@@ -32,13 +32,13 @@ FrameFxMaterials& FrameFx_Materials();
 // What the frame effects ask of the framework and the render core (a null
 // entry answers 0 or does nothing).
 struct FrameFxServices {
-    int32_t (*splitScreenShown)() = nullptr;
-    int32_t (*oneView)() = nullptr;
     // Copies the rendered frame into the still texture; 1 when it did.
     int32_t (*captureFrame)() = nullptr;
-    void (*clearView)() = nullptr;
 };
 extern FrameFxServices gFrameFxServices;
+// The framework's split screen shows two views; otherwise the frame has one.
+int32_t FrameFx_SplitScreenShown();
+int32_t FrameFx_OneView();
 
 // How much of the world shows (0..1, 1 fully): the cameras hold the identity
 // view while it is below 1, the still fades with it. It moves towards its
@@ -70,22 +70,12 @@ void FrameFx_CreateOverlayMaterials();
 // The render core's attribute word of an overlay material with its four-bit field.
 uint32_t FrameFx_OverlayAttributes(uint32_t field);
 
-// What the freeze decision asks of the level table, the status screen and
-// the front end; a null entry answers 0.
-struct FreezeQueries {
-    // 1, 2 or 3 when the current level is that special level of the level
-    // table (the first the one with level flag bit 30), else 0.
-    int32_t (*specialLevel)() = nullptr;
-    // The level table's second level field holds the second special level.
-    int32_t (*secondFieldHoldsSecondSpecial)() = nullptr;
-    int32_t (*areaFlag1)() = nullptr;        // the current area has area flag bit 1
-    int32_t (*levelFlag24)() = nullptr;      // the current level has level flag bit 24
-    int32_t (*statusScreenMode)() = nullptr; // the status screen's mode, 0 idle
-    int32_t (*frontEndMenuOpen)() = nullptr;
-    int32_t (*menuFrameCounter)() = nullptr;
-    int32_t (*freezeVeto)() = nullptr; // optional: the installed freeze-veto hook; null none
-};
-extern FreezeQueries gFreezeQueries;
+// What the freeze decision asks of the level table and the world.
+// 1, 2 or 3 when the current level is that special level of the level table
+// (the titles level, the status screen's level; the table marks no third), else 0.
+int32_t FrameFx_SpecialLevel();
+int32_t FrameFx_AreaFlag1();   // the current area has area flag bit 1
+int32_t FrameFx_LevelFlag24(); // the current level has level flag bit 24
 // Once a frame from the game thing: sets the show flag when the frame stays
 // frozen behind the still, clears it otherwise (always with force-clear).
 void FrameFx_UpdateFreeze();

@@ -1,9 +1,15 @@
 #include "game/transitions/FrameFx.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
+#include "game/front-end/FrontEndLevels.h"
+#include "game/hud/StatusScreenRun.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -28,10 +34,33 @@ protected:
     float savedWorldFade_ = WorldFadeLevel;
     float savedWorldFadeTarget_ = WorldFadeLevelTarget;
     uint32_t savedSeed_ = Game_GetRandomSeed();
+    VirtualSplitScreen* savedSplit_ = Framework_GetSplitScreen();
+    VirtualSplitScreen split_{};
+
+    // The framework's split screen: two players' views split apart, or none (one view).
+    void Split(bool on)
+    {
+        if (!on) {
+            Framework_SetSplitScreen(nullptr);
+            return;
+        }
+        VirtualSplitScreen_Init(&split_);
+        split_.viewCount = 2;
+        split_.activeSlots = 2;
+        split_.mode = 0;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            split_.slots[slot].player = uint8_t(slot);
+            split_.slots[slot].view = int8_t(slot);
+            split_.views[slot].splitWeight = 0.5f;
+        }
+        Framework_SetSplitScreen(&split_);
+        ASSERT_EQ(FrameFx_SplitScreenShown(), 1);
+    }
 
     void SetUp() override
     {
         gFrameFxServices = FrameFxServices{};
+        Split(false);
         gStillScreen = StillScreenState{};
         for (MenuRepeatState& m : gMenuRepeat)
             m = MenuRepeatState{};
@@ -39,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        Framework_SetSplitScreen(savedSplit_);
         gFrameFxServices = savedFx_;
         gStillScreen = savedStill_;
         Game_FrameTime = savedFrameTime_;
@@ -55,11 +85,8 @@ protected:
 
 TEST_F(FrameFxTest, StillRequestsAndCaptures)
 {
-    static int32_t split, captured;
-    split = 0;
+    static int32_t captured;
     captured = 1;
-    gFrameFxServices.splitScreenShown = [] { return split; };
-    gFrameFxServices.oneView = [] { return 1 - split; };
     gFrameFxServices.captureFrame = [] { return captured; };
 
     StillScreen_Request(1);
@@ -74,12 +101,12 @@ TEST_F(FrameFxTest, StillRequestsAndCaptures)
     EXPECT_EQ(StillScreen_IsShowing(), 1);
 
     // Split screen keeps the ready still.
-    split = 1;
+    Split(true);
     StillScreen_Request(1);
     EXPECT_EQ(gStillScreen.ready, 1);
     EXPECT_EQ(StillScreen_IsRequested(), 0);
     // Outside split screen a request drops it; a failed copy leaves none ready.
-    split = 0;
+    Split(false);
     captured = 0;
     StillScreen_Request(1);
     EXPECT_EQ(gStillScreen.ready, 0);
@@ -107,9 +134,6 @@ TEST_F(FrameFxTest, TheWorldFadeMovesToItsTargetByOnePerSecond)
 
 TEST_F(FrameFxTest, TheFreezeFadeFollowsTheFrozenState)
 {
-    static int32_t oneView;
-    oneView = 1;
-    gFrameFxServices.oneView = [] { return oneView; };
     Game_FrameTime = 0.1f;
     gFreezeFade = 0.5f;
     gStillScreen.show = 1;
@@ -127,7 +151,7 @@ TEST_F(FrameFxTest, TheFreezeFadeFollowsTheFrozenState)
     FrameFx_UpdateFreezeFade(0);
     EXPECT_FLOAT_EQ(gFreezeFade, 0.8f);
     gStillScreen.forceClear = 0;
-    oneView = 0; // split screen rises
+    Split(true); // split screen rises
     FrameFx_UpdateFreezeFade(0);
     EXPECT_FLOAT_EQ(gFreezeFade, 1.0f);
 }
@@ -340,54 +364,59 @@ namespace {
 
 struct FreezeCase {
     const char* name;
-    int32_t special, secondField, area1, level24, status, oneView, menuOpen, menuFrames, veto;
+    int32_t special; // 0 a plain level, 1 the titles level, 2 the status screen's level
+    int32_t area1, level24, status, oneView;
     float fade;
     int32_t forceClear;
     int32_t shown;
 };
 
-int32_t gAnswers[9];
-int32_t AnswerOf(int32_t i) { return gAnswers[i]; }
-
 } // namespace
 
+// The decision over a real world: its level (plain, titles or the status screen's), its area's and level's
+// flags and the status screen's mode.
 TEST_F(FrameFxTest, TheFreezeDecisionTakesTheFirstMatch)
 {
-    const FreezeQueries saved = gFreezeQueries;
     static const FreezeCase kCases[] = {
-        {"third special level with the second in the table's field", 3, 1, 0, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"third special level alone", 3, 0, 0, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"second special level in an area with flag 1", 2, 0, 1, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"second special level with the status screen up", 2, 0, 0, 0, 3, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"second special level otherwise: one view, few menu frames", 2, 0, 0, 0, 0, 1, 0, 1, 0, 1.0f, 0, 0},
-        {"level flag 24 in an area with flag 1", 0, 0, 1, 1, 0, 1, 0, 0, 1, 1.0f, 0, 1},
-        {"a fade half way", 0, 0, 0, 0, 0, 1, 0, 0, 1, 0.5f, 0, 1},
-        {"one view with two menu frames", 0, 0, 0, 0, 0, 1, 0, 2, 1, 1.0f, 0, 1},
-        {"one view with one menu frame", 0, 0, 0, 0, 0, 1, 0, 1, 0, 1.0f, 0, 0},
-        {"an open front-end menu falls through to the veto", 0, 0, 0, 0, 0, 1, 1, 5, 1, 1.0f, 0, 0},
-        {"split views without a veto", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f, 0, 1},
-        {"force-clear wins over every rule", 3, 1, 1, 1, 1, 1, 0, 9, 0, 0.5f, 1, 0},
+        {"second special level in an area with flag 1", 2, 1, 0, 0, 1, 1.0f, 0, 1},
+        {"second special level with the status screen up", 2, 0, 0, 3, 1, 1.0f, 0, 1},
+        {"second special level otherwise, in one view", 2, 0, 0, 0, 1, 1.0f, 0, 0},
+        {"the titles level in one view", 1, 1, 0, 3, 1, 1.0f, 0, 0},
+        {"level flag 24 in an area with flag 1", 0, 1, 1, 0, 1, 1.0f, 0, 1},
+        {"level flag 24 alone, in one view", 0, 0, 1, 0, 1, 1.0f, 0, 0},
+        {"a fade half way", 0, 0, 0, 0, 1, 0.5f, 0, 1},
+        {"one view: no menu frames are counted", 0, 0, 0, 0, 1, 1.0f, 0, 0},
+        {"split views: no veto is installed", 0, 0, 0, 0, 0, 1.0f, 0, 1},
+        {"force-clear wins over every rule", 2, 1, 1, 1, 0, 0.5f, 1, 0},
     };
-    gFreezeQueries.specialLevel = [] { return AnswerOf(0); };
-    gFreezeQueries.secondFieldHoldsSecondSpecial = [] { return AnswerOf(1); };
-    gFreezeQueries.areaFlag1 = [] { return AnswerOf(2); };
-    gFreezeQueries.levelFlag24 = [] { return AnswerOf(3); };
-    gFreezeQueries.statusScreenMode = [] { return AnswerOf(4); };
-    gFrameFxServices.oneView = [] { return AnswerOf(5); };
-    gFreezeQueries.frontEndMenuOpen = [] { return AnswerOf(6); };
-    gFreezeQueries.menuFrameCounter = [] { return AnswerOf(7); };
-    gFreezeQueries.freezeVeto = [] { return AnswerOf(8); };
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    LevelRecord* const savedStatus = gStatusLevel;
+    const int32_t savedMode = StatusScreen_GetMode();
+    LevelRecord plain, titles, status;
+    AreaRecord area;
+    WorldInfo world;
+    world.area = &area;
+    gCurrentWorld = &world;
+    gTitlesLevel = &titles;
+    gStatusLevel = &status;
     for (const FreezeCase& c : kCases) {
-        const int32_t a[9] = {c.special, c.secondField, c.area1, c.level24, c.status,
-                              c.oneView, c.menuOpen, c.menuFrames, c.veto};
-        std::copy(a, a + 9, gAnswers);
+        LevelRecord* levels[3] = {&plain, &titles, &status};
+        world.level = levels[c.special];
+        world.level->flags = c.level24 ? 1u << 24 : 0u;
+        area.flags = c.area1 ? 0x2u : 0u;
+        StatusScreen_SetMode(c.status);
+        Split(c.oneView == 0);
         WorldFadeLevel = c.fade;
         gStillScreen.forceClear = static_cast<uint8_t>(c.forceClear);
         gStillScreen.show = c.shown ? 0 : 1; // the decision always writes it
         FrameFx_UpdateFreeze();
         EXPECT_EQ(gStillScreen.show, c.shown) << c.name;
     }
-    gFreezeQueries = saved;
+    StatusScreen_SetMode(savedMode);
+    gStatusLevel = savedStatus;
+    gTitlesLevel = savedTitles;
+    gCurrentWorld = savedWorld;
 }
 
 TEST_F(FrameFxTest, OverlayMaterialAttributes)

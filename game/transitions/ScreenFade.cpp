@@ -442,11 +442,6 @@ void ScreenFade_StartKind(int32_t kind, int32_t direction, float level)
 }
 int32_t ScreenFade_CurrentLevelNonZero() { return ScreenFade_CurrentLevel() != 0.0f ? 1 : 0; }
 
-void ScreenFade_ConnectServices()
-{
-    gGameCamNeighbours.screenFadeLevel = ScreenFade_CurrentLevelNonZero;
-}
-
 // The black wipe of the current transition; covering here means a rising
 // level.
 void BlackWipe_DrawWipe()

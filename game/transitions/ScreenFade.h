@@ -99,4 +99,3 @@ constexpr int32_t kArrivalSound = 66;
 float ScreenFade_CurrentLevel();
 int32_t ScreenFade_CurrentLevelNonZero();
 // Points the neighbours' screen-fade questions at the current transition.
-void ScreenFade_ConnectServices();

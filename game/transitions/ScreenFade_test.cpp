@@ -265,14 +265,10 @@ TEST_F(ScreenFadeTest, TheBlackWipeCoversFromItsSide)
 
 TEST_F(ScreenFadeTest, TheNeighboursAskTheCurrentLevel)
 {
-    auto savedCamera = gGameCamNeighbours.screenFadeLevel;
-    ScreenFade_ConnectServices();
     EXPECT_EQ(ScreenFade_CurrentLevelNonZero(), 0);
     Begin(0, 1);
     EXPECT_EQ(ScreenFade_CurrentLevelNonZero(), 1);
     EXPECT_EQ(ScreenFade_CurrentLevel(), 1.0f);
-    EXPECT_EQ(gGameCamNeighbours.screenFadeLevel(), 1);
-    gGameCamNeighbours.screenFadeLevel = savedCamera;
 }
 
 TEST_F(ScreenFadeTest, TypesByName)

@@ -83,7 +83,6 @@ TEST_F(StillScreenOnTheDevice, ACapturedFrameShowsUnderAndAfterACoveringFade)
     ASSERT_TRUE(rig_.Start(kRed));
     gScreenFadeServices = ScreenFadeServices_Defaults();
     gFrameFxServices = FrameFxServices{};
-    gFrameFxServices.oneView = [] { return 1; };
     gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
     gStillScreen = StillScreenState{};
     StillScreen_Create();

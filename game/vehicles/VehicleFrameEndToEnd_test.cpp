@@ -109,7 +109,6 @@ protected:
     KineCallBacks* savedListener = nullptr;
     VehicleManager* savedManager = nullptr;
     VehicleServices savedServices;
-    CollisionHooks savedHooks;
     GameSfxTable savedSfx;
     RyRndrSubmitState savedSubmit;
     RyRenderState savedState;
@@ -130,7 +129,6 @@ protected:
         ground = kinetest::MakeBoxBody(KineVec(50.0f, 0.5f, 50.0f), vehicletest::At(0, -0.5f, 0), 0.0f);
         scene->AddEntity(ground);
         savedServices = gVehicleServices;
-        savedHooks = gCollisionHooks;
         savedSfx = gGameSfx;
         savedManager = gVehicleManager;
         savedListener = KineGetCallBacks();
@@ -190,7 +188,6 @@ protected:
         gVehicleManager = savedManager;
         gCurrentWorld = savedWorld;
         gVehicleServices = savedServices;
-        gCollisionHooks = savedHooks;
         gGameSfx = savedSfx;
         Game_FrameTime = savedDt;
         *PermBuffer_Cursor() = savedCursor;

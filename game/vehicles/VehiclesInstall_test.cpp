@@ -34,7 +34,6 @@ protected:
     {
         SoundPlayerTest::SetUp();
         savedServices_ = gVehicleServices;
-        savedHooks_ = gCollisionHooks;
         savedSfx_ = gGameSfx;
         savedDt_ = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
@@ -45,7 +44,6 @@ protected:
     void TearDown() override
     {
         gVehicleServices = savedServices_;
-        gCollisionHooks = savedHooks_;
         gGameSfx = savedSfx_;
         Game_FrameTime = savedDt_;
         SoundPlayerTest::TearDown();
@@ -56,7 +54,6 @@ protected:
     }
 
     VehicleServices savedServices_;
-    CollisionHooks savedHooks_;
     GameSfxTable savedSfx_;
     float savedDt_ = 0.0f;
 };

@@ -1,11 +1,13 @@
 #include "gameapi/framework/GameFrameworkRun.h"
 
+#include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkFade.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
@@ -75,7 +77,6 @@ protected:
         savedServices_ = gGameFrameworkStartUpServices;
         savedSwitches_ = gGameFrameworkStartUpSwitches;
         savedEngine_ = gFrameworkEngine;
-        savedLevel_ = gLevelSystemsServices;
         gGameFrameworkStartUpState = GameFrameworkStartUpState{};
         gFrameworkEngine.setArguments = [](int32_t*, char***) { Record("setArguments"); };
         gFrameworkEngine.setDataRoot = [](const char* path) { Record(std::string("setDataRoot ") + path); };
@@ -87,7 +88,6 @@ protected:
         gGameFrameworkStartUpServices = savedServices_;
         gGameFrameworkStartUpSwitches = savedSwitches_;
         gFrameworkEngine = savedEngine_;
-        gLevelSystemsServices = savedLevel_;
         EdClassRegistry_Free(&gEdClassRegistry);
         // The sample heap sits at the start of its block.
         if (RyMemHeap* heap = gGameFrameworkStartUpState.sfxSampleHeap) {
@@ -189,7 +189,6 @@ private:
     ry::test::FrameworkGlobalsKept globals_;
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
-    LevelSystemsServices savedLevel_{};
 };
 
 TEST(HalfLifeFactors, FactorsForTheFrameTime)
@@ -623,59 +622,53 @@ TEST(LevelSchedule, TheGameThingsFixedRegistrations)
     manager.globalContainer = nullptr;
 }
 
+// The global container's systems are the framework's own things and managers, each in its
+// update and draw order.
 TEST(LevelSchedule, GlobalSystemsAndClassManagersUpdateInTheirOrder)
 {
     RyMemInit();
-    LevelSystemsServices saved = gLevelSystemsServices;
-    static NamedThing cutScene("CutSceneThing"), startUp("StartUpState"), effects("GlobalEffects"),
-        frameThing("FrameThing");
-    static std::vector<int32_t> created;
-    created.clear();
-    gLevelSystemsServices.cutSceneThing = [] { return static_cast<BaseThing*>(&cutScene); };
-    gLevelSystemsServices.startUpStateThing = [] { return static_cast<BaseThing*>(&startUp); };
-    gLevelSystemsServices.globalEffects = [] { return static_cast<BaseThing*>(&effects); };
-    gLevelSystemsServices.frameThing = [](GameFramework*) { return static_cast<BaseThing*>(&frameThing); };
-    gLevelSystemsServices.createManager = [](int32_t index, LevelContainer*, int32_t) -> EdClassManager* {
-        created.push_back(index);
-        return new NamedManager(index);
-    };
+    GameFramework* const savedFramework = gGameFramework;
+    auto framework = std::make_unique<GameFramework>();
+    gGameFramework = framework.get();
     {
         LevelContainerManager manager;
         manager.globalContainer = LevelContainer_Create("Global", nullptr);
         LevelContainer_CreateGlobalSystems(&manager);
 
-        std::vector<std::string> things;
+        std::vector<BaseThing*> things;
         std::vector<int32_t> managerIds;
         for (ThingRegistrationNode* n = manager.process.first; n; n = n->next) {
-            if (dynamic_cast<NamedManager*>(n->registration->thing))
+            if (dynamic_cast<EdClassManager*>(n->registration->thing))
                 managerIds.push_back(n->registration->id);
             else
-                things.push_back(n->registration->thing->GetName());
+                things.push_back(n->registration->thing);
         }
-        EXPECT_EQ(things,
-                  (std::vector<std::string>{"CutSceneThing", "StartUpState", "GlobalEffects", "FrameThing"}));
+        EXPECT_EQ(things, (std::vector<BaseThing*>{CutSceneThing_Instance(), &gFrameworkThing,
+                                                   GlobalEffects_Instance(), &framework->frame.overlay}));
         EXPECT_EQ(managerIds, (std::vector<int32_t>{13, 16, 17, 18, 19, 20, 25}));
-        EXPECT_EQ(created, (std::vector<int32_t>{kManagerKine, kManagerSoundObject, kManagerSceneObject,
-                                                 kManagerSceneNode, kManagerDynamicLight, kManagerAnimation,
-                                                 kManagerParticles, kManagerParts, kManagerRTL}));
+        // The global container holds a manager of each kind it makes, the physics one too.
+        for (int32_t index : {kManagerKine, kManagerSoundObject, kManagerSceneObject, kManagerSceneNode,
+                              kManagerDynamicLight, kManagerAnimation, kManagerParticles, kManagerParts, kManagerRTL})
+            EXPECT_NE(LevelContainer_GetManager(manager.globalContainer, index), nullptr) << "manager " << index;
         EXPECT_EQ(Ids(manager.render[8]), (std::vector<int32_t>{5000, 5050}));
         EXPECT_EQ(Ids(manager.render[3]), (std::vector<int32_t>{5400}));
         EXPECT_EQ(Ids(manager.render[0]), (std::vector<int32_t>{900, 1450, 1500, 1525}));
-        EXPECT_NE(LevelContainer_GetManager(manager.globalContainer, kManagerKine), nullptr);
 
         // The framework-wide things are not the container's to delete.
-        for (BaseThing* t : {static_cast<BaseThing*>(&cutScene), static_cast<BaseThing*>(&startUp),
-                             static_cast<BaseThing*>(&effects), static_cast<BaseThing*>(&frameThing)}) {
+        for (BaseThing* t : std::vector<BaseThing*>{CutSceneThing_Instance(), &gFrameworkThing, GlobalEffects_Instance(),
+                                                    &framework->frame.overlay}) {
             LevelContainerManager_RemoveThing(&manager, t);
             manager.globalContainer->things.Unlink(t);
         }
+        LevelContainerManager* const savedManager = gLevelContainerManager;
         gLevelContainerManager = &manager;
         LevelContainer_DestroyThings(manager.globalContainer);
         EXPECT_EQ(manager.process.count, 0u);
+        gLevelContainerManager = savedManager;
         delete manager.globalContainer;
         manager.globalContainer = nullptr;
     }
-    gLevelSystemsServices = saved;
+    gGameFramework = savedFramework;
 }
 
 TEST(ResourceContexts, ContextsHangUnderTheCurrentOne)

@@ -17,9 +17,7 @@
 
 BaseThing* gGameThing = nullptr;
 
-namespace {
-
-EdClassManager* DefaultCreateManager(int32_t index, LevelContainer* container, int32_t noPhysics)
+EdClassManager* LevelContainer_CreateManager(int32_t index, LevelContainer* container, int32_t noPhysics)
 {
     switch (index) {
     case kManagerSceneObject:
@@ -49,9 +47,10 @@ EdClassManager* DefaultCreateManager(int32_t index, LevelContainer* container, i
     }
 }
 
-BaseThing* DefaultStartUpStateThing() { return &gFrameworkThing; }
+namespace {
 
-BaseThing* DefaultFrameThing(GameFramework* framework) { return framework ? &framework->frame.overlay : nullptr; }
+// The start-up state is the framework thing; the frame's overlay is the framework's.
+BaseThing* FrameThing(GameFramework* framework) { return framework ? &framework->frame.overlay : nullptr; }
 
 void RemoveFrom(ThingRegistrationList* list, BaseThing* thing)
 {
@@ -106,9 +105,7 @@ void Enter(LevelContainerManager* manager, LevelContainer* container, BaseThing*
 
 void EnterManager(LevelContainer* container, int32_t index, int32_t update, int32_t draw, int32_t noPhysics = 0)
 {
-    EdClassManager* manager = gLevelSystemsServices.createManager
-                                  ? gLevelSystemsServices.createManager(index, container, noPhysics)
-                                  : nullptr;
+    EdClassManager* manager = LevelContainer_CreateManager(index, container, noPhysics);
     if (!manager)
         return;
     LevelContainer_SetManager(container, index, manager);
@@ -119,19 +116,6 @@ void EnterManager(LevelContainer* container, int32_t index, int32_t update, int3
 }
 
 } // namespace
-
-LevelSystemsServices LevelSystemsServices_Defaults()
-{
-    LevelSystemsServices s{};
-    s.createManager = DefaultCreateManager;
-    s.globalEffects = GlobalEffects_Instance;
-    s.cutSceneThing = CutSceneThing_Instance;
-    s.startUpStateThing = DefaultStartUpStateThing;
-    s.frameThing = DefaultFrameThing;
-    return s;
-}
-
-LevelSystemsServices gLevelSystemsServices = LevelSystemsServices_Defaults();
 
 void LevelContainerManager_RemoveThing(LevelContainerManager* manager, BaseThing* thing)
 {
@@ -259,17 +243,16 @@ void LevelContainer_CreateGlobalSystems(LevelContainerManager* manager)
     if (!manager || !manager->globalContainer)
         return;
     LevelContainer* global = manager->globalContainer;
-    LevelSystemsServices& s = gLevelSystemsServices;
     GameFramework* framework = gGameFramework;
 
-    Enter(manager, global, s.startUpStateThing ? s.startUpStateThing() : nullptr, 12, {{8, 5000}});
-    Enter(manager, global, s.frameThing ? s.frameThing(framework) : nullptr, 33, {{8, 5050}});
-    Enter(manager, global, s.globalEffects ? s.globalEffects() : nullptr, 14, {{0, 900}, {3, 5400}});
-    if (EdClassManager* kine = s.createManager ? s.createManager(kManagerKine, global, 1) : nullptr) {
+    Enter(manager, global, &gFrameworkThing, 12, {{8, 5000}});
+    Enter(manager, global, FrameThing(framework), 33, {{8, 5050}});
+    Enter(manager, global, GlobalEffects_Instance(), 14, {{0, 900}, {3, 5400}});
+    if (EdClassManager* kine = LevelContainer_CreateManager(kManagerKine, global, 1)) {
         LevelContainer_SetManager(global, kManagerKine, kine);
         Enter(manager, global, kine, -1, {});
     }
-    Enter(manager, global, s.cutSceneThing ? s.cutSceneThing() : nullptr, 10, {});
+    Enter(manager, global, CutSceneThing_Instance(), 10, {});
 
     LevelContainer::CreateClassManagers(global);
 }
@@ -293,8 +276,7 @@ void LevelContainer::CreateSystems(void*, LevelContainer* container)
     if (!container)
         return;
     LevelContainerManager* manager = gLevelContainerManager;
-    LevelSystemsServices& s = gLevelSystemsServices;
-    if (EdClassManager* kine = s.createManager ? s.createManager(kManagerKine, container, 0) : nullptr) {
+    if (EdClassManager* kine = LevelContainer_CreateManager(kManagerKine, container, 0)) {
         LevelContainer_SetManager(container, kManagerKine, kine);
         Enter(manager, container, kine, 15, {{7, 4000}, {0, 1200}});
     }

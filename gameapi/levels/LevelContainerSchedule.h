@@ -36,15 +36,6 @@ void LevelContainer_DestroyThings(LevelContainer* container);
 void GameFramework_SetGameThing(GameFramework* framework, BaseThing* thing);
 extern BaseThing* gGameThing;
 
-// Where the global systems and the managers come from. Each entry starts at
-// the class's own creator; a program may point an entry elsewhere.
-struct LevelSystemsServices {
-    // A new manager of the index for the container (physics managers: noPhysics selects no physics scene).
-    EdClassManager* (*createManager)(int32_t managerIndex, LevelContainer* container, int32_t noPhysics);
-    BaseThing* (*globalEffects)();
-    BaseThing* (*cutSceneThing)();
-    BaseThing* (*startUpStateThing)();
-    BaseThing* (*frameThing)(GameFramework* framework);
-};
-extern LevelSystemsServices gLevelSystemsServices;
-LevelSystemsServices LevelSystemsServices_Defaults();
+// A new manager of the index for the container, made by the class's own creator (physics
+// managers: noPhysics selects no physics scene); null for an index without one.
+EdClassManager* LevelContainer_CreateManager(int32_t managerIndex, LevelContainer* container, int32_t noPhysics);
