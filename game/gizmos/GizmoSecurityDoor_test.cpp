@@ -244,8 +244,6 @@ protected:
         character_.typeBlock.action.id = -1;
         c_.character = &character_;
         savedSocial_ = gSocialActions;
-        savedSocialServices_ = gSocialServices;
-        SocialServices_Install();
         gSocialActions.shrug = kShrug;
         gSocialActions.animShrug = kShrugAnim;
         savedIds_ = gSecurityDoorIds;
@@ -273,7 +271,6 @@ protected:
         redbrickTypeIndex = savedRedbrick_;
         redbrickCarriedObject = savedCarried_;
         gSocialActions = savedSocial_;
-        gSocialServices = savedSocialServices_;
         CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         SecurityDoorTest::TearDown();
     }
@@ -302,7 +299,6 @@ protected:
     CharRecord record_;
     CharacterInstance character_;
     SocialActionIds savedSocial_;
-    SocialServices savedSocialServices_;
     SecurityDoorIds savedIds_;
     int32_t savedRedbrick_ = -1;
     void* savedCarried_ = nullptr;

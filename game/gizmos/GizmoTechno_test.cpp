@@ -435,8 +435,6 @@ public:
         record_.context = loader_->current;
         CharTable_AddRecord(nullptr, &record_);
         savedSocial_ = gSocialActions;
-        savedSocialServices_ = gSocialServices;
-        SocialServices_Install();
         gSocialActions.shrug = kShrug;
         // The level's one character, "Robot", found by its name among the characters in play.
         robot_ = std::make_unique<NamedCharacterInPlay>("Robot");
@@ -445,7 +443,6 @@ public:
     {
         gTechnoUser = savedUser_;
         gSocialActions = savedSocial_;
-        gSocialServices = savedSocialServices_;
         CharTable_Destroy();
         ResLoader_Destroy();
         CharAnim_SetActionNameTables(nullptr, 0, nullptr);
@@ -503,7 +500,6 @@ public:
 private:
     TechnoUserHooks savedUser_{};
     SocialActionIds savedSocial_;
-    SocialServices savedSocialServices_;
 };
 
 TEST_F(TechnoUseTest, ButtonModeGivesBackOnlyToTwoWayTechnos)
