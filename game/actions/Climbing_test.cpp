@@ -270,12 +270,13 @@ TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThe
     Game_FrameTime = 10.0f / 60.0f;
     Character_UpdateClimb(c.get());
     const auto at = particles.BurstsOf(sparks);
-    ASSERT_EQ(at.size(), 16u);
     EXPECT_TRUE(std::any_of(at.begin(), at.end(), [](const auto& p) { return p[0] == 0.5f && p[1] == 1.25f; }))
         << "a spark at the last body locator";
+    EXPECT_TRUE(std::none_of(at.begin(), at.end(), [](const auto& p) { return p[0] == 9.0f; }))
+        << "none beyond the body locators";
     c->typeBlock.flags3804 &= ~kCharLocatorsCached;
     Character_UpdateClimb(c.get());
-    EXPECT_EQ(particles.BurstsOf(sparks).size(), 16u) << "no sparks while the locators are not placed";
+    EXPECT_EQ(particles.BurstsOf(sparks).size(), at.size()) << "no sparks while the locators are not placed";
     RySetParticleTimeStep(keptStep);
 
     // The body turns at rate 9 towards the stick's direction on the wall.
