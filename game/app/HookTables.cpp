@@ -495,8 +495,7 @@ const HookTable kHookTables[] = {
              sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
     RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, findSpecial, setSpecialVisible, addSound,
              specialBox, drawCell, drawOverlay, placeUseMarker),
-    RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
-             usedByOtherPlayer, cameraBlend, player),
+    RY_HOOKS(gPuzzleUser, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook, player),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     RY_HOOKS(gClimbServices, definitionBits, castRay, liftOverTop),
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
