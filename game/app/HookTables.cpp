@@ -462,7 +462,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
-    RY_HOOKS(gSwitchUser, modeWord, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
+    RY_HOOKS(gSwitchUser, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
              hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
     RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
     RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial),
@@ -483,8 +483,7 @@ const HookTable kHookTables[] = {
              sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
     RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, findSpecial, setSpecialVisible, addSound,
              specialBox, drawCell, drawOverlay, placeUseMarker),
-    RY_HOOKS(gPuzzleUser, modeWord, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook,
-             usedByOtherPlayer, cameraBlend, player),
+    RY_HOOKS(gPuzzleUser, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook, player),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,

@@ -683,7 +683,6 @@ void GizPuzzle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 PuzzleUserHooks PuzzleUser_DefaultHooks()
 {
     PuzzleUserHooks h{};
-    h.modeWord = [] { return gBuilderMode; };
     h.actionAllowsUse = [](PuzzleUser* c) {
         return Character_ActionAllowsUse(static_cast<CharacterInstance*>(c->character)) != 0;
     };
@@ -700,17 +699,6 @@ PuzzleUserHooks PuzzleUser_DefaultHooks()
         return Character_SelectBestItem(static_cast<CharacterInstance*>(c->character), 1u << 11, 0, 0, 0, mode, 1) !=
                nullptr;
     };
-    h.usedByOtherPlayer = [](PuzzleUser* c, GizmoPuzzle* p) {
-        for (CharacterInstance* other : PlayerSlots)
-            if (other && other != c->character && Character_IsPlayerControlled(other) &&
-                other->typeBlock.action.id == gPuzzleUser.puzzleAction && other->actionGizmo == Gizmo_Handle(p))
-                return true;
-        return false;
-    };
-    h.cameraBlend = [](PuzzleUser*, float seconds) {
-        if (GameCamera* camera = GameCam_Get(0))
-            GameCam_StartBlend(camera, seconds, 0.0f, 0);
-    };
     // The player characters as the hint condition reads them, refreshed at each call.
     h.player = [](int32_t slot) -> PuzzleUser* {
         static PuzzleUser views[kMaxPlayers];
@@ -724,14 +712,30 @@ PuzzleUserHooks PuzzleUser_DefaultHooks()
 PuzzleUserHooks gPuzzleUser = PuzzleUser_DefaultHooks();
 
 namespace {
+// Another player character is using this puzzle.
+bool UsedByOtherPlayer(PuzzleUser* c, GizmoPuzzle* p)
+{
+    for (CharacterInstance* other : PlayerSlots)
+        if (other && other != c->character && Character_IsPlayerControlled(other) &&
+            other->typeBlock.action.id == gPuzzleUser.puzzleAction && other->actionGizmo == Gizmo_Handle(p))
+            return true;
+    return false;
+}
+
+// Starting and ending a puzzle eases the first player's camera onto its new view.
+void CameraBlend(float seconds)
+{
+    if (GameCamera* camera = GameCam_Get(0))
+        GameCam_StartBlend(camera, seconds, 0.0f, 0);
+}
+
 bool Offerable(const GizmoPuzzle* p) { return p && (p->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) && !(p->state & kPuzzleSolved); }
 
 void EndPuzzleAction(PuzzleUser* c)
 {
     c->actionId = -1;
     c->puzzle = nullptr;
-    if (gPuzzleUser.cameraBlend)
-        gPuzzleUser.cameraBlend(c, 1.0f);
+    CameraBlend(1.0f);
 }
 
 void OfferNearest(WorldInfo* level, PuzzleUser* c)
@@ -783,7 +787,8 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
             EndPuzzleAction(c);
         return;
     }
-    if (u.modeWord && u.modeWord() == 1)
+    // Nothing is offered while the level is being built.
+    if (gBuilderMode == 1)
         return;
     if (!u.notUsingGizmo || u.notUsingGizmo(c))
         OfferNearest(level, c);
@@ -816,7 +821,7 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
             u.selectBook(c, 2);
         return;
     }
-    if (u.usedByOtherPlayer && u.usedByOtherPlayer(c, target))
+    if (UsedByOtherPlayer(c, target))
         return;
     c->actionId = u.puzzleAction;
     c->netWaitForPuzzle = false;
@@ -830,8 +835,7 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
     for (const char* hint : {"BOOKCASE_NEG", "BOOKCASE_POS"})
         if (HintRecord* record = Hint_FindByName(hint, 0))
             Hint_MarkRecordSeen(record);
-    if (u.cameraBlend)
-        u.cameraBlend(c, 1.0f);
+    CameraBlend(1.0f);
 }
 
 int32_t GizmoPuzzle_ApproachStep(PuzzleUser* c)

@@ -171,8 +171,7 @@ struct PuzzleUserHooks {
     int32_t puzzleAction = 97;
     // Actions in which a character is left alone.
     int32_t shrugAction = 144, lightUpAction = 153, waitingAction = 156;
-    // The game's mode word (1: nothing is offered), whether the action allows use.
-    int32_t (*modeWord)();
+    // Whether the action allows use.
     bool (*actionAllowsUse)(PuzzleUser* c);
     // Puts the held item away at once.
     void (*putAwayItem)(PuzzleUser* c);
@@ -181,9 +180,6 @@ struct PuzzleUserHooks {
     void (*checkUseReach)(PuzzleUser* c, GizmoPuzzle* puzzle);
     // Takes out the best "book" item (with its animation in mode 2); true when one is held at once.
     bool (*selectBook)(PuzzleUser* c, int32_t mode);
-    // Another player character is using this puzzle.
-    bool (*usedByOtherPlayer)(PuzzleUser* c, GizmoPuzzle* puzzle);
-    void (*cameraBlend)(PuzzleUser* c, float seconds);
     // The player-controlled character of a slot in use (0-7), null otherwise.
     PuzzleUser* (*player)(int32_t slot);
 };

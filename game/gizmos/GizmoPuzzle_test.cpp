@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/hud/Hints.h"
 #include "ry2api/rycore/rymaths.h"
@@ -397,15 +398,12 @@ TEST_F(GizmoPuzzleTest, CharactersBusyOrWaitingOnTheNetworkAreHandledApart)
     PuzzleUserHooks saved = gPuzzleUser;
     gPuzzleUser = PuzzleUserHooks{};
     static int putAway = 0, offered = 0;
-    static int32_t mode = 0;
     putAway = offered = 0;
-    mode = 0;
     gPuzzleUser.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) {
         ++offered;
         c->useTarget = p;
     };
     gPuzzleUser.putAwayItem = [](PuzzleUser*) { ++putAway; };
-    gPuzzleUser.modeWord = [] { return mode; };
     PuzzleUser c;
     c.feet[0] = 50.0f; // far from every puzzle
     c.heldCannotBeTakenOut = true;
@@ -430,10 +428,11 @@ TEST_F(GizmoPuzzleTest, CharactersBusyOrWaitingOnTheNetworkAreHandledApart)
     EXPECT_TRUE(c.atPuzzle) << "left alone";
     EXPECT_EQ(offered, 0);
     c.actionId = -1;
-    mode = 1;
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
-    EXPECT_EQ(offered, 0) << "mode 1 offers nothing";
-    mode = 0;
+    gBuilderMode = keptMode;
+    EXPECT_EQ(offered, 0) << "building the level offers nothing";
     // A character waiting to start on the network starts without pressing use.
     c.netWaitForPuzzle = true;
     c.actionTimer = 5.0f;

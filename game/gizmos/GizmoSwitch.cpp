@@ -2,6 +2,7 @@
 #include "game/gizmos/GizmoSwitchStep.h"
 
 #include "game/builder/BuilderPieces.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -594,7 +595,8 @@ void RunPull(SwitchUser* c, float dt)
 
 bool MayLook(SwitchUser* c)
 {
-    if (gSwitchUser.modeWord && gSwitchUser.modeWord() == 1)
+    // No switch is offered while the level is being built.
+    if (gBuilderMode == 1)
         return false;
     if (!c->active || c->forbidsObjectUse || (c->stateWord & 0x40002000u))
         return false;

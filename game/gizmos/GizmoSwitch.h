@@ -174,7 +174,6 @@ struct SwitchUser {
 // missing hook answers as an absent neighbour.
 struct SwitchUserHooks {
     int32_t switchAction = 126;
-    int32_t (*modeWord)();
     bool (*actionAllowsUse)(SwitchUser* c);
     bool (*notUsingGizmo)(SwitchUser* c);
     // The reach test that records the offered switch as use target GLOW_SWITCH.

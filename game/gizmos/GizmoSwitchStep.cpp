@@ -61,7 +61,6 @@ void Fill(SwitchUser& v, CharacterInstance* c, bool usePressed)
 SwitchUserHooks SwitchUser_DefaultHooks()
 {
     SwitchUserHooks h{};
-    h.modeWord = [] { return gBuilderMode; };
     h.actionAllowsUse = [](SwitchUser* v) { return Character_ActionAllowsUse(Of(v)) != 0; };
     h.notUsingGizmo = [](SwitchUser* v) { return Character_NotUsingGizmo(Of(v)) != 0; };
     h.checkUseReach = [](SwitchUser* v, GizSwitch* sw) { Character_CheckUseReach(Of(v), GLOW_SWITCH, Gizmo_Handle(sw), 0, -1); };

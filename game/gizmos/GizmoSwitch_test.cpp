@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
@@ -541,11 +542,13 @@ TEST_F(SwitchUserTest, WhoDoesNotLookForASwitch)
         EXPECT_EQ(c.actionId, before) << k.what;
         EXPECT_EQ(recorded[0], nullptr) << k.what;
     }
-    gSwitchUser.modeWord = [] { return 1; };
+    // Nothing while the level is being built.
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
     Character_UpdateSwitchUse(&world, &a, 0.1f);
+    gBuilderMode = keptMode;
     EXPECT_EQ(recorded[0], nullptr);
     // A computer character in control mode 13 takes the nearest switch itself.
-    gSwitchUser.modeWord = nullptr;
     SwitchUser ai;
     ai.controlMode = 13;
     ai.usePressed = true;
