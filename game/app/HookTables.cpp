@@ -516,7 +516,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
              paused, inBuilder),
-    RY_HOOKS(gTargetServices, project, lockable, characters, candidateOk, allTeams, neededSpellMode, inSight),
+    RY_HOOKS(gTargetServices, project, characters),
     RY_HOOKS(gTargetSearch, findGizmoTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, setAction, notUsingGizmo, spellItTarget,

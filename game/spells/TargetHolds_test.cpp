@@ -140,6 +140,7 @@ TEST_F(TargetHolds, SearchBeforeACast)
     near.playerIndex = -1;
     near.visible = 1;
     near.position[2] = 2.0f;
+    near.stateFlags = 3u; // in use and alive
     gCharacters.push_back(&near);
     int32_t animation = -5;
     c_.animation.current = 42; // the animation the character plays

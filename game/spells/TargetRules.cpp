@@ -117,12 +117,7 @@ int32_t InSight(const CharacterInstance* caster, const CharacterInstance* candid
 TargetServices gTargetServices = [] {
     TargetServices s;
     s.project = Player_ProjectToScreenXY;
-    s.lockable = Lockable;
     s.characters = ActionAsk_Characters;
-    s.candidateOk = CandidateOk;
-    s.allTeams = AllTeams;
-    s.neededSpellMode = NeededSpellMode;
-    s.inSight = InSight;
     return s;
 }();
 
@@ -143,7 +138,7 @@ int32_t Target_CanLockOn(const CharacterInstance* caster, const CharacterInstanc
 {
     if (!caster || !candidate)
         return 0;
-    if (gTargetServices.lockable && !gTargetServices.lockable(caster, candidate))
+    if (!Lockable(caster, candidate))
         return 0;
     float d = 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -192,9 +187,9 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
             continue;
         if ((t->sideFlags & kTeamBit) != (caster->sideFlags & kTeamBit))
             continue;
-        if (s.candidateOk && !s.candidateOk(caster, t, generic ? 1 : 0, bolt))
+        if (!CandidateOk(caster, t, generic ? 1 : 0, bolt))
             continue;
-        if (!ignoreTeams && !(s.allTeams && s.allTeams(t))) {
+        if (!ignoreTeams && !AllTeams(t)) {
             if (flagsA == 0 && flagsB == 0) {
                 if ((t->sideFlags & kSideBits) != (caster->sideFlags & kSideBits))
                     continue;
@@ -204,10 +199,10 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
         }
         if (caster->playerIndex >= 0 && t->playerIndex >= 0)
             continue;
-        const int32_t mode = s.neededSpellMode ? s.neededSpellMode(caster, t) : -1;
+        const int32_t mode = NeededSpellMode(caster, t);
         if (mode >= 0 && caster->spellMode != mode)
             continue;
-        if (caster->playerIndex >= 0 && s.inSight && !s.inSight(caster, t))
+        if (caster->playerIndex >= 0 && !InSight(caster, t))
             continue;
         const float off[3] = {t->position[0] - origin[0], t->position[1] - origin[1], t->position[2] - origin[2]};
         if (std::fabs(off[0]) > halfSize || std::fabs(off[2]) > halfSize)

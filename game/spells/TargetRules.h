@@ -12,19 +12,9 @@ struct TargetServices {
     // Projects a world point with the character's view (its split-screen view or the main
     // view) to screen coordinates; false without a view.
     bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
-    // The character tests of a lock-on before the distance (actions, ghost, attributes, rides).
-    int32_t (*lockable)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
-    // The cone search: the game-wide target freeze, the characters, a candidate's own tests (full,
-    // alive, not excluded, the magic-proof attributes in generic mode, the flagged-target flag
-    // the bolt type demands, the non-targetable actions), its all-teams attribute, the spell mode
-    // a special form needs (-1 any) and, for a player caster, the line of sight.
+    // The cone search: the game-wide target freeze and the characters.
     uint8_t frozen = 0;
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
-    int32_t (*candidateOk)(const CharacterInstance* caster, const CharacterInstance* candidate, int32_t generic,
-                           int32_t bolt) = nullptr;
-    int32_t (*allTeams)(const CharacterInstance* candidate) = nullptr;
-    int32_t (*neededSpellMode)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
-    int32_t (*inSight)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
     int32_t genericBolt = -1;
 };
 extern TargetServices gTargetServices;

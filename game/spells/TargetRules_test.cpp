@@ -52,10 +52,14 @@ TEST(TargetRules, LockOnStopsAtTwoAndAHalf)
     EXPECT_EQ(Target_CanLockOn(&caster, &candidate), 0);
     candidate.position[0] = 2.49f;
     EXPECT_EQ(Target_CanLockOn(&caster, &candidate), 1);
-    TargetServices saved = gTargetServices;
-    gTargetServices.lockable = [](const CharacterInstance*, const CharacterInstance*) { return 0; };
+    // A ghost is never locked on, however near.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    candidate.entry = &entry;
+    params.attributeP |= 0x80;
     EXPECT_EQ(Target_CanLockOn(&caster, &candidate), 0);
-    gTargetServices = saved;
+    candidate.entry = nullptr;
 }
 
 TEST(TargetRules, ConeDefaultsAndAimWindow)
@@ -296,6 +300,7 @@ protected:
         gConeList = {&caster_, &a_, &b_};
         a_.playerIndex = b_.playerIndex = -1;
         a_.visible = b_.visible = 1;
+        a_.stateFlags = b_.stateFlags = 3u; // in use and alive
     }
     void TearDown() override
     {
@@ -343,17 +348,23 @@ TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
     EXPECT_EQ(Find(), &b_);
     b_.sideFlags = 0x1; // another side
     EXPECT_EQ(Find(), &a_);
-    gTargetServices.allTeams = [](const CharacterInstance* c) { return c->sideFlags ? 1 : 0; };
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    b_.entry = &entry;
+    params.traits |= kTypeAlwaysTargetable; // aimed at by every side
     EXPECT_EQ(Find(), &b_);
     b_.playerIndex = 1; // a player caster never targets a player
     EXPECT_EQ(Find(), &a_);
     b_.playerIndex = -1;
     b_.visible = 0;
     EXPECT_EQ(Find(), &a_);
-    gTargetServices.neededSpellMode = [](const CharacterInstance*, const CharacterInstance*) { return 6; };
+    // A wraith answers spell mode 6 only.
+    gSpellServices.targetRole = [](const CharacterInstance*) { return int32_t(kRoleWraith); };
     EXPECT_EQ(Find(), nullptr);
     caster_.spellMode = 6;
     EXPECT_EQ(Find(), &a_);
+    b_.entry = nullptr;
 }
 
 } // namespace
@@ -519,11 +530,7 @@ TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
 // across sides; a ghost cannot be locked on.
 TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
 {
-    gTargetServices.candidateOk = saved_.candidateOk;
-    gTargetServices.allTeams = saved_.allTeams;
-    gTargetServices.lockable = saved_.lockable;
-    gTargetServices.neededSpellMode = saved_.neededSpellMode;
-    gTargetServices.inSight = saved_.inSight; // no collision world: every ray is clear
+    // No collision world: every sight ray is clear.
     a_.stateFlags = b_.stateFlags = 3u;
     Place(a_, 6.0f, 0.0f);
     Place(b_, 4.0f, 0.0f);
