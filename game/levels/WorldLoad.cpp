@@ -115,6 +115,7 @@
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/scene/Socks.h"
 #include "game/camera/SockRules.h"
@@ -1307,8 +1308,28 @@ void Level_PostLevelEnding()
     gCharacterLevel = CharacterLevel{};
 }
 
+namespace {
+// The main thread's frame walks the process and render lists and draws the
+// level scene without a lock: it lets go of the world's before they are freed.
+void LeaveMainThreadFrame(void* arg)
+{
+    WorldInfo* world = static_cast<WorldInfo*>(arg);
+    if (world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene))
+        Framework_SetLevelScene(nullptr);
+    if (world->container)
+        for (BaseThing* thing = world->container->things.First(); thing; thing = CSListHeader<BaseThing>::Next(thing))
+            LevelContainerManager_RemoveThing(gLevelContainerManager, thing);
+}
+} // namespace
+
 void WorldInfo_Unload(WorldInfo* world)
 {
+    // Handed over before the listener section is held: the main thread may
+    // wait for that section inside its frame.
+    if (world && world->inUse && RyBgProcIsThread() &&
+        ((world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene)) ||
+         LevelContainerManager_Schedules(gLevelContainerManager, world->container)))
+        Framework_RunOnMainThread(LeaveMainThreadFrame, world);
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
@@ -1444,9 +1465,12 @@ void WorldInfo_UnloadAll(int32_t force)
         return;
     if (gWorldLoad.bgBusy && gWorldLoad.bgBusy()) {
         Game_SetLoading(1);
-        while (gWorldLoad.bgBusy())
+        // The job may wait for the main thread to let go of what it unloads.
+        while (gWorldLoad.bgBusy()) {
+            Framework_RunHandedOverSteps();
             if (gWorldLoad.sleepMs)
                 gWorldLoad.sleepMs(10);
+        }
     }
     if (WorldInfo_A())
         WorldInfo_Prepare(WorldInfo_A(), -1);

@@ -90,6 +90,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <cmath>
 #include <cstring>
@@ -1771,6 +1772,125 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     EXPECT_EQ(gEffectScripts, nullptr);
     gEffectScripts = keptScripts;
     gEffectScriptLoads = keptLoads;
+}
+
+namespace {
+
+std::atomic<bool>* gJobsEnded = nullptr;
+std::atomic<int> gRegisteredOnTheLists{-1};
+
+// A thing of a level container that notes when it is deleted.
+struct NotingThing : BaseThing {
+    const char* GetName() const override { return "noting"; }
+    ~NotingThing() override { *deleted = true; }
+    std::atomic<bool>* deleted = nullptr;
+};
+
+// A thing of the main thread's process pass that posts the load job, as the
+// streaming step does from inside a frame, and waits inside its update until
+// the job has ended or waits for the main thread.
+struct PostingThing : BaseThing {
+    const char* GetName() const override { return "posting"; }
+    void Update(ThingProcessData*, const int32_t*, int32_t) override
+    {
+        posted = gWorldLoad.postLoadJob();
+        // Jobs run in the order posted.
+        RyBgProcPost([](RyBgProcMessage*) { *gJobsEnded = true; }, nullptr, nullptr, 0);
+        while (!Framework_HandOverWaiting() && !*jobsEnded)
+            std::this_thread::yield();
+        deletedInWalk = *watched;
+    }
+    std::atomic<bool>* jobsEnded = nullptr;
+    std::atomic<bool>* watched = nullptr;
+    bool posted = false;
+    bool deletedInWalk = false;
+};
+
+} // namespace
+
+// The load job on the background thread unloads the world that is not
+// active while the main thread is inside its frame's process pass: the
+// world's things stay on the lists that pass walks, and alive, until the
+// main thread's safe point takes them off; the things the job's load
+// registers reach the lists at the safe point after the job.
+TEST_F(WorldLoadTest, ABackgroundUnloadKeepsTheThingsTheMainThreadsFrameWalksUntilItsSafePoint)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    gGameFramework = &framework;
+    LevelContainerManager* manager = &framework.levelContainers;
+    gLevelContainerManager = manager;
+    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
+    gWorldLoad.destroyContainer = [](LevelContainer* container) {
+        LevelContainerManager_Destroy(gLevelContainerManager, &container);
+    };
+    gWorldLoad.bgBusy = saved_.bgBusy;
+    gWorldLoad.postLoadJob = saved_.postLoadJob;
+    // The set list is read after the container's systems are made.
+    gRegisteredOnTheLists = -1;
+    gWorldLoad.loadSets = [](WorldInfo* world, const char*) {
+        if (RyBgProcIsThread())
+            gRegisteredOnTheLists = LevelContainerManager_Schedules(gLevelContainerManager, world->container);
+    };
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    const int section = RyCriticalSectionCreate();
+    ASSERT_GE(section, 1);
+    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+
+    // World B holds level 0 and a thing on the process list; world A is the active one.
+    Load(0);
+    WorldInfo* b = gLoadingWorld;
+    ASSERT_EQ(b, WorldInfo_B());
+    ASSERT_EQ(gActiveWorld, WorldInfo_A());
+    ASSERT_NE(b->container, nullptr);
+    std::atomic<bool> deleted{false};
+    auto* noting = new NotingThing;
+    noting->deleted = &deleted;
+    LevelContainer::AddThing(b->container, noting);
+    const int32_t late = 50, early = 1;
+    ASSERT_TRUE(manager->AddProcessThing(noting, &late, 0));
+
+    std::atomic<bool> jobsEnded{false};
+    gJobsEnded = &jobsEnded;
+    PostingThing posting;
+    posting.thingFlags = 0;
+    posting.jobsEnded = &jobsEnded;
+    posting.watched = &deleted;
+    ASSERT_TRUE(manager->AddProcessThing(&posting, &early, 0));
+    gRequestedLevel = 1;
+    gLoadingLevel = 1;
+    ThingProcessData data;
+    data.container = -1;
+    framework.ProcessThings(&data);
+    EXPECT_TRUE(posting.posted);
+    EXPECT_FALSE(posting.deletedInWalk) << "the job deleted a thing of the pass being walked";
+
+    // The main thread's safe point lets the job go on; while a hand-over
+    // waits the job runs, so the things its load registers stay waiting.
+    while (!jobsEnded) {
+        if (Framework_HandOverWaiting())
+            Framework_RunHandedOverSteps();
+        std::this_thread::yield();
+    }
+    RyBgProcFlush();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(b->levelIndex, 1);
+    ASSERT_NE(b->container, nullptr);
+    bool listed = false;
+    for (ThingRegistrationNode* node = manager->process.first; node; node = node->next)
+        listed = listed || node->registration->thing == noting;
+    EXPECT_FALSE(listed);
+    EXPECT_EQ(gRegisteredOnTheLists, 0) << "the job's load put its container's things on the lists";
+    Framework_RunHandedOverSteps();
+    EXPECT_TRUE(LevelContainerManager_Schedules(manager, b->container)) << "taken in once the job has ended";
+
+    WorldInfo_UnloadAll(1);
+    LevelContainerManager_RemoveThing(manager, &posting);
+    FrameworkListenerCSIndex = savedSection;
+    RyCriticalSectionDestroy(section);
+    gJobsEnded = nullptr;
 }
 
 namespace {
