@@ -122,6 +122,7 @@
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "Pellum/CHSyncObject.h"
@@ -1309,13 +1310,19 @@ void Level_PostLevelEnding()
 }
 
 namespace {
-// The main thread's frame walks the process and render lists and draws the
-// level scene without a lock: it lets go of the world's before they are freed.
+bool DrawsLevelScene(const WorldInfo* world)
+{
+    return world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene);
+}
+// The main thread's frame walks the process and render lists, draws the level
+// scene and lights with the level's light set without a lock: it lets go of
+// the world's before they are freed.
 void LeaveMainThreadFrame(void* arg)
 {
     WorldInfo* world = static_cast<WorldInfo*>(arg);
-    if (world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene))
+    if (DrawsLevelScene(world))
         Framework_SetLevelScene(nullptr);
+    Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
     if (world->container)
         for (BaseThing* thing = world->container->things.First(); thing; thing = CSListHeader<BaseThing>::Next(thing))
             LevelContainerManager_RemoveThing(gLevelContainerManager, thing);
@@ -1325,11 +1332,14 @@ void LeaveMainThreadFrame(void* arg)
 void WorldInfo_Unload(WorldInfo* world)
 {
     // Handed over before the listener section is held: the main thread may
-    // wait for that section inside its frame.
+    // wait for that section inside its frame. The frame it has already handed
+    // to the render thread is drawn before the scenes' materials go.
     if (world && world->inUse && RyBgProcIsThread() &&
-        ((world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene)) ||
-         LevelContainerManager_Schedules(gLevelContainerManager, world->container)))
+        (DrawsLevelScene(world) || world->lightSet ||
+         LevelContainerManager_Schedules(gLevelContainerManager, world->container))) {
         Framework_RunOnMainThread(LeaveMainThreadFrame, world);
+        RyWaitRenderHandle();
+    }
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
