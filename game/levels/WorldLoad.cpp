@@ -1323,6 +1323,10 @@ void LeaveMainThreadFrame(void* arg)
     if (DrawsLevelScene(world))
         Framework_SetLevelScene(nullptr);
     Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
+    // A level unloaded without its ending: the frame walks the active
+    // containers; the others still hear the unload's events.
+    if (gLevelContainerManager && gLevelContainerManager->IsActive(world->container))
+        LevelContainerManager_Deactivate(gLevelContainerManager, world->container);
     if (world->container)
         for (BaseThing* thing = world->container->things.First(); thing; thing = CSListHeader<BaseThing>::Next(thing))
             LevelContainerManager_RemoveThing(gLevelContainerManager, thing);
