@@ -115,12 +115,14 @@
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/scene/Socks.h"
 #include "game/camera/SockRules.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "Pellum/CHSyncObject.h"
@@ -1307,8 +1309,41 @@ void Level_PostLevelEnding()
     gCharacterLevel = CharacterLevel{};
 }
 
+namespace {
+bool DrawsLevelScene(const WorldInfo* world)
+{
+    return world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene);
+}
+// The main thread's frame walks the process and render lists, draws the level
+// scene and lights with the level's light set without a lock: it lets go of
+// the world's before they are freed.
+void LeaveMainThreadFrame(void* arg)
+{
+    WorldInfo* world = static_cast<WorldInfo*>(arg);
+    if (DrawsLevelScene(world))
+        Framework_SetLevelScene(nullptr);
+    Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
+    // A level unloaded without its ending: the frame walks the active
+    // containers; the others still hear the unload's events.
+    if (gLevelContainerManager && gLevelContainerManager->IsActive(world->container))
+        LevelContainerManager_Deactivate(gLevelContainerManager, world->container);
+    if (world->container)
+        for (BaseThing* thing = world->container->things.First(); thing; thing = CSListHeader<BaseThing>::Next(thing))
+            LevelContainerManager_RemoveThing(gLevelContainerManager, thing);
+}
+} // namespace
+
 void WorldInfo_Unload(WorldInfo* world)
 {
+    // Handed over before the listener section is held: the main thread may
+    // wait for that section inside its frame. The frame it has already handed
+    // to the render thread is drawn before the scenes' materials go.
+    if (world && world->inUse && RyBgProcIsThread() &&
+        (DrawsLevelScene(world) || world->lightSet ||
+         LevelContainerManager_Schedules(gLevelContainerManager, world->container))) {
+        Framework_RunOnMainThread(LeaveMainThreadFrame, world);
+        RyWaitRenderHandle();
+    }
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
@@ -1444,9 +1479,12 @@ void WorldInfo_UnloadAll(int32_t force)
         return;
     if (gWorldLoad.bgBusy && gWorldLoad.bgBusy()) {
         Game_SetLoading(1);
-        while (gWorldLoad.bgBusy())
+        // The job may wait for the main thread to let go of what it unloads.
+        while (gWorldLoad.bgBusy()) {
+            Framework_RunHandedOverSteps();
             if (gWorldLoad.sleepMs)
                 gWorldLoad.sleepMs(10);
+        }
     }
     if (WorldInfo_A())
         WorldInfo_Prepare(WorldInfo_A(), -1);

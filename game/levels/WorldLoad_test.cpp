@@ -90,6 +90,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <cmath>
 #include <cstring>
@@ -1771,6 +1772,159 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     EXPECT_EQ(gEffectScripts, nullptr);
     gEffectScripts = keptScripts;
     gEffectScriptLoads = keptLoads;
+}
+
+namespace {
+
+std::atomic<bool>* gJobsEnded = nullptr;
+std::atomic<int> gRegisteredOnTheLists{-1};
+
+// A thing of a level container that notes when it is deleted.
+struct NotingThing : BaseThing {
+    const char* GetName() const override { return "noting"; }
+    ~NotingThing() override { *deleted = true; }
+    std::atomic<bool>* deleted = nullptr;
+};
+
+// A thing of the main thread's process pass that posts the load job, as the
+// streaming step does from inside a frame, and waits inside its update until
+// the job has ended or waits for the main thread.
+struct PostingThing : BaseThing {
+    const char* GetName() const override { return "posting"; }
+    void Update(ThingProcessData*, const int32_t*, int32_t) override
+    {
+        posted = gWorldLoad.postLoadJob();
+        // Jobs run in the order posted.
+        RyBgProcPost([](RyBgProcMessage*) { *gJobsEnded = true; }, nullptr, nullptr, 0);
+        while (!Framework_HandOverWaiting() && !*gJobsEnded)
+            std::this_thread::yield();
+        deletedInWalk = *watched;
+        activeInWalk = gLevelContainerManager->IsActive(container);
+    }
+    std::atomic<bool>* watched = nullptr;
+    const LevelContainer* container = nullptr;
+    bool posted = false;
+    bool deletedInWalk = false;
+    bool activeInWalk = false;
+};
+
+} // namespace
+
+// The load job on the background thread unloads a world while the main
+// thread is inside its frame's process pass: the world's things stay on the
+// lists that pass walks, and alive, and its container on the active list
+// the frame walks, until the main thread's safe point takes them off; the
+// things the job's load registers reach the lists at the safe point after
+// the job. The job unloads the world not active, or, for the titles level,
+// world A while its level is still started.
+TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilItsSafePoint)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
+    gWorldLoad.destroyContainer = [](LevelContainer* container) {
+        LevelContainerManager_Destroy(gLevelContainerManager, &container);
+    };
+    gWorldLoad.bgBusy = saved_.bgBusy;
+    gWorldLoad.postLoadJob = saved_.postLoadJob;
+    // The set list is read after the container's systems are made.
+    gWorldLoad.loadSets = [](WorldInfo* world, const char*) {
+        if (RyBgProcIsThread())
+            gRegisteredOnTheLists = LevelContainerManager_Schedules(gLevelContainerManager, world->container);
+    };
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    const int section = RyCriticalSectionCreate();
+    ASSERT_GE(section, 1);
+    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+
+    struct Case {
+        const char* name;
+        bool startedActive; // the unloaded world's level is started and active
+        int32_t request;
+    };
+    for (const Case& c : {Case{"the world not active", false, 1}, Case{"the started titles world", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        GameFramework framework;
+        gGameFramework = &framework;
+        LevelContainerManager* manager = &framework.levelContainers;
+        gLevelContainerManager = manager;
+        gActiveWorld = gLoadingWorld = WorldInfo_A();
+
+        // World B holds level 0 while world A is active; or A holds level 1,
+        // started after B's, and is the active world.
+        Load(0);
+        WorldInfo* world = gLoadingWorld;
+        ASSERT_EQ(world, WorldInfo_B());
+        if (c.startedActive) {
+            Level_PostLevelStarted();
+            Level_PostLevelEnding();
+            Load(1);
+            world = gLoadingWorld;
+            ASSERT_EQ(world, WorldInfo_A());
+            Level_PostLevelStarted();
+            ASSERT_EQ(gActiveWorld, world);
+        }
+        ASSERT_NE(world->container, nullptr);
+        LevelContainer* container = world->container;
+        EXPECT_EQ(manager->IsActive(container), c.startedActive);
+        std::atomic<bool> deleted{false};
+        auto* noting = new NotingThing;
+        noting->deleted = &deleted;
+        LevelContainer::AddThing(container, noting);
+        const int32_t late = 50, early = 1;
+        ASSERT_TRUE(manager->AddProcessThing(noting, &late, 0));
+
+        std::atomic<bool> jobsEnded{false};
+        gJobsEnded = &jobsEnded;
+        gRegisteredOnTheLists = -1;
+        PostingThing posting;
+        posting.thingFlags = 0;
+        posting.watched = &deleted;
+        posting.container = container;
+        ASSERT_TRUE(manager->AddProcessThing(&posting, &early, 0));
+        gRequestedLevel = c.request;
+        gLoadingLevel = c.request;
+        ThingProcessData data;
+        data.container = -1;
+        framework.ProcessThings(&data);
+        EXPECT_TRUE(posting.posted);
+        EXPECT_FALSE(posting.deletedInWalk) << "the job deleted a thing of the pass being walked";
+        EXPECT_EQ(posting.activeInWalk, c.startedActive) << "the job changed the active containers";
+
+        // The main thread's safe point lets the job go on; while a hand-over
+        // waits the job runs, so the things its load registers stay waiting.
+        bool handedOver = false, activeAfterSafePoint = false;
+        while (!jobsEnded) {
+            if (Framework_HandOverWaiting()) {
+                Framework_RunHandedOverSteps();
+                // Only the pointer is compared: the job may have deleted the container.
+                if (!handedOver)
+                    activeAfterSafePoint = manager->IsActive(container);
+                handedOver = true;
+            }
+            std::this_thread::yield();
+        }
+        RyBgProcFlush();
+        EXPECT_TRUE(handedOver);
+        EXPECT_FALSE(activeAfterSafePoint) << "the frame would walk the container the job deletes";
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(world->levelIndex, c.request);
+        ASSERT_NE(world->container, nullptr);
+        bool listed = false;
+        for (ThingRegistrationNode* node = manager->process.first; node; node = node->next)
+            listed = listed || node->registration->thing == noting;
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(gRegisteredOnTheLists, 0) << "the job's load put its container's things on the lists";
+        Framework_RunHandedOverSteps();
+        EXPECT_TRUE(LevelContainerManager_Schedules(manager, world->container)) << "taken in once the job has ended";
+
+        WorldInfo_UnloadAll(1);
+        LevelContainerManager_RemoveThing(manager, &posting);
+        gJobsEnded = nullptr;
+    }
+    FrameworkListenerCSIndex = savedSection;
+    RyCriticalSectionDestroy(section);
 }
 
 namespace {

@@ -106,6 +106,9 @@ static bool AdvanceClock(FrameworkFrameState& frame)
 
 bool GameFramework::RunFrame()
 {
+    // Before the walks: what the background thread handed over changes the lists they walk.
+    if (frameNesting == 0)
+        Framework_RunHandedOverSteps();
     GameFramework* global = gGameFramework ? gGameFramework : this;
     const bool nest = global->frame.updateEnabled == 1 && global->frame.renderEnabled == 1;
     if (nest)

@@ -10,12 +10,60 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrndrscene_gen.h"
 #include "ry2api/ry3d/ryview.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <vector>
+
 LevelContainerManager* gLevelContainerManager = nullptr;
+
+namespace {
+
+struct WaitingRegistration {
+    LevelContainerManager* manager;
+    BaseThing* thing;
+    int32_t stage; // -1 the process pass
+    int32_t id;
+    int32_t parameter;
+};
+
+struct HandedStep {
+    void (*step)(void*);
+    void* arg;
+    bool done;
+};
+
+struct HandOver {
+    std::mutex lock;
+    std::condition_variable ran;
+    std::vector<WaitingRegistration> waiting;
+    std::vector<HandedStep*> steps;
+};
+
+HandOver& Hand()
+{
+    static HandOver hand;
+    return hand;
+}
+
+} // namespace
+
+std::mutex& LevelContainerManager_ListLock() { return Hand().lock; }
+
+void LevelContainerManager_ForgetWaiting(LevelContainerManager* manager, const BaseThing* thing)
+{
+    std::vector<WaitingRegistration>& waiting = Hand().waiting;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const WaitingRegistration& w) {
+                                     return w.manager == manager && (!thing || w.thing == thing);
+                                 }),
+                  waiting.end());
+}
 
 LevelContainerManager::LevelContainerManager() : IFrameworkEventListener(0xFFFFFFFFu, 0)
 {
@@ -42,9 +90,13 @@ LevelContainerManager::~LevelContainerManager()
         FrameworkListenerList_Remove(&gGameFramework->listeners, this);
         FrameworkEventRegistry_RemoveListener(this, this);
     }
-    for (int stage = kRenderStageCount - 1; stage >= 0; --stage)
-        FreeRegistrations(&render[stage]);
-    FreeRegistrations(&process);
+    {
+        std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
+        LevelContainerManager_ForgetWaiting(this, nullptr);
+        for (int stage = kRenderStageCount - 1; stage >= 0; --stage)
+            FreeRegistrations(&render[stage]);
+        FreeRegistrations(&process);
+    }
     if (gLevelContainerManager == this)
         gLevelContainerManager = nullptr;
     // The two containers the start-up made through the framework's slots 8
@@ -96,9 +148,21 @@ static bool InsertRegistration(ThingRegistrationList* list, BaseThing* thing, in
     return true;
 }
 
+// Off the main thread the registration waits for the main thread to take it in.
+static bool Register(LevelContainerManager* manager, ThingRegistrationList* list, BaseThing* thing, int32_t stage,
+                     int32_t id, int32_t parameter)
+{
+    std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
+    if (RyBgProcIsThread()) {
+        Hand().waiting.push_back({manager, thing, stage, id, parameter});
+        return true;
+    }
+    return InsertRegistration(list, thing, id, parameter);
+}
+
 bool LevelContainerManager::AddProcessThing(BaseThing* thing, const int32_t* id, int32_t parameter)
 {
-    return InsertRegistration(&process, thing, id ? *id : 0, parameter);
+    return Register(this, &process, thing, -1, id ? *id : 0, parameter);
 }
 
 bool LevelContainerManager::AddRenderThing(BaseThing* thing, const int32_t* stage, const int32_t* id,
@@ -107,7 +171,82 @@ bool LevelContainerManager::AddRenderThing(BaseThing* thing, const int32_t* stag
     const int32_t index = stage ? *stage : 0;
     if (index < 0 || index >= kRenderStageCount)
         return false;
-    return InsertRegistration(&render[index], thing, id ? *id : 0, parameter);
+    return Register(this, &render[index], thing, index, id ? *id : 0, parameter);
+}
+
+void LevelContainerManager_TakeWaiting(LevelContainerManager* manager)
+{
+    if (!manager || RyBgProcIsThread())
+        return;
+    std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
+    std::vector<WaitingRegistration>& waiting = Hand().waiting;
+    for (const WaitingRegistration& w : waiting)
+        if (w.manager == manager)
+            InsertRegistration(w.stage < 0 ? &manager->process : &manager->render[w.stage], w.thing, w.id,
+                               w.parameter);
+    LevelContainerManager_ForgetWaiting(manager, nullptr);
+}
+
+bool LevelContainerManager_Schedules(LevelContainerManager* manager, const LevelContainer* container)
+{
+    if (!manager || !container)
+        return false;
+    std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
+    auto holds = [&](const ThingRegistrationList& list) {
+        for (const ThingRegistrationNode* node = list.first; node; node = node->next)
+            if (node->registration->thing && node->registration->thing->owner == container)
+                return true;
+        return false;
+    };
+    if (holds(manager->process))
+        return true;
+    for (const ThingRegistrationList& list : manager->render)
+        if (holds(list))
+            return true;
+    return false;
+}
+
+void Framework_RunOnMainThread(void (*step)(void*), void* arg)
+{
+    if (!RyBgProcIsThread()) {
+        step(arg);
+        return;
+    }
+    HandOver& hand = Hand();
+    HandedStep handed{step, arg, false};
+    std::unique_lock<std::mutex> hold(hand.lock);
+    hand.steps.push_back(&handed);
+    hand.ran.wait(hold, [&] { return handed.done; });
+}
+
+void Framework_RunHandedOverSteps()
+{
+    if (RyBgProcIsThread())
+        return;
+    HandOver& hand = Hand();
+    std::vector<HandedStep*> steps;
+    {
+        std::lock_guard<std::mutex> hold(hand.lock);
+        steps.swap(hand.steps);
+    }
+    // The steps change the lists themselves, under the lock.
+    for (HandedStep* handed : steps)
+        handed->step(handed->arg);
+    if (!steps.empty()) {
+        std::lock_guard<std::mutex> hold(hand.lock);
+        for (HandedStep* handed : steps)
+            handed->done = true;
+        hand.ran.notify_all();
+    }
+    // A running job may still be setting up the things it registered.
+    if (!RyBgProcGetState())
+        LevelContainerManager_TakeWaiting(gLevelContainerManager);
+}
+
+bool Framework_HandOverWaiting()
+{
+    std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
+    return !Hand().steps.empty();
 }
 
 bool LevelContainerManager::IsActive(const LevelContainer* container) const

@@ -8,6 +8,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 
 #include <cstdint>
+#include <mutex>
 
 class BaseThing;
 class GameFramework;
@@ -88,6 +89,26 @@ inline bool ThingScheduler_AddRender(LevelContainerManager* manager, BaseThing* 
 {
     return manager->AddRenderThing(thing, stage, id, parameter);
 }
+
+// The process and render lists belong to the main thread, whose frame walks
+// them without a lock. A registration made on the background-process thread
+// waits until the main thread takes it in: at its safe point while no
+// background job runs, or when a container is activated.
+void LevelContainerManager_TakeWaiting(LevelContainerManager* manager);
+// Held for every change to the lists, and for the background thread's reads of them.
+std::mutex& LevelContainerManager_ListLock();
+// Drops the thing's waiting registrations; the caller holds the list lock.
+void LevelContainerManager_ForgetWaiting(LevelContainerManager* manager, const BaseThing* thing);
+// Whether the lists hold a registration of one of the container's things.
+bool LevelContainerManager_Schedules(LevelContainerManager* manager, const LevelContainer* container);
+// Runs step(arg) on the main thread: at once there; from the background-process
+// thread at the main thread's next safe point, returning once it has run.
+void Framework_RunOnMainThread(void (*step)(void*), void* arg);
+// The main thread's safe point (its frame start, or a wait for the background
+// thread): the steps handed over run, then the waiting registrations are taken in.
+void Framework_RunHandedOverSteps();
+// Whether the background-process thread waits for the main thread's safe point.
+bool Framework_HandOverWaiting();
 
 // Start-up: the "System" and "Global" containers from the framework's
 // slots 8 and 9, the framework's own things, the global systems, both

@@ -14,6 +14,9 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+
+#include <utility>
 
 BaseThing* gGameThing = nullptr;
 
@@ -117,10 +120,43 @@ void EnterManager(LevelContainer* container, int32_t index, int32_t update, int3
 
 } // namespace
 
+namespace {
+bool Holds(const ThingRegistrationList& list, const BaseThing* thing)
+{
+    for (const ThingRegistrationNode* node = list.first; node; node = node->next)
+        if (node->registration && node->registration->thing == thing)
+            return true;
+    return false;
+}
+} // namespace
+
 void LevelContainerManager_RemoveThing(LevelContainerManager* manager, BaseThing* thing)
 {
     if (!manager || !thing)
         return;
+    if (RyBgProcIsThread()) {
+        bool scheduled = false;
+        {
+            std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
+            LevelContainerManager_ForgetWaiting(manager, thing);
+            scheduled = Holds(manager->process, thing);
+            for (int stage = 0; stage < kRenderStageCount && !scheduled; ++stage)
+                scheduled = Holds(manager->render[stage], thing);
+        }
+        // The main thread's frame may be at this very registration.
+        if (scheduled) {
+            std::pair<LevelContainerManager*, BaseThing*> removal{manager, thing};
+            Framework_RunOnMainThread(
+                [](void* arg) {
+                    auto* r = static_cast<std::pair<LevelContainerManager*, BaseThing*>*>(arg);
+                    LevelContainerManager_RemoveThing(r->first, r->second);
+                },
+                &removal);
+        }
+        return;
+    }
+    std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
+    LevelContainerManager_ForgetWaiting(manager, thing);
     for (int stage = 0; stage < kRenderStageCount; ++stage)
         RemoveFrom(&manager->render[stage], thing);
     RemoveFrom(&manager->process, thing);
@@ -142,6 +178,8 @@ void LevelContainerManager_Activate(LevelContainerManager* manager, LevelContain
     if (!manager || !container)
         return;
     LevelContainerManager_Detach(manager, container);
+    // The things a background load registered run from now on.
+    LevelContainerManager_TakeWaiting(manager);
     manager->active.Append(container);
     SetPauseBits(container, false);
 }
