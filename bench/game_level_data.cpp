@@ -8,6 +8,7 @@
 #include "game/sound/SpecialSfx.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kBindings = 500;
 constexpr int kEntries = 4;
-int64_t gPlayed = 0;
 
 struct TriggerFixture {
     RyGScene scene;
@@ -34,15 +34,12 @@ struct TriggerFixture {
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<std::unique_ptr<KuboSpecial>> kubos;
     WorldInfo world;
-    SpecialSfxHooks saved = gSpecialSfxHooks;
+    SoundInterface* savedSound = gSoundSystem;
 
     TriggerFixture()
     {
-        gSpecialSfxHooks = SpecialSfxHooks{};
-        gSpecialSfxHooks.play = [](uint16_t, const float*, uint32_t* voice) {
-            ++gPlayed;
-            *voice = 1;
-        };
+        // No sound system: the plays return at once and the triggers alone are measured.
+        gSoundSystem = nullptr;
         for (int b = 0; b < kBindings; ++b) {
             auto object = std::make_unique<SceneObject>(nullptr, RyHSpecial{}, 3);
             object->drawn.special = RyHSpecial{&scene, &specials[size_t(b)]};
@@ -83,7 +80,7 @@ struct TriggerFixture {
         world.sfxBindingCount = 0;
         kubos.clear();
         objects.clear(); // each with its animation
-        gSpecialSfxHooks = saved;
+        gSoundSystem = savedSound;
     }
     void SetTime(float t)
     {
@@ -102,7 +99,7 @@ void BM_SpecialSfxUpdate(benchmark::State& state)
         f.SetTime(t);
         SpecialSfx_Update(&f.world);
     }
-    benchmark::DoNotOptimize(gPlayed);
+    benchmark::DoNotOptimize(f.voices.data());
     state.SetItemsProcessed(state.iterations() * kBindings);
 }
 BENCHMARK(BM_SpecialSfxUpdate);

@@ -262,6 +262,5 @@ void Game_InstallHooks()
     AreaPurchaseServices_Install();
     AreaPurchaseMenuServices_Install();
     ActionServices_Install();
-    MapCorridorServices_Install();
     ServiceTables_Install();
 }

@@ -97,7 +97,6 @@ protected:
         servicesKept_(gPotionServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
-        servicesKept_(gMapCorridorServices);
         servicesKept_(gBuilderWallServices);
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
@@ -212,7 +211,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
-    kept(gMapCorridorServices, MapCorridorServices{});
     static int32_t ownSaves = 0;
     ownSaves = 0;
     gAreaPurchaseServices.requestSave = [] { ++ownSaves; };

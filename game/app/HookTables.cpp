@@ -457,7 +457,6 @@ const HookTable kHookTables[] = {
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
-    RY_HOOKS(gSpecialSfxHooks, play),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
@@ -883,7 +882,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
              viewPlayerPosition, playersCentre),
-    RY_HOOKS(gMapCorridorServices, drawMarker),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),

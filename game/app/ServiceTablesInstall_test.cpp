@@ -32,9 +32,7 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
 {
     ry::test::KeptGlobals kept;
     KeepServiceTables(kept);
-    kept(gMapCorridorServices, MapCorridorServices{});
     ServiceTables_Install();
-    MapCorridorServices_Install();
 
     auto pool = std::make_unique<CharacterInstance[]>(3);
     pool[1].stateFlags = kCharInUse | kCharPlayerControlled;
@@ -55,7 +53,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     pad.words[1] = 0x48;
     pad.stickMagnitude = 0.75f;
     pool[1].typeBlock.control = &pad;
-    EXPECT_NE(gMapCorridorServices.drawMarker, nullptr) << "the scroll and icon on the level's drawing";
     EXPECT_EQ(gCharacterRules.holdsItem(&pool[1]), 0) << "nothing in hand";
     // A player in the wall-push action is seen through the real player slots.
     kept(gFixedActions);

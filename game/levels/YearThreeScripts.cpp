@@ -41,11 +41,17 @@ const char* const kMarkedCharacter = "Pettle";
 
 void* gTrainWalls[kTrainWalls] = {};
 MapCorridorState gMapCorridor;
-MapCorridorServices gMapCorridorServices;
 
 namespace {
 constexpr uint32_t kCharMarkerBits = 3u << 16; // state bits 16 and 17 show the marker
 constexpr float kStillInput = 0.1f;
+
+// The scroll under the character's icon, at the marker point.
+void DrawMarker(const CharacterInstance* c, const float* at, float alpha)
+{
+    Game_DrawSceneSpecialAlpha(gCurrentWorld, "scroll_icon", at[0], at[1] - 0.025f, at[2], 0.23f, alpha);
+    CharIcon_Draw(c->typeId, 0, at[0], at[1], 0.09f, alpha, 0);
+}
 } // namespace
 
 float Train_WallAlpha(float dz)
@@ -144,7 +150,6 @@ void Train_PlayUpdate(WorldInfo*)
 void MapCorridor_DrawHud(WorldInfo*)
 {
     MapCorridorState& st = gMapCorridor;
-    const MapCorridorServices& s = gMapCorridorServices;
     const CharacterInstance* p1 = PlayerSlots[0];
     if (p1 && (p1->typeBlock.control ? p1->typeBlock.control->stickMagnitude : 0.0f) <= kStillInput)
         st.standStill += Game_FrameTime;
@@ -174,8 +179,7 @@ void MapCorridor_DrawHud(WorldInfo*)
         }
         const float at[3] = {c->typeBlock.screenPoint[0], c->typeBlock.screenPoint[1] + 0.3f,
                              c->typeBlock.screenPoint[2]};
-        if (s.drawMarker)
-            s.drawMarker(c, at, alpha);
+        DrawMarker(c, at, alpha);
     }
 }
 
@@ -412,12 +416,3 @@ void SnowFight_PlayUpdate(WorldInfo*)
 }
 
 void SnowFight_Exit(WorldInfo*) { ThrownItem_SetFlightSpeed(-1.0f); }
-void MapCorridorServices_Install()
-{
-    // The scroll under the character's icon, at the marker point.
-    if (!gMapCorridorServices.drawMarker)
-        gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float* at, float alpha) {
-            Game_DrawSceneSpecialAlpha(gCurrentWorld, "scroll_icon", at[0], at[1] - 0.025f, at[2], 0.23f, alpha);
-            CharIcon_Draw(c->typeId, 0, at[0], at[1], 0.09f, alpha, 0);
-        };
-}

@@ -33,14 +33,7 @@ struct MapCorridorState {
     float fades[8] = {};
 };
 extern MapCorridorState gMapCorridor;
-// What the markers draw through (null: nothing drawn); player 1's stick
-// magnitude says whether the players stand still.
-struct MapCorridorServices {
-    void (*drawMarker)(const CharacterInstance* c, const float* at, float alpha) = nullptr;
-};
-extern MapCorridorServices gMapCorridorServices;
-// Puts the scroll-and-icon drawing into the services still empty.
-void MapCorridorServices_Install();
+// Player 1's stick magnitude says whether the players stand still.
 // The character the markers also follow outside the player slots (by name).
 extern const char* const kMarkedCharacter;
 void MapCorridor_DrawHud(WorldInfo* world);

@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/GameCamera.h"
 #include "game/levels/GameWorld.h"
+#include "game/app/GameServices.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -23,8 +24,10 @@
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -167,33 +170,66 @@ TEST_F(TrainWallsTest, TheWallsAreTheContainersSceneObjectsFadedFromTheDefaultCa
         EXPECT_EQ(w, nullptr);
 }
 
-std::map<const CharacterInstance*, float>* gDrawn = nullptr;
+// The scroll's opacity per marker drawn, by the marker's screen x.
+std::map<float, float>* gScrollDrawn = nullptr;
+const RySpecial* gScroll = nullptr;
 
+// The markers draw into a level scene holding the scroll; the drawing
+// device records each scroll it is handed.
 class MapCorridorTest : public chartest::CharacterLevelTest {
 protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gMapCorridorServices);
         Keep(gMapCorridor);
+        Keep(gCurrentWorld);
+        Keep(gGameServices);
+        Keep(ryFrameState.currentCamera);
         gMapCorridor = MapCorridorState{};
-        gDrawn = &drawn_;
-        gMapCorridorServices.drawMarker = [](const CharacterInstance* c, const float*, float a) { (*gDrawn)[c] = a; };
+        scroll_.namePtr = "scroll_icon";
+        display_.specials = &scroll_;
+        display_.specialCount = 1;
+        scene_.displayRecord = &display_;
+        world_.levelScene = &scene_;
+        gCurrentWorld = &world_;
+        RYCAMERA& camera = ryFrameState.currentCamera;
+        RyMtxSetIdentity(camera.world);
+        camera.tangents[0] = camera.tangents[1] = 1.0f;
+        gScrollDrawn = &scrolls_;
+        gScroll = &scroll_;
+        gGameServices.drawSpecial = [](const RyHSpecial* s, const float* m, float opacity, int32_t) {
+            if (s->special == gScroll)
+                (*gScrollDrawn)[m[12]] = opacity;
+        };
         Game_FrameTime = 0.5f;
         a_ = Take();
         b_ = Take();
         stranger_ = Take();
+        a_->typeBlock.screenPoint[0] = 0.25f;
+        b_->typeBlock.screenPoint[0] = 0.5f;
+        stranger_->typeBlock.screenPoint[0] = 0.75f;
         a_->typeBlock.control = &pad_;
         PlayerSlots[0] = a_;
         PlayerSlots[1] = b_;
     }
     void TearDown() override
     {
-        gDrawn = nullptr;
+        gScrollDrawn = nullptr;
+        gScroll = nullptr;
         a_->typeBlock.control = nullptr;
         CharacterLevelTest::TearDown();
     }
-    std::map<const CharacterInstance*, float> drawn_;
+    // The opacity the character's scroll was last drawn at (0: never drawn).
+    float Drawn(const CharacterInstance* c) const
+    {
+        const auto it = scrolls_.find(c->typeBlock.screenPoint[0]);
+        return it == scrolls_.end() ? 0.0f : it->second;
+    }
+    RySpecial scroll_{};
+    RySceneDisplay display_{};
+    RyGScene scene_;
+    WorldInfo world_;
+    std::map<float, float> scrolls_;
     GamePadState pad_; // player 1's pad
     CharacterInstance* a_ = nullptr;
     CharacterInstance* b_ = nullptr;
@@ -204,19 +240,19 @@ TEST_F(MapCorridorTest, AfterFifteenStillSecondsEveryMarkerFadesInAtHalfAPerSeco
 {
     for (int32_t f = 0; f < 29; ++f)
         MapCorridor_DrawHud(nullptr);
-    EXPECT_EQ(drawn_[a_], 0.0f);
-    EXPECT_EQ(drawn_.count(stranger_), 0u) << "only the players and the marked character";
+    EXPECT_EQ(Drawn(a_), 0.0f) << "a marker at no opacity is not drawn";
+    EXPECT_EQ(scrolls_.count(stranger_->typeBlock.screenPoint[0]), 0u) << "only the players and the marked character";
     MapCorridor_DrawHud(nullptr); // 15 s still
-    EXPECT_FLOAT_EQ(drawn_[a_], 0.25f);
-    EXPECT_FLOAT_EQ(drawn_[b_], 0.25f);
+    EXPECT_FLOAT_EQ(Drawn(a_), 0.25f);
+    EXPECT_FLOAT_EQ(Drawn(b_), 0.25f);
     for (int32_t f = 0; f < 4; ++f)
         MapCorridor_DrawHud(nullptr);
-    EXPECT_FLOAT_EQ(drawn_[b_], 0.99f) << "drawn at most 0.99";
+    EXPECT_FLOAT_EQ(Drawn(b_), 0.99f) << "drawn at most 0.99";
 
     pad_.stickMagnitude = 1.0f; // player 1 moves: the markers fade out again
     MapCorridor_DrawHud(nullptr);
     EXPECT_EQ(gMapCorridor.standStill, 0.0f);
-    EXPECT_LT(drawn_[a_], 0.99f);
+    EXPECT_LT(Drawn(a_), 0.99f);
 }
 
 } // namespace

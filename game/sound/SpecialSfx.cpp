@@ -38,16 +38,10 @@ bool Alive(KuboSpecial* object)
     return object->object && RySpecialIsValid(&h);
 }
 
-// The game's sound system, volume and pitch 1.0, priority 8; a test may put
-// its own player in the hook.
-void OwnPlay(uint16_t sample, const float* position, uint32_t* voice)
-{
-    Sfx_Play(gSoundSystem, sample, position, voice, 1.0f, 1.0f, -1, 0, 8);
-}
-
+// The game's sound system, volume and pitch 1.0, priority 8.
 void Play(const SpecialSfxEntry& entry, const float* position, uint32_t* voice)
 {
-    (gSpecialSfxHooks.play ? gSpecialSfxHooks.play : OwnPlay)(entry.sample, position, voice);
+    Sfx_Play(gSoundSystem, entry.sample, position, voice, 1.0f, 1.0f, -1, 0, 8);
 }
 
 uint16_t FindSample(const char* name)
@@ -249,12 +243,6 @@ void UpdateAnimated(SpecialSfxBinding* b, bool toilet)
 }
 
 } // namespace
-
-SpecialSfxHooks gSpecialSfxHooks = [] {
-    SpecialSfxHooks h;
-    h.play = OwnPlay;
-    return h;
-}();
 
 SpecialSfxSlot* SpecialSfx_LoadFile(const char* baseName, WorldInfo* owner, RyGScene* scene, uint8_t** cursor,
                                     uint8_t* const* end)

@@ -72,14 +72,6 @@ struct SpecialSfxBinding {
 extern SpecialSfxSlot gSpecialSfxSlots[kSpecialSfxSlots];
 extern uint32_t gSpecialSfxUsed[kSpecialSfxSlots];
 
-// How the triggers play a sample; a null hook takes the default.
-struct SpecialSfxHooks {
-    // Plays the sample at the position through the voice handle (default:
-    // the game's sound system, volume and pitch 1.0, priority 8).
-    void (*play)(uint16_t sample, const float* position, uint32_t* voice) = nullptr;
-};
-extern SpecialSfxHooks gSpecialSfxHooks;
-
 SpecialSfxSlot* SpecialSfx_LoadFile(const char* baseName, WorldInfo* owner, RyGScene* scene, uint8_t** cursor,
                                     uint8_t* const* end);
 int32_t SpecialSfx_ReadFile(const char* fileName, SpecialSfxSlot* slot);

@@ -68,21 +68,22 @@ struct Played {
     float time;
 };
 
-class SpecialSfxTest : public ::testing::Test {
+// The triggers play through the framework's real sound thing; a play shows
+// as a voice started or a running voice refreshed.
+class SpecialSfxTest : public ry::test::SoundLevelTest {
 protected:
     void SetUp() override
     {
-        savedHooks_ = gSpecialSfxHooks;
-        savedSound_ = gSoundSystem;
-        sound_ = ry::test::SampleTableOf({"door_open", "hum_loop", "clank"});
-        sound_->samples[1].flags |= kSfxLoop;
-        gSoundSystem = sound_.get();
-        gSpecialSfxHooks = SpecialSfxHooks{};
-        current_ = this;
-        gSpecialSfxHooks.play = [](uint16_t sample, const float*, uint32_t* voice) {
-            current_->played_.push_back({sample, current_->now_});
-            *voice = 1;
-        };
+        SoundLevelTest::SetUp();
+        for (const char* name : {"door_open", "hum_loop", "clank"})
+            root_.Write(std::string("sfx/") + name + ".wav", ry::test::Wav(std::string(2048, '\x10')));
+        SoundThingTest::Load("BasePath sfx\\\n"
+                             "Sample name door_open fname door_open.wav\n"
+                             "Sample name hum_loop fname hum_loop.wav loop\n"
+                             "Sample name clank fname clank.wav\n");
+        ASSERT_EQ(sound_->sampleCount, 3);
+        for (const char* name : {"door_open", "hum_loop", "clank"})
+            ASSERT_TRUE(MakeResident(name)) << name;
         names_ = {"lift", "lamp", "gate"};
         specials_.resize(names_.size());
         for (size_t i = 0; i < names_.size(); ++i)
@@ -107,9 +108,7 @@ protected:
         SpecialSystem_DeleteAll(&system_);
         for (SceneObject* o : objects_)
             delete o; // with its animation
-        gSpecialSfxHooks = savedHooks_;
-        sound_.reset();
-        gSoundSystem = savedSound_;
+        SoundLevelTest::TearDown();
     }
 
     SpecialSfxSlot* Load(const std::string& bytes, const char* base = "levels\\test\\test")
@@ -144,14 +143,23 @@ protected:
         a->speed = speed;
         a->flags = playing ? (a->flags | kAnimPlaying) : (a->flags & ~kAnimPlaying);
         now_ = time;
+        Update();
+    }
+    // One trigger update, recording the samples it played.
+    void Update()
+    {
+        // A refresh puts the keep-alive count back, so a mark shows it.
+        constexpr int32_t kUntouched = -7;
+        const uint16_t generation = sound_->generation;
+        for (SfxVoiceSlot& slot : sound_->voices)
+            if (slot.object)
+                slot.object->keepAlive = kUntouched;
         SpecialSfx_Update(&world_);
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            if (slot.object && (slot.object->keepAlive != kUntouched || int16_t(slot.generation - generation) >= 0))
+                played_.push_back({uint16_t(slot.object->sampleAsked), now_});
     }
 
-    static SpecialSfxTest* current_;
-    ry::test::FileLayerRoot root_;
-    std::unique_ptr<SoundInterface> sound_;
-    SoundInterface* savedSound_ = nullptr;
-    SpecialSfxHooks savedHooks_;
     std::vector<std::string> names_;
     std::vector<RySpecial> specials_;
     RySceneDisplay display_{};
@@ -165,7 +173,6 @@ protected:
     std::vector<Played> played_;
     float now_ = 0.0f;
 };
-SpecialSfxTest* SpecialSfxTest::current_ = nullptr;
 
 TEST_F(SpecialSfxTest, ReadsGroupsAndChainsTheirEntries)
 {
@@ -310,15 +317,15 @@ TEST_F(SpecialSfxTest, StaticObjectsPlayByTheirOnState)
                                                {"door_open", 0x10, 0, 0}}}}));
     KuboSpecial* lamp = Special(1, 0);
     SpecialSfx_BindAndPrime(&world_);
-    SpecialSfx_Update(&world_);
-    SpecialSfx_Update(&world_);
+    Update();
+    Update();
     // On: only the level-scene entry with 0x10, every frame; 0x20 is needed without an origin.
     ASSERT_EQ(played_.size(), 2u);
     EXPECT_EQ(played_[0].sample, 1);
     EXPECT_EQ(played_[1].sample, 1);
     played_.clear();
     lamp->object->SetVisible(0);
-    SpecialSfx_Update(&world_);
+    Update();
     ASSERT_EQ(played_.size(), 1u);
     EXPECT_EQ(played_[0].sample, 2);
 }
