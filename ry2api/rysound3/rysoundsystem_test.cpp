@@ -304,7 +304,9 @@ TEST_F(SoundSystemTest, AStereoTrackPlaysAndFocusLossStopsAndRestartsItsBuffer)
     const RyStereoRequest play = {0, 0, 0.0f, 16383, 1};
     RySoundPlayStereo(&play);
     RyStreamPlayer* s = ryStreams[0];
-    EXPECT_EQ(RyStreamStatus(0), 2);
+    // The stream thread may open the track before the first look; either way it ends playing.
+    const int32_t first = RyStreamStatus(0);
+    EXPECT_TRUE(first == 2 || first == 1) << first;
     ASSERT_TRUE(WaitFor([&] { return RyStreamStatus(0) == 1; }));
     EXPECT_STREQ(s->currentName, "music\\theme.ogg");
     EXPECT_EQ(s->playArgument & 1, 1u); // not play-once: loops
