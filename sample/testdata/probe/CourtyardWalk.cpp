@@ -41,11 +41,10 @@ bool Flame(uint32_t rgb)
     return r >= 128 && r > b + 60;
 }
 
-// Where the player view's projection puts a point; false when it is not in the shot.
+// Where the shot's player view puts a point; false when it is not in the shot.
 bool PictureAt(const float* at, UINT* x, UINT* y)
 {
-    const RyRenderContext* view = PlayerViewContext();
-    return view && PixelOf(view->viewProjection, at, gShotWidth, gShotHeight, x, y);
+    return gShotHasView && PixelOf(gShotViewProjection, at, gShotWidth, gShotHeight, x, y);
 }
 
 // The shot at the torch: where its middle lands and the pixel there, then the
@@ -91,7 +90,7 @@ bool ShotAtSide(const char* what, float side, uint32_t at)
         if (outwards && p[0] * side > 1.2f) {
             RySpecialSetFrozen(&h, 1);
             gTorchShots = 1;
-            ryFrameEndCallback = TakeShot;
+            ryFrameEndCallback = TakePlayerViewShot;
         } else if (at > 1500) {
             Saw(what, "never there, at " + PositionText(p));
             return true;
@@ -103,7 +102,7 @@ bool ShotAtSide(const char* what, float side, uint32_t at)
     gShotTaken.store(false, std::memory_order_relaxed);
     if (gTorchShots < 3) {
         ++gTorchShots;
-        ryFrameEndCallback = TakeShot;
+        ryFrameEndCallback = TakePlayerViewShot;
         return false;
     }
     gTorchShots = 0;

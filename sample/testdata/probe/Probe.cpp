@@ -96,11 +96,26 @@ bool ReadBackBuffer(std::vector<uint32_t>* pixels, UINT* width, UINT* height)
 std::vector<uint32_t> gShot;
 UINT gShotWidth = 0, gShotHeight = 0;
 std::atomic<bool> gShotTaken{false};
+float gShotViewProjection[16] = {};
+bool gShotHasView = false;
 void TakeShot()
 {
     ryFrameEndCallback = nullptr;
     ReadBackBuffer(&gShot, &gShotWidth, &gShotHeight);
+    // The view the frame was drawn with: the main thread is building the next one by now.
+    const RyRenderContext* view = PlayerViewContext();
+    gShotHasView = view != nullptr;
+    if (view)
+        std::copy(view->viewProjection, view->viewProjection + 16, gShotViewProjection);
     gShotTaken.store(true, std::memory_order_release);
+}
+
+void TakePlayerViewShot()
+{
+    // A frame drawn without the player's view (a pass of a level change) is not the
+    // picture asked for: the callback stays for the next frame.
+    if (PlayerViewContext())
+        TakeShot();
 }
 
 // The pixels of the shot the test names: their count and the box around them.

@@ -57,7 +57,12 @@ bool ReadBackBuffer(std::vector<uint32_t>* pixels, UINT* width, UINT* height);
 extern std::vector<uint32_t> gShot;
 extern UINT gShotWidth, gShotHeight;
 extern std::atomic<bool> gShotTaken;
+// The player view's projection of the frame read back (none when it had no player view).
+extern float gShotViewProjection[16];
+extern bool gShotHasView;
 void TakeShot();
+// TakeShot on the first frame drawn with the player view.
+void TakePlayerViewShot();
 // The shot's pixels that match: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb));
 

@@ -449,10 +449,10 @@ bool CoinFrame(CharacterInstance* c, uint32_t in)
         gShotTaken.store(false, std::memory_order_relaxed);
         Saw("coin pixels", ShotPixels(CoinCyan));
         // Where the coin's middle lands through the player view's projection.
-        if (const RyRenderContext* view = PlayerViewContext()) {
+        if (gShotHasView) {
             const float middle[3] = {coin->position[0], coin->position[1] + 0.25f, coin->position[2]};
             UINT x = 0, y = 0;
-            if (PixelOf(view->viewProjection, middle, gShotWidth, gShotHeight, &x, &y))
+            if (PixelOf(gShotViewProjection, middle, gShotWidth, gShotHeight, &x, &y))
                 Saw("coin at", std::to_string(x) + " " + std::to_string(y));
         }
         gStudsBefore = studs->studs;

@@ -30,10 +30,6 @@ WorkshopStep gStep = WorkshopStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
 std::string gSwitchStates;
-// The view-projection of the frame read back, taken on the render thread
-// with the frame itself.
-float gShotViewProjection[16] = {};
-bool gShotHasView = false;
 
 GizSwitch* Lever()
 {
@@ -86,18 +82,6 @@ std::string GateEdgeText()
     return text;
 }
 
-void TakeWorkshopShot()
-{
-    // A frame drawn without the player's view (a pass of the level change's) is not the
-    // picture asked for: the callback stays for the next frame.
-    const RyRenderContext* view = PlayerViewContext();
-    const float* vp = view ? view->viewProjection : nullptr;
-    if (!vp)
-        return;
-    gShotHasView = true;
-    std::copy(vp, vp + 16, gShotViewProjection);
-    TakeShot();
-}
 
 // Asks for a frame read back; true once it has come.
 bool Shot()
@@ -107,7 +91,7 @@ bool Shot()
         return true;
     }
     if (!ryFrameEndCallback)
-        ryFrameEndCallback = TakeWorkshopShot;
+        ryFrameEndCallback = TakePlayerViewShot;
     return false;
 }
 
