@@ -1165,11 +1165,7 @@ const HookTable kHookTables[] = {
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
     RY_HOOKS(gCloakLayer, update, evaluate),
-    // specialType, specialSwimmer, react, stompTimer optional: the game's special and special-swimmer types, the
-    // flattened character's reaction and the stomp timer are not given (no code reads a stomp timer); a flattened
-    // character falls flat without a reaction.
-    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, animFlag17, path, footprint, flattenBlocked, hit,
-             rumbleSeconds, markHint, drawZipRope),
+    RY_HOOKS(gFlattenServices, drawZipRope),
     // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
     // a ride keeps the animation it has, a scared character only hears the scare.
     RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
