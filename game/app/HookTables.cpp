@@ -1170,10 +1170,8 @@ const HookTable kHookTables[] = {
     // a ride keeps the animation it has, a scared character only hears the scare.
     RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
              mayEmote),
-    // steer, refreshSlots, padLimitMode optional: the AI system's steering over the avoidance list and the cameras'
-    // pad-limit mode are not given, and no level holds a character slot table (its slot groups are not given); each
-    // brain steers itself, pads stay unmasked, no slots are refreshed.
-    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, followDistance, followMode),
+    // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
+    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
