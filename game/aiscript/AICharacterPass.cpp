@@ -19,6 +19,8 @@
 #include "game/gizmos/GizmoTurret.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AIPathControl.h"
 
 #include <cstring>
 
@@ -56,6 +58,14 @@ void Request(CharacterInstance& c, uint32_t bits)
         pad->requested |= bits;
         pad->words[1] |= bits;
     }
+}
+
+// The party's follow state and distance are the level's path control system's.
+bool PartyFollows() { return gCurrentWorld && AIPathControlSys_IsFollowing(gCurrentWorld->pathControl); }
+float FollowDistance()
+{
+    const AIPathControlSys* paths = gCurrentWorld ? gCurrentWorld->pathControl : nullptr;
+    return paths ? paths->followDistance : 0.0f;
 }
 
 void Timers()
@@ -133,10 +143,10 @@ void AddSide(CharacterInstance* c)
     }
 }
 
-void PartyLists(AISystem* system)
+void PartyLists()
 {
     AIPassState& p = gAIPass;
-    const float follow = gAIPassServices.followDistance ? gAIPassServices.followDistance(system) : 0.0f;
+    const float follow = FollowDistance();
     float nextDelay = 0.0f;
     for (int32_t i = 0; i < kMaxPlayers; ++i) {
         CharacterInstance* c = PlayerSlots[i];
@@ -191,14 +201,13 @@ constexpr uint32_t kSchedDrawnLastFrame = 1u << 16;
 
 // A party member that neither a player nor the AI drives and that fell out of
 // view catches up with the leader: it is put down at the leader's respawn point.
-void FollowLeader(AISystem* system, CharacterInstance& c)
+void FollowLeader(CharacterInstance& c)
 {
-    const AIPassServices& s = gAIPassServices;
     CharacterInstance* leader = PlayerFocus1;
     if (!leader || &c == leader || !Party(c) || (c.sideFlags & kCharAIControlled) || PlayerControlled(c) ||
         !gCharacterSight.gameModeFlag)
         return;
-    if (!(s.followMode && s.followMode(system)) || gVehicleAreaFlag || !(s.followDistance && s.followDistance(system) > 0.0f))
+    if (!PartyFollows() || gVehicleAreaFlag || !(FollowDistance() > 0.0f))
         return;
     if ((c.sched & kSchedDrawnLastFrame) || (c.typeBlock.byte1501 & 2))
         return;
@@ -291,9 +300,8 @@ void AIGame_CharacterPass(WorldInfo* world)
     Truce();
     for (float& d : p.partyDelays)
         d = 0.5f;
-    if (PlayerFocus1 && s.refreshSlots)
-        s.refreshSlots();
-    PartyLists(system);
+    // No level holds a character slot table, so there are no slots to refresh.
+    PartyLists();
 
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         p.loopIndex = i;
@@ -329,7 +337,7 @@ void AIGame_CharacterPass(WorldInfo* world)
                 StuckRule(c);
             else if (c.flags4544 & (1u << 21) && s.scriptStep)
                 s.scriptStep(system, &c, Game_FrameTime);
-            FollowLeader(system, c);
+            FollowLeader(c);
             FireAndHover(c);
         }
         AvoidanceEntry(c);
@@ -350,8 +358,7 @@ void AIGame_CharacterPass(WorldInfo* world)
 
     CharacterPool_UpdateSight(gCharacterLevel.pool, 2, p.goodieCount, p.goodies, p.baddieCount, p.baddies,
                               float(p.sightStep));
-    if (s.steer)
-        s.steer(system, p.avoidCount, p.avoid, Game_FrameTime);
+    // No steering over the avoidance list is given: each brain steers itself.
     if (gCharacterSight.truce)
         for (CharacterInstance* c : PlayerSlots)
             if (c)

@@ -38,13 +38,8 @@ struct AIPassServices {
     void (*updateCharacter)(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
                             int32_t updated) = nullptr;
     void (*scriptStep)(AISystem* system, CharacterInstance* c, float frameTime) = nullptr;
-    void (*steer)(AISystem* system, int32_t count, CharacterInstance** avoid, float frameTime) = nullptr;
-    float (*followDistance)(AISystem* system) = nullptr;
-    void (*refreshSlots)() = nullptr; // the character slot table's refresh
     // Whether the game cameras' pad-limit mode is on (null: off).
     int32_t (*padLimitMode)() = nullptr;
-    // Whether the AI path system follows the leader (mode 1 with following on; null: no).
-    int32_t (*followMode)(AISystem* system) = nullptr;
 };
 extern AIPassServices gAIPassServices;
 // The AI system's two players: the camera targets (null: absent), seen by the

@@ -6,7 +6,9 @@
 #include "game/characters/Players.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@ namespace {
 
 AISystem gSystem{};
 std::vector<CharacterInstance*>* gUpdated = nullptr;
-float gFollow = 0.0f;
 
 class AICharacterPassTest : public chartest::CharacterLevelTest {
 protected:
@@ -29,6 +30,7 @@ protected:
         Keep(gAttackOrder);
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
+        Keep(gCurrentWorld);
         gAIPass = AIPassState{};
         gCharacterSight = CharacterSightState{};
         gAIPassServices = AIPassServices{};
@@ -36,15 +38,18 @@ protected:
         gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance* c, int32_t, float, int32_t) {
             gUpdated->push_back(c);
         };
-        gAIPassServices.followDistance = [](AISystem*) { return gFollow; };
         gUpdated = &updated;
-        gFollow = 0.0f;
+        // The level's path control system holds the party's follow state.
+        world.pathControl = AIPathControlSys_Create();
+        gCurrentWorld = &world;
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
     {
         gUpdated = nullptr;
         CharacterLevelTest::TearDown();
+        AIPathControlSys_Delete(world.pathControl);
+        world.pathControl = nullptr;
     }
 
     CharacterInstance* Live()
@@ -63,6 +68,7 @@ protected:
     }
 
     std::vector<CharacterInstance*> updated;
+    WorldInfo world{};
 };
 
 TEST_F(AICharacterPassTest, TheTruceLockKeepsTheSwitch)
@@ -87,7 +93,7 @@ TEST_F(AICharacterPassTest, OffScreenPartyMembersStayListedWithoutAFollowDistanc
     p->typeBlock.screenPoint[0] = 2.0f;
     AIGame_CharacterPass(nullptr);
     EXPECT_TRUE(Listed(p));
-    gFollow = 3.0f;
+    world.pathControl->followDistance = 3.0f;
     p->ai.target = p;
     AIGame_CharacterPass(nullptr);
     EXPECT_FALSE(Listed(p));
@@ -292,7 +298,6 @@ TEST_F(AICharacterPassTest, StunnedPartyMembersLeaveTheLists)
 TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
 {
     Keep(gVehicleAreaFlag);
-    gAIPassServices.followMode = [](AISystem*) { return 1; };
     struct Case {
         const char* what;
         bool drawn;
@@ -312,10 +317,11 @@ TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
     for (const Case& k : cases) {
         TearDown();
         SetUp();
-        gAIPassServices.followMode = [](AISystem*) { return 1; };
+        world.pathControl->followMode = 1; // following the leader
+        world.pathControl->following = 1;
         game::test::EffectSlotScope change(64); // the change effect's slot
         ASSERT_TRUE(change.ok());
-        gFollow = k.follow;
+        world.pathControl->followDistance = k.follow;
         gVehicleAreaFlag = k.vehicleArea;
         gCharacterSight.gameModeFlag = k.modeFlag;
         CharacterInstance* leader = Live();

@@ -351,16 +351,6 @@ void AIGame_InstallAIServices()
         pass.system = [](WorldInfo*) { return gLevelAISystem; };
     pass.updateCharacter = UpdateCharacter;
     pass.scriptStep = ScriptStep;
-    // The party's follow state is the level's path control system's.
-    if (!pass.followMode)
-        pass.followMode = [](AISystem*) {
-            return gCurrentWorld ? AIPathControlSys_IsFollowing(gCurrentWorld->pathControl) : 0;
-        };
-    if (!pass.followDistance)
-        pass.followDistance = [](AISystem*) {
-            const AIPathControlSys* paths = gCurrentWorld ? gCurrentWorld->pathControl : nullptr;
-            return paths ? paths->followDistance : 0.0f;
-        };
 
     gAISpawnerServices.gotoState = CharacterGotoState;
     gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) { CharacterGotoState(c, state); };

@@ -83,19 +83,7 @@ TEST(AIScriptSteps, PausingIsBlockedWhileThePartyFollowsItsLeader)
         world.pathControl->following = k.following;
         EXPECT_EQ(AIPathControl_IsBlocking(), k.blocking) << k.mode << " " << int(k.following);
     }
-    // The AI pass reads the same follow state and the system's follow distance.
-    gAIPassServices = AIPassServices{};
-    AIGame_InstallAIServices();
-    ASSERT_NE(gAIPassServices.followMode, nullptr);
-    ASSERT_NE(gAIPassServices.followDistance, nullptr);
-    world.pathControl->followDistance = 3.5f;
-    EXPECT_EQ(gAIPassServices.followMode(nullptr), 1);
-    EXPECT_FLOAT_EQ(gAIPassServices.followDistance(nullptr), 3.5f);
-    world.pathControl->following = 0;
-    EXPECT_EQ(gAIPassServices.followMode(nullptr), 0);
     gCurrentWorld = nullptr;
-    EXPECT_FLOAT_EQ(gAIPassServices.followDistance(nullptr), 0.0f);
-
     AIPathControlSys_Delete(world.pathControl);
     gAIPassServices = keptPass;
     gAISpawnerServices = keptSpawners;

@@ -1163,19 +1163,13 @@ const HookTable kHookTables[] = {
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
     RY_HOOKS(gCloakLayer, update, evaluate),
-    // specialType, specialSwimmer, react, stompTimer optional: the game's special and special-swimmer types, the
-    // flattened character's reaction and the stomp timer are not given (no code reads a stomp timer); a flattened
-    // character falls flat without a reaction.
-    RY_HOOKS(gFlattenServices, secondPlayerActive, slippy, animFlag17, path, footprint, flattenBlocked, hit,
-             rumbleSeconds, markHint, drawZipRope),
+    RY_HOOKS(gFlattenServices, drawZipRope),
     // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
     // a ride keeps the animation it has, a scared character only hears the scare.
     RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
              mayEmote),
-    // steer, refreshSlots, padLimitMode optional: the AI system's steering over the avoidance list and the cameras'
-    // pad-limit mode are not given, and no level holds a character slot table (its slot groups are not given); each
-    // brain steers itself, pads stay unmasked, no slots are refreshed.
-    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep, followDistance, followMode),
+    // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
+    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
@@ -1221,7 +1215,7 @@ const HookTable kHookTables[] = {
     // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
     // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
     // count.
-    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, statusBits2, waterSurface, hasAnim,
+    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, waterSurface, hasAnim,
              technoOperator, typeMinY, airGravity),
     // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
     // customisable character keeps the look of its definition.

@@ -25,7 +25,6 @@ CharPredicateServices CharPredicateServices_Defaults()
         return c->entry && c->entry->params ? c->entry->params->dieAirPunchChance : 0;
     };
     s.guardBits = [](const CharacterInstance* c) { return c->knockDownGuard; };
-    s.statusBits2 = [](const CharacterInstance* c) { return c->statusBits2; };
     s.waterSurface = [](const CharacterInstance* c) { return int32_t(c->waterSurfaceType); };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
     s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasFlag(c->entry, w); };
@@ -136,7 +135,7 @@ int32_t Character_RollDieAir(uint8_t hit, const CharacterInstance* victim, const
         return 0;
     const int16_t id = victim->typeBlock.action.id;
     if (gFixedActions.frozen != -1 &&
-        (id == gFixedActions.frozen || (Read<uint32_t>(gCharPredicateServices.statusBits2, victim) & kStatusFrozen)))
+        (id == gFixedActions.frozen || (victim->statusBits2 & kStatusFrozen)))
         return 0;
     if (FixedAction_Is(id, gFixedActions.deactivated) &&
         (victim->typeBlock.action.mode == 3 || victim->typeBlock.action.mode == 4))

@@ -56,7 +56,6 @@ struct CharPredicateServices {
     uint8_t (*punchChance)(const CharacterInstance* character) = nullptr; // "DieAir_PunchChance"
     uint8_t (*guardBits)(const CharacterInstance* character) = nullptr;   // the knock-down guard byte
     uint32_t (*stanceBits)(const CharacterInstance* character) = nullptr;
-    uint32_t (*statusBits2)(const CharacterInstance* character) = nullptr; // 0x80000 frozen
     int32_t (*waterSurface)(const CharacterInstance* character) = nullptr;
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     // The player operating the object through a techno gizmo, or null.

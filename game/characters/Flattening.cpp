@@ -51,42 +51,45 @@ bool StoodOnByAFlattener(const CharacterInstance* c)
     return false;
 }
 
+bool SecondPlayerActive()
+{
+    const CharacterInstance* second = PlayerSlots[1];
+    return second && (second->stateFlags & kCharPlayerControlled) != 0;
+}
+
+bool SlippySurface(int32_t surface)
+{
+    return surface >= 0 && surface < kTerrainCount && (gTerrain[surface].flags & kTerrainSlippy) != 0;
+}
+
+bool AnimFlag17(const CharacterInstance* c, int32_t animation)
+{
+    return c->record && CharDef_GetAnimFlag17(c->record, animation) != 0;
+}
+
+// The four floats of the type's game data; a type with all four 0 has none.
+const float* Footprint(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (!p)
+        return nullptr;
+    const float* f = p->footRect;
+    return f[0] != 0.0f || f[1] != 0.0f || f[2] != 0.0f || f[3] != 0.0f ? f : nullptr;
+}
+
+void RumbleSeconds(CharacterInstance* c, float seconds)
+{
+    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
+}
+
 } // namespace
+
+int32_t Character_StoodOnByFlattener(const CharacterInstance* c) { return StoodOnByAFlattener(c) ? 1 : 0; }
 
 FlattenServices FlattenServices_Defaults()
 {
     FlattenServices s;
-    s.secondPlayerActive = [] {
-        const CharacterInstance* second = PlayerSlots[1];
-        return second && (second->stateFlags & kCharPlayerControlled) != 0;
-    };
-    s.slippy = [](int32_t surface) {
-        return surface >= 0 && surface < kTerrainCount && (gTerrain[surface].flags & kTerrainSlippy) != 0;
-    };
-    s.animFlag17 = [](const CharacterInstance* c, int32_t animation) {
-        return c->record && CharDef_GetAnimFlag17(c->record, animation) != 0;
-    };
-    s.path = [](WorldInfo* world, int32_t slot) { return Paths_GetSpline(world, slot); };
-    s.flattenBlocked = StoodOnByAFlattener;
-    // The four floats of the type's game data; a type with all four 0 has none.
-    s.footprint = [](const CharacterInstance* c) -> const float* {
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        if (!p)
-            return nullptr;
-        const float* f = p->footRect;
-        return f[0] != 0.0f || f[1] != 0.0f || f[2] != 0.0f || f[3] != 0.0f ? f : nullptr;
-    };
-    s.hit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
-        Character_TakeHit(attacker, victim, kind, 0, 0);
-    };
-    s.rumbleSeconds = [](CharacterInstance* c, float seconds) {
-        if (c->typeBlock.control && c->typeBlock.control->engineRecord)
-            GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
-    };
-    s.markHint = [](int16_t hint) {
-        if (hint >= 0)
-            Hint_MarkSeen(hint);
-    };
     s.drawZipRope = [](const float* from, const float* to, float time) {
         Rope_Draw(from, to, 1.0f, gRopeMaterial, time, 0.2f, 3.5f, 1.0f);
     };
@@ -113,8 +116,8 @@ void RumbleFrames(CharacterInstance* c, int32_t frames)
 {
     Jump_RumbleFrames(c, frames);
 }
-bool TwoPlayers() { return S().secondPlayerActive && S().secondPlayerActive(); }
-bool Slippy(const CharacterInstance* c) { return c->surface < 32 && S().slippy && S().slippy(c->surface); }
+bool TwoPlayers() { return SecondPlayerActive(); }
+bool Slippy(const CharacterInstance* c) { return c->surface < 32 && SlippySurface(c->surface); }
 
 } // namespace
 
@@ -161,7 +164,8 @@ void Character_GetShorePaths(WorldInfo* world, CharacterInstance* c, RySceneSpli
 {
     int32_t a = -1, b = -1;
     if (c) {
-        if (Has(c, "flying_vehicle") || (S().specialSwimmer && S().specialSwimmer(c))) {
+        // No special-swimmer type is given: only flying vehicles take the first pair.
+        if (Has(c, "flying_vehicle")) {
             if (c->specialTimer > 0.0f) {
                 a = S().shoreSlots[0];
                 b = S().shoreSlots[1];
@@ -173,12 +177,7 @@ void Character_GetShorePaths(WorldInfo* world, CharacterInstance* c, RySceneSpli
             a = S().shoreSlots[4];
         }
     }
-    // The slots index the world's path table unless a lookup is installed.
-    auto path = [&](int32_t slot) -> RySceneSpline* {
-        if (slot < 0)
-            return nullptr;
-        return S().path ? S().path(world, slot) : nullptr;
-    };
+    auto path = [&](int32_t slot) -> RySceneSpline* { return slot < 0 ? nullptr : Paths_GetSpline(world, slot); };
     if (first)
         *first = path(a);
     if (second)
@@ -197,13 +196,12 @@ int32_t Character_TryFlatten(CharacterInstance* attacker, CharacterInstance* v)
         return 0;
     Rumble(attacker, 0.4f);
     if (Has(v, "flatten_die")) {
-        if (S().hit)
-            S().hit(attacker, v, 3);
+        Character_TakeHit(attacker, v, 3, 0, 0);
         return 0;
     }
-    const bool special = S().specialType && S().specialType(v);
+    // The game's special types are not given, so none is kept from falling flat.
     const bool splat = HasAnim(v, S().splat);
-    if (!splat && (special || !HasAnim(v, JumpAnim::kFall)))
+    if (!splat && !HasAnim(v, JumpAnim::kFall))
         return 0;
     Jump_DetachFromGizmos(v);
     Character_ResetActionState(v);
@@ -233,13 +231,8 @@ int32_t Character_TryFlatten(CharacterInstance* attacker, CharacterInstance* v)
     }
     v->protectionTimer = 0.0f;
     Rumble(attacker, 0.4f);
-    if (S().react)
-        S().react(v);
-    if (S().rumbleSeconds)
-        S().rumbleSeconds(v, 0.1f);
-    if (S().stompTimer)
-        if (float* t = S().stompTimer(attacker))
-            *t = 1.0f;
+    // The flattened character's reaction and the stomp timer are not given.
+    RumbleSeconds(v, 0.1f);
     return 1;
 }
 
@@ -248,7 +241,7 @@ void Character_UpdateFlatten(CharacterInstance* c)
     if (!c || !In(c, S().flatten))
         return;
     CharActionBlock& a = Act(c);
-    if (S().flattenBlocked && S().flattenBlocked(c)) {
+    if (StoodOnByAFlattener(c)) {
         a.timer = 0.0f;
         return;
     }
@@ -285,7 +278,7 @@ void Character_UpdateWheelie(CharacterInstance* c)
         Character_SetAction(&a, wheelie);
         const bool has = HasAnim(c, S().wheelieAnim);
         a.animation = has ? S().wheelieAnim : S().runAnim;
-        const bool flag17 = S().animFlag17 && S().animFlag17(c, a.animation);
+        const bool flag17 = AnimFlag17(c, a.animation);
         a.remaining = !has || flag17 ? S().wheelieDefault
                                      : (gJumpServices.animTime ? gJumpServices.animTime(c, a.animation) : 0.0f);
         a.timer = 0.0f;
@@ -302,8 +295,8 @@ void Character_UpdateWheelie(CharacterInstance* c)
             a.value = S().wheeliePhase;
             a.flags &= ~0x200u;
         }
-        if (Player(c) && S().wheelieHint != -1 && S().markHint)
-            S().markHint(S().wheelieHint);
+        if (Player(c) && S().wheelieHint >= 0)
+            Hint_MarkSeen(S().wheelieHint);
         return;
     }
     if (Jump_AnimFrame(c, a.animation) >= 0.0f && HasAnim(c, a.animation) &&
@@ -341,7 +334,7 @@ void Character_UpdateWheelie(CharacterInstance* c)
 
 const float* CharType_GetFootprint(const CharacterInstance* c, float (*local)[3], float (*world)[3])
 {
-    const float* f = c && S().footprint ? S().footprint(c) : nullptr;
+    const float* f = c ? Footprint(c) : nullptr;
     if (!f)
         return nullptr;
     const float corners[4][3] = {{-f[0], 0.0f, f[1]}, {f[0], 0.0f, f[1]}, {f[2], 0.0f, f[3]}, {-f[2], 0.0f, f[3]}};

@@ -25,6 +25,8 @@ inline void Character_GetPaths(WorldInfo* world, CharacterInstance* character, R
 }
 int32_t Character_TryFlatten(CharacterInstance* attacker, CharacterInstance* victim);
 void Character_UpdateFlatten(CharacterInstance* character);
+// Whether another live character of a flattening type stands on (overlaps) the flattened one, holding it flat.
+int32_t Character_StoodOnByFlattener(const CharacterInstance* character);
 void Character_UpdateWheelie(CharacterInstance* character);
 // The type's footprint (a, b, c, d) as local and world corners; null when it has none.
 const float* CharType_GetFootprint(const CharacterInstance* character, float (*local)[3], float (*world)[3]);
@@ -49,19 +51,6 @@ struct FlattenServices {
     int16_t getUpAnim = -1;
     int16_t wheelieHint = -1;
     int32_t shoreSlots[5] = {16, 17, 18, 19, 20};
-    bool (*secondPlayerActive)() = nullptr;
-    bool (*slippy)(int32_t surface) = nullptr;      // the surface record's flag bit 1
-    bool (*specialType)(const CharacterInstance*) = nullptr;
-    bool (*specialSwimmer)(const CharacterInstance*) = nullptr;
-    bool (*animFlag17)(const CharacterInstance*, int32_t animation) = nullptr;
-    RySceneSpline* (*path)(WorldInfo*, int32_t slot) = nullptr;
-    const float* (*footprint)(const CharacterInstance*) = nullptr; // a, b, c, d or null
-    bool (*flattenBlocked)(const CharacterInstance*) = nullptr;     // a flagged character stands on it
-    void (*hit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
-    void (*react)(CharacterInstance*) = nullptr;
-    void (*rumbleSeconds)(CharacterInstance*, float seconds) = nullptr;
-    void (*markHint)(int16_t hint) = nullptr;
-    float* (*stompTimer)(CharacterInstance*) = nullptr;
     // The zip line's rope: Rope_Draw with the rope texture.
     void (*drawZipRope)(const float* from, const float* to, float time) = nullptr;
 };

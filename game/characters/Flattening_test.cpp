@@ -26,13 +26,14 @@ namespace {
 
 std::set<std::string>* gKeywords = nullptr;
 std::set<int32_t>* gAnims = nullptr;
-bool gBlocked = false;
 
 class FlattenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved = gFlattenServices;
+        savedInstances = gCharacterInstances;
+        savedCount = gCharacterCount;
         savedJump = gJumpServices;
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
@@ -45,10 +46,8 @@ protected:
         gJumpServices = JumpServices{};
         gKeywords = &keywords;
         gAnims = &anims;
-        gBlocked = false;
         gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) { return gKeywords->count(k) != 0; };
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gAnims->count(a) ? 1 : 0; };
-        gFlattenServices.flattenBlocked = [](const CharacterInstance*) { return gBlocked; };
         attacker = std::make_unique<CharacterInstance>();
         attacker->stateFlags = kCharPlayerControlled;
         attacker->playerIndex = 0;
@@ -62,6 +61,8 @@ protected:
     void TearDown() override
     {
         gFlattenServices = saved;
+        gCharacterInstances = savedInstances;
+        gCharacterCount = savedCount;
         gJumpServices = savedJump;
         Game_FrameTime = savedFrame;
         gKeywords = nullptr;
@@ -73,6 +74,8 @@ protected:
     std::set<int32_t> anims;
     std::unique_ptr<CharacterInstance> attacker, victim;
     FlattenServices saved;
+    CharacterInstance* savedInstances = nullptr;
+    int32_t savedCount = 0;
     JumpServices savedJump;
     float savedFrame = 0.0f;
 };
@@ -95,11 +98,23 @@ TEST_F(FlattenTest, AFlattenedCreatureStaysFlatWhileStoodOnAndThenGetsUp)
 {
     anims.insert(72);
     ASSERT_EQ(Character_TryFlatten(attacker.get(), victim.get()), 1);
-    gBlocked = true;
+    // A live creature of a flattening type stands on it.
+    CharacterParams flattener;
+    flattener.traits = kTypeCanFlatten;
+    CharListEntry entry;
+    entry.params = &flattener;
+    CharacterInstance stander;
+    stander.stateFlags = 0x3u;
+    stander.entry = &entry;
+    stander.scaledRadius = 0.5f;
+    stander.centre[2] = victim->centre[2];
+    Character_SetAction(&stander.typeBlock.action, -1);
+    gCharacterInstances = &stander;
+    gCharacterCount = 1;
     for (int i = 0; i < 400; ++i)
         Character_UpdateFlatten(victim.get());
     EXPECT_EQ(victim->typeBlock.action.id, gFlattenServices.flatten);
-    gBlocked = false;
+    stander.centre[2] = victim->centre[2] + 5.0f; // it steps off
     int frames = 0;
     while (victim->typeBlock.action.id == gFlattenServices.flatten && frames < 400) {
         Character_UpdateFlatten(victim.get());
@@ -115,7 +130,6 @@ TEST_F(FlattenTest, TheGamesStandOnTestLooksForAFlatteningTypeOverlappingIt)
 {
     CharacterInstance* savedInstances = gCharacterInstances;
     const int32_t savedCount = gCharacterCount;
-    gFlattenServices.flattenBlocked = FlattenServices_Defaults().flattenBlocked;
     CharacterParams flattener, plain;
     flattener.traits = kTypeCanFlatten;
     CharListEntry flattenerEntry, plainEntry;
@@ -147,7 +161,7 @@ TEST_F(FlattenTest, TheGamesStandOnTestLooksForAFlatteningTypeOverlappingIt)
         world[1].centre[2] = k.z;
         world[1].entry = k.entry;
         world[1].stateFlags = k.state;
-        EXPECT_EQ(gFlattenServices.flattenBlocked(&world[0]), k.held);
+        EXPECT_EQ(Character_StoodOnByFlattener(&world[0]) != 0, k.held);
     }
     gCharacterInstances = savedInstances;
     gCharacterCount = savedCount;
@@ -179,7 +193,6 @@ TEST_F(FlattenTest, WithoutItsAnimationAWheelieLastsThreeQuartersOfASecond)
 TEST_F(FlattenTest, OnSlippyGroundTheWheelieStartsWithoutItsButton)
 {
     Terrain_ResetBuiltIns();
-    gFlattenServices.slippy = FlattenServices_Defaults().slippy;
     keywords = {"wheelie"};
     victim->stateFlags = kCharPlayerControlled;
     int32_t slippy = -1, plain = -1;
@@ -318,7 +331,6 @@ TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget
 // whose four are 0 has none.
 TEST_F(FlattenTest, TheFootprintComesFromTheTypesGameData)
 {
-    gFlattenServices.footprint = FlattenServices_Defaults().footprint;
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;
