@@ -227,4 +227,90 @@ protected:
     }
 };
 
+// The game's sound system for a test built on another fixture: the engine's
+// sound emulation, a sound thing whose sample table holds resident samples of
+// the given names (a quarter second of a square wave each, written below the
+// test's data root, or a root of its own when the test has none), pointed at
+// by the game, and a level container the voices are made in. The voices in use
+// show what was played. Everything it changes comes back when it goes.
+class SoundScope {
+public:
+    explicit SoundScope(const std::vector<std::string>& names)
+    {
+        host::sound::SetManualOutput(true);
+        RySoundRegistryInit(false);
+        RySoundInit(3, 1, 1, 2, 48, 0);
+        resident_ = rySoundInitialised == 1;
+        sound_ = std::make_unique<SoundInterface>();
+        SoundInterface_Setup(sound_.get());
+        savedHandle_ = gSfxSharedHandle;
+        gSfxSharedHandle = 0; // a fresh system counts its voices from one again
+        if (!TestFileRoot())
+            ownRoot_ = std::make_unique<FileLayerRoot>();
+        const FileLayerRoot& root = *TestFileRoot();
+        std::string tone(2 * 5512, '\0');
+        for (size_t i = 0; i < tone.size(); i += 2)
+            tone[i + 1] = (i / 2) % 40 < 20 ? char(0x23) : char(0xDC);
+        std::string config = "BasePath sfx\\\n";
+        for (const std::string& name : names) {
+            root.Write("sfx/" + name + ".wav", Wav(tone));
+            config += "Sample name " + name + " fname " + name + ".wav\n";
+        }
+        root.Write("audio/audio.cfg", config);
+        SoundInterface_LoadSampleTable(sound_.get());
+        for (const std::string& name : names) {
+            const int32_t i = Index(name.c_str());
+            const uint32_t h = i < 0 ? 0 : sound_->samples[i].Handle();
+            resident_ = resident_ && i >= 0 && RySoundLoadSample(&rySoundSystem, &RySoundNames.records[h], h) == 1;
+        }
+        container_ = LevelContainer_Create("Level", nullptr);
+        manager_ = new SoundObjectManager(container_);
+        LevelContainer_SetManager(container_, kManagerSoundObject, manager_);
+        savedContainer_ = gCurrentLevelContainer;
+        gCurrentLevelContainer = container_;
+        savedSystem_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+    }
+    ~SoundScope()
+    {
+        gSoundSystem = savedSystem_;
+        gCurrentLevelContainer = savedContainer_;
+        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
+        delete manager_;
+        delete container_;
+        sound_.reset();
+        gSfxSharedHandle = savedHandle_;
+        RySoundVoicesStopAll();
+        rySoundVoices.directSound = rySoundSystem.directSound;
+        RySoundDestroy(&rySoundSystem);
+        RySoundRegistryFree();
+    }
+    SoundScope(const SoundScope&) = delete;
+    SoundScope& operator=(const SoundScope&) = delete;
+
+    // Whether every sample was made resident.
+    bool ok() const { return resident_; }
+    SoundInterface* sound() const { return sound_.get(); }
+    int32_t Index(const char* name) const { return Sfx_FindSampleIndex(sound_.get(), name); }
+    // The voices in use playing the named sample.
+    int32_t Voices(const char* name) const
+    {
+        const int32_t sample = Index(name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+
+private:
+    std::unique_ptr<FileLayerRoot> ownRoot_;
+    std::unique_ptr<SoundInterface> sound_;
+    LevelContainer* container_ = nullptr;
+    LevelContainer* savedContainer_ = nullptr;
+    SoundObjectManager* manager_ = nullptr;
+    SoundInterface* savedSystem_ = nullptr;
+    uint32_t savedHandle_ = 0;
+    bool resident_ = true;
+};
+
 } // namespace ry::test
