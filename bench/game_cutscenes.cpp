@@ -71,7 +71,7 @@ void BM_CutsceneTexts(benchmark::State& state)
     static LevelRecord levels[2];
     SetUpLevels(levels);
     gCutsceneScriptServices.soundFind = [](const char*) { return 1; };
-    gCutsceneScriptServices.text = [](const char*) -> const char* { return "text"; };
+    // No string bank: subtitle keys take the missing-text answer.
     std::vector<uint8_t> arena(1 << 22);
     std::vector<char> defs(t.defs.begin(), t.defs.end());
     std::vector<std::vector<char>> scripts;

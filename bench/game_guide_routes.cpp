@@ -179,17 +179,29 @@ struct Fight {
     }
 };
 
-void Install(Fight& f)
-{
-    gCurrentWorld = &f.world;
-    gCharacterInstances = f.characters.get();
-    gCharacterCount = kCharacters;
-}
+// The fight stands in for the world and the character pool while the benchmark runs.
+struct Install {
+    explicit Install(Fight& f)
+    {
+        gCurrentWorld = &f.world;
+        gCharacterInstances = f.characters.get();
+        gCharacterCount = kCharacters;
+    }
+    ~Install()
+    {
+        gCurrentWorld = keptWorld;
+        gCharacterInstances = keptInstances;
+        gCharacterCount = keptCount;
+    }
+    WorldInfo* keptWorld = gCurrentWorld;
+    CharacterInstance* keptInstances = gCharacterInstances;
+    int32_t keptCount = gCharacterCount;
+};
 
 void BM_FightGroupsFrame(benchmark::State& state)
 {
     static Fight f;
-    Install(f);
+    const Install installed(f);
     for (auto _ : state) {
         FightGroupManager_Update(&f.manager);
         benchmark::ClobberMemory();
@@ -201,7 +213,7 @@ BENCHMARK(BM_FightGroupsFrame);
 void BM_CountGroupMembers(benchmark::State& state)
 {
     static Fight f;
-    Install(f);
+    const Install installed(f);
     int32_t counts[kFightGroupCount + 1];
     for (auto _ : state) {
         std::memset(counts, 0, sizeof counts);

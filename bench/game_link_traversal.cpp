@@ -18,6 +18,8 @@ AILinkState gLink;
 
 struct LinkScene {
     std::unique_ptr<CharacterInstance[]> characters;
+    CharacterInstance* keptInstances = gCharacterInstances;
+    int32_t keptCount = gCharacterCount;
     LinkScene() : characters(std::make_unique<CharacterInstance[]>(kCharacterPoolSize))
     {
         gCharacterInstances = characters.get();
@@ -52,6 +54,12 @@ struct LinkScene {
             c.position[1] = 1.0f;
             c.position[2] = static_cast<float>(i / 8) * 4.0f;
         }
+    }
+    // The pool the scene stood in for comes back when it goes.
+    ~LinkScene()
+    {
+        gCharacterInstances = keptInstances;
+        gCharacterCount = keptCount;
     }
     // Every character airborne towards its landing point, as a jump leaves it.
     void Launch()
