@@ -93,6 +93,15 @@ protected:
                 out.push_back({e->position[0], e->position[1], e->position[2]});
         return out;
     }
+    // Where the bursts of a particle type's emitters in use started.
+    static std::vector<std::array<float, 3>> BurstsOf(int32_t type)
+    {
+        std::vector<std::array<float, 3>> out;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                out.push_back({e->spawnOrigin[0], e->spawnOrigin[1], e->spawnOrigin[2]});
+        return out;
+    }
 
 private:
     WorldInfo world_;

@@ -222,17 +222,9 @@ class ParticlesBeside : public actiontest::ActionNeighboursTest {
 public:
     ParticlesBeside() { SetUp(); }
     ~ParticlesBeside() override { TearDown(); }
+    using ActionNeighboursTest::BurstsOf;
     using ActionNeighboursTest::UseParticleTypes;
     void TestBody() override {}
-    // Where the bursts of the type's emitters in use started.
-    static std::vector<std::array<float, 3>> BurstsOf(int32_t type)
-    {
-        std::vector<std::array<float, 3>> out;
-        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
-            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
-                out.push_back({e->spawnOrigin[0], e->spawnOrigin[1], e->spawnOrigin[2]});
-        return out;
-    }
 };
 
 TEST_F(ClimbTest, TheMetalClimbAsksForItsModeSparksAtTheBodysLocatorsAndTurnsThePlayersBody)
