@@ -8,6 +8,7 @@
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderEditorScope_test.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
@@ -164,12 +165,8 @@ TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
     WorldInfo* const savedWorld = gCurrentWorld;
     gCurrentWorld = &world;
     // Its builder player is busy placing a piece while the level is edited.
-    auto builder = std::make_unique<BuilderEditor>();
-    BuilderEditor* const savedBuilder = theBuilderEditor;
-    const int32_t savedMode = gBuilderMode;
-    theBuilderEditor = builder.get();
-    gBuilderMode = 1;
-    builder->playerState[0] = 5;
+    game::test::BuilderEditorScope builder(1);
+    builder.editor->playerState[0] = 5;
     c->playerIndex = 0;
     pad.requested = gCharButtons.jump | gCharButtons.action;
     pad.words[1] = gCharButtons.attack;
@@ -187,13 +184,11 @@ TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
     pad.stickMagnitude = 4.0f;
     CharAnimRoutine_Default(c.get());
     const int16_t held = c->animation.next;
-    builder->playerState[0] = 1; // roaming again
+    builder.editor->playerState[0] = 1; // roaming again
     CharAnimRoutine_Default(c.get());
     const int16_t roaming = c->animation.next;
     pad.stickMagnitude = before.stickMagnitude;
     gCurrentWorld = savedWorld;
-    theBuilderEditor = savedBuilder;
-    gBuilderMode = savedMode;
     EXPECT_EQ(held, 16) << "idle2 while the builder holds the stick";
     EXPECT_EQ(roaming, 24) << "run2 once the player roams";
     EXPECT_EQ(hoverAfterControl, 0) << "the hidden jump press lifted nothing";

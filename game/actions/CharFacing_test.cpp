@@ -18,6 +18,7 @@
 #include "game/actions/SideViewTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderEditorScope_test.h"
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/AnimationNames.h"
@@ -360,12 +361,8 @@ TEST_F(CharFacingTest, AFollowerWithNoActivePlayerStopsDead)
 TEST_F(CharFacingTest, TheBuilderEasesTheFacingAndHoldsTheCharacterStill)
 {
     // Its builder player is busy placing a piece while the level is edited.
-    auto builder = std::make_unique<BuilderEditor>();
-    BuilderEditor* const savedBuilder = theBuilderEditor;
-    const int32_t savedMode = gBuilderMode;
-    theBuilderEditor = builder.get();
-    gBuilderMode = 1;
-    builder->playerState[0] = 5;
+    game::test::BuilderEditorScope builder(1);
+    builder.editor->playerState[0] = 5;
     c->playerIndex = 0;
     c->targetYaw = 0x4000;
     c->facingYaw = 0;
@@ -375,8 +372,6 @@ TEST_F(CharFacingTest, TheBuilderEasesTheFacingAndHoldsTheCharacterStill)
     EXPECT_EQ(c->targetYaw, 0x4000) << "no facing rule ran";
     EXPECT_EQ(c->desiredVelocity[0], 0.0f);
     EXPECT_EQ(c->desiredVelocity[2], 0.0f);
-    theBuilderEditor = savedBuilder;
-    gBuilderMode = savedMode;
 }
 
 TEST_F(CharFacingTest, LocomoteInASideViewZoneKeepsTheVelocityAtZero)
