@@ -85,21 +85,15 @@ protected:
         return out;
     }
     // Where the emitters of a particle type in use stand.
-    static std::vector<std::array<float, 3>> EmittersOf(int32_t type)
-    {
-        std::vector<std::array<float, 3>> out;
-        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
-            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
-                out.push_back({e->position[0], e->position[1], e->position[2]});
-        return out;
-    }
+    static std::vector<std::array<float, 3>> EmittersOf(int32_t type) { return PointsOf(type, &ParticleEmitter::position); }
     // Where the bursts of a particle type's emitters in use started.
-    static std::vector<std::array<float, 3>> BurstsOf(int32_t type)
+    static std::vector<std::array<float, 3>> BurstsOf(int32_t type) { return PointsOf(type, &ParticleEmitter::spawnOrigin); }
+    static std::vector<std::array<float, 3>> PointsOf(int32_t type, float (ParticleEmitter::*point)[3])
     {
         std::vector<std::array<float, 3>> out;
         for (int32_t i = 0; i < particleModule.emitterCount; ++i)
             if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
-                out.push_back({e->spawnOrigin[0], e->spawnOrigin[1], e->spawnOrigin[2]});
+                out.push_back({(e->*point)[0], (e->*point)[1], (e->*point)[2]});
         return out;
     }
 
