@@ -23,13 +23,9 @@ int32_t Group(const LevelRecord* level)
 {
     if (!level)
         return -1;
-    int32_t group = level->areaIndex == 255 ? -1 : level->areaIndex;
-    const AreaRecord* area = AreaOf(level);
-    int32_t listed = -1;
-    if (group > kPlainAreaGroups && area && (area->flags & kAreaListedGroup) && gWorldMapServices.listedGroup &&
-        gWorldMapServices.listedGroup(level->index, &listed))
-        group = listed;
-    return group;
+    // Areas carry no group byte for the levels they list, so a listed-group
+    // area keeps the level's own group.
+    return level->areaIndex == 255 ? -1 : level->areaIndex;
 }
 
 bool Blocks(const LevelRecord* level)
@@ -54,7 +50,6 @@ void GatherLevels(WorldMapLevels* out)
 } // namespace
 
 int32_t gAreaCodeWords[2] = {};
-WorldMapServices gWorldMapServices;
 
 int32_t WorldMap_IsWanted(void*, uint8_t anyMode)
 {
@@ -73,18 +68,9 @@ int32_t WorldMap_IsWanted(void*, uint8_t anyMode)
     return r;
 }
 
-int32_t Level_GetBuilderTheme(const LevelRecord* level)
+int32_t Level_GetBuilderTheme(const LevelRecord*)
 {
-    const WorldMapServices& s = gWorldMapServices;
-    const AreaRecord* area = AreaOf(level);
-    const int32_t set = area && s.builderSetOf ? s.builderSetOf(level) : -1;
-    if (!area || !(area->flags & kAreaBuilderArea) || set < 0 || !s.builderSetsLoaded || !s.builderSetsLoaded() ||
-        !s.builderSetTheme || !s.themeName)
-        return -1;
-    const int32_t theme = s.builderSetTheme(set);
-    const char* name = theme >= 0 && theme < kThemeIds ? s.themeName(theme) : nullptr;
-    for (int32_t i = 0; name && i < kBuilderMapThemes; ++i)
-        if (RyStrIStr(name, kBuilderMapThemeWords[i]))
-            return i;
+    // Levels record no builder set and the builder keeps no set table with
+    // theme ids, so no level has a map theme.
     return -1;
 }

@@ -25,17 +25,6 @@ struct WorldMapLevels {
 };
 // The area code's two game-wide words the choice reads; no area routine sets them yet.
 extern int32_t gAreaCodeWords[2];
-struct WorldMapServices {
-    // The group byte of the area that lists the level id; false when none does.
-    bool (*listedGroup)(int32_t levelId, int32_t* group) = nullptr;
-    // The builder: the set a level was built from (-1 none), whether its set
-    // table is loaded, a set's theme id, a theme's name.
-    int32_t (*builderSetOf)(const LevelRecord* level) = nullptr;
-    bool (*builderSetsLoaded)() = nullptr;
-    int32_t (*builderSetTheme)(int32_t set) = nullptr;
-    const char* (*themeName)(int32_t theme) = nullptr;
-};
-extern WorldMapServices gWorldMapServices;
 
 // The first argument is not read.
 int32_t WorldMap_IsWanted(void* worldMap, uint8_t anyMode);

@@ -10,13 +10,10 @@
 
 namespace {
 
-int32_t gSet = -1;
-
 class WorldMapChoice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gWorldMapServices;
         savedAreas_ = gAreas;
         savedAreaCount_ = gAreaCount;
         savedLevels_ = gLevels;
@@ -24,7 +21,6 @@ protected:
         savedCurrent_ = gCurrentLevelIndex;
         savedFlow_ = gLevelFlow;
         savedTitles_ = gTitlesLevel;
-        gWorldMapServices = WorldMapServices{};
         if (!KuboGameThing_Instance()) {
             GameThingGlobals_Initialise(1, 0xFFFF);
             builtThing_ = true;
@@ -47,7 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        gWorldMapServices = saved_;
         gAreas = savedAreas_;
         gAreaCount = savedAreaCount_;
         gLevels = savedLevels_;
@@ -61,7 +56,6 @@ protected:
         if (builtThing_)
             GameThingGlobals_Destroy();
     }
-    WorldMapServices saved_;
     AreaRecord areas_[8];
     LevelRecord levels_[4];
     AreaRecord* savedAreas_ = nullptr;
@@ -108,33 +102,20 @@ TEST_F(WorldMapChoice, TwoLevelsOfOneAreaGroupDoNotWantIt)
     gAreaCodeWords[0] = 1;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 1) << "the first area word set";
     gAreaCodeWords[0] = 0;
-    // An area above 6 with the listed-group flag takes the group of the listing area.
     levels_[1].areaIndex = 6;
     EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 1);
+    // No area lists a group byte: a listed-group area keeps its own group.
     areas_[7].flags = kAreaListedGroup;
-    gWorldMapServices.listedGroup = [](int32_t, int32_t* group) {
-        *group = 6;
-        return true;
-    };
-    EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 0);
+    EXPECT_EQ(WorldMap_IsWanted(nullptr, 0), 1);
 }
 
-TEST_F(WorldMapChoice, ABuilderLevelsThemeIsTheFirstThemeWordItsNameHolds)
+// Levels record no builder set, so even a level of a builder area has no map theme.
+TEST_F(WorldMapChoice, NoLevelHasABuilderMapTheme)
 {
     LevelRecord& l = levels_[2];
     l.areaIndex = 4;
-    gSet = 3;
-    gWorldMapServices.builderSetOf = [](const LevelRecord*) { return gSet; };
-    EXPECT_EQ(Level_GetBuilderTheme(&l), -1) << "not a builder area";
+    EXPECT_EQ(Level_GetBuilderTheme(&l), -1);
     areas_[4].flags = kAreaBuilderArea;
-    EXPECT_EQ(Level_GetBuilderTheme(&l), -1) << "no set table";
-    gWorldMapServices.builderSetsLoaded = [] { return true; };
-    gWorldMapServices.builderSetTheme = [](int32_t set) { return set == 3 ? 5 : 20; };
-    gWorldMapServices.themeName = [](int32_t theme) { return theme == 5 ? "Misty LAKE of the Old Tower" : "x"; };
-    EXPECT_EQ(Level_GetBuilderTheme(&l), 4);
-    gSet = 2;
-    EXPECT_EQ(Level_GetBuilderTheme(&l), -1) << "theme ids above 13 give no name";
-    gSet = -1;
     EXPECT_EQ(Level_GetBuilderTheme(&l), -1);
     EXPECT_EQ(Level_GetBuilderTheme(nullptr), -1);
 }
