@@ -223,7 +223,6 @@
 #include "game/app/GameServices.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Hanging.h"
-#include "game/levels/HazardZones.h"
 #include "game/hud/Hints.h"
 #include "game/spells/Hover.h"
 #include "game/items/ItemGlow.h"
@@ -268,7 +267,6 @@
 #include "game/actions/WallContact.h"
 #include "game/actions/WandLight.h"
 #include "game/actions/Water.h"
-#include "game/levels/WorldMapChoice.h"
 #include "game/levels/Zorezir.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
@@ -889,7 +887,6 @@ const HookTable kHookTables[] = {
     // apply.
     RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
              releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
-    RY_HOOKS(gHazardZoneServices, inKillZone),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
@@ -1070,9 +1067,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, prepareAreaData, loadScene, addScene,
              loadSets, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName,
              printText),
-    // listedGroup optional: areas list no group byte; the level keeps its own group.
-    // builderSetOf, builderSetsLoaded, builderSetTheme, themeName optional: no builder set table; no theme.
-    RY_HOOKS(gWorldMapServices),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices, project, drawSpell),

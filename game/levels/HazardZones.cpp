@@ -17,14 +17,6 @@ constexpr uint32_t kControlImmune = 0x40;
 
 } // namespace
 
-HazardZoneServices HazardZoneServices_Defaults()
-{
-    HazardZoneServices s;
-    s.inKillZone = Collision_InKillZone;
-    return s;
-}
-HazardZoneServices gHazardZoneServices = HazardZoneServices_Defaults();
-
 int32_t Hazard_MayBeKilled(const CharacterInstance* c)
 {
     constexpr uint32_t kSpared = kTypeCanFlatten | kTypeFlyingVehicle;
@@ -40,7 +32,6 @@ uint32_t Character_HazardFlags(const CharacterInstance* character)
 
 void World_CheckHazardZones()
 {
-    const HazardZoneServices& s = gHazardZoneServices;
     Framework_ZoneQuerySetup(kHazardQueryRange);
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
@@ -49,11 +40,11 @@ void World_CheckHazardZones()
         // Characters carry no forced flag: only players are checked.
         if (c->playerIndex < 0 || (c->controlFlags & kControlImmune))
             continue;
-        if (!Hazard_MayBeKilled(c) || !s.inKillZone)
+        if (!Hazard_MayBeKilled(c))
             continue;
         bool inZone = false;
         for (int32_t list = 0; list < kHazardZoneLists && !inZone; ++list)
-            inZone = s.inKillZone(list, c->position) != 0;
+            inZone = Collision_InKillZone(list, c->position) != 0;
         if (!inZone)
             continue;
         Character_TakeHit(nullptr, c, c->hitPoints > 0 ? c->hitPoints : 1, kHitKillZone, 0);

@@ -14,15 +14,6 @@ constexpr uint32_t kHitKillZone = 0x800000;
 constexpr float kHazardQueryRange = 50.0f;
 constexpr int32_t kHazardZoneLists = 2;
 
-// The framework's kill-zone query (set up around the default camera first).
-// It stays an entry: no level carries kill-zone lists, so only a test can
-// give a zone.
-struct HazardZoneServices {
-    int32_t (*inKillZone)(int32_t list, const float* position) = nullptr;
-};
-extern HazardZoneServices gHazardZoneServices;
-HazardZoneServices HazardZoneServices_Defaults();
-
 // Active and in play, no invulnerability timer, not riding, and of a type
 // that kill zones take (neither "can_flatten" nor "flying_vehicle").
 int32_t Hazard_MayBeKilled(const CharacterInstance* character);

@@ -10,11 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<int32_t>* gAsked = nullptr;
+// A box of one zone list that holds every point with x above the given value.
+void ZoneAbove(int32_t list, float x)
+{
+    KillZoneBox box;
+    box.min[0] = x;
+    box.min[1] = box.min[2] = -1.0e6f;
+    box.max[0] = box.max[1] = box.max[2] = 1.0e6f;
+    Collision_SetKillZones(list, &box, 1);
+}
 
 // Four active characters in play; a kill zone of the second list covers x
 // above 10.
@@ -22,7 +29,6 @@ class HazardZones : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gHazardZoneServices;
         savedCharacters_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         characters_.reset(new CharacterInstance[4]);
@@ -34,31 +40,24 @@ protected:
         }
         gCharacterInstances = characters_.get();
         gCharacterCount = 4;
-        gAsked = &asked_;
-        HazardZoneServices& s = gHazardZoneServices;
-        s.inKillZone = [](int32_t list, const float* p) {
-            gAsked->push_back(list);
-            return int32_t{list == 1 && p[0] > 10.0f};
-        };
+        ZoneAbove(1, 10.0f);
     }
     void TearDown() override
     {
         for (int32_t i = 0; i < 4; ++i)
             characters_[i].position[0] = 0.0f;
         World_CheckHazardZones(); // clears the hazard bits
-        gHazardZoneServices = saved_;
+        for (int32_t list = 0; list < kKillZoneLists; ++list)
+            Collision_SetKillZones(list, nullptr, 0);
         gCharacterInstances = savedCharacters_;
         gCharacterCount = savedCount_;
-        gAsked = nullptr;
         gKillZoneQuery = KillZoneQuery{};
     }
     bool Hit(int32_t i) const { return (Character_HazardFlags(&characters_[i]) & kHazardInKillZone) != 0; }
 
-    HazardZoneServices saved_;
     CharacterInstance* savedCharacters_ = nullptr;
     int32_t savedCount_ = 0;
     std::unique_ptr<CharacterInstance[]> characters_;
-    std::vector<int32_t> asked_;
 };
 
 TEST_F(HazardZones, PlayersInAKillZoneOfEitherListAreHit)
@@ -74,8 +73,42 @@ TEST_F(HazardZones, PlayersInAKillZoneOfEitherListAreHit)
     EXPECT_FALSE(Hit(1));
     EXPECT_FALSE(Hit(2));
     EXPECT_FALSE(Hit(3)) << "not a player";
-    // Both lists are asked for each character that may be killed.
-    EXPECT_EQ(asked_, (std::vector<int32_t>{0, 1}));
+
+    // A zone of the first list hits as well; outside every zone nothing does.
+    Collision_SetKillZones(1, nullptr, 0);
+    World_CheckHazardZones();
+    EXPECT_FALSE(Hit(0)) << "no zone left";
+    ZoneAbove(0, 15.0f);
+    World_CheckHazardZones();
+    EXPECT_TRUE(Hit(0)) << "the first list";
+    characters_[0].position[0] = 12.0f;
+    World_CheckHazardZones();
+    EXPECT_FALSE(Hit(0)) << "outside the first list's zone";
+}
+
+// A zone is a box: a point on its faces is inside, one past any face is not.
+TEST_F(HazardZones, AKillZoneHoldsThePointsOfItsBox)
+{
+    KillZoneBox boxes[2];
+    for (int32_t k = 0; k < 3; ++k) {
+        boxes[0].min[k] = 0.0f;
+        boxes[0].max[k] = 1.0f;
+        boxes[1].min[k] = 5.0f;
+        boxes[1].max[k] = 6.0f;
+    }
+    Collision_SetKillZones(0, boxes, 2);
+    struct Case {
+        float p[3];
+        int32_t inside;
+    } cases[] = {
+        {{0.5f, 0.5f, 0.5f}, 1}, {{1.0f, 0.0f, 1.0f}, 1}, {{5.5f, 6.0f, 5.0f}, 1},
+        {{1.5f, 0.5f, 0.5f}, 0}, {{0.5f, -0.1f, 0.5f}, 0}, {{5.5f, 5.5f, 6.1f}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Collision_InKillZone(0, c.p), c.inside) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+    const float inFirst[3] = {0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(Collision_InKillZone(2, inFirst), 0) << "only two lists";
+    EXPECT_EQ(Collision_InKillZone(0, nullptr), 0);
 }
 
 TEST_F(HazardZones, ImmuneOrOrdinaryCharactersAreNotCheckedAndTheBitLastsOneFrame)
@@ -84,8 +117,8 @@ TEST_F(HazardZones, ImmuneOrOrdinaryCharactersAreNotCheckedAndTheBitLastsOneFram
     characters_[0].controlFlags = 0x40; // immune player
     characters_[2].playerIndex = -1;
     World_CheckHazardZones();
-    EXPECT_TRUE(asked_.empty());
     EXPECT_FALSE(Hit(0));
+    EXPECT_FALSE(Hit(2)) << "not a player";
     characters_[0].controlFlags = 0;
     World_CheckHazardZones();
     EXPECT_TRUE(Hit(0));

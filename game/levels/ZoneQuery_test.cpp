@@ -21,11 +21,9 @@ class ZoneQueryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gHazardZoneServices;
         savedCamera_ = GameFramework_GetViewCamera(gGameFramework, 0);
         savedCharacters_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
-        gHazardZoneServices = HazardZoneServices_Defaults();
         // No characters: the zone lists are never asked.
         gCharacterInstances = nullptr;
         gCharacterCount = 0;
@@ -34,13 +32,11 @@ protected:
     void TearDown() override
     {
         GameFramework_SetViewCamera(gGameFramework, savedCamera_, 0, 0);
-        gHazardZoneServices = saved_;
         gCharacterInstances = savedCharacters_;
         gCharacterCount = savedCount_;
         gKillZoneQuery = KillZoneQuery{};
     }
 
-    HazardZoneServices saved_;
     RYCAMERA* savedCamera_ = nullptr;
     CharacterInstance* savedCharacters_ = nullptr;
     int32_t savedCount_ = 0;

@@ -14,5 +14,16 @@ struct KillZoneQuery {
 };
 extern KillZoneQuery gKillZoneQuery;
 
+// A kill zone: an axis-aligned box.
+struct KillZoneBox {
+    float min[3] = {};
+    float max[3] = {};
+};
+constexpr int32_t kKillZoneLists = 2;
+constexpr int32_t kKillZonesPerList = 16;
+
 void Framework_ZoneQuerySetup(float range);
 int32_t Collision_InKillZone(int32_t list, const float* position);
+// Replaces one list's zones (at most kKillZonesPerList; none empties it).
+// No level file carries kill zones, so both lists are empty unless set here.
+void Collision_SetKillZones(int32_t list, const KillZoneBox* zones, int32_t count);
