@@ -166,7 +166,6 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/BossFights.h"
-#include "game/levels/CounterMinigames.h"
 #include "game/levels/Duel.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/Flocks.h"
@@ -487,7 +486,6 @@ const HookTable kHookTables[] = {
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
              headTailLocators, levelClock),
-    RY_HOOKS(gCounterMinigameServices, drawRow, characterId),
     RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer, isGuide,
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, collectLocators, locatorPlace, navigation,
              linkGizmo),

@@ -54,10 +54,13 @@ KUBOMessage* GlobalMessage(const char* name)
 
 bool Done(const KUBOMessage* m) { return m && m->value == 1.0f; }
 
-uint16_t IdOf(const char* name)
+uint16_t TypeId(const char* name)
 {
-    return gCounterMinigameServices.characterId ? gCounterMinigameServices.characterId(name) : kMinigameNoIcon;
+    const int32_t id = AIGame_TypeIdByName(nullptr, name);
+    return id < 0 || id >= kMinigameNoIcon ? kMinigameNoIcon : uint16_t(id);
 }
+
+uint16_t IdOf(const char* name) { return TypeId(name); }
 
 // The tick and green-icon objects of the icon scene (the level's scene here).
 void FindTickObjects(WorldInfo* world)
@@ -78,15 +81,6 @@ void Reset(WorldInfo* world)
     m = CounterMinigame{};
     std::fill(std::begin(m.ids), std::end(m.ids), kMinigameNoIcon);
     FindTickObjects(world);
-}
-
-void DrawRow(const uint8_t* ticks, int32_t count, float scale, int32_t perRow, float yOffset, int32_t flags)
-{
-    const CounterMinigameServices& s = gCounterMinigameServices;
-    if (!s.drawRow || count <= 0)
-        return;
-    s.drawRow(M().ids, nullptr, M().iconScale, count, scale, perRow, yOffset, flags, false);
-    s.drawRow(M().ids, ticks, M().tickScale, count, scale, perRow, yOffset, flags, true);
 }
 
 // The panel's icons, one per id at its own scale, then the tick object over
@@ -113,10 +107,13 @@ void PanelDrawRow(const uint16_t* ids, const uint8_t* ticks, const float* scales
     }
 }
 
-uint16_t TypeId(const char* name)
+// Once with the icons and their scales, once with the done flags and the tick scales.
+void DrawRow(const uint8_t* ticks, int32_t count, float scale, int32_t perRow, float yOffset, int32_t flags)
 {
-    const int32_t id = AIGame_TypeIdByName(nullptr, name);
-    return id < 0 || id >= kMinigameNoIcon ? kMinigameNoIcon : uint16_t(id);
+    if (count <= 0)
+        return;
+    PanelDrawRow(M().ids, nullptr, M().iconScale, count, scale, perRow, yOffset, flags, false);
+    PanelDrawRow(M().ids, ticks, M().tickScale, count, scale, perRow, yOffset, flags, true);
 }
 
 // The camp's wave layouts: enemies, then snakes.
@@ -126,15 +123,6 @@ struct Wave {
 constexpr Wave kCampWaves[3] = {{6, 0}, {8, 3}, {6, 5}};
 
 } // namespace
-
-CounterMinigameServices CounterMinigameServices_Defaults()
-{
-    CounterMinigameServices s;
-    s.drawRow = PanelDrawRow;
-    s.characterId = TypeId;
-    return s;
-}
-CounterMinigameServices gCounterMinigameServices = CounterMinigameServices_Defaults();
 
 void DefenceLesson_BeginPlay(WorldInfo* world)
 {

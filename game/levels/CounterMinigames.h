@@ -41,16 +41,6 @@ struct CounterMinigame {
 };
 extern CounterMinigame gCounterMinigame;
 
-// How a row reaches the panel: once with the icons and their scales, once
-// with the done flags and the tick scales.
-struct CounterMinigameServices {
-    void (*drawRow)(const uint16_t* ids, const uint8_t* ticks, const float* scales, int32_t count, float scale,
-                    int32_t perRow, float yOffset, int32_t flags, bool tickPass) = nullptr;
-    // The character id of a name of the level's character list (0xFFFF unknown).
-    uint16_t (*characterId)(const char* name) = nullptr;
-};
-CounterMinigameServices CounterMinigameServices_Defaults();
-extern CounterMinigameServices gCounterMinigameServices;
 
 extern const char* const kCampFamily[4];
 extern const char* const kCampHero;

@@ -1,6 +1,7 @@
 // The counter minigames on the level's real message lists: the defence
-// lesson's ticks and its completion delay, the sports camp's waves; the rows
-// reach a recording panel.
+// lesson's ticks and its completion delay, the sports camp's waves; the
+// icons come from the level's character list and the rows are read back from
+// what the panel draws.
 
 #include "game/levels/CounterMinigames.h"
 
@@ -12,9 +13,17 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/DovanHandlerTables.h"
 #include "game/basics/GameMaths.h"
+#include "game/aiscript/AIGameHooks.h"
+#include "game/aiscript/AIGameSwitches.h"
+#include "game/app/GameServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/hud/Panel.h"
+#include "ry2api/ry3d/ryframestate.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,36 +35,107 @@ struct Row {
     std::vector<uint16_t> ids;
     std::vector<uint8_t> ticks;
     std::vector<float> scales;
-    bool tickPass;
 };
-std::vector<Row>* gRows = nullptr;
+
+// What the panel drew: each icon at its place and size, each tick at its place.
+struct Placed {
+    float x, y, size;
+    int32_t id;
+};
+std::vector<Placed>* gIcons = nullptr;
+std::vector<Placed>* gTicks = nullptr;
+// The icon scene's tick object: only its handle is drawn.
+alignas(16) unsigned char gTickObject[64];
+RySpecial* TickObject() { return reinterpret_cast<RySpecial*>(gTickObject); }
+
+// The level's characters by list place; a name's type id is its place.
+const char* const kListed[] = {"Mother",       "Father",       "Sister", "Student",    "DarkWizard",
+                               "Brother",      "DovanJacket",  "StudentGirlA", "StudentGirlB", "Snake",
+                               "StudentBoy",   "Pixie",        "LakeCreature"};
+constexpr int32_t kListedCount = int32_t(sizeof kListed / sizeof kListed[0]);
 
 class CounterMinigames : public GizmoFixture {
 protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedServices_ = gCounterMinigameServices;
         savedFrame_ = Game_FrameTime;
+        savedPanel_ = gPanelServices;
+        savedGame_ = gGameServices;
+        savedCamera_ = ryFrameState.currentCamera;
+        savedList_ = gCharList;
+        savedListCount_ = gCharListCount;
+        savedLevelList_ = gLevelCharacterList;
+        hadLookups_ = AIGame_HasCharTypeLookups();
         Game_FrameTime = 0.1f;
-        gRows = &rows_;
-        gCounterMinigameServices.characterId = [](const char* name) {
-            return uint16_t(std::string(name) == kDefenceStudent ? 3 : std::string(name) == kCampSnake ? 9 : 4);
+        for (int32_t i = 0; i < kListedCount; ++i) {
+            std::snprintf(types_[i].name, sizeof types_[i].name, "%s", kListed[i]);
+            level_[i].typeId = int16_t(i);
+        }
+        level_[kListedCount].typeId = int16_t(-1);
+        gCharList = types_;
+        gCharListCount = kListedCount;
+        gLevelCharacterList = level_;
+        // As the AI wiring gives them: type words name a place in the level's list.
+        AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },
+                                  [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
+        // An unturned camera at the origin: a screen object's matrix holds its screen place.
+        RYCAMERA& camera = ryFrameState.currentCamera;
+        camera = RYCAMERA{};
+        for (int32_t i = 0; i < 4; ++i)
+            camera.world[i * 5] = 1.0f;
+        camera.tangents[0] = camera.tangents[1] = 1.0f;
+        gIcons = &icons_;
+        gTicks = &ticks_;
+        gPanelServices.drawIcon = [](int32_t id, int32_t, float x, float y, float size, float, int32_t) {
+            gIcons->push_back({x, y, size, id});
         };
-        gCounterMinigameServices.drawRow = [](const uint16_t* ids, const uint8_t* ticks, const float* scales,
-                                              int32_t count, float, int32_t, float, int32_t, bool tickPass) {
-            Row r{std::vector<uint16_t>(ids, ids + count), {}, std::vector<float>(scales, scales + count), tickPass};
-            if (ticks)
-                r.ticks.assign(ticks, ticks + count);
-            gRows->push_back(r);
+        gGameServices.drawSpecial = [](const RyHSpecial* special, const float* m, float, int32_t) {
+            if (special && special->special == TickObject())
+                gTicks->push_back({m[12], m[13], 0.0f, 0});
         };
     }
     void TearDown() override
     {
-        gCounterMinigameServices = savedServices_;
+        if (!hadLookups_)
+            AIGame_SetCharTypeLookups(nullptr, nullptr);
+        gCharList = savedList_;
+        gCharListCount = savedListCount_;
+        gLevelCharacterList = savedLevelList_;
+        ryFrameState.currentCamera = savedCamera_;
+        gPanelServices = savedPanel_;
+        gGameServices = savedGame_;
         Game_FrameTime = savedFrame_;
-        gRows = nullptr;
+        gIcons = gTicks = nullptr;
         GizmoFixture::TearDown();
+    }
+    // The tick object of the icon scene, for the minigame begun.
+    void GiveTick() { gCounterMinigame.tick = RyHSpecial{nullptr, TickObject()}; }
+    // The last drawing as the two passes of a row: the icons with their scales
+    // (at a row scale of the given value), then a done flag per icon where a
+    // tick lies on it.
+    std::vector<Row> Rows(float rowScale = 1.0f) const
+    {
+        std::vector<Row> out;
+        if (icons_.empty())
+            return out;
+        Row icons, ticks;
+        for (const Placed& p : icons_) {
+            icons.ids.push_back(uint16_t(p.id));
+            icons.scales.push_back(std::round(p.size / (kPanelIconSize * rowScale) * 1000.0f) / 1000.0f);
+            bool ticked = false;
+            for (const Placed& t : ticks_)
+                ticked |= std::fabs(t.x - p.x) < 1e-4f && std::fabs(t.y - p.y) < 1e-4f;
+            ticks.ticks.push_back(ticked ? 1 : 0);
+        }
+        out.push_back(icons);
+        out.push_back(ticks);
+        return out;
+    }
+    void Clear()
+    {
+        icons_.clear();
+        ticks_.clear();
     }
     KUBOMessage* Level(const char* name)
     {
@@ -69,18 +149,29 @@ protected:
     void Frame()
     {
         DefenceLesson_PlayUpdate(&world);
-        rows_.clear();
+        Clear();
         DefenceLesson_DrawHud(&world);
+        rows_ = Rows();
     }
 
-    CounterMinigameServices savedServices_;
     float savedFrame_ = 0.0f;
+    PanelServices savedPanel_;
+    GameServices savedGame_;
+    RYCAMERA savedCamera_{};
+    CharListEntry* savedList_ = nullptr;
+    int32_t savedListCount_ = 0;
+    const AIGameLevelCharEntry* savedLevelList_ = nullptr;
+    bool hadLookups_ = false;
+    CharListEntry types_[kListedCount];
+    AIGameLevelCharEntry level_[kListedCount + 1] = {};
+    std::vector<Placed> icons_, ticks_;
     std::vector<Row> rows_;
 };
 
 TEST_F(CounterMinigames, TheDefenceRowStaysTwoSecondsAfterTheLastStudentThenEasesAway)
 {
     DefenceLesson_BeginPlay(&world);
+    GiveTick();
     Frame();
     ASSERT_EQ(rows_.size(), 2u) << "the icons, then the ticks";
     EXPECT_EQ(rows_[0].ids, std::vector<uint16_t>(5, 3));
@@ -113,6 +204,7 @@ TEST_F(CounterMinigames, TheDefenceRowStaysTwoSecondsAfterTheLastStudentThenEase
 TEST_F(CounterMinigames, TheDefenceRowNeedsTheLessonMessage)
 {
     DefenceLesson_BeginPlay(&world);
+    GiveTick();
     gCounterMinigame.complete = nullptr;
     Frame();
     EXPECT_TRUE(rows_.empty());
@@ -121,6 +213,7 @@ TEST_F(CounterMinigames, TheDefenceRowNeedsTheLessonMessage)
 TEST_F(CounterMinigames, TheCampRebuildsItsIconsPerWaveAndTicksByKind)
 {
     SportsCampB_BeginPlay(&world);
+    GiveTick();
     KUBOMessage* wave = Global("WaveNumber");
     KUBOMessage* setup = Global("SetupIcons");
     wave->value = 5.0f;
@@ -135,28 +228,31 @@ TEST_F(CounterMinigames, TheCampRebuildsItsIconsPerWaveAndTicksByKind)
     ASSERT_EQ(gCounterMinigame.iconCount, 11);
     Global(kCampEnemyKills)->value = 2.0f;
     Global("SnakesKilled")->value = 1.0f;
-    rows_.clear();
+    Clear();
     SportsCampB_DrawHud(&world);
+    rows_ = Rows(0.9f);
     ASSERT_EQ(rows_.size(), 2u);
     EXPECT_EQ(rows_[0].ids, (std::vector<uint16_t>{4, 4, 4, 4, 4, 4, 4, 4, 9, 9, 9}));
     EXPECT_EQ(rows_[1].ticks, (std::vector<uint8_t>{1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
 
     wave->value = 0.0f;
-    rows_.clear();
+    Clear();
     SportsCampB_DrawHud(&world);
-    EXPECT_TRUE(rows_.empty()) << "nothing before the first wave";
+    EXPECT_TRUE(Rows().empty()) << "nothing before the first wave";
 }
 
 TEST_F(CounterMinigames, TheCampsHeroNeverTicksAndItsFamilyStartsTheDelay)
 {
     SportsCampA_BeginPlay(&world);
+    GiveTick();
     SportsCampA_PlayUpdate(&world);
     for (const char* member : kCampFamily)
         Global((std::string("Collect") + member).c_str())->value = 1.0f;
     SportsCampA_PlayUpdate(&world);
     EXPECT_LT(gCounterMinigame.timer, kMinigameCompleteDelay);
-    rows_.clear();
+    Clear();
     SportsCampA_DrawHud(&world);
+    rows_ = Rows();
     ASSERT_EQ(rows_.size(), 2u);
     EXPECT_EQ(rows_[1].ticks, (std::vector<uint8_t>{1, 1, 1, 1, 0}));
     for (const char* member : kCampFamily)
@@ -184,14 +280,16 @@ TEST_F(CounterMinigames, PixiesTickAsTheirFightGroupLosesMembers)
     gCharacterInstances = pixies;
     gCharacterCount = 5;
     PixieLesson_BeginPlay(&world);
+    GiveTick();
     PixieLesson_PlayUpdate(&world);
-    rows_.clear();
+    Clear();
     PixieLesson_DrawHud(&world);
-    EXPECT_TRUE(rows_.empty()) << "drawn only while its message is 1.0";
+    EXPECT_TRUE(Rows().empty()) << "drawn only while its message is 1.0";
     Level("draw_pixie_icons")->value = 1.0f;
     for (int32_t i = 0; i < 3; ++i)
         pixies[i].stateFlags = kCharInUse | kCharActive;
     PixieLesson_DrawHud(&world);
+    rows_ = Rows();
     ASSERT_EQ(rows_.size(), 2u);
     EXPECT_EQ(rows_[1].ticks, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
     EXPECT_EQ(rows_[0].scales, (std::vector<float>{0.3f, 0.3f, 1.0f, 1.0f, 1.0f}));

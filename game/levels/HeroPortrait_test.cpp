@@ -242,8 +242,6 @@ TEST_F(HeroPortraitTest, TheHudSlotsTakeACharacterOnlyWithThePanelAndOfKindsZero
 // from the first wave it is gone.
 TEST_F(HeroPortraitTest, TheCampShowsTheHeroBeforeItsFirstWave)
 {
-    const CounterMinigameServices savedCounter = gCounterMinigameServices;
-    gCounterMinigameServices.drawRow = nullptr;
     SportsCampB_BeginPlay(&world);
     EXPECT_EQ(gCounterMinigame.portrait, &hero_);
     EXPECT_EQ(hero_.hudDisplayCode, kHudDisplayPortrait);
@@ -270,7 +268,6 @@ TEST_F(HeroPortraitTest, TheCampShowsTheHeroBeforeItsFirstWave)
     wave->value = 1.0f;
     SportsCampB_DrawHud(&world);
     EXPECT_TRUE(drawn_.empty()) << "from the first wave on";
-    gCounterMinigameServices = savedCounter;
 }
 
 } // namespace
