@@ -163,13 +163,10 @@ GuideServices GuideServices_Defaults()
     s.removeCharacter = RemoveGuide;
     s.firstPlayer = FirstPlayer;
     s.isPlayer = IsPlayer;
-    s.isGuide = IsGuide;
     s.markWentThroughDoor = MarkWentThroughDoor;
     s.groundHeight = GroundHeight;
     s.findDoor = DefaultFindDoor;
     s.setDoorOpen = DefaultSetDoorOpen;
-    s.collectLocators = CollectLocators;
-    s.locatorPlace = LocatorPlace;
     s.navigation = GizmoAIGraph_LevelManager;
     s.linkGizmo = LinkGizmo;
     return s;
@@ -312,9 +309,8 @@ void GuideManager::OnLevelStarted(WorldInfo* world)
                 t->guideCharacter = nullptr;
         for (int32_t i = 0; i < kAreaTasks; ++i) {
             locatorCount_[i] = 0;
-            if (i < hub->guideCount && world->aiData && gGuideServices.collectLocators)
-                locatorCount_[i] =
-                    gGuideServices.collectLocators(world, hub->guides[i].locator, locators_[i], kGuideLocators);
+            if (i < hub->guideCount && world->aiData)
+                locatorCount_[i] = CollectLocators(world, hub->guides[i].locator, locators_[i], kGuideLocators);
         }
     }
     gGuideHubYear = YearOfArea(hub);
@@ -395,8 +391,8 @@ CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, b
         return nullptr;
     float position[3] = {};
     uint16_t yaw = 0;
-    if (locator && s.locatorPlace) {
-        s.locatorPlace(locator, position, &yaw);
+    if (locator) {
+        LocatorPlace(locator, position, &yaw);
     } else {
         CharacterInstance* player = s.firstPlayer ? s.firstPlayer() : nullptr;
         GizmoDoor* door = route_.count ? route_.doors[0]->gizmo : nullptr;
@@ -584,7 +580,7 @@ void GuideManager::OnDoorUsed(GizmoDoor* door, CharacterInstance* character)
         guideDoor_ = nullptr;
         return;
     }
-    if (character != current_->guideCharacter && !(s.isGuide && s.isGuide(character)))
+    if (character != current_->guideCharacter && !IsGuide(character))
         return;
     if (!isTarget) {
         guideDoor_ = door;

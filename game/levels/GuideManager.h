@@ -72,7 +72,6 @@ struct GuideServices {
     void (*removeCharacter)(CharacterInstance* c) = nullptr;
     CharacterInstance* (*firstPlayer)() = nullptr;
     bool (*isPlayer)(const CharacterInstance* c) = nullptr;
-    bool (*isGuide)(const CharacterInstance* c) = nullptr;
     // Sets bit 0 of the guide character's state word (it went through a door).
     void (*markWentThroughDoor)(CharacterInstance* c) = nullptr;
     // The ground height under a point, kGuideNoGround without ground.
@@ -80,9 +79,6 @@ struct GuideServices {
     // The level's door gizmo of that name and its open operation.
     GizmoDoor* (*findDoor)(WorldInfo* world, const char* name) = nullptr;
     void (*setDoorOpen)(GizmoDoor* door, bool open) = nullptr;
-    // The level's AI locators whose names start with prefix (case ignored), in list order.
-    int32_t (*collectLocators)(WorldInfo* world, const char* prefix, void** out, int32_t max) = nullptr;
-    void (*locatorPlace)(void* locator, float* position, uint16_t* yaw) = nullptr;
     // The level's navigation data (its AI manager), null without one.
     AIManager* (*navigation)(WorldInfo* world) = nullptr;
     // The gizmo a navigation link belongs to, null for none.
