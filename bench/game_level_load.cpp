@@ -295,7 +295,6 @@ struct BenchLevel {
         gWorldLoad.textBlocks = saved.textBlocks;
         gWorldLoad.createGizmoSys = saved.createGizmoSys;
         gWorldLoad.loadGizmoFile = saved.loadGizmoFile;
-        gWorldLoad.destroyGizmoSys = saved.destroyGizmoSys;
         gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
         gWorldLoad.destroyContainer = [](LevelContainer* container) {
             LevelContainerManager_Destroy(gLevelContainerManager, &container);

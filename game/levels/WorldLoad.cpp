@@ -454,7 +454,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
-    DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
+    DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys,
     ResetProgress, PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
     Level_PrepareFlowActionTargets,
@@ -1397,8 +1397,7 @@ void WorldInfo_Unload(WorldInfo* world)
     Zorezir_LevelUnload(world);
     if (world->gizmoSys) {
         GizmoSys_LevelEnded(world->gizmoSys, 0);
-        if (gWorldLoad.destroyGizmoSys)
-            gWorldLoad.destroyGizmoSys(world->gizmoSys);
+        GizmoSys_Destroy(world->gizmoSys);
         world->gizmoSys = nullptr;
     }
     // The gizmos let go of the sets they embed first; the system deletes the rest.
