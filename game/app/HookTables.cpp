@@ -871,8 +871,8 @@ const HookTable kHookTables[] = {
              partObject, createController, destroyController, sfxTable),
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
-    RY_HOOKS(gZorezirServices, loadScene, findSpecial, matrixOf, releaseScene, characterLoaded, drawSpecial, printText,
-             playSound, currentKitIcon, spawnEffect, playSoundAt, countPiece, finishCount, rumble, jolt),
+    RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, characterLoaded, drawSpecial, printText,
+             playSound, currentKitIcon, playSoundAt, countPiece, finishCount),
     // gameRunning optional: no level editor is attached in play; without it the lights run.
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
              rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,

@@ -137,7 +137,6 @@ ZorezirServices ZorezirServices_Defaults()
     ZorezirServices s;
     s.loadScene = RySceneLoad;
     s.findSpecial = RySpecialFind;
-    s.matrixOf = SpecialMatrix;
     s.releaseScene = SceneData_Release;
     s.drawSpecial = DrawSpecial;
     s.playSound = GameSound_Play;
@@ -150,9 +149,6 @@ ZorezirServices ZorezirServices_Defaults()
     s.playSoundAt = SoundAt;
     s.countPiece = Zorezir_CountPiece;
     s.finishCount = Zorezir_CountFinished;
-    s.rumble = RumbleAll;
-    s.spawnEffect = SpawnFlash;
-    s.jolt = JoltDefault;
     return s;
 }
 ZorezirServices gZorezirServices = ZorezirServices_Defaults();
@@ -186,7 +182,7 @@ void Zorezir_FindParts(ZorezirModel* m, const char* name, int32_t perAxis, uint8
                 first = p;
             *p = ZorezirPart{};
             p->handle = handle;
-            const float* rest = s.matrixOf ? s.matrixOf(&handle) : nullptr;
+            const float* rest = SpecialMatrix(&handle);
             std::memcpy(p->rest, rest ? rest : RyMtxIdentity, sizeof p->rest);
             p->axis = static_cast<uint8_t>(a);
             p->order = perAxisCount[a]++;
@@ -359,10 +355,8 @@ void Zorezir_PopUpFinished(WorldTextEntry*)
     ++gZorezir.popUpsFinished;
     if (s.playSound)
         s.playSound(kSoundFinished);
-    if (s.rumble)
-        s.rumble(0.6f);
-    if (s.jolt)
-        s.jolt(-0.2f);
+    RumbleAll(0.6f);
+    JoltDefault(-0.2f);
     if (s.finishCount)
         s.finishCount();
 }
@@ -378,8 +372,7 @@ WorldTextEntry* Zorezir_ShowCollected(const float* position, const char* kitName
 {
     const ZorezirServices& s = gZorezirServices;
     ++gZorezir.collected;
-    if (s.spawnEffect)
-        s.spawnEffect(position);
+    SpawnFlash(position);
     if (s.playSoundAt)
         s.playSoundAt(58, position);
     WorldTextEntry* entry = nullptr;

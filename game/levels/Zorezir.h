@@ -67,22 +67,18 @@ extern ZorezirState gZorezir;
 struct ZorezirServices {
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path) = nullptr;
     int (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name) = nullptr;
-    const float* (*matrixOf)(const RyHSpecial* handle) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
     bool (*characterLoaded)(int32_t id) = nullptr;
     int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
     void (*printText)(const char* text, float x, float y, float size) = nullptr;
     void (*playSound)(int32_t id) = nullptr;
     // The pop-up: the kit current for the level (its shared icon object, null
-    // none), the pickup's effect and sound, the count of the piece in the
-    // level's records, the rumble and the camera jolt.
+    // none), the pickup's sound and the count of the piece in the level's
+    // records.
     const WorldTextObject* (*currentKitIcon)() = nullptr;
-    void (*spawnEffect)(const float* position) = nullptr;
     void (*playSoundAt)(int32_t id, const float* position) = nullptr;
     void (*countPiece)(const char* kitName) = nullptr;
     void (*finishCount)() = nullptr;
-    void (*rumble)(float strength) = nullptr;
-    void (*jolt)(float amplitude) = nullptr;
     // The game's events: the last kit of a bonus level's limit, and every kit
     // of a level (null: nothing happens).
     void (*bonusFinished)() = nullptr;

@@ -111,7 +111,7 @@ TEST_F(Zorezir, PartsAreLookedUpByAxisAndNumberAndGapsLeaveNoHole)
     EXPECT_EQ(model.parts[2].axis, 0);
     EXPECT_EQ(model.parts[2].order, 1) << "the second NegX part found, numbered 2 in its name";
     EXPECT_EQ(model.parts[1].order, 0);
-    EXPECT_EQ(model.parts[0].rest[0], 1.0f) << "without a matrix accessor the rest matrix is identity";
+    EXPECT_EQ(model.parts[0].rest[0], 1.0f) << "a part object without a matrix rests at identity";
     EXPECT_EQ(model.shadow.scene, model.scene);
     // A scene without part objects keeps its scene with no parts.
     gObjects.clear();
