@@ -171,7 +171,6 @@
 #include "game/levels/Flocks.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/GuideMarker.h"
-#include "game/levels/HeroPortrait.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/WorldLoad.h"
@@ -488,7 +487,6 @@ const HookTable kHookTables[] = {
              headTailLocators, levelClock),
     RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, firstPlayer, isPlayer,
              markWentThroughDoor, groundHeight, findDoor, setDoorOpen, navigation, linkGizmo),
-    RY_HOOKS(gHeroPortraitServices, drawSpecial, drawIcon),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,

@@ -34,8 +34,6 @@ void DrawIcon(int32_t characterId, float x, float y, float, float scale, float a
     CharIcon_Draw(characterId, 0, x, y, scale, alpha, 0);
 }
 
-const HeroPortraitServices& S() { return gHeroPortraitServices; }
-
 bool IsHero(const CharacterInstance* c)
 {
     return c && c->entry && RyStrIStr(c->entry->name, "dovan") != nullptr;
@@ -59,15 +57,6 @@ void LeavePortrait()
 }
 
 } // namespace
-
-HeroPortraitServices HeroPortraitServices_Defaults()
-{
-    HeroPortraitServices s;
-    s.drawSpecial = Game_DrawSceneSpecialAlpha;
-    s.drawIcon = DrawIcon;
-    return s;
-}
-HeroPortraitServices gHeroPortraitServices = HeroPortraitServices_Defaults();
 
 CharacterInstance* HeroPortrait_Find(bool withDisplay)
 {
@@ -99,8 +88,8 @@ void HeroPortrait_Fade(float* fade, float rate)
 
 void HeroPortrait_DrawIcon(const CharacterInstance* character, float y, float fade)
 {
-    if (character && S().drawIcon)
-        S().drawIcon(character->typeId, 0.0f, y, 0.0f, PanelIconScale(), fade);
+    if (character)
+        DrawIcon(character->typeId, 0.0f, y, 0.0f, PanelIconScale(), fade);
 }
 
 void ForestPortrait_Start(WorldInfo* world)
@@ -129,8 +118,7 @@ void ForestPortrait_DrawHud(WorldInfo* world)
         return;
     f.fade = std::clamp(f.fade, 0.0f, 1.0f);
     const float scale = PanelIconScale();
-    if (S().drawSpecial)
-        S().drawSpecial(world, kPortraitBorder, 0.0f, y, 1.0f, scale, f.fade);
+    Game_DrawSceneSpecialAlpha(world, kPortraitBorder, 0.0f, y, 1.0f, scale, f.fade);
     HeroPortrait_DrawIcon(f.character, y, f.fade);
 }
 

@@ -18,16 +18,6 @@ constexpr float kCampPortraitFadeRate = 0.3f;
 extern const char* const kPortraitSparkle; // "redSparkle_PAN"
 extern const char* const kPortraitBorder;  // "dovanBorder1"
 
-// What the portraits reach; tests record the drawing.
-struct HeroPortraitServices {
-    // The icon scene's special of that name at a screen point (false: no scene or no such special).
-    bool (*drawSpecial)(WorldInfo* world, const char* name, float x, float y, float z, float scale,
-                        float alpha) = nullptr;
-    void (*drawIcon)(int32_t characterId, float x, float y, float depth, float scale, float alpha) = nullptr;
-};
-HeroPortraitServices HeroPortraitServices_Defaults();
-extern HeroPortraitServices gHeroPortraitServices;
-
 // The first player-slot character whose name holds "dovan" (case ignored),
 // with a display record only when asked; null when none.
 CharacterInstance* HeroPortrait_Find(bool withDisplay);

@@ -1,7 +1,8 @@
 // The hero's portrait on a real in-game panel: the forest's fade, sparkles
 // (an emitter of the real particle system) and portrait, its exits, the HUD
-// slot it takes, and the sports camp's portrait before the first wave; the
-// drawing reaches recording doubles.
+// slot it takes, and the sports camp's portrait before the first wave. The
+// border is an object of the level's scene and the icon one of the default
+// icon scene; both are read back where the screen objects are drawn.
 
 #include "game/levels/HeroPortrait.h"
 
@@ -18,6 +19,10 @@
 #include "game/app/PlayModes.h"
 #include "game/levels/Debris.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "game/app/GameServices.h"
+#include "game/chartypes/CharIcons.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +42,38 @@ struct Drawn {
 };
 std::vector<Drawn>* gDrawn = nullptr;
 
+// A scene in memory whose display record holds the named objects.
+struct MemoryScene {
+    explicit MemoryScene(std::vector<std::string> objectNames) : names(std::move(objectNames))
+    {
+        specials.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            specials[i].namePtr = names[i].c_str();
+        display.specialCount = uint32_t(specials.size());
+        display.specials = specials.data();
+        scene.displayRecord = &display;
+    }
+    std::vector<std::string> names;
+    std::vector<RySpecial> specials;
+    RySceneDisplay display{};
+    RyGScene scene;
+};
+
+constexpr char kHeroIcon[] = "DovanIcon";
+
 class HeroPortraitTest : public GizmoFixture {
 protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedServices_ = gHeroPortraitServices;
+        savedGame_ = gGameServices;
+        savedIcons_ = gCharIconServices;
+        savedIconNames_ = gCharIconNames;
+        savedIconNameCount_ = gCharIconNameCount;
+        savedIconScene_ = gCharIconDefaultScene;
+        savedList_ = gCharList;
+        savedListCount_ = gCharListCount;
+        savedCamera_ = ryFrameState.currentCamera;
         savedForest_ = gForestPortrait;
         savedFrame_ = Game_FrameTime;
         savedFreePlay_ = gPlayState.freePlay;
@@ -56,6 +87,15 @@ protected:
         gDrawn = &drawn_;
         std::snprintf(friendType_.name, sizeof friendType_.name, "FriendJacket");
         std::snprintf(heroType_.name, sizeof heroType_.name, "DOVANjacket");
+        // The hero's type lists the icon of the default icon scene.
+        types_.resize(43);
+        types_[42].icon = 0;
+        gCharList = types_.data();
+        gCharListCount = int32_t(types_.size());
+        gCharIconNames = iconNames_;
+        gCharIconNameCount = 1;
+        gCharIconDefaultScene = &iconScene_.scene;
+        world.levelScene = &levelScene_.scene;
         friend_.entry = &friendType_;
         friend_.typeId = 7;
         hero_.entry = &heroType_;
@@ -78,14 +118,18 @@ protected:
         debris_.names = debrisNames_.data();
         savedDebris_ = gDebrisTable;
         gDebrisTable = &debris_;
-        // The panel's own screen state, icon scale and anchor; the drawing recorded.
-        HeroPortraitServices& s = gHeroPortraitServices;
-        s.drawSpecial = [](WorldInfo*, const char* name, float x, float y, float z, float scale, float alpha) {
-            gDrawn->push_back({name, x, y, z, scale, alpha});
-            return true;
+        // An unturned camera at the origin: a screen object's matrix holds its
+        // screen place and scale.
+        RYCAMERA& camera = ryFrameState.currentCamera;
+        camera = RYCAMERA{};
+        for (int32_t i = 0; i < 4; ++i)
+            camera.world[i * 5] = 1.0f;
+        camera.tangents[0] = camera.tangents[1] = 1.0f;
+        gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float alpha, int32_t) {
+            gDrawn->push_back({h->special->namePtr, m[12], m[13], m[14], m[0], alpha});
         };
-        s.drawIcon = [](int32_t id, float x, float y, float z, float scale, float alpha) {
-            gDrawn->push_back({"icon " + std::to_string(id), x, y, z, scale, alpha});
+        gCharIconServices.drawObject = [](const RyHSpecial* h, float x, float y, float z, float scale, float alpha) {
+            gDrawn->push_back({h->special->namePtr, x, y, z, scale, alpha});
         };
         Panel_GetAnchor(&anchorY_, nullptr);
     }
@@ -94,7 +138,15 @@ protected:
         panel_.reset();
         gDebrisTable = savedDebris_;
         particles_.reset();
-        gHeroPortraitServices = savedServices_;
+        world.levelScene = nullptr;
+        gGameServices = savedGame_;
+        gCharIconServices = savedIcons_;
+        gCharIconNames = savedIconNames_;
+        gCharIconNameCount = savedIconNameCount_;
+        gCharIconDefaultScene = savedIconScene_;
+        gCharList = savedList_;
+        gCharListCount = savedListCount_;
+        ryFrameState.currentCamera = savedCamera_;
         gForestPortrait = savedForest_;
         Game_FrameTime = savedFrame_;
         gPlayState.freePlay = savedFreePlay_;
@@ -131,8 +183,20 @@ protected:
     DebrisTable debris_;
     DebrisTable* savedDebris_ = nullptr;
 
+    std::vector<CharListEntry> types_;
+    const CharIconName iconNames_[1] = {{0, kHeroIcon}};
+    MemoryScene levelScene_{{kPortraitBorder}};
+    MemoryScene iconScene_{{kHeroIcon}};
+
 private:
-    HeroPortraitServices savedServices_;
+    GameServices savedGame_;
+    CharIconServices savedIcons_;
+    const CharIconName* savedIconNames_ = nullptr;
+    int32_t savedIconNameCount_ = 0;
+    RyGScene* savedIconScene_ = nullptr;
+    CharListEntry* savedList_ = nullptr;
+    int32_t savedListCount_ = 0;
+    RYCAMERA savedCamera_{};
     ForestPortraitState savedForest_;
     float savedFrame_ = 0.0f;
     int32_t savedFreePlay_ = 0;
@@ -155,23 +219,26 @@ TEST_F(HeroPortraitTest, TheForestPortraitFadesInWithThePanelsScreenStateUnderIt
     EXPECT_EQ(gForestPortrait.sparkle, sparkleType_);
 
     ForestPortrait_DrawHud(&world);
-    ASSERT_EQ(What(), (std::vector<std::string>{kPortraitBorder, "icon 42"}));
+    // Not faded in outside screen state 12: the border at opacity 0 is not drawn.
+    ASSERT_EQ(What(), (std::vector<std::string>{kHeroIcon}));
     ASSERT_EQ(Sparkles().size(), 1u);
     EXPECT_FLOAT_EQ(Sparkles()[0]->position[1], anchorY_ - 0.2f);
     EXPECT_FLOAT_EQ(Sparkles()[0]->position[2], 2.0f);
+    EXPECT_FLOAT_EQ(drawn_[0].alpha, 0.0f);
     EXPECT_FLOAT_EQ(drawn_[0].y, anchorY_);
-    EXPECT_FLOAT_EQ(drawn_[0].z, 1.0f);
     EXPECT_FLOAT_EQ(drawn_[0].scale, 0.8f) << "the panel's icon scale";
-    EXPECT_FLOAT_EQ(drawn_[1].alpha, 0.0f) << "not faded in outside screen state 12";
 
     panel_->screenState = kPortraitScreenState;
     for (float expected : {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f}) {
         drawn_.clear();
         ForestPortrait_DrawHud(&world);
-        ASSERT_EQ(What(), (std::vector<std::string>{kPortraitBorder, "icon 42"}));
+        ASSERT_EQ(What(), (std::vector<std::string>{kPortraitBorder, kHeroIcon}));
         EXPECT_EQ(Sparkles().size(), 1u) << "one emitter";
         EXPECT_NEAR(drawn_[0].alpha, expected, 1e-5f);
         EXPECT_NEAR(drawn_[1].alpha, expected, 1e-5f);
+        EXPECT_FLOAT_EQ(drawn_[0].y, anchorY_);
+        EXPECT_FLOAT_EQ(drawn_[0].z, 1.0f);
+        EXPECT_FLOAT_EQ(drawn_[0].scale, 0.8f) << "the border at the panel's icon scale";
     }
     panel_->screenState = 0;
     drawn_.clear();
@@ -252,7 +319,7 @@ TEST_F(HeroPortraitTest, TheCampShowsTheHeroBeforeItsFirstWave)
     panel_->screenState = kPortraitScreenState;
     SportsCampB_DrawHud(&world);
     SportsCampB_DrawHud(&world);
-    ASSERT_EQ(What(), (std::vector<std::string>{"icon 42", "icon 42"}));
+    ASSERT_EQ(What(), (std::vector<std::string>{kHeroIcon, kHeroIcon}));
     EXPECT_NEAR(drawn_[1].alpha, 0.15f, 1e-5f);
     EXPECT_FLOAT_EQ(drawn_[1].y, anchorY_);
     panel_->screenState = 0;
