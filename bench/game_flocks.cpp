@@ -4,6 +4,9 @@
 // a plain loop that only integrates the same boid array (the floor).
 #include "game/levels/Flocks.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,27 +28,21 @@ float Random()
     return float(gSeed >> 8) / 16777216.0f;
 }
 
-FlockCharacter gCharacters[kCharacters];
-int32_t Characters(FlockCharacter* out, int32_t max)
-{
-    int32_t n = 0;
-    for (const FlockCharacter& c : gCharacters)
-        if (n < max)
-            out[n++] = c;
-    return n;
-}
+// The level's characters the flocks read.
+CharacterInstance gCharacters[kCharacters];
 
 struct Field {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(1 << 20);
     FlockLevelData* data = nullptr;
     FlockServices saved = gFlockServices;
+    CharacterInstance* savedCharacters = gCharacterInstances;
+    int32_t savedCount = gCharacterCount;
 
     Field()
     {
         gSeed = 1;
         gFlockServices = FlockServices{};
         gFlockServices.random = Random;
-        gFlockServices.characters = Characters;
         uint8_t* cursor = buffer.data();
         data = Flock_CreateLevelData(&cursor, buffer.data() + buffer.size(), kFlocks, kBoids, 0);
         if (!data)
@@ -73,19 +70,25 @@ struct Field {
             Flock_Restart(&f);
         }
         for (int i = 0; i < kCharacters; ++i) {
-            FlockCharacter& c = gCharacters[i];
-            c = FlockCharacter{};
+            CharacterInstance& c = gCharacters[i];
             c.centre[0] = float(i % 4) * 30.0f + 2.0f;
             c.centre[1] = 5.0f;
             c.centre[2] = float(i / 4) * 30.0f + 2.0f;
-            c.radius = 0.5f;
+            c.scaledRadius = 0.5f;
             c.stateFlags = 3;
             c.playerIndex = -1;
         }
+        gCharacterInstances = gCharacters;
+        gCharacterCount = kCharacters;
         for (int k = 0; k < 60; ++k) // every boid released and under way
             Flock_UpdateAll(data, kFrame);
     }
-    ~Field() { gFlockServices = saved; }
+    ~Field()
+    {
+        gFlockServices = saved;
+        gCharacterInstances = savedCharacters;
+        gCharacterCount = savedCount;
+    }
 };
 
 void BM_FlockUpdateAll(benchmark::State& state)

@@ -849,7 +849,7 @@ const HookTable kHookTables[] = {
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
     // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
     // character; character-model boids are not drawn.
-    RY_HOOKS(gFlockServices, characters, playerCentre, groundHeight, drawExtra, random),
+    RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),

@@ -29,7 +29,9 @@ constexpr uint8_t kBoidSteerBits = (1u << 2) | (1u << 3);
 constexpr float kFeelerCos = 0.939693f;
 constexpr float kFeelerSin = 0.34202f;
 
-int32_t LevelCharacters(FlockCharacter* out, int32_t max)
+} // namespace
+
+int32_t Flock_LevelCharacters(FlockCharacter* out, int32_t max)
 {
     int32_t n = 0;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount && n < max; ++i) {
@@ -47,6 +49,8 @@ int32_t LevelCharacters(FlockCharacter* out, int32_t max)
     return n;
 }
 
+namespace {
+
 void DrawExtra(const RyHSpecial* model, float frame, const float matrix[16])
 {
     RySpecialSetAnimTime(model, frame);
@@ -55,8 +59,9 @@ void DrawExtra(const RyHSpecial* model, float frame, const float matrix[16])
 
 float Random() { return RyRandFloat(); }
 
-// Player 1's or 2's character, while it is in play and a player controls it.
-bool PlayerCentre(int32_t player, float out[3])
+} // namespace
+
+bool Flock_PlayerCentre(int32_t player, float out[3])
 {
     const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
     constexpr uint32_t kInPlayAndControlled = kCharActive | kCharPlayerControlled;
@@ -66,8 +71,7 @@ bool PlayerCentre(int32_t player, float out[3])
     return true;
 }
 
-// The level's ground below a boid, found by the game's ground probe.
-bool GroundHeight(const float point[3], float* height)
+bool Flock_GroundHeight(const float point[3], float* height)
 {
     constexpr float kReach = 1.0f; // how far above the boid the ground may lie
     const float h = Character_GetGroundHeight(nullptr, point, kReach, 0xFF);
@@ -77,11 +81,9 @@ bool GroundHeight(const float point[3], float* height)
     return true;
 }
 
-} // namespace
-
 void (*gFlockReleaseScene)(RyGScene* scene) = SceneData_Release;
 
-FlockServices gFlockServices = {LevelCharacters, PlayerCentre, GroundHeight, DrawExtra, nullptr, nullptr, {-1, -1}, Random};
+FlockServices gFlockServices = {DrawExtra, nullptr, nullptr, {-1, -1}, Random};
 
 namespace {
 
@@ -585,7 +587,7 @@ void DrawFlock(FlockRecord* f, float dt)
     float players[2][3];
     bool hasPlayer[2] = {};
     for (int p = 0; p < 2; ++p)
-        hasPlayer[p] = gFlockServices.playerCentre && gFlockServices.playerCentre(p, players[p]);
+        hasPlayer[p] = Flock_PlayerCentre(p, players[p]);
     for (uint16_t i = 0; i < f->boidCount; ++i) {
         const FlockBoid& b = f->boids[i];
         if (!(b.state & kBoidReleased) || (b.state & kBoidFinished))
@@ -701,10 +703,10 @@ void Flock_Restart(FlockRecord* f)
                     f->boids[i].position[k] += f->centre[k];
         }
     }
-    if ((f->flags & kFlockOnGround) && gFlockServices.groundHeight)
+    if (f->flags & kFlockOnGround)
         for (uint16_t i = 0; f->boids && i < f->boidCount; ++i) {
             float h;
-            if (gFlockServices.groundHeight(f->boids[i].position, &h))
+            if (Flock_GroundHeight(f->boids[i].position, &h))
                 f->boids[i].position[1] = h;
         }
     f->runtimeFlags = ((f->flags & kFlockStartHidden) ? 0u : kFlockShown) | kFlockActive;
@@ -730,7 +732,7 @@ void Flock_UpdateOne(FlockLevelData* data, FlockRecord* f, float dt)
     if (!(f->runtimeFlags & kFlockActive) || !f->boids)
         return;
     FlockCharacter characters[kFlockCharacterMax];
-    const int32_t n = gFlockServices.characters ? gFlockServices.characters(characters, kFlockCharacterMax) : 0;
+    const int32_t n = Flock_LevelCharacters(characters, kFlockCharacterMax);
     if (!(f->runtimeFlags & (kFlockTriggered | kFlockFinished))) {
         if (f->runtimeFlags & kFlockVolumeAction)
             for (int32_t i = 0; i < n; ++i)

@@ -21,13 +21,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 // A level with room for 20 placed flocks of 64 boids, 8 volumes, and two
-// spawned flocks of 6 boids; the flock services replaced by recorders.
+// spawned flocks of 6 boids; no players, no physics world, and the level's
+// characters those the test gives; the drawing recorded.
 class FlockTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,19 +40,17 @@ protected:
         Flock_SetExtraFlocks(0);
         Flock_SetExtraBoids(0);
         gFlockServices.random = [] { return 0.25f; };
-        gFlockServices.characters = [](FlockCharacter* out, int32_t max) {
-            int32_t n = 0;
-            for (const FlockCharacter& c : Characters())
-                if (n < max)
-                    out[n++] = c;
-            return n;
-        };
+        savedCharacters_ = gCharacterInstances;
+        savedCharacterCount_ = gCharacterCount;
+        gCharacterInstances = characters_;
+        gCharacterCount = 0;
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        savedPhysics_ = Collision_GetWorld();
+        Collision_SetWorld(nullptr);
         gFlockServices.drawExtra = [](const RyHSpecial*, float frame, const float m[16]) {
             Drawn().push_back({frame, m[12], m[14]});
         };
-        gFlockServices.playerCentre = nullptr;
-        gFlockServices.groundHeight = nullptr;
-        Characters().clear();
         Drawn().clear();
         level_.maxFlocks = 20;
         level_.maxFlockCreatures = 64;
@@ -68,6 +68,10 @@ protected:
     void TearDown() override
     {
         gFlockServices = saved_;
+        Collision_SetWorld(savedPhysics_);
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
+        gCharacterInstances = savedCharacters_;
+        gCharacterCount = savedCharacterCount_;
         Flock_SetExtraFlocks(savedFlocks_);
         Flock_SetExtraBoids(savedBoids_);
     }
@@ -75,9 +79,12 @@ protected:
     struct DrawnBoid {
         float frame, x, z;
     };
-    static std::vector<FlockCharacter>& Characters()
+    // One more character of the level, in use.
+    CharacterInstance& AddCharacter()
     {
-        static std::vector<FlockCharacter> c;
+        CharacterInstance& c = characters_[gCharacterCount++];
+        c.stateFlags = kCharInUse;
+        c.playerIndex = -1;
         return c;
     }
     static std::vector<DrawnBoid>& Drawn()
@@ -107,6 +114,11 @@ protected:
     }
 
     FlockServices saved_{};
+    CharacterInstance characters_[4];
+    CharacterInstance* savedCharacters_ = nullptr;
+    int32_t savedCharacterCount_ = 0;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    KineScene* savedPhysics_ = nullptr;
     uint8_t savedFlocks_ = 0;
     uint16_t savedBoids_ = 0;
     LevelRecord level_;
@@ -189,13 +201,22 @@ TEST_F(FlockTest, BoidsStartAtHomeOrSpreadApartInsideTheSpawnExtent)
     EXPECT_NEAR(spread->boids[0].position[0], 10.0f, 5.0f);
     // A flat flock keeps its height; on-ground boids take the ground's.
     EXPECT_FLOAT_EQ(spread->boids[0].position[1], 0.0f);
-    gFlockServices.groundHeight = [](const float*, float* h) {
-        *h = -4.0f;
-        return true;
-    };
     FlockRecord* ground = Placed(2, kFlockOnGround | kFlockAtHome);
     Flock_Restart(ground);
-    EXPECT_FLOAT_EQ(ground->boids[1].position[1], -4.0f);
+    EXPECT_FLOAT_EQ(ground->boids[1].position[1], 0.0f) << "no physics world: no ground";
+    // A floor whose top lies half a unit below the home.
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    auto floorScene = std::make_unique<KineScene>(64);
+    KineMatrix at = KineIdentity();
+    at.row[3] = KineVec(0, -1.5f, 0);
+    std::unique_ptr<RigidBody> floor(kinetest::MakeBoxBody(KineVec(200, 1, 200, 0), at, 0.0f));
+    floorScene->AddEntity(floor.get());
+    Collision_SetWorld(floorScene.get());
+    Flock_Restart(ground);
+    EXPECT_NEAR(ground->boids[1].position[1], -0.5f, 1e-3f);
+    Collision_SetWorld(nullptr);
+    floorScene->RemoveEntity(floor.get());
 }
 
 TEST_F(FlockTest, AnUntriggeredFlockWaitsForACharacterThatPassesItsOptions)
@@ -208,22 +229,20 @@ TEST_F(FlockTest, AnUntriggeredFlockWaitsForACharacterThatPassesItsOptions)
     Flock_Restart(f);
     f->runtimeFlags &= ~kFlockShown;
 
-    FlockCharacter c{};
+    CharacterInstance& c = AddCharacter();
     c.centre[0] = 11.0f;
     c.centre[2] = 10.0f;
-    c.stateFlags = 2;
-    c.playerIndex = -1;
-    Characters().push_back(c);
+    c.stateFlags = kCharInUse | 2;
     Flock_UpdateAll(data_, 0.1f);
     EXPECT_EQ(f->runtimeFlags & kFlockTriggered, 0u);
     EXPECT_EQ(f->released, 0u); // nothing happens for an untriggered flock
 
-    Characters()[0].playerIndex = 0;
-    Characters()[0].stateFlags = 2 | 0x01000000; // a dying character does not count
+    c.playerIndex = 0;
+    c.stateFlags = kCharInUse | 2 | 0x01000000; // a dying character does not count
     Flock_UpdateAll(data_, 0.1f);
     EXPECT_EQ(f->runtimeFlags & kFlockTriggered, 0u);
 
-    Characters()[0].stateFlags = 2;
+    c.stateFlags = kCharInUse | 2;
     Flock_UpdateAll(data_, 0.1f);
     EXPECT_EQ(f->runtimeFlags & (kFlockShown | kFlockTriggered), kFlockShown | kFlockTriggered);
     // Released one per spawn interval.
@@ -503,7 +522,7 @@ TEST(FlockExtras, TheUnloadReleasesEveryExtrasSceneOnce)
 
 namespace {
 
-// The services a level's flocks get by default: the players' centres and
+// What a level's flocks read of the level: the players' centres and
 // the level's ground, over real character records and a real physics floor.
 class FlockDefaultServices : public chartest::CharacterLevelTest {
 protected:
@@ -526,8 +545,6 @@ protected:
 
 TEST_F(FlockDefaultServices, PlayersInPlayGiveTheirCentresAndBoidsFindTheLevelsFloor)
 {
-    ASSERT_NE(gFlockServices.playerCentre, nullptr);
-    ASSERT_NE(gFlockServices.groundHeight, nullptr);
     CharacterInstance hero, bystander;
     hero.stateFlags = kCharActive | kCharPlayerControlled;
     const float centre[3] = {1.0f, 2.0f, 3.0f};
@@ -536,22 +553,22 @@ TEST_F(FlockDefaultServices, PlayersInPlayGiveTheirCentresAndBoidsFindTheLevelsF
     PlayerSlots[0] = &hero;
     PlayerSlots[1] = &bystander;
     float out[3] = {};
-    ASSERT_TRUE(gFlockServices.playerCentre(0, out));
+    ASSERT_TRUE(Flock_PlayerCentre(0, out));
     EXPECT_EQ(out[0], 1.0f);
     EXPECT_EQ(out[2], 3.0f);
-    EXPECT_FALSE(gFlockServices.playerCentre(1, out));
+    EXPECT_FALSE(Flock_PlayerCentre(1, out));
     hero.stateFlags = kCharPlayerControlled; // not in play
-    EXPECT_FALSE(gFlockServices.playerCentre(0, out));
-    EXPECT_FALSE(gFlockServices.playerCentre(2, out)) << "an empty slot";
+    EXPECT_FALSE(Flock_PlayerCentre(0, out));
+    EXPECT_FALSE(Flock_PlayerCentre(2, out)) << "an empty slot";
 
     const float boid[3] = {4.0f, 0.5f, -2.0f};
     float height = 99.0f;
     Collision_SetWorld(nullptr);
-    EXPECT_FALSE(gFlockServices.groundHeight(boid, &height)) << "no physics world";
+    EXPECT_FALSE(Flock_GroundHeight(boid, &height)) << "no physics world";
     EXPECT_EQ(height, 99.0f);
     MakeScene();
     Collision_SetWorld(scene);
-    ASSERT_TRUE(gFlockServices.groundHeight(boid, &height));
+    ASSERT_TRUE(Flock_GroundHeight(boid, &height));
     EXPECT_NEAR(height, 0.0f, 1e-3f) << "the floor's top";
 }
 
@@ -572,7 +589,7 @@ TEST_F(FlockDefaultServices, TheLevelsCharactersCarryTheirTypesFlag13)
     plain->centre[0] = 1.0f;
     flagged->centre[0] = 2.0f;
     FlockCharacter out[kFlockCharacterMax];
-    ASSERT_EQ(gFlockServices.characters(out, kFlockCharacterMax), 2);
+    ASSERT_EQ(Flock_LevelCharacters(out, kFlockCharacterMax), 2);
     for (const FlockCharacter& f : {out[0], out[1]})
         EXPECT_EQ(f.typeFlag13, f.centre[0] == 2.0f) << f.centre[0];
     flagged->entry = plain->entry;

@@ -199,13 +199,13 @@ struct FlockCharacter {
     bool typeFlag13;      // the character type's flag 13
 };
 constexpr int32_t kFlockCharacterMax = 64;
+// The level's characters in use, at most max.
+int32_t Flock_LevelCharacters(FlockCharacter* out, int32_t max);
+// Player 1's or 2's character centre while it is in play and a player controls it.
+bool Flock_PlayerCentre(int32_t player, float out[3]);
+// The level's ground below a boid, found by the game's ground probe (false: none).
+bool Flock_GroundHeight(const float point[3], float* height);
 struct FlockServices {
-    // The level's characters, at most max.
-    int32_t (*characters)(FlockCharacter* out, int32_t max);
-    // Player 1's or 2's character centre when present and player-controlled.
-    bool (*playerCentre)(int32_t player, float out[3]);
-    // The ground height below a point (false: none).
-    bool (*groundHeight)(const float point[3], float* height);
     // One extras boid at the animation frame (0 to 8), at the matrix.
     void (*drawExtra)(const RyHSpecial* model, float frame, const float matrix[16]);
     // One character-model boid: its type, animation and controller time.
