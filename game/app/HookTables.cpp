@@ -873,8 +873,7 @@ const HookTable kHookTables[] = {
              playSound, currentKitIcon, playSoundAt, countPiece, finishCount),
     // gameRunning optional: no level editor is attached in play; without it the lights run.
     RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
-             rtlRead, rtlWrite, shadowsOn, camera, cutsceneCurrent, cutsceneCameraPosition, playerCount,
-             viewPlayerPosition, playersCentre),
+             rtlRead, rtlWrite),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),

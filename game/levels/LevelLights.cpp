@@ -53,6 +53,41 @@ DynamicLightObject* DynamicLightAt(LevelContainer* container, int32_t index)
 // The engine view whose shadow position the lights hold (views 0 to 2).
 int32_t ShadowView() { return ryCurrentView >= 0 && ryCurrentView < 3 ? ryCurrentView : 0; }
 
+// The character the current view follows: the player of the view's number.
+bool ViewPlayerPosition(float position[3])
+{
+    const int32_t view = ryCurrentView;
+    const CharacterInstance* c = view >= 0 && view < kMaxPlayers ? PlayerSlots[view] : nullptr;
+    if (c)
+        std::memcpy(position, c->position, sizeof c->position);
+    return c != nullptr;
+}
+
+bool CutsceneCurrent() { return gCutscenePlaying != 0; }
+
+// The current cutscene camera's position, when it holds one.
+bool CutsceneCameraPosition(float position[3])
+{
+    if (!gCutscenes.currentCamera || !gCutscenes.cameraPositionValid)
+        return false;
+    std::memcpy(position, gCutscenes.cameraPosition, sizeof gCutscenes.cameraPosition);
+    return true;
+}
+
+// The options' shadows switch with shadow method 2 in force.
+bool ShadowsOn() { return RyEngineSettings.shadowsEnabled && RyEngineSettings.shadowMethod == 2; }
+
+// The camera the frame's views are drawn from: its position and the
+// direction it looks along (the z axis of its world matrix).
+void Camera(float position[3], float forward[3])
+{
+    const float* m = ryFrameState.currentCamera.world;
+    for (int i = 0; i < 3; ++i) {
+        position[i] = m[12 + i];
+        forward[i] = m[8 + i];
+    }
+}
+
 LevelLightServices LevelLightDefaults()
 {
     LevelLightServices s{};
@@ -68,24 +103,6 @@ LevelLightServices LevelLightDefaults()
         LevelEditorData_Load(&gLevelEditor, &source, container, &context, 25, 0, nullptr);
         LevelEditorFiles_Free(&source);
     };
-    s.playerCount = [] { return gPlayerCount; };
-    // The character the current view follows: the player of the view's number.
-    s.viewPlayerPosition = [](float position[3]) {
-        const int32_t view = ryCurrentView;
-        const CharacterInstance* c = view >= 0 && view < kMaxPlayers ? PlayerSlots[view] : nullptr;
-        if (c)
-            std::memcpy(position, c->position, sizeof c->position);
-        return c != nullptr;
-    };
-    s.cutsceneCurrent = [] { return gCutscenePlaying != 0; };
-    // The current cutscene camera's position, when it holds one.
-    s.cutsceneCameraPosition = [](float position[3]) {
-        if (!gCutscenes.currentCamera || !gCutscenes.cameraPositionValid)
-            return false;
-        std::memcpy(position, gCutscenes.cameraPosition, sizeof gCutscenes.cameraPosition);
-        return true;
-    };
-    s.shadowsOn = [] { return RyEngineSettings.shadowsEnabled && RyEngineSettings.shadowMethod == 2; };
     // The shadow lights are the container's dynamic light objects.
     s.rtlCount = [](LevelContainer* container) {
         const DynamicLightManager* m = DynamicLights(container);
@@ -148,18 +165,6 @@ LevelLightServices LevelLightDefaults()
         l.shadowDistance = setup.falloffEnd;
         l.enabled = setup.enabled;
     };
-    // The camera the frame's views are drawn from: its position and the
-    // direction it looks along (the z axis of its world matrix).
-    s.camera = [](float position[3], float forward[3]) {
-        const float* m = ryFrameState.currentCamera.world;
-        for (int i = 0; i < 3; ++i) {
-            position[i] = m[12 + i];
-            forward[i] = m[8 + i];
-        }
-    };
-    // With one player the shadows follow the active players' centre; the
-    // origin stays when none is active.
-    s.playersCentre = [](float position[3]) { Players_GetCentre(position, nullptr); };
     return s;
 }
 
@@ -445,8 +450,7 @@ void Game_UpdateLighting()
 void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3])
 {
     float eye[3] = {}, forward[3] = {0.0f, 0.0f, 1.0f};
-    if (gLevelLights.camera)
-        gLevelLights.camera(eye, forward);
+    Camera(eye, forward);
     auto along = [&](float d) {
         for (int i = 0; i < 3; ++i)
             out[i] = eye[i] + forward[i] * d;
@@ -455,17 +459,17 @@ void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3])
         along(-(eye[0] * forward[0] + eye[1] * forward[1] + eye[2] * forward[2]));
         return;
     }
-    if (gLevelLights.cutsceneCurrent && gLevelLights.cutsceneCurrent()) {
-        if (!gLevelLights.cutsceneCameraPosition || !gLevelLights.cutsceneCameraPosition(out))
+    if (CutsceneCurrent()) {
+        if (!CutsceneCameraPosition(out))
             along(2.0f);
         return;
     }
-    if (gLevelLights.playerCount && gLevelLights.playerCount() > 1 && gLevelLights.viewPlayerPosition &&
-        gLevelLights.viewPlayerPosition(out))
+    if (gPlayerCount > 1 && ViewPlayerPosition(out))
         return;
+    // With one player the shadows follow the active players' centre; the
+    // origin stays when none is active.
     out[0] = out[1] = out[2] = 0.0f;
-    if (gLevelLights.playersCentre)
-        gLevelLights.playersCentre(out);
+    Players_GetCentre(out, nullptr);
 }
 
 void Lighting_UpdateGlobalShadowLights()
@@ -478,7 +482,7 @@ void Lighting_UpdateGlobalShadowLights()
     Lighting_ShadowFocusPoint(world, focus);
     const bool builder = IsBuilderLevel(world);
     const bool running = !gLevelLights.gameRunning || gLevelLights.gameRunning();
-    const bool shadows = gLevelLights.shadowsOn && gLevelLights.shadowsOn();
+    const bool shadows = ShadowsOn();
     int32_t main = -1, cutscene = -1;
     ShadowLightFields mainFields{}, cutsceneFields{};
     const int32_t count = gLevelLights.rtlCount(container);
@@ -507,7 +511,7 @@ void Lighting_UpdateGlobalShadowLights()
         }
     }
     mainFields.enabled = cutsceneFields.enabled = 0;
-    const bool cutsceneView = (gLevelLights.cutsceneCurrent && gLevelLights.cutsceneCurrent()) ||
+    const bool cutsceneView = CutsceneCurrent() ||
                               (world->level && (world->level->flags & kLevelTitles));
     if (cutsceneView && cutscene != -1)
         cutsceneFields.enabled = 1;

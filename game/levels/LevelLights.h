@@ -68,17 +68,8 @@ struct LevelLightServices {
     // A light object's fields the per-frame placement reads and writes back.
     bool (*rtlRead)(LevelContainer* container, int32_t index, ShadowLightFields* out);
     void (*rtlWrite)(LevelContainer* container, int32_t index, const ShadowLightFields& fields);
-    // The options' "ShadowsEnabled" switch with shadow method 2 in force.
-    bool (*shadowsOn)();
     // No level editor attached, or its play byte set.
     bool (*gameRunning)();
-    // Where the focus point comes from.
-    void (*camera)(float position[3], float forward[3]);
-    bool (*cutsceneCurrent)();
-    bool (*cutsceneCameraPosition)(float position[3]); // false: no valid position
-    int32_t (*playerCount)();
-    bool (*viewPlayerPosition)(float position[3]);
-    void (*playersCentre)(float position[3]);
 };
 extern LevelLightServices gLevelLights;
 

@@ -49,6 +49,77 @@ struct Recorder {
 };
 Recorder* gRec = nullptr;
 
+// The game state the shadows' focus reads: the frame's camera, the cutscene
+// play, the framework's player count, the player slots and the shadow
+// options; all given back at the end of the scope.
+class FocusScope {
+public:
+    FocusScope()
+        : camera_(ryFrameState.currentCamera), cutscenes_(gCutscenes), playing_(gCutscenePlaying),
+          playerCount_(gPlayerCount), table_(gPlayerTable), view_(ryCurrentView),
+          shadows_(RyEngineSettings.shadowsEnabled), method_(RyEngineSettings.shadowMethod)
+    {
+        std::memcpy(slots_, PlayerSlots, sizeof slots_);
+        for (CharacterInstance*& slot : PlayerSlots)
+            slot = nullptr;
+        gCutscenePlaying = 0;
+        gCutscenes.currentCamera = nullptr;
+        gPlayerCount = 1;
+        gPlayerTable.count = 0;
+    }
+    ~FocusScope()
+    {
+        ryFrameState.currentCamera = camera_;
+        gCutscenes = cutscenes_;
+        gCutscenePlaying = playing_;
+        gPlayerCount = playerCount_;
+        gPlayerTable = table_;
+        ryCurrentView = view_;
+        RyEngineSettings.shadowsEnabled = shadows_;
+        RyEngineSettings.shadowMethod = method_;
+        std::memcpy(PlayerSlots, slots_, sizeof slots_);
+    }
+    FocusScope(const FocusScope&) = delete;
+    FocusScope& operator=(const FocusScope&) = delete;
+
+    // The frame's camera at eye, looking along forward.
+    static void Camera(const float eye[3], const float forward[3])
+    {
+        float* m = ryFrameState.currentCamera.world;
+        for (int i = 0; i < 3; ++i) {
+            m[12 + i] = eye[i];
+            m[8 + i] = forward[i];
+        }
+    }
+    // One active player in the first slot at the point.
+    void OnePlayerAt(float x, float y, float z)
+    {
+        player_.stateFlags = kCharPlayerControlled;
+        player_.position[0] = x;
+        player_.position[1] = y;
+        player_.position[2] = z;
+        PlayerSlots[0] = &player_;
+        gPlayerTable.count = 1;
+    }
+    static void Shadows(bool on)
+    {
+        RyEngineSettings.shadowsEnabled = on ? 1 : 0;
+        RyEngineSettings.shadowMethod = 2;
+    }
+
+private:
+    RYCAMERA camera_;
+    CutsceneState cutscenes_;
+    uint8_t playing_;
+    int32_t playerCount_;
+    PlayerTable table_;
+    int32_t view_;
+    uint8_t shadows_;
+    int32_t method_;
+    CharacterInstance* slots_[kMaxPlayers] = {};
+    CharacterInstance player_;
+};
+
 class LevelLightsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -202,7 +273,6 @@ TEST_F(LevelLightsTest, OnlyTheMissingShadowLightsAreMadeWithBuilderCascades)
 TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOnlyWhenThere)
 {
     static std::vector<ShadowLightFields> lights;
-    static bool cutscene = false;
     lights = {
         {"GlobalShadowLight", 2, 1, 0, 0.0001f, {9, 9, 9}, 1, {}},
         {"GlobalShadowLightCUTSCENE", 2, 1, 0, 0.0001f, {9, 9, 9}, 1, {}},
@@ -215,15 +285,11 @@ TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOn
         return true;
     };
     gLevelLights.rtlWrite = [](LevelContainer*, int32_t i, const ShadowLightFields& f) { lights[size_t(i)] = f; };
-    gLevelLights.shadowsOn = [] { return true; };
-    gLevelLights.camera = [](float e[3], float d[3]) {
-        e[0] = 0; e[1] = 0; e[2] = -10;
-        d[0] = 0; d[1] = 0; d[2] = 1;
-    };
-    gLevelLights.cutsceneCurrent = [] { return cutscene; };
-    gLevelLights.cutsceneCameraPosition = [](float*) { return false; };
-    gLevelLights.playerCount = [] { return 1; };
-    gLevelLights.playersCentre = [](float p[3]) { p[0] = 1; p[1] = 2; p[2] = 3; };
+    FocusScope focus;
+    FocusScope::Shadows(true);
+    const float eye[3] = {0, 0, -10}, forward[3] = {0, 0, 1};
+    FocusScope::Camera(eye, forward);
+    focus.OnePlayerAt(1, 2, 3);
 
     // Play: both lights at the players' centre, only the main one enabled.
     Lighting_UpdateGlobalShadowLights();
@@ -239,7 +305,7 @@ TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOn
     EXPECT_EQ(lights[2].shadowOptions, 0);
 
     // A cutscene without a camera position: 2 ahead of the camera, the cutscene light on.
-    cutscene = true;
+    gCutscenePlaying = 1;
     level.flags2 = kLevel2BuiltByBuilder;
     Lighting_UpdateGlobalShadowLights();
     EXPECT_FLOAT_EQ(lights[1].position[2], -8.0f);
@@ -255,7 +321,7 @@ TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOn
     EXPECT_EQ(lights[0].enabled, 1);
 
     // Titles level: the point of the line of sight nearest the origin.
-    cutscene = false;
+    gCutscenePlaying = 0;
     level.flags = kLevelTitles;
     Lighting_UpdateGlobalShadowLights();
     EXPECT_FLOAT_EQ(lights[0].position[2], 0.0f);
@@ -264,11 +330,10 @@ TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOn
     level.flags = 0;
     lights[0].enabled = 0;
     lights[0].position[0] = 42;
-    gLevelLights.shadowsOn = [] { return false; };
+    FocusScope::Shadows(false);
     Lighting_UpdateGlobalShadowLights();
     EXPECT_FLOAT_EQ(lights[0].position[0], 42.0f);
     EXPECT_EQ(lights[0].enabled, 0);
-    cutscene = false;
 }
 
 TEST(LightStateRoutinesTest, PresetAtHalfStrengthFlatClearsEverything)
@@ -359,8 +424,6 @@ TEST(CharacterLightsTest, ResetGivesRecordsInUseAHiddenInstanceAndReleaseGivesIt
 // found in the player slots by the default services.
 TEST_F(LevelLightsTest, TheDefaultFocusIsTheCentreOfTheActivePlayers)
 {
-    gLevelLights.playersCentre = savedServices.playersCentre;
-    ASSERT_NE(gLevelLights.playersCentre, nullptr);
     CharacterInstance* savedSlots[kMaxPlayers];
     std::memcpy(savedSlots, PlayerSlots, sizeof savedSlots);
     const PlayerTable savedTable = gPlayerTable;
@@ -379,8 +442,6 @@ TEST_F(LevelLightsTest, TheDefaultFocusIsTheCentreOfTheActivePlayers)
     // One player in the framework: the centre of the active players.
     const int32_t savedCount = gPlayerCount;
     const int32_t savedView = ryCurrentView;
-    gLevelLights.playerCount = savedServices.playerCount;
-    gLevelLights.viewPlayerPosition = savedServices.viewPlayerPosition;
     gPlayerCount = 1;
     float focus[3] = {9, 9, 9};
     Lighting_ShadowFocusPoint(&world, focus);
@@ -830,16 +891,9 @@ TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedE
 
     // Each frame with shadows on, both go to the players' centre and only
     // the main light shines.
-    const uint8_t savedShadows = RyEngineSettings.shadowsEnabled;
-    const int32_t savedMethod = RyEngineSettings.shadowMethod;
-    const LevelLightServices savedServices = gLevelLights;
-    RyEngineSettings.shadowsEnabled = 1;
-    RyEngineSettings.shadowMethod = 2;
-    gLevelLights.playersCentre = [](float p[3]) {
-        p[0] = 1.0f;
-        p[1] = 2.0f;
-        p[2] = 3.0f;
-    };
+    FocusScope focus;
+    FocusScope::Shadows(true);
+    focus.OnePlayerAt(1.0f, 2.0f, 3.0f);
     Lighting_UpdateGlobalShadowLights();
     EXPECT_FLOAT_EQ(main->light.position[1], 2.0f);
     EXPECT_FLOAT_EQ(cutscene->light.position[2], 3.0f);
@@ -850,13 +904,10 @@ TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedE
     EXPECT_EQ(cutscene->light.enabled, 0);
 
     // Shadows off: the lights stay where they are.
-    RyEngineSettings.shadowsEnabled = 0;
+    FocusScope::Shadows(false);
     main->light.position[0] = 42.0f;
     Lighting_UpdateGlobalShadowLights();
     EXPECT_FLOAT_EQ(main->light.position[0], 42.0f);
-    RyEngineSettings.shadowsEnabled = savedShadows;
-    RyEngineSettings.shadowMethod = savedMethod;
-    gLevelLights = savedServices;
     lights.DestroySceneObjects(kSlot);
     EXPECT_EQ(lights.objects.count, 0u);
 }
@@ -865,13 +916,9 @@ TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedE
 
 TEST(ShadowFocusDefaults, ACutsceneCameraWithAValidPositionIsTheFocusUntilItIsForgotten)
 {
-    const LevelLightServices savedServices = gLevelLights;
-    const CutsceneState savedCutscenes = gCutscenes;
-    const uint8_t savedPlaying = gCutscenePlaying;
-    gLevelLights.camera = [](float e[3], float d[3]) {
-        e[0] = 1; e[1] = 2; e[2] = 3;
-        d[0] = 0; d[1] = 0; d[2] = 1;
-    };
+    FocusScope scope;
+    const float eye[3] = {1, 2, 3}, forward[3] = {0, 0, 1};
+    FocusScope::Camera(eye, forward);
     LevelRecord level{};
     WorldInfo world{};
     world.level = &level;
@@ -905,7 +952,4 @@ TEST(ShadowFocusDefaults, ACutsceneCameraWithAValidPositionIsTheFocusUntilItIsFo
     Lighting_ShadowFocusPoint(&world, focus);
     EXPECT_FLOAT_EQ(focus[2], 5.0f);
 
-    gCutscenePlaying = savedPlaying;
-    gCutscenes = savedCutscenes;
-    gLevelLights = savedServices;
 }
