@@ -871,9 +871,7 @@ const HookTable kHookTables[] = {
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, characterLoaded, drawSpecial, printText,
              playSound, currentKitIcon, playSoundAt, countPiece, finishCount),
-    // gameRunning optional: no level editor is attached in play; without it the lights run.
-    RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet, rtlCount, rtlName, createShadowLight,
-             rtlRead, rtlWrite),
+    RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),

@@ -88,6 +88,80 @@ void Camera(float position[3], float forward[3])
     }
 }
 
+// The shadow lights are the container's dynamic light objects.
+int32_t DynamicLightCount(LevelContainer* container)
+{
+    const DynamicLightManager* m = DynamicLights(container);
+    return m ? int32_t(m->objects.count) : 0;
+}
+
+const char* DynamicLightName(LevelContainer* container, int32_t index)
+{
+    DynamicLightObject* o = DynamicLightAt(container, index);
+    return o ? o->light.GetName() : nullptr;
+}
+
+// A light object's fields the per-frame placement reads and writes back.
+bool ReadShadowLight(LevelContainer* container, int32_t index, ShadowLightFields* out)
+{
+    DynamicLightObject* o = DynamicLightAt(container, index);
+    if (!o || !out)
+        return false;
+    const RyDynamicLight& l = o->light;
+    out->name = o->light.GetName();
+    out->kind = l.shadowMode;
+    out->shadowMethodDir = l.shadowKind;
+    out->shadowOptions = l.orientationMode;
+    out->zBias = l.depthBias;
+    std::memcpy(out->position, l.position, sizeof out->position);
+    out->enabled = l.enabled;
+    std::memcpy(out->viewPosition, l.focusPoints[ShadowView()], sizeof out->viewPosition);
+    return true;
+}
+
+void WriteShadowLight(LevelContainer* container, int32_t index, const ShadowLightFields& f)
+{
+    DynamicLightObject* o = DynamicLightAt(container, index);
+    if (!o)
+        return;
+    RyDynamicLight& l = o->light;
+    l.shadowMode = f.kind;
+    l.shadowKind = f.shadowMethodDir;
+    l.orientationMode = f.shadowOptions;
+    l.depthBias = f.zBias;
+    std::memcpy(l.position, f.position, sizeof l.position);
+    l.enabled = f.enabled;
+    std::memcpy(l.focusPoints[ShadowView()], f.viewPosition, sizeof f.viewPosition);
+}
+
+void CreateShadowLight(int32_t slot, const ShadowLightSetup& setup)
+{
+    EdCreationContext context{1, slot, 0};
+    void* made = EdClass_CreateObject(&gEdClassRegistry, RyDynamicLightEditor_Get(), nullptr, 0, 0, 0, 0, &context);
+    if (!made)
+        return;
+    auto* o = static_cast<DynamicLightObject*>(static_cast<Placeable*>(made));
+    o->SetName(setup.name);
+    RyDynamicLight& l = o->light;
+    l.SetName(setup.name);
+    if (l.type != 0) {
+        l.type = 0;
+        l.shadowKind = 1;
+    }
+    l.shadowMode = setup.kind;
+    l.viewClass = 0; // the word before the shadow method
+    l.shadowStrength = setup.intensity;
+    l.depthBias = setup.zBias;
+    std::memcpy(l.direction, setup.direction, sizeof l.direction);
+    // Setting the cascade ranges sets the shadow method to 1 as well.
+    std::memcpy(l.splitSizes, setup.cascades, sizeof setup.cascades);
+    l.shadowKind = 1;
+    l.distanceJ = setup.falloffStart;
+    l.shadowDistance = setup.falloffEnd;
+    l.enabled = setup.enabled;
+}
+
+
 LevelLightServices LevelLightDefaults()
 {
     LevelLightServices s{};
@@ -102,68 +176,6 @@ LevelLightServices LevelLightDefaults()
         EdCreationContext context{1, slot, 0};
         LevelEditorData_Load(&gLevelEditor, &source, container, &context, 25, 0, nullptr);
         LevelEditorFiles_Free(&source);
-    };
-    // The shadow lights are the container's dynamic light objects.
-    s.rtlCount = [](LevelContainer* container) {
-        const DynamicLightManager* m = DynamicLights(container);
-        return m ? int32_t(m->objects.count) : 0;
-    };
-    s.rtlName = [](LevelContainer* container, int32_t index) -> const char* {
-        DynamicLightObject* o = DynamicLightAt(container, index);
-        return o ? o->light.GetName() : nullptr;
-    };
-    s.rtlRead = [](LevelContainer* container, int32_t index, ShadowLightFields* out) {
-        DynamicLightObject* o = DynamicLightAt(container, index);
-        if (!o || !out)
-            return false;
-        const RyDynamicLight& l = o->light;
-        out->name = o->light.GetName();
-        out->kind = l.shadowMode;
-        out->shadowMethodDir = l.shadowKind;
-        out->shadowOptions = l.orientationMode;
-        out->zBias = l.depthBias;
-        std::memcpy(out->position, l.position, sizeof out->position);
-        out->enabled = l.enabled;
-        std::memcpy(out->viewPosition, l.focusPoints[ShadowView()], sizeof out->viewPosition);
-        return true;
-    };
-    s.rtlWrite = [](LevelContainer* container, int32_t index, const ShadowLightFields& f) {
-        DynamicLightObject* o = DynamicLightAt(container, index);
-        if (!o)
-            return;
-        RyDynamicLight& l = o->light;
-        l.shadowMode = f.kind;
-        l.shadowKind = f.shadowMethodDir;
-        l.orientationMode = f.shadowOptions;
-        l.depthBias = f.zBias;
-        std::memcpy(l.position, f.position, sizeof l.position);
-        l.enabled = f.enabled;
-        std::memcpy(l.focusPoints[ShadowView()], f.viewPosition, sizeof f.viewPosition);
-    };
-    s.createShadowLight = [](LevelContainer*, int32_t slot, const ShadowLightSetup& setup) {
-        EdCreationContext context{1, slot, 0};
-        void* made = EdClass_CreateObject(&gEdClassRegistry, RyDynamicLightEditor_Get(), nullptr, 0, 0, 0, 0, &context);
-        if (!made)
-            return;
-        auto* o = static_cast<DynamicLightObject*>(static_cast<Placeable*>(made));
-        o->SetName(setup.name);
-        RyDynamicLight& l = o->light;
-        l.SetName(setup.name);
-        if (l.type != 0) {
-            l.type = 0;
-            l.shadowKind = 1;
-        }
-        l.shadowMode = setup.kind;
-        l.viewClass = 0; // the word before the shadow method
-        l.shadowStrength = setup.intensity;
-        l.depthBias = setup.zBias;
-        std::memcpy(l.direction, setup.direction, sizeof l.direction);
-        // Setting the cascade ranges sets the shadow method to 1 as well.
-        std::memcpy(l.splitSizes, setup.cascades, sizeof setup.cascades);
-        l.shadowKind = 1;
-        l.distanceJ = setup.falloffStart;
-        l.shadowDistance = setup.falloffEnd;
-        l.enabled = setup.enabled;
     };
     return s;
 }
@@ -283,9 +295,9 @@ void Lighting_EnsureGlobalShadowLights()
     LevelContainer* container = world->container;
     bool haveMain = false;
     bool haveCutscene = false;
-    const int32_t count = gLevelLights.rtlCount ? gLevelLights.rtlCount(container) : 0;
+    const int32_t count = DynamicLightCount(container);
     for (int32_t i = 0; i < count && !(haveMain && haveCutscene); ++i) {
-        const char* name = gLevelLights.rtlName ? gLevelLights.rtlName(container, i) : nullptr;
+        const char* name = DynamicLightName(container, i);
         if (!name)
             continue;
         if (RyStrCmp(name, kGlobalShadowLight) == 0)
@@ -293,14 +305,12 @@ void Lighting_EnsureGlobalShadowLights()
         else if (RyStrCmp(name, kGlobalShadowLightCutscene) == 0)
             haveCutscene = true;
     }
-    if (!gLevelLights.createShadowLight)
-        return;
     const bool builder = IsBuilderLevel(world);
     const int32_t slot = world->sceneSlots[kLightingSlot];
     if (!haveMain)
-        gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLight, builder));
+        CreateShadowLight(slot, Lighting_ShadowLightSetup(kGlobalShadowLight, builder));
     if (!haveCutscene)
-        gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLightCutscene, builder));
+        CreateShadowLight(slot, Lighting_ShadowLightSetup(kGlobalShadowLightCutscene, builder));
 }
 
 GameLightStateRecord GameLightState{};
@@ -475,20 +485,19 @@ void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3])
 void Lighting_UpdateGlobalShadowLights()
 {
     WorldInfo* world = gActiveWorld;
-    if (!world || !gLevelLights.rtlCount || !gLevelLights.rtlRead)
+    if (!world)
         return;
     LevelContainer* container = world->container;
     float focus[3];
     Lighting_ShadowFocusPoint(world, focus);
     const bool builder = IsBuilderLevel(world);
-    const bool running = !gLevelLights.gameRunning || gLevelLights.gameRunning();
     const bool shadows = ShadowsOn();
     int32_t main = -1, cutscene = -1;
     ShadowLightFields mainFields{}, cutsceneFields{};
-    const int32_t count = gLevelLights.rtlCount(container);
+    const int32_t count = DynamicLightCount(container);
     for (int32_t i = 0; i < count; ++i) {
         ShadowLightFields f{};
-        if (!gLevelLights.rtlRead(container, i, &f))
+        if (!ReadShadowLight(container, i, &f))
             continue;
         if (!shadows || f.kind == 0 || f.kind == 3 || f.shadowMethodDir != 1)
             continue;
@@ -496,12 +505,11 @@ void Lighting_UpdateGlobalShadowLights()
             f.shadowOptions = 3;
             f.zBias = 0.005f;
         }
-        if (running)
-            std::memcpy(f.position, focus, sizeof focus);
+        // No level editor is attached in play, so the lights always follow the focus.
+        std::memcpy(f.position, focus, sizeof focus);
         std::memcpy(f.viewPosition, f.position, sizeof f.position);
         f.viewPosition[3] = 1.0f;
-        if (gLevelLights.rtlWrite)
-            gLevelLights.rtlWrite(container, i, f);
+        WriteShadowLight(container, i, f);
         if (f.name && RyStrCmp(f.name, kGlobalShadowLight) == 0) {
             main = i;
             mainFields = f;
@@ -517,12 +525,10 @@ void Lighting_UpdateGlobalShadowLights()
         cutsceneFields.enabled = 1;
     else
         mainFields.enabled = 1;
-    if (!gLevelLights.rtlWrite)
-        return;
     if (main != -1)
-        gLevelLights.rtlWrite(container, main, mainFields);
+        WriteShadowLight(container, main, mainFields);
     if (cutscene != -1)
-        gLevelLights.rtlWrite(container, cutscene, cutsceneFields);
+        WriteShadowLight(container, cutscene, cutsceneFields);
 }
 
 namespace {

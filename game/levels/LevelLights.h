@@ -61,15 +61,6 @@ struct LevelLightServices {
     // Reads the file and loads it into the slot for the container (data kind 25).
     void (*loadLightFile)(const char* path, int32_t slot, LevelContainer* container);
     RTLBlock* (*lightSet)(int32_t slot); // attaches an empty set when the slot has none
-    // The real-time light objects of the container, by index.
-    int32_t (*rtlCount)(LevelContainer* container);
-    const char* (*rtlName)(LevelContainer* container, int32_t index);
-    void (*createShadowLight)(LevelContainer* container, int32_t slot, const ShadowLightSetup& setup);
-    // A light object's fields the per-frame placement reads and writes back.
-    bool (*rtlRead)(LevelContainer* container, int32_t index, ShadowLightFields* out);
-    void (*rtlWrite)(LevelContainer* container, int32_t index, const ShadowLightFields& fields);
-    // No level editor attached, or its play byte set.
-    bool (*gameRunning)();
 };
 extern LevelLightServices gLevelLights;
 

@@ -1,5 +1,7 @@
 #include "game/levels/LevelLights.h"
 
+#include "game/levels/LevelLightPool.h"
+
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterServices.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
@@ -44,8 +46,6 @@ struct Recorder {
     std::vector<std::string> filesRead;
     int32_t slotAsked = -99;
     RTLBlock set{};
-    std::vector<std::string> existing;
-    std::vector<ShadowLightSetup> created;
 };
 Recorder* gRec = nullptr;
 
@@ -135,11 +135,6 @@ protected:
         gLevelLights.lightSet = [](int32_t slot) {
             gRec->slotAsked = slot;
             return &gRec->set;
-        };
-        gLevelLights.rtlCount = [](LevelContainer*) { return int32_t(gRec->existing.size()); };
-        gLevelLights.rtlName = [](LevelContainer*, int32_t i) { return gRec->existing[size_t(i)].c_str(); };
-        gLevelLights.createShadowLight = [](LevelContainer*, int32_t, const ShadowLightSetup& s) {
-            gRec->created.push_back(s);
         };
         world.sceneSlots[2] = 7;
         world.level = &level;
@@ -233,108 +228,7 @@ TEST_F(LevelLightsTest, ScriptChangesAreSavedOnceAndRestoredThenTheRecordEmpties
     LevelLights_RestoreBackup(&world);
 }
 
-TEST_F(LevelLightsTest, OnlyTheMissingShadowLightsAreMadeWithBuilderCascades)
-{
-    struct Case {
-        std::vector<std::string> existing;
-        bool builder;
-        std::vector<std::string> made;
-    } cases[] = {
-        {{}, false, {"GlobalShadowLight", "GlobalShadowLightCUTSCENE"}},
-        {{"lamp", "GlobalShadowLight"}, false, {"GlobalShadowLightCUTSCENE"}},
-        {{"GlobalShadowLightCUTSCENE", "GlobalShadowLight"}, true, {}},
-        {{"globalshadowlight"}, true, {"GlobalShadowLight", "GlobalShadowLightCUTSCENE"}},
-    };
-    for (const Case& c : cases) {
-        rec.existing = c.existing;
-        rec.created.clear();
-        level.flags2 = c.builder ? kLevel2BuiltByBuilder : 0;
-        Lighting_EnsureGlobalShadowLights();
-        ASSERT_EQ(rec.created.size(), c.made.size());
-        for (size_t i = 0; i < c.made.size(); ++i) {
-            const ShadowLightSetup& s = rec.created[i];
-            EXPECT_EQ(std::string(s.name), c.made[i]);
-            EXPECT_EQ(s.cascades[3], c.builder ? 20.0f : 10.0f);
-            EXPECT_EQ(s.cascades[2], 5.0f);
-            EXPECT_EQ(s.kind, 2);
-            EXPECT_FLOAT_EQ(s.intensity, 0.4f);
-            EXPECT_FLOAT_EQ(s.zBias, 0.0001f);
-            const float len = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] +
-                                        s.direction[2] * s.direction[2]);
-            EXPECT_NEAR(len, 1.0f, 1e-6f);
-            EXPECT_LT(s.direction[1], -0.98f);
-            EXPECT_EQ(s.enabled, 1);
-        }
-    }
-}
-
 } // namespace
-
-TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOnlyWhenThere)
-{
-    static std::vector<ShadowLightFields> lights;
-    lights = {
-        {"GlobalShadowLight", 2, 1, 0, 0.0001f, {9, 9, 9}, 1, {}},
-        {"GlobalShadowLightCUTSCENE", 2, 1, 0, 0.0001f, {9, 9, 9}, 1, {}},
-        {"lamp", 3, 1, 0, 0.0001f, {5, 5, 5}, 1, {}},  // kind 3 casts no sun shadow
-        {"spot", 2, 0, 0, 0.0001f, {5, 5, 5}, 1, {}},  // not a directional shadow method
-    };
-    gLevelLights.rtlCount = [](LevelContainer*) { return int32_t(lights.size()); };
-    gLevelLights.rtlRead = [](LevelContainer*, int32_t i, ShadowLightFields* out) {
-        *out = lights[size_t(i)];
-        return true;
-    };
-    gLevelLights.rtlWrite = [](LevelContainer*, int32_t i, const ShadowLightFields& f) { lights[size_t(i)] = f; };
-    FocusScope focus;
-    FocusScope::Shadows(true);
-    const float eye[3] = {0, 0, -10}, forward[3] = {0, 0, 1};
-    FocusScope::Camera(eye, forward);
-    focus.OnePlayerAt(1, 2, 3);
-
-    // Play: both lights at the players' centre, only the main one enabled.
-    Lighting_UpdateGlobalShadowLights();
-    EXPECT_FLOAT_EQ(lights[0].position[1], 2.0f);
-    EXPECT_FLOAT_EQ(lights[1].position[2], 3.0f);
-    EXPECT_FLOAT_EQ(lights[2].position[0], 5.0f);
-    EXPECT_FLOAT_EQ(lights[3].position[0], 5.0f);
-    EXPECT_EQ(std::vector<float>(lights[0].viewPosition, lights[0].viewPosition + 4), (std::vector<float>{1, 2, 3, 1}));
-    EXPECT_EQ(std::vector<float>(lights[2].viewPosition, lights[2].viewPosition + 4), (std::vector<float>{0, 0, 0, 0}))
-        << "a light that casts no sun shadow keeps its view position";
-    EXPECT_EQ(lights[0].enabled, 1);
-    EXPECT_EQ(lights[1].enabled, 0);
-    EXPECT_EQ(lights[2].shadowOptions, 0);
-
-    // A cutscene without a camera position: 2 ahead of the camera, the cutscene light on.
-    gCutscenePlaying = 1;
-    level.flags2 = kLevel2BuiltByBuilder;
-    Lighting_UpdateGlobalShadowLights();
-    EXPECT_FLOAT_EQ(lights[1].position[2], -8.0f);
-    EXPECT_EQ(lights[0].enabled, 0);
-    EXPECT_EQ(lights[1].enabled, 1);
-    EXPECT_EQ(lights[0].shadowOptions, 3); // builder level
-    EXPECT_FLOAT_EQ(lights[1].zBias, 0.005f);
-    EXPECT_EQ(lights[3].shadowOptions, 0);
-
-    // Without a cutscene light the main one stays on during the cutscene.
-    lights.erase(lights.begin() + 1);
-    Lighting_UpdateGlobalShadowLights();
-    EXPECT_EQ(lights[0].enabled, 1);
-
-    // Titles level: the point of the line of sight nearest the origin.
-    gCutscenePlaying = 0;
-    level.flags = kLevelTitles;
-    Lighting_UpdateGlobalShadowLights();
-    EXPECT_FLOAT_EQ(lights[0].position[2], 0.0f);
-
-    // Shadows off: nothing is placed, and nothing found means nothing enabled.
-    level.flags = 0;
-    lights[0].enabled = 0;
-    lights[0].position[0] = 42;
-    FocusScope::Shadows(false);
-    Lighting_UpdateGlobalShadowLights();
-    EXPECT_FLOAT_EQ(lights[0].position[0], 42.0f);
-    EXPECT_EQ(lights[0].enabled, 0);
-}
 
 TEST(LightStateRoutinesTest, PresetAtHalfStrengthFlatClearsEverything)
 {
@@ -529,6 +423,16 @@ protected:
             r.loCol[i] = c * 0.5f;
         }
         return &r;
+    }
+    // A dynamic light of the lighting slot with that name.
+    DynamicLightObject* NamedLight(const char* name)
+    {
+        DynamicLightObject* o = DynamicLights_CreateObject(kSlot);
+        if (o) {
+            o->SetName(name);
+            o->light.SetName(name);
+        }
+        return o;
     }
     void CameraAt(float x, float y, float z)
     {
@@ -863,6 +767,139 @@ TEST(CharacterStuckPulse, AStuckPlayerAndItsPartnerFlashRedByThePulse)
     CharacterLighting_ClearSwitches();
     gVehicleManager = keptManager;
     GameLightState = keptLight;
+}
+
+// Only the missing global shadow lights are made, as dynamic lights of the
+// lighting slot, with the builder's cascades on builder levels.
+TEST_F(LevelLightingChain, OnlyTheMissingShadowLightsAreMadeWithBuilderCascades)
+{
+    struct Case {
+        std::vector<std::string> existing;
+        bool builder;
+        std::vector<std::string> made;
+    } cases[] = {
+        {{}, false, {"GlobalShadowLight", "GlobalShadowLightCUTSCENE"}},
+        {{"lamp", "GlobalShadowLight"}, false, {"GlobalShadowLightCUTSCENE"}},
+        {{"GlobalShadowLightCUTSCENE", "GlobalShadowLight"}, true, {}},
+        {{"globalshadowlight"}, true, {"GlobalShadowLight", "GlobalShadowLightCUTSCENE"}},
+    };
+    DynamicLightManager lights{&container};
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &lights));
+    for (const Case& c : cases) {
+        lights.DestroySceneObjects(kSlot);
+        for (const std::string& name : c.existing)
+            ASSERT_NE(NamedLight(name.c_str()), nullptr);
+        level.flags2 = c.builder ? kLevel2BuiltByBuilder : 0;
+        Lighting_EnsureGlobalShadowLights();
+        ASSERT_EQ(lights.objects.count, c.existing.size() + c.made.size());
+        DynamicLightObject* o = lights.objects.First();
+        for (size_t i = 0; i < c.existing.size(); ++i)
+            o = CSListHeader<DynamicLightObject>::Next(o);
+        for (size_t i = 0; i < c.made.size(); ++i, o = CSListHeader<DynamicLightObject>::Next(o)) {
+            RyDynamicLight& l = o->light;
+            EXPECT_EQ(std::string(l.GetName()), c.made[i]);
+            EXPECT_EQ(l.splitSizes[3], c.builder ? 20.0f : 10.0f);
+            EXPECT_EQ(l.splitSizes[2], 5.0f);
+            EXPECT_EQ(l.shadowMode, 2);
+            EXPECT_FLOAT_EQ(l.shadowStrength, 0.4f);
+            EXPECT_FLOAT_EQ(l.depthBias, 0.0001f);
+            const float len =
+                std::sqrt(l.direction[0] * l.direction[0] + l.direction[1] * l.direction[1] + l.direction[2] * l.direction[2]);
+            EXPECT_NEAR(len, 1.0f, 1e-6f);
+            EXPECT_LT(l.direction[1], -0.98f);
+            EXPECT_EQ(l.enabled, 1);
+        }
+    }
+    lights.DestroySceneObjects(kSlot);
+    level.flags2 = 0;
+}
+
+// The shadow lights of the lighting slot go to the focus each frame; the
+// cutscene light takes over only while a cutscene plays and it is there.
+TEST_F(LevelLightingChain, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOnlyWhenThere)
+{
+    DynamicLightManager manager{&container};
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &manager));
+    struct Made {
+        const char* name;
+        int32_t kind, method;
+        float at;
+    } made[] = {
+        {"GlobalShadowLight", 2, 1, 9},
+        {"GlobalShadowLightCUTSCENE", 2, 1, 9},
+        {"lamp", 3, 1, 5}, // kind 3 casts no sun shadow
+        {"spot", 2, 0, 5}, // not a directional shadow method
+    };
+    std::vector<RyDynamicLight*> lights;
+    for (const Made& m : made) {
+        DynamicLightObject* o = NamedLight(m.name);
+        ASSERT_NE(o, nullptr);
+        RyDynamicLight& l = o->light;
+        l.shadowMode = m.kind;
+        l.shadowKind = m.method;
+        l.orientationMode = 0;
+        l.depthBias = 0.0001f;
+        l.position[0] = l.position[1] = l.position[2] = m.at;
+        l.enabled = 1;
+        std::memset(l.focusPoints, 0, sizeof l.focusPoints);
+        lights.push_back(&l);
+    }
+    const int32_t view = ryCurrentView >= 0 && ryCurrentView < 3 ? ryCurrentView : 0;
+    FocusScope focus;
+    FocusScope::Shadows(true);
+    const float eye[3] = {0, 0, -10}, forward[3] = {0, 0, 1};
+    FocusScope::Camera(eye, forward);
+    focus.OnePlayerAt(1, 2, 3);
+
+    // Play: both lights at the players' centre, only the main one enabled.
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[0]->position[1], 2.0f);
+    EXPECT_FLOAT_EQ(lights[1]->position[2], 3.0f);
+    EXPECT_FLOAT_EQ(lights[2]->position[0], 5.0f);
+    EXPECT_FLOAT_EQ(lights[3]->position[0], 5.0f);
+    EXPECT_EQ(std::vector<float>(lights[0]->focusPoints[view], lights[0]->focusPoints[view] + 4),
+              (std::vector<float>{1, 2, 3, 1}));
+    EXPECT_EQ(std::vector<float>(lights[2]->focusPoints[view], lights[2]->focusPoints[view] + 4),
+              (std::vector<float>{0, 0, 0, 0}))
+        << "a light that casts no sun shadow keeps its view position";
+    EXPECT_EQ(lights[0]->enabled, 1);
+    EXPECT_EQ(lights[1]->enabled, 0);
+    EXPECT_EQ(lights[2]->orientationMode, 0);
+
+    // A cutscene without a camera position: 2 ahead of the camera, the cutscene light on.
+    gCutscenePlaying = 1;
+    level.flags2 = kLevel2BuiltByBuilder;
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[1]->position[2], -8.0f);
+    EXPECT_EQ(lights[0]->enabled, 0);
+    EXPECT_EQ(lights[1]->enabled, 1);
+    EXPECT_EQ(lights[0]->orientationMode, 3); // builder level
+    EXPECT_FLOAT_EQ(lights[1]->depthBias, 0.005f);
+    EXPECT_EQ(lights[3]->orientationMode, 0);
+
+    // Without a cutscene light the main one stays on during the cutscene.
+    DynamicLights_DestroyObject(kSlot, static_cast<DynamicLightObject*>(CSListHeader<DynamicLightObject>::Next(
+        manager.objects.First())));
+    lights.erase(lights.begin() + 1);
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_EQ(lights[0]->enabled, 1);
+
+    // Titles level: the point of the line of sight nearest the origin.
+    gCutscenePlaying = 0;
+    level.flags = kLevelTitles;
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[0]->position[2], 0.0f);
+
+    // Shadows off: nothing is placed, and nothing found means nothing enabled.
+    level.flags = 0;
+    lights[0]->enabled = 0;
+    lights[0]->position[0] = 42;
+    FocusScope::Shadows(false);
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[0]->position[0], 42.0f);
+    EXPECT_EQ(lights[0]->enabled, 0);
+    manager.DestroySceneObjects(kSlot);
+    level.flags2 = 0;
 }
 
 TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedEachFrame)
