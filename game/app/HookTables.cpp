@@ -871,7 +871,7 @@ const HookTable kHookTables[] = {
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, characterLoaded, drawSpecial, printText,
              playSound, currentKitIcon, playSoundAt, countPiece, finishCount),
-    RY_HOOKS(gLevelLights, hasLightSet, fileExists, loadLightFile, lightSet),
+    RY_HOOKS(gLevelLights, loadLightFile),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),

@@ -165,9 +165,6 @@ void CreateShadowLight(int32_t slot, const ShadowLightSetup& setup)
 LevelLightServices LevelLightDefaults()
 {
     LevelLightServices s{};
-    s.fileExists = [](const char* path) { return RyFilePathExists(path) != 0; };
-    s.hasLightSet = [](int32_t slot) { return RTLHelper_HasLightSet(RTLHelper_Get(), slot) != 0; };
-    s.lightSet = [](int32_t slot) { return RTLHelper_GetLightSet(RTLHelper_Get(), slot); };
     s.loadLightFile = [](const char* path, int32_t slot, LevelContainer* container) {
         LevelEditorDataSource source;
         LevelEditorFiles_LoadPerClass(path, &source);
@@ -200,10 +197,11 @@ void Level_LoadLights(WorldInfo* world)
     if (!world)
         return;
     const int32_t slot = world->sceneSlots[kLightingSlot];
-    const bool has = gLevelLights.hasLightSet && gLevelLights.hasLightSet(slot);
-    if (!has && gLevelLights.fileExists && gLevelLights.fileExists(kDefaultLightingFile) && gLevelLights.loadLightFile)
+    const bool has = RTLHelper_HasLightSet(RTLHelper_Get(), slot) != 0;
+    if (!has && RyFilePathExists(kDefaultLightingFile) && gLevelLights.loadLightFile)
         gLevelLights.loadLightFile(kDefaultLightingFile, slot, world->container);
-    world->lightSet = gLevelLights.lightSet ? gLevelLights.lightSet(slot) : nullptr;
+    // The slot's set, an empty one attached when it has none.
+    world->lightSet = RTLHelper_GetLightSet(RTLHelper_Get(), slot);
 }
 
 RTLRecord* LevelLight_FindById(int32_t id)

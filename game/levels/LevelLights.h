@@ -53,14 +53,11 @@ struct ShadowLightFields {
     float viewPosition[4];   // the light's position for the current view
 };
 
-// The neighbours the level lights call; a null entry is not called and the
-// caller goes on as if it had nothing to give.
+// How the default lighting file reaches the level editor's data; a null
+// entry is not called.
 struct LevelLightServices {
-    bool (*hasLightSet)(int32_t slot);
-    bool (*fileExists)(const char* path);
     // Reads the file and loads it into the slot for the container (data kind 25).
     void (*loadLightFile)(const char* path, int32_t slot, LevelContainer* container);
-    RTLBlock* (*lightSet)(int32_t slot); // attaches an empty set when the slot has none
 };
 extern LevelLightServices gLevelLights;
 

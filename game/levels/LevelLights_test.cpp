@@ -23,6 +23,7 @@
 #include "gameapi/lights/DeferredLights.h"
 #include "gameapi/lights/RTLSearch.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -39,12 +40,8 @@
 
 namespace {
 
-// Records what the lights ask of their neighbours.
+// The light set the script changes work on.
 struct Recorder {
-    bool slotHasSet = false;
-    bool fileThere = true;
-    std::vector<std::string> filesRead;
-    int32_t slotAsked = -99;
     RTLBlock set{};
 };
 Recorder* gRec = nullptr;
@@ -127,15 +124,6 @@ protected:
         savedServices = gLevelLights;
         savedActive = gActiveWorld;
         gRec = &rec;
-        gLevelLights.hasLightSet = [](int32_t) { return gRec->slotHasSet; };
-        gLevelLights.fileExists = [](const char*) { return gRec->fileThere; };
-        gLevelLights.loadLightFile = [](const char* path, int32_t, LevelContainer*) {
-            gRec->filesRead.push_back(path);
-        };
-        gLevelLights.lightSet = [](int32_t slot) {
-            gRec->slotAsked = slot;
-            return &gRec->set;
-        };
         world.sceneSlots[2] = 7;
         world.level = &level;
         gActiveWorld = &world;
@@ -162,28 +150,6 @@ protected:
     LevelLightServices savedServices{};
     WorldInfo* savedActive = nullptr;
 };
-
-TEST_F(LevelLightsTest, DefaultLightingIsReadOnlyWhenTheSlotHasNoSetAndTheFileExists)
-{
-    struct Case {
-        bool has, file;
-        size_t reads;
-    } cases[] = {{true, true, 0}, {false, true, 1}, {false, false, 0}};
-    for (const Case& c : cases) {
-        rec.slotHasSet = c.has;
-        rec.fileThere = c.file;
-        rec.filesRead.clear();
-        world.lightSet = nullptr;
-        Level_LoadLights(&world);
-        ASSERT_EQ(rec.filesRead.size(), c.reads) << c.has << c.file;
-        if (c.reads) {
-            EXPECT_EQ(rec.filesRead[0], "levels\\default_lighting.led");
-        }
-        // Whether or not the file was read, the slot's set becomes the world's.
-        EXPECT_EQ(world.lightSet, &rec.set);
-        EXPECT_EQ(rec.slotAsked, 7);
-    }
-}
 
 TEST_F(LevelLightsTest, ScriptChangesAreSavedOnceAndRestoredThenTheRecordEmpties)
 {
@@ -767,6 +733,40 @@ TEST(CharacterStuckPulse, AStuckPlayerAndItsPartnerFlashRedByThePulse)
     CharacterLighting_ClearSwitches();
     gVehicleManager = keptManager;
     GameLightState = keptLight;
+}
+
+// The default lighting file is read into the lighting slot only when the
+// slot has no lights and the file is there; the slot's light block becomes
+// the world's either way.
+TEST_F(LevelLightingChain, DefaultLightingIsReadOnlyWhenTheSlotHasNoSetAndTheFileExists)
+{
+    static std::vector<std::string> read;
+    read.clear();
+    const LevelLightServices saved = gLevelLights;
+    gLevelLights.loadLightFile = [](const char* path, int32_t, LevelContainer*) { read.push_back(path); };
+    struct Case {
+        bool has, file;
+        size_t reads;
+    } cases[] = {{true, true, 0}, {false, true, 1}, {false, false, 0}};
+    for (const Case& c : cases) {
+        ry::test::FileLayerRoot root;
+        if (c.file)
+            root.Write(kDefaultLightingFile, "lights");
+        RTLManager_RemoveSlot(&manager, kSlot);
+        if (c.has) {
+            ASSERT_NE(AddLight(0, 0, 0, 1.0f), nullptr);
+        }
+        read.clear();
+        world.lightSet = nullptr;
+        Level_LoadLights(&world);
+        ASSERT_EQ(read.size(), c.reads) << c.has << c.file;
+        if (c.reads) {
+            EXPECT_EQ(read[0], "levels\\default_lighting.led");
+        }
+        ASSERT_NE(world.lightSet, nullptr);
+        EXPECT_EQ(world.lightSet, manager.block) << "the slot's block, made when it had none";
+    }
+    gLevelLights = saved;
 }
 
 // Only the missing global shadow lights are made, as dynamic lights of the
