@@ -161,10 +161,6 @@ GuideServices GuideServices_Defaults()
     s.characterType = TypeOfName;
     s.createGuide = CreateGuide;
     s.removeCharacter = RemoveGuide;
-    s.firstPlayer = FirstPlayer;
-    s.isPlayer = IsPlayer;
-    s.markWentThroughDoor = MarkWentThroughDoor;
-    s.groundHeight = GroundHeight;
     s.findDoor = DefaultFindDoor;
     s.setDoorOpen = DefaultSetDoorOpen;
     s.navigation = GizmoAIGraph_LevelManager;
@@ -394,7 +390,7 @@ CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, b
     if (locator) {
         LocatorPlace(locator, position, &yaw);
     } else {
-        CharacterInstance* player = s.firstPlayer ? s.firstPlayer() : nullptr;
+        CharacterInstance* player = FirstPlayer();
         GizmoDoor* door = route_.count ? route_.doors[0]->gizmo : nullptr;
         uint16_t baseYaw = 0;
         if (atDoor && door) {
@@ -408,7 +404,7 @@ CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, b
         const float a = float(baseYaw) * kAngleToRadians;
         for (float d : {1.0f / 3.0f, 0.25f, 0.0f}) {
             float p[3] = {position[0] + std::sin(a) * d, position[1], position[2] + std::cos(a) * d};
-            const float h = s.groundHeight ? s.groundHeight(p) : kGuideNoGround;
+            const float h = GroundHeight(p);
             if (h != kGuideNoGround) {
                 p[1] = h;
                 std::memcpy(position, p, sizeof p);
@@ -478,7 +474,7 @@ void GuideManager::RefreshNavQuery(WorldInfo* world)
     const GuideServices& s = gGuideServices;
     AIManager* navigation = world && s.navigation ? s.navigation(world) : nullptr;
     const GizmoDoor* door = route_.count ? route_.doors[0]->gizmo : nullptr;
-    CharacterInstance* player = s.firstPlayer ? s.firstPlayer() : nullptr;
+    CharacterInstance* player = FirstPlayer();
     if (!navigation || !door || !player)
         return;
     auto* q = new SearchQuery;
@@ -558,11 +554,10 @@ void GuideManager::OnLevelEnding(WorldInfo*)
 
 void GuideManager::OnDoorUsed(GizmoDoor* door, CharacterInstance* character)
 {
-    const GuideServices& s = gGuideServices;
     if (!enabled || !current_ || !door || !character)
         return;
     const bool isTarget = entry_ && RyStrICmp(door->name, entry_->door) == 0;
-    if (s.isPlayer && s.isPlayer(character)) {
+    if (IsPlayer(character)) {
         playerPassed_ = 1;
         if (scriptedTarget != door)
             scriptedTarget = nullptr;
@@ -591,8 +586,7 @@ void GuideManager::OnDoorUsed(GizmoDoor* door, CharacterInstance* character)
         followed_ = nullptr;
         std::snprintf(guideDoorName_, sizeof guideDoorName_, "%s", "NO DOOR");
     }
-    if (s.markWentThroughDoor)
-        s.markWentThroughDoor(character);
+    MarkWentThroughDoor(character);
 }
 
 int32_t GuideManager::CompleteTask(AreaTask* task)
@@ -627,7 +621,7 @@ void GuideManager::SetScriptedTask(WorldInfo* world, AreaTask* task, void*, bool
             continue;
         entry_ = &area->guides[i];
         scriptedTarget = nullptr;
-        if (current_ && gGuideServices.firstPlayer && gGuideServices.firstPlayer() && world->level)
+        if (current_ && FirstPlayer() && world->level)
             found = PlanEntryRoute(world, entry_) && route_.count > 0;
     }
     current_ = task;

@@ -70,12 +70,6 @@ struct GuideServices {
     CharacterInstance* (*createGuide)(int32_t type, const float* position, uint16_t yaw, const char* name) = nullptr;
     // Removes a guide character that is replaced.
     void (*removeCharacter)(CharacterInstance* c) = nullptr;
-    CharacterInstance* (*firstPlayer)() = nullptr;
-    bool (*isPlayer)(const CharacterInstance* c) = nullptr;
-    // Sets bit 0 of the guide character's state word (it went through a door).
-    void (*markWentThroughDoor)(CharacterInstance* c) = nullptr;
-    // The ground height under a point, kGuideNoGround without ground.
-    float (*groundHeight)(const float* position) = nullptr;
     // The level's door gizmo of that name and its open operation.
     GizmoDoor* (*findDoor)(WorldInfo* world, const char* name) = nullptr;
     void (*setDoorOpen)(GizmoDoor* door, bool open) = nullptr;

@@ -33,9 +33,16 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "physics/testing/BoxBody.h"
+#include "physics/Agent.h"
+#include "physics/KineSolver.h"
+#include "physics/KineScene.h"
+#include "game/levels/Terrain.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -78,10 +85,10 @@ protected:
             return c;
         };
         gGuideServices.removeCharacter = [](CharacterInstance* c) { self->removed_.push_back(c); };
-        gGuideServices.firstPlayer = []() { return &self->player_; };
-        gGuideServices.isPlayer = [](const CharacterInstance* c) { return c == &self->player_; };
-        gGuideServices.markWentThroughDoor = [](CharacterInstance* c) { self->throughDoor_.insert(c); };
-        gGuideServices.groundHeight = [](const float*) { return 0.0f; };
+        // The player is the first player slot's character.
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::memset(PlayerSlots, 0, sizeof PlayerSlots);
+        PlayerSlots[0] = &player_;
         gGuideServices.findDoor = [](WorldInfo*, const char* name) {
             auto it = self->doors_.find(name);
             return it == self->doors_.end() ? nullptr : it->second.get();
@@ -99,6 +106,7 @@ protected:
     {
         GuideMarker_Release(&guide_.marker);
         gGuideServices = savedServices_;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gGuideManager = savedGuide_;
         std::memcpy(gGuideYearTasks, savedBits_, sizeof savedBits_);
         RulesWorld::TearDown();
@@ -151,7 +159,7 @@ protected:
     std::vector<std::unique_ptr<CharacterInstance>> spawned_;
     std::vector<std::string> spawnLog_;
     std::vector<CharacterInstance*> removed_;
-    std::set<CharacterInstance*> throughDoor_;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     std::map<std::string, std::unique_ptr<GizmoDoor>> doors_;
     std::map<std::string, bool> open_;
     GuideServices savedServices_;
@@ -240,6 +248,48 @@ TEST_F(GuideTest, TheRouteIsPlannedAtPlayAndTheGuideWaitsInTheTasksDoorRoom)
     EXPECT_EQ(task->guideCharacter, nullptr) << "the level start forgets the last level's guide";
 }
 
+// The guide stands a third of a unit out from its base point where the level
+// has walkable ground there, on that ground; without ground, at the base.
+TEST_F(GuideTest, TheGuideStandsOnTheWalkableGroundJustOutFromItsBase)
+{
+    AreaTask* task = AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    GizmoDoor* door = Door("potionsDoor");
+    door->position[0] = 2.0f;
+    door->position[1] = 0.5f;
+    door->position[2] = 1.0f;
+    KineScene* const savedPhysics = Collision_GetWorld();
+    Collision_SetWorld(nullptr);
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    ASSERT_NE(task->guideCharacter, nullptr);
+    float base[3];
+    std::memcpy(base, task->guideCharacter->position, sizeof base);
+
+    // A walkable floor whose top lies at y = 0.
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    auto floorScene = std::make_unique<KineScene>(64);
+    KineMatrix at = KineIdentity();
+    at.row[3] = KineVec(0, -1, 0);
+    std::unique_ptr<RigidBody> floor(kinetest::MakeBoxBody(KineVec(200, 1, 200, 0), at, 0.0f));
+    floor->geom->material = 5;
+    const TerrainEntry savedTerrain = gTerrain[5];
+    gTerrain[5].flags = 0x2; // walkable
+    floorScene->AddEntity(floor.get());
+    Collision_SetWorld(floorScene.get());
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    ASSERT_NE(task->guideCharacter, nullptr);
+    const float* p = task->guideCharacter->position;
+    EXPECT_NEAR(p[1], 0.0f, 1e-3f) << "on the floor";
+    EXPECT_NEAR(std::hypot(p[0] - base[0], p[2] - base[2]), 1.0f / 3.0f, 1e-4f);
+
+    Collision_SetWorld(savedPhysics);
+    floorScene->RemoveEntity(floor.get());
+    gTerrain[5] = savedTerrain;
+}
+
 TEST_F(GuideTest, ATaskWhoseLevelThePlayerIsInGetsNoRouteAndNoGuide)
 {
     AreaTask* task = AddTask("Potions", 0, 2);
@@ -291,7 +341,7 @@ TEST_F(GuideTest, ThePlayerTakingTheDoorTheGuideWentThroughFollowsIt)
     EXPECT_EQ(guide_.GuideDoor(), wrong);
     EXPECT_STREQ(guide_.GuideDoorName(), "toLibrary");
     EXPECT_EQ(guide_.FollowedEntry(), guide_.CurrentEntry());
-    EXPECT_TRUE(throughDoor_.count(helper));
+    EXPECT_TRUE(helper->stateFlags & 1u) << "the guide went through a door";
 
     player_.position[0] = 50.0f; // far from the guide
     guide_.OnDoorUsed(wrong, &player_);
@@ -1031,7 +1081,7 @@ TEST_F(GuideNavigationTest, NoNavigationDataOrNoPlayerMakesNoQuery)
     guide_.RefreshNavQuery(&world_);
     EXPECT_EQ(guide_.NavQuery(), nullptr);
     gGuideServices.navigation = [](WorldInfo*) { return self2->ai_; };
-    gGuideServices.firstPlayer = []() -> CharacterInstance* { return nullptr; };
+    PlayerSlots[0] = nullptr;
     guide_.RefreshNavQuery(&world_);
     EXPECT_EQ(guide_.NavQuery(), nullptr);
 }
