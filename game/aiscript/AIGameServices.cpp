@@ -1,5 +1,7 @@
 // The services the conditions ask, answered from the game systems that keep them.
 #include "game/aiscript/AIGameServices.h"
+
+#include "game/progress/StoryYears.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/AreaTable.h"
@@ -43,8 +45,8 @@ int32_t GuideManager_IsTaskComplete(const char* task)
 {
     const GuideManager* g = gGuideManager;
     const AreaTask* t = g && gCurrentWorld ? Task_FindInWorldArea(gCurrentWorld, task) : nullptr;
-    if (!t && g && gCurrentWorld && gGuideServices.hubArea)
-        t = Task_FindInArea(gGuideServices.hubArea(gCurrentWorld), task);
+    if (!t && g && gCurrentWorld)
+        t = Task_FindInArea(Guide_GetYearHubArea(gCurrentWorld), task);
     return t && g->IsDone(t) ? 1 : 0;
 }
 

@@ -485,8 +485,7 @@ const HookTable kHookTables[] = {
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
              headTailLocators, levelClock),
-    RY_HOOKS(gGuideServices, hubArea, characterType, createGuide, removeCharacter, findDoor, setDoorOpen, navigation,
-             linkGizmo),
+    RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,

@@ -66,7 +66,7 @@ uint16_t* TaskBitsOf(const AreaTask* task)
 
 AreaRecord* HubAreaOf(WorldInfo* world)
 {
-    return world && gGuideServices.hubArea ? gGuideServices.hubArea(world) : nullptr;
+    return world ? Guide_GetYearHubArea(world) : nullptr;
 }
 
 const AreaGuide* EntryOfTask(const AreaRecord* area, const AreaTask* task)
@@ -157,12 +157,9 @@ GizmoBase* LinkGizmo(WorldInfo* world, const AStarItem* link)
 GuideServices GuideServices_Defaults()
 {
     GuideServices s;
-    s.hubArea = Guide_GetYearHubArea;
-    s.characterType = TypeOfName;
     s.createGuide = CreateGuide;
     s.removeCharacter = RemoveGuide;
     s.findDoor = DefaultFindDoor;
-    s.setDoorOpen = DefaultSetDoorOpen;
     s.navigation = GizmoAIGraph_LevelManager;
     s.linkGizmo = LinkGizmo;
     return s;
@@ -258,7 +255,7 @@ void GuideManager::UpdateTaskDoors(WorldInfo* world)
     if (!world || !world->level || !world->area || world->level->positionInArea >= world->area->levelCount)
         return;
     AreaRecord* hub = HubAreaOf(world);
-    if (!hub || !gGuideServices.findDoor || !gGuideServices.setDoorOpen)
+    if (!hub || !gGuideServices.findDoor)
         return;
     const int32_t count = hub->guideCount < kAreaTasks ? hub->guideCount : kAreaTasks;
     for (int32_t i = count - 1; i >= 0; --i) {
@@ -275,7 +272,7 @@ void GuideManager::UpdateTaskDoors(WorldInfo* world)
             open = current || IsDone(task);
         else if (entry.activation == 1)
             open = current;
-        gGuideServices.setDoorOpen(door, open);
+        DefaultSetDoorOpen(door, open);
     }
 }
 
@@ -380,9 +377,9 @@ CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, b
                                             const char* name)
 {
     const GuideServices& s = gGuideServices;
-    if (!entry || !s.characterType || !s.createGuide)
+    if (!entry || !s.createGuide)
         return nullptr;
-    const int32_t type = s.characterType(entry->character);
+    const int32_t type = TypeOfName(entry->character);
     if (type < 0 || type >= 255)
         return nullptr;
     float position[3] = {};

@@ -14,8 +14,11 @@
 #include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/chartypes/CharList.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -72,8 +75,13 @@ TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
     gStory = StoryBindings{};
     gStory.hubArea[0] = hub;
     gGuideServices = GuideServices_Defaults();
-    gGuideServices.hubArea = [](WorldInfo* w) { return w->area; };
-    gGuideServices.characterType = [](const char* n) { return std::strcmp(n, "Helper") == 0 ? 4 : 255; };
+    // The guide's character is listed in the character list.
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedListCount = gCharListCount;
+    CharListEntry types[5];
+    std::snprintf(types[4].name, sizeof types[4].name, "Helper");
+    gCharList = types;
+    gCharListCount = 5;
     gGuideServices.createGuide = [](int32_t, const float* p, uint16_t, const char* name) {
         gSpawned.push_back(std::make_unique<CharacterInstance>());
         std::memcpy(gSpawned.back()->position, p, sizeof gSpawned.back()->position);
@@ -121,6 +129,8 @@ TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
     gCurrentWorld = savedWorld;
     gGuideManager = savedGuide;
     gGuideServices = savedServices;
+    gCharList = savedList;
+    gCharListCount = savedListCount;
     *PermBuffer_Cursor() = savedCursor;
     *PermBuffer_End() = savedEnd;
     LevelsTest_ClearCatalogues();

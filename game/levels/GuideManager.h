@@ -62,17 +62,12 @@ constexpr float kGuideNoGround = 2000000.0f;
 // What the guide needs of the characters, the doors, the AI locators and the
 // game; each may be null, and the step that needs it then does nothing.
 struct GuideServices {
-    // The hub area of the current year for a world (the game's hook).
-    AreaRecord* (*hubArea)(WorldInfo* world) = nullptr;
-    // A character type from a character-list name, 255 unknown.
-    int32_t (*characterType)(const char* name) = nullptr;
     // Creates the guide character (flagged as guide, its movement mask set).
     CharacterInstance* (*createGuide)(int32_t type, const float* position, uint16_t yaw, const char* name) = nullptr;
     // Removes a guide character that is replaced.
     void (*removeCharacter)(CharacterInstance* c) = nullptr;
-    // The level's door gizmo of that name and its open operation.
+    // The level's door gizmo of that name.
     GizmoDoor* (*findDoor)(WorldInfo* world, const char* name) = nullptr;
-    void (*setDoorOpen)(GizmoDoor* door, bool open) = nullptr;
     // The level's navigation data (its AI manager), null without one.
     AIManager* (*navigation)(WorldInfo* world) = nullptr;
     // The gizmo a navigation link belongs to, null for none.

@@ -1,5 +1,7 @@
 #include "game/levels/GuideMarker.h"
 
+#include "game/progress/StoryYears.h"
+
 #include "gameapi/ai/AIData.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -221,7 +223,7 @@ void GuideManager_DrawDebug(const GuideManager* guide, WorldInfo* world)
 {
     if (!guide)
         return;
-    AreaRecord* area = gGuideServices.hubArea ? gGuideServices.hubArea(world) : nullptr;
+    AreaRecord* area = Guide_GetYearHubArea(world);
     Line(100.0f, 40.0f, 1.0f, 0xFFFFFFFFu, "---------------Tasks-------------");
     float y = 54.0f;
     for (int32_t i = 0; area && i < area->taskCount && i < kAreaTasks; ++i, y += 14.0f) {

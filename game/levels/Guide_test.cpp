@@ -7,6 +7,7 @@
 #include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/app/GameServices.h"
@@ -75,8 +76,12 @@ protected:
         gCurrentWorld = &world_;
         gGuideManager = &guide_;
         gGuideServices = GuideServices{};
-        gGuideServices.hubArea = [](WorldInfo*) { return self->area_; };
-        gGuideServices.characterType = [](const char* n) { return std::strcmp(n, "Helper") == 0 ? 7 : 255; };
+        // The guide's character type is its place in the character list.
+        savedList_ = gCharList;
+        savedListCount_ = gCharListCount;
+        std::snprintf(types_[7].name, sizeof types_[7].name, "Helper");
+        gCharList = types_;
+        gCharListCount = 8;
         gGuideServices.createGuide = [](int32_t type, const float* p, uint16_t, const char* name) {
             self->spawned_.push_back(std::make_unique<CharacterInstance>());
             CharacterInstance* c = self->spawned_.back().get();
@@ -93,7 +98,6 @@ protected:
             auto it = self->doors_.find(name);
             return it == self->doors_.end() ? nullptr : it->second.get();
         };
-        gGuideServices.setDoorOpen = [](GizmoDoor* d, bool open) { self->open_[d->name] = open; };
         std::string web = "Level:Y1Hall Door:toCorridor Dest:Y1Corridor\n"
                           "Level:Y1Corridor Door:toCorridor Dest:Y1Hall Door:toLibrary Dest:Y1Library\n"
                           "Level:Y1Library Door:toLibrary Dest:Y1Corridor Door:potionsDoor Dest:Y1Potions "
@@ -107,6 +111,8 @@ protected:
         GuideMarker_Release(&guide_.marker);
         gGuideServices = savedServices_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        gCharList = savedList_;
+        gCharListCount = savedListCount_;
         gGuideManager = savedGuide_;
         std::memcpy(gGuideYearTasks, savedBits_, sizeof savedBits_);
         RulesWorld::TearDown();
@@ -161,7 +167,9 @@ protected:
     std::vector<CharacterInstance*> removed_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     std::map<std::string, std::unique_ptr<GizmoDoor>> doors_;
-    std::map<std::string, bool> open_;
+    CharListEntry types_[8];
+    CharListEntry* savedList_ = nullptr;
+    int32_t savedListCount_ = 0;
     GuideServices savedServices_;
     GuideManager* savedGuide_ = nullptr;
     uint16_t savedBits_[4] = {};
@@ -381,24 +389,26 @@ TEST_F(GuideTest, StoryDoorsOpenWhileCurrentAndLessonDoorsAlsoOnceDone)
     AddGuide("Charms", "charmsDoor", "Y1Library", 1);   // a story task
     Door("potionsDoor");
     Door("charmsDoor");
+    // A door is open while it is active.
+    auto open = [this](const char* name) { return (Door(name)->flags & kGizmoActive) != 0; };
     world_.level = &levels_[2];
     guide_.ChooseTask(&world_);
     guide_.UpdateTaskDoors(&world_);
-    EXPECT_TRUE(open_["potionsDoor"]);
-    EXPECT_FALSE(open_["charmsDoor"]);
+    EXPECT_TRUE(open("potionsDoor"));
+    EXPECT_FALSE(open("charmsDoor"));
     EXPECT_EQ(guide_.CompleteTask(&area_->tasks[0]), 1);
     EXPECT_STREQ(guide_.CurrentTask()->name, "Charms");
-    EXPECT_TRUE(open_["potionsDoor"]) << "a done lesson stays open";
-    EXPECT_TRUE(open_["charmsDoor"]);
+    EXPECT_TRUE(open("potionsDoor")) << "a done lesson stays open";
+    EXPECT_TRUE(open("charmsDoor"));
     EXPECT_EQ(guide_.CompleteTask(&area_->tasks[0]), 0) << "already done";
     EXPECT_EQ(guide_.CompleteTask(&area_->tasks[1]), 1);
     EXPECT_EQ(guide_.CurrentTask(), nullptr);
-    EXPECT_FALSE(open_["charmsDoor"]) << "a done story task closes";
-    EXPECT_TRUE(open_["potionsDoor"]);
+    EXPECT_FALSE(open("charmsDoor")) << "a done story task closes";
+    EXPECT_TRUE(open("potionsDoor"));
     world_.level = &levels_[0];
-    open_.clear();
+    Door("potionsDoor")->SetActive(0);
     guide_.UpdateTaskDoors(&world_);
-    EXPECT_TRUE(open_.empty()) << "the doors of other rooms are left alone";
+    EXPECT_FALSE(open("potionsDoor")) << "the doors of other rooms are left alone";
 }
 
 TEST_F(GuideTest, ScriptConditionsAndTheLevelEndReadTheGuide)
