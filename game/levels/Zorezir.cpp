@@ -147,8 +147,6 @@ ZorezirServices ZorezirServices_Defaults()
     };
     s.currentKitIcon = CurrentKitIcon;
     s.playSoundAt = SoundAt;
-    s.countPiece = Zorezir_CountPiece;
-    s.finishCount = Zorezir_CountFinished;
     return s;
 }
 ZorezirServices gZorezirServices = ZorezirServices_Defaults();
@@ -357,8 +355,7 @@ void Zorezir_PopUpFinished(WorldTextEntry*)
         s.playSound(kSoundFinished);
     RumbleAll(0.6f);
     JoltDefault(-0.2f);
-    if (s.finishCount)
-        s.finishCount();
+    Zorezir_CountFinished();
 }
 
 namespace {
@@ -398,8 +395,7 @@ WorldTextEntry* Zorezir_ShowCollected(const float* position, const char* kitName
         }
     }
     gZorezir.popUpTimeFactor = 2.0f;
-    if (s.countPiece)
-        s.countPiece(kitName && std::strlen(kitName) < 33 ? kitName : "");
+    Zorezir_CountPiece(kitName && std::strlen(kitName) < 33 ? kitName : "");
     return entry;
 }
 

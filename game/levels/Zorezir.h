@@ -73,12 +73,9 @@ struct ZorezirServices {
     void (*printText)(const char* text, float x, float y, float size) = nullptr;
     void (*playSound)(int32_t id) = nullptr;
     // The pop-up: the kit current for the level (its shared icon object, null
-    // none), the pickup's sound and the count of the piece in the level's
-    // records.
+    // none) and the pickup's sound.
     const WorldTextObject* (*currentKitIcon)() = nullptr;
     void (*playSoundAt)(int32_t id, const float* position) = nullptr;
-    void (*countPiece)(const char* kitName) = nullptr;
-    void (*finishCount)() = nullptr;
     // The game's events: the last kit of a bonus level's limit, and every kit
     // of a level (null: nothing happens).
     void (*bonusFinished)() = nullptr;

@@ -243,46 +243,6 @@ WorldTextObject gIcon{reinterpret_cast<void*>(1), reinterpret_cast<void*>(2)};
 void HookedFinish(WorldTextEntry*) { gPopUpCalls.push_back("hook"); }
 } // namespace
 
-TEST_F(Zorezir, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
-{
-    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
-    uint8_t* cursor = pool.data();
-    uint8_t* end = pool.data() + pool.size();
-    WorldTextEntry* savedPool = gWorldTextPool;
-    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-    gPopUpCalls.clear();
-    gZorezirServices.countPiece = [](const char* name) { gPopUpCalls.push_back(std::string("count ") + name); };
-    gZorezirServices.playSoundAt = [](int32_t id, const float*) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
-    gZorezirServices.playSound = [](int32_t id) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
-    const float at[3] = {1.0f, 2.0f, 3.0f};
-    EXPECT_EQ(Zorezir_ShowCollected(at, "Ship", 0x4000), nullptr) << "no kit is current: counted, no pop-up";
-    EXPECT_EQ(gZorezir.collected, 1);
-    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 58", "count Ship"}));
-    gZorezirServices.currentKitIcon = []() -> const WorldTextObject* { return &gIcon; };
-    WorldTextEntry* e = Zorezir_ShowCollected(at, std::string(40, 'k').c_str(), 0x4000);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->category, kZorezirPopUpKind);
-    EXPECT_EQ(e->yaw, 0x4000) << "from the camera's yaw 0 to the pickup's";
-    EXPECT_FLOAT_EQ(e->end[0], -0.725f);
-    EXPECT_FLOAT_EQ(e->end[1], -0.64f);
-    EXPECT_EQ(gPopUpCalls.back(), "count ") << "a name of 33 characters or more counts as empty";
-    EXPECT_FLOAT_EQ(gZorezir.popUpTimeFactor, 2.0f);
-    gZorezir.finishHook = HookedFinish;
-    WorldTextEntry* hooked = Zorezir_ShowCollected(at, "Ship", 0);
-    ASSERT_NE(hooked, nullptr);
-    EXPECT_FLOAT_EQ(hooked->end[0], 0.0f);
-    EXPECT_EQ(hooked->endCallback, &HookedFinish);
-    EXPECT_EQ(e->endCallback, &Zorezir_PopUpFinished);
-    Doravavu_RespinPopUps();
-    EXPECT_EQ(e->extraSpin, 0);
-    gPopUpCalls.clear();
-    Zorezir_PopUpFinished(e);
-    EXPECT_EQ(gZorezir.popUpsFinished, 1);
-    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 59"}));
-    WorldText_Clear();
-    gWorldTextPool = savedPool;
-}
-
 // The kit counting in the loaded level's records: a plain level lists each
 // piece and counts the finished pop-ups up to its total, the tenth raising
 // the all-kits event once; a bonus level counts on the bonus counter up to
@@ -302,8 +262,6 @@ protected:
         world_.area = &area_;
         gCurrentWorld = &world_;
         gEvents.clear();
-        gZorezirServices.countPiece = Zorezir_CountPiece;
-        gZorezirServices.finishCount = Zorezir_CountFinished;
         gZorezirServices.allKits = [] { gEvents.push_back("all kits"); };
         gZorezirServices.bonusFinished = [] { gEvents.push_back("bonus"); };
     }
@@ -325,6 +283,50 @@ protected:
     LevelKitCount savedLevelKits_;
     BonusKitCounter savedBonus_;
 };
+
+TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    WorldTextEntry* savedPool = gWorldTextPool;
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    gPopUpCalls.clear();
+    CollectedKits_EnterLevel(7, kLevelKitPieces);
+    gZorezirServices.playSoundAt = [](int32_t id, const float*) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
+    gZorezirServices.playSound = [](int32_t id) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(Zorezir_ShowCollected(at, "Ship", 0x4000), nullptr) << "no kit is current: counted, no pop-up";
+    EXPECT_EQ(gZorezir.collected, 1);
+    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 58"}));
+    ASSERT_EQ(gCollectedKits.count, 1);
+    EXPECT_STREQ(gCollectedKits.entries[0].name, "Ship") << "listed in the level's records";
+    gZorezirServices.currentKitIcon = []() -> const WorldTextObject* { return &gIcon; };
+    WorldTextEntry* e = Zorezir_ShowCollected(at, std::string(40, 'k').c_str(), 0x4000);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->category, kZorezirPopUpKind);
+    EXPECT_EQ(e->yaw, 0x4000) << "from the camera's yaw 0 to the pickup's";
+    EXPECT_FLOAT_EQ(e->end[0], -0.725f);
+    EXPECT_FLOAT_EQ(e->end[1], -0.64f);
+    ASSERT_EQ(gCollectedKits.count, 2);
+    EXPECT_STREQ(gCollectedKits.entries[1].name, "") << "a name of 33 characters or more counts as empty";
+    EXPECT_FLOAT_EQ(gZorezir.popUpTimeFactor, 2.0f);
+    gZorezir.finishHook = HookedFinish;
+    WorldTextEntry* hooked = Zorezir_ShowCollected(at, "Ship", 0);
+    ASSERT_NE(hooked, nullptr);
+    EXPECT_FLOAT_EQ(hooked->end[0], 0.0f);
+    EXPECT_EQ(hooked->endCallback, &HookedFinish);
+    EXPECT_EQ(e->endCallback, &Zorezir_PopUpFinished);
+    Doravavu_RespinPopUps();
+    EXPECT_EQ(e->extraSpin, 0);
+    gPopUpCalls.clear();
+    Zorezir_PopUpFinished(e);
+    EXPECT_EQ(gZorezir.popUpsFinished, 1);
+    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 59"}));
+    EXPECT_EQ(gLevelKits.count, 1) << "the finished pop-up counts";
+    WorldText_Clear();
+    gWorldTextPool = savedPool;
+}
 
 TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndItsTenthPopUpRaisesTheAllKitsEvent)
 {
