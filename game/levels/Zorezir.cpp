@@ -140,8 +140,6 @@ ZorezirServices ZorezirServices_Defaults()
     s.releaseScene = SceneData_Release;
     s.drawSpecial = DrawSpecial;
     s.playSound = GameSound_Play;
-    // A kit's scene loads only for a character whose record is loaded.
-    s.characterLoaded = [](int32_t id) { return CharTable_FindRecord(nullptr, nullptr, id) != nullptr; };
     s.printText = [](const char* text, float x, float y, float size) {
         GUIText_Print(text, x, y, 0.0f, size, size, 1.0f, 0, 255, 255, 255);
     };
@@ -229,8 +227,8 @@ void Doravavu_LoadLevelModels(const LevelKit* kits, int32_t kitCount, int32_t ro
     for (int32_t k = 0; kits && k < kitCount; ++k) {
         const LevelKit& kit = kits[k];
         if (kit.characterId < 0 || kit.characterId >= rows || !kit.name || kit.noSceneWhenPlayable ||
-            (s.characterLoaded && !s.characterLoaded(kit.characterId)))
-            continue;
+            !CharTable_FindRecord(nullptr, nullptr, kit.characterId))
+            continue; // a kit's scene loads only for a character whose record is loaded
         uint8_t* before = *cursor;
         ZorezirModel* m = Take<ZorezirModel>(cursor, end);
         if (!m)

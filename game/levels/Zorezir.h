@@ -68,7 +68,6 @@ struct ZorezirServices {
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path) = nullptr;
     int (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
-    bool (*characterLoaded)(int32_t id) = nullptr;
     int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
     void (*printText)(const char* text, float x, float y, float size) = nullptr;
     void (*playSound)(int32_t id) = nullptr;

@@ -16,6 +16,8 @@
 #include "ry2api/rycore/rymaths.h"
 
 #include "game/hud/GameTimers.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +134,10 @@ TEST_F(Zorezir, TheNineteenthKitLoadsIntoTheSecondaryArenaAndUnloadRestoresIt)
     for (int16_t i = 0; i < 20; ++i)
         kits.push_back({i, names[size_t(i)].c_str(), false});
     kits[7].noSceneWhenPlayable = true;
+    // Every kit character's record is loaded.
+    actiontest::TypeAnims records(0, 24);
+    for (int16_t i = 1; i < 20; ++i)
+        records.AlsoAs(i);
     uint8_t* cursor = level_.data();
     uint8_t* const secondaryBefore = gZorezir.secondary.cursor;
     Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 24, &cursor, level_.data() + level_.size());
@@ -447,6 +453,7 @@ TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
     ASSERT_TRUE(CollectedKits_Add("found before", 7));
     gLevelKits.count = 4;
     area_.zorezirChar = 2;
+    actiontest::TypeAnims shipRecord(2, 3); // the kit character's record is loaded
 
     Zorezir_LevelLoad(&world_);
     EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
@@ -474,7 +481,6 @@ TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
 TEST_F(Zorezir, AKitWhoseCharacterRecordIsNotLoadedLoadsNoScene)
 {
     const std::vector<LevelKit> kits = {{1, "Kit1", false}, {2, "Kit2", false}};
-    gZorezirServices.characterLoaded = ZorezirServices_Defaults().characterLoaded;
     uint8_t* cursor = level_.data();
     Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 4, &cursor, level_.data() + level_.size());
     EXPECT_TRUE(gLoaded.empty()) << "no character records are loaded";
