@@ -143,7 +143,6 @@ ZorezirServices ZorezirServices_Defaults()
     s.printText = [](const char* text, float x, float y, float size) {
         GUIText_Print(text, x, y, 0.0f, size, size, 1.0f, 0, 255, 255, 255);
     };
-    s.currentKitIcon = CurrentKitIcon;
     s.playSoundAt = SoundAt;
     return s;
 }
@@ -371,7 +370,7 @@ WorldTextEntry* Zorezir_ShowCollected(const float* position, const char* kitName
     if (s.playSoundAt)
         s.playSoundAt(58, position);
     WorldTextEntry* entry = nullptr;
-    const WorldTextObject* icon = s.currentKitIcon ? s.currentKitIcon() : nullptr;
+    const WorldTextObject* icon = CurrentKitIcon();
     if (icon) {
         const bool hooked = gZorezir.finishHook != nullptr;
         const float end[3] = {hooked ? 0.0f : kCounterEnd[0], hooked ? 0.0f : kCounterEnd[1] + kIconRaise, 1.0f};

@@ -71,9 +71,7 @@ struct ZorezirServices {
     int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
     void (*printText)(const char* text, float x, float y, float size) = nullptr;
     void (*playSound)(int32_t id) = nullptr;
-    // The pop-up: the kit current for the level (its shared icon object, null
-    // none) and the pickup's sound.
-    const WorldTextObject* (*currentKitIcon)() = nullptr;
+    // The pickup's sound at the pop-up.
     void (*playSoundAt)(int32_t id, const float* position) = nullptr;
     // The game's events: the last kit of a bonus level's limit, and every kit
     // of a level (null: nothing happens).

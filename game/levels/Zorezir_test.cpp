@@ -245,7 +245,6 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
 
 namespace {
 std::vector<std::string> gPopUpCalls;
-WorldTextObject gIcon{reinterpret_cast<void*>(1), reinterpret_cast<void*>(2)};
 void HookedFinish(WorldTextEntry*) { gPopUpCalls.push_back("hook"); }
 } // namespace
 
@@ -307,7 +306,11 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 58"}));
     ASSERT_EQ(gCollectedKits.count, 1);
     EXPECT_STREQ(gCollectedKits.entries[0].name, "Ship") << "listed in the level's records";
-    gZorezirServices.currentKitIcon = []() -> const WorldTextObject* { return &gIcon; };
+    // The area's kit makes the kit pickups' model the pop-up's icon.
+    const PickupHooks savedHooks = gPickupHooks;
+    static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
+    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
+    area_.zorezirChar = 12;
     WorldTextEntry* e = Zorezir_ShowCollected(at, std::string(40, 'k').c_str(), 0x4000);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->category, kZorezirPopUpKind);
@@ -332,6 +335,7 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     EXPECT_EQ(gLevelKits.count, 1) << "the finished pop-up counts";
     WorldText_Clear();
     gWorldTextPool = savedPool;
+    gPickupHooks = savedHooks;
 }
 
 TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndItsTenthPopUpRaisesTheAllKitsEvent)
@@ -403,7 +407,6 @@ TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsNa
     gPickupHooks.collectZorezir = nullptr;
     static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
     gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
-    gZorezirServices.currentKitIcon = ZorezirServices_Defaults().currentKitIcon;
     Zorezir_InstallHooks();
     ASSERT_EQ(gPickupHooks.collectZorezir, &Zorezir_Collect);
     CollectedKits_EnterLevel(7, kLevelKitPieces);
