@@ -139,11 +139,9 @@ ZorezirServices ZorezirServices_Defaults()
     s.findSpecial = RySpecialFind;
     s.releaseScene = SceneData_Release;
     s.drawSpecial = DrawSpecial;
-    s.playSound = GameSound_Play;
     s.printText = [](const char* text, float x, float y, float size) {
         GUIText_Print(text, x, y, 0.0f, size, size, 1.0f, 0, 255, 255, 255);
     };
-    s.playSoundAt = SoundAt;
     return s;
 }
 ZorezirServices gZorezirServices = ZorezirServices_Defaults();
@@ -345,11 +343,9 @@ void Zorezir_DrawCounter(float t, int32_t n, int32_t total)
 
 void Zorezir_PopUpFinished(WorldTextEntry*)
 {
-    const ZorezirServices& s = gZorezirServices;
     gZorezir.popUpTimeFactor = 2.0f;
     ++gZorezir.popUpsFinished;
-    if (s.playSound)
-        s.playSound(kSoundFinished);
+    GameSound_Play(kSoundFinished);
     RumbleAll(0.6f);
     JoltDefault(-0.2f);
     Zorezir_CountFinished();
@@ -364,11 +360,9 @@ uint32_t ClockSpin() { return static_cast<uint32_t>(std::fmod(Clock(), 4.0f) * 0
 
 WorldTextEntry* Zorezir_ShowCollected(const float* position, const char* kitName, uint16_t yaw)
 {
-    const ZorezirServices& s = gZorezirServices;
     ++gZorezir.collected;
     SpawnFlash(position);
-    if (s.playSoundAt)
-        s.playSoundAt(58, position);
+    SoundAt(58, position);
     WorldTextEntry* entry = nullptr;
     const WorldTextObject* icon = CurrentKitIcon();
     if (icon) {

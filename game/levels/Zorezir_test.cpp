@@ -17,6 +17,7 @@
 
 #include "game/hud/GameTimers.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
@@ -298,12 +299,12 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
     gPopUpCalls.clear();
     CollectedKits_EnterLevel(7, kLevelKitPieces);
-    gZorezirServices.playSoundAt = [](int32_t id, const float*) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
-    gZorezirServices.playSound = [](int32_t id) { gPopUpCalls.push_back("sound " + std::to_string(id)); };
+    game::test::GameSounds sounds({58, 59});
+    ASSERT_TRUE(sounds.ok());
     const float at[3] = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(Zorezir_ShowCollected(at, "Ship", 0x4000), nullptr) << "no kit is current: counted, no pop-up";
     EXPECT_EQ(gZorezir.collected, 1);
-    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 58"}));
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{58}) << "the pickup's sound";
     ASSERT_EQ(gCollectedKits.count, 1);
     EXPECT_STREQ(gCollectedKits.entries[0].name, "Ship") << "listed in the level's records";
     // The area's kit makes the kit pickups' model the pop-up's icon.
@@ -328,10 +329,10 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     EXPECT_EQ(e->endCallback, &Zorezir_PopUpFinished);
     Doravavu_RespinPopUps();
     EXPECT_EQ(e->extraSpin, 0);
-    gPopUpCalls.clear();
     Zorezir_PopUpFinished(e);
     EXPECT_EQ(gZorezir.popUpsFinished, 1);
-    EXPECT_EQ(gPopUpCalls, (std::vector<std::string>{"sound 59"}));
+    ASSERT_FALSE(sounds.Playing().empty());
+    EXPECT_EQ(sounds.Playing().back(), 59) << "the finished pop-up's sound";
     EXPECT_EQ(gLevelKits.count, 1) << "the finished pop-up counts";
     WorldText_Clear();
     gWorldTextPool = savedPool;
