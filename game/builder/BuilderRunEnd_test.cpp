@@ -442,6 +442,9 @@ struct LevelUnloadFixture : BuilderLevelFixture {
         ASSERT_TRUE(Builder_ListAppend(builder->pendingList, templates[0].get()));
         world.inUse = 1;
         WorldInfo_Unload(&world);
+        // The unload destroyed the level's gizmo system and its managers with it.
+        for (auto& m : managers)
+            (void)m.release();
     }
 };
 
