@@ -29,22 +29,43 @@ LightningStorm* gReading = nullptr;
 WorldInfo* gReadingWorld = nullptr;
 uint32_t gThunderVoice = 0;
 
+// The engine's and the game's own answers.
+int32_t FindSpecial(RyGScene* scene, RyHSpecial* h, const char* name) { return scene ? RySpecialFind(scene, h, name) : 0; }
+
+int32_t SpecialValid(const RyHSpecial* h) { return h->special && RySpecialIsValid(h) ? 1 : 0; }
+
+void ShowSpecial(const RyHSpecial* h, int32_t visible)
+{
+    if (SpecialValid(h))
+        RySpecialSetVisible(h, visible, 0);
+}
+
+// The frame of the first playing cutscene of the world; false when none plays.
+bool PlayingCutsceneFrame(WorldInfo* world, float* frame)
+{
+    const LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
+    for (int32_t i = 0; set && i < set->count; ++i) {
+        const SceneAnimInstance* a = set->objects[i] ? set->objects[i]->instance : nullptr;
+        if (a && (a->state & kSceneAnimAnimating)) {
+            *frame = a->time;
+            return true;
+        }
+    }
+    return false;
+}
+
 float Random() { return gLightningHooks.random ? gLightningHooks.random() : RyRandFloat(); }
 
-bool Valid(const RyHSpecial& h) { return gLightningHooks.specialValid && gLightningHooks.specialValid(&h) != 0; }
+bool Valid(const RyHSpecial& h) { return SpecialValid(&h) != 0; }
 
-void SetVisible(const RyHSpecial& h, int32_t visible)
-{
-    if (gLightningHooks.setVisible)
-        gLightningHooks.setVisible(&h, visible);
-}
+void SetVisible(const RyHSpecial& h, int32_t visible) { ShowSpecial(&h, visible); }
 
 // Found and hidden; the handle stays empty when the name is not in the scene.
 void FindHidden(const char* name, RyHSpecial* out)
 {
     *out = RyHSpecial{};
     RyGScene* scene = gReadingWorld ? gReadingWorld->levelScene : nullptr;
-    const int32_t found = gLightningHooks.findSpecial ? gLightningHooks.findSpecial(scene, out, name) : 0;
+    const int32_t found = FindSpecial(scene, out, name);
     if (!found)
         *out = RyHSpecial{};
     else
@@ -60,17 +81,6 @@ void HideLit(LightningStorm* s)
 
 RYMTL* MakeMaterial(uint32_t blend) { return gLightningHooks.makeMaterial ? gLightningHooks.makeMaterial(blend) : nullptr; }
 
-// The engine's and the game's own answers.
-int32_t FindSpecial(RyGScene* scene, RyHSpecial* h, const char* name) { return scene ? RySpecialFind(scene, h, name) : 0; }
-
-int32_t SpecialValid(const RyHSpecial* h) { return h->special && RySpecialIsValid(h) ? 1 : 0; }
-
-void ShowSpecial(const RyHSpecial* h, int32_t visible)
-{
-    if (SpecialValid(h))
-        RySpecialSetVisible(h, visible, 0);
-}
-
 int32_t FindSample(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
 
 void PlayThunder(uint32_t sample)
@@ -83,19 +93,6 @@ void PlayThunder(uint32_t sample)
 void DrawScreenRect(uint32_t colour, RYMTL* material)
 {
     RyDrawRectUV(-32, -12, 10260, 3592, 0.0f, 0.0f, 1.0f, 1.0f, colour, material);
-}
-
-bool PlayingCutsceneFrame(WorldInfo* world, float* frame)
-{
-    const LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
-    for (int32_t i = 0; set && i < set->count; ++i) {
-        const SceneAnimInstance* a = set->objects[i] ? set->objects[i]->instance : nullptr;
-        if (a && (a->state & kSceneAnimAnimating)) {
-            *frame = a->time;
-            return true;
-        }
-    }
-    return false;
 }
 
 RYMTL* FlatMaterial(uint32_t blend)
@@ -187,10 +184,6 @@ LightningStorm* Build(WorldInfo* world)
     return s;
 }
 
-bool CutsceneFrame(WorldInfo* world, float* frame)
-{
-    return gLightningHooks.cutsceneFrame && gLightningHooks.cutsceneFrame(world, frame);
-}
 
 void Play(uint32_t sample)
 {
@@ -206,8 +199,7 @@ void DrawScreen(uint32_t colour, RYMTL* material)
 
 } // namespace
 
-LightningHooks gLightningHooks = {RyRandFloat, FindSpecial, SpecialValid, ShowSpecial, nullptr, FindSample,
-                                  PlayThunder, PlayingCutsceneFrame, DrawScreenRect, FlatMaterial, RyMtlRelease};
+LightningHooks gLightningHooks = {RyRandFloat, nullptr, FindSample, PlayThunder, DrawScreenRect, FlatMaterial, RyMtlRelease};
 
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
 {
@@ -276,7 +268,7 @@ void Lightning_Update(LightningStorm* s, float dt)
     }
     // Cutscene strikes.
     float frame = 0.0f;
-    if (s->cutsceneStrikeCount && CutsceneFrame(gCurrentWorld, &frame)) {
+    if (s->cutsceneStrikeCount && PlayingCutsceneFrame(gCurrentWorld, &frame)) {
         for (int32_t i = 0; i < s->cutsceneStrikeCount; ++i) {
             LightningCutsceneStrike& strike = s->cutsceneStrikes[i];
             if (strike.fired || float(strike.frame) > frame)

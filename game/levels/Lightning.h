@@ -57,14 +57,9 @@ struct LightningStorm {
 // system's routines unless a test replaces them.
 struct LightningHooks {
     float (*random)();
-    int32_t (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name);
-    int32_t (*specialValid)(const RyHSpecial* handle);
-    void (*setVisible)(const RyHSpecial* handle, int32_t visible);
     void (*addLevelSound)(const char* name); // optional: the game keeps no level sound list
     int32_t (*findSample)(const char* name);
     void (*playSample)(uint32_t sample);
-    // The frame of the first playing cutscene of the world; false when none plays.
-    bool (*cutsceneFrame)(WorldInfo* world, float* frame);
     void (*drawRect)(uint32_t colour, RYMTL* material);
     // The flash and dim materials, by blend mode; their release.
     RYMTL* (*makeMaterial)(uint32_t blend);

@@ -5,6 +5,10 @@
 #include "game/basics/GameMaths.h"
 #include "game/levels/RippleDefs.h"
 #include "game/app/NeighbourSteps.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "game/cutscenes/LevelCutscene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +18,19 @@
 
 namespace {
 
-// Doubles for the scene, the sounds, the cutscene clock and the screen; the
-// storm itself and the text parser are real.
+// Doubles for the sounds, the random draw and the screen; the storm, the text
+// parser, the level scene's bolts and the world's cutscenes are real.
 struct LightningRecord {
-    std::vector<std::string> found, sounds;
+    std::vector<std::string> sounds;
     std::vector<uint32_t> played, colours;
-    std::vector<std::pair<uintptr_t, int32_t>> shown;
     float random = 0.5f;
-    bool cutscene = false;
-    float cutsceneFrame = 0.0f;
     int32_t released = 0;
 };
 LightningRecord* gRec = nullptr;
-RySpecial* const kFound = reinterpret_cast<RySpecial*>(0x100);
+
+// The level scene: its bolts, each shown until the storm finds it.
+const char* const kBolts[] = {"bolt1", "bolt_cut", "bolt_a", "bolt_c", "bolt_1"};
+constexpr int32_t kBoltCount = int32_t(sizeof kBolts / sizeof kBolts[0]);
 
 class LightningTest : public ::testing::Test {
 protected:
@@ -35,24 +39,9 @@ protected:
         saved_ = gLightningHooks;
         gRec = &rec_;
         gLightningHooks.random = [] { return gRec->random; };
-        gLightningHooks.findSpecial = [](RyGScene*, RyHSpecial* h, const char* name) {
-            gRec->found.push_back(name);
-            if (std::string(name).rfind("bolt", 0) != 0)
-                return 0;
-            h->special = reinterpret_cast<RySpecial*>(reinterpret_cast<uintptr_t>(kFound) + gRec->found.size());
-            return 1;
-        };
-        gLightningHooks.specialValid = [](const RyHSpecial* h) { return h->special ? 1 : 0; };
-        gLightningHooks.setVisible = [](const RyHSpecial* h, int32_t v) {
-            gRec->shown.emplace_back(reinterpret_cast<uintptr_t>(h->special), v);
-        };
         gLightningHooks.addLevelSound = [](const char* name) { gRec->sounds.push_back(name); };
         gLightningHooks.findSample = [](const char* name) { return int32_t(std::string(name).size()); };
         gLightningHooks.playSample = [](uint32_t s) { gRec->played.push_back(s); };
-        gLightningHooks.cutsceneFrame = [](WorldInfo*, float* f) {
-            *f = gRec->cutsceneFrame;
-            return gRec->cutscene;
-        };
         gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
         gLightningHooks.makeMaterial = [](uint32_t blend) { return reinterpret_cast<RYMTL*>(uintptr_t(blend) << 4); };
         gLightningHooks.releaseMaterial = [](RYMTL*) { ++gRec->released; };
@@ -60,6 +49,20 @@ protected:
         world_ = std::make_unique<WorldInfo>();
         world_->bufferStart = world_->bufferCursor = buffer_.data();
         world_->bufferEnd = buffer_.data() + buffer_.size();
+        for (int32_t i = 0; i < kBoltCount; ++i) {
+            specials_[i].namePtr = kBolts[i];
+            specials_[i].flags = RY_SPECIAL_VISIBLE;
+        }
+        display_.specialCount = kBoltCount;
+        display_.specials = specials_;
+        scene_.displayRecord = &display_;
+        world_->levelScene = &scene_;
+        // One cutscene of the world, not playing.
+        cutscene_.instance = &player_;
+        cutsceneList_[0] = &cutscene_;
+        cutscenes_.objects = cutsceneList_;
+        cutscenes_.count = 1;
+        world_->cutscenes = &cutscenes_;
     }
     void TearDown() override
     {
@@ -81,8 +84,30 @@ protected:
             Lightning_DrawFlash(s);
         }
     }
+    // Whether the named bolt of the level scene shows.
+    bool Visible(const char* name) const
+    {
+        for (int32_t i = 0; i < kBoltCount; ++i)
+            if (std::string(kBolts[i]) == name)
+                return (specials_[i].flags & RY_SPECIAL_VISIBLE) != 0;
+        return false;
+    }
+    // The world's cutscene plays at that frame, or stops.
+    void Cutscene(bool playing, float frame)
+    {
+        player_.state = playing ? kSceneAnimAnimating : 0u;
+        player_.time = frame;
+    }
+
     LightningHooks saved_{};
     LightningRecord rec_;
+    RySpecial specials_[kBoltCount] = {};
+    RySceneDisplay display_{};
+    RyGScene scene_;
+    SceneAnimInstance player_{};
+    LevelCutscene cutscene_;
+    LevelCutscene* cutsceneList_[1] = {};
+    LevelCutsceneSet cutscenes_;
     std::vector<uint8_t> buffer_;
     std::unique_ptr<WorldInfo> world_;
 };
@@ -107,20 +132,22 @@ TEST_F(LightningTest, TheFirstBlockIsReadAndTheRestIgnored)
     EXPECT_TRUE(s->flags & kLightningAutomatic);
     EXPECT_TRUE(s->flags & kLightningArmed);
     EXPECT_EQ(s->specialCount, 2) << "a name not found still counts";
-    EXPECT_NE(s->specials[0].special, nullptr);
+    ASSERT_NE(s->specials[0].special, nullptr);
+    EXPECT_STREQ(s->specials[0].special->namePtr, "bolt1");
     EXPECT_EQ(s->specials[1].special, nullptr);
     ASSERT_EQ(s->soundCount, 1);
     EXPECT_EQ(s->sounds[0], 8u);
     EXPECT_EQ(rec_.sounds, std::vector<std::string>{"thunder1"});
     ASSERT_EQ(s->cutsceneStrikeCount, 2) << "a line without a frame word adds nothing";
     EXPECT_EQ(s->cutsceneStrikes[0].frame, 12);
-    EXPECT_NE(s->cutsceneStrikes[0].special.special, nullptr);
+    ASSERT_NE(s->cutsceneStrikes[0].special.special, nullptr);
+    EXPECT_STREQ(s->cutsceneStrikes[0].special.special->namePtr, "bolt_cut");
     EXPECT_EQ(s->cutsceneStrikes[1].frame, 30);
     EXPECT_EQ(s->cutsceneStrikes[1].special.special, nullptr);
-    EXPECT_EQ(rec_.found, (std::vector<std::string>{"bolt1", "missing", "bolt_cut"}));
-    // Found bolts start hidden.
-    EXPECT_EQ(rec_.shown.size(), 2u);
-    EXPECT_EQ(rec_.shown[0].second, 0);
+    // Found bolts start hidden; the others keep showing.
+    EXPECT_FALSE(Visible("bolt1"));
+    EXPECT_FALSE(Visible("bolt_cut"));
+    EXPECT_TRUE(Visible("bolt_a"));
 
     // A second load for the same world does nothing.
     uint8_t* cursor = world_->bufferCursor;
@@ -180,7 +207,8 @@ TEST_F(LightningTest, AnAutomaticStormWithNothingToShowStillFlashesAndDims)
     EXPECT_GE(flashes, 2 * 3 * 6);
     EXPECT_LE(flashes, 2 * 3 * 7);
     EXPECT_TRUE(rec_.played.empty());
-    EXPECT_TRUE(rec_.shown.empty());
+    for (const char* bolt : kBolts)
+        EXPECT_TRUE(Visible(bolt)) << bolt << ": no bolt of the storm's";
     EXPECT_GT(dims, 0) << "the after-burst dimming";
 }
 
@@ -188,7 +216,7 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
 {
     LightningStorm* s = Load("lightning_start\nadd_special bolt_a\nadd_sfx boom\nlightning_end\n");
     ASSERT_NE(s, nullptr);
-    rec_.shown.clear();
+    EXPECT_FALSE(Visible("bolt_a"));
     // A burst as the automatic step starts it, by hand.
     s->strikesLeft = 3;
     s->flags |= kLightningFirstStrike;
@@ -199,8 +227,7 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     EXPECT_FLOAT_EQ(s->flashBrightness, 113.0f);
     Lightning_Update(s, 1.0f / 60.0f);
     ASSERT_EQ(rec_.played, std::vector<uint32_t>{4});
-    ASSERT_FALSE(rec_.shown.empty());
-    EXPECT_EQ(rec_.shown.back().second, 1);
+    EXPECT_TRUE(Visible("bolt_a"));
     Lightning_DrawFlash(s);
     ASSERT_EQ(rec_.colours.size(), 2u) << "the flash is drawn twice";
     EXPECT_EQ(rec_.colours[0] & 0xFFFFFFu, 0xFFFFFFu);
@@ -211,7 +238,7 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     while (s->strikesLeft || s->flashTimer > 0.0f)
         Lightning_Update(s, 1.0f / 60.0f);
     EXPECT_EQ(rec_.played.size(), 3u);
-    EXPECT_EQ(rec_.shown.back().second, 0) << "the bolt goes out with its flash";
+    EXPECT_FALSE(Visible("bolt_a")) << "the bolt goes out with its flash";
     rec_.colours.clear();
     Run(s, 60 * 3);
     ASSERT_FALSE(rec_.colours.empty());
@@ -235,17 +262,17 @@ TEST_F(LightningTest, CutsceneStrikesFireOnceAtTheirFrame)
                              "add_cutscene_strike \"frame 20\"\n"
                              "lightning_end\n");
     ASSERT_NE(s, nullptr);
-    rec_.shown.clear();
-    rec_.cutsceneFrame = 50.0f;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = world_.get();
+    Cutscene(false, 50.0f);
     Lightning_Update(s, 1.0f / 60.0f);
     EXPECT_FALSE(s->cutsceneStrikes[0].fired) << "no cutscene plays";
-    rec_.cutscene = true;
-    rec_.cutsceneFrame = 10.0f;
+    EXPECT_FALSE(Visible("bolt_c"));
+    Cutscene(true, 10.0f);
     Lightning_Update(s, 1.0f / 60.0f);
     EXPECT_TRUE(s->cutsceneStrikes[0].fired);
     EXPECT_FALSE(s->cutsceneStrikes[1].fired);
-    ASSERT_EQ(rec_.shown.size(), 1u);
-    EXPECT_EQ(rec_.shown[0].second, 1);
+    EXPECT_TRUE(Visible("bolt_c"));
     rec_.colours.clear();
     Lightning_DrawFlash(s);
     EXPECT_EQ(rec_.colours.size(), 2u);
@@ -253,7 +280,8 @@ TEST_F(LightningTest, CutsceneStrikesFireOnceAtTheirFrame)
     // Reset: fired marks cleared, bolts hidden.
     Lightning_Reset(s);
     EXPECT_FALSE(s->cutsceneStrikes[0].fired);
-    EXPECT_EQ(rec_.shown.back().second, 0);
+    EXPECT_FALSE(Visible("bolt_c"));
+    gCurrentWorld = savedWorld;
 }
 
 TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsIt)

@@ -3,6 +3,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/Lightning.h"
 #include "game/levels/RippleDefs.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,18 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static RYMTL* const kMaterial = reinterpret_cast<RYMTL*>(0x40);
     gLightningHooks.makeMaterial = [](uint32_t) { return kMaterial; };
     gLightningHooks.releaseMaterial = [](RYMTL*) {};
-    gLightningHooks.findSpecial = [](RyGScene*, RyHSpecial* h, const char* name) {
-        h->special = name[0] == 'b' ? reinterpret_cast<RySpecial*>(0x80) : nullptr;
-        return h->special ? 1 : 0;
-    };
-    gLightningHooks.specialValid = [](const RyHSpecial* h) { return h->special ? 1 : 0; };
-    gLightningHooks.setVisible = [](const RyHSpecial*, int32_t) {};
     gLightningHooks.findSample = [](const char* name) { return int32_t(name[0]); };
     gLightningHooks.playSample = [](uint32_t) {};
-    gLightningHooks.cutsceneFrame = [](WorldInfo*, float* f) {
-        *f = 1000.0f;
-        return true;
-    };
     gLightningHooks.drawRect = [](uint32_t, RYMTL*) {};
     gRippleDefsLoadMaterial = [](const char*, RYMTL** out, uint8_t**, int32_t) { *out = nullptr; };
 
@@ -36,6 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto world = std::make_unique<WorldInfo>();
     world->bufferStart = world->bufferCursor = buffer.data();
     world->bufferEnd = buffer.data() + buffer.size();
+    // A cutscene of the world plays far on, so every cutscene strike is due.
+    SceneAnimInstance player{};
+    player.state = kSceneAnimAnimating;
+    player.time = 1000.0f;
+    LevelCutscene cutscene;
+    cutscene.instance = &player;
+    LevelCutscene* cutscenes[1] = {&cutscene};
+    LevelCutsceneSet set;
+    set.objects = cutscenes;
+    set.count = 1;
+    world->cutscenes = &set;
+    gCurrentWorld = world.get();
     const std::string text(reinterpret_cast<const char*>(data), size);
     Lightning_LoadDefinitions(world.get(), text.c_str());
     RippleDefs_Load(world.get(), text.c_str());
@@ -56,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (world->rippleDefs[i].textureName[15] != 0)
             __builtin_trap();
     RippleDefs_Release(world.get());
+    gCurrentWorld = nullptr;
     return 0;
 }
