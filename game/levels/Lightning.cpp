@@ -158,8 +158,7 @@ void AddSfx(RyParser* p)
     char name[128];
     if (s->soundCount >= kLightningSounds || !RyParReadWord(p, name, sizeof name))
         return;
-    if (gLightningHooks.addLevelSound)
-        gLightningHooks.addLevelSound(name);
+    // The game keeps no level sound list to add the name to; the sample is looked up as it is.
     const int32_t sample = gLightningHooks.findSample ? gLightningHooks.findSample(name) : -1;
     s->sounds[s->soundCount++] = uint32_t(sample);
 }
@@ -199,7 +198,7 @@ void DrawScreen(uint32_t colour, RYMTL* material)
 
 } // namespace
 
-LightningHooks gLightningHooks = {RyRandFloat, nullptr, FindSample, PlayThunder, DrawScreenRect, FlatMaterial, RyMtlRelease};
+LightningHooks gLightningHooks = {RyRandFloat, FindSample, PlayThunder, DrawScreenRect, FlatMaterial, RyMtlRelease};
 
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
 {

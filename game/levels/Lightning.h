@@ -57,7 +57,6 @@ struct LightningStorm {
 // system's routines unless a test replaces them.
 struct LightningHooks {
     float (*random)();
-    void (*addLevelSound)(const char* name); // optional: the game keeps no level sound list
     int32_t (*findSample)(const char* name);
     void (*playSample)(uint32_t sample);
     void (*drawRect)(uint32_t colour, RYMTL* material);

@@ -21,7 +21,6 @@ namespace {
 // Doubles for the sounds, the random draw and the screen; the storm, the text
 // parser, the level scene's bolts and the world's cutscenes are real.
 struct LightningRecord {
-    std::vector<std::string> sounds;
     std::vector<uint32_t> played, colours;
     float random = 0.5f;
     int32_t released = 0;
@@ -39,7 +38,6 @@ protected:
         saved_ = gLightningHooks;
         gRec = &rec_;
         gLightningHooks.random = [] { return gRec->random; };
-        gLightningHooks.addLevelSound = [](const char* name) { gRec->sounds.push_back(name); };
         gLightningHooks.findSample = [](const char* name) { return int32_t(std::string(name).size()); };
         gLightningHooks.playSample = [](uint32_t s) { gRec->played.push_back(s); };
         gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
@@ -137,7 +135,6 @@ TEST_F(LightningTest, TheFirstBlockIsReadAndTheRestIgnored)
     EXPECT_EQ(s->specials[1].special, nullptr);
     ASSERT_EQ(s->soundCount, 1);
     EXPECT_EQ(s->sounds[0], 8u);
-    EXPECT_EQ(rec_.sounds, std::vector<std::string>{"thunder1"});
     ASSERT_EQ(s->cutsceneStrikeCount, 2) << "a line without a frame word adds nothing";
     EXPECT_EQ(s->cutsceneStrikes[0].frame, 12);
     ASSERT_NE(s->cutsceneStrikes[0].special.special, nullptr);
@@ -183,7 +180,6 @@ TEST_F(LightningTest, MissingBlocksEndsAndLimits)
     EXPECT_EQ(s->soundCount, kLightningSounds);
     EXPECT_EQ(s->specialCount, kLightningSpecials);
     EXPECT_EQ(s->cutsceneStrikeCount, kLightningCutsceneStrikes);
-    EXPECT_EQ(rec_.sounds.size(), size_t(kLightningSounds));
 
     // A full buffer: no storm.
     world_->lightning = nullptr;
