@@ -828,8 +828,8 @@ const HookTable kHookTables[] = {
     // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
     // registerWithBuilder optional: the builder has no set registration; sets play without it.
     // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
-    RY_HOOKS(gLevelSetServices, loadScene, releaseScene, loadEffects, releaseEffects, suspendEffects, addSceneSlot,
-             removeSceneSlot, loadEditorData, releaseEditorData, loadProgress, findSpecial, findGizmo),
+    RY_HOOKS(gLevelSetServices, loadScene, releaseScene, addSceneSlot, removeSceneSlot, loadEditorData,
+             releaseEditorData, loadProgress, findSpecial, findGizmo),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an

@@ -96,6 +96,16 @@ void ReleaseSetGizmos(LevelSet* set)
 
 // The engine's scene reader and the framework's scene table; the rest stays
 // with the neighbours that install it.
+// A set's ".par" file, when there is one, is a timed-effect group over its
+// scene (-1 none); the level start suspends the group and the level end clears it.
+int32_t LoadSetEffects(const char* path, RyGScene* scene)
+{
+    if (!path || !RyFilePathExists(path))
+        return -1;
+    RyGScene* const scenes[1] = {scene};
+    return Particles_LoadParFile(path, 1, scenes, 1);
+}
+
 LevelSetServices DefaultServices()
 {
     LevelSetServices services;
@@ -109,16 +119,6 @@ LevelSetServices DefaultServices()
         return SpecialSystem_FindSpecial(specials, name, 1);
     };
     services.findGizmo = GizmoSys_FindManagedGizmo;
-    // A set's ".par" file, when there is one, is a timed-effect group over its
-    // scene; the level start suspends the group and the level end clears it.
-    services.loadEffects = [](const char* path, RyGScene* scene) -> int32_t {
-        if (!path || !RyFilePathExists(path))
-            return -1;
-        RyGScene* const scenes[1] = {scene};
-        return Particles_LoadParFile(path, 1, scenes, 1);
-    };
-    services.suspendEffects = TimedFx_SuspendGroup;
-    services.releaseEffects = Parts_ClearGroup;
     // A set's editor data is its ".led" file, a resource of the current
     // context loaded at once; its release takes the file's scene slot out.
     services.loadEditorData = [](const char* path, const char*) -> void* {
@@ -377,8 +377,7 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
     std::snprintf(path, sizeof path, "%s.anm", set->basePath);
     set->animHandle = LoadSetAnimations(path, set->scene);
     std::snprintf(path, sizeof path, "%s.par", set->basePath);
-    if (gLevelSetServices.loadEffects)
-        set->effectGroup = gLevelSetServices.loadEffects(path, set->scene);
+    set->effectGroup = LoadSetEffects(path, set->scene);
 
     char slotName[kLevelSetNameBytes + 24];
     std::snprintf(slotName, sizeof slotName, "%s_kuboset_%d", set->name, gLevelSetCounter++);
@@ -451,8 +450,8 @@ void LevelSet_Unload(LevelSet* set)
     if (set->animHandle != -1)
         LevelAnimFile_Free(set->animHandle);
     set->animHandle = -1;
-    if (set->effectGroup != -1 && gLevelSetServices.releaseEffects)
-        gLevelSetServices.releaseEffects(set->effectGroup);
+    if (set->effectGroup != -1)
+        Parts_ClearGroup(set->effectGroup);
     set->effectGroup = -1;
     if (set->scene && gLevelSetServices.releaseScene)
         gLevelSetServices.releaseScene(set->scene);
@@ -496,16 +495,15 @@ void LevelSets_Free(LevelSetList* list)
 void LevelSets_OnLevelStarted(LevelSetList* list)
 {
     for (LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
-        if (n->set->effectGroup != -1 && gLevelSetServices.suspendEffects)
-            gLevelSetServices.suspendEffects(n->set->effectGroup);
+        if (n->set->effectGroup != -1)
+            TimedFx_SuspendGroup(n->set->effectGroup);
 }
 
 void LevelSets_OnLevelEnding(LevelSetList* list)
 {
     for (LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
         if (n->set->effectGroup != -1) {
-            if (gLevelSetServices.releaseEffects)
-                gLevelSetServices.releaseEffects(n->set->effectGroup);
+            Parts_ClearGroup(n->set->effectGroup);
             n->set->effectGroup = -1;
         }
 }

@@ -79,9 +79,6 @@ struct LevelSetServices {
     bool (*builderTheme)(WorldInfo* world, const char** listName, const char** baseSet) = nullptr;
     RyGScene* (*loadScene)(const char* path, uint8_t** cursor, uint8_t** end) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
-    int32_t (*loadEffects)(const char* path, RyGScene* scene) = nullptr; // -1 none
-    void (*releaseEffects)(int32_t group) = nullptr;
-    void (*suspendEffects)(int32_t group) = nullptr;
     // Adds the scene to the global scene table; the slot or -1.
     int32_t (*addSceneSlot)(const char* name, const char* basePath, RyGScene* scene, LevelContainer* owner,
                             SpecialSystem* specials) = nullptr;

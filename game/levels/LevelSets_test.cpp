@@ -393,9 +393,6 @@ namespace {
 // the file's effects; a set without one has none; the level end lets it go.
 TEST_F(LevelSetsTest, ASetsParFileBecomesItsTimedEffectGroup)
 {
-    gLevelSetServices.loadEffects = savedServices_.loadEffects;
-    gLevelSetServices.suspendEffects = savedServices_.suspendEffects;
-    gLevelSetServices.releaseEffects = savedServices_.releaseEffects;
     const partest::ParBytes par = partest::ParFile(20, {partest::ParDef{}});
     root_.Write("levels\\Sets\\Tower.par", std::string(par.b.begin(), par.b.end()));
     LevelSetList* list = LoadList("level Tower\nlevel Bridge\n");
