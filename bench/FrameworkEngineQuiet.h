@@ -17,7 +17,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.requestTimerReset = [] {};
     e.updateSystem = [] { return 1.0f / 60.0f; };
     e.beginFrame = [] { return 1; };
-    e.updateDampingFactors = [](float) {};
     e.padUpdate = [](void**) {};
     e.playerProfileFrame = [] {};
     e.serviceMemoryReports = [] {};
@@ -27,17 +26,14 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.sceneUpdate = [](RYSCENE*, float) {};
     e.levelContainerItemUpdate = [](void*, float) {};
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};
-    e.clearPlaceableFlags = [](LevelContainer*, uint32_t) {};
     e.renderFrame = [] {};
     e.quitIfRequested = [] {};
-    e.setImposed = [](uint8_t) {};
     e.engineFrameCounter = [] { return 0u; };
     e.globalEffectsLastFrame = [] {
         static uint32_t lastFrame = 0;
         return &lastFrame;
     };
     e.particlesUnderPages = [] { return uint8_t(0); };
-    e.setParticleTimeStep = [](float) {};
     e.particlesUpdatePaused = [](int32_t) {};
     e.particlesFrame = [](float) {};
     e.prepareShutdown = [] {};
@@ -54,7 +50,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.systemOverlayShowing = [] { return false; };
     e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
     e.setLayerVisible = [](int32_t, uint8_t) {};
-    e.shortBoot = [] { return uint8_t(0); };
     e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};

@@ -1,5 +1,7 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 
+#include "ry2api/rycore/ryframeworkwords.h"
+
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkSystemPages.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
@@ -242,7 +244,7 @@ void PressStartScreen_SendMovieStart()
     FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
     if (!flow)
         return;
-    if (gFrameworkEngine.shortBoot()) {
+    if (RyGetShortBoot()) {
         flow->RequestPage(5);
     } else {
         flow->saveOperation = 1;

@@ -84,11 +84,6 @@ int32_t BeginFrame()
     return RyBeginFrame();
 }
 
-void UpdateDampingFactors(float frameTime)
-{
-    RyUpdateDampingFactors(frameTime);
-}
-
 void PadUpdate(void** pads)
 {
     (void)pads;
@@ -136,10 +131,6 @@ void SetSceneVisible(RYSCENE* scene, uint8_t visible)
     RySetSceneVisible(nullptr, reinterpret_cast<RyGScene*>(scene), visible);
 }
 
-// A container keeps no placeable lists with a flag word, and nothing reads
-// the bit: the frame's call changes nothing.
-void ClearPlaceableFlags(LevelContainer*, uint32_t) {}
-
 void RenderFrame()
 {
     RyRenderViews();
@@ -148,11 +139,6 @@ void RenderFrame()
 void QuitIfRequested()
 {
     KDBMac::QuitIfRequested();
-}
-
-void SetImposed(uint8_t imposed)
-{
-    RySetImposed(imposed);
 }
 
 uint32_t EngineFrameCounter()
@@ -170,11 +156,6 @@ uint8_t ParticlesUnderPages()
 {
     const FrameworkGlobals* g = FrameworkGlobals_Get();
     return g ? g->globalEffects.particlesUnderPages : 0;
-}
-
-void SetParticleTimeStep(float time)
-{
-    RySetParticleTimeStep(time);
 }
 
 void ParticlesUpdatePaused(int32_t paused)
@@ -289,11 +270,6 @@ ImposedState* CreateBaseImposedState()
 void SetLayerVisible(int32_t layer, uint8_t visible)
 {
     RySetLayerVisible(layer, visible);
-}
-
-uint8_t ShortBoot()
-{
-    return RyGetShortBoot();
 }
 
 void CaptureFrame(uint32_t target, bool secondary)
@@ -489,15 +465,14 @@ void SaveCoreSetActive(uint8_t active)
 
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
-    FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
+    FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, ServiceMemoryReports, LevelFreeze, LevelStep, VisibilityOverride, SceneUpdate,
-    ItemUpdate, SetSceneVisible, ClearPlaceableFlags, RenderFrame, QuitIfRequested,
-    SetImposed, EngineFrameCounter, GlobalEffectsLastFrame, ParticlesUnderPages, SetParticleTimeStep,
-    ParticlesUpdatePaused, ParticlesFrame,
+    ItemUpdate, SetSceneVisible, RenderFrame, QuitIfRequested,
+    EngineFrameCounter, GlobalEffectsLastFrame, ParticlesUnderPages, ParticlesUpdatePaused, ParticlesFrame,
     PrepareShutdown, HideMainWindow,
     SystemMenuMode, StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
-    ShortBoot, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
+    CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,

@@ -25,7 +25,6 @@ struct FrameworkEngine {
     void (*requestTimerReset)();
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
-    void (*updateDampingFactors)(float frameTime);
     void (*padUpdate)(void** pads);
     void (*playerProfileFrame)();
     void (*serviceMemoryReports)();
@@ -35,16 +34,13 @@ struct FrameworkEngine {
     void (*sceneUpdate)(RYSCENE* scene, float time);
     void (*levelContainerItemUpdate)(void* item, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
-    void (*clearPlaceableFlags)(LevelContainer* container, uint32_t bit);
     void (*renderFrame)();
     void (*quitIfRequested)();
 
     // The process pass under imposed pages.
-    void (*setImposed)(uint8_t imposed);
     uint32_t (*engineFrameCounter)();
     uint32_t* (*globalEffectsLastFrame)();
     uint8_t (*particlesUnderPages)();
-    void (*setParticleTimeStep)(float time);
     void (*particlesUpdatePaused)(int32_t paused);
     void (*particlesFrame)(float time);
 
@@ -65,7 +61,6 @@ struct FrameworkEngine {
     bool (*systemOverlayShowing)();
     ImposedState* (*createBaseImposedState)();
     void (*setLayerVisible)(int32_t layer, uint8_t visible);
-    uint8_t (*shortBoot)();
     // The screen grab: capture the frame into the target (the secondary
     // target when asked), and draw the captured frame behind the pages.
     void (*captureFrame)(uint32_t target, bool secondary);

@@ -47,8 +47,6 @@ protected:
         e.visibilityOverride = real.visibilityOverride;
         e.levelContainerItemUpdate = real.levelContainerItemUpdate;
         e.setSceneVisible = real.setSceneVisible;
-        e.setImposed = real.setImposed;
-        e.setParticleTimeStep = real.setParticleTimeStep;
         e.padActive = real.padActive;
         e.padPresent = real.padPresent;
         e.setLayerVisible = real.setLayerVisible;
@@ -316,7 +314,6 @@ TEST_F(RealEngine, WithTheShortBootBytePressStartRequestsPage5)
         }
     } answerer;
     CMListBase::PushBack(&framework->listeners, &answerer);
-    gFrameworkEngine.shortBoot = FrameworkEngine_Defaults().shortBoot;
     FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;
     ASSERT_EQ(gAPIMenuFlow, &flow);
     for (const uint8_t shortBoot : {uint8_t(1), uint8_t(0)}) {

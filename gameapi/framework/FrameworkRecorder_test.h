@@ -74,7 +74,6 @@ inline FrameworkEngine RecordingEngine()
         ++gRecorder->beginFrames;
         return 1;
     };
-    e.updateDampingFactors = [](float) {};
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
     e.playerProfileFrame = [] {};
     e.serviceMemoryReports = [] {};
@@ -84,17 +83,14 @@ inline FrameworkEngine RecordingEngine()
     e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
     e.levelContainerItemUpdate = [](void* item, float time) { gRecorder->itemUpdates.emplace_back(item, time); };
     e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
-    e.clearPlaceableFlags = [](LevelContainer*, uint32_t) {};
     e.renderFrame = [] {
         ++gRecorder->renders;
         gRecorder->renderData = gCurrentThingRenderData;
     };
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
-    e.setImposed = [](uint8_t) {};
     e.engineFrameCounter = [] { return gRecorder->engineFrame; };
     e.globalEffectsLastFrame = [] { return &gRecorder->globalEffectsLastFrame; };
     e.particlesUnderPages = [] { return gRecorder->particlesUnderPages; };
-    e.setParticleTimeStep = [](float) {};
     e.particlesUpdatePaused = [](int32_t) { ++gRecorder->particlePausedSteps; };
     e.particlesFrame = [](float time) {
         ++gRecorder->particleFrames;
@@ -114,7 +110,6 @@ inline FrameworkEngine RecordingEngine()
     e.systemOverlayShowing = [] { return gRecorder->overlayShowing; };
     e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
     e.setLayerVisible = [](int32_t layer, uint8_t) { gRecorder->layersVisible.push_back(layer); };
-    e.shortBoot = [] { return uint8_t(0); };
     e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.saveCoreStart = [](void*, int32_t first, int32_t second) {

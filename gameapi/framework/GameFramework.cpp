@@ -1,5 +1,9 @@
 #include "gameapi/framework/GameFramework.h"
 
+#include "ry2api/rycore/ryframeworkwords.h"
+
+#include "gameapi/framework/HalfLifeFactors.h"
+
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
@@ -131,7 +135,7 @@ bool GameFramework::RunFrame()
     }
 
     gFrameworkEngine.beginFrame();
-    gFrameworkEngine.updateDampingFactors(frame.frameTime);
+    HalfLifeFactors_Update(frame.frameTime);
     if (frame.pads[0])
         gFrameworkEngine.padUpdate(frame.pads);
     gFrameworkEngine.playerProfileFrame();
@@ -201,9 +205,7 @@ bool GameFramework::RunFrame()
         }
         ThingRenderData render;
         render.paused = frame.paused;
-        for (LevelContainer* container = levelContainers.active.First(); container;
-             container = CSListHeader<LevelContainer>::Next(container))
-            gFrameworkEngine.clearPlaceableFlags(container, 0x40000);
+        // Containers keep no placeable lists with a flag word to clear before the draw.
         if (frame.renderThings) {
             gCurrentThingRenderData = &render;
             gFrameworkEngine.renderFrame();
@@ -242,7 +244,7 @@ void GameFramework::ProcessThings(ThingProcessData* data)
     }
 
     const bool imposed = impose.current != nullptr;
-    gFrameworkEngine.setImposed(imposed ? 1 : 0);
+    RySetImposed(imposed ? 1 : 0);
     if (imposed) {
         uint32_t* lastFrame = gFrameworkEngine.globalEffectsLastFrame();
         const uint32_t counter = gFrameworkEngine.engineFrameCounter();
@@ -250,7 +252,7 @@ void GameFramework::ProcessThings(ThingProcessData* data)
             *lastFrame = counter;
             data->paused = 1;
             if (gFrameworkEngine.particlesUnderPages()) {
-                gFrameworkEngine.setParticleTimeStep(frame.frameTime);
+                RySetParticleTimeStep(frame.frameTime);
                 gFrameworkEngine.particlesUpdatePaused(1);
                 gFrameworkEngine.particlesFrame(0.0f);
             }
