@@ -19,7 +19,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};
     e.playerProfileFrame = [] {};
-    e.serviceMemoryReports = [] {};
     e.levelFreeze = [] { return uint8_t(0); };
     e.levelStep = [] { return 1.0f / 60.0f; };
     e.visibilityOverride = [] { return uint8_t(0); };
@@ -38,7 +37,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.particlesFrame = [](float) {};
     e.prepareShutdown = [] {};
     e.hideMainWindow = [] {};
-    e.systemMenuMode = [] { return -1; };
     e.streamPlayerPause = [] {};
     e.streamPlayerResume = [] {};
     e.destroyPlacedSounds = [](LevelContainer*) {};

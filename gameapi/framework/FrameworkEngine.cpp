@@ -96,11 +96,6 @@ void PadUpdate(void** pads)
 
 void PlayerProfileFrame() {}
 
-void ServiceMemoryReports()
-{
-    MemoryManagers_ServiceReports();
-}
-
 uint8_t LevelFreeze()
 {
     return RyGetLevelFreeze();
@@ -180,11 +175,6 @@ void HideMainWindow()
 {
     if (RyStartup.window)
         ShowWindow(RyStartup.window, 0);
-}
-
-int32_t SystemMenuMode()
-{
-    return g_frameworkMenuState;
 }
 
 void StreamPlayerPause()
@@ -466,11 +456,11 @@ void SaveCoreSetActive(uint8_t active)
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, PadUpdate,
-    PlayerProfileFrame, ServiceMemoryReports, LevelFreeze, LevelStep, VisibilityOverride, SceneUpdate,
+    PlayerProfileFrame, LevelFreeze, LevelStep, VisibilityOverride, SceneUpdate,
     ItemUpdate, SetSceneVisible, RenderFrame, QuitIfRequested,
     EngineFrameCounter, GlobalEffectsLastFrame, ParticlesUnderPages, ParticlesUpdatePaused, ParticlesFrame,
     PrepareShutdown, HideMainWindow,
-    SystemMenuMode, StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
+    StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
     CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,

@@ -27,7 +27,6 @@ struct FrameworkEngine {
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads);
     void (*playerProfileFrame)();
-    void (*serviceMemoryReports)();
     uint8_t (*levelFreeze)();
     float (*levelStep)();
     uint8_t (*visibilityOverride)();
@@ -49,7 +48,6 @@ struct FrameworkEngine {
     void (*hideMainWindow)();
 
     // System members.
-    int32_t (*systemMenuMode)(); // -1 when no system menu is up
     void (*streamPlayerPause)();
     void (*streamPlayerResume)();
     void (*destroyPlacedSounds)(LevelContainer* global);

@@ -41,7 +41,6 @@ protected:
         FrameworkEngine& e = gFrameworkEngine;
         e.setArguments = real.setArguments;
         e.requestTimerReset = real.requestTimerReset;
-        e.serviceMemoryReports = real.serviceMemoryReports;
         e.levelFreeze = real.levelFreeze;
         e.levelStep = real.levelStep;
         e.visibilityOverride = real.visibilityOverride;

@@ -1,5 +1,7 @@
 #include "gameapi/framework/FrameworkImpose.h"
 
+#include "gameapi/framework/FrameworkWorldDraw.h"
+
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIThing.h"
@@ -102,7 +104,7 @@ int32_t FrameworkImpose::Impose(ImposedState* state)
 {
     FrameworkScreenGrabThing* grab = gFrameworkScreenGrab;
     const bool first = current == nullptr;
-    if (!current && grab && gFrameworkEngine.systemMenuMode() == -1 && grab->state == FrameworkScreenGrabThing::kNoGrab) {
+    if (!current && grab && g_frameworkMenuState == -1 && grab->state == FrameworkScreenGrabThing::kNoGrab) {
         grab->grabMode = state->pauseFlag;
         grab->state = FrameworkScreenGrabThing::kGrabRequested;
     }

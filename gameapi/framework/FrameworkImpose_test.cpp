@@ -8,6 +8,8 @@
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
 
+#include "gameapi/framework/FrameworkWorldDraw.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,13 +84,15 @@ TEST_F(Impose, RumbleStopsOnlyOnActivePadsAndASystemMenuKeepsTheGrab)
 {
     recorder.padActive[1] = true;
     recorder.padActive[3] = true;
-    recorder.systemMenuMode = 2;
+    const int32_t savedMenu = g_frameworkMenuState;
+    g_frameworkMenuState = 2; // a system menu is up
     State a(&log, "a", 5);
     framework->impose.Impose(&a);
     EXPECT_EQ(recorder.Count("padStopRumble"), 2);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kNoGrab);
     EXPECT_EQ(framework->impose.current, &a); // no grab pending
     framework->impose.Remove(&a, 0);
+    g_frameworkMenuState = savedMenu;
 }
 
 TEST_F(Impose, OfTwoEqualHighestPrioritiesTheFirstPushedStaysCurrent)

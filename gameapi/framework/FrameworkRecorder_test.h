@@ -24,7 +24,6 @@ struct FrameworkRecorder {
     uint32_t engineFrame = 1;
     uint32_t globalEffectsLastFrame = 0;
     uint8_t particlesUnderPages = 0;
-    int32_t systemMenuMode = -1;
     bool padActive[4] = {};
     bool saveInProgress = false;
     bool overlayShowing = false;
@@ -76,7 +75,6 @@ inline FrameworkEngine RecordingEngine()
     };
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
     e.playerProfileFrame = [] {};
-    e.serviceMemoryReports = [] {};
     e.levelFreeze = [] { return gRecorder->levelFreeze; };
     e.levelStep = [] { return gRecorder->levelStep; };
     e.visibilityOverride = [] { return gRecorder->visibilityOverride; };
@@ -98,7 +96,6 @@ inline FrameworkEngine RecordingEngine()
     };
     e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
-    e.systemMenuMode = [] { return gRecorder->systemMenuMode; };
     e.streamPlayerPause = [] { ++gRecorder->musicPauses; };
     e.streamPlayerResume = [] { ++gRecorder->musicResumes; };
     e.destroyPlacedSounds = [](LevelContainer*) { gRecorder->calls.push_back("destroyPlacedSounds"); };

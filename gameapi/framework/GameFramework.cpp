@@ -3,6 +3,7 @@
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include "gameapi/framework/HalfLifeFactors.h"
+#include "gameapi/memory/MemoryManager.h"
 
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGUIAssets.h"
@@ -139,7 +140,7 @@ bool GameFramework::RunFrame()
     if (frame.pads[0])
         gFrameworkEngine.padUpdate(frame.pads);
     gFrameworkEngine.playerProfileFrame();
-    gFrameworkEngine.serviceMemoryReports();
+    MemoryManagers_ServiceReports();
 
     if (frame.countdown > 0.0f) {
         frame.countdown -= frame.rawFrameTime;
