@@ -111,7 +111,6 @@ protected:
     {
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
-        s.fileDeviceIsArchive = [] { return 0; };
         s.cameraTake = []() -> RYCAMERA* { return nullptr; };
         s.cameraSet = [](RYCAMERA*) {};
         s.defineClass = [](const char*, void (*)(EdClassRegistry*), EdClassRegistry*) {};
@@ -126,7 +125,6 @@ protected:
         s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) {};
-        s.enableLevelOption = [] {};
         s.setUpFirstView = [](GameFramework*) {};
         s.checkFeature = [](int32_t) { return 1; };
         s.setLanguage = [](int32_t) {};

@@ -55,10 +55,6 @@ void DefaultDefineClass(const char* name, void (*define)(EdClassRegistry*), EdCl
 
 void DefaultStartUpHook(GameFramework* framework) { (void)framework; }
 
-// The engine option the start-up switches on before the scene-node class is
-// registered; which one belongs to the engine.
-void DefaultEnableLevelOption() {}
-
 // The render core's first view: enabled, clearing colour, depth and stencil
 // to the framework's clear values.
 void DefaultSetUpFirstView(GameFramework* framework)
@@ -128,7 +124,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
 {
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
-    s.fileDeviceIsArchive = DefaultFileDeviceIsArchive;
     s.cameraTake = DefaultCameraTake;
     s.cameraSet = DefaultCameraSet;
     s.defineClass = DefaultDefineClass;
@@ -143,7 +138,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     s.rtlHelperCreate = RTLHelper_Create;
     s.postEffectHelperCreate = PostEffectHelper_Create;
     s.levelContainersStartUp = LevelContainerManager_Startup;
-    s.enableLevelOption = DefaultEnableLevelOption;
     s.setUpFirstView = DefaultSetUpFirstView;
     s.checkFeature = DefaultCheckFeature;
     s.setLanguage = RyLangSetCurrent;
@@ -254,7 +248,7 @@ void GameFramework_StartUp(GameFramework* framework)
     EndScope();
 
     // The data root, unless the data comes from the archive device.
-    if (!(s.fileDeviceIsArchive && s.fileDeviceIsArchive()) && options.dataPath && gFrameworkEngine.setDataRoot)
+    if (!DefaultFileDeviceIsArchive() && options.dataPath && gFrameworkEngine.setDataRoot)
         gFrameworkEngine.setDataRoot(options.dataPath);
 
     // The game arena.
@@ -424,8 +418,8 @@ void GameFramework_StartUp(GameFramework* framework)
                {"Fog", Fog_DefineClass}});
     if (s.levelContainersStartUp)
         s.levelContainersStartUp(&framework->levelContainers);
-    if (s.enableLevelOption)
-        s.enableLevelOption();
+    // The engine option switched on before the scene-node class is registered
+    // belongs to the engine; this one has none to switch.
     DefineAll(s, registry, {{"SceneNode", SceneNode_DefineClass}});
 
     // The classes are registered; the first view is set up and the framework is ready.

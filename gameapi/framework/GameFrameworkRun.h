@@ -54,7 +54,6 @@ extern GameFrameworkStartUpState gGameFrameworkStartUpState;
 // a program may point an entry elsewhere (the tests record the calls).
 struct GameFrameworkStartUpServices {
     int32_t (*initHardware)(int32_t code, ...);
-    int (*fileDeviceIsArchive)();
     RYCAMERA* (*cameraTake)();
     void (*cameraSet)(RYCAMERA* camera);
     // Registers one class through its definition.
@@ -70,7 +69,6 @@ struct GameFrameworkStartUpServices {
     EdClassInterface* (*rtlHelperCreate)();
     EdClassInterface* (*postEffectHelperCreate)();
     void (*levelContainersStartUp)(LevelContainerManager* manager);
-    void (*enableLevelOption)();
     void (*setUpFirstView)(GameFramework* framework);
     int (*checkFeature)(int32_t feature);
     void (*setLanguage)(int32_t language);

@@ -106,7 +106,6 @@ protected:
     {
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
-        s.fileDeviceIsArchive = [] { return 0; };
         s.cameraTake = [] { return cameraCount < 4 ? &cameras[cameraCount++] : static_cast<RYCAMERA*>(nullptr); };
         s.cameraSet = [](RYCAMERA* camera) { Record(camera == &cameras[0] ? "cameraSet 0" : "cameraSet ?"); };
         s.defineClass = [](const char* name, void (*)(EdClassRegistry*), EdClassRegistry* registry) {
@@ -127,7 +126,6 @@ protected:
         s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
-        s.enableLevelOption = [] {};
         s.setUpFirstView = [](GameFramework*) { Record("firstView"); };
         s.checkFeature = [](int32_t feature) { return feature == 5 ? 0 : 1; };
         s.setLanguage = [](int32_t language) { Record("language " + std::to_string(language)); };
