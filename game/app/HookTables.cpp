@@ -828,7 +828,7 @@ const HookTable kHookTables[] = {
     // registerWithBuilder optional: the builder has no set registration; sets play without it.
     // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
     RY_HOOKS(gLevelSetServices, loadScene, releaseScene, addSceneSlot, removeSceneSlot, loadEditorData,
-             releaseEditorData, loadProgress, findSpecial, findGizmo),
+             releaseEditorData, loadProgress, findGizmo),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an

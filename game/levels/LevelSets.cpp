@@ -114,10 +114,7 @@ LevelSetServices DefaultServices()
     services.removeSceneSlot = RemoveSetScene;
     // A set's scene lives in the level buffer the next level reuses.
     services.releaseScene = RySceneDestroy;
-    // The sets' specials (instanced objects skipped) and managed gizmos by name.
-    services.findSpecial = [](SpecialSystem* specials, const char* name) {
-        return SpecialSystem_FindSpecial(specials, name, 1);
-    };
+    // The sets' managed gizmos by name.
     services.findGizmo = GizmoSys_FindManagedGizmo;
     // A set's editor data is its ".led" file, a resource of the current
     // context loaded at once; its release takes the file's scene slot out.
@@ -231,7 +228,8 @@ KuboSpecial* FindSpecial(SpecialSystem* specials, const char* name)
 {
     if (!specials)
         return nullptr;
-    return gLevelSetServices.findSpecial ? gLevelSetServices.findSpecial(specials, name) : nullptr;
+    // Instanced objects are skipped.
+    return SpecialSystem_FindSpecial(specials, name, 1);
 }
 
 } // namespace

@@ -91,7 +91,6 @@ struct LevelSetServices {
     void (*updateTexAnims)(LevelSet* set, float timeScale) = nullptr;
     // Gives each item type of the table an id from the counter.
     void (*bindItemTypes)(void* itemTypes, WorldInfo* world, void* argument, int32_t* counter) = nullptr;
-    KuboSpecial* (*findSpecial)(SpecialSystem* specials, const char* name) = nullptr;
     GizmoBase* (*findGizmo)(GizmoSys* gizmoSys, int32_t type, const char* name) = nullptr;
 };
 extern LevelSetServices gLevelSetServices;

@@ -250,34 +250,42 @@ TEST_F(LevelSetsTest, SpecialsOfTheLevelNeedThePrefixUnlessPlainNamesAreOn)
     WorldInfo world;
     LevelRecord level;
     world.level = &level;
+    const SpecialHooks keptHooks = gSpecialHooks;
+    const int32_t keptClass = gSpecialSceneClass;
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    gSpecialSceneClass = 3;
+    // A special of that name in the system.
+    auto add = [](SpecialSystem* system, const char* name) {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        SpecialSystem_CreateSpecial(system, object, 3);
+        return SpecialSystem_FindSpecial(system, name, 1);
+    };
     SpecialSystem levelSpecials;
     SpecialSystem_Init(&levelSpecials);
     world.specialSystem = &levelSpecials;
-    // Names stand in for the special systems' lookups.
-    static std::vector<std::pair<SpecialSystem*, std::string>> held;
-    static KuboSpecial* const kHit = reinterpret_cast<KuboSpecial*>(0x10);
-    held.clear();
-    gLevelSetServices.findSpecial = [](SpecialSystem* s, const char* name) -> KuboSpecial* {
-        for (auto& h : held)
-            if (h.first == s && RyStrICmp(h.second.c_str(), name) == 0)
-                return kHit + (&h - held.data());
-        return nullptr;
-    };
     LevelSetList list;
     LevelSets_InitList(&list, nullptr);
     LevelSet* set = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
     ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->specials, nullptr);
     world.setList = &list;
-    held.push_back({&levelSpecials, "Door"});
+    KuboSpecial* door = add(&levelSpecials, "Door");
+    ASSERT_NE(door, nullptr);
     EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), nullptr);
-    held.push_back({&levelSpecials, "boo_Door"});
-    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), kHit + 1);
-    held.push_back({set->specials, "Gate"});
-    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Gate"), kHit + 2);
+    KuboSpecial* prefixed = add(&levelSpecials, "boo_Door");
+    ASSERT_NE(prefixed, nullptr);
+    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), prefixed);
+    KuboSpecial* gate = add(set->specials, "Gate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "gate"), gate) << "the set's, any case";
     level.flags2 = 1; // plain names
-    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), kHit + 0);
+    EXPECT_EQ(KuboSpecial_FindByName(nullptr, &world, "Door"), door);
     world.setList = nullptr;
     LevelSets_Free(&list);
+    SpecialSystem_DeleteAll(&levelSpecials);
+    gSpecialHooks = keptHooks;
+    gSpecialSceneClass = keptClass;
 }
 
 TEST_F(LevelSetsTest, NamedPositionsAndTheLongNameCut)
@@ -370,17 +378,20 @@ TEST_F(LevelSetsTest, TheGameFindsTheSetsSpecials)
     const int32_t keptClass = gSpecialSceneClass;
     gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     gSpecialSceneClass = 3;
-    SpecialSystem specials;
-    SpecialSystem_Init(&specials);
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    LevelSet* set = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->specials, nullptr);
     auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
     object->SetName("Gate");
-    SpecialSystem_CreateSpecial(&specials, object, 3);
-    KuboSpecial* gate = game.findSpecial(&specials, "gate");
+    SpecialSystem_CreateSpecial(set->specials, object, 3);
+    KuboSpecial* gate = KuboSpecial_FindByName(&list, nullptr, "gate");
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->object, object);
-    EXPECT_EQ(game.findSpecial(&specials, "Door"), nullptr);
+    EXPECT_EQ(KuboSpecial_FindByName(&list, nullptr, "Door"), nullptr);
     EXPECT_NE(game.findGizmo, nullptr);
-    SpecialSystem_DeleteAll(&specials);
+    LevelSets_Free(&list);
     gSpecialHooks = keptHooks;
     gSpecialSceneClass = keptClass;
 }
