@@ -257,11 +257,6 @@ ImposedState* CreateBaseImposedState()
     return GameFramework_CreateBaseImposedState();
 }
 
-void SetLayerVisible(int32_t layer, uint8_t visible)
-{
-    RySetLayerVisible(layer, visible);
-}
-
 void CaptureFrame(uint32_t target, bool secondary)
 {
     if (secondary)
@@ -461,8 +456,7 @@ constexpr FrameworkEngine kDefaults{
     EngineFrameCounter, GlobalEffectsLastFrame, ParticlesUnderPages, ParticlesUpdatePaused, ParticlesFrame,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
-    CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
+    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,

@@ -58,7 +58,6 @@ struct FrameworkEngine {
     bool (*saveInProgress)();
     bool (*systemOverlayShowing)();
     ImposedState* (*createBaseImposedState)();
-    void (*setLayerVisible)(int32_t layer, uint8_t visible);
     // The screen grab: capture the frame into the target (the secondary
     // target when asked), and draw the captured frame behind the pages.
     void (*captureFrame)(uint32_t target, bool secondary);

@@ -48,7 +48,6 @@ protected:
         e.setSceneVisible = real.setSceneVisible;
         e.padActive = real.padActive;
         e.padPresent = real.padPresent;
-        e.setLayerVisible = real.setLayerVisible;
         e.captureFrame = real.captureFrame;
         e.saveCoreStart = real.saveCoreStart;
         e.saveCoreBusy = real.saveCoreBusy;

@@ -1,5 +1,7 @@
 #include "gameapi/framework/FrameworkListOps.h"
 
+#include "ry2api/rycore/ryframeworkwords.h"
+
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -234,8 +236,7 @@ int32_t SceneTable_AddLayerName(LevelEditor* table, const char* name, uint8_t fl
         RyStrNCpy(l.name, name, sizeof l.name);
         l.enabled = flag;
         l.index = uint8_t(i);
-        if (gFrameworkEngine.setLayerVisible)
-            gFrameworkEngine.setLayerVisible(i, flag);
+        RySetLayerVisible(i, flag);
         return i;
     }
     return -1;

@@ -9,6 +9,8 @@
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
+#include "ry2api/rycore/ryframeworkwords.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,21 +43,25 @@ TEST(SceneTableLookups, NamesScenesAndTheLoadedBit)
 TEST(SceneTableLookups, LayerNamesTakeTheFirstEmptySlot)
 {
     auto table = std::make_unique<LevelEditor>();
-    static std::vector<std::pair<int32_t, uint8_t>> told;
-    told.clear();
-    const FrameworkEngine saved = gFrameworkEngine;
-    gFrameworkEngine.setLayerVisible = [](int32_t layer, uint8_t visible) { told.push_back({layer, visible}); };
+    // The engine's layer switches follow the named layers.
+    uint8_t saved[LevelEditor::kLayerCount];
+    for (int i = 0; i < LevelEditor::kLayerCount; ++i) {
+        saved[i] = RyGetLayerVisible(i);
+        RySetLayerVisible(i, i == 0 || i == 2 ? 1 : 0);
+    }
     std::strcpy(table->layers[0].name, "Ground");
     EXPECT_EQ(SceneTable_AddLayerName(table.get(), "Water", 1), 1);
     EXPECT_STREQ(table->layers[1].name, "Water");
     EXPECT_EQ(table->layers[1].index, 1);
     EXPECT_EQ(table->layers[1].enabled, 1);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].first, 1);
+    EXPECT_EQ(RyGetLayerVisible(1), 1);
+    EXPECT_EQ(RyGetLayerVisible(0), 1) << "a named layer is left alone";
     for (int i = 2; i < LevelEditor::kLayerCount; ++i)
         EXPECT_EQ(SceneTable_AddLayerName(table.get(), "More", 0), i);
+    EXPECT_EQ(RyGetLayerVisible(2), 0) << "switched as its flag says";
     EXPECT_EQ(SceneTable_AddLayerName(table.get(), "Full", 0), -1);
-    gFrameworkEngine = saved;
+    for (int i = 0; i < LevelEditor::kLayerCount; ++i)
+        RySetLayerVisible(i, saved[i]);
 }
 
 TEST(LevelSetLookups, ExactOrTheFirstSet)

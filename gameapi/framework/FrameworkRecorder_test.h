@@ -36,7 +36,6 @@ struct FrameworkRecorder {
     std::vector<std::pair<RYSCENE*, float>> sceneUpdates;
     std::vector<std::pair<void*, float>> itemUpdates;
     std::vector<std::pair<RYSCENE*, int>> sceneVisible;
-    std::vector<int> layersVisible;
     int beginFrames = 0;
     int renders = 0;
     int hides = 0;
@@ -106,7 +105,6 @@ inline FrameworkEngine RecordingEngine()
     e.saveInProgress = [] { return gRecorder->saveInProgress; };
     e.systemOverlayShowing = [] { return gRecorder->overlayShowing; };
     e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
-    e.setLayerVisible = [](int32_t layer, uint8_t) { gRecorder->layersVisible.push_back(layer); };
     e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.saveCoreStart = [](void*, int32_t first, int32_t second) {

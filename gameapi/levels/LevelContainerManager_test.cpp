@@ -10,6 +10,8 @@
 
 #include "ry2api/ry3d/ryview.h"
 
+#include "ry2api/rycore/ryframeworkwords.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -228,6 +230,8 @@ TEST(LevelEditor, ConstructionNamesOnlyTheFirstLayerDefault)
     gRecorder = &recorder;
     const FrameworkEngine saved = gFrameworkEngine;
     gFrameworkEngine = RecordingEngine();
+    const uint8_t savedLayer = RyGetLayerVisible(0);
+    RySetLayerVisible(0, 0);
     auto* editor = new LevelEditor;
     EXPECT_STREQ(editor->layers[0].name, "Default");
     EXPECT_EQ(editor->layers[0].enabled, 1);
@@ -236,7 +240,8 @@ TEST(LevelEditor, ConstructionNamesOnlyTheFirstLayerDefault)
         EXPECT_EQ(editor->layers[i].name[0], 0);
         EXPECT_EQ(editor->layers[i].enabled, 0);
     }
-    EXPECT_EQ(recorder.layersVisible, std::vector<int>{0});
+    EXPECT_EQ(RyGetLayerVisible(0), 1) << "the default layer shows";
+    RySetLayerVisible(0, savedLayer);
     EXPECT_EQ(editor->lastLoaded, -1);
     EXPECT_EQ(editor->thingFlags, kThingNoProcess | kThingNoRender);
     delete editor;

@@ -1,5 +1,7 @@
 #include "gameapi/levels/LevelEditor.h"
 
+#include "ry2api/rycore/ryframeworkwords.h"
+
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -67,7 +69,7 @@ LevelEditor::LevelEditor()
         std::strcpy(layers[i].name, "Default");
         layers[i].enabled = 1;
         layers[i].index = static_cast<uint8_t>(i);
-        gFrameworkEngine.setLayerVisible(i, 1);
+        RySetLayerVisible(i, 1);
         break;
     }
 }
