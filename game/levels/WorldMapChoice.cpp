@@ -5,14 +5,10 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
-#include "ry2api/rycore/rystring.h"
 
 const char* const kBuilderMapThemeWords[kBuilderMapThemes] = {"castle", "forest", "village", "cave", "lake", "tower"};
 
 namespace {
-
-constexpr int32_t kThemeIds = 14;
-constexpr int32_t kPlainAreaGroups = 6;
 
 const AreaRecord* AreaOf(const LevelRecord* level)
 {
