@@ -205,6 +205,7 @@ int32_t Flock_LevelCharacters(FlockCharacter* out, int32_t max);
 bool Flock_PlayerCentre(int32_t player, float out[3]);
 // The level's ground below a boid, found by the game's ground probe (false: none).
 bool Flock_GroundHeight(const float point[3], float* height);
+// How the flocks are drawn and where their random numbers come from.
 struct FlockServices {
     // One extras boid at the animation frame (0 to 8), at the matrix.
     void (*drawExtra)(const RyHSpecial* model, float frame, const float matrix[16]);

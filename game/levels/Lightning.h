@@ -53,8 +53,8 @@ struct LightningStorm {
     int32_t flashAlpha; // the last flash's signed alpha word
 };
 
-// What the storm reaches of its neighbours: the engine's and the game's sound
-// system's routines unless a test replaces them.
+// What the storm reaches of its neighbours: the random draw, the game's sound
+// system, the screen and its materials.
 struct LightningHooks {
     float (*random)();
     int32_t (*findSample)(const char* name);
