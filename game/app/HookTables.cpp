@@ -687,8 +687,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
-    // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
-    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
     RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, occupants, lowerHand,

@@ -571,10 +571,6 @@ void GizmoTypes_InstallGameHooks()
         return true;
     });
 
-    GizmoTubeHooks& tube = gGizmoTube;
-    Fill(tube.playGameSound, GameSfx_Play);
-    Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
-
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
     Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
