@@ -400,6 +400,5 @@ void CharControl_InstallGizmoUseHooks()
     GrappleCharacter_InstallHooks();
     SpellItCharacter_InstallHooks();
     LocomoteCharacter_InstallHooks();
-    DigCharacter_InstallHooks();
     MixerCharacter_InstallHooks();
 }

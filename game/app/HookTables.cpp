@@ -695,9 +695,6 @@ const HookTable kHookTables[] = {
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
     RY_HOOKS(gGizmoCutscene, findDefinition, definitionName, definitionSecondName, definitionOrder, levelCutscene,
              cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
-    // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
-    // marks no hint and shows only its spade effects.
-    RY_HOOKS(gGizmoDigCharacter, rumble, cameraBlend, jolt, takeOutTool),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
