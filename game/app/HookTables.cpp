@@ -643,10 +643,6 @@ const HookTable kHookTables[] = {
     // no use veto and no controller for levitation is given; without them nothing levitates.
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, project),
-    // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles
-    // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
-    // walls, draw white.
-    RY_HOOKS(gGizmoLightBeam, hitCharacter, drawQuad, beamEnd),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
