@@ -461,8 +461,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
-    RY_HOOKS(gSwitchUser, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
-             hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
     RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
     RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
