@@ -479,7 +479,6 @@ const HookTable kHookTables[] = {
              sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
     RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, findSpecial, setSpecialVisible, addSound,
              specialBox, drawCell, drawOverlay, placeUseMarker),
-    RY_HOOKS(gPuzzleUser, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook, player),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
