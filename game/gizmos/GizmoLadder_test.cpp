@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameRandom.h"
@@ -89,14 +90,13 @@ private:
 TEST_F(LadderTest, ALadderOnAMovingObjectTakesItsPlacement)
 {
     GizmoLadder* g = Make(3);
-    static float objectMatrix[16];
+    float objectMatrix[16];
     RyMtxSetIdentity(objectMatrix);
     RyMtxRotateY(objectMatrix, 16384);
     objectMatrix[12] = 5.0f;
     objectMatrix[13] = 2.0f;
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return objectMatrix; };
-    static int object;
-    ObjectLink_AttachSpecial(g, reinterpret_cast<KuboSpecial*>(&object), false);
+    SceneSpecial object(objectMatrix);
+    ObjectLink_AttachSpecial(g, object, false);
     ASSERT_NE(g->objectLink, nullptr);
     Ladders()->PostUpdate(&world, 0.0f);
     EXPECT_FLOAT_EQ(g->position[0], 5.0f);

@@ -8,6 +8,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -329,13 +330,10 @@ TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
     EXPECT_FLOAT_EQ(p->standPoint[1], 1.005f);
 
     // On a moving object the puzzle takes the object's placement and its points follow.
-    static float objectMatrix[16];
-    RyMtxSetIdentity(objectMatrix);
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return objectMatrix; };
-    static int object;
-    ObjectLink_AttachSpecial(p, reinterpret_cast<KuboSpecial*>(&object), false);
+    SceneSpecial object;
+    ObjectLink_AttachSpecial(p, object, false);
     ASSERT_NE(p->objectLink, nullptr);
-    objectMatrix[12] = 30.0f;
+    object.MoveTo(30.0f, 0.0f, 0.0f);
     const float standBefore = p->standPoint[0] - p->position[0];
     static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
     EXPECT_FLOAT_EQ(p->position[0], 30.0f);

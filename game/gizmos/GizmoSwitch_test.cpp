@@ -12,6 +12,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -329,12 +330,12 @@ TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
     EXPECT_EQ(calls.back(), "place 2 9 256");
 
     // Following a scene object: the placement comes from its matrix.
-    static float object[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return object; };
+    SceneSpecial object;
+    object.MoveTo(5.0f, 0.0f, 0.0f);
     GizmoObjectLink link;
     link.kind = 1;
     link.linkFlags = kObjectLinkInUse;
-    link.target = object;
+    link.target = object.get();
     copy->objectLink = &link;
     copy->OnPlacementChanged();
     EXPECT_EQ(calls.back(), "matrix 5");

@@ -176,7 +176,6 @@ void Specials_InstallHooks()
     };
 
     gGizmoWorld.findSpecial = FindInLevel;
-    gGizmoWorld.specialMatrix = Matrix;
 
     gGizmoLedge.findPieceSpecial = FindInLevel;
     // Lit, flags 0; the builder's fade is not applied to lit pieces.
