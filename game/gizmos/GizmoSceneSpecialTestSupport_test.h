@@ -1,16 +1,22 @@
 #pragma once
 
-// A level special of the test's own: a scene object over a one-special scene
-// of its own, wrapped by the game's special, placed at a matrix that the test
-// may move. The scene object is let go before the special goes.
+// Level specials of the test's own. SceneSpecial: a scene object over a
+// one-special scene of its own, wrapped by the game's special, placed at a
+// matrix that the test may move (the scene object is let go before the special
+// goes). LevelSpecials: named specials in a special system of the level's own,
+// found by name the way the game finds the level's specials.
 
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
+#include "game/levels/GameWorld.h"
+
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <string>
 
 namespace gizmo_test {
 
@@ -54,6 +60,61 @@ private:
     RyGScene scene_;
     std::unique_ptr<SceneObject> object_;
     std::unique_ptr<KuboSpecial> special_;
+};
+
+class LevelSpecials {
+public:
+    explicit LevelSpecials(WorldInfo& level) : level_(level)
+    {
+        SpecialSystem_Init(&system_);
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = kSceneClass;
+        level.specialSystem = &system_;
+    }
+    ~LevelSpecials()
+    {
+        SpecialSystem_DeleteAll(&system_);
+        level_.specialSystem = keptSystem_;
+        gSpecialHooks = keptHooks_;
+        gSpecialSceneClass = keptClass_;
+    }
+    LevelSpecials(const LevelSpecials&) = delete;
+    LevelSpecials& operator=(const LevelSpecials&) = delete;
+
+    // A special of the name at the identity, its object's bounding sphere of the radius.
+    KuboSpecial* Add(const char* name, float radius = 1.0f)
+    {
+        Entry& e = entries_.emplace_back();
+        e.name = name;
+        e.engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        e.engine.instance = -1;
+        e.engine.namePtr = e.name.c_str();
+        e.engine.sphereRadius = radius;
+        for (int i = 0; i < 4; ++i)
+            e.engine.matrix.m[i][i] = 1.0f;
+        e.display.specialCount = 1;
+        e.display.specials = &e.engine;
+        e.scene.displayRecord = &e.display;
+        auto* object = new SceneObject(nullptr, RyHSpecial{&e.scene, &e.engine}, 3);
+        object->SetName(name);
+        return SpecialSystem_CreateSpecial(&system_, object, kSceneClass);
+    }
+    SpecialSystem* system() { return &system_; }
+
+private:
+    static constexpr int32_t kSceneClass = 3;
+    struct Entry {
+        std::string name;
+        RySpecial engine{};
+        RySceneDisplay display{};
+        RyGScene scene;
+    };
+    WorldInfo& level_;
+    SpecialSystem* const keptSystem_ = level_.specialSystem;
+    const SpecialHooks keptHooks_ = gSpecialHooks;
+    const int32_t keptClass_ = gSpecialSceneClass;
+    SpecialSystem system_{};
+    std::deque<Entry> entries_;
 };
 
 } // namespace gizmo_test

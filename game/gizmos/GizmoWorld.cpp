@@ -22,6 +22,11 @@ GizmoWorldHooks DefaultHooks()
 GizmoWorldHooks gGizmoWorld = DefaultHooks();
 int32_t gBuilderPaused = 0;
 
+KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name)
+{
+    return level && name ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
+}
+
 const float* GizmoWorld_SpecialMatrix(KuboSpecial* special) { return special ? special->GetMatrix() : nullptr; }
 
 LevelContainer* GizmoWorld_Container(WorldInfo* level) { return level ? level->container : nullptr; }

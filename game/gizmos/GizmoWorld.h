@@ -32,6 +32,8 @@ struct GizmoWorldHooks {
 };
 
 extern GizmoWorldHooks gGizmoWorld;
+// The level's special of the name (the first, its instances counted); null when none.
+KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name);
 // The special's world matrix (4 x 4, row vectors); null without a special.
 const float* GizmoWorld_SpecialMatrix(KuboSpecial* special);
 // A builder level being built (builder mode 1), whose gizmos stand still;

@@ -177,7 +177,6 @@ void Specials_InstallHooks()
 
     gGizmoWorld.findSpecial = FindInLevel;
 
-    gGizmoLedge.findPieceSpecial = FindInLevel;
     // Lit, flags 0; the builder's fade is not applied to lit pieces.
     gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
         if (s && s->object && m)
@@ -186,7 +185,6 @@ void Specials_InstallHooks()
 
     GizmoAIGraph_Install();
 
-    gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
 
     gGizmoLift.findSpecial = FindInLevel;
