@@ -42,14 +42,6 @@ GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
     h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
     h.groundHeight = Gizmo_GroundBelow;
     h.groundReady = [] { return Collision_GetWorld() != nullptr; };
-    h.findSpecial = [](WorldInfo* level, const char* name) {
-        return gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
-    };
-    h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
-    h.addSound = [](WorldInfo* level, const char* name) {
-        if (level)
-            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
-    };
     h.specialBox = [](KuboSpecial* s, float* lo, float* hi) {
         if (!s->object || !s->object->HasValidSpecial())
             return false;
@@ -567,9 +559,9 @@ void GizmoPuzzleManager::PostUpdate(WorldInfo* level, float)
 void GizmoPuzzleManager::BeginLoad(WorldInfo* level)
 {
     auto find = [&](const char* name) {
-        KuboSpecial* s = gGizmoPuzzle.findSpecial ? gGizmoPuzzle.findSpecial(level, name) : nullptr;
-        if (s && gGizmoPuzzle.setSpecialVisible)
-            gGizmoPuzzle.setSpecialVisible(s, 0);
+        KuboSpecial* s = GizmoWorld_FindLevelSpecial(level, name);
+        if (s)
+            s->SetVisible(0);
         return s;
     };
     for (int32_t i = 0; i < 9; ++i) {
@@ -583,10 +575,10 @@ void GizmoPuzzleManager::BeginLoad(WorldInfo* level)
 
 void GizmoPuzzleManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
 {
-    if (!gGizmoPuzzle.addSound)
+    if (!level)
         return;
     for (const char* name : {"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete", "Bkcase_Cursor"})
-        gGizmoPuzzle.addSound(level, name);
+        LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
 }
 
 void GizmoPuzzleManager::EndLoad(WorldInfo*)

@@ -107,10 +107,6 @@ struct GizmoPuzzleHooks {
     // the normal's yaw and pitch, whether the level's ground can be probed yet, a vehicle area.
     float (*groundHeight)(const float* point, float probe, float* normal);
     bool (*groundReady)();
-    // The level's special of a name, hiding one, and a sample named for the level's sound list.
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    void (*setSpecialVisible)(KuboSpecial* special, int32_t on);
-    void (*addSound)(WorldInfo* level, const char* name);
     // Drawing: a special's local box, a cell special at a matrix with its light level (0 to 0.75),
     // a glow or target special at a matrix and opacity, and the use marker at the stand point.
     bool (*specialBox)(KuboSpecial* special, float* min, float* max);

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -355,29 +356,32 @@ TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
 
 TEST_F(GizmoPuzzleTest, LoadingFindsAndHidesTheCellSpecialsAndListsTheBookcaseSounds)
 {
-    static std::vector<std::string> hidden, listed;
-    hidden.clear();
-    listed.clear();
-    static int objects[3];
-    gGizmoPuzzle.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-        const std::string n = name;
-        return reinterpret_cast<KuboSpecial*>(n == "Ac_3" ? &objects[0] : n == "Ac_Glow" ? &objects[1] : nullptr);
-    };
-    gGizmoPuzzle.setSpecialVisible = [](KuboSpecial* s, int32_t on) {
-        if (!on)
-            hidden.push_back(reinterpret_cast<int*>(s) == &objects[0] ? "Ac_3" : "Ac_Glow");
-    };
-    gGizmoPuzzle.addSound = [](WorldInfo*, const char* name) { listed.push_back(name); };
+    // The level has the third cell's model and the glow; the bookcase sounds are resident samples.
+    LevelSpecials specials{world};
+    KuboSpecial* const cell = specials.Add("Ac_3");
+    KuboSpecial* const glow = specials.Add("Ac_Glow");
+    KuboSpecial* const other = specials.Add("Ac_Other");
+    const char* const kSounds[] = {"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete",
+                                   "Bkcase_Cursor"};
+    SoundRig sound;
+    sound.Start({"none", kSounds[0], kSounds[1], kSounds[2], kSounds[3], kSounds[4]});
     auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
     m->BeginLoad(&world);
-    EXPECT_EQ(m->cellSpecials[2], reinterpret_cast<KuboSpecial*>(&objects[0]));
+    EXPECT_EQ(m->cellSpecials[2], cell);
     EXPECT_EQ(m->cellSpecials[0], nullptr);
     EXPECT_EQ(m->targetSpecial, nullptr);
-    EXPECT_EQ(m->glowSpecial, reinterpret_cast<KuboSpecial*>(&objects[1]));
-    EXPECT_EQ(hidden, (std::vector<std::string>{"Ac_3", "Ac_Glow"}));
+    EXPECT_EQ(m->glowSpecial, glow);
+    EXPECT_EQ(cell->object->IsVisible(), 0) << "hidden until drawn";
+    EXPECT_EQ(glow->object->IsVisible(), 0);
+    EXPECT_NE(other->object->IsVisible(), 0) << "not the puzzle's";
     m->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete",
-                                                "Bkcase_Cursor"}));
+    std::vector<int32_t> listed, wanted;
+    for (int32_t i = 0; i < world.levelSfx.count; ++i)
+        listed.push_back(world.levelSfx.entries[i].sample);
+    for (const char* name : kSounds)
+        wanted.push_back(sound.Index(name));
+    EXPECT_EQ(listed, wanted);
+    sound.Stop();
 }
 
 TEST_F(GizmoPuzzleTest, SlidingTilesMoveIntoTheEmptyCellAndSolveWhenInOrder)
