@@ -474,8 +474,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
              useTarget, hasAnim, animLength, animZSpeed, animPlaying, restartAnim, playActionSfx, playSound,
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
-    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animRunning, animExitFrame, setAnimFrame, restartAnim,
-             sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
+    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
+             builderPlay, fastGrapple, random),
     RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, specialBox, drawCell, drawOverlay,
              placeUseMarker),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
