@@ -398,9 +398,7 @@ void CharControl_InstallGizmoUseHooks()
     LedgeCharacter_InstallHooks();
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();
-    TubeCharacter_InstallHooks();
     SpellItCharacter_InstallHooks();
     LocomoteCharacter_InstallHooks();
-    DigCharacter_InstallHooks();
     MixerCharacter_InstallHooks();
 }

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoUse.h"
@@ -40,7 +41,6 @@ public:
         savedChar_ = gCharacterServices;
         savedChain_ = gPullChainCharacter;
         savedChainHooks_ = gGizmoPullChain;
-        savedHatch_ = gGizmoTeleport;
         savedCrawl_ = gTeleportCrawl;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
@@ -53,11 +53,6 @@ public:
         gGizmoPullChain.groundHeight = [](const float*, float, float* normal) {
             normal[0] = 0.0f;
             return 0.0f;
-        };
-        gGizmoTeleport = GizmoTeleportHooks{};
-        gGizmoTeleport.groundHeight = [](const float* p, float, uint16_t* sx, uint16_t* sz) {
-            *sx = *sz = 0;
-            return p[1] - 0.1f;
         };
         gTeleportCrawl = TeleportCrawlHooks{};
         gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
@@ -85,7 +80,6 @@ public:
         gCharacterServices = savedChar_;
         gPullChainCharacter = savedChain_;
         gGizmoPullChain = savedChainHooks_;
-        gGizmoTeleport = savedHatch_;
         gTeleportCrawl = savedCrawl_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
@@ -127,7 +121,8 @@ private:
     CharacterServices savedChar_{};
     PullChainCharacterHooks savedChain_{};
     GizmoPullChainHooks savedChainHooks_{};
-    GizmoTeleportHooks savedHatch_{};
+    // The hatches stand on a floor a little below the character's feet.
+    gizmo_test::FloorScene floor_{-0.1f};
     TeleportCrawlHooks savedCrawl_{};
     WorldInfo* savedWorld_ = nullptr;
     float savedFrame_ = 0.0f;

@@ -92,7 +92,6 @@ protected:
         servicesKept_(gAreaCharacterServices);
         servicesKept_(gAreaPurchaseServices);
         servicesKept_(gAreaPurchaseMenuServices);
-        servicesKept_(gGizmoDigCharacter);
         servicesKept_(gDisabledServices);
         servicesKept_(gPotionServices);
         servicesKept_(gSpecialMoveServices);
@@ -208,7 +207,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gAreaCharacterServices, AreaCharacterServices{});
     kept(gAreaPurchaseServices, AreaPurchaseServices{});
     kept(gAreaPurchaseMenuServices, AreaPurchaseMenuServices{});
-    kept(gGizmoDigCharacter, GizmoDigCharacterHooks{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
     static int32_t ownSaves = 0;

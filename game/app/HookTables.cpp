@@ -455,28 +455,23 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
-    RY_HOOKS(gSwitchUser, actionAllowsUse, notUsingGizmo, checkUseReach, recordedSwitch, clearNetWait,
-             hasAnim, animFrame, animKeyFrame, animTime, markHintSeen),
-    RY_HOOKS(gGizmoLadder, findSpecial, drawPiece, pieceRadius),
-    RY_HOOKS(gGizmoLedge, findPieceSpecial, drawSpecial),
-    RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, grabAnimGone, breakoutReached,
-             takeHit, grabFeedback),
+    RY_HOOKS(gGizmoLadder, drawPiece),
+    RY_HOOKS(gGizmoLedge, drawSpecial),
+    RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, takeHit, grabFeedback),
     RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
              animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, playerNear),
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),
-    RY_HOOKS(gGizmoTeleport, groundHeight, anyTeleporting, random, drawLit),
     RY_HOOKS(gGizmoSpecial, createSet, destroySet, addObject, objectCount, firstSpecial, playState, rewind, play, stop,
              setSpecialsBit0, setVisible, objectPosition),
     RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
              useTarget, hasAnim, animLength, animZSpeed, animPlaying, restartAnim, playActionSfx, playSound,
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
-    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animRunning, animExitFrame, setAnimFrame, restartAnim,
-             sound, actionSfx, cameraBlend, markHintSeen, partner, builderPlay, fastGrapple, random),
-    RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, findSpecial, setSpecialVisible, addSound,
-             specialBox, drawCell, drawOverlay, placeUseMarker),
-    RY_HOOKS(gPuzzleUser, actionAllowsUse, putAwayItem, notUsingGizmo, checkUseReach, selectBook, player),
+    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
+             builderPlay, fastGrapple, random),
+    RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, specialBox, drawCell, drawOverlay,
+             placeUseMarker),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
@@ -634,10 +629,6 @@ const HookTable kHookTables[] = {
     // no use veto and no controller for levitation is given; without them nothing levitates.
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, project),
-    // burnableOf, burnablesExist, burntOut, burn, glowItem, moonColour, drawLampHead, drawHighlight optional: obstacles
-    // have no burnable sort, the game keeps no moon colour, item glow or lamp-head and highlight models; beams stop on
-    // walls, draw white.
-    RY_HOOKS(gGizmoLightBeam, hitCharacter, drawQuad, beamEnd),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
@@ -661,7 +652,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
     // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
     // they were.
-    RY_HOOKS(gGizmoWorld, findSpecial, specialMatrix, animFlag, animQuery),
+    RY_HOOKS(gGizmoWorld, findSpecial, animFlag, animQuery),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
@@ -677,8 +668,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
-    // riders optional: characters keep no suction ability or suction fields; a suction tube only plays its hum.
-    RY_HOOKS(gGizmoTube, playGameSound, specialMatrix),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
     RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, occupants, lowerHand,
@@ -687,9 +676,6 @@ const HookTable kHookTables[] = {
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
     RY_HOOKS(gGizmoCutscene, findDefinition, definitionName, definitionSecondName, definitionOrder, levelCutscene,
              cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
-    // markHint, digObjectEffect optional: the dig hints' ids and the level's dig object effect are not named; digging
-    // marks no hint and shows only its spade effects.
-    RY_HOOKS(gGizmoDigCharacter, rumble, cameraBlend, jolt, takeOutTool),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),

@@ -348,9 +348,9 @@ void Builder_DrawStartPoints(BuilderEditor* b, WorldInfo* world)
 
 void Builder_DrawBeam(WorldInfo* world, const float* a, const float* b, uint32_t colour, float width)
 {
-    if (!world || !world->gizmoSys || !a || !b || GizmoLightBeam_TypeId < 0 || !gGizmoLightBeam.drawQuad)
+    if (!world || !world->gizmoSys || !a || !b || GizmoLightBeam_TypeId < 0)
         return;
     auto* beams = dynamic_cast<GizmoLightBeamManager*>(GizmoSys_GetManager(world->gizmoSys, GizmoLightBeam_TypeId));
     if (beams)
-        gGizmoLightBeam.drawQuad(a, b, width * 0.1f, colour, beams->materials[0]);
+        GizmoLightBeam_DrawQuad(a, b, width * 0.1f, colour, beams->materials[0]);
 }

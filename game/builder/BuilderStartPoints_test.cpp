@@ -7,6 +7,7 @@
 #include "game/builder/BuilderLevelStart.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/levels/LevelTable.h"
+#include "game/gizmos/BeamQuadsTestSupport_test.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -288,41 +289,29 @@ TEST_F(StartPointFixture, StartPiecesShowTheirMarkersUnlessATutorialHoldsThemBac
 // the width given; a level without light beams draws none.
 TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
 {
-    static std::vector<float> widths;
-    static std::vector<uint32_t> colours;
-    static std::vector<RYMTL*> materials;
-    widths.clear();
-    colours.clear();
-    materials.clear();
-    const GizmoLightBeamHooks keptHooks = gGizmoLightBeam;
+    gizmo_test::PrimFrame frame;
     const int32_t keptType = GizmoLightBeam_TypeId;
-    gGizmoLightBeam.drawQuad = [](const float*, const float*, float width, uint32_t colour, RYMTL* material) {
-        widths.push_back(width);
-        colours.push_back(colour);
-        materials.push_back(material);
-    };
     const float a[3] = {0.0f, 1.0f, 0.0f}, b[3] = {2.0f, 1.0f, 0.0f};
     ASSERT_NE(keptServices.drawBeam, nullptr);
     keptServices.drawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
-    EXPECT_TRUE(widths.empty()) << "no light beam type";
+    EXPECT_TRUE(frame.Quads().empty()) << "no light beam type";
 
     GizmoLightBeamManager beams;
-    RYMTL material_{};
-    RYMTL* const material = &material_;
-    beams.materials[0] = material;
+    beams.materials[0] = &frame.material; // the beams' material, colours unhalved
     GizmoManager* const keptManager = slots[1].manager;
     slots[1].manager = &beams;
     GizmoLightBeam_TypeId = 1;
     keptServices.drawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
     keptServices.drawBeam(&world, a, b, 0x11223344u, 2.5f);
-    ASSERT_EQ(widths.size(), 2u);
-    EXPECT_FLOAT_EQ(widths[0], 0.1f);
-    EXPECT_FLOAT_EQ(widths[1], 0.25f);
-    EXPECT_EQ(colours[1], 0x11223344u);
-    EXPECT_EQ(materials[0], material);
+    const std::vector<gizmo_test::DrawnQuad> quads = frame.Quads();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(quads[0].width, 0.1f, 1e-5f);
+    EXPECT_NEAR(quads[1].width, 0.25f, 1e-5f);
+    EXPECT_NEAR(quads[1].length, 2.0f, 1e-5f) << "from one end to the other";
+    EXPECT_NEAR(quads[1].from[1], 1.0f, 1e-5f);
+    EXPECT_EQ(quads[1].colour, RyPrimColour(0x11223344u, 0));
     slots[1].manager = keptManager;
     GizmoLightBeam_TypeId = keptType;
-    gGizmoLightBeam = keptHooks;
 }
 
 } // namespace

@@ -1994,23 +1994,19 @@ TEST_F(CharacterExtrasTest, ACarriedPartnersHeldItemShowsOnlyWhenMarked)
     params[1].handLocators[0] = params[1].handLocators[1] = -1;
 }
 
-// A player's light-beam record follows its character's extras; others have none.
-TEST_F(CharacterExtrasTest, APlayersLightBeamRecordGlowsWithItsExtras)
+// A player's light-beam record is its character's; others have none. The game
+// keeps no item glow, so drawing the extras of a player in a beam is safe.
+TEST_F(CharacterExtrasTest, APlayersLightBeamRecordFollowsItsCharacter)
 {
-    Keep(gGizmoLightBeam);
     Keep(gLightBeamCharacters);
-    static std::vector<uint32_t> glows;
-    glows.clear();
-    gGizmoLightBeam.glowItem = [](LightBeamCharacter*, uint32_t flags) { glows.push_back(flags); };
     LightBeamCharacter beam;
     beam.inLightBeam = true;
     gLightBeamCharacters[1] = &beam;
     CharacterInstance* c = Make(0, 0, 0);
     Character_DrawExtras(c);
-    EXPECT_TRUE(glows.empty()) << "not a player's character";
+    EXPECT_EQ(LightBeam_CharacterOf(c), nullptr) << "not a player's character";
     PlayerSlots[1] = c;
     Character_DrawExtras(c);
-    EXPECT_EQ(glows, std::vector<uint32_t>{0xC00u});
     EXPECT_EQ(LightBeam_CharacterOf(c), &beam);
     EXPECT_EQ(LightBeam_CharacterOf(nullptr), nullptr);
 }

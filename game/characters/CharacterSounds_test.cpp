@@ -224,11 +224,10 @@ TEST_F(CharacterSoundsTest, AGrappleHangerGruntsAndPlaysItsGameSoundsThroughTheI
     const GizmoGrappleHooks savedHooks = gGizmoGrapple;
     gGrappleHang = GrappleHangServices{};
     GrappleCharacter_InstallHooks();
-    ASSERT_NE(gGrappleHang.actionSfx, nullptr);
     ASSERT_NE(gGrappleHang.sound, nullptr);
     GrappleHanger h;
     h.owner = c_.get();
-    gGrappleHang.actionSfx(&h);
+    GrappleHang_ActionSfx(&h);
     ASSERT_EQ(Started().size(), 1u);
     EXPECT_EQ(Started()[0], Index("flat"));
     StopAll();

@@ -86,7 +86,6 @@ protected:
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
-        savedHatch_ = gGizmoTeleport;
         savedHatchId_ = gGizmoTeleportType;
         savedTube_ = gGizmoTube;
         savedTubeId_ = gGizmoTubeType;
@@ -103,7 +102,6 @@ protected:
         gGizmoLift = GizmoLiftHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
-        gGizmoTeleport = GizmoTeleportHooks{};
         gGizmoTube = GizmoTubeHooks{};
         AINavLinkFlags_Reset();
         for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"DoubleJump", 2u}, {"Grapple", 16u}, {"WhipSwing", 32u},
@@ -149,7 +147,6 @@ protected:
         GizmoLift_TypeId = savedIds_[3];
         gGizmoDoor = savedDoor_;
         GizmoDoor_TypeId = savedDoorId_;
-        gGizmoTeleport = savedHatch_;
         gGizmoTeleportType = savedHatchId_;
         gGizmoTube = savedTube_;
         gGizmoTubeType = savedTubeId_;
@@ -251,7 +248,6 @@ private:
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
-    GizmoTeleportHooks savedHatch_{};
     int32_t savedHatchId_ = -1;
     GizmoTubeHooks savedTube_{};
     int32_t savedTubeId_ = -1;

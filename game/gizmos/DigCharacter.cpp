@@ -178,35 +178,33 @@ float Character_GetDigRate(const CharacterInstance* c)
     return it == gDiggers.end() ? 1.0f : Character_GetDigSpeed(&it->second);
 }
 
-void DigCharacter_InstallHooks()
+void DigCharacter_Rumble(DigCharacter* d, int32_t strength)
 {
-    GizmoDigCharacterHooks& h = gGizmoDigCharacter;
-    if (!h.rumble)
-        h.rumble = [](DigCharacter* d, int32_t strength) {
-            const GamePadState* pad = Of(d) ? Of(d)->typeBlock.control : nullptr;
-            if (pad && pad->engineRecord) {
-                GamePad_RumbleStrength(pad->engineRecord, 0.25f * static_cast<float>(strength));
-                GamePad_RumbleFrames(pad->engineRecord, 2);
-            }
-        };
-    if (!h.cameraBlend)
-        h.cameraBlend = [](DigCharacter* d, float seconds) {
-            if (GameCamera* camera = Of(d) ? GameCam_ForCharacter(Of(d)) : nullptr)
-                GameCam_StartBlend(camera, seconds, 0.0f, 1);
-        };
-    if (!h.jolt)
-        h.jolt = [](DigCharacter* d) {
-            if (GameCamera* camera = Of(d) ? GameCam_ForCharacter(Of(d)) : nullptr)
-                GameCam_JoltSmall(camera);
-        };
-    // The tool for the ability taken out; without one the items are put away.
-    if (!h.takeOutTool)
-        h.takeOutTool = [](DigCharacter* d, uint32_t ability) {
-            if (!Of(d))
-                return;
-            if (ability)
-                Character_SelectBestItem(Of(d), ability, 0, 0, 0, 0, 1);
-            else
-                Character_PutAwayItems(Of(d), 1, 0, 1);
-        };
+    const GamePadState* pad = Of(d) ? Of(d)->typeBlock.control : nullptr;
+    if (pad && pad->engineRecord) {
+        GamePad_RumbleStrength(pad->engineRecord, 0.25f * static_cast<float>(strength));
+        GamePad_RumbleFrames(pad->engineRecord, 2);
+    }
+}
+
+void DigCharacter_CameraBlend(DigCharacter* d, float seconds)
+{
+    if (GameCamera* camera = Of(d) ? GameCam_ForCharacter(Of(d)) : nullptr)
+        GameCam_StartBlend(camera, seconds, 0.0f, 1);
+}
+
+void DigCharacter_Jolt(DigCharacter* d)
+{
+    if (GameCamera* camera = Of(d) ? GameCam_ForCharacter(Of(d)) : nullptr)
+        GameCam_JoltSmall(camera);
+}
+
+void DigCharacter_TakeOutTool(DigCharacter* d, uint32_t ability)
+{
+    if (!Of(d))
+        return;
+    if (ability)
+        Character_SelectBestItem(Of(d), ability, 0, 0, 0, 0, 1);
+    else
+        Character_PutAwayItems(Of(d), 1, 0, 1);
 }

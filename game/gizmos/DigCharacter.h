@@ -14,7 +14,5 @@ void Character_DigStep(WorldInfo* level, CharacterInstance* character);
 // The DigIt action's movement handler.
 uint32_t DigAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                  float stickAmount, float blendRates[3]);
-// The animation ids of the work and the character services, where still unset.
-void DigCharacter_InstallHooks();
 // The DigIt animation's rate for the character: its work record's dig speed, 1.0 without one.
 float Character_GetDigRate(const CharacterInstance* character);

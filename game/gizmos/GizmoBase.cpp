@@ -88,9 +88,7 @@ void SetTranslation(float* m, const float* p)
 // The link offset placed through the special's current matrix.
 bool SpecialOffsetPoint(GizmoObjectLink* link, float* out)
 {
-    const float* world = gGizmoWorld.specialMatrix && link->target
-                             ? gGizmoWorld.specialMatrix(static_cast<KuboSpecial*>(link->target))
-                             : nullptr;
+    const float* world = GizmoWorld_SpecialMatrix(static_cast<KuboSpecial*>(link->target));
     if (!world)
         return false;
     RyVecMtxMul(out, link->offset, world);
@@ -126,9 +124,7 @@ void GizmoBase::GetObjectMatrix(GizmoBase* gizmo, float* matrix, float* position
         return;
     GizmoObjectLink* link = gizmo->objectLink;
     if (link->kind == 1) {
-        const float* world = gGizmoWorld.specialMatrix && link->target
-                                 ? gGizmoWorld.specialMatrix(static_cast<KuboSpecial*>(link->target))
-                                 : nullptr;
+        const float* world = GizmoWorld_SpecialMatrix(static_cast<KuboSpecial*>(link->target));
         if (!world)
             return;
         RyMtxMul(matrix, matrix, world);
@@ -227,7 +223,7 @@ void ObjectLink_AttachSpecial(GizmoBase* gizmo, KuboSpecial* special, bool keepO
     link->kind = 1;
     link->target = special;
     if (keepOffset) {
-        const float* world = gGizmoWorld.specialMatrix ? gGizmoWorld.specialMatrix(special) : nullptr;
+        const float* world = GizmoWorld_SpecialMatrix(special);
         if (world) {
             float inverse[16];
             RyMtxInvertAffine(inverse, world);

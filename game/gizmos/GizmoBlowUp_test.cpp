@@ -20,6 +20,7 @@
 #include "game/gizmos/BlowUpRecords_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/AreaHits.h"
@@ -876,12 +877,9 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
 
     // With a parent link the link's special places it: its offset through the
     // special's matrix, the preview's scale kept.
-    static float parent[16];
     const float parentAt[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
-    std::memcpy(parent, parentAt, sizeof parent);
-    const GizmoWorldHooks savedWorld = gGizmoWorld;
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return parent; };
-    ObjectLink_AttachSpecial(b, b->data->special, false);
+    SceneSpecial parent(parentAt);
+    ObjectLink_AttachSpecial(b, parent, false);
     ASSERT_NE(b->objectLink, nullptr);
     b->objectLink->offset[0] = 1.0f;
     drawn.clear();
@@ -893,7 +891,6 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     EXPECT_FLOAT_EQ(drawn[0].matrix[13], 0.0f);
     EXPECT_FLOAT_EQ(drawn[0].matrix[14], -2.0f) << "the offset through the turned, scaled matrix";
     ObjectLink_Free(b);
-    gGizmoWorld = savedWorld;
 
     static std::vector<float> effects;
     effects.clear();

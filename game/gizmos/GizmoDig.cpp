@@ -19,7 +19,6 @@
 #include <new>
 
 GizmoDigHooks gGizmoDig = {};
-GizmoDigCharacterHooks gGizmoDigCharacter = {};
 DigIds gDigIds = {};
 DigCharacter* gDigPlayers[8] = {};
 int32_t GizmoDig_TypeId = -1;
@@ -686,25 +685,19 @@ bool WorkedByPlayer(const GizmoDig* d, const DigCharacter* self)
     return false;
 }
 
-const GizmoDigCharacterHooks& H() { return gGizmoDigCharacter; }
 void Sound(int32_t id, const float* at)
 {
     GameSfx_Play(id, at, 0);
 }
 void Rumble(DigCharacter* ch, int32_t strength)
 {
-    if (H().rumble)
-        H().rumble(ch, strength);
+    DigCharacter_Rumble(ch, strength);
 }
-void Hint(int32_t hint)
-{
-    if (H().markHint)
-        H().markHint(hint);
-}
+// The dig hints' ids are not named, so the work marks no hint.
+void Hint(int32_t) {}
 void Blend(DigCharacter* ch)
 {
-    if (H().cameraBlend)
-        H().cameraBlend(ch, 1.0f);
+    DigCharacter_CameraBlend(ch, 1.0f);
 }
 // The two earth effects, at a point ahead of the character.
 void SpadeEffects(const DigCharacter* ch, const float* at)
@@ -760,13 +753,12 @@ void Character_UpdateDig(WorldInfo* level, DigCharacter* ch, float dt)
             if (ch->spadeOutEvent) {
                 Sound(kDigSoundSpadeOut, ch->toolPoint);
                 Rumble(ch, 1);
-                if (H().digObjectEffect)
-                    H().digObjectEffect(ch->toolPoint);
+                // The level's dig object effect is not named: the spade's own effects are all there is.
             }
         }
         if (d->strokesDone >= d->requiredStrokes) {
-            if (ch->player && H().jolt)
-                H().jolt(ch);
+            if (ch->player)
+                DigCharacter_Jolt(ch);
             Sound(kDigSoundDone, d->position);
             Rumble(ch, 2);
             d->digState |= kDigComplete;
@@ -835,8 +827,7 @@ void Character_UpdateDig(WorldInfo* level, DigCharacter* ch, float dt)
     ch->nearDig = true;
     if (!wasNear) {
         ch->toolOut = true;
-        if (H().takeOutTool)
-            H().takeOutTool(ch, d->mode == kDigModeDig ? (ch->canDig ? 0x100u : 0u) : 0x200u);
+        DigCharacter_TakeOutTool(ch, d->mode == kDigModeDig ? (ch->canDig ? 0x100u : 0u) : 0x200u);
     }
     if (!ch->player || !ch->mayAct)
         return;

@@ -220,19 +220,13 @@ extern DigIds gDigIds;
 // The player characters whose work blocks a spot for others (8 slots).
 extern DigCharacter* gDigPlayers[8];
 
-// What the work gives back to the player: sounds, pad rumble, hints, camera,
-// effects and the tool in hand. Null hooks are skipped.
-struct GizmoDigCharacterHooks {
-    void (*rumble)(DigCharacter* character, int32_t strength);
-    void (*markHint)(int32_t hint);
-    void (*cameraBlend)(DigCharacter* character, float seconds);
-    void (*jolt)(DigCharacter* character);
-    // The level's dig object effect at a point.
-    void (*digObjectEffect)(const float* position);
-    // Character_SelectBestItem with the ability (0x100 spade, 0x200 wrench); 0 puts the items away.
-    void (*takeOutTool)(DigCharacter* character, uint32_t ability);
-};
-extern GizmoDigCharacterHooks gGizmoDigCharacter;
+// What the work gives back to the player through its character: the pad's rumble, the
+// camera's blend and jolt, and the tool in hand (Character_SelectBestItem with the ability,
+// 0x100 spade or 0x200 wrench; 0 puts the items away). A record with no character feels nothing.
+void DigCharacter_Rumble(DigCharacter* character, int32_t strength);
+void DigCharacter_CameraBlend(DigCharacter* character, float seconds);
+void DigCharacter_Jolt(DigCharacter* character);
+void DigCharacter_TakeOutTool(DigCharacter* character, uint32_t ability);
 
 // Game sounds and hints of the work.
 constexpr int32_t kDigSoundSpadeIn = 162;

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/UseTargets.h"
 #include "ry2api/rycore/rypad.h"
 
@@ -53,8 +54,6 @@ protected:
     void SetUp() override
     {
         saved_ = gGizmoDig;
-        savedCharacter_ = gGizmoDigCharacter;
-        gGizmoDigCharacter = GizmoDigCharacterHooks{};
         savedIds_ = gDigIds;
         savedId_ = GizmoDig_TypeId;
         std::memcpy(savedPlayers_, gDigPlayers, sizeof savedPlayers_);
@@ -91,7 +90,6 @@ protected:
         GizmoFixtureOn::TearDown();
         GizmoDig_ForgetEffectLists();
         gGizmoDig = saved_;
-        gGizmoDigCharacter = savedCharacter_;
         gDigIds = savedIds_;
         GizmoDig_TypeId = savedId_;
         std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
@@ -151,7 +149,6 @@ protected:
 
 private:
     GizmoDigHooks saved_{};
-    GizmoDigCharacterHooks savedCharacter_{};
     DigIds savedIds_{};
     int32_t savedId_ = -1;
     DigCharacter* savedPlayers_[8] = {};
@@ -399,8 +396,16 @@ TEST_F(DigTest, SectionVersions)
 // their particle types ahead of the worker at the stroke's start and end.
 TEST_F(DigTest, TheWorkIsHeardAndFelt)
 {
-    static int32_t blends = 0, jolts = 0;
-    blends = jolts = 0;
+    // The worker is a player character seen by the level's camera.
+    GameCamera camera{};
+    camera.mode = kCamModePlain;
+    struct KeptCamera {
+        GameCamera* camera = gGameCamDefault;
+        ~KeptCamera() { gGameCamDefault = camera; }
+    } keptCamera;
+    gGameCamDefault = &camera;
+    CharacterInstance worker;
+    worker.playerIndex = 0;
     UseSamples({"spadein", "spadeout", "dugout"});
     const std::pair<int32_t, const char*> samples[] = {
         {kDigSoundSpadeIn, "spadein"}, {kDigSoundSpadeOut, "spadeout"}, {kDigSoundDone, "dugout"}};
@@ -416,16 +421,18 @@ TEST_F(DigTest, TheWorkIsHeardAndFelt)
         for (size_t i = heard.size(); i < now.size(); ++i)
             heard.push_back(now[i]);
     };
-    gGizmoDigCharacter.cameraBlend = [](DigCharacter*, float seconds) { blends += seconds == 1.0f; };
-    gGizmoDigCharacter.jolt = [](DigCharacter*) { ++jolts; };
     GizmoDig* d = Make(0.0f);
     d->requiredStrokes = 1;
     DigCharacter ch = WorkerAt(d);
+    ch.character = &worker;
     ch.animHasEvents = true;
     ch.pressed = true;
     Character_UpdateDig(&world, &ch, kDt);
     listen();
     ASSERT_EQ(ch.action, gDigIds.actionDigIt);
+    EXPECT_EQ(camera.blendStarted, 1) << "the camera blends as the work starts";
+    EXPECT_EQ(camera.joltAmplitude, 0.0f);
+    camera.blendStarted = 0;
     EXPECT_EQ(EmittersOf(earth[0]).size(), 1u);
     EXPECT_EQ(EmittersOf(earth[1]).size(), 1u);
     ch.pressed = false;
@@ -438,6 +445,7 @@ TEST_F(DigTest, TheWorkIsHeardAndFelt)
     listen();
     ch.spadeOutEvent = false;
     EXPECT_EQ(d->strokesDone, 1);
+    EXPECT_EQ(camera.blendStarted, 0);
     Character_UpdateDig(&world, &ch, kDt);
     listen();
     EXPECT_EQ(ch.action, gDigIds.actionNone);
@@ -445,8 +453,8 @@ TEST_F(DigTest, TheWorkIsHeardAndFelt)
     const std::vector<std::array<float, 3>> started = EmittersOf(earth[0]);
     EXPECT_EQ(started.size(), 2u);
     EXPECT_EQ(EmittersOf(earth[1]).size(), 2u);
-    EXPECT_EQ(jolts, 1);
-    EXPECT_EQ(blends, 2); // on entering and on leaving
+    EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << "a small jolt as the spot is done";
+    EXPECT_EQ(camera.blendStarted, 1) << "and a blend back as the work ends";
     gEffectSlots[44] = keptSlots[0];
     gEffectSlots[45] = keptSlots[1];
 }

@@ -38,6 +38,7 @@
 #include "game/hud/Hints.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGround.h"
+#include "game/gizmos/GizmoLitDraw.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/characters/CharacterTechno.h"
@@ -516,24 +517,6 @@ void GizmoTypes_InstallGameHooks()
         return Players_FindNear(point, distanceSq, nullptr);
     });
 
-    GizmoTeleportHooks& teleport = gGizmoTeleport;
-    Fill(teleport.groundHeight, +[](const float* point, float probe, uint16_t* slopeX, uint16_t* slopeZ) {
-        float normal[3] = {0.0f, 1.0f, 0.0f};
-        const float h = Gizmo_GroundBelow(point, probe, normal);
-        Gizmo_NormalAngles(normal, slopeX, slopeZ);
-        return h;
-    });
-    Fill(teleport.random, +[] { return uint16_t(Game_Random() & 0xFFFFu); });
-    Fill(teleport.drawLit, DrawLit);
-    Fill(teleport.anyTeleporting, +[] {
-        for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
-            const CharacterInstance& c = gCharacterInstances[i];
-            if ((c.stateFlags & kCharInUse) && c.typeBlock.action.id == gTeleportCrawl.teleportAction)
-                return true;
-        }
-        return false;
-    });
-
     GizmoSignalHooks& signal = gGizmoSignal;
     Fill(signal.findSpecial, FindSpecial);
     Fill(signal.specialName, SpecialName);
@@ -570,10 +553,6 @@ void GizmoTypes_InstallGameHooks()
         *height = ground->height;
         return true;
     });
-
-    GizmoTubeHooks& tube = gGizmoTube;
-    Fill(tube.playGameSound, GameSfx_Play);
-    Fill(tube.specialMatrix, +[](KuboSpecial* s) -> const float* { return s ? s->GetMatrix() : nullptr; });
 
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
@@ -879,6 +858,11 @@ void GizmoMixer_ChangeEffect(const float* at)
 }
 
 void GizmoMixer_DrawLit(KuboSpecial* special, const float* matrix)
+{
+    DrawLit(special, matrix);
+}
+
+void Gizmo_DrawLit(KuboSpecial* special, const float* matrix)
 {
     DrawLit(special, matrix);
 }

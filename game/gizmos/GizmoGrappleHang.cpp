@@ -24,12 +24,8 @@ const GrappleHangServices& S() { return gGrappleHang; }
 
 bool HasAnim(GrappleHanger* h, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(h, anim); }
 float AnimLength(GrappleHanger* h, int32_t anim) { return S().animLength ? S().animLength(h, anim) : 0.0f; }
-bool Running(GrappleHanger* h, int32_t anim) { return anim >= 0 && S().animRunning && S().animRunning(h, anim); }
-void Restart(GrappleHanger* h)
-{
-    if (S().restartAnim)
-        S().restartAnim(h);
-}
+bool Running(GrappleHanger* h, int32_t anim) { return anim >= 0 && GrappleHang_AnimRunning(h, anim); }
+void Restart(GrappleHanger* h) { GrappleHang_RestartAnim(h); }
 void Sound(GrappleHanger* h, int32_t id, const float* at)
 {
     if (S().sound)
@@ -213,8 +209,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
             sideways = false;
         }
         if (h->playerControlled && h->actionAnim == ids.upAnim && !(h->actionFlags & kGrappleClimbSound)) {
-            if (S().actionSfx)
-                S().actionSfx(h);
+            GrappleHang_ActionSfx(h);
             h->actionFlags |= kGrappleClimbSound;
             h->grappleSoundTimer = 1.0f;
         }
@@ -447,8 +442,7 @@ void Character_StartGrapple(GrappleHanger* h, GizmoGrapple* g, float dt)
         }
     }
     Sound(h, kSoundGrappleAttach, h->eyePoint);
-    if (S().actionSfx)
-        S().actionSfx(h);
+    GrappleHang_ActionSfx(h);
     h->actionFlags |= kGrappleClimbSound;
     h->grappleSoundTimer = 1.0f;
     h->grappleTurnDelay = 0.0f;
@@ -465,8 +459,8 @@ void Character_LeaveGrapple(GrappleHanger* h, float dt)
     h->startedJump = true;
     h->moveFlags |= kGrappleLeftByJump;
     Sound(h, kSoundGrappleDetach, h->centrePoint);
-    if (h->playerControlled && S().markHintSeen)
-        S().markHintSeen(h);
+    if (h->playerControlled)
+        GrappleHang_MarkHintSeen(h);
     if (!g)
         return;
     if (!Rope(g) && !g->Dynamic() && wasGrapple && phase == 1) {

@@ -111,23 +111,24 @@ struct GrappleHangServices {
     bool (*hasAnim)(GrappleHanger* hanger, int32_t anim) = nullptr;
     float (*animLength)(GrappleHanger* hanger, int32_t anim) = nullptr;
     float (*animZSpeed)(GrappleHanger* hanger, int32_t anim) = nullptr;
-    // Whether the hanger's current animation is the one asked for.
-    bool (*animRunning)(GrappleHanger* hanger, int32_t anim) = nullptr;
     // The exit frame of an animation (0 without one), and the current animation put at a frame.
     float (*animExitFrame)(GrappleHanger* hanger, int32_t anim) = nullptr;
     void (*setAnimFrame)(GrappleHanger* hanger, float frame) = nullptr;
-    void (*restartAnim)(GrappleHanger* hanger) = nullptr;
     void (*sound)(GrappleHanger* hanger, int32_t sound, const float* at) = nullptr;
-    // The character's action sound (the catch and the climb).
-    void (*actionSfx)(GrappleHanger* hanger) = nullptr;
     void (*cameraBlend)(GrappleHanger* hanger, float seconds) = nullptr;
-    void (*markHintSeen)(GrappleHanger* hanger) = nullptr;
     // The record of the other character on the same grapple point, or null.
     GrappleHanger* (*partner)(GrappleHanger* hanger) = nullptr;
     bool (*builderPlay)() = nullptr;
     bool (*fastGrapple)() = nullptr;
     uint32_t (*random)() = nullptr;
 };
+// Of the hanger's character (nothing, or false, without one): whether its current animation is
+// the one asked for; its animation restarted on what the action asks; its action sound (the
+// catch and the climb); the grapple hint marked seen.
+bool GrappleHang_AnimRunning(GrappleHanger* hanger, int32_t anim);
+void GrappleHang_RestartAnim(GrappleHanger* hanger);
+void GrappleHang_ActionSfx(GrappleHanger* hanger);
+void GrappleHang_MarkHintSeen(GrappleHanger* hanger);
 extern GrappleHangServices gGrappleHang;
 
 // The lowest rope distance allowed to a character on the grapple point.

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ protected:
     void Player(const GizmoGrapple* g, float below)
     {
         h = GrappleHanger{};
-        h.owner = &h;
+        h.owner = &owner;
         h.playerControlled = true;
         h.hangDistance = 0.3f;
         h.height = 1.0f;
@@ -122,6 +123,8 @@ protected:
     }
 
     static GrappleHangTest* current;
+    // The hanger's character: its animations and action sounds are its own.
+    CharacterInstance owner;
     GrappleHanger h;
     void* holder = nullptr;
     std::vector<int32_t> anims;

@@ -209,9 +209,7 @@ void GizmoHintManager::PostUpdate(WorldInfo*, float frameTime)
             if (dx * dx + dz * dz < (h->radius + r) * (h->radius + r))
                 h->hintFlags |= kHintPlayerNear;
         }
-        const float* matrix = h->followedObject && gGizmoWorld.specialMatrix
-                                  ? gGizmoWorld.specialMatrix(h->followedObject)
-                                  : nullptr;
+        const float* matrix = GizmoWorld_SpecialMatrix(h->followedObject);
         float centre[3], r, top, bottom;
         if (matrix) {
             h->hintPoint[0] = matrix[12], h->hintPoint[1] = matrix[13] + 0.3f, h->hintPoint[2] = matrix[14];

@@ -18,16 +18,7 @@
 #include <cstring>
 #include <new>
 
-namespace {
-GizmoLadderHooks DefaultHooks()
-{
-    GizmoLadderHooks h{};
-    h.pieceRadius = [](KuboSpecial* piece) { return piece && piece->object ? piece->object->GetRadius() : 0.0f; };
-    return h;
-}
-} // namespace
-
-GizmoLadderHooks gGizmoLadder = DefaultHooks();
+GizmoLadderHooks gGizmoLadder{};
 int32_t GizmoLadder_TypeId = -1;
 
 namespace {
@@ -74,8 +65,7 @@ GizmoManager* MakeManager(WorldInfo* level)
         if (m->pieces)
             for (int32_t r = 0; r < gTypeCount; ++r)
                 for (int32_t i = 0; i < kLadderPieces; ++i)
-                    m->pieces[r][i] = gGizmoLadder.findSpecial ? gGizmoLadder.findSpecial(level, gTypes[r].pieceNames[i])
-                                                               : nullptr;
+                    m->pieces[r][i] = GizmoWorld_FindLevelSpecial(level, gTypes[r].pieceNames[i]);
     }
     m->regrow = 1;
     return m;

@@ -80,11 +80,8 @@ public:
 };
 
 struct GizmoLadderHooks {
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
     // One piece lit at a matrix (the level pass), or faded for the builder preview.
     void (*drawPiece)(KuboSpecial* piece, const float* matrix, float alpha);
-    // The radius enclosing a piece's object.
-    float (*pieceRadius)(KuboSpecial* piece);
 };
 extern GizmoLadderHooks gGizmoLadder;
 

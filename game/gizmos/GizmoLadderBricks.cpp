@@ -2,6 +2,8 @@
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -93,7 +95,7 @@ GizBuildItArray* GizmoLadder::BuildPieces(WorldInfo* level, GizBuildItArray* arr
         for (const GizBuildItItem& item : array->entries) {
             if (!item.object)
                 continue;
-            const float r = gGizmoLadder.pieceRadius ? gGizmoLadder.pieceRadius(item.object) : 0.0f;
+            const float r = item.object && item.object->object ? item.object->object->GetRadius() : 0.0f;
             top = item.endMatrix[13] + r > top ? item.endMatrix[13] + r : top;
             bottom = item.endMatrix[13] < bottom ? item.endMatrix[13] : bottom;
         }

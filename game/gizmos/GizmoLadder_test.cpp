@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameRandom.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +25,15 @@ constexpr GizmoTypeTableRow kLadderTypes[] = {{RegisterTestA, nullptr}, {Ladder_
 constexpr int32_t kTypeLadder = 1;
 const char* const kPieceNames[] = {"ladderbase", "laddertop", "ladder1", "ladder2", "ladder4", "ladder8"};
 
-// Pieces stand for their row in the type's list by address.
-KuboSpecial* Piece(int32_t row) { return reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x4000 + row * 16)); }
-int32_t Row(KuboSpecial* s) { return static_cast<int32_t>((reinterpret_cast<uintptr_t>(s) - 0x4000) / 16); }
+// The pieces are level specials of their names, each its row in the type's list.
+KuboSpecial* gPieces[std::size(kPieceNames)] = {};
+int32_t Row(KuboSpecial* s)
+{
+    for (size_t i = 0; i < std::size(gPieces); ++i)
+        if (gPieces[i] == s)
+            return static_cast<int32_t>(i);
+    return -1;
+}
 
 class LadderTest : public GizmoFixture {
 protected:
@@ -37,12 +45,9 @@ protected:
         current = this;
         Ladder_InitDefault();
         gGizmoLadder = GizmoLadderHooks{};
-        gGizmoLadder.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            for (int32_t i = 0; i < kLadderPieces; ++i)
-                if (std::strcmp(name, kPieceNames[i]) == 0)
-                    return Piece(i);
-            return nullptr;
-        };
+        // Each piece's object has a bounding sphere of radius 0.1.
+        for (size_t i = 0; i < std::size(kPieceNames); ++i)
+            gPieces[i] = specials.Add(kPieceNames[i], 0.1f);
         gGizmoLadder.drawPiece = [](KuboSpecial* s, const float* m, float alpha) {
             current->drawn.push_back({Row(s), m[13]});
             current->alpha = alpha;
@@ -75,6 +80,7 @@ protected:
             r.push_back(d.first);
         return r;
     }
+    LevelSpecials specials{world};
     std::vector<std::pair<int32_t, float>> drawn;
     float alpha = 0.0f;
     static inline LadderTest* current = nullptr;
@@ -89,14 +95,13 @@ private:
 TEST_F(LadderTest, ALadderOnAMovingObjectTakesItsPlacement)
 {
     GizmoLadder* g = Make(3);
-    static float objectMatrix[16];
+    float objectMatrix[16];
     RyMtxSetIdentity(objectMatrix);
     RyMtxRotateY(objectMatrix, 16384);
     objectMatrix[12] = 5.0f;
     objectMatrix[13] = 2.0f;
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return objectMatrix; };
-    static int object;
-    ObjectLink_AttachSpecial(g, reinterpret_cast<KuboSpecial*>(&object), false);
+    SceneSpecial object(objectMatrix);
+    ObjectLink_AttachSpecial(g, object, false);
     ASSERT_NE(g->objectLink, nullptr);
     Ladders()->PostUpdate(&world, 0.0f);
     EXPECT_FLOAT_EQ(g->position[0], 5.0f);
@@ -256,7 +261,6 @@ TEST_F(LadderTest, BuildPiecesScatterTheSameWayEveryTime)
         EXPECT_EQ(again->entries[i].startMatrix[14], starts[i * 3 + 2]);
     }
     // Mode 1: each piece rises from below by the stack's height plus the top's radius.
-    gGizmoLadder.pieceRadius = [](KuboSpecial*) { return 0.1f; };
     again = l->BuildPieces(&world, again, 1);
     ASSERT_NE(again, nullptr);
     EXPECT_NEAR(again->entries[0].startMatrix[13], 1.0f - (0.5334f + 0.1f), 1e-4f);

@@ -478,10 +478,10 @@ void GizmoLedgeManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
 void GizmoLedgeManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 {
     for (LedgePieceKind& k : gLedgePieceTable) {
-        k.piece = gGizmoLedge.findPieceSpecial ? gGizmoLedge.findPieceSpecial(level, k.specialName) : nullptr;
+        k.piece = GizmoWorld_FindLevelSpecial(level, k.specialName);
         char hot[40];
         std::snprintf(hot, sizeof hot, "%s_hot", k.specialName);
-        KuboSpecial* h = gGizmoLedge.findPieceSpecial ? gGizmoLedge.findPieceSpecial(level, hot) : nullptr;
+        KuboSpecial* h = GizmoWorld_FindLevelSpecial(level, hot);
         k.hot = h ? h : k.piece;
     }
     GizmoProgress_LoadActiveVisible(progress, level, [this](auto&& f) { ForEachLedge(this, f); });

@@ -92,8 +92,6 @@ public:
 
 // What ledges need of specials and the renderer; their owners install them. A missing hook answers as an absent neighbour.
 struct GizmoLedgeHooks {
-    // The level special drawn for a piece; null when none.
-    KuboSpecial* (*findPieceSpecial)(WorldInfo* level, const char* name);
     // The special's object drawn lit at a world matrix with an opacity (1 for the level's own pass).
     void (*drawSpecial)(KuboSpecial* special, const float* matrix, float alpha);
 };

@@ -163,9 +163,9 @@ void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
     // Shuffle input s along d; positive s points towards the start end.
     bool stick = false;
     if (h->actionFlags & kLedgeGrabAnimRunning) {
-        if (S().grabAnimGone && S().grabAnimGone(h)) {
+        if (LedgeHang_GrabAnimGone(h)) {
             // no input while the grab plays without a frame
-        } else if (h->stickAmount > 0.0f && S().breakoutReached && S().breakoutReached(h)) {
+        } else if (h->stickAmount > 0.0f && LedgeHang_BreakoutReached(h)) {
             h->actionFlags &= ~kLedgeGrabAnimRunning;
             stick = true;
         } else {

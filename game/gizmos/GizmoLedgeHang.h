@@ -86,14 +86,15 @@ struct LedgeHangServices {
     float (*animHitFrame)(LedgeHanger* hanger, int32_t anim) = nullptr;
     // Restarts the controller on an animation (-1: whatever the action asks), at a frame.
     void (*setAnimNow)(LedgeHanger* hanger, int32_t anim, float frame) = nullptr;
-    // The grab animation's frame is gone; its breakout frame is reached.
-    bool (*grabAnimGone)(LedgeHanger* hanger) = nullptr;
-    bool (*breakoutReached)(LedgeHanger* hanger) = nullptr;
     void (*takeHit)(LedgeHanger* hanger) = nullptr;
     // The grab's rumble and action sound.
     void (*grabFeedback)(LedgeHanger* hanger) = nullptr;
 };
 extern LedgeHangServices gLedgeHang;
+// The hanger's character: its grab animation's frame is gone; its breakout frame is reached
+// (false for a hanger without a character).
+bool LedgeHang_GrabAnimGone(LedgeHanger* hanger);
+bool LedgeHang_BreakoutReached(LedgeHanger* hanger);
 
 void Character_UpdateLedge(WorldInfo* level, LedgeHanger* hanger, float frameTime);
 int32_t Character_GrabLedge(LedgeHanger* hanger, GizmoLedge* ledge, const float* grabPoint, uint16_t ledgeAngle);

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"
@@ -401,6 +402,29 @@ TEST_F(LedgeHangTest, TheGrabAnimation)
     Update(2);
     EXPECT_EQ(h.actionFlags & kLedgeGrabAnimRunning, 0u);
     EXPECT_LT(h.grab.ledgeGrabPoint[0], -0.01f);
+}
+
+// A hanger's character whose grab animation has no frame to play holds the grab: no shuffling
+// and no running out while it lasts.
+TEST_F(LedgeHangTest, AGrabWithoutAnAnimationFrameHoldsTheHangerStill)
+{
+    GizmoLedge* l = Make('4', 0.0f);
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    anims = {gLedgeHangIds.grabAnim};
+    h.actionId = gLedgeHangIds.jumpAction;
+    h.actionAnim = gLedgeHangIds.jumpAnim;
+    ASSERT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
+    ASSERT_NE(h.actionFlags & kLedgeGrabAnimRunning, 0u);
+    CharacterInstance character; // its animation controller holds no frames
+    h.owner = &character;
+    EXPECT_TRUE(LedgeHang_GrabAnimGone(&h));
+    EXPECT_FALSE(LedgeHang_BreakoutReached(&h));
+    Stick(+1);
+    Update(12);
+    EXPECT_NE(h.actionFlags & kLedgeGrabAnimRunning, 0u) << "the grab neither runs out";
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], 0.0f, 1e-5f) << "nor shuffles";
+    h.owner = nullptr;
+    EXPECT_FALSE(LedgeHang_GrabAnimGone(&h)) << "a hanger without a character asks nothing";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 
@@ -22,8 +23,6 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kLedgeTypes[] = {{RegisterTestA, nullptr}, {Ledge_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeLedge = 1;
 
-// Specials stand for the piece models by address only.
-KuboSpecial* FakeSpecial(int32_t n) { return reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x2000 + n * 16)); }
 
 class LedgeTest : public GizmoFixture {
 protected:
@@ -311,15 +310,11 @@ TEST_F(LedgeTest, ProgressAndDrawing)
     GizmoLedge* hidden = Make('2', 3.0f, 0, 0, "h");
     hidden->ledgeFlags = LedgeFlag_Hidden;
     b->ledgeFlags = LedgeFlag_Hot;
-    gGizmoLedge.findPieceSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-        if (std::strcmp(name, "ledge_1") == 0)
-            return FakeSpecial(1);
-        if (std::strcmp(name, "ledge_2") == 0)
-            return FakeSpecial(2);
-        if (std::strcmp(name, "ledge_1_hot") == 0)
-            return FakeSpecial(11);
-        return nullptr;
-    };
+    // The level's piece models; the second kind has no hot model of its own.
+    LevelSpecials specials{world};
+    KuboSpecial* const one = specials.Add("ledge_1");
+    KuboSpecial* const two = specials.Add("ledge_2");
+    KuboSpecial* const oneHot = specials.Add("ledge_1_hot");
     GizmoProgress* progress = Ledges()->CreateProgress(&world);
     ASSERT_NE(progress, nullptr);
     a->SetActive(0);
@@ -331,13 +326,13 @@ TEST_F(LedgeTest, ProgressAndDrawing)
     Ledges()->LoadProgress(&world, progress);
     EXPECT_EQ(a->flags & kGizmoActive, 0u);
     EXPECT_EQ(b->flags & kGizmoVisible, 0u);
-    EXPECT_EQ(gLedgePieceTable[1].hot, FakeSpecial(11));
-    EXPECT_EQ(gLedgePieceTable[2].hot, FakeSpecial(2)); // falls back to the piece special
+    EXPECT_EQ(gLedgePieceTable[1].hot, oneHot);
+    EXPECT_EQ(gLedgePieceTable[2].hot, two); // falls back to the piece special
     b->SetVisible(1);
     Ledges()->Draw(&world, 0.0f);
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].special, FakeSpecial(1));
-    EXPECT_EQ(drawn[1].special, FakeSpecial(2));
+    EXPECT_EQ(drawn[0].special, one);
+    EXPECT_EQ(drawn[1].special, two);
     EXPECT_EQ(drawn[1].x, 2.0f);
     drawn.clear();
     const float at[3] = {5, 0, 0};

@@ -34,7 +34,6 @@
 #include <new>
 #include <vector>
 
-GizmoLightBeamHooks gGizmoLightBeam = GizmoLightBeam_DefaultHooks();
 LightBeamIds gLightBeamIds = {};
 LightBeamCharacter* gLightBeamCharacters[kLightCharacters] = {};
 int32_t GizmoLightBeam_TypeId = -1;
@@ -184,7 +183,7 @@ Receivers OnReceivers(GizmoManager* manager)
     return out;
 }
 
-CastResult CastSegment(const Receivers& receivers, WorldInfo* level, const GizmoLightBeam* owner, const float* start,
+CastResult CastSegment(const Receivers& receivers, WorldInfo*, const GizmoLightBeam* owner, const float* start,
                        const float* dirIn, float width, bool holderBlocks, bool scorching)
 {
     CastResult out;
@@ -295,11 +294,7 @@ CastResult CastSegment(const Receivers& receivers, WorldInfo* level, const Gizmo
     intptr_t object = -1;
     if (CastRay(start, dir, kLightReach, &at, &object)) {
         out.length = at;
-        const bool burnables = gGizmoLightBeam.burnablesExist && gGizmoLightBeam.burnablesExist(level);
-        if (void* obstacle = burnables && gGizmoLightBeam.burnableOf ? gGizmoLightBeam.burnableOf(object) : nullptr) {
-            out.kind = kLightHitObstacle;
-            out.hit = obstacle;
-        }
+        // Obstacles have no burnable sort: a beam stops on whatever it hits, burning nothing.
     }
     return out;
 }
@@ -843,8 +838,7 @@ void GizmoLightBeam_UpdateSegments(GizmoLightBeamManager* manager, GizmoLightBea
             for (LightBeamCharacter* victim : {c, c->linkedPartner}) {
                 if (!victim || (scorching && victim->inBarrel))
                     continue;
-                if (gGizmoLightBeam.hitCharacter)
-                    gGizmoLightBeam.hitCharacter(victim, damage);
+                LightBeam_HitCharacter(victim, damage);
             }
             if (!c->hasAction && !c->lockFacing) {
                 const float* from = SegmentStart(s) ? SegmentStart(s) : g->origin;
@@ -854,18 +848,14 @@ void GizmoLightBeam_UpdateSegments(GizmoLightBeamManager* manager, GizmoLightBea
             Sound(kLightSoundHurt, c->position, nullptr);
             return;
         }
-        if (kind == kLightHitObstacle) {
-            if (s->hit && !(gGizmoLightBeam.burntOut && gGizmoLightBeam.burntOut(s->hit)) && gGizmoLightBeam.burn)
-                gGizmoLightBeam.burn(s->hit);
-            return;
-        }
+        // An obstacle hit burns nothing: obstacles have no burnable sort.
         return;
     }
 }
 
 void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
 {
-    if (!manager || !g || !(g->flags & kGizmoActive) || !Throws(g) || BuilderPlaying() || !gGizmoLightBeam.drawQuad)
+    if (!manager || !g || !(g->flags & kGizmoActive) || !Throws(g) || BuilderPlaying())
         return;
     RYMTL* material = g->Has(kLightMoonBeam) ? manager->materials[2] : manager->materials[0];
     const float clock = GizmoLightBeam_Clock();
@@ -874,7 +864,8 @@ void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
         alpha *= g->fadeTimer;
     const uint32_t a = static_cast<uint32_t>(std::fmin(255.0f, std::fmax(0.0f, alpha)));
     const bool moon = g->Has(kLightMoonBeam);
-    const uint32_t rgb = moon && gGizmoLightBeam.moonColour ? gGizmoLightBeam.moonColour() & 0xFFFFFF : 0xFFFFFF;
+    // The game keeps no moon colour: moon beams draw white too.
+    const uint32_t rgb = 0xFFFFFF;
     const uint32_t colour = (a << 24) | rgb;
     const LightSegment* s = &g->segment;
     for (int32_t i = 0; i < kLightMaxSegments && s; ++i) {
@@ -885,20 +876,20 @@ void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
         float to[3];
         for (int32_t k = 0; k < 3; ++k)
             to[k] = from[k] + s->hitDir[k] * length;
-        gGizmoLightBeam.drawQuad(from, to, 0.125f, colour, material);
+        GizmoLightBeam_DrawQuad(from, to, 0.125f, colour, material);
         if (s->State() != kLightFull)
             return;
         const bool stopped = s->HitKind() == kLightHitCharacter || s->HitKind() == kLightHitObstacle ||
                              (s->HitKind() == kLightHitNone && s->length < kLightReach);
-        if (stopped && gGizmoLightBeam.beamEnd) {
-            gGizmoLightBeam.beamEnd(to, 0, 16, moon);
-            gGizmoLightBeam.beamEnd(to, 1, 50, moon);
+        if (stopped) {
+            GizmoLightBeam_BeamEnd(to, 0, 16, moon);
+            GizmoLightBeam_BeamEnd(to, 1, 50, moon);
             if (s->tailLength > 0.0f) {
                 float tail[3];
                 for (int32_t k = 0; k < 3; ++k)
                     tail[k] = from[k] + s->hitDir[k] * (s->tailLength + 0.05f);
-                gGizmoLightBeam.beamEnd(tail, 0, 16, moon);
-                gGizmoLightBeam.beamEnd(tail, 1, 50, moon);
+                GizmoLightBeam_BeamEnd(tail, 0, 16, moon);
+                GizmoLightBeam_BeamEnd(tail, 1, 50, moon);
             }
         }
         s = GizmoLightBeam_NextSegment(s);
@@ -977,22 +968,19 @@ float GroundHeight(WorldInfo*, const float* point, uint16_t* pitch, uint16_t* ro
 }
 } // namespace
 
-GizmoLightBeamHooks GizmoLightBeam_DefaultHooks()
+void GizmoLightBeam_DrawQuad(const float* from, const float* to, float width, uint32_t colour, RYMTL* material)
 {
-    GizmoLightBeamHooks h{};
-    h.drawQuad = [](const float* from, const float* to, float width, uint32_t colour, RYMTL* material) {
-        GizmoLightBeam_DrawBeamQuad(from, to, width, width, colour, -10.0f, 1.0f, material);
-    };
-    h.beamEnd = [](const float* at, int32_t effect, int32_t count, bool moon) {
-        static const char* const kKeys[2][2] = {{"GizLightBeam_LightBeam1", "GizLightBeam_LightBeam2"},
-                                                {"GizLightBeam_MoonBeam1", "GizLightBeam_MoonBeam2"}};
-        const int32_t slot = effect == 0 || effect == 1 ? EffectSlot_FindByKey(kKeys[moon ? 1 : 0][effect]) : -1;
-        const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
-        if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-            Particles_EmitAngled(ref.index, at, count, Game_FrameTime, 0, 0, nullptr);
-    };
-    h.hitCharacter = LightBeam_HitCharacter;
-    return h;
+    GizmoLightBeam_DrawBeamQuad(from, to, width, width, colour, -10.0f, 1.0f, material);
+}
+
+void GizmoLightBeam_BeamEnd(const float* at, int32_t effect, int32_t count, bool moon)
+{
+    static const char* const kKeys[2][2] = {{"GizLightBeam_LightBeam1", "GizLightBeam_LightBeam2"},
+                                            {"GizLightBeam_MoonBeam1", "GizLightBeam_MoonBeam2"}};
+    const int32_t slot = effect == 0 || effect == 1 ? EffectSlot_FindByKey(kKeys[moon ? 1 : 0][effect]) : -1;
+    const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
+    if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Particles_EmitAngled(ref.index, at, count, Game_FrameTime, 0, 0, nullptr);
 }
 
 // ---- the manager ---------------------------------------------------------------
@@ -1073,14 +1061,8 @@ void GizmoLightBeamManager::Draw(WorldInfo*, float)
         if (!g->Has(kLightHideModels)) {
             if (g->Kind() == kLightMirror && (g->flags & kGizmoActive))
                 GizmoLightBeam_DrawUseMarker(g->handlePoint, g->tiltX, g->tiltY, g->mirrorSize);
-            if (g->Kind() == kLightLamp && gGizmoLightBeam.drawLampHead) {
-                float head[16];
-                HeadMatrix(g, head);
-                gGizmoLightBeam.drawLampHead(head);
-            }
+            // The game keeps no lamp-head model, nor a mirror highlight model below.
         }
-        if (g->Kind() == kLightMirror && g->glow > 0.0f && gGizmoLightBeam.drawHighlight)
-            gGizmoLightBeam.drawHighlight(g->handlePoint, g->glow);
         GizmoLightBeam_DrawBeam(this, g);
     });
 }
@@ -1299,12 +1281,8 @@ void Character_SetLightBeamTurn(LightBeamCharacter* ch, int16_t, int16_t turn)
     ch->actionObject->segment.SetRetrace(true);
 }
 
-void Character_GlowLightBeamWand(LightBeamCharacter* ch)
-{
-    if (!ch || !gGizmoLightBeam.glowItem)
-        return;
-    gGizmoLightBeam.glowItem(ch, ch->inLightBeam ? (ch->suppressWandGlow ? 0x400u : 0xC00u) : 0u);
-}
+// The game keeps no item glow, so the wand shows nothing of the beam.
+void Character_GlowLightBeamWand(LightBeamCharacter*) {}
 
 void LightBeam_DrawCharacter(LightBeamCharacter* character) { Character_GlowLightBeamWand(character); }
 

@@ -173,30 +173,11 @@ struct LightBeamCharacter {
 constexpr int32_t kLightCharacters = 8;
 extern LightBeamCharacter* gLightBeamCharacters[kLightCharacters];
 
-struct GizmoLightBeamHooks {
-    // The burnable obstacle the object belongs to (null none), whether any is on, and the beam's hit on it.
-    void* (*burnableOf)(intptr_t object);
-    bool (*burnablesExist)(WorldInfo* level);
-    bool (*burntOut)(void* obstacle);
-    void (*burn)(void* obstacle);
-    void (*hitCharacter)(LightBeamCharacter* character, uint32_t damageKind);
-    // A camera-facing quad between two points (the beam drawing).
-    void (*drawQuad)(const float* from, const float* to, float width, uint32_t colour, RYMTL* material);
-    // The held item's glow flags (0x400, 0x800); 0 puts the glow out.
-    void (*glowItem)(LightBeamCharacter* character, uint32_t itemFlags);
-    // The game's moon colour (0xRRGGBB) for moon beams.
-    uint32_t (*moonColour)();
-    // A burst of count particles of the first or second (effect 0, 1) beam-end (or moon-beam-end)
-    // effect where a beam stops on something.
-    void (*beamEnd)(const float* position, int32_t effect, int32_t count, bool moon);
-    void (*drawLampHead)(const float* matrix);
-    void (*drawHighlight)(const float* point, float glow);
-};
-// The game's own answers the table starts with: the beam materials of the level's scene or the
-// effects scene, the ground probe, the game clock and
-// the beam quad.
-GizmoLightBeamHooks GizmoLightBeam_DefaultHooks();
-extern GizmoLightBeamHooks gGizmoLightBeam;
+// A camera-facing quad between two points (the beam drawing).
+void GizmoLightBeam_DrawQuad(const float* from, const float* to, float width, uint32_t colour, RYMTL* material);
+// A burst of count particles of the first or second (effect 0, 1) beam-end (or moon-beam-end)
+// effect where a beam stops on something.
+void GizmoLightBeam_BeamEnd(const float* position, int32_t effect, int32_t count, bool moon);
 RYMTL* GizmoLightBeam_FindMaterial(WorldInfo* level, const char* name);
 float GizmoLightBeam_GroundHeight(WorldInfo* level, const float* point, uint16_t* pitch, uint16_t* roll);
 float GizmoLightBeam_Clock();

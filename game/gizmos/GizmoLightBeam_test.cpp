@@ -24,6 +24,10 @@
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 
+#include "game/gizmos/BeamQuadsTestSupport_test.h"
+#include "game/levels/EffectSlots.h"
+#include "ry2api/rycore/ryframeworkwords.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,7 +53,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLightTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoLightBeam;
         savedIds_ = gLightBeamIds;
         savedId_ = GizmoLightBeam_TypeId;
         std::memcpy(savedCharacters_, gLightBeamCharacters, sizeof savedCharacters_);
@@ -59,8 +62,6 @@ protected:
         scene_ = new KineScene(64);
         Collision_SetWorld(scene_);
         floor_ = Box(0.0f, -0.25f, 0.0f, 100.0f, 0.25f, 100.0f);
-        gGizmoLightBeam = GizmoLightBeam_DefaultHooks();
-        gGizmoLightBeam.hitCharacter = [](LightBeamCharacter*, uint32_t kind) { current->hits.push_back(kind); };
         gLightBeamIds = LightBeamIds{};
         GizmoFixtureOn::SetUp();
         UseSamples({"hum", "lit", "hurt"});
@@ -75,7 +76,6 @@ protected:
         scene_->RemoveEntity(floor_);
         delete floor_;
         delete scene_;
-        gGizmoLightBeam = saved_;
         gLightBeamIds = savedIds_;
         GizmoLightBeam_TypeId = savedId_;
         std::memcpy(gLightBeamCharacters, savedCharacters_, sizeof savedCharacters_);
@@ -151,14 +151,12 @@ protected:
             out.push_back(IdOf(sound_->samples[world.levelSfx.entries[i].sample].name));
         return out;
     }
-    std::vector<uint32_t> hits;
     static inline LightBeamTest* current = nullptr;
 
 private:
     KineScene* scene_ = nullptr;
     RigidBody* floor_ = nullptr;
     std::vector<RigidBody*> walls_;
-    GizmoLightBeamHooks saved_{};
     LightBeamIds savedIds_{};
     int32_t savedId_ = -1;
     LightBeamCharacter* savedCharacters_[kLightCharacters] = {};
@@ -415,21 +413,35 @@ TEST_F(LightBeamTest, AFadingLampKeepsItsReceiversLitForAQuarterSecond)
 
 TEST_F(LightBeamTest, ACharacterInTheBeamTakesTheHit)
 {
+    CharacterInstance* const keptSlot = PlayerSlots[0];
     GizmoLightBeam* lamp = Make(kLightLamp | kLightScorching, 0, 0.5f, 0);
     GizmoLightBeam* r = ReceiverAt(lamp, 8.0f, 0.0f);
-    LightBeamCharacter ch;
-    ch.position[0] = 0.0f;
-    ch.position[2] = -4.0f;
-    gLightBeamCharacters[0] = &ch;
-    Frames(3);
+    // A player character standing in the beam, listed for the beams by its control steps.
+    auto c = std::make_unique<CharacterInstance>();
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = -1;
+    c->playerIndex = -1;
+    c->stateFlags |= kCharPlayerControlled | kCharInUse | kCharActive;
+    c->scaledRadius = 0.3f;
+    c->hitPoints = 4;
+    c->stunClock = 4.0f;
+    auto place = [&](float x) {
+        c->position[0] = c->centre[0] = x;
+        c->position[2] = c->centre[2] = -4.0f;
+        c->centre[1] = 0.5f;
+        CharControl_LaterGizmoSteps(c.get(), CharInputs{});
+        Frames(3);
+    };
+    PlayerSlots[0] = c.get();
+    place(0.0f);
     EXPECT_EQ(lamp->segment.HitKind(), kLightHitCharacter);
     EXPECT_EQ(r->GetOutput(0, 0), 0u);
-    ASSERT_FALSE(hits.empty());
-    EXPECT_EQ(hits[0], kLightScorchDamage);
+    EXPECT_NE(c->flags4564 & 0x20u, 0u) << "the scorching beam's hit lands on the character";
     // It steps out of the beam: the path test sees it and the receiver lights.
-    ch.position[0] = 3.0f;
-    Frames(3);
+    place(3.0f);
     EXPECT_EQ(r->GetOutput(0, 0), 1u);
+    PlayerSlots[0] = keptSlot;
 }
 
 TEST_F(LightBeamTest, AMirrorIsTakenOnlyNearItsHandleAndNeverWhileHeld)
@@ -496,25 +508,43 @@ TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_NEAR(lamp->aimDir[i], v[i], 1e-5f) << i;
 
-    static std::vector<int32_t> bursts;
-    static std::vector<float> quads;
-    bursts.clear();
-    quads.clear();
-    gGizmoLightBeam.beamEnd = [](const float*, int32_t effect, int32_t count, bool) {
-        bursts.push_back(effect * 1000 + count);
-    };
-    gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, RYMTL*) {
-        quads.push_back(std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
-                                  (to[2] - from[2]) * (to[2] - from[2])));
-    };
+    // The beam ends' two effects on particle types of their own; the beams drawn into the frame's batches.
+    // Type 0 stands for none: a first type holds that slot.
+    const std::vector<int32_t> loaded = UseParticleTypes({"first", "beamend1", "beamend2"});
+    const int32_t ends[2] = {loaded[1], loaded[2]};
+    const int32_t slots[2] = {EffectSlot_FindByKey("GizLightBeam_LightBeam1"),
+                              EffectSlot_FindByKey("GizLightBeam_LightBeam2")};
+    ASSERT_GE(slots[0], 0);
+    ASSERT_GE(slots[1], 0);
+    const EffectRef keptSlots[2] = {gEffectSlots[slots[0]], gEffectSlots[slots[1]]};
+    gEffectSlots[slots[0]] = EffectRef{uint16_t(ends[0]), 0};
+    gEffectSlots[slots[1]] = EffectRef{uint16_t(ends[1]), 0};
+    PrimFrame frame;
     GizmoLightBeam* straight = Make(kLightLamp, 10, 1, 0);
     Wall(-6.0f);
     straight->segment.SetRetrace(true);
     Frames(2);
+    // The bursts' particles are a rate over the frame's time: a quarter-second frame holds some of each.
+    const float keptFrameTime = Game_FrameTime, keptStep = RyGetParticleTimeStep();
+    Game_FrameTime = 0.25f;
+    RySetParticleTimeStep(0.25f);
     Lights()->Draw(&world, kDt);
-    EXPECT_FALSE(quads.empty());
-    EXPECT_NEAR(quads.back(), 5.9f, 1e-3f);
-    EXPECT_EQ(bursts, (std::vector<int32_t>{16, 1050})); // the wall stops only the straight lamp's beam
+    Game_FrameTime = keptFrameTime;
+    RySetParticleTimeStep(keptStep);
+    const std::vector<DrawnQuad> quads = frame.Quads();
+    ASSERT_FALSE(quads.empty());
+    EXPECT_NEAR(quads.back().length, 5.9f, 1e-3f);
+    EXPECT_NEAR(quads.back().width, 0.125f, 1e-5f);
+    // The wall stops only the straight lamp's beam: one burst of each effect where it stops.
+    const std::vector<std::array<float, 3>> first = BurstsOf(ends[0]), second = BurstsOf(ends[1]);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    for (const auto& at : {first, second})
+        for (const auto& p : at)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(p[k], quads.back().to[k], 1e-4f) << k;
+    gEffectSlots[slots[0]] = keptSlots[0];
+    gEffectSlots[slots[1]] = keptSlots[1];
 }
 
 // A player character walking into a lamp's beam, run through the game's control steps, is listed

@@ -1,3 +1,4 @@
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -209,13 +210,9 @@ TEST_F(GizmoBaseTest, LevelStartResolvesPendingLocatorsOnlyForTheLevelsContainer
 
 TEST_F(GizmoBaseTest, ASpecialLinkReportsMovementOnlyWhenItMoved)
 {
-    static float matrix[16];
-    for (float& v : matrix)
-        v = 0.0f;
-    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
-    matrix[12] = 10.0f;
-    auto* special = reinterpret_cast<KuboSpecial*>(&matrix);
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return matrix; };
+    SceneSpecial object;
+    object.MoveTo(10.0f, 0.0f, 0.0f);
+    KuboSpecial* special = object;
     TestGizmo* g = Place(kTypeA, "crate");
     const float at[3] = {11.0f, 0.0f, 0.0f};
     g->SetPosition(at);
@@ -226,7 +223,7 @@ TEST_F(GizmoBaseTest, ASpecialLinkReportsMovementOnlyWhenItMoved)
     EXPECT_FALSE(GizmoBase::UpdateObjectPosition(g));
     GizmoBase::MarkObjectMoved(g);
     EXPECT_TRUE(GizmoBase::UpdateObjectPosition(g));
-    matrix[12] = 20.0f;
+    object.MoveTo(20.0f, 0.0f, 0.0f);
     EXPECT_TRUE(GizmoBase::UpdateObjectPosition(g));
     EXPECT_EQ(g->objectLink->lastPosition[0], 21.0f);
     EXPECT_EQ(GizmoSys_FindByObjectLink(sys, kTypeA, special), g);

@@ -42,14 +42,6 @@ GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
     h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
     h.groundHeight = Gizmo_GroundBelow;
     h.groundReady = [] { return Collision_GetWorld() != nullptr; };
-    h.findSpecial = [](WorldInfo* level, const char* name) {
-        return gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
-    };
-    h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
-    h.addSound = [](WorldInfo* level, const char* name) {
-        if (level)
-            LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
-    };
     h.specialBox = [](KuboSpecial* s, float* lo, float* hi) {
         if (!s->object || !s->object->HasValidSpecial())
             return false;
@@ -567,9 +559,9 @@ void GizmoPuzzleManager::PostUpdate(WorldInfo* level, float)
 void GizmoPuzzleManager::BeginLoad(WorldInfo* level)
 {
     auto find = [&](const char* name) {
-        KuboSpecial* s = gGizmoPuzzle.findSpecial ? gGizmoPuzzle.findSpecial(level, name) : nullptr;
-        if (s && gGizmoPuzzle.setSpecialVisible)
-            gGizmoPuzzle.setSpecialVisible(s, 0);
+        KuboSpecial* s = GizmoWorld_FindLevelSpecial(level, name);
+        if (s)
+            s->SetVisible(0);
         return s;
     };
     for (int32_t i = 0; i < 9; ++i) {
@@ -583,10 +575,10 @@ void GizmoPuzzleManager::BeginLoad(WorldInfo* level)
 
 void GizmoPuzzleManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
 {
-    if (!gGizmoPuzzle.addSound)
+    if (!level)
         return;
     for (const char* name : {"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete", "Bkcase_Cursor"})
-        gGizmoPuzzle.addSound(level, name);
+        LevelSfxList_Add(&level->levelSfx, nullptr, name, -1);
 }
 
 void GizmoPuzzleManager::EndLoad(WorldInfo*)
@@ -680,36 +672,43 @@ void GizPuzzle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     gGizmoPuzzleType = static_cast<int32_t>(typeIndex);
 }
 
-PuzzleUserHooks PuzzleUser_DefaultHooks()
+namespace {
+CharacterInstance* Of(PuzzleUser* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
+} // namespace
+
+bool PuzzleUser_ActionAllowsUse(PuzzleUser* c) { return Of(c) && Character_ActionAllowsUse(Of(c)) != 0; }
+
+void PuzzleUser_PutAwayItem(PuzzleUser* c)
 {
-    PuzzleUserHooks h{};
-    h.actionAllowsUse = [](PuzzleUser* c) {
-        return Character_ActionAllowsUse(static_cast<CharacterInstance*>(c->character)) != 0;
-    };
-    h.putAwayItem = [](PuzzleUser* c) { Character_PutAwayItems(static_cast<CharacterInstance*>(c->character), 1, 0, 1); };
-    h.notUsingGizmo = [](PuzzleUser* c) {
-        return Character_NotUsingGizmo(static_cast<CharacterInstance*>(c->character)) != 0;
-    };
-    h.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) {
-        if (Character_CheckUseReach(static_cast<CharacterInstance*>(c->character), GLOW_GIZPUZZLE, Gizmo_Handle(p), 0, -1))
-            c->useTarget = p;
-    };
-    // The best "book" item taken out (mode 0 at once, 2 with its animation), made current.
-    h.selectBook = [](PuzzleUser* c, int32_t mode) {
-        return Character_SelectBestItem(static_cast<CharacterInstance*>(c->character), 1u << 11, 0, 0, 0, mode, 1) !=
-               nullptr;
-    };
-    // The player characters as the hint condition reads them, refreshed at each call.
-    h.player = [](int32_t slot) -> PuzzleUser* {
-        static PuzzleUser views[kMaxPlayers];
-        if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
-            return nullptr;
-        Character_FillPuzzleUser(PlayerSlots[slot], &views[slot]);
-        return &views[slot];
-    };
-    return h;
+    if (Of(c))
+        Character_PutAwayItems(Of(c), 1, 0, 1);
 }
-PuzzleUserHooks gPuzzleUser = PuzzleUser_DefaultHooks();
+
+bool PuzzleUser_NotUsingGizmo(PuzzleUser* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; }
+
+void PuzzleUser_CheckUseReach(PuzzleUser* c, GizmoPuzzle* p)
+{
+    if (Of(c) && Character_CheckUseReach(Of(c), GLOW_GIZPUZZLE, Gizmo_Handle(p), 0, -1))
+        c->useTarget = p;
+}
+
+// The best "book" item taken out (mode 0 at once, 2 with its animation), made current.
+bool PuzzleUser_SelectBook(PuzzleUser* c, int32_t mode)
+{
+    return Of(c) && Character_SelectBestItem(Of(c), 1u << 11, 0, 0, 0, mode, 1) != nullptr;
+}
+
+// The player characters as the hint condition reads them, refreshed at each call.
+PuzzleUser* PuzzleUser_Player(int32_t slot)
+{
+    static PuzzleUser views[kMaxPlayers];
+    if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
+        return nullptr;
+    Character_FillPuzzleUser(PlayerSlots[slot], &views[slot]);
+    return &views[slot];
+}
+
+PuzzleUserHooks gPuzzleUser;
 
 namespace {
 // Another player character is using this puzzle.
@@ -754,8 +753,8 @@ void OfferNearest(WorldInfo* level, PuzzleUser* c)
             bestD = d;
         }
     });
-    if (best && gPuzzleUser.checkUseReach)
-        gPuzzleUser.checkUseReach(c, best);
+    if (best)
+        PuzzleUser_CheckUseReach(c, best);
 }
 } // namespace
 
@@ -771,7 +770,7 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
     c->atPuzzle = false;
     c->usePrompt = false;
     if (c->actionId == u.puzzleAction) {
-        if (!c->carriesBook || (u.selectBook && !u.selectBook(c, 0))) {
+        if (!c->carriesBook || !PuzzleUser_SelectBook(c, 0)) {
             EndPuzzleAction(c);
             return;
         }
@@ -790,7 +789,7 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
     // Nothing is offered while the level is being built.
     if (gBuilderMode == 1)
         return;
-    if (!u.notUsingGizmo || u.notUsingGizmo(c))
+    if (PuzzleUser_NotUsingGizmo(c))
         OfferNearest(level, c);
     if (c->useTarget && !Offerable(c->useTarget))
         c->useTarget = nullptr;
@@ -804,21 +803,20 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
         }
     }
     if (!target) {
-        if (!c->netWaitForPuzzle && c->heldCannotBeTakenOut && u.putAwayItem)
-            u.putAwayItem(c);
+        if (!c->netWaitForPuzzle && c->heldCannotBeTakenOut)
+            PuzzleUser_PutAwayItem(c);
         return;
     }
     c->atPuzzle = true;
-    if (!wasAt && u.selectBook)
-        u.selectBook(c, 0);
-    const bool mayUse = c->usePressed && c->active && (!u.actionAllowsUse || u.actionAllowsUse(c));
+    if (!wasAt)
+        PuzzleUser_SelectBook(c, 0);
+    const bool mayUse = c->usePressed && c->active && PuzzleUser_ActionAllowsUse(c);
     if (!c->netWaitForPuzzle && !mayUse) {
         c->usePrompt = true;
         return;
     }
     if (!c->holdsBook) {
-        if (u.selectBook)
-            u.selectBook(c, 2);
+        PuzzleUser_SelectBook(c, 2);
         return;
     }
     if (UsedByOtherPlayer(c, target))
@@ -849,13 +847,13 @@ int32_t GizmoPuzzle_ApproachStep(PuzzleUser* c)
 
 int32_t GizmoPuzzle_HintApplies(HintRecord* record)
 {
-    if (!record || record->state == kHintOff || !record->id || !record->name || !gPuzzleUser.player)
+    if (!record || record->state == kHintOff || !record->id || !record->name)
         return 0;
     const bool positive = RyStrICmp(record->name, "BOOKCASE_POS") == 0;
     if (!positive && RyStrICmp(record->name, "BOOKCASE_NEG") != 0)
         return 0;
     for (int32_t slot = 0; slot < 8; ++slot) {
-        const PuzzleUser* c = gPuzzleUser.player(slot);
+        const PuzzleUser* c = PuzzleUser_Player(slot);
         if (c && c->actionId != gPuzzleUser.puzzleAction && c->usePrompt && c->carriesBook == positive)
             return 1;
     }

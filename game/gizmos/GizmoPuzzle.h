@@ -107,10 +107,6 @@ struct GizmoPuzzleHooks {
     // the normal's yaw and pitch, whether the level's ground can be probed yet, a vehicle area.
     float (*groundHeight)(const float* point, float probe, float* normal);
     bool (*groundReady)();
-    // The level's special of a name, hiding one, and a sample named for the level's sound list.
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    void (*setSpecialVisible)(KuboSpecial* special, int32_t on);
-    void (*addSound)(WorldInfo* level, const char* name);
     // Drawing: a special's local box, a cell special at a matrix with its light level (0 to 0.75),
     // a glow or target special at a matrix and opacity, and the use marker at the stand point.
     bool (*specialBox)(KuboSpecial* special, float* min, float* max);
@@ -171,21 +167,19 @@ struct PuzzleUserHooks {
     int32_t puzzleAction = 97;
     // Actions in which a character is left alone.
     int32_t shrugAction = 144, lightUpAction = 153, waitingAction = 156;
-    // Whether the action allows use.
-    bool (*actionAllowsUse)(PuzzleUser* c);
-    // Puts the held item away at once.
-    void (*putAwayItem)(PuzzleUser* c);
-    bool (*notUsingGizmo)(PuzzleUser* c);
-    // The reach test that records the offered puzzle as use target of kind 34.
-    void (*checkUseReach)(PuzzleUser* c, GizmoPuzzle* puzzle);
-    // Takes out the best "book" item (with its animation in mode 2); true when one is held at once.
-    bool (*selectBook)(PuzzleUser* c, int32_t mode);
-    // The player-controlled character of a slot in use (0-7), null otherwise.
-    PuzzleUser* (*player)(int32_t slot);
 };
 extern PuzzleUserHooks gPuzzleUser;
-// The game's own services (what gPuzzleUser starts as).
-PuzzleUserHooks PuzzleUser_DefaultHooks();
+// What the puzzle asks of the character a record stands for (a record without one answers no
+// and none): whether its action allows use; putting the held item away at once; whether it
+// uses no gizmo; the reach test that records the offered puzzle as use target of kind 34; taking
+// out the best "book" item (with its animation in mode 2), true when one is held at once; the
+// record of the player-controlled character of a slot in use (0-7), null otherwise.
+bool PuzzleUser_ActionAllowsUse(PuzzleUser* c);
+void PuzzleUser_PutAwayItem(PuzzleUser* c);
+bool PuzzleUser_NotUsingGizmo(PuzzleUser* c);
+void PuzzleUser_CheckUseReach(PuzzleUser* c, GizmoPuzzle* puzzle);
+bool PuzzleUser_SelectBook(PuzzleUser* c, int32_t mode);
+PuzzleUser* PuzzleUser_Player(int32_t slot);
 
 struct HintRecord;
 // The condition of "BOOKCASE_POS" and "BOOKCASE_NEG": a player at a puzzle, prompted to use it,

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoPuzzle.h"
 
+#include "game/actions/ActionBlock.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
@@ -7,10 +8,15 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/hud/Hints.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -212,20 +218,40 @@ TEST_F(GizmoPuzzleTest, LoadedPuzzlesAreSequencesAndProgressKeepsTheirBits)
     delete progress;
 }
 
+// A player character at a puzzle, its record updated by the puzzle and written back to it.
+struct PuzzleReader {
+    PuzzleReader()
+    {
+        LinkRecord_Init(&ch.typeBlock.useLink);
+        ch.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        Character_SetAction(&ch.typeBlock.action, -1);
+        Character_InitItemSlots(Character_ItemArea(&ch));
+        std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[1] = &ch;
+        bookType.abilities = 1u << 11;
+        bookType.hold.locatorId = 3;
+        book.type = &bookType;
+    }
+    ~PuzzleReader() { std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots); }
+    PuzzleReader(const PuzzleReader&) = delete;
+    PuzzleReader& operator=(const PuzzleReader&) = delete;
+    // The book given to the character to carry.
+    ItemSlot* GiveBook() { return Character_AddItem(&ch, &book, 0, 0, 0, 0.0f, 0); }
+    CharacterInstance ch;
+    ItemType bookType;
+    GizItem book;
+    CharacterInstance* keptSlots[kMaxPlayers];
+};
+
 TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStartsIt)
 {
-    PuzzleUserHooks saved = gPuzzleUser;
-    gPuzzleUser = PuzzleUserHooks{};
-    static int selects[3];
-    selects[0] = selects[1] = selects[2] = 0;
-    gPuzzleUser.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) { c->useTarget = p; };
-    gPuzzleUser.selectBook = [](PuzzleUser* c, int32_t mode) {
-        ++selects[mode];
-        return c->carriesBook;
-    };
+    PuzzleReader reader;
     GizmoPuzzle* p = Make(kPuzzleSequence3);
     p->standPoint[2] = 0.3f;
     PuzzleUser c;
+    c.character = &reader.ch;
+    c.active = true;
     c.feet[2] = 0.1f;
     for (int i = 0; i < 3; ++i) {
         c.usePressed = i > 0;
@@ -233,13 +259,13 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
         EXPECT_EQ(c.useTarget, p);
         EXPECT_EQ(c.actionId, -1);
     }
+    EXPECT_EQ(reader.ch.typeBlock.useLink.requestedObject, Gizmo_Handle(p)) << "offered through the use links";
+    EXPECT_EQ(Character_GetHeldItem(&reader.ch), nullptr) << "asked to take a book out, none carried";
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     c.usePressed = false;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_TRUE(c.usePrompt); // what the "BOOKCASE_NEG" hint reads
-    static PuzzleUser* player;
-    player = &c;
-    gPuzzleUser.player = [](int32_t slot) { return slot == 1 ? player : nullptr; };
+    Character_TakePuzzleUser(&reader.ch, c);
     HintRecord neg{"BOOKCASE_NEG", "", nullptr, 5, 0, 0, 0.0f, 0.0f, 0, kHintPending, 0.0f, nullptr};
     HintRecord pos = neg;
     pos.name = "BOOKCASE_POS";
@@ -247,9 +273,10 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
     EXPECT_EQ(GizmoPuzzle_HintApplies(&pos), 0);
     neg.state = kHintOff;
     EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 0);
-    EXPECT_EQ(selects[0], 1); // the first frame at the puzzle only
-    EXPECT_GE(selects[2], 1); // asked to take a book out, none held
 
+    // With a book carried and in the hand the puzzle starts.
+    ItemSlot* book = reader.GiveBook();
+    ASSERT_NE(book, nullptr);
     c.carriesBook = c.holdsBook = true;
     c.usePressed = true;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
@@ -263,10 +290,10 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_EQ(c.actionId, 97);
     EXPECT_FLOAT_EQ(c.actionTimer, timer);
+    EXPECT_EQ(Character_GetHeldItem(&reader.ch), book) << "the book is taken out at once while reading";
     c.animPending = false;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_EQ(c.actionId, -1);
-    gPuzzleUser = saved;
 }
 
 TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
@@ -304,13 +331,10 @@ TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
     EXPECT_FLOAT_EQ(p->standPoint[1], 1.005f);
 
     // On a moving object the puzzle takes the object's placement and its points follow.
-    static float objectMatrix[16];
-    RyMtxSetIdentity(objectMatrix);
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return objectMatrix; };
-    static int object;
-    ObjectLink_AttachSpecial(p, reinterpret_cast<KuboSpecial*>(&object), false);
+    SceneSpecial object;
+    ObjectLink_AttachSpecial(p, object, false);
     ASSERT_NE(p->objectLink, nullptr);
-    objectMatrix[12] = 30.0f;
+    object.MoveTo(30.0f, 0.0f, 0.0f);
     const float standBefore = p->standPoint[0] - p->position[0];
     static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
     EXPECT_FLOAT_EQ(p->position[0], 30.0f);
@@ -332,29 +356,32 @@ TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
 
 TEST_F(GizmoPuzzleTest, LoadingFindsAndHidesTheCellSpecialsAndListsTheBookcaseSounds)
 {
-    static std::vector<std::string> hidden, listed;
-    hidden.clear();
-    listed.clear();
-    static int objects[3];
-    gGizmoPuzzle.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-        const std::string n = name;
-        return reinterpret_cast<KuboSpecial*>(n == "Ac_3" ? &objects[0] : n == "Ac_Glow" ? &objects[1] : nullptr);
-    };
-    gGizmoPuzzle.setSpecialVisible = [](KuboSpecial* s, int32_t on) {
-        if (!on)
-            hidden.push_back(reinterpret_cast<int*>(s) == &objects[0] ? "Ac_3" : "Ac_Glow");
-    };
-    gGizmoPuzzle.addSound = [](WorldInfo*, const char* name) { listed.push_back(name); };
+    // The level has the third cell's model and the glow; the bookcase sounds are resident samples.
+    LevelSpecials specials{world};
+    KuboSpecial* const cell = specials.Add("Ac_3");
+    KuboSpecial* const glow = specials.Add("Ac_Glow");
+    KuboSpecial* const other = specials.Add("Ac_Other");
+    const char* const kSounds[] = {"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete",
+                                   "Bkcase_Cursor"};
+    SoundRig sound;
+    sound.Start({"none", kSounds[0], kSounds[1], kSounds[2], kSounds[3], kSounds[4]});
     auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
     m->BeginLoad(&world);
-    EXPECT_EQ(m->cellSpecials[2], reinterpret_cast<KuboSpecial*>(&objects[0]));
+    EXPECT_EQ(m->cellSpecials[2], cell);
     EXPECT_EQ(m->cellSpecials[0], nullptr);
     EXPECT_EQ(m->targetSpecial, nullptr);
-    EXPECT_EQ(m->glowSpecial, reinterpret_cast<KuboSpecial*>(&objects[1]));
-    EXPECT_EQ(hidden, (std::vector<std::string>{"Ac_3", "Ac_Glow"}));
+    EXPECT_EQ(m->glowSpecial, glow);
+    EXPECT_EQ(cell->object->IsVisible(), 0) << "hidden until drawn";
+    EXPECT_EQ(glow->object->IsVisible(), 0);
+    EXPECT_NE(other->object->IsVisible(), 0) << "not the puzzle's";
     m->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Bkcase_Glow", "Bkcase_Select", "Bkcase_Negative", "Bkcase_Complete",
-                                                "Bkcase_Cursor"}));
+    std::vector<int32_t> listed, wanted;
+    for (int32_t i = 0; i < world.levelSfx.count; ++i)
+        listed.push_back(world.levelSfx.entries[i].sample);
+    for (const char* name : kSounds)
+        wanted.push_back(sound.Index(name));
+    EXPECT_EQ(listed, wanted);
+    sound.Stop();
 }
 
 TEST_F(GizmoPuzzleTest, SlidingTilesMoveIntoTheEmptyCellAndSolveWhenInOrder)
@@ -395,26 +422,30 @@ TEST_F(GizmoPuzzleTest, SlidingTilesMoveIntoTheEmptyCellAndSolveWhenInOrder)
 
 TEST_F(GizmoPuzzleTest, CharactersBusyOrWaitingOnTheNetworkAreHandledApart)
 {
-    PuzzleUserHooks saved = gPuzzleUser;
-    gPuzzleUser = PuzzleUserHooks{};
-    static int putAway = 0, offered = 0;
-    putAway = offered = 0;
-    gPuzzleUser.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) {
-        ++offered;
-        c->useTarget = p;
+    PuzzleReader reader;
+    ItemSlot* book = reader.GiveBook();
+    ASSERT_NE(book, nullptr);
+    // The book in the hand since an earlier frame.
+    auto hold = [&] {
+        ASSERT_NE(Character_SelectBestItem(&reader.ch, 1u << 11, 0, 0, 0, 0, 1), nullptr);
+        ASSERT_EQ(book->state, kSlotHeld);
+        book->flags &= ~kSlotTakenOutThisFrame;
     };
-    gPuzzleUser.putAwayItem = [](PuzzleUser*) { ++putAway; };
+    auto offered = [&] { return reader.ch.typeBlock.useLink.requestedObject != nullptr; };
     PuzzleUser c;
+    c.character = &reader.ch;
     c.feet[0] = 50.0f; // far from every puzzle
     c.heldCannotBeTakenOut = true;
+    hold();
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
-    EXPECT_EQ(putAway, 1) << "away from puzzles an item that cannot be taken out is put away";
+    EXPECT_NE(book->state, kSlotHeld) << "away from puzzles an item that cannot be taken out is put away";
 
+    hold();
     c.netWaitForPuzzle = true;
     c.actionId = 94;
     c.actionTimer = 0.08f;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
-    EXPECT_EQ(putAway, 1) << "not while waiting";
+    EXPECT_EQ(book->state, kSlotHeld) << "not while waiting";
     EXPECT_EQ(c.actionId, 94);
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_EQ(c.actionId, -1) << "the wait ran out";
@@ -422,27 +453,27 @@ TEST_F(GizmoPuzzleTest, CharactersBusyOrWaitingOnTheNetworkAreHandledApart)
 
     GizmoPuzzle* p = Make(kPuzzleSequence3);
     c = PuzzleUser{};
+    c.character = &reader.ch;
     c.actionId = 144; // shrugging
     c.atPuzzle = true;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_TRUE(c.atPuzzle) << "left alone";
-    EXPECT_EQ(offered, 0);
+    EXPECT_FALSE(offered());
     c.actionId = -1;
     const int32_t keptMode = gBuilderMode;
     gBuilderMode = 1;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     gBuilderMode = keptMode;
-    EXPECT_EQ(offered, 0) << "building the level offers nothing";
+    EXPECT_FALSE(offered()) << "building the level offers nothing";
     // A character waiting to start on the network starts without pressing use.
     c.netWaitForPuzzle = true;
     c.actionTimer = 5.0f;
     c.carriesBook = c.holdsBook = true;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
-    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(offered());
     EXPECT_EQ(c.actionId, 97);
     EXPECT_EQ(c.puzzle, p);
     EXPECT_FALSE(c.netWaitForPuzzle);
-    gPuzzleUser = saved;
 }
 
 // What the puzzle manager drew: cells with their light, overlays with their opacity and size.
@@ -615,8 +646,6 @@ TEST_F(PuzzleDrawTest, NewPuzzlesTakeTheGridAndAUniqueNameAndClonesKeepTheirPoin
 // prompted, so "BOOKCASE_NEG" applies to it; without a book it never starts.
 TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnServices)
 {
-    const PuzzleUserHooks kept = gPuzzleUser;
-    gPuzzleUser = PuzzleUser_DefaultHooks();
     CharacterInstance* keptSlots[kMaxPlayers];
     std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
@@ -667,6 +696,5 @@ TEST_F(GizmoPuzzleTest, ACharacterRecordAtAPuzzleIsOfferedItThroughTheGamesOwnSe
     EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 0);
 
     std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
-    gPuzzleUser = kept;
 }
 } // namespace

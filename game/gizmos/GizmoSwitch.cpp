@@ -554,7 +554,7 @@ void GizSwitch_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     gGizSwitchType = static_cast<int32_t>(typeIndex);
 }
 
-SwitchUserHooks gSwitchUser = SwitchUser_DefaultHooks();
+SwitchUserHooks gSwitchUser;
 
 namespace {
 void EndAction(SwitchUser* c)
@@ -584,8 +584,7 @@ void RunPull(SwitchUser* c, float dt)
         return;
     c->approachBlend = std::fmin(1.0f, c->approachBlend + dt);
     c->actionTimer += dt;
-    const bool hasAnim = gSwitchUser.hasAnim && gSwitchUser.hasAnim(c, c->actionAnim);
-    const float at = hasAnim ? (gSwitchUser.animFrame ? gSwitchUser.animFrame(c) : 0.0f) : c->actionTimer;
+    const float at = SwitchUser_HasAnim(c, c->actionAnim) ? SwitchUser_AnimFrame(c) : c->actionTimer;
     if (at >= c->hitFrame) {
         c->pullComplete = true;
         GizSwitch_PullHit(sw);
@@ -602,7 +601,7 @@ bool MayLook(SwitchUser* c)
         return false;
     if (c->actionId == 153 || c->actionId == 104 || c->actionId == 145)
         return false;
-    if (!(gSwitchUser.actionAllowsUse && gSwitchUser.actionAllowsUse(c)) && !c->netWaitOnSwitch)
+    if (!SwitchUser_ActionAllowsUse(c) && !c->netWaitOnSwitch)
         return false;
     return c->playerControlled || c->controlMode == 13;
 }
@@ -620,27 +619,25 @@ void Character_UpdateSwitchUse(WorldInfo* level, SwitchUser* c, float dt)
         return;
     GizmoManager* m = gGizSwitchType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizSwitchType) : nullptr;
     GizSwitch* nearest = nullptr;
-    if (m && (!gSwitchUser.notUsingGizmo || gSwitchUser.notUsingGizmo(c))) {
+    if (m && SwitchUser_NotUsingGizmo(c)) {
         float d = 0.0f;
         GizSwitch* found = GizSwitch_FindNearest(level, c->position, &d);
         const float reach = 0.25f + c->collisionRadius;
         if (found && d < reach * reach) {
             nearest = found;
-            if (gSwitchUser.checkUseReach)
-                gSwitchUser.checkUseReach(c, found);
+            SwitchUser_CheckUseReach(c, found);
         }
     }
     GizSwitch* chosen = c->controlMode == 13 && !c->playerControlled
                             ? nearest
-                            : (gSwitchUser.recordedSwitch ? gSwitchUser.recordedSwitch(c) : nullptr);
+                            : SwitchUser_RecordedSwitch(c);
     const bool waiting = c->netWaitOnSwitch;
     if (waiting) {
         c->actionTimer -= dt;
         if (c->actionTimer <= 0.0f) {
             EndAction(c);
             c->netWaitOnSwitch = false;
-            if (gSwitchUser.clearNetWait)
-                gSwitchUser.clearNetWait(c);
+            SwitchUser_ClearNetWait(c);
         }
     }
     if (!chosen || !(c->usePressed || waiting))
@@ -650,9 +647,9 @@ void Character_UpdateSwitchUse(WorldInfo* level, SwitchUser* c, float dt)
     c->actionAnim = chosen->pullAnim;
     c->actionTimer = c->approachBlend = 0.0f;
     c->hitFrame = c->actionLength = 0.0f;
-    if (gSwitchUser.hasAnim && gSwitchUser.hasAnim(c, c->actionAnim)) {
-        c->hitFrame = gSwitchUser.animKeyFrame ? gSwitchUser.animKeyFrame(c, c->actionAnim) : 0.0f;
-        c->actionLength = gSwitchUser.animTime ? gSwitchUser.animTime(c, c->actionAnim) : 0.0f;
+    if (SwitchUser_HasAnim(c, c->actionAnim)) {
+        c->hitFrame = SwitchUser_AnimKeyFrame(c, c->actionAnim);
+        c->actionLength = SwitchUser_AnimTime(c, c->actionAnim);
     }
     if (!(c->hitFrame > 0.0f))
         c->hitFrame = 0.5f;
@@ -662,8 +659,8 @@ void Character_UpdateSwitchUse(WorldInfo* level, SwitchUser* c, float dt)
     if (!c->lockMovement)
         c->facing = chosen->angleY;
     GizSwitch_Take(chosen);
-    if (c->playerControlled && gSwitchUser.markHintSeen)
-        gSwitchUser.markHintSeen(c);
+    if (c->playerControlled)
+        SwitchUser_MarkHintSeen(c);
 }
 
 int32_t GizSwitch_MoveToUsePoint(SwitchUser* c)

@@ -170,24 +170,25 @@ struct SwitchUser {
     bool netWaitOnSwitch = false; // in "NetWait", waiting on the switch action
 };
 
-// The character services operating needs; their owners install them. A
-// missing hook answers as an absent neighbour.
+// The switch action's id.
 struct SwitchUserHooks {
     int32_t switchAction = 126;
-    bool (*actionAllowsUse)(SwitchUser* c);
-    bool (*notUsingGizmo)(SwitchUser* c);
-    // The reach test that records the offered switch as use target GLOW_SWITCH.
-    void (*checkUseReach)(SwitchUser* c, GizSwitch* sw);
-    // The recorded GLOW_SWITCH target (dropped when it is no longer free), null otherwise.
-    GizSwitch* (*recordedSwitch)(SwitchUser* c);
-    void (*clearNetWait)(SwitchUser* c);
-    bool (*hasAnim)(SwitchUser* c, int32_t anim);
-    // The current frame of the animation (a blend's target counted).
-    float (*animFrame)(SwitchUser* c);
-    float (*animKeyFrame)(SwitchUser* c, int32_t anim);
-    float (*animTime)(SwitchUser* c, int32_t anim);
-    void (*markHintSeen)(SwitchUser* c);
 };
+// What operating asks of the character a view stands for (a view without one answers no,
+// none and 0): whether its action allows use and it uses no gizmo; the reach test that
+// records the offered switch as use target GLOW_SWITCH, and that recorded target (dropped
+// when it is no longer free); ending a network wait; the pull animation, its current frame
+// (a blend's target counted), key frame and length; the switch hint marked seen.
+bool SwitchUser_ActionAllowsUse(SwitchUser* c);
+bool SwitchUser_NotUsingGizmo(SwitchUser* c);
+void SwitchUser_CheckUseReach(SwitchUser* c, GizSwitch* sw);
+GizSwitch* SwitchUser_RecordedSwitch(SwitchUser* c);
+void SwitchUser_ClearNetWait(SwitchUser* c);
+bool SwitchUser_HasAnim(SwitchUser* c, int32_t anim);
+float SwitchUser_AnimFrame(SwitchUser* c);
+float SwitchUser_AnimKeyFrame(SwitchUser* c, int32_t anim);
+float SwitchUser_AnimTime(SwitchUser* c, int32_t anim);
+void SwitchUser_MarkHintSeen(SwitchUser* c);
 extern SwitchUserHooks gSwitchUser;
 
 void Character_UpdateSwitchUse(WorldInfo* level, SwitchUser* c, float frameTime);

@@ -58,33 +58,55 @@ void Fill(SwitchUser& v, CharacterInstance* c, bool usePressed)
 
 } // namespace
 
-SwitchUserHooks SwitchUser_DefaultHooks()
+bool SwitchUser_ActionAllowsUse(SwitchUser* v) { return Of(v) && Character_ActionAllowsUse(Of(v)) != 0; }
+
+bool SwitchUser_NotUsingGizmo(SwitchUser* v) { return Of(v) && Character_NotUsingGizmo(Of(v)) != 0; }
+
+void SwitchUser_CheckUseReach(SwitchUser* v, GizSwitch* sw)
 {
-    SwitchUserHooks h{};
-    h.actionAllowsUse = [](SwitchUser* v) { return Character_ActionAllowsUse(Of(v)) != 0; };
-    h.notUsingGizmo = [](SwitchUser* v) { return Character_NotUsingGizmo(Of(v)) != 0; };
-    h.checkUseReach = [](SwitchUser* v, GizSwitch* sw) { Character_CheckUseReach(Of(v), GLOW_SWITCH, Gizmo_Handle(sw), 0, -1); };
-    h.recordedSwitch = [](SwitchUser* v) -> GizSwitch* {
-        UseLinkRecord* r = Character_UseLink(Of(v));
-        if (!r || !r->requestedObject || UseInfo_Kind(r->requestedInfo) != GLOW_SWITCH)
-            return nullptr;
-        auto* sw = dynamic_cast<GizSwitch*>(Gizmo_AsBase(static_cast<GizmoHead*>(r->requestedObject)));
-        // A switch no longer free is dropped from the record.
-        if (!sw || !sw->IsOn() || (sw->switchFlags & kSwitchHeld) || sw->state == kSwitchDownForGood) {
-            r->requestedObject = nullptr;
-            r->requestedInfo = 0;
-            return nullptr;
-        }
-        return sw;
-    };
-    h.clearNetWait = [](SwitchUser* v) { Character_SetAction(&Of(v)->typeBlock.action, -1); };
-    h.hasAnim = [](SwitchUser* v, int32_t anim) { return anim >= 0 && CharDef_HasAnim(Of(v)->record, anim) != 0; };
-    h.animFrame = [](SwitchUser* v) { return Of(v)->animation.frame; };
-    h.animKeyFrame = [](SwitchUser* v, int32_t anim) { return CharDef_GetAnimKeyFrame(Of(v)->record, anim, 0); };
-    h.animTime = [](SwitchUser* v, int32_t anim) { return CharDef_GetAnimTime(Of(v)->typeId, anim, 0.0f, 0.0f, 0); };
-    h.markHintSeen = [](SwitchUser*) { Hint_MarkSeen(kSwitchHintId); };
-    return h;
+    if (Of(v))
+        Character_CheckUseReach(Of(v), GLOW_SWITCH, Gizmo_Handle(sw), 0, -1);
 }
+
+GizSwitch* SwitchUser_RecordedSwitch(SwitchUser* v)
+{
+    UseLinkRecord* r = Of(v) ? Character_UseLink(Of(v)) : nullptr;
+    if (!r || !r->requestedObject || UseInfo_Kind(r->requestedInfo) != GLOW_SWITCH)
+        return nullptr;
+    auto* sw = dynamic_cast<GizSwitch*>(Gizmo_AsBase(static_cast<GizmoHead*>(r->requestedObject)));
+    // A switch no longer free is dropped from the record.
+    if (!sw || !sw->IsOn() || (sw->switchFlags & kSwitchHeld) || sw->state == kSwitchDownForGood) {
+        r->requestedObject = nullptr;
+        r->requestedInfo = 0;
+        return nullptr;
+    }
+    return sw;
+}
+
+void SwitchUser_ClearNetWait(SwitchUser* v)
+{
+    if (Of(v))
+        Character_SetAction(&Of(v)->typeBlock.action, -1);
+}
+
+bool SwitchUser_HasAnim(SwitchUser* v, int32_t anim)
+{
+    return Of(v) && anim >= 0 && CharDef_HasAnim(Of(v)->record, anim) != 0;
+}
+
+float SwitchUser_AnimFrame(SwitchUser* v) { return Of(v) ? Of(v)->animation.frame : 0.0f; }
+
+float SwitchUser_AnimKeyFrame(SwitchUser* v, int32_t anim)
+{
+    return Of(v) ? CharDef_GetAnimKeyFrame(Of(v)->record, anim, 0) : 0.0f;
+}
+
+float SwitchUser_AnimTime(SwitchUser* v, int32_t anim)
+{
+    return Of(v) ? CharDef_GetAnimTime(Of(v)->typeId, anim, 0.0f, 0.0f, 0) : 0.0f;
+}
+
+void SwitchUser_MarkHintSeen(SwitchUser*) { Hint_MarkSeen(kSwitchHintId); }
 
 void Character_SwitchStep(WorldInfo* level, CharacterInstance* c, bool usePressed, float frameTime)
 {

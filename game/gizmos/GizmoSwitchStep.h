@@ -7,9 +7,6 @@
 struct CharacterInstance;
 struct WorldInfo;
 
-// The game's answers to the switch's character questions, over the record the
-// view's character is.
-SwitchUserHooks SwitchUser_DefaultHooks();
 // Fills the character's switch view from its record, runs the switch offer,
 // choice and pull, walks it onto the use point while pulling, and writes back.
 void Character_SwitchStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);

@@ -12,6 +12,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -329,12 +330,12 @@ TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
     EXPECT_EQ(calls.back(), "place 2 9 256");
 
     // Following a scene object: the placement comes from its matrix.
-    static float object[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
-    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return object; };
+    SceneSpecial object;
+    object.MoveTo(5.0f, 0.0f, 0.0f);
     GizmoObjectLink link;
     link.kind = 1;
     link.linkFlags = kObjectLinkInUse;
-    link.target = object;
+    link.target = object.get();
     copy->objectLink = &link;
     copy->OnPlacementChanged();
     EXPECT_EQ(calls.back(), "matrix 5");
@@ -437,30 +438,25 @@ class SwitchUserTest : public GizSwitchTest {
 public:
     void SetUp() override
     {
-        savedUser_ = gSwitchUser;
         GizSwitchTest::SetUp();
-        gSwitchUser = SwitchUserHooks{};
-        gSwitchUser.actionAllowsUse = [](SwitchUser*) { return true; };
-        gSwitchUser.recordedSwitch = [](SwitchUser* c) { return user->recorded[c == &user->b ? 1 : 0]; };
-        gSwitchUser.checkUseReach = [](SwitchUser* c, GizSwitch* sw) { user->recorded[c == &user->b ? 1 : 0] = sw; };
-        gSwitchUser.markHintSeen = [](SwitchUser*) { ++user->hints; };
-        user = this;
+        // Each view stands for a player character of its own, whose use link keeps the offer.
+        for (CharacterInstance* ch : {&ca, &cb}) {
+            LinkRecord_Init(&ch->typeBlock.useLink);
+            ch->stateFlags = kCharInUse | 0x2u | kCharPlayerControlled;
+            Character_SetAction(&ch->typeBlock.action, -1);
+        }
+        a.character = &ca;
+        b.character = &cb;
         a.playerControlled = b.playerControlled = true;
         a.position[1] = b.position[1] = 1.005f;
     }
-    void TearDown() override
+    // The switch offered to the view's character, as its use link records it.
+    static GizSwitch* Recorded(const CharacterInstance& ch)
     {
-        GizSwitchTest::TearDown();
-        gSwitchUser = savedUser_;
-        user = nullptr;
+        return dynamic_cast<GizSwitch*>(Gizmo_AsBase(static_cast<GizmoHead*>(ch.typeBlock.useLink.requestedObject)));
     }
+    CharacterInstance ca, cb;
     SwitchUser a, b;
-    GizSwitch* recorded[2] = {};
-    int hints = 0;
-    static inline SwitchUserTest* user = nullptr;
-
-private:
-    SwitchUserHooks savedUser_{};
 };
 
 TEST_F(SwitchUserTest, APullTakesTheSwitchDownAtTheHitFrameAndMarksThePuller)
@@ -469,8 +465,8 @@ TEST_F(SwitchUserTest, APullTakesTheSwitchDownAtTheHitFrameAndMarksThePuller)
     sw->angleY = 0x1234;
     a.position[2] = -0.2f;
     Character_UpdateSwitchUse(&world, &a, 0.1f);
-    EXPECT_EQ(recorded[0], sw); // offered
-    EXPECT_EQ(a.actionId, -1);  // not pressed
+    EXPECT_EQ(Recorded(ca), sw); // offered
+    EXPECT_EQ(a.actionId, -1);   // not pressed
     a.usePressed = true;
     Character_UpdateSwitchUse(&world, &a, 0.1f);
     ASSERT_EQ(a.actionId, 126);
@@ -480,7 +476,6 @@ TEST_F(SwitchUserTest, APullTakesTheSwitchDownAtTheHitFrameAndMarksThePuller)
     EXPECT_FLOAT_EQ(a.actionLength, 1.0f);
     EXPECT_EQ(a.facing, 0x1234);
     EXPECT_EQ(sw->state, kSwitchTaken);
-    EXPECT_EQ(hints, 1);
     GizSwitch_MoveToUsePoint(&a);
     EXPECT_FLOAT_EQ(a.steer[2], (sw->usePoint[2] - a.position[2]) * 5.0f);
     for (int i = 0; i < 3; ++i)
@@ -502,11 +497,10 @@ TEST_F(SwitchUserTest, OfTwoCharactersNearOneSwitchOnlyTheFirstTakesIt)
     a.position[2] = b.position[2] = -0.3f;
     a.usePressed = b.usePressed = true;
     Character_UpdateSwitchUse(&world, &a, 0.1f);
-    recorded[1] = nullptr;
     Character_UpdateSwitchUse(&world, &b, 0.1f);
     EXPECT_EQ(a.actionObject, sw);
     EXPECT_EQ(b.actionId, -1);
-    EXPECT_EQ(recorded[1], nullptr);
+    EXPECT_EQ(Recorded(cb), nullptr) << "a held switch is offered to nobody else";
     // Letting go before it is down frees it again.
     Character_ReleaseSwitch(&a);
     EXPECT_FALSE(sw->switchFlags & kSwitchHeld);
@@ -530,26 +524,32 @@ TEST_F(SwitchUserTest, WhoDoesNotLookForASwitch)
         {"AI not in mode 13", [](SwitchUser& c) { c.playerControlled = false; }},
     };
     for (const Case& k : cases) {
+        LinkRecord_Init(&ca.typeBlock.useLink);
         SwitchUser c;
+        c.character = &ca;
         c.playerControlled = true;
         c.usePressed = true;
         c.position[1] = 1.005f;
         c.position[2] = -0.3f;
         k.set(c);
         const int32_t before = c.actionId;
-        recorded[0] = nullptr;
         Character_UpdateSwitchUse(&world, &c, 0.1f);
         EXPECT_EQ(c.actionId, before) << k.what;
-        EXPECT_EQ(recorded[0], nullptr) << k.what;
+        EXPECT_EQ(Recorded(ca), nullptr) << k.what;
     }
     // Nothing while the level is being built.
     const int32_t keptMode = gBuilderMode;
     gBuilderMode = 1;
     Character_UpdateSwitchUse(&world, &a, 0.1f);
     gBuilderMode = keptMode;
-    EXPECT_EQ(recorded[0], nullptr);
+    EXPECT_EQ(Recorded(ca), nullptr);
     // A computer character in control mode 13 takes the nearest switch itself.
+    CharacterInstance computer;
+    LinkRecord_Init(&computer.typeBlock.useLink);
+    computer.stateFlags = kCharInUse | 0x2u;
+    Character_SetAction(&computer.typeBlock.action, -1);
     SwitchUser ai;
+    ai.character = &computer;
     ai.controlMode = 13;
     ai.usePressed = true;
     ai.position[1] = 1.005f;

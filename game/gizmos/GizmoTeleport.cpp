@@ -2,6 +2,12 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoAIGraph.h"
+#include "game/basics/GameRandom.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoGround.h"
+#include "game/gizmos/GizmoLitDraw.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -16,12 +22,31 @@
 #include <cstring>
 #include <new>
 
-GizmoTeleportHooks gGizmoTeleport{};
 int32_t gGizmoTeleportType = -1;
 
 namespace {
 constexpr float kNoGround = 2000000.0f;
 constexpr float kUnlimited = 1.0e18f; // squared, still a finite float
+
+// The ground below a point (probe reach above it) and its slope angles; kNoGround for none.
+float GroundHeight(const float* point, float probe, uint16_t* slopeX, uint16_t* slopeZ)
+{
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    const float h = Gizmo_GroundBelow(point, probe, normal);
+    Gizmo_NormalAngles(normal, slopeX, slopeZ);
+    return h;
+}
+
+// Whether any character performs the Teleport action.
+bool AnyoneTeleporting()
+{
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && c.typeBlock.action.id == gTeleportCrawl.teleportAction)
+            return true;
+    }
+    return false;
+}
 
 template <typename Visit>
 void ForEachHatch(GizmoManager* m, Visit visit)
@@ -120,7 +145,7 @@ void GizmoTeleport::Reset(WorldInfo* level)
     if (level) {
         uint16_t sx = 0, sz = 0;
         const float ground =
-            gGizmoTeleport.groundHeight ? gGizmoTeleport.groundHeight(outerPoint, 0.2f, &sx, &sz) : kNoGround;
+            GroundHeight(outerPoint, 0.2f, &sx, &sz);
         if (ground != kNoGround && std::fabs(ground - outerPoint[1]) <= 0.2f) {
             outerPoint[1] = ground + 0.005f;
             slopeX = sx;
@@ -190,7 +215,7 @@ GizmoTeleport* GizmoTeleport_PickDestination(GizmoTeleport* t)
         if (eligible.empty())
             return t;
         const auto n = static_cast<uint32_t>(eligible.size());
-        const uint32_t r = gGizmoTeleport.random ? gGizmoTeleport.random() : 0;
+        const uint32_t r = Game_Random() & 0xFFFFu;
         return eligible[std::min<uint32_t>(r / (65535 / n + 1), n - 1)];
     }
     if (!t->partner)
@@ -240,7 +265,7 @@ void GizmoTeleportManager::Update(WorldInfo*, float)
 
 void GizmoTeleportManager::PostUpdate(WorldInfo*, float dt)
 {
-    const bool anyone = gGizmoTeleport.anyTeleporting && gGizmoTeleport.anyTeleporting();
+    const bool anyone = AnyoneTeleporting();
     ForEachHatch(this, [&](GizmoTeleport* t) {
         // The flap swings a frame-scaled fifth of the way, by the shorter turn.
         const auto delta = static_cast<int16_t>(t->flapTarget - t->flapAngle);
@@ -256,8 +281,6 @@ void GizmoTeleportManager::PostUpdate(WorldInfo*, float dt)
 
 void GizmoTeleportManager::Draw(WorldInfo*, float)
 {
-    if (!gGizmoTeleport.drawLit)
-        return;
     ForEachHatch(this, [&](GizmoTeleport* t) {
         if (!(t->flags & kGizmoVisible))
             return;
@@ -266,7 +289,7 @@ void GizmoTeleportManager::Draw(WorldInfo*, float)
             RyMtxSetIdentity(m);
             RyMtxRotateY(m, t->angleY);
             std::memcpy(m + 12, t->position, sizeof t->position);
-            gGizmoTeleport.drawLit(frameTemplate, m);
+            Gizmo_DrawLit(frameTemplate, m);
         }
         if (flapTemplate) {
             RyMtxSetIdentity(m);
@@ -275,7 +298,7 @@ void GizmoTeleportManager::Draw(WorldInfo*, float)
             m[12] = t->position[0];
             m[13] = t->position[1] + 0.2515f;
             m[14] = t->position[2];
-            gGizmoTeleport.drawLit(flapTemplate, m);
+            Gizmo_DrawLit(flapTemplate, m);
         }
         if (t->markerFade > 0.0f)
             GizmoTeleport_DrawMarker(t->outerPoint, t->slopeX, t->slopeZ, t->markerFade);

@@ -73,19 +73,6 @@ public:
     KuboSpecial* flapTemplate = nullptr;  // "Flap_01"
 };
 
-// What hatches need of the ground, the AI graph, the characters and the
-// drawing; their owners install them. A missing hook answers as an absent
-// neighbour.
-struct GizmoTeleportHooks {
-    // The ground below a point (probe reach above it) and its slope angles; 2000000.0 for none.
-    float (*groundHeight)(const float* point, float probe, uint16_t* slopeX, uint16_t* slopeZ);
-    // Whether any character performs the Teleport action.
-    bool (*anyTeleporting)();
-    uint16_t (*random)();
-    // The shared templates, the level's own-models flag and its own frame instance.
-    void (*drawLit)(KuboSpecial* object, const float* matrix);
-};
-extern GizmoTeleportHooks gGizmoTeleport;
 bool GizmoTeleport_OwnModels(WorldInfo* level);
 void GizmoTeleport_DrawMarker(const float* point, uint16_t slopeX, uint16_t slopeZ, float alpha);
 extern int32_t gGizmoTeleportType;

@@ -1,13 +1,16 @@
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 
+#include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,19 +26,13 @@ public:
     const GizmoTypeTableRow* Types() const override { return kHatchTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoTeleport;
         GizmoFixture::SetUp();
-        gGizmoTeleport = GizmoTeleportHooks{};
-        gGizmoTeleport.groundHeight = [](const float* p, float, uint16_t* sx, uint16_t* sz) {
-            *sx = 3;
-            *sz = 4;
-            return p[1] - 0.1f;
-        };
+        keptSeed_ = Game_GetRandomSeed();
     }
     void TearDown() override
     {
+        Game_SetRandomSeed(keptSeed_);
         GizmoFixture::TearDown();
-        gGizmoTeleport = saved_;
     }
     GizmoManager* Hatches() { return GizmoSys_GetManager(sys, kTypeHatch); }
     GizmoTeleport* Make(const char* name, float x, std::vector<std::string> to = {})
@@ -52,8 +49,11 @@ public:
         return t;
     }
 
+    // The hatches stand on a floor a little below their feet, leaning 0.1 radians up toward +z.
+    FloorScene floor{-0.1f, 0.1f};
+
 private:
-    GizmoTeleportHooks saved_{};
+    uint32_t keptSeed_ = 0;
 };
 
 TEST_F(TeleportTest, AHatchStandsOnTheGroundInFrontOfItself)
@@ -61,8 +61,11 @@ TEST_F(TeleportTest, AHatchStandsOnTheGroundInFrontOfItself)
     GizmoTeleport* t = Make("a", 1.0f);
     EXPECT_NEAR(t->outerPoint[2], -0.3f, 1e-6f);
     EXPECT_NEAR(t->innerPoint[2], 0.3f, 1e-6f);
-    EXPECT_NEAR(t->outerPoint[1], -0.095f, 1e-6f);
-    EXPECT_EQ(t->slopeX, 3);
+    // On the floor below the outer point (0.3 toward -z, so tan(0.1) * 0.3 lower), just above it.
+    EXPECT_NEAR(t->outerPoint[1], -0.1f - 0.3f * std::tan(0.1f) + 0.005f, 1e-4f);
+    // The floor faces -z (half a turn) and leans 0.1 radians.
+    EXPECT_NEAR(t->slopeX, 32768, 1);
+    EXPECT_NEAR(t->slopeZ, 0.1f * 32768.0f / 3.14159265f, 1.0f);
     EXPECT_EQ(t->GetOutput(1, 0), 1u);
     EXPECT_STREQ(t->GetOutputName(1), "Not Occupied");
     t->options |= kTeleportOccupied;
@@ -96,11 +99,10 @@ TEST_F(TeleportTest, TheDestinationIsAFreeOneOrTheHatchItself)
     GizmoTeleport* c = Make("c", 20.0f);
     a->destinations.push_back({"c", c, nullptr});
     b->options &= ~kTeleportOccupied;
-    static uint16_t roll;
-    gGizmoTeleport.random = [] { return roll; };
-    roll = 0;
+    // The game's generator: seed 0 rolls 1 (the lower half), seed 4 rolls 37685 (the upper half).
+    Game_SetRandomSeed(0);
     EXPECT_EQ(GizmoTeleport_PickDestination(a), b);
-    roll = 65535;
+    Game_SetRandomSeed(4);
     EXPECT_EQ(GizmoTeleport_PickDestination(a), c);
 }
 

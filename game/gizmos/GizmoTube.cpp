@@ -9,6 +9,8 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/sound/GameSfx.h"
+#include "game/specials/KuboSpecial.h"
 #include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
@@ -24,7 +26,6 @@ uint16_t gTubeSwitch = 0;
 namespace {
 constexpr int32_t kEntrySound = 6;
 constexpr int32_t kSuctionSound = 67;
-constexpr int32_t kMaxRiders = 64;
 constexpr float kTurnsPerUnit = 6.2831853f / 65536.0f;
 
 template <typename Visit>
@@ -260,8 +261,7 @@ void GizmoTube_UpdateCharacter(TubeRider* r, WorldInfo* level)
         r->moveFlags |= kRiderInTube;
     if (r->playerControlled && tube->soundCooldown == 0.0f) {
         tube->soundCooldown = 4.0f;
-        if (gGizmoTube.playGameSound)
-            gGizmoTube.playGameSound(kEntrySound, r->centre, 0);
+        GameSfx_Play(kEntrySound, r->centre, 0);
     }
 }
 
@@ -277,44 +277,39 @@ int32_t GizmoTube_TubeActionUpdate(TubeRider* r)
     return 1;
 }
 
-void GizmoTubeManager::PostUpdate(WorldInfo* level, float dt)
+void GizmoTube_Suck(GizmoTube* t, TubeRider* r)
+{
+    float d = 0.0f;
+    if (!t || !r || (r->charFlags & 0xFF000000u) || (r->charFlags & 3) != 3 || !r->suctionAbility ||
+        !GizmoTube_Contains(r, t, &d, false))
+        return;
+    const float dx = t->position[0] - r->centre[0], dz = t->position[2] - r->centre[2];
+    const float len = std::sqrt(dx * dx + dz * dz);
+    r->suctionDirection[0] = len > 0.0f ? dx / len : 0.0f;
+    r->suctionDirection[1] = 0.0f;
+    r->suctionDirection[2] = len > 0.0f ? dz / len : 0.0f;
+    std::memcpy(r->suctionPoint, t->position, sizeof r->suctionPoint);
+    const uint64_t bit = r->listIndex >= 0 && r->listIndex < 64 ? 1ull << r->listIndex : 0;
+    if (!bit || (t->caughtMask & bit) || !r->onGround || !(d < 0.1225f) || d <= 0.0f ||
+        !(std::fabs(r->moveDirection[1]) < 0.17370063f))
+        return;
+    // Moving straight away from the axis: caught.
+    const float toward = (r->moveDirection[0] * dx + r->moveDirection[2] * dz) / std::sqrt(d);
+    if (toward < -0.9848152f) {
+        GameSfx_Play(kSuctionSound, r->centre, GizmoTube_PlayerMask(r));
+        t->caughtMask |= bit;
+    }
+}
+
+void GizmoTubeManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachTube(this, [&](GizmoTube* t) {
-        if (t->special && gGizmoTube.specialMatrix)
-            if (const float* m = gGizmoTube.specialMatrix(t->special))
-                std::memcpy(t->position, m + 12, sizeof t->position);
+        if (t->special)
+            std::memcpy(t->position, t->special->GetMatrix() + 12, sizeof t->position);
         t->soundCooldown = std::fmax(0.0f, t->soundCooldown - dt);
-        if ((t->tubeFlags & kTubeSuction) && t->IsOn()) {
-            if (gGizmoTube.playGameSound)
-                gGizmoTube.playGameSound(kSuctionSound, t->position, 0);
-            TubeRider* riders[kMaxRiders];
-            const int32_t n = gGizmoTube.riders ? gGizmoTube.riders(level, riders, kMaxRiders) : 0;
-            for (int32_t i = 0; i < n && i < kMaxRiders; ++i) {
-                TubeRider* r = riders[i];
-                float d = 0.0f;
-                if (!r || (r->charFlags & 0xFF000000u) || (r->charFlags & 3) != 3 || !r->suctionAbility ||
-                    !GizmoTube_Contains(r, t, &d, false))
-                    continue;
-                const float dx = t->position[0] - r->centre[0], dz = t->position[2] - r->centre[2];
-                const float len = std::sqrt(dx * dx + dz * dz);
-                r->suctionDirection[0] = len > 0.0f ? dx / len : 0.0f;
-                r->suctionDirection[1] = 0.0f;
-                r->suctionDirection[2] = len > 0.0f ? dz / len : 0.0f;
-                std::memcpy(r->suctionPoint, t->position, sizeof r->suctionPoint);
-                const uint64_t bit = r->listIndex >= 0 && r->listIndex < 64 ? 1ull << r->listIndex : 0;
-                if (!bit || (t->caughtMask & bit) || !r->onGround || !(d < 0.1225f) || d <= 0.0f ||
-                    !(std::fabs(r->moveDirection[1]) < 0.17370063f))
-                    continue;
-                // Moving straight away from the axis: caught.
-                const float toward = (r->moveDirection[0] * dx + r->moveDirection[2] * dz) / std::sqrt(d);
-                if (toward < -0.9848152f) {
-                    if (gGizmoTube.playGameSound)
-                        gGizmoTube.playGameSound(kSuctionSound, r->centre,
-                                                 GizmoTube_PlayerMask(r));
-                    t->caughtMask |= bit;
-                }
-            }
-        }
+        // Characters keep no suction ability or suction fields, so no rider is drawn in: the tube only hums.
+        if ((t->tubeFlags & kTubeSuction) && t->IsOn())
+            GameSfx_Play(kSuctionSound, t->position, 0);
         t->caughtMask = 0;
     });
 }

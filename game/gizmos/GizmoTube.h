@@ -93,21 +93,18 @@ struct TubeRider {
     float suctionPoint[3] = {};
 };
 
-// What tubes need of the game's actions, characters, sounds, AI graph and
-// drawing; their owners install them. A missing hook answers as an absent
-// neighbour; action ids of -1 are unset.
+// The game's tube actions (-1 unset) and the AI graph's link flags, bound at start-up.
 struct GizmoTubeHooks {
     int32_t tubeAction = -1;
     int32_t tubeExitAction = -1;
     int32_t noTubeAction = -1;
-    void (*playGameSound)(int32_t sound, const float* position, uint32_t playerMask);
-    // The characters in play, for suction (count written, at most max).
-    int32_t (*riders)(WorldInfo* level, TubeRider** out, int32_t max);
-    const float* (*specialMatrix)(KuboSpecial* special);
     uint32_t tubeLinkFlags; // the ring's links back to the top
 };
 extern GizmoTubeHooks gGizmoTube;
 uint32_t GizmoTube_PlayerMask(TubeRider* rider);
+// A suction tube's pull on one rider inside it: drawn toward the axis, and caught
+// (heard, once per update) walking straight away from it.
+void GizmoTube_Suck(GizmoTube* tube, TubeRider* rider);
 // The AI graph: a tube's node group switched; the top spline; nodes below points and links.
 void GizmoTube_EnableNodeGroup(WorldInfo* level, const char* name, bool on);
 float GizmoTube_Clock();

@@ -5,6 +5,11 @@
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/TubeCharacter.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -77,14 +82,13 @@ TEST_F(TubeTest, CharactersRideEnterableTubesAndSuctionTubesTakeNobody)
     EXPECT_EQ(r.action, -1); // a suction tube is never entered
     r = At(10.5f, 0.0f);
     r.playerControlled = true;
-    static std::vector<int32_t> sounds;
-    sounds.clear();
-    gGizmoTube.playGameSound = [](int32_t s, const float*, uint32_t) { sounds.push_back(s); };
+    game::test::GameSounds sounds{6, 67};
+    ASSERT_TRUE(sounds.ok());
     GizmoTube_UpdateCharacter(&r, &world);
     EXPECT_EQ(r.action, kTubeActionId);
     EXPECT_EQ(r.actionObject, lift);
     EXPECT_TRUE(Character_IsInTube(&r));
-    EXPECT_EQ(sounds, std::vector<int32_t>{6});
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{6}) << "a player entering is heard";
     EXPECT_FLOAT_EQ(lift->soundCooldown, 4.0f);
     // Leaving the column ends the ride.
     r.centre[0] = 12.0f;
@@ -151,27 +155,33 @@ TEST_F(TubeTest, AHoveringTubeSendsRidersUpBelowTheMiddleAndDownAbove)
 
 TEST_F(TubeTest, SuctionDrawsCharactersInAndCatchesOnesWalkingAway)
 {
-    Make(0.0f, kTubeSuction, 4.0f, 2.0f);
-    static TubeRider walker;
-    walker = At(0.3f, 0.0f);
+    GizmoTube* t = Make(0.0f, kTubeSuction, 4.0f, 2.0f);
+    game::test::GameSounds sounds{67};
+    ASSERT_TRUE(sounds.ok());
+    Tubes()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{67}) << "the tube's hum";
+    TubeRider walker = At(0.3f, 0.0f);
     walker.suctionAbility = true;
     walker.onGround = true;
     walker.moveDirection[0] = 1.0f; // straight away from the axis
-    gGizmoTube.riders = [](WorldInfo*, TubeRider** out, int32_t) {
-        out[0] = &walker;
-        return 1;
-    };
-    static std::vector<int32_t> sounds;
-    sounds.clear();
-    gGizmoTube.playGameSound = [](int32_t s, const float*, uint32_t) { sounds.push_back(s); };
-    Tubes()->PostUpdate(&world, 0.1f);
+    GizmoTube_Suck(t, &walker);
     EXPECT_NEAR(walker.suctionDirection[0], -1.0f, 1e-6f);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{67, 67})); // the tube's hum and the catch
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{67, 67})) << "the hum and the catch";
+    EXPECT_NE(t->caughtMask, 0u);
+    // Caught once per update: the second pull in the same update is not heard.
+    GizmoTube_Suck(t, &walker);
+    EXPECT_EQ(sounds.Playing().size(), 2u);
+    Tubes()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(t->caughtMask, 0u);
+    // Walking across the pull is no catch; a rider without the ability is left alone.
     walker.moveDirection[0] = 0.0f;
     walker.moveDirection[2] = 1.0f;
-    sounds.clear();
-    Tubes()->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(sounds, std::vector<int32_t>{67});
+    const size_t heard = sounds.Playing().size();
+    GizmoTube_Suck(t, &walker);
+    EXPECT_EQ(sounds.Playing().size(), heard);
+    TubeRider plain = At(0.3f, 0.0f);
+    GizmoTube_Suck(t, &plain);
+    EXPECT_EQ(plain.suctionDirection[0], 0.0f);
 }
 
 TEST_F(TubeTest, SectionsSwitchesProgressAndSpecials)
@@ -190,8 +200,31 @@ TEST_F(TubeTest, SectionsSwitchesProgressAndSpecials)
     EXPECT_FLOAT_EQ(one->height, 4.0f);
     EXPECT_FLOAT_EQ(one->speed, 1.25f);
 
-    static KuboSpecial* lift = reinterpret_cast<KuboSpecial*>(0x40);
-    gGizmoWorld.findSpecial = [](WorldInfo*, const char* n) { return std::strcmp(n, "lift") == 0 ? lift : nullptr; };
+    // The tube's special is a scene object at (5, 6, 7).
+    RySpecial engine{};
+    engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+    engine.instance = -1;
+    engine.namePtr = "lift";
+    for (int i = 0; i < 4; ++i)
+        engine.matrix.m[i][i] = 1.0f;
+    engine.matrix.m[3][0] = 5.0f;
+    engine.matrix.m[3][1] = 6.0f;
+    engine.matrix.m[3][2] = 7.0f;
+    RySceneDisplay display{};
+    display.specialCount = 1;
+    display.specials = &engine;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    SceneObject object(nullptr, RyHSpecial{&scene, &engine}, 3);
+    auto lift = std::make_unique<KuboSpecial>(&object);
+    // The scene object is the test's own: the special lets it go first.
+    struct Release {
+        KuboSpecial* special;
+        ~Release() { special->object->special = nullptr, special->object = nullptr; }
+    } release{lift.get()};
+    static KuboSpecial* found;
+    found = lift.get();
+    gGizmoWorld.findSpecial = [](WorldInfo*, const char* n) { return std::strcmp(n, "lift") == 0 ? found : nullptr; };
     Giz v7;
     v7.f32(3).f32(1).i8(1).i8(4).raw("lift", 4).i8(0).i8(1).f32(9.0f).str("t7");
     v7.vec(7, 8, 9).u8(1).u8(0).i32(0).u8(0);
@@ -205,21 +238,19 @@ TEST_F(TubeTest, SectionsSwitchesProgressAndSpecials)
     auto* seven = dynamic_cast<GizmoTube*>(Tubes()->gizmos.Last());
     ASSERT_NE(seven, nullptr);
     EXPECT_EQ(seven->tubeFlags, kTubeSuction | kTubeHorizontal);
-    EXPECT_EQ(seven->special, lift);
+    EXPECT_EQ(seven->special, lift.get());
     EXPECT_STREQ(seven->name, "t7");
     EXPECT_FLOAT_EQ(seven->position[2], 9.0f);
 
-    // A tube follows its special, and keeps its last place once the special gives none.
-    static float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
-    static bool gone;
-    gone = false;
-    gGizmoTube.specialMatrix = [](KuboSpecial*) -> const float* { return gone ? nullptr : matrix; };
+    // A tube follows its special as it moves.
     Tubes()->PostUpdate(&world, 0.0f);
     EXPECT_FLOAT_EQ(seven->position[0], 5.0f);
-    gone = true;
-    matrix[12] = 50.0f;
+    EXPECT_FLOAT_EQ(seven->position[1], 6.0f);
+    EXPECT_FLOAT_EQ(seven->position[2], 7.0f);
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 50, 6, 7, 1};
+    lift->SetMatrix(moved);
     Tubes()->PostUpdate(&world, 0.0f);
-    EXPECT_FLOAT_EQ(seven->position[0], 5.0f);
+    EXPECT_FLOAT_EQ(seven->position[0], 50.0f);
 
     // The disable switch and progress.
     EXPECT_EQ(seven->Switch(1, 1), 1u);

@@ -33,7 +33,6 @@ public:
         gGizmoMixer = mixer_;
         gGizmoPlug = plug_;
         gGizmoSignal = signal_;
-        gGizmoTeleport = teleport_;
         gGizmoTube = tube_;
         gGizmoWorld = world_;
     }
@@ -48,7 +47,6 @@ private:
     GizmoMixerHooks mixer_ = gGizmoMixer;
     GizmoPlugHooks plug_ = gGizmoPlug;
     GizmoSignalHooks signal_ = gGizmoSignal;
-    GizmoTeleportHooks teleport_ = gGizmoTeleport;
     GizmoTubeHooks tube_ = gGizmoTube;
     GizmoWorldHooks world_ = gGizmoWorld;
 };

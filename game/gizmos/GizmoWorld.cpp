@@ -3,6 +3,7 @@
 #include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/specials/KuboSpecial.h"
 
 #include <cassert>
 #include <thread>
@@ -20,6 +21,13 @@ GizmoWorldHooks DefaultHooks()
 // The characters, the specials and the builder install the rest.
 GizmoWorldHooks gGizmoWorld = DefaultHooks();
 int32_t gBuilderPaused = 0;
+
+KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name)
+{
+    return level && name ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
+}
+
+const float* GizmoWorld_SpecialMatrix(KuboSpecial* special) { return special ? special->GetMatrix() : nullptr; }
 
 LevelContainer* GizmoWorld_Container(WorldInfo* level) { return level ? level->container : nullptr; }
 GizmoSys* GizmoWorld_GizmoSys(WorldInfo* level) { return level ? level->gizmoSys : nullptr; }

@@ -29,11 +29,13 @@ struct GizmoWorldHooks {
 
     // Scene specials of the level.
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    // The special's world matrix (4 x 4, row vectors); null when unknown.
-    const float* (*specialMatrix)(KuboSpecial* special);
 };
 
 extern GizmoWorldHooks gGizmoWorld;
+// The level's special of the name (the first, its instances counted); null when none.
+KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name);
+// The special's world matrix (4 x 4, row vectors); null without a special.
+const float* GizmoWorld_SpecialMatrix(KuboSpecial* special);
 // A builder level being built (builder mode 1), whose gizmos stand still;
 // a gizmo whose builder piece has the option "StartInvisible".
 bool GizmoWorld_BuilderPlayActive(WorldInfo* level);

@@ -122,20 +122,11 @@ float Length(GrappleHanger* h, int32_t anim)
     CharacterInstance* c = Of(h);
     return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
 }
-bool AnimRunning(GrappleHanger* h, int32_t anim) { return CharAnim_GetCurrentAction(&Of(h)->animation) == anim; }
 float ExitFrame(GrappleHanger* h, int32_t anim) { return CharDef_GetAnimExitFrame(Of(h)->record, anim); }
 void SetFrame(GrappleHanger* h, float frame) { Of(h)->animation.frame = frame; }
-void Restart(GrappleHanger* h)
-{
-    CharAnim_SetNow(&Of(h)->animation, -1);
-}
 uint32_t Random() { return Game_Random(); }
 void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
-void ActionSfx(GrappleHanger* h) { Character_PlayActionSfx(Of(h)); }
 void CameraBlend(GrappleHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
-// The game registers no grapple hint of its own.
-constexpr int32_t kGrappleHintId = -1;
-void MarkHintSeen(GrappleHanger*) { Hint_MarkSeen(kGrappleHintId); }
 bool BuilderPlay() { return gBuilderMode == 1; }
 bool FastGrapple() { return Extras_IsOn("CHEAT_FASTGRAPPLE") != 0; }
 // A hook without rope is held by lines the character draws with itself.
@@ -262,6 +253,26 @@ uint32_t GrappleAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadStat
 
 void GrappleCharacter_Clear() { gHangers.Clear(); }
 
+bool GrappleHang_AnimRunning(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) && CharAnim_GetCurrentAction(&Of(h)->animation) == anim;
+}
+
+void GrappleHang_RestartAnim(GrappleHanger* h)
+{
+    if (h && Of(h))
+        CharAnim_SetNow(&Of(h)->animation, -1);
+}
+
+void GrappleHang_ActionSfx(GrappleHanger* h)
+{
+    if (h && Of(h))
+        Character_PlayActionSfx(Of(h));
+}
+
+// The game registers no grapple hint of its own.
+void GrappleHang_MarkHintSeen(GrappleHanger*) { Hint_MarkSeen(-1); }
+
 void GrappleCharacter_InstallHooks()
 {
     GrappleHangIds& ids = gGrappleHangIds;
@@ -287,26 +298,18 @@ void GrappleCharacter_InstallHooks()
         s.animLength = Length;
     if (!s.animZSpeed)
         s.animZSpeed = ZSpeed;
-    if (!s.animRunning)
-        s.animRunning = AnimRunning;
     if (!s.animExitFrame)
         s.animExitFrame = ExitFrame;
     if (!s.setAnimFrame)
         s.setAnimFrame = SetFrame;
-    if (!s.restartAnim)
-        s.restartAnim = Restart;
     if (!s.partner)
         s.partner = PartnerOf;
     if (!s.random)
         s.random = Random;
     if (!s.sound)
         s.sound = Sound;
-    if (!s.actionSfx)
-        s.actionSfx = ActionSfx;
     if (!s.cameraBlend)
         s.cameraBlend = CameraBlend;
-    if (!s.markHintSeen)
-        s.markHintSeen = MarkHintSeen;
     if (!s.builderPlay)
         s.builderPlay = BuilderPlay;
     if (!s.fastGrapple)

@@ -146,11 +146,6 @@ void SetNow(LedgeHanger* h, int32_t anim, float frame)
         Of(h)->animation.frame = frame;
 }
 float HitFrame(LedgeHanger* h, int32_t anim) { return CharDef_GetAnimKeyFrame(Of(h)->record, anim, 0); }
-bool GrabAnimGone(LedgeHanger* h)
-{
-    return CharAnim_GetFramePtr(&Of(h)->animation, h->actionAnim, 1, 0) == nullptr;
-}
-bool BreakoutReached(LedgeHanger* h) { return Character_GetBreakoutState(Of(h), nullptr) == 2; }
 
 // The grab point must be in sight of the eyes; the mask names the collision
 // layers the ray passes through.
@@ -257,6 +252,16 @@ int32_t Character_LedgeBodyPosition(CharacterInstance* c, float* out)
 
 void LedgeCharacter_Clear() { gHangers.Clear(); }
 
+bool LedgeHang_GrabAnimGone(LedgeHanger* h)
+{
+    return h && Of(h) && CharAnim_GetFramePtr(&Of(h)->animation, h->actionAnim, 1, 0) == nullptr;
+}
+
+bool LedgeHang_BreakoutReached(LedgeHanger* h)
+{
+    return h && Of(h) && Character_GetBreakoutState(Of(h), nullptr) == 2;
+}
+
 void LedgeCharacter_InstallHooks()
 {
     if (gLedgeHangIds.ledgeAction == -1)
@@ -272,10 +277,6 @@ void LedgeCharacter_InstallHooks()
         s.setAnimNow = SetNow;
     if (!s.animHitFrame)
         s.animHitFrame = HitFrame;
-    if (!s.grabAnimGone)
-        s.grabAnimGone = GrabAnimGone;
-    if (!s.breakoutReached)
-        s.breakoutReached = BreakoutReached;
     if (!s.takeHit)
         s.takeHit = TakeHit;
     if (!s.grabFeedback)

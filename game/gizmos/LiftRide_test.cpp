@@ -212,7 +212,6 @@ protected:
         GizmoPlatformHooks platform;
         GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
-        GizmoTeleportHooks teleport;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
@@ -225,7 +224,6 @@ protected:
             platform = gGizmoPlatform;
             mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
-            teleport = gGizmoTeleport;
             nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
@@ -239,7 +237,6 @@ protected:
             gGizmoPlatform = platform;
             gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;
-            gGizmoTeleport = teleport;
             gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;

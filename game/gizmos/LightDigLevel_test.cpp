@@ -79,7 +79,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
     void SetUp() override
     {
-        savedLight_ = gGizmoLightBeam;
         savedDig_ = gGizmoDig;
         savedBuild_ = gGizmoBuildIt;
         savedIds_[0] = GizmoLightBeam_TypeId;
@@ -94,7 +93,6 @@ protected:
         Collision_SetWorld(scene);
         Box(0, -0.25f, 0, 20, 0.25f, 20); // the floor, its top at 0
         Box(0, 1, -3, 1.5f, 1, 0.1f);     // a wall in front of the mirror
-        gGizmoLightBeam = GizmoLightBeam_DefaultHooks();
         gGizmoDig = GizmoDigHooks{};
         gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
         gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
@@ -128,7 +126,6 @@ protected:
             delete b;
         }
         delete scene;
-        gGizmoLightBeam = savedLight_;
         gGizmoDig = savedDig_;
         gGizmoBuildIt = savedBuild_;
         GizmoLightBeam_TypeId = savedIds_[0];
@@ -180,7 +177,6 @@ protected:
     static inline LightDigLevelTest* me = nullptr;
 
 private:
-    GizmoLightBeamHooks savedLight_{};
     GizmoDigHooks savedDig_{};
     GizmoBuildItHooks savedBuild_{};
     int32_t savedIds_[3] = {-1, -1, -1};

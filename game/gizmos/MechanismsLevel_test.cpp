@@ -8,6 +8,8 @@
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GizmoCharactersTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoTube.h"
@@ -110,11 +112,8 @@ protected:
         gSignalSettings.rows[1][0] = 46;
         GizmoFixture::SetUp();
         current = this;
-        savedTeleport_ = gGizmoTeleport;
         savedPlug_ = gGizmoPlug;
-        gGizmoTeleport = GizmoTeleportHooks{};
         gGizmoPlug = GizmoPlugHooks{};
-        gGizmoTeleport.anyTeleporting = [] { return current->crawling; };
         gGizmoPlug.itemFlags = [](GizmoBase* g) { return static_cast<TestGizmo*>(g)->value; };
         GIZFLOW_SetActionTable(kActions);
         GizHack_SetTypeTable(kGizHackTypes);
@@ -127,7 +126,6 @@ protected:
         delete flow;
         flow = nullptr;
         GizmoFixture::TearDown();
-        gGizmoTeleport = savedTeleport_;
         gGizmoPlug = savedPlug_;
         GizmoSignal_TypeId = savedSignalId_;
         gSignalSettings = savedSignals_;
@@ -145,11 +143,12 @@ protected:
         GIZFLOW_Update(flow);
     }
     GIZFLOW*& flow = world.flow; // the level's flow graph
-    bool crawling = false;
+    // The level's one character, which crawls while in the teleport action.
+    NamedCharacterInPlay crawler{"crawler"};
+    void Crawl(bool on) { crawler.character.typeBlock.action.id = on ? gTeleportCrawl.teleportAction : -1; }
     static inline HandMechanismsLevelTest* current = nullptr;
 
 private:
-    GizmoTeleportHooks savedTeleport_{};
     GizmoPlugHooks savedPlug_{};
     int32_t savedSignalId_ = -1;
     GizmoSignalSettings savedSignals_{};
@@ -234,7 +233,7 @@ TEST_F(HandMechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
     EXPECT_FALSE(door->flags & kGizmoActive);
 
     // A character crawls in at A; the hatch it comes out of is B.
-    crawling = true;
+    Crawl(true);
     hatchA->options |= kTeleportOccupied;
     GizmoTeleport* out = GizmoTeleport_PickDestination(hatchA);
     ASSERT_EQ(out, hatchB);
@@ -256,7 +255,7 @@ TEST_F(HandMechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
     EXPECT_EQ(gSaid, std::vector<std::string>{"in order"});
 
     // The crawl ends: nobody is in the hatches any more; the chain stays down.
-    crawling = false;
+    Crawl(false);
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_EQ(hatchA->GetOutput(0, 0), 0u);

@@ -38,11 +38,6 @@ void Fill(TubeRider& r, CharacterInstance* c)
     Copy3(r.moveVelocity, c->desiredVelocity);
 }
 
-const float* SpecialMatrix(KuboSpecial* special)
-{
-    return gGizmoWorld.specialMatrix ? gGizmoWorld.specialMatrix(special) : nullptr;
-}
-
 } // namespace
 
 void Character_TubeStep(WorldInfo* level, CharacterInstance* c)
@@ -97,12 +92,4 @@ bool Character_TubeMotion(const CharacterInstance* c, float* direction, float* s
     *speed = t->speed;
     *directed = lying ? 1 : 0;
     return true;
-}
-
-void TubeCharacter_InstallHooks()
-{
-    if (!gGizmoTube.playGameSound)
-        gGizmoTube.playGameSound = GameSfx_Play;
-    if (!gGizmoTube.specialMatrix)
-        gGizmoTube.specialMatrix = SpecialMatrix;
 }

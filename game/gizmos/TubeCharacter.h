@@ -20,5 +20,3 @@ bool Character_InTube(const CharacterInstance* character);
 // tube, else up), its speed and whether it lies along that direction. False
 // when it rides none.
 bool Character_TubeMotion(const CharacterInstance* character, float* direction, float* speed, int32_t* directed);
-// The services, where still unset.
-void TubeCharacter_InstallHooks();

@@ -176,9 +176,7 @@ void Specials_InstallHooks()
     };
 
     gGizmoWorld.findSpecial = FindInLevel;
-    gGizmoWorld.specialMatrix = Matrix;
 
-    gGizmoLedge.findPieceSpecial = FindInLevel;
     // Lit, flags 0; the builder's fade is not applied to lit pieces.
     gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
         if (s && s->object && m)
@@ -187,7 +185,6 @@ void Specials_InstallHooks()
 
     GizmoAIGraph_Install();
 
-    gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
 
     gGizmoLift.findSpecial = FindInLevel;

@@ -866,7 +866,6 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     const GizmoMixerHooks mixer = gGizmoMixer;
     const GizmoPlatformHooks platform = gGizmoPlatform;
     const GizmoPullChainHooks chain = gGizmoPullChain;
-    const GizmoTeleportHooks teleport = gGizmoTeleport;
     ry::test::KeptGlobals kept;
     kept(gEdClassRegistry, EdClassRegistry{}); // no class table: the events' objects are taken as they come
     Specials_InstallHooks();
@@ -908,7 +907,6 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     gGizmoMixer = mixer;
     gGizmoPlatform = platform;
     gGizmoPullChain = chain;
-    gGizmoTeleport = teleport;
 }
 
 TEST_F(Specials, ARigidObjectWithPartsDestroyedFromOutsideLeavesItsSpecialWithoutIt)
