@@ -7,7 +7,6 @@
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
-#include "game/actions/Punch.h"
 #include "game/camera/CameraPlayers.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AnimationNames.h"
@@ -44,11 +43,7 @@
 namespace {
 
 constexpr uint8_t kControllerBlending = 0x10;
-constexpr int32_t kPunchUseObject = 37;
-constexpr uint32_t kBlowUpNoPunch = 1u << 20;
 constexpr uint8_t kControllerReachedExit = 0x1;
-// The melee search's options: a second pass, the 8 search bits and breakables.
-constexpr uint32_t kMeleeSearchOptions = kAttackTargetSecondPass | kAttackTargetBits8 | kAttackTargetBreakables;
 
 const CharAnimEntry* Entry(const CharacterInstance* c, int32_t animation)
 {
@@ -222,45 +217,6 @@ ComboServices ComboServices_Defaults()
         return p ? p->jumpSpeed : 0.0f;
     };
     s.hitsBehind = [](const CharacterInstance* c) { return CharDef_HasAnim(c->record, kAnimPunchBehind); };
-    return s;
-}
-
-PunchServices PunchServices_Defaults()
-{
-    PunchServices s;
-    // The game's melee target search with the combat settings' two values.
-    s.findTarget = [](CharacterInstance* c, int32_t rangeMode, void** object) -> CharacterInstance* {
-        AttackTargetResult found;
-        Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], rangeMode, 0,
-                                   &found, kMeleeSearchOptions);
-        if (object)
-            *object = found.breakable;
-        return found.character;
-    };
-    // A hand free, or a type that punches with its item in hand.
-    s.canPunch = [](const CharacterInstance* c) {
-        return int32_t(!Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ||
-                       CharText_HasFlag(c->entry, "can_punch"));
-    };
-    s.attackVoice = Character_PlayActionSfx;
-    // The builder's play mode and the type's "no_punch" flag refuse a punch.
-    s.refused = [](const CharacterInstance* c) {
-        return int32_t(GameCam_BuilderPlayMode() || CharText_HasFlag(c->entry, "no_punch"));
-    };
-    // Pushing an obstacle, or using object 37, still lets a punch start.
-    s.actionAllows = [](const CharacterInstance* c) {
-        return int32_t(c->typeBlock.action.id == kActionPushObstacle || Character_IsUsingObject(c, kPunchUseObject));
-    };
-    s.swimZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
-    s.objectNoPunch = [](const void* object) {
-        const BlowUp* b = static_cast<const BlowUp*>(object);
-        return int32_t(b && b->data && (b->data->typeFlags & kBlowUpNoPunch));
-    };
-    // A target character the search took from behind.
-    s.behindAttack = [](const CharacterInstance*, const CharacterInstance* target, const void*) {
-        return int32_t(target && gAttackTargetBehind);
-    };
-    s.blendCamera = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 0); };
     return s;
 }
 

@@ -119,7 +119,7 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     world.params[0].flagWords[kFlagWordE] |= 1u << 17; // what "can_punch" in the type's text sets
     EXPECT_TRUE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
 
-    EXPECT_EQ(PunchServices_Defaults().canPunch(c), 1) << "a hand free";
+    EXPECT_EQ(Punch_CanPunch(c), 1) << "a hand free";
 }
 
 // A guard that deflects a held-item blow raises a block against the attacker

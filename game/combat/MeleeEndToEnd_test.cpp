@@ -60,7 +60,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gComboServices);
-        Keep(gPunchServices);
         Keep(gCharPredicateServices);
         Keep(gCombatSettings);
         Keep(gMeleeServices);
@@ -110,7 +109,6 @@ protected:
             return (kPunchLength - c->typeBlock.action.remaining) * 30.0f;
         };
         gComboServices.meleeStrike = ComboServicesStrike();
-        gPunchServices = PunchServices_Defaults();
         gMeleeServices = MeleeServices_Defaults();
         gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
