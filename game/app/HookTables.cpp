@@ -996,10 +996,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
              playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
              characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
-    // comboThreat, throwThreat optional: the types' unarmed bit and the items' defence classes are not given; without
-    // them no combo swing or throw is seen as a threat (punches and bolts still are).
-    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, punchThreat, incomingPart,
-             marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices),
