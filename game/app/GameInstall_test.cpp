@@ -93,7 +93,6 @@ protected:
         servicesKept_(gAreaPurchaseServices);
         servicesKept_(gAreaPurchaseMenuServices);
         servicesKept_(gGizmoDigCharacter);
-        servicesKept_(gDisabledServices);
         servicesKept_(gPotionServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
@@ -222,7 +221,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
     gAreaPurchaseServices.requestSave();
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
-    EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);

@@ -540,9 +540,6 @@ const HookTable kHookTables[] = {
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
-    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
-             operatedByPlayer, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random, deactivate,
-             reactivate),
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
