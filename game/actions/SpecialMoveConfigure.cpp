@@ -172,13 +172,6 @@ void SpecialMoves_Configure()
         };
 
     HitStepServices& h = gHitStepServices;
-    if (!h.resetForRecoil)
-        h.resetForRecoil = [](CharacterInstance* c) {
-            Character_DetachFromGizmos(c, 1);
-            Character_ResetActionState(c);
-        };
-    if (!h.playerControlled)
-        h.playerControlled = Character_IsPlayerControlled;
     if (!h.killed)
         h.killed = [](CharacterInstance* c, int32_t cause, CharacterInstance* killer, int32_t pieces) {
             Character_Killed(c, cause, killer, pieces, 1, 0.0f, 0);

@@ -990,9 +990,7 @@ const HookTable kHookTables[] = {
              spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
              removeWands, uncloak, actionTypeFlags2, levelTypes, outfitClasses, outfitAllowed, takePart, explode,
              showText),
-    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
-             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
-             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
+    RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices),

@@ -938,11 +938,8 @@ TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfBlasts)
 
 TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
 {
-    const HitStepServices savedHits = gHitStepServices;
     WorldInfo* savedWorld = gCurrentWorld;
-    gHitStepServices = HitStepServices{};
     BlowUp_InstallGameHooks();
-    ASSERT_NE(gHitStepServices.hitBreakables, nullptr);
     static std::vector<void*> reported;
     reported.clear();
     gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp*, void* character) { reported.push_back(character); };
@@ -952,13 +949,12 @@ TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
     gCurrentWorld = &world;
     CharacterInstance killer;
     const float far[3] = {9, 0, 0}, near[3] = {0.5f, 0, 0};
-    gHitStepServices.hitBreakables(&killer, far, 0.6f);
+    Character_HitBreakablesAround(&killer, far, 0.6f);
     EXPECT_FALSE(b->state & kBlowUpBroken);
-    gHitStepServices.hitBreakables(&killer, near, 0.6f);
+    Character_HitBreakablesAround(&killer, near, 0.6f);
     EXPECT_TRUE(b->state & kBlowUpBroken);
     EXPECT_EQ(reported, std::vector<void*>{&killer});
     gCurrentWorld = savedWorld;
-    gHitStepServices = savedHits;
 }
 
 // The game's blade pass: a player's sweeping blade breaks the crate in front
@@ -1487,7 +1483,6 @@ TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
     const float nearAt[3] = {-1, 1, 5}, farAt[3] = {1, 1, 8};
     std::memcpy(near->centre, nearAt, sizeof nearAt);
     std::memcpy(far->centre, farAt, sizeof farAt);
-    const HitStepServices savedHits = gHitStepServices;
     const uint8_t savedSight = gShootingSettings.lineOfSight;
     BlowUp_InstallGameHooks();
     KineScene scene(64);
@@ -1508,6 +1503,5 @@ TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
     scene.RemoveEntity(&wall);
     Collision_SetWorld(nullptr);
     gShootingSettings.lineOfSight = savedSight;
-    gHitStepServices = savedHits;
 }
 } // namespace
