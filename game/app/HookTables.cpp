@@ -975,12 +975,8 @@ const HookTable kHookTables[] = {
              inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry, vehicleSounds, levelFlags, extraOn,
              emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
              paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
-    // typeLocators, lungeHeight, bladeShown optional: the types' own blade locators, the lunge's reference heights and
-    // the blade-shown byte are not given; the blade runs from locator slot 0 to 1, a lunge sweeps at the centre's
-    // height and a computer attacker always strikes its target object.
-    RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
-             playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
-             deflect, kill, spawn, rumble, hitSound, recordAttacker),
+    // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
+    RY_HOOKS(gBladeServices),
     // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
     // transforms.
     // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
