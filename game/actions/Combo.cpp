@@ -9,7 +9,13 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/combat/MeleeContact.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
 
 ComboServices gComboServices = ComboServices_Defaults();
 
@@ -31,30 +37,28 @@ constexpr uint8_t kItemCombo = 2; // the action state of an item combo
 // latest time a press still queues.
 CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
-uint32_t& Marks2(CharacterInstance* c)
-{
-    static uint32_t none;
-    uint32_t* m = Ask(gComboServices.marks2, c);
-    return m ? *m : (none = 0);
-}
+uint32_t& Marks2(CharacterInstance* c) { return c->actionMarks2; }
 
 bool HasAnim(const CharacterInstance* c, int16_t anim) { return anim >= 0 && Ask(gComboServices.hasAnim, c, anim); }
-void Rumble(CharacterInstance* c, float s) { if (gComboServices.rumble) gComboServices.rumble(c, s); }
+void Rumble(CharacterInstance* c, float strength)
+{
+    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+}
 void AttackSound(CharacterInstance* c) { Character_PlayActionSfx(c); }
-void GameSound(CharacterInstance* c, int32_t id) { if (gComboServices.gameSound) gComboServices.gameSound(c, id); }
+void GameSound(CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); }
 void StartHold(CharacterInstance* c) { if (gComboServices.startHold) gComboServices.startHold(c); }
 
 void Deliver(CharacterInstance* c, int32_t strength)
 {
-    if (gComboServices.strikeHit)
-        gComboServices.strikeHit(c, strength);
+    Character_StartAttackHit(c, uint8_t(strength));
     Action(c).flags |= kComboHitDone;
 }
 
 bool TrySpecialMove(CharacterInstance* c)
 {
     CharacterInstance* target = Action(c).target;
-    return bolt::PlayerControlled(c) && target && Ask(gComboServices.specialMove, c, target);
+    return bolt::PlayerControlled(c) && target && SpecialMove_TryStart(c, target, 1, 0);
 }
 
 void NextItemAnim(CharacterInstance* c)
@@ -165,7 +169,7 @@ int32_t Character_IsObjectAttacker(const CharacterInstance* c)
 int16_t CharAction_PickComboAnim(CharacterInstance* c, int16_t exclude)
 {
     int16_t list[kMaxItemComboAnims] = {};
-    const int32_t n = gComboServices.listComboAnims ? gComboServices.listComboAnims(c, list, exclude) : 0;
+    const int32_t n = Combo_ListAnims(c, list, exclude);
     if (n <= 0)
         return -1;
     return list[bolt::Random16() % static_cast<uint32_t>(n < kMaxItemComboAnims ? n : kMaxItemComboAnims)];
@@ -184,7 +188,7 @@ bool CharAction_ComboJump(CharacterInstance* c)
     c->targetObject = object;
     a.subState = 2;
     a.animation = kAnimComboJump;
-    c->verticalSpeed = Ask(gComboServices.jumpSpeed, static_cast<const CharacterInstance*>(c));
+    c->verticalSpeed = c->entry && c->entry->params ? c->entry->params->jumpSpeed : 0.0f;
     c->onGround = 0;
     a.flags &= ~0x9B000u;
     Marks2(c) |= kMarkJumpHeld;
@@ -483,7 +487,7 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
         }
         bool behind = false;
         if (kind != 3 && !(kind == 1 && laterComboHit && !stickCone) && m.behind) {
-            if (kind != 1 || !Ask(s.hitsBehind, cc))
+            if (kind != 1 || !CharDef_HasAnim(cc->record, kAnimPunchBehind)) // "punch_behind"
                 continue;
             behind = true;
         }

@@ -29,8 +29,6 @@ constexpr uint32_t kMarkTurnToStick = 1u << 24;
 // answer "no" (0, null) and do nothing.
 struct ComboServices {
     int32_t (*hasAnim)(const CharacterInstance* c, int16_t anim) = nullptr;
-    // The item-combo animations (up to 15), leaving out `exclude` (-1 none).
-    int32_t (*listComboAnims)(CharacterInstance* c, int16_t* out, int32_t exclude) = nullptr;
     float (*animTime)(CharacterInstance* c, int16_t anim) = nullptr; // frame 0 to the exit frame
     // The controller plays anim as both current and requested, with no blend.
     int32_t (*playing)(const CharacterInstance* c, int16_t anim) = nullptr;
@@ -40,16 +38,8 @@ struct ComboServices {
     float (*timeToExit)(const CharacterInstance* c) = nullptr;
     int32_t (*stickPushed)(const CharacterInstance* c) = nullptr;
     uint16_t (*stickYaw)(const CharacterInstance* c) = nullptr;
-    uint32_t* (*marks2)(CharacterInstance* c) = nullptr; // the second mark word
-    // Takes out the weapon, locks its slot and sets the state bit; 1 when the
-    // item timer rule ends the combo.
-    void (*strikeHit)(CharacterInstance* c, int32_t strength) = nullptr;
     void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
-    void (*gameSound)(CharacterInstance* c, int32_t id) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*startHold)(CharacterInstance* c) = nullptr;
-    int32_t (*specialMove)(CharacterInstance* c, CharacterInstance* target) = nullptr; // 1 when one started
-    float (*jumpSpeed)(const CharacterInstance* c) = nullptr;
     // Targets.
     int32_t (*noTargeting)() = nullptr;
     CharacterInstance* (*rememberedTarget)(CharacterInstance* c, float* distance) = nullptr;
@@ -57,7 +47,6 @@ struct ComboServices {
     // and facing (actions, teams, sides, riding, special moves).
     int32_t (*excluded)(const CharacterInstance* searcher, const CharacterInstance* candidate, int32_t kind,
                         int32_t sideFilter, int32_t flags) = nullptr;
-    int32_t (*hitsBehind)(const CharacterInstance* c) = nullptr; // "punch_behind" or the type bit
     int32_t (*coneExcluded)(const CharacterInstance* searcher, const CharacterInstance* candidate) = nullptr;
     // The searcher's lock-on record: 1 while it holds one, with the character
     // it names (null for none).
@@ -77,6 +66,8 @@ void Combo_JumpSound(CharacterInstance* c);
 void* Combo_FindObject(CharacterInstance* c, float range, float* distSq);
 float Combo_Radius(const CharacterInstance* c);
 int32_t Combo_StunnedIdle(const CharacterInstance* c);
+// The item-combo animations (up to 15), leaving out `exclude` (-1 none).
+int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude);
 // The combo weapon each frame; 1 when the item timer rule ends the combo.
 int32_t Combo_PrepareWeapon(CharacterInstance* c);
 

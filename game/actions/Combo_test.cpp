@@ -8,6 +8,12 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +31,7 @@ struct Rig {
     float frame = 0.0f;
     float timeToExit = 1.0f;
     float hitFrame = 0.0f;
-    uint32_t marks2 = 0;
-    std::vector<int32_t> strikes;
-    std::vector<float> rumbles;
-    std::vector<int32_t> sounds;
+    std::vector<float> rumbles; // what the pad was asked to rumble
     std::vector<CharacterInstance*> list;
 };
 Rig* gRig = nullptr;
@@ -51,10 +54,8 @@ protected:
         s.animFrame = [](const CharacterInstance*) { return gRig->frame; };
         s.timeToExit = [](const CharacterInstance*) { return gRig->timeToExit; };
         s.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) { k[0] = gRig->hitFrame; };
-        s.marks2 = [](CharacterInstance*) { return &gRig->marks2; };
-        s.strikeHit = [](CharacterInstance*, int32_t strength) { gRig->strikes.push_back(strength); };
-        s.rumble = [](CharacterInstance*, float r) { gRig->rumbles.push_back(r); };
-        s.gameSound = [](CharacterInstance*, int32_t id) { gRig->sounds.push_back(id); };
+        savedRumble_ = gPadRumble;
+        gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { gRig->rumbles.push_back(strength); };
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gRig->list.size()) ? gRig->list[i] : nullptr;
         };
@@ -63,11 +64,17 @@ protected:
         c = Make(0.0f, 0.0f);
         c->playerIndex = 0;
         c->typeBlock.action.id = -1;
+        pad.engineRecord = &padRecord;
+        c->typeBlock.control = &pad;
+        c->record = &model.record; // the type's loaded animations, for the game's own questions
+        c->entry = &entry;
+        entry.params = &params;
     }
     void TearDown() override
     {
         gComboServices = savedCombo_;
         gBoltWorldServices = savedWorld_;
+        gPadRumble = savedRumble_;
         Game_FrameTime = savedFrame_;
         gRig = nullptr;
     }
@@ -103,9 +110,17 @@ protected:
     Rig rig;
     CharacterInstance* c = nullptr;
     std::vector<std::unique_ptr<CharacterInstance>> owned;
+    actiontest::TypeAnims model;
+    CharListEntry entry{};
+    CharacterParams params;
+    GamePadState pad;
+    RyPadRecord padRecord{};
+    // The combo's timing sounds on the real sound thing.
+    game::test::GameSounds sounds{92};
 
 private:
     ComboServices savedCombo_;
+    PadRumbleEntry savedRumble_ = nullptr;
     BoltWorldServices savedWorld_;
     float savedFrame_ = 0.0f;
 };
@@ -144,7 +159,7 @@ TEST_F(ComboTest, EarlyPressesLoseTheWellTimedHitAndALatePressQueuesTheOrdinaryO
     Frame(1);
     Frame(1);
     EXPECT_EQ(c->hitQueued, 0) << "presses outside the last 0.1 s queue nothing";
-    EXPECT_EQ(rig.marks2 & kMarkGoodTiming, 0u);
+    EXPECT_EQ(c->actionMarks2 & kMarkGoodTiming, 0u);
     rig.timeToExit = 0.05f;
     Frame(1);
     EXPECT_EQ(c->hitQueued, 1);
@@ -154,7 +169,7 @@ TEST_F(ComboTest, EarlyPressesLoseTheWellTimedHitAndALatePressQueuesTheOrdinaryO
     EXPECT_EQ(c->comboStep, 1);
     EXPECT_EQ(c->typeBlock.action.animation, kAnimCombo1 + 1);
     EXPECT_EQ(rig.rumbles.back(), 0.35f);
-    EXPECT_TRUE(rig.sounds.empty());
+    EXPECT_TRUE(sounds.Playing().empty());
 }
 
 TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
@@ -168,7 +183,7 @@ TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
     Frame();
     EXPECT_EQ(c->comboStep, 2);
     EXPECT_EQ(rig.rumbles.back(), 0.5f);
-    EXPECT_EQ(rig.sounds, std::vector<int32_t>{92});
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{92});
     // Without the variant the ordinary step follows.
     rig.anims.erase(static_cast<int16_t>(kAnimCombo1 + 2));
     c->typeBlock.action.id = -1;
@@ -184,7 +199,7 @@ TEST_F(ComboTest, JumpInTheGraceTimeGivesTheComboJumpExceptAfterTheLastHit)
 {
     AllAnims(kAnimCombo1);
     rig.anims.insert(kAnimComboJump);
-    gComboServices.jumpSpeed = [](const CharacterInstance*) { return 7.5f; };
+    params.jumpSpeed = 7.5f; // the type's
     for (uint8_t hit : {0, 1, 2}) {
         SCOPED_TRACE(int(hit));
         c->typeBlock.action.id = -1;
@@ -200,7 +215,7 @@ TEST_F(ComboTest, JumpInTheGraceTimeGivesTheComboJumpExceptAfterTheLastHit)
             EXPECT_EQ(c->typeBlock.action.animation, kAnimComboJump);
             EXPECT_EQ(c->typeBlock.action.subState, 2);
             EXPECT_EQ(c->verticalSpeed, 7.5f);
-            EXPECT_NE(rig.marks2 & kMarkJumpHeld, 0u);
+            EXPECT_NE(c->actionMarks2 & kMarkJumpHeld, 0u);
         } else {
             EXPECT_EQ(c->typeBlock.action.id, kActionCombo);
         }
@@ -229,16 +244,20 @@ TEST_F(ComboTest, TheFinalHitStrikesWithItsStepsStrength)
         c->comboHit = 2;
         c->comboStep = k.step;
         c->typeBlock.action.animation = static_cast<int16_t>(kAnimCombo1 + k.step);
-        rig.strikes.clear();
+        c->attackRequest = 0;
+        c->attackStrength = 0;
         rig.rumbles.clear();
         rig.hitFrame = 5.0f;
         rig.frame = 4.0f;
         Frame();
-        EXPECT_TRUE(rig.strikes.empty()) << "before its hit frame";
+        EXPECT_EQ(c->attackRequest, 0) << "before its hit frame";
         rig.frame = 5.0f;
         Frame();
+        EXPECT_NE(c->attackRequest, 0) << "the blow goes out";
+        EXPECT_EQ(c->attackStrength, k.strength);
+        c->attackRequest = 0;
         Frame();
-        EXPECT_EQ(rig.strikes, std::vector<int32_t>{k.strength}) << "once";
+        EXPECT_EQ(c->attackRequest, 0) << "once";
         EXPECT_EQ(rig.rumbles, std::vector<float>{k.rumble});
     }
 }
@@ -254,8 +273,9 @@ TEST_F(ComboTest, TheAttackSearchTakesTheNearestInFrontOnly)
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), near);
     EXPECT_FLOAT_EQ(gAttackTargetDistSq, 2.0f);
     EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 0, 0, 0), nullptr) << "out of range";
-    // Kind 1 takes one behind when the attacker can hit behind.
-    gComboServices.hitsBehind = [](const CharacterInstance*) { return int32_t(1); };
+    // Kind 1 takes one behind when the attacker can hit behind ("punch_behind").
+    EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 1, 0, 0), nullptr);
+    model.Add(kAnimPunchBehind, 0.5f);
     EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 1, 0, 0), behind);
     EXPECT_EQ(gAttackTargetBehind, 1u);
     (void)far;
@@ -355,7 +375,6 @@ TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
 {
     const CharPredicateServices savedPredicates = gCharPredicateServices;
     gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gRig->anims.count(int16_t(a))); };
-    gComboServices.listComboAnims = ComboServices_Defaults().listComboAnims;
     gComboServices.animTime = [](CharacterInstance*, int16_t) { return 0.5f; };
     ItemType sword;
     sword.fightActions[0] = 300, sword.fightActions[1] = 301, sword.fightActions[2] = 302;

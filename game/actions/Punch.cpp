@@ -2,6 +2,7 @@
 
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
 #include "game/app/GameFlow.h"
@@ -168,7 +169,7 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
     }
     void* object = nullptr;
     CharacterInstance* target = FindTarget(c, 1, &object);
-    if (player && target && Ask(s.specialMove, c, target))
+    if (player && target && SpecialMove_TryStart(c, target, 1, 0))
         return;
     if (object && Punch_ObjectForbids(object))
         object = nullptr;

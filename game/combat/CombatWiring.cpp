@@ -58,12 +58,6 @@ float ActionFrame(const CharacterInstance* c)
     return f ? *f : -1.0f;
 }
 
-void Rumble(CharacterInstance* c, float strength)
-{
-    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
-        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
-}
-
 const ItemType* HeldType(const CharacterInstance* c)
 {
     const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
@@ -167,6 +161,18 @@ void* Combo_FindObject(CharacterInstance* c, float range, float* distSq)
 
 float Combo_Radius(const CharacterInstance* c) { return c->scaledRadius; }
 
+int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude)
+{
+    int16_t found[kMaxItemComboAnims];
+    const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,
+                                                  kMaxItemComboAnims, kAnimComboFlag);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (found[i] != exclude || exclude < 0)
+            out[kept++] = found[i];
+    return kept;
+}
+
 int32_t Combo_StunnedIdle(const CharacterInstance* c)
 {
     return int32_t(c->typeBlock.action.id == kActionStunned && c->typeBlock.action.subState == 0);
@@ -193,30 +199,11 @@ ComboServices ComboServices_Defaults()
         return int32_t(c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f);
     };
     s.stickYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
-    s.strikeHit = [](CharacterInstance* c, int32_t strength) { Character_StartAttackHit(c, uint8_t(strength)); };
     s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
         const float reach = gCombatSettings.tuningFloats[1];
         Character_MeleeStrike(c, target, reach, reach);
     };
-    s.gameSound = [](CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); };
-    s.rumble = Rumble;
     s.startHold = Character_StartHold;
-    s.listComboAnims = [](CharacterInstance* c, int16_t* out, int32_t exclude) {
-        int16_t found[kMaxItemComboAnims];
-        const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,
-                                                      kMaxItemComboAnims, kAnimComboFlag);
-        int32_t kept = 0;
-        for (int32_t i = 0; i < n; ++i)
-            if (found[i] != exclude || exclude < 0)
-                out[kept++] = found[i];
-        return kept;
-    };
-    s.marks2 = [](CharacterInstance* c) { return &c->actionMarks2; };
-    s.jumpSpeed = [](const CharacterInstance* c) {
-        const CharacterParams* p = ParamsOf(c);
-        return p ? p->jumpSpeed : 0.0f;
-    };
-    s.hitsBehind = [](const CharacterInstance* c) { return CharDef_HasAnim(c->record, kAnimPunchBehind); };
     return s;
 }
 
