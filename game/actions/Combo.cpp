@@ -39,7 +39,7 @@ CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
 uint32_t& Marks2(CharacterInstance* c) { return c->actionMarks2; }
 
-bool HasAnim(const CharacterInstance* c, int16_t anim) { return anim >= 0 && Ask(gComboServices.hasAnim, c, anim); }
+bool HasAnim(const CharacterInstance* c, int16_t anim) { return anim >= 0 && Combo_HasAnim(c, anim); }
 void Rumble(CharacterInstance* c, float strength)
 {
     if (c->typeBlock.control && c->typeBlock.control->engineRecord)
@@ -47,7 +47,7 @@ void Rumble(CharacterInstance* c, float strength)
 }
 void AttackSound(CharacterInstance* c) { Character_PlayActionSfx(c); }
 void GameSound(CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); }
-void StartHold(CharacterInstance* c) { if (gComboServices.startHold) gComboServices.startHold(c); }
+void StartHold(CharacterInstance* c) { Character_StartHold(c); }
 
 void Deliver(CharacterInstance* c, int32_t strength)
 {
@@ -73,7 +73,7 @@ void NextItemAnim(CharacterInstance* c)
     c->comboHit = 1;
     c->hitQueued = 0;
     a.flags &= ~(kComboBetweenHits | kComboStopBit4 | kComboHitDone);
-    a.remaining = Ask(gComboServices.animTime, c, anim);
+    a.remaining = Combo_AnimTime(c, anim);
     a.value = kItemQueueLimit;
     if (a.byte1 < 255)
         ++a.byte1;
@@ -201,7 +201,6 @@ bool CharAction_StartCombo(CharacterInstance* c)
 {
     if (!c)
         return false;
-    const ComboServices& s = gComboServices;
     const bool wasCombo = Action(c).id == kActionCombo;
     int16_t itemAnim = -1;
     if (!wasCombo)
@@ -215,7 +214,7 @@ bool CharAction_StartCombo(CharacterInstance* c)
         a.subState = kItemCombo;
         a.byte1 = 1;
         c->comboGrace = 0.0f;
-        a.remaining = Ask(s.animTime, c, itemAnim);
+        a.remaining = Combo_AnimTime(c, itemAnim);
         a.value = kItemQueueLimit;
     } else {
         const bool set1 = HasAnim(c, kAnimCombo1), set2 = HasAnim(c, kAnimCombo2);
@@ -258,7 +257,7 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
     const CharacterInstance* cc = c;
 
     if (player && a.id == kActionCombo && c->comboHit == 2 && (a.flags & kComboHitDone) &&
-        (Ask(s.stickPushed, cc) || attackPressed) && Combo_BreakoutState(cc)) {
+        (Combo_StickPushed(cc) || attackPressed) && Combo_BreakoutState(cc)) {
         Character_SetAction(&c->typeBlock.action, -1);
         return;
     }
@@ -367,7 +366,7 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
     c->targetObject = nullptr;
     c->targetWord3 = 0;
     const bool player = bolt::PlayerControlled(c) != 0;
-    const bool stick = Ask(s.stickPushed, cc) != 0;
+    const bool stick = Combo_StickPushed(cc) != 0;
     uint8_t result = 0;
     bool firstSearch = false;
     if (player && searchMode == 0 && stick) {
@@ -402,7 +401,7 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
         }
     }
     if (turnToStick && !a.target && stick && (Marks2(c) & kMarkTurnToStick) && !Combo_YawLocked(cc))
-        c->targetYaw = Ask(s.stickYaw, cc);
+        c->targetYaw = Combo_StickYaw(cc);
     return result;
 }
 
@@ -447,8 +446,8 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
     if (kind != 0)
         flags |= 1u;
     const CharacterInstance* cc = c;
-    const bool stick = Ask(s.stickPushed, cc) != 0;
-    const uint16_t facing = stick ? Ask(s.stickYaw, cc) : c->targetYaw;
+    const bool stick = Combo_StickPushed(cc) != 0;
+    const uint16_t facing = stick ? Combo_StickYaw(cc) : c->targetYaw;
     gAttackTargetBehind = 0;
     float bestSq = 1e8f;
     bool bestBehind = false;
@@ -481,7 +480,7 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
             continue;
         if (stickCone) {
             const float dx = o->position[0] - c->position[0], dz = o->position[2] - c->position[2];
-            const uint16_t yaw = Ask(s.stickYaw, cc);
+            const uint16_t yaw = Combo_StickYaw(cc);
             if (dx * Angle_Sin16(yaw) + dz * Angle_Cos16(yaw) < 0.0f)
                 continue;
         }
@@ -517,8 +516,8 @@ CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range
     if (!c)
         return nullptr;
     const CharacterInstance* cc = c;
-    const bool stick = Ask(s.stickPushed, cc) != 0;
-    const uint16_t stickYaw = Ask(s.stickYaw, cc);
+    const bool stick = Combo_StickPushed(cc) != 0;
+    const uint16_t stickYaw = Combo_StickYaw(cc);
     CharacterInstance* best = nullptr;
     for (int32_t i = 0; gBoltWorldServices.character; ++i) {
         CharacterInstance* o = gBoltWorldServices.character(i);

@@ -28,18 +28,13 @@ constexpr uint32_t kMarkTurnToStick = 1u << 24;
 // What the combo asks of the characters, animations and strikes. Empty entries
 // answer "no" (0, null) and do nothing.
 struct ComboServices {
-    int32_t (*hasAnim)(const CharacterInstance* c, int16_t anim) = nullptr;
-    float (*animTime)(CharacterInstance* c, int16_t anim) = nullptr; // frame 0 to the exit frame
     // The controller plays anim as both current and requested, with no blend.
     int32_t (*playing)(const CharacterInstance* c, int16_t anim) = nullptr;
     int32_t (*animFinished)(const CharacterInstance* c) = nullptr;
     float (*animFrame)(const CharacterInstance* c) = nullptr;
     void (*keyFrames)(const CharacterInstance* c, int16_t anim, float out[4]) = nullptr; // hit, stop, -, breakout
     float (*timeToExit)(const CharacterInstance* c) = nullptr;
-    int32_t (*stickPushed)(const CharacterInstance* c) = nullptr;
-    uint16_t (*stickYaw)(const CharacterInstance* c) = nullptr;
     void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
-    void (*startHold)(CharacterInstance* c) = nullptr;
     // Targets.
     int32_t (*noTargeting)() = nullptr;
     CharacterInstance* (*rememberedTarget)(CharacterInstance* c, float* distance) = nullptr;
@@ -66,6 +61,12 @@ void Combo_JumpSound(CharacterInstance* c);
 void* Combo_FindObject(CharacterInstance* c, float range, float* distSq);
 float Combo_Radius(const CharacterInstance* c);
 int32_t Combo_StunnedIdle(const CharacterInstance* c);
+// The model's loaded animation and its time from frame 0 to the exit frame.
+int32_t Combo_HasAnim(const CharacterInstance* c, int16_t anim);
+float Combo_AnimTime(const CharacterInstance* c, int16_t anim);
+// The stick is pushed, and the way it points (the camera's yaw added).
+int32_t Combo_StickPushed(const CharacterInstance* c);
+uint16_t Combo_StickYaw(const CharacterInstance* c);
 // The item-combo animations (up to 15), leaving out `exclude` (-1 none).
 int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude);
 // The combo weapon each frame; 1 when the item timer rule ends the combo.

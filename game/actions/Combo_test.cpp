@@ -25,7 +25,6 @@ namespace {
 
 // A recording double of the animation controller and the strikes.
 struct Rig {
-    std::set<int16_t> anims;
     int16_t playing = -1;
     int32_t finished = 0;
     float frame = 0.0f;
@@ -48,7 +47,6 @@ protected:
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 1.0f / 60.0f;
         ComboServices& s = gComboServices;
-        s.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(gRig->anims.count(a)); };
         s.playing = [](const CharacterInstance*, int16_t a) { return int32_t(a == gRig->playing); };
         s.animFinished = [](const CharacterInstance*) { return gRig->finished; };
         s.animFrame = [](const CharacterInstance*) { return gRig->frame; };
@@ -88,10 +86,11 @@ protected:
         rig.list.push_back(ch);
         return ch;
     }
+    // The type's whole set of combo animations from its base.
     void AllAnims(int16_t base)
     {
         for (int16_t i = 0; i <= 6; ++i)
-            rig.anims.insert(static_cast<int16_t>(base + i));
+            model.Add(base + i, 0.0f);
     }
     // One frame of the combo with the hit animation playing.
     void Frame(int32_t pressed = 0, int32_t jump = 0)
@@ -137,7 +136,7 @@ TEST_F(ComboTest, SetsAlternateWithBothAndStayWithOne)
     }
     EXPECT_EQ(bases, (std::vector<int16_t>{kAnimCombo2, kAnimCombo1, kAnimCombo2}));
 
-    rig.anims.clear();
+    model.Have({});
     AllAnims(kAnimCombo1);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(CharAction_StartCombo(c));
@@ -145,7 +144,7 @@ TEST_F(ComboTest, SetsAlternateWithBothAndStayWithOne)
         EXPECT_EQ(c->typeBlock.action.animation, kAnimCombo1);
         c->typeBlock.action.id = -1;
     }
-    rig.anims.clear();
+    model.Have({});
     EXPECT_FALSE(CharAction_StartCombo(c)) << "no combo animation at all";
     EXPECT_NE(c->typeBlock.action.id, kActionCombo);
 }
@@ -185,7 +184,7 @@ TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
     EXPECT_EQ(rig.rumbles.back(), 0.5f);
     EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{92});
     // Without the variant the ordinary step follows.
-    rig.anims.erase(static_cast<int16_t>(kAnimCombo1 + 2));
+    model.Remove(kAnimCombo1 + 2);
     c->typeBlock.action.id = -1;
     c->comboSetToggle = 1;
     ASSERT_TRUE(CharAction_StartCombo(c));
@@ -198,7 +197,7 @@ TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
 TEST_F(ComboTest, JumpInTheGraceTimeGivesTheComboJumpExceptAfterTheLastHit)
 {
     AllAnims(kAnimCombo1);
-    rig.anims.insert(kAnimComboJump);
+    model.Add(kAnimComboJump, 0.0f);
     params.jumpSpeed = 7.5f; // the type's
     for (uint8_t hit : {0, 1, 2}) {
         SCOPED_TRACE(int(hit));
@@ -325,8 +324,8 @@ TEST_F(ComboTest, TheAttackSearchsSideLockOnHeightAndStickConeRules)
     // The stick cone: the candidate must lie on the stick's side.
     static int32_t cone = 0;
     gComboServices.stickConeSwitch = [] { return cone; };
-    gComboServices.stickPushed = [](const CharacterInstance*) { return int32_t(1); };
-    gComboServices.stickYaw = [](const CharacterInstance*) { return uint16_t(16384); }; // +x
+    pad.stickMagnitude = 1.0f;
+    pad.stickAngle = 16384; // +x
     c->typeBlock.action.id = kActionCombo;
     c->comboHit = 1;
     CharacterInstance* left = Make(-1.0f, 0.0f);
@@ -374,8 +373,6 @@ TEST_F(ComboTest, TheConeSearchKeepsWithinItsHalfAngle)
 TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
 {
     const CharPredicateServices savedPredicates = gCharPredicateServices;
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gRig->anims.count(int16_t(a))); };
-    gComboServices.animTime = [](CharacterInstance*, int16_t) { return 0.5f; };
     ItemType sword;
     sword.fightActions[0] = 300, sword.fightActions[1] = 301, sword.fightActions[2] = 302;
     sword.counts = 3u << 4;
@@ -383,7 +380,7 @@ TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
     item.type = &sword;
     ItemSlot slot;
     slot.item = &item;
-    rig.anims = {300, 301, 302, 294, 295};
+    model.Have({300, 301, 302, 294, 295}, 0.5f);
 
     c->typeBlock.items.current = &slot;
     ASSERT_TRUE(CharAction_StartCombo(c));
@@ -402,7 +399,7 @@ TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
     EXPECT_EQ(CharAction_PickComboAnim(c, 294), 295);
 
     // A model with none of them has no item combo and no regular set either.
-    rig.anims.clear();
+    model.Have({});
     c->typeBlock.action.id = -1;
     EXPECT_FALSE(CharAction_StartCombo(c));
     gCharPredicateServices = savedPredicates;

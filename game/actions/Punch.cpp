@@ -49,7 +49,7 @@ CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
 bool HasAnim(const CharacterInstance* c, int16_t anim)
 {
-    return anim >= 0 && Ask(gComboServices.hasAnim, c, anim);
+    return anim >= 0 && Combo_HasAnim(c, anim);
 }
 
 void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
@@ -70,20 +70,20 @@ int16_t FollowUp(const CharacterInstance* c, uint32_t hits)
     return anim == kAnimPunch2_2 ? kAnimPunch2_3 : kAnimPunch1_3;
 }
 
-bool StickPushed(const CharacterInstance* c) { return Ask(gComboServices.stickPushed, c) != 0; }
+bool StickPushed(const CharacterInstance* c) { return Combo_StickPushed(c) != 0; }
 
 void TurnToStick(CharacterInstance* c)
 {
     if (bolt::PlayerControlled(c) && !Action(c).target && !c->targetObject && c->attackOverride != 0 &&
         StickPushed(c) && !Combo_YawLocked(static_cast<const CharacterInstance*>(c)))
-        c->targetYaw = Ask(gComboServices.stickYaw, static_cast<const CharacterInstance*>(c));
+        c->targetYaw = Combo_StickYaw(c);
 }
 
 // Plays the next punch of a running chain, or ends the chain.
 void NextPunch(CharacterInstance* c, int16_t anim, float windUp, CharacterInstance* target, void* object)
 {
     CharActionBlock& a = Action(c);
-    const float time = HasAnim(c, anim) ? Ask(gComboServices.animTime, c, anim) : 0.0f;
+    const float time = HasAnim(c, anim) ? Combo_AnimTime(c, anim) : 0.0f;
     if (time <= 0.0f) {
         End(c);
         return;
@@ -238,8 +238,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
         case 4: anim = kAnimPunchBehind; flags |= kPunchNoChain; break;
         case 5: anim = kAnimAttack; break;
         case 6:
-            if (gComboServices.startHold)
-                gComboServices.startHold(c);
+            Character_StartHold(c);
             return;
         default: return;
         }
@@ -260,7 +259,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
     }
     if (!HasAnim(c, anim) || !Punch_CanPunch(cc))
         return;
-    const float time = Ask(gComboServices.animTime, c, anim);
+    const float time = Combo_AnimTime(c, anim);
     if (time <= 0.0f)
         return;
     // Letting go of an obstacle hands the view back to the default camera.

@@ -8,6 +8,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/combat/MeleeContact.h"
 #include "game/camera/GameCamera.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +21,8 @@
 namespace {
 
 struct PunchRig {
-    std::set<int16_t> anims;
     int32_t strikes = 0;
-    int32_t holds = 0;
+    int32_t holds = 0; // the hold rule asked
 };
 PunchRig* gPunchRig = nullptr;
 
@@ -36,14 +37,17 @@ protected:
         gComboServices = ComboServices{};
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 0.1f;
-        gComboServices.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(gPunchRig->anims.count(a)); };
-        gComboServices.animTime = [](CharacterInstance*, int16_t) { return 0.35f; };
         gComboServices.meleeStrike = [](CharacterInstance*, CharacterInstance*) { ++gPunchRig->strikes; };
-        gComboServices.startHold = [](CharacterInstance*) { ++gPunchRig->holds; };
+        savedSettings_ = gCombatSettings;
+        gCombatSettings.holdStart = [](CharacterInstance*) {
+            ++gPunchRig->holds;
+            return int32_t(1);
+        };
         gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
         c = std::make_unique<CharacterInstance>();
         c->onGround = 1;
         c->typeBlock.action.id = -1;
+        c->record = &model.record; // the type's loaded punches
         // The players' camera, which a punch out of pushing blends.
         keptCamera_ = gGameCamDefault;
         camera.mode = kCamModePlain;
@@ -55,6 +59,7 @@ protected:
         gBoltWorldServices = savedWorld_;
         Game_FrameTime = savedFrame_;
         gPunchRig = nullptr;
+        gCombatSettings = savedSettings_;
         gGameCamDefault = keptCamera_;
     }
     void Update(int32_t pressed) { CharAction_PunchUpdate(c.get(), pressed, 0, 0, 0, 0, 0.0f); }
@@ -71,7 +76,11 @@ protected:
         return c->typeBlock.action.id == kActionPunch ? c->typeBlock.action.animation : -1;
     }
 
+    // The type's punches, each 0.35 s long.
+    void Anims(std::initializer_list<int32_t> ids) { model.Have(ids, 0.35f); }
+
     PunchRig rig;
+    actiontest::TypeAnims model;
     std::unique_ptr<CharacterInstance> c;
     GameCamera camera{};
 
@@ -80,16 +89,17 @@ private:
     BoltWorldServices savedWorld_;
     float savedFrame_ = 0.0f;
     GameCamera* keptCamera_ = nullptr;
+    CombatSettings savedSettings_;
 };
 
 TEST_F(PunchTest, WithoutTheSecondPunchTheChainStopsAfterOne)
 {
-    rig.anims = {kAnimPunch1_1};
+    Anims({kAnimPunch1_1});
     EXPECT_EQ(PunchTwice(), -1);
     EXPECT_EQ(rig.strikes, 1) << "the first punch still lands";
     EXPECT_NE(c->typeBlock.action.id, kActionPunch);
 
-    rig.anims = {kAnimPunch1_1, kAnimPunch1_2};
+    Anims({kAnimPunch1_1, kAnimPunch1_2});
     c->typeBlock.action.id = -1;
     EXPECT_EQ(PunchTwice(), kAnimPunch1_2);
     EXPECT_EQ(c->comboHit, 1);
@@ -97,7 +107,7 @@ TEST_F(PunchTest, WithoutTheSecondPunchTheChainStopsAfterOne)
 
 TEST_F(PunchTest, AttackStylesSevenAndSix)
 {
-    rig.anims = {kAnimPunch1_1, kAnimPunch1_2};
+    Anims({kAnimPunch1_1, kAnimPunch1_2});
     c->attackOverride = 7;
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "style 7 never punches";
@@ -115,7 +125,7 @@ TEST_F(PunchTest, AttackStylesSevenAndSix)
 
 TEST_F(PunchTest, AComputerCharacterWithoutATargetDoesNotPunch)
 {
-    rig.anims = {kAnimPunch1_1};
+    Anims({kAnimPunch1_1});
     gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(0); };
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1);
@@ -130,7 +140,7 @@ namespace {
 
 TEST_F(PunchTest, APunchOutOfPushingBlendsTheDefaultCamera)
 {
-    rig.anims = {kAnimPunch1_1};
+    Anims({kAnimPunch1_1});
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
     EXPECT_EQ(camera.blendStarted, 0) << "from no action the camera stays";

@@ -161,6 +161,17 @@ void* Combo_FindObject(CharacterInstance* c, float range, float* distSq)
 
 float Combo_Radius(const CharacterInstance* c) { return c->scaledRadius; }
 
+int32_t Combo_HasAnim(const CharacterInstance* c, int16_t anim) { return CharDef_HasAnim(c->record, anim); }
+
+float Combo_AnimTime(const CharacterInstance* c, int16_t anim) { return CharDef_EntryTime(Entry(c, anim), 0.0f, 0.0f, 0); }
+
+int32_t Combo_StickPushed(const CharacterInstance* c)
+{
+    return int32_t(c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f);
+}
+
+uint16_t Combo_StickYaw(const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); }
+
 int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude)
 {
     int16_t found[kMaxItemComboAnims];
@@ -181,8 +192,6 @@ int32_t Combo_StunnedIdle(const CharacterInstance* c)
 ComboServices ComboServices_Defaults()
 {
     ComboServices s;
-    s.hasAnim = [](const CharacterInstance* c, int16_t a) { return CharDef_HasAnim(c->record, a); };
-    s.animTime = [](CharacterInstance* c, int16_t a) { return CharDef_EntryTime(Entry(c, a), 0.0f, 0.0f, 0); };
     s.playing = [](const CharacterInstance* c, int16_t a) {
         const CharAnimController& k = c->animation;
         return int32_t(k.current == a && !(k.state & kControllerBlending));
@@ -195,15 +204,10 @@ ComboServices ComboServices_Defaults()
     s.timeToExit = [](const CharacterInstance* c) {
         return CharDef_EntryTime(Entry(c, c->typeBlock.action.animation), ActionFrame(c), 0.0f, 0);
     };
-    s.stickPushed = [](const CharacterInstance* c) {
-        return int32_t(c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f);
-    };
-    s.stickYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
     s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
         const float reach = gCombatSettings.tuningFloats[1];
         Character_MeleeStrike(c, target, reach, reach);
     };
-    s.startHold = Character_StartHold;
     return s;
 }
 

@@ -71,9 +71,9 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     CharacterInstance* c = MakePuncher();
     ASSERT_NE(c, nullptr);
     const ComboServices combo = ComboServices_Defaults();
-    EXPECT_EQ(combo.hasAnim(c, kAnimPunch1_1), 1);
-    EXPECT_EQ(combo.hasAnim(c, kAnimPunch1_2), 0);
-    EXPECT_FLOAT_EQ(combo.animTime(c, kAnimPunch1_1), 0.5f);
+    EXPECT_EQ(Combo_HasAnim(c, kAnimPunch1_1), 1);
+    EXPECT_EQ(Combo_HasAnim(c, kAnimPunch1_2), 0);
+    EXPECT_FLOAT_EQ(Combo_AnimTime(c, kAnimPunch1_1), 0.5f);
     float k[4];
     combo.keyFrames(c, kAnimPunch1_1, k);
     EXPECT_EQ(k[0], 6.0f);
@@ -107,10 +107,9 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     ASSERT_NE(c, nullptr);
     GamePadState pad;
     c->typeBlock.control = &pad;
-    const ComboServices combo = ComboServices_Defaults();
-    EXPECT_EQ(combo.stickPushed(c), 0);
+    EXPECT_EQ(Combo_StickPushed(c), 0);
     pad.stickMagnitude = 1.0f;
-    EXPECT_EQ(combo.stickPushed(c), 1);
+    EXPECT_EQ(Combo_StickPushed(c), 1);
     EXPECT_EQ(Combo_YawLocked(c), 0);
     c->facingLock = 1;
     EXPECT_EQ(Combo_YawLocked(c), 1);

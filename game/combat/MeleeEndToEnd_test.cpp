@@ -88,6 +88,15 @@ protected:
         for (int32_t a = 0; a < 300; ++a)
             every[size_t(a)] = a;
         model.Have(every);
+        // The punches, combo steps and sword-combo swings last half a second.
+        for (int32_t a : {kAnimPunch1_1, kAnimPunch1_2, kAnimPunch1_3, kAnimAttack, kAnimPunchBehind})
+            model.Add(a, kPunchLength);
+        for (int32_t step = 0; step <= 6; ++step) {
+            model.Add(kAnimCombo1 + step, kPunchLength);
+            model.Add(kAnimCombo2 + step, kPunchLength);
+        }
+        for (int32_t swing = 294; swing <= 299; ++swing)
+            model.Add(swing, kPunchLength);
         takenRecord = &model.record;
 
         // The model: every animation it is asked for, the punch lasting half a
@@ -100,8 +109,6 @@ protected:
         // The game's own combo and punch services (the real melee target
         // search, the hand-free rule, the strike), over the model's timing.
         gComboServices = ComboServices_Defaults();
-        gComboServices.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(a >= 0); };
-        gComboServices.animTime = [](CharacterInstance*, int16_t) { return kPunchLength; };
         gComboServices.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) {
             k[0] = kHitFrame, k[1] = k[2] = k[3] = 0.0f;
         };
