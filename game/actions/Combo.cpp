@@ -123,8 +123,7 @@ void NextRegularHit(CharacterInstance* c)
 void KeyFrames(const CharacterInstance* c, int16_t anim, float k[4])
 {
     k[0] = k[1] = k[2] = k[3] = 0.0f;
-    if (gComboServices.keyFrames)
-        gComboServices.keyFrames(c, anim, k);
+    Combo_KeyFrames(c, anim, k);
 }
 
 // The final hit: strike on its hit frame, end with the animation.
@@ -133,7 +132,7 @@ void FinalHit(CharacterInstance* c, int32_t attackHeld)
     CharActionBlock& a = Action(c);
     float k[4];
     KeyFrames(c, a.animation, k);
-    const float frame = Ask(gComboServices.animFrame, static_cast<const CharacterInstance*>(c));
+    const float frame = Combo_AnimFrame(c);
     const int32_t strength = c->comboStep == 6 ? 3 : 1;
     const float rumble = c->comboStep == 6 ? 0.7f : 0.35f;
     bool delivered = (a.flags & kComboHitDone) != 0;
@@ -143,8 +142,8 @@ void FinalHit(CharacterInstance* c, int32_t attackHeld)
     const bool stopPassed = k[1] > 0.0f && frame >= k[1];
     if (stopPassed)
         a.flags |= kComboStopPassed;
-    const bool ended = Ask(gComboServices.animFinished, static_cast<const CharacterInstance*>(c)) ||
-                       Ask(gComboServices.timeToExit, static_cast<const CharacterInstance*>(c)) <
+    const bool ended = Combo_AnimFinished(c) ||
+                       Combo_TimeToExit(c) <
                            Combo_BlendOutTime(static_cast<const CharacterInstance*>(c));
     if (ended)
         a.flags |= kComboEnded;
@@ -298,11 +297,11 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
         }
     }
 
-    if (!done && Ask(s.playing, cc, a.animation)) {
+    if (!done && Combo_Playing(cc, a.animation)) {
         if (c->comboHit == 2) {
             FinalHit(c, attackHeld);
             done = true;
-        } else if (Ask(s.animFinished, cc)) {
+        } else if (Combo_AnimFinished(cc)) {
             a.flags |= kComboBetweenHits;
             if (!item)
                 c->comboGrace = kGraceTime;
@@ -321,7 +320,7 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
         } else {
             float k[4];
             KeyFrames(c, a.animation, k);
-            const float frame = Ask(s.animFrame, cc);
+            const float frame = Combo_AnimFrame(cc);
             if (k[0] > 0.0f && frame >= k[0] && !(a.flags & kComboHitDone)) {
                 Deliver(c, c->comboStep == 2 ? 2 : 1);
                 if (s.meleeStrike)
@@ -329,7 +328,7 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
             }
             if (k[1] > 0.0f && frame >= k[1])
                 a.flags |= kComboStopBit4;
-            if (Ask(s.timeToExit, cc) < kWindow) {
+            if (Combo_TimeToExit(cc) < kWindow) {
                 window = true;
                 m2 |= kMarkPressWelcome;
             }

@@ -28,12 +28,6 @@ constexpr uint32_t kMarkTurnToStick = 1u << 24;
 // What the combo asks of the characters, animations and strikes. Empty entries
 // answer "no" (0, null) and do nothing.
 struct ComboServices {
-    // The controller plays anim as both current and requested, with no blend.
-    int32_t (*playing)(const CharacterInstance* c, int16_t anim) = nullptr;
-    int32_t (*animFinished)(const CharacterInstance* c) = nullptr;
-    float (*animFrame)(const CharacterInstance* c) = nullptr;
-    void (*keyFrames)(const CharacterInstance* c, int16_t anim, float out[4]) = nullptr; // hit, stop, -, breakout
-    float (*timeToExit)(const CharacterInstance* c) = nullptr;
     void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
     // Targets.
     int32_t (*noTargeting)() = nullptr;
@@ -61,6 +55,14 @@ void Combo_JumpSound(CharacterInstance* c);
 void* Combo_FindObject(CharacterInstance* c, float range, float* distSq);
 float Combo_Radius(const CharacterInstance* c);
 int32_t Combo_StunnedIdle(const CharacterInstance* c);
+// The controller plays anim as current, with no blend; it reached the exit;
+// the frame of the action's animation (-1 while another plays); the
+// animation's key frames (hit, stop, -, breakout); the time left to the exit.
+int32_t Combo_Playing(const CharacterInstance* c, int16_t anim);
+int32_t Combo_AnimFinished(const CharacterInstance* c);
+float Combo_AnimFrame(const CharacterInstance* c);
+void Combo_KeyFrames(const CharacterInstance* c, int16_t anim, float out[4]);
+float Combo_TimeToExit(const CharacterInstance* c);
 // The model's loaded animation and its time from frame 0 to the exit frame.
 int32_t Combo_HasAnim(const CharacterInstance* c, int16_t anim);
 float Combo_AnimTime(const CharacterInstance* c, int16_t anim);

@@ -23,13 +23,12 @@
 
 namespace {
 
-// A recording double of the animation controller and the strikes.
+// The combo animations last a second at 30 frames a second: their exit is frame 31.
+constexpr float kAnimLength = 1.0f;
+constexpr float kExitFrame = 31.0f;
+
+// What the pad was asked and the characters the world lists.
 struct Rig {
-    int16_t playing = -1;
-    int32_t finished = 0;
-    float frame = 0.0f;
-    float timeToExit = 1.0f;
-    float hitFrame = 0.0f;
     std::vector<float> rumbles; // what the pad was asked to rumble
     std::vector<CharacterInstance*> list;
 };
@@ -46,12 +45,6 @@ protected:
         gComboServices = ComboServices{};
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 1.0f / 60.0f;
-        ComboServices& s = gComboServices;
-        s.playing = [](const CharacterInstance*, int16_t a) { return int32_t(a == gRig->playing); };
-        s.animFinished = [](const CharacterInstance*) { return gRig->finished; };
-        s.animFrame = [](const CharacterInstance*) { return gRig->frame; };
-        s.timeToExit = [](const CharacterInstance*) { return gRig->timeToExit; };
-        s.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) { k[0] = gRig->hitFrame; };
         savedRumble_ = gPadRumble;
         gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { gRig->rumbles.push_back(strength); };
         gBoltWorldServices.character = [](int32_t i) {
@@ -90,20 +83,23 @@ protected:
     void AllAnims(int16_t base)
     {
         for (int16_t i = 0; i <= 6; ++i)
-            model.Add(base + i, 0.0f);
+            model.Add(base + i, kAnimLength);
     }
-    // One frame of the combo with the hit animation playing.
+    // The controller stands at the frame that leaves this long to the exit.
+    void TimeToExit(float seconds) { c->animation.frame = kExitFrame - seconds * 30.0f; }
+    // One frame of the combo with the hit animation playing on the controller.
     void Frame(int32_t pressed = 0, int32_t jump = 0)
     {
-        rig.playing = c->typeBlock.action.animation;
+        c->animation.current = c->typeBlock.action.animation;
+        c->animation.state = 0;
         CharAction_ComboUpdate(c, pressed, 0, jump, 0);
     }
     // Plays the current hit to its end: the combo is then between hits.
     void FinishHit()
     {
-        rig.finished = 1;
+        c->animation.events = 1; // the controller reached the exit
         Frame();
-        rig.finished = 0;
+        c->animation.events = 0;
     }
 
     Rig rig;
@@ -154,12 +150,12 @@ TEST_F(ComboTest, EarlyPressesLoseTheWellTimedHitAndALatePressQueuesTheOrdinaryO
     AllAnims(kAnimCombo1);
     c->comboSetToggle = 1; // set 1 next
     ASSERT_TRUE(CharAction_StartCombo(c));
-    rig.timeToExit = 0.5f;
+    TimeToExit(0.5f);
     Frame(1);
     Frame(1);
     EXPECT_EQ(c->hitQueued, 0) << "presses outside the last 0.1 s queue nothing";
     EXPECT_EQ(c->actionMarks2 & kMarkGoodTiming, 0u);
-    rig.timeToExit = 0.05f;
+    TimeToExit(0.05f);
     Frame(1);
     EXPECT_EQ(c->hitQueued, 1);
     FinishHit();
@@ -176,7 +172,7 @@ TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
     AllAnims(kAnimCombo1);
     c->comboSetToggle = 1;
     ASSERT_TRUE(CharAction_StartCombo(c));
-    rig.timeToExit = 0.05f;
+    TimeToExit(0.05f);
     Frame(1);
     FinishHit();
     Frame();
@@ -207,7 +203,7 @@ TEST_F(ComboTest, JumpInTheGraceTimeGivesTheComboJumpExceptAfterTheLastHit)
         c->comboHit = hit;
         c->typeBlock.action.flags |= kComboBetweenHits | kComboHitDone;
         c->comboGrace = 0.2f;
-        rig.playing = -1;
+        c->animation.current = -1; // nothing plays
         CharAction_ComboUpdate(c, 0, 0, 1, 0);
         if (hit < 2) {
             EXPECT_EQ(c->typeBlock.action.id, kActionJump);
@@ -234,9 +230,11 @@ TEST_F(ComboTest, TheFinalHitStrikesWithItsStepsStrength)
         int32_t strength;
         float rumble;
     };
+    AllAnims(kAnimCombo1);
+    for (int16_t step : {6, 5, 3})
+        model.Data(kAnimCombo1 + step).keyFrames[0] = 5; // the hit frame
     for (const Case k : {Case{6, 3, 0.7f}, Case{5, 1, 0.35f}, Case{3, 1, 0.35f}}) {
         SCOPED_TRACE(int(k.step));
-        AllAnims(kAnimCombo1);
         c->typeBlock.action.id = -1;
         c->comboSetToggle = 1;
         ASSERT_TRUE(CharAction_StartCombo(c));
@@ -246,11 +244,10 @@ TEST_F(ComboTest, TheFinalHitStrikesWithItsStepsStrength)
         c->attackRequest = 0;
         c->attackStrength = 0;
         rig.rumbles.clear();
-        rig.hitFrame = 5.0f;
-        rig.frame = 4.0f;
+        c->animation.frame = 4.0f;
         Frame();
         EXPECT_EQ(c->attackRequest, 0) << "before its hit frame";
-        rig.frame = 5.0f;
+        c->animation.frame = 5.0f;
         Frame();
         EXPECT_NE(c->attackRequest, 0) << "the blow goes out";
         EXPECT_EQ(c->attackStrength, k.strength);

@@ -122,7 +122,6 @@ int16_t PatternAnim(CharacterInstance* c)
 
 void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t endNow)
 {
-    const ComboServices& s = gComboServices;
     const CharacterInstance* cc = c;
     CharActionBlock& a = Action(c);
     const bool player = bolt::PlayerControlled(c) != 0;
@@ -144,9 +143,8 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
     if (pressed && !c->hitQueued)
         c->hitQueued = !player ? ((bolt::Random16() & 1u) ? 2 : 1) : ((done || a.remaining <= a.value) ? 2 : 1);
     float k[4] = {};
-    if (s.keyFrames)
-        s.keyFrames(cc, a.animation, k);
-    const float frame = Ask(s.animFrame, cc);
+    Combo_KeyFrames(cc, a.animation, k);
+    const float frame = Combo_AnimFrame(cc);
     if (!(a.flags & kPunchBreakoutPassed) && k[3] >= 1.0f && frame >= k[3])
         a.flags |= kPunchBreakoutPassed;
     if (listed && c->hitQueued && (Combo_BreakoutState(cc) == 2 || (a.flags & kPunchBreakoutPassed))) {

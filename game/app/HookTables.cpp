@@ -963,7 +963,7 @@ const HookTable kHookTables[] = {
              playSfx, createPart, killPart),
     // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
     // rules are not given; the attack search uses presence, distance and facing alone.
-    RY_HOOKS(gComboServices, playing, animFinished, animFrame, keyFrames, timeToExit, meleeStrike),
+    RY_HOOKS(gComboServices, meleeStrike),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.

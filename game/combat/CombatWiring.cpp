@@ -161,6 +161,23 @@ void* Combo_FindObject(CharacterInstance* c, float range, float* distSq)
 
 float Combo_Radius(const CharacterInstance* c) { return c->scaledRadius; }
 
+int32_t Combo_Playing(const CharacterInstance* c, int16_t anim)
+{
+    const CharAnimController& k = c->animation;
+    return int32_t(k.current == anim && !(k.state & kControllerBlending));
+}
+
+int32_t Combo_AnimFinished(const CharacterInstance* c) { return int32_t(c->animation.events & kControllerReachedExit); }
+
+float Combo_AnimFrame(const CharacterInstance* c) { return ActionFrame(c); }
+
+void Combo_KeyFrames(const CharacterInstance* c, int16_t anim, float out[4]) { CharDef_GetAnimKeyFrames(c->record, anim, out); }
+
+float Combo_TimeToExit(const CharacterInstance* c)
+{
+    return CharDef_EntryTime(Entry(c, c->typeBlock.action.animation), ActionFrame(c), 0.0f, 0);
+}
+
 int32_t Combo_HasAnim(const CharacterInstance* c, int16_t anim) { return CharDef_HasAnim(c->record, anim); }
 
 float Combo_AnimTime(const CharacterInstance* c, int16_t anim) { return CharDef_EntryTime(Entry(c, anim), 0.0f, 0.0f, 0); }
@@ -192,18 +209,6 @@ int32_t Combo_StunnedIdle(const CharacterInstance* c)
 ComboServices ComboServices_Defaults()
 {
     ComboServices s;
-    s.playing = [](const CharacterInstance* c, int16_t a) {
-        const CharAnimController& k = c->animation;
-        return int32_t(k.current == a && !(k.state & kControllerBlending));
-    };
-    s.animFinished = [](const CharacterInstance* c) { return int32_t(c->animation.events & kControllerReachedExit); };
-    s.animFrame = ActionFrame;
-    s.keyFrames = [](const CharacterInstance* c, int16_t a, float out[4]) {
-        CharDef_GetAnimKeyFrames(c->record, a, out);
-    };
-    s.timeToExit = [](const CharacterInstance* c) {
-        return CharDef_EntryTime(Entry(c, c->typeBlock.action.animation), ActionFrame(c), 0.0f, 0);
-    };
     s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
         const float reach = gCombatSettings.tuningFloats[1];
         Character_MeleeStrike(c, target, reach, reach);

@@ -70,12 +70,11 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
 {
     CharacterInstance* c = MakePuncher();
     ASSERT_NE(c, nullptr);
-    const ComboServices combo = ComboServices_Defaults();
     EXPECT_EQ(Combo_HasAnim(c, kAnimPunch1_1), 1);
     EXPECT_EQ(Combo_HasAnim(c, kAnimPunch1_2), 0);
     EXPECT_FLOAT_EQ(Combo_AnimTime(c, kAnimPunch1_1), 0.5f);
     float k[4];
-    combo.keyFrames(c, kAnimPunch1_1, k);
+    Combo_KeyFrames(c, kAnimPunch1_1, k);
     EXPECT_EQ(k[0], 6.0f);
     EXPECT_EQ(k[3], 9.0f);
 
@@ -83,15 +82,15 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     c->animation.current = kAnimPunch1_1;
     c->animation.frame = 10.0f;
     c->animation.state = 0;
-    EXPECT_EQ(combo.animFrame(c), 10.0f);
-    EXPECT_EQ(combo.playing(c, kAnimPunch1_1), 1);
-    EXPECT_NEAR(combo.timeToExit(c), 0.2f, 1e-6f) << "six frames to the exit at 30 a second";
+    EXPECT_EQ(Combo_AnimFrame(c), 10.0f);
+    EXPECT_EQ(Combo_Playing(c, kAnimPunch1_1), 1);
+    EXPECT_NEAR(Combo_TimeToExit(c), 0.2f, 1e-6f) << "six frames to the exit at 30 a second";
     c->animation.events = 1;
-    EXPECT_EQ(combo.animFinished(c), 1);
+    EXPECT_EQ(Combo_AnimFinished(c), 1);
     c->animation.state = 0x10; // blending into something else
     c->animation.target = kAnimIdle;
-    EXPECT_EQ(combo.playing(c, kAnimPunch1_1), 0);
-    EXPECT_EQ(combo.animFrame(c), -1.0f) << "no frame of the punch while another plays";
+    EXPECT_EQ(Combo_Playing(c, kAnimPunch1_1), 0);
+    EXPECT_EQ(Combo_AnimFrame(c), -1.0f) << "no frame of the punch while another plays";
 
     const CharCombatServices combat = CharCombatServices_Defaults();
     EXPECT_EQ(combat.animKeyFrame(c, kAnimPunch1_1, 3), 9.0f);

@@ -97,6 +97,10 @@ protected:
         }
         for (int32_t swing = 294; swing <= 299; ++swing)
             model.Add(swing, kPunchLength);
+        // Each strikes on its hit frame.
+        for (int32_t a : std::initializer_list<int32_t>{kAnimPunch1_1, kAnimPunch1_2, kAnimPunch1_3, kAnimAttack,
+                                                        kAnimPunchBehind, 294, 295, 296, 297, 298, 299})
+            model.Data(a).keyFrames[0] = uint8_t(kHitFrame);
         takenRecord = &model.record;
 
         // The model: every animation it is asked for, the punch lasting half a
@@ -109,12 +113,6 @@ protected:
         // The game's own combo and punch services (the real melee target
         // search, the hand-free rule, the strike), over the model's timing.
         gComboServices = ComboServices_Defaults();
-        gComboServices.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) {
-            k[0] = kHitFrame, k[1] = k[2] = k[3] = 0.0f;
-        };
-        gComboServices.animFrame = [](const CharacterInstance* c) {
-            return (kPunchLength - c->typeBlock.action.remaining) * 30.0f;
-        };
         gComboServices.meleeStrike = ComboServicesStrike();
         gMeleeServices = MeleeServices_Defaults();
         gCharCombatServices = CharCombatServices_Defaults();
@@ -181,6 +179,12 @@ protected:
         pad.words[1] = pad.requested;
         for (int32_t i = 0; i < gCharacterCount; ++i) {
             CharacterInstance* c = &gCharacterInstances[i];
+            // The stand-in model plays a punch on the controller by the punch's own clock.
+            if (c->typeBlock.action.id == kActionPunch) {
+                c->animation.current = c->typeBlock.action.animation;
+                c->animation.state &= uint8_t(~0x10u);
+                c->animation.frame = (kPunchLength - c->typeBlock.action.remaining) * 30.0f;
+            }
             CharAction_BeginFrame(c);
             if (c->entry->callbacks[0])
                 c->entry->callbacks[0](c);
