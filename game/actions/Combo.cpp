@@ -358,7 +358,6 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
 {
     if (!c)
         return 0;
-    const ComboServices& s = gComboServices;
     const CharacterInstance* cc = c;
     CharActionBlock& a = Action(c);
     a.target = nullptr;
@@ -373,13 +372,8 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
         if ((a.target = Character_FindAttackTarget(c, range, 0.0f, 0, 1, 0)))
             return 1;
     }
-    float remembered = 0.0f;
-    CharacterInstance* r = !Ask(s.noTargeting) && s.rememberedTarget ? s.rememberedTarget(c, &remembered) : nullptr;
-    if (r && remembered < range) {
-        a.target = r;
-        gAttackTargetDistSq = remembered;
-        result = 1;
-    } else if (!player) {
+    // The combo's remembered-target rule is not given: the search always runs.
+    if (!player) {
         float d = 1e8f;
         if (Character_IsObjectAttacker(cc) && (c->targetObject = Combo_FindObject(c, range, &d))) {
             gAttackTargetDistSq = d;
@@ -437,13 +431,13 @@ bool ActionShields(const CharacterInstance* o)
 } // namespace
 
 CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range, float gap, int32_t kind,
-                                              int32_t sideFilter, uint32_t flags)
+                                              int32_t sideFilter, uint32_t /*flags*/)
 {
-    const ComboServices& s = gComboServices;
-    if (!c || Ask(s.noTargeting))
+    // The combo's targeting switch and its lock-on, stick-cone and candidate rules are not
+    // given: the search uses presence, sides, height, distance and facing alone (the flags
+    // only steer the lock-on).
+    if (!c)
         return nullptr;
-    if (kind != 0)
-        flags |= 1u;
     const CharacterInstance* cc = c;
     const bool stick = Combo_StickPushed(cc) != 0;
     const uint16_t facing = stick ? Combo_StickYaw(cc) : c->targetYaw;
@@ -452,39 +446,21 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
     bool bestBehind = false;
     CharacterInstance* best = nullptr;
     const bool laterComboHit = Action(c).id == kActionCombo && c->comboHit > 0;
-    CharacterInstance* locked = nullptr;
-    const bool holdsLock = s.lockOn && s.lockOn(cc, &locked);
-    // A computer searcher locked on a character looks at that one alone.
-    const bool onlyLocked = holdsLock && locked && !bolt::PlayerControlled(c);
-    const bool hasSlot = c->playerIndex >= 0;
-    const bool stickCone = Ask(s.stickConeSwitch) && sideFilter == 2 && hasSlot && kind == 1 && stick;
     for (int32_t i = 0; gBoltWorldServices.character; ++i) {
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        if (onlyLocked && o != locked)
-            continue;
         if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1] || ActionShields(o))
             continue;
         const bool candidateSlot = o->playerIndex >= 0;
         const bool sided = (o->sideFlags & kCharSideBaddie) != 0;
         if ((sideFilter == 1 && candidateSlot && !sided) || (sideFilter == 2 && !candidateSlot))
             continue;
-        if (s.excluded && s.excluded(c, o, kind, sideFilter, static_cast<int32_t>(flags)))
-            continue;
-        if (kind == 0 && !(flags & 1u) && holdsLock && !sided)
-            continue;
         const Candidate m = Measure(c, o, facing);
         if (m.distSq >= range * range)
             continue;
-        if (stickCone) {
-            const float dx = o->position[0] - c->position[0], dz = o->position[2] - c->position[2];
-            const uint16_t yaw = Combo_StickYaw(cc);
-            if (dx * Angle_Sin16(yaw) + dz * Angle_Cos16(yaw) < 0.0f)
-                continue;
-        }
         bool behind = false;
-        if (kind != 3 && !(kind == 1 && laterComboHit && !stickCone) && m.behind) {
+        if (kind != 3 && !(kind == 1 && laterComboHit) && m.behind) {
             if (kind != 1 || !CharDef_HasAnim(cc->record, kAnimPunchBehind)) // "punch_behind"
                 continue;
             behind = true;
@@ -510,7 +486,6 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
 
 CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range, uint16_t halfAngle)
 {
-    const ComboServices& s = gComboServices;
     gConeTargetDistSq = 1e8f;
     if (!c)
         return nullptr;
@@ -522,7 +497,8 @@ CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        if (o == c || !bolt::Present(o) || ActionShields(o) || (s.coneExcluded && s.coneExcluded(c, o)))
+        // The cone's own candidate rules are not given.
+        if (o == c || !bolt::Present(o) || ActionShields(o))
             continue;
         const float dx = o->position[0] - c->position[0];
         const float dz = o->position[2] - c->position[2];

@@ -29,18 +29,6 @@ constexpr uint32_t kMarkTurnToStick = 1u << 24;
 // answer "no" (0, null) and do nothing.
 struct ComboServices {
     void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
-    // Targets.
-    int32_t (*noTargeting)() = nullptr;
-    CharacterInstance* (*rememberedTarget)(CharacterInstance* c, float* distance) = nullptr;
-    // The per-candidate rules of the attack search beyond presence, distance
-    // and facing (actions, teams, sides, riding, special moves).
-    int32_t (*excluded)(const CharacterInstance* searcher, const CharacterInstance* candidate, int32_t kind,
-                        int32_t sideFilter, int32_t flags) = nullptr;
-    int32_t (*coneExcluded)(const CharacterInstance* searcher, const CharacterInstance* candidate) = nullptr;
-    // The searcher's lock-on record: 1 while it holds one, with the character
-    // it names (null for none).
-    int32_t (*lockOn)(const CharacterInstance* c, CharacterInstance** target) = nullptr;
-    int32_t (*stickConeSwitch)() = nullptr; // the combat settings' stick-cone rule
 };
 extern ComboServices gComboServices;
 // The game's own neighbours, the table every run starts from.

@@ -284,7 +284,7 @@ TEST_F(ComboTest, TheAttackSearchTakesTheNearestInFrontOnly)
     EXPECT_EQ(gConeTargetDistSq, 1e8f);
 }
 
-TEST_F(ComboTest, TheAttackSearchsSideLockOnHeightAndStickConeRules)
+TEST_F(ComboTest, TheAttackSearchsSideHeightAndLaterHitRules)
 {
     c->targetYaw = 0;
     c->boxMax[1] = 2.0f;
@@ -299,41 +299,18 @@ TEST_F(ComboTest, TheAttackSearchsSideLockOnHeightAndStickConeRules)
     above->boxMin[1] = 2.5f;
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), friendPlayer) << "one standing over the head is out";
 
-    // Holding a lock-on, kind 0 without flag bit 0 takes only the other side.
-    static CharacterInstance* lockedOn = nullptr;
-    gComboServices.lockOn = [](const CharacterInstance*, CharacterInstance** t) {
-        *t = lockedOn;
-        return int32_t(1);
-    };
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), baddie);
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 1), friendPlayer);
-
-    // A computer searcher locked on a character examines that one alone.
+    // A computer searcher looks at the whole list; a later combo hit takes one behind.
     CharacterInstance* ai = Make(0.0f, -1.0f);
     ai->targetYaw = 0;
     ai->boxMax[1] = 2.0f;
-    lockedOn = baddie;
-    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), baddie);
-    lockedOn = nullptr;
-    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), c) << "no one named: the whole list";
-    gComboServices.lockOn = nullptr;
-
-    // The stick cone: the candidate must lie on the stick's side.
-    static int32_t cone = 0;
-    gComboServices.stickConeSwitch = [] { return cone; };
-    pad.stickMagnitude = 1.0f;
-    pad.stickAngle = 16384; // +x
+    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), c);
     c->typeBlock.action.id = kActionCombo;
     c->comboHit = 1;
     CharacterInstance* left = Make(-1.0f, 0.0f);
     left->playerIndex = 2;
-    for (CharacterInstance* o : {friendPlayer, baddie, above})
+    for (CharacterInstance* o : {friendPlayer, baddie, above, ai})
         o->position[1] = 10.0f; // out of range
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left) << "a later combo hit takes one behind";
-    cone = 1;
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), nullptr) << "the stick points away from it";
-    left->position[0] = 1.0f;
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left);
 }
 
 TEST_F(ComboTest, NeitherSearchTakesOneBeingEatenTakenOverOrGettingIn)

@@ -961,8 +961,6 @@ const HookTable kHookTables[] = {
              terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt, playerCharacter, barrelTakes,
              returnHome, drawScene, drawMirrored, findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget,
              playSfx, createPart, killPart),
-    // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
-    // rules are not given; the attack search uses presence, distance and facing alone.
     RY_HOOKS(gComboServices, meleeStrike),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
