@@ -30,8 +30,7 @@ float Play(CharacterInstance* c, const char* name)
     if (anim < 0 || (S().hasAnim && !S().hasAnim(c, anim)))
         return -1.0f;
     c->typeBlock.action.animation = int16_t(anim);
-    if (S().playAnimNow)
-        S().playAnimNow(c, anim);
+    CharAnim_SetNow(&c->animation, anim);
     return S().animLength ? S().animLength(c, anim, 0) : 0.0f;
 }
 

@@ -43,7 +43,6 @@ struct MagicWorld {
     std::vector<int32_t> levelTypes;
     std::map<int32_t, uint32_t> classes;
     std::vector<int32_t> partTypes;
-    std::vector<std::vector<float>> explosions;
 };
 MagicWorld* gW = nullptr;
 
@@ -79,7 +78,6 @@ protected:
             auto it = gW->lengths.find(a);
             return it == gW->lengths.end() ? 0.0f : it->second;
         };
-        s.playAnimNow = [](CharacterInstance* c, int32_t a) { c->animation.current = int16_t(a); };
         s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
         s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
         s.levelTypes = [](const int32_t** t) {
@@ -97,7 +95,6 @@ protected:
             p.index = kind;
             return p;
         };
-        s.explode = [](const float* p) { gW->explosions.push_back({p[0], p[1], p[2]}); };
         gMagicEffectServices = s;
         type_.id = 0;
         bolt_ = {};
@@ -220,19 +217,21 @@ TEST_F(SpellEffectTest, MarkExplodesInTheFrameItReachesTheFuse)
 {
     CharacterInstance* c = Make();
     c->position[0] = 3.0f;
+    Blasts_Clear();
     Character_ApplyMagicEffect(c, nullptr, kMagicMark, 10.0f);
     ASSERT_EQ(c->marked, 1);
     for (int32_t frame = 1; frame < 40; ++frame) {
         Character_UpdateMarkTimer(c);
-        ASSERT_TRUE(w_.explosions.empty()) << "frame " << frame;
+        ASSERT_EQ(Blasts_NextIndex(), 0) << "frame " << frame;
     }
     Character_UpdateMarkTimer(c); // 40 x 0.25 = 10.0
-    ASSERT_EQ(w_.explosions.size(), 1u);
-    EXPECT_FLOAT_EQ(w_.explosions[0][0], 3.0f);
+    ASSERT_EQ(Blasts_NextIndex(), 1) << "the fuse's explosion";
+    EXPECT_FLOAT_EQ(Blasts_Get(0)->centre[0], 3.0f);
     EXPECT_EQ(c->marked, 0);
     EXPECT_EQ(c->markTime, 0.0f);
     Character_UpdateMarkTimer(c);
-    EXPECT_EQ(w_.explosions.size(), 1u);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    Blasts_Clear();
 }
 
 TEST_F(SpellEffectTest, OutfitOfAStudentComesFromTeachersAndAdultsOnly)

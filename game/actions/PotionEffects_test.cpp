@@ -58,7 +58,6 @@ protected:
         MagicEffectServices m;
         m.random = []() { return 0xFFFFu; };
         m.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
-        m.playAnimNow = [](CharacterInstance* c, int32_t a) { c->animation.current = int16_t(a); };
         m.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
         gMagicEffectServices = m;
         gPotionParticles = {};

@@ -55,7 +55,6 @@ protected:
         MagicEffectServices m;
         m.random = []() { return 0u; };
         m.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 0.25f; };
-        m.playAnimNow = [](CharacterInstance*, int32_t) {};
         m.spawnChangeEffect = [](CharacterInstance*) {};
         gMagicEffectServices = m;
         TransformRecords_Reset();

@@ -977,11 +977,9 @@ const HookTable kHookTables[] = {
     // transforms.
     // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
     // none.
-    // applyPart optional: models have no part override tables; the outfit spell leaves the model as it is.
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, playerControlled, startTempChange, startPotionTransformation,
-             spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
-             removeWands, uncloak, actionTypeFlags2, levelTypes, outfitClasses, outfitAllowed, takePart, explode,
-             showText),
+             spawnChangeEffect, detach, hasAnim, animLength, holdsItemInHand, dropHeldItem, levelTypes, outfitClasses,
+             outfitAllowed, takePart),
     RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
