@@ -27,11 +27,11 @@ bool HasAlterEgoChange(const CharacterInstance* c)
 float Play(CharacterInstance* c, const char* name)
 {
     const int32_t anim = CharAnim_FindActionByName(name);
-    if (anim < 0 || (S().hasAnim && !S().hasAnim(c, anim)))
+    if (anim < 0 || !CharDef_HasAnim(c->record, anim))
         return -1.0f;
     c->typeBlock.action.animation = int16_t(anim);
     CharAnim_SetNow(&c->animation, anim);
-    return S().animLength ? S().animLength(c, anim, 0) : 0.0f;
+    return Magic_AnimLength(c, anim, 0);
 }
 
 void ChangeEffect(CharacterInstance* c)

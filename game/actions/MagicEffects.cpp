@@ -47,10 +47,10 @@ uint32_t Random() { return Magic_Random(); }
 
 int32_t PlayerControlled(const CharacterInstance* c)
 {
-    return S().playerControlled ? S().playerControlled(c) : Character_IsPlayerControlled(c);
+    return Character_IsPlayerControlled(c);
 }
 
-int32_t HasAnim(const CharacterInstance* c, int32_t anim) { return S().hasAnim ? S().hasAnim(c, anim) : 0; }
+int32_t HasAnim(const CharacterInstance* c, int32_t anim) { return c ? CharDef_HasAnim(c->record, anim) : 0; }
 
 float AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 {
@@ -242,7 +242,8 @@ uint32_t Magic_Random() { return S().random ? S().random() : Game_Random(); }
 
 float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 {
-    return S().animLength ? S().animLength(c, anim, lessBlendOut) : 0.0f;
+    return c && c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, anim), 0.0f, 0.0f, lessBlendOut)
+                          : 0.0f;
 }
 
 void Magic_PlayNow(CharacterInstance* c, int32_t anim)
@@ -298,8 +299,6 @@ void MagicEffects_InstallHooks()
         s.inFlaggedZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
     if (!s.random)
         s.random = Game_Random;
-    if (!s.playerControlled)
-        s.playerControlled = Character_IsPlayerControlled;
     if (!s.startTempChange)
         s.startTempChange = [](CharacterInstance* c, float time, int32_t type) {
             return int32_t(Character_StartTempChange(c, time, type, 5, 0) != nullptr);
@@ -318,14 +317,6 @@ void MagicEffects_InstallHooks()
         };
     if (!s.dropHeldItem)
         s.dropHeldItem = [](CharacterInstance* c, const float velocity[3]) { Character_DropCurrentItem(c, 1, velocity); };
-    if (!s.hasAnim)
-        s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return c ? CharDef_HasAnim(c->record, anim) : 0; };
-    if (!s.animLength)
-        s.animLength = [](const CharacterInstance* c, int32_t anim, int32_t lessBlendOut) {
-            return c && c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, anim), 0.0f, 0.0f,
-                                                      lessBlendOut)
-                                  : 0.0f;
-        };
     if (!s.levelTypes)
         s.levelTypes = LevelTypes;
     if (!s.outfitClasses)

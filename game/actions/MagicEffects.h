@@ -75,15 +75,12 @@ struct MagicEffectServices {
     int32_t (*hasAbility)(const CharacterInstance* c, int32_t ability) = nullptr;
     void (*spellHitReaction)(CharacterInstance* c, CharacterInstance* source) = nullptr;
     uint32_t (*random)() = nullptr; // null: Game_Random
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr; // null: the state flag
     // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
     int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
     // Null: Character_StartPotionTransformation.
     void (*startPotionTransformation)(CharacterInstance* c, int32_t type, int32_t immediate, int32_t flag) = nullptr;
     void (*spawnChangeEffect)(CharacterInstance* c) = nullptr; // null: the character layer's
     void (*detach)(CharacterInstance* c, int32_t argument) = nullptr; // null: the character layer's
-    int32_t (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animLength)(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut) = nullptr;
     // Disarm: the held item is in hand; drop it.
     int32_t (*holdsItemInHand)(const CharacterInstance* c) = nullptr;
     void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;

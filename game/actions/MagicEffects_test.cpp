@@ -8,6 +8,7 @@
 #include "game/actions/GameBoltLinks.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaText.h"
@@ -37,7 +38,6 @@ struct MagicWorld {
     std::vector<float> changeTimes;
     int32_t changeEffects = 0;
     int32_t detaches = 0;
-    std::map<int32_t, float> lengths;
     int32_t inHand = 0;
     int32_t drops = 0;
     std::vector<int32_t> levelTypes;
@@ -66,18 +66,12 @@ protected:
         };
         s.spellHitReaction = [](CharacterInstance* c, CharacterInstance*) { gW->reactions.push_back(c); };
         s.random = []() { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
-        s.playerControlled = [](const CharacterInstance* c) { return int32_t(c->stateFlags & kCharPlayerControlled ? 1 : 0); };
         s.startTempChange = [](CharacterInstance*, float t, int32_t) {
             gW->changeTimes.push_back(t);
             return 1;
         };
         s.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
         s.detach = [](CharacterInstance*, int32_t) { ++gW->detaches; };
-        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gW->lengths.count(a)); };
-        s.animLength = [](const CharacterInstance*, int32_t a, int32_t) {
-            auto it = gW->lengths.find(a);
-            return it == gW->lengths.end() ? 0.0f : it->second;
-        };
         s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
         s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
         s.levelTypes = [](const int32_t** t) {
@@ -114,6 +108,7 @@ protected:
         CharacterInstance* c = owned_.back().get();
         c->stateFlags = 3;
         c->typeBlock.action.id = -1;
+        c->record = &model.record; // the type's loaded animations
         return c;
     }
     void Hit(CharacterInstance* c, int32_t position, CharacterInstance* source = nullptr)
@@ -124,6 +119,7 @@ protected:
     }
 
     MagicWorld w_;
+    actiontest::TypeAnims model;
     MagicEffectServices saved_;
     MagicTypeIds savedIds_;
     uint16_t savedLinks_[kGameBoltLinks];
@@ -273,7 +269,7 @@ TEST_F(SpellEffectTest, HeadChangesHideTheHeadPartsForTheirTime)
     EXPECT_FLOAT_EQ(c->headEffectTime, -0.3f);
     EXPECT_EQ(c->partsHidden, (1u << 7) | (1u << 13) | (1u << 30));
     EXPECT_EQ(c->partsSaved, c->partsHidden);
-    w_.lengths[kAnimAttacked33] = 2.0f;
+    model.Add(kAnimAttacked33, 2.0f);
     Hit(c, 18);
     EXPECT_FLOAT_EQ(c->headEffectTime, 1.7f);
     Hit(c, 22);
@@ -286,7 +282,7 @@ TEST_F(SpellEffectTest, WebAndStaggerNeedTheirAnimations)
     CharacterInstance* c = Make();
     Hit(c, 35);
     EXPECT_EQ(c->typeBlock.action.id, -1);
-    w_.lengths[kAnimWebGrab] = 1.0f;
+    model.Add(kAnimWebGrab, 1.0f);
     c->secondFlags = 0x9;
     c->disabled.struggleCount = 4;
     Hit(c, 35);
@@ -300,7 +296,7 @@ TEST_F(SpellEffectTest, WebAndStaggerNeedTheirAnimations)
     CharacterInstance* s = Make();
     Hit(s, 10, source);
     EXPECT_EQ(s->typeBlock.action.id, -1);
-    w_.lengths[kAnimAttacked9] = 1.0f;
+    model.Add(kAnimAttacked9, 1.0f);
     Hit(s, 10, source);
     EXPECT_EQ(s->typeBlock.action.id, kActionTakeHit);
     EXPECT_FLOAT_EQ(s->typeBlock.action.timer, 4.5f);

@@ -9,6 +9,8 @@
 
 #include "game/hub/CharSelect.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -57,7 +59,6 @@ protected:
         gPotionServices = p;
         MagicEffectServices m;
         m.random = []() { return 0xFFFFu; };
-        m.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
         m.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
         gMagicEffectServices = m;
         gPotionParticles = {};
@@ -67,6 +68,10 @@ protected:
         std::memset(&type_, 0, sizeof type_);
         c_.stateFlags = 3;
         c_.typeBlock.action.id = -1;
+        // The type's super-strength and drinking animations last a second.
+        for (int32_t anim : {kAnimSuperStrength, kAnimDrinkA, kAnimDrinkB})
+            model.Add(anim, 1.0f);
+        c_.record = &model.record;
     }
     void TearDown() override
     {
@@ -94,6 +99,7 @@ protected:
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     float savedFrame_ = 0.0f;
     PotionRecord type_;
+    actiontest::TypeAnims model;
     CharacterInstance c_;
 };
 
