@@ -16,8 +16,6 @@
 
 namespace {
 
-const MagicEffectServices& S() { return gMagicEffectServices; }
-
 bool HasAlterEgoChange(const CharacterInstance* c)
 {
     return c->tempChange && c->tempChange->active && c->tempChange->source == kTempChangeAlterEgoSource;
@@ -36,18 +34,12 @@ float Play(CharacterInstance* c, const char* name)
 
 void ChangeEffect(CharacterInstance* c)
 {
-    if (S().spawnChangeEffect)
-        S().spawnChangeEffect(c);
-    else
-        Character_SpawnChangeEffect(c, c->centre);
+    Character_SpawnChangeEffect(c, nullptr);
 }
 
 void Detach(CharacterInstance* c, int32_t argument)
 {
-    if (S().detach)
-        S().detach(c, argument);
-    else
-        Character_DetachFromGizmos(c, argument);
+    Character_DetachFromGizmos(c, argument);
 }
 
 float& Timer(CharacterInstance* c) { return c->typeBlock.action.remaining; }

@@ -59,13 +59,7 @@ float AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 
 void PlayNow(CharacterInstance* c, int32_t anim) { Magic_PlayNow(c, anim); }
 
-void Detach(CharacterInstance* c)
-{
-    if (S().detach)
-        S().detach(c, 0);
-    else
-        Character_DetachFromGizmos(c, 0);
-}
+void Detach(CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }
 
 void ChangeEffect(CharacterInstance* c) { Magic_ChangeEffect(c); }
 
@@ -253,10 +247,7 @@ void Magic_PlayNow(CharacterInstance* c, int32_t anim)
 
 void Magic_ChangeEffect(CharacterInstance* c)
 {
-    if (S().spawnChangeEffect)
-        S().spawnChangeEffect(c);
-    else
-        Character_SpawnChangeEffect(c, nullptr);
+    Character_SpawnChangeEffect(c, nullptr);
 }
 
 namespace {
@@ -305,10 +296,6 @@ void MagicEffects_InstallHooks()
         };
     if (!s.startPotionTransformation)
         s.startPotionTransformation = Character_StartPotionTransformation;
-    if (!s.spawnChangeEffect)
-        s.spawnChangeEffect = [](CharacterInstance* c) { Character_SpawnChangeEffect(c, nullptr); };
-    if (!s.detach)
-        s.detach = Character_DetachFromGizmos;
     // Disarm: the held slot in the hand, dropped with a throw; then every wand goes.
     if (!s.holdsItemInHand)
         s.holdsItemInHand = [](const CharacterInstance* c) {

@@ -79,8 +79,6 @@ struct MagicEffectServices {
     int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
     // Null: Character_StartPotionTransformation.
     void (*startPotionTransformation)(CharacterInstance* c, int32_t type, int32_t immediate, int32_t flag) = nullptr;
-    void (*spawnChangeEffect)(CharacterInstance* c) = nullptr; // null: the character layer's
-    void (*detach)(CharacterInstance* c, int32_t argument) = nullptr; // null: the character layer's
     // Disarm: the held item is in hand; drop it.
     int32_t (*holdsItemInHand)(const CharacterInstance* c) = nullptr;
     void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;

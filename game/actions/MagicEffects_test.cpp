@@ -9,6 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaText.h"
@@ -36,8 +37,6 @@ struct MagicWorld {
     std::vector<uint32_t> randoms;
     size_t next = 0;
     std::vector<float> changeTimes;
-    int32_t changeEffects = 0;
-    int32_t detaches = 0;
     int32_t inHand = 0;
     int32_t drops = 0;
     std::vector<int32_t> levelTypes;
@@ -70,8 +69,6 @@ protected:
             gW->changeTimes.push_back(t);
             return 1;
         };
-        s.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
-        s.detach = [](CharacterInstance*, int32_t) { ++gW->detaches; };
         s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
         s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
         s.levelTypes = [](const int32_t** t) {
@@ -118,8 +115,12 @@ protected:
         Character_OnSpellHit(c, &bolt_);
     }
 
+    // The change effects started (the effect table's slot 64).
+    int32_t ChangeEffects() const { return int32_t(changeEffect_.Started().size()); }
+
     MagicWorld w_;
     actiontest::TypeAnims model;
+    game::test::EffectSlotScope changeEffect_{64};
     MagicEffectServices saved_;
     MagicTypeIds savedIds_;
     uint16_t savedLinks_[kGameBoltLinks];
@@ -173,7 +174,7 @@ TEST_F(SpellEffectTest, TransformationNeedsTheCastersAbilityAndTheMannequinChang
     ASSERT_EQ(w_.changeTimes.size(), 1u);
     EXPECT_FLOAT_EQ(w_.changeTimes[0], 10.0f);
     EXPECT_EQ(target->magicEffectKind, kMagicFrog);
-    EXPECT_EQ(w_.changeEffects, 1);
+    EXPECT_EQ(ChangeEffects(), 1);
 
     CharacterInstance* mannequin = Make();
     mannequin->typeId = 9;
@@ -192,9 +193,10 @@ TEST_F(SpellEffectTest, TransformationNeedsTheCastersAbilityAndTheMannequinChang
 TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
 {
     CharacterInstance* c = Make();
+    c->typeBlock.flags3804 |= kCharDetachBits;
     Hit(c, 1);
     EXPECT_EQ(c->typeBlock.action.id, kActionBlock);
-    EXPECT_EQ(w_.detaches, 1);
+    EXPECT_EQ(c->typeBlock.flags3804 & kCharDetachBits, 0u) << "let go of its gizmos to block";
     EXPECT_EQ(w_.drops, 0);
     CharacterInstance* armed = Make();
     w_.inHand = 1;

@@ -10,6 +10,7 @@
 #include "game/hub/CharSelect.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,6 @@ struct PotionWorld {
     int32_t loading = 0;
     int32_t choices = 0;
     int32_t idles = 0;
-    int32_t changeEffects = 0;
     std::vector<int32_t> emitted;
 };
 PotionWorld* gW = nullptr;
@@ -59,7 +59,6 @@ protected:
         gPotionServices = p;
         MagicEffectServices m;
         m.random = []() { return 0xFFFFu; };
-        m.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
         gMagicEffectServices = m;
         gPotionParticles = {};
         gPotionParticles.count = 7;
@@ -100,6 +99,7 @@ protected:
     float savedFrame_ = 0.0f;
     PotionRecord type_;
     actiontest::TypeAnims model;
+    game::test::EffectSlotScope changeEffect_{64};
     CharacterInstance c_;
 };
 
@@ -166,7 +166,7 @@ TEST_F(PotionEffectTest, SuperStrengthRunsItsTimeAfterTheDrinkEnds)
     EXPECT_FLOAT_EQ(c_.potionTime, 11.5f);
     Character_UpdatePotionEffect(&c_); // the drink ends: the time restarts
     EXPECT_EQ(c_.typeBlock.action.id, -1);
-    EXPECT_EQ(w_.changeEffects, 1);
+    EXPECT_EQ(changeEffect_.Started().size(), 1u) << "the effect table's change effect";
     EXPECT_FLOAT_EQ(c_.potionTime, 12.0f);
     int32_t frames = 0;
     while (c_.potionEffect && frames < 100) {

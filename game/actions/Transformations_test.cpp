@@ -59,7 +59,6 @@ protected:
         // The drinks last a quarter of a second.
         model.Add(kAnimDrinkA, 0.25f, 32);
         model.Add(kAnimDrinkB, 0.25f, 32);
-        m.spawnChangeEffect = [](CharacterInstance*) {};
         gMagicEffectServices = m;
         TransformRecords_Reset();
         TransformRecords_ResetTrails();

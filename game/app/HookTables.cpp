@@ -977,8 +977,8 @@ const HookTable kHookTables[] = {
     // transforms.
     // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
     // none.
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, startPotionTransformation, spawnChangeEffect,
-             detach, holdsItemInHand, dropHeldItem, levelTypes, outfitClasses, outfitAllowed, takePart),
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, startPotionTransformation, holdsItemInHand,
+             dropHeldItem, levelTypes, outfitClasses, outfitAllowed, takePart),
     RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
