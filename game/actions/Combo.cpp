@@ -17,8 +17,6 @@
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 
-ComboServices gComboServices = ComboServices_Defaults();
-
 float gAttackTargetDistSq = 1e8f;
 uint32_t gAttackTargetBehind = 0;
 float gConeTargetDistSq = 1e8f;
@@ -250,7 +248,6 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
     (void)actionPressed;
     if (!c)
         return;
-    const ComboServices& s = gComboServices;
     CharActionBlock& a = Action(c);
     const bool player = bolt::PlayerControlled(c) != 0;
     const CharacterInstance* cc = c;
@@ -323,8 +320,7 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
             const float frame = Combo_AnimFrame(cc);
             if (k[0] > 0.0f && frame >= k[0] && !(a.flags & kComboHitDone)) {
                 Deliver(c, c->comboStep == 2 ? 2 : 1);
-                if (s.meleeStrike)
-                    s.meleeStrike(c, a.target);
+                Combo_MeleeStrike(c, a.target);
             }
             if (k[1] > 0.0f && frame >= k[1])
                 a.flags |= kComboStopBit4;

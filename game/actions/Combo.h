@@ -25,15 +25,7 @@ constexpr uint32_t kMarkPressWelcome = 1u << 22;
 constexpr uint32_t kMarkJumpHeld = 1u << 23;
 constexpr uint32_t kMarkTurnToStick = 1u << 24;
 
-// What the combo asks of the characters, animations and strikes. Empty entries
-// answer "no" (0, null) and do nothing.
-struct ComboServices {
-    void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
-};
-extern ComboServices gComboServices;
-// The game's own neighbours, the table every run starts from.
-ComboServices ComboServices_Defaults();
-// Its former entries, called directly.
+// The combo's neighbours, called directly.
 float Combo_BlendOutTime(const CharacterInstance* c);
 void Combo_RestartAnim(CharacterInstance* c);
 int32_t Combo_BreakoutState(const CharacterInstance* c);
@@ -57,6 +49,8 @@ float Combo_AnimTime(const CharacterInstance* c, int16_t anim);
 // The stick is pushed, and the way it points (the camera's yaw added).
 int32_t Combo_StickPushed(const CharacterInstance* c);
 uint16_t Combo_StickYaw(const CharacterInstance* c);
+// The strike with the combat settings' melee reach.
+void Combo_MeleeStrike(CharacterInstance* c, CharacterInstance* target);
 // The item-combo animations (up to 15), leaving out `exclude` (-1 none).
 int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude);
 // The combo weapon each frame; 1 when the item timer rule ends the combo.

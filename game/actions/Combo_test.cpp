@@ -38,11 +38,9 @@ class ComboTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedCombo_ = gComboServices;
         savedWorld_ = gBoltWorldServices;
         savedFrame_ = Game_FrameTime;
         gRig = &rig;
-        gComboServices = ComboServices{};
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 1.0f / 60.0f;
         savedRumble_ = gPadRumble;
@@ -63,7 +61,6 @@ protected:
     }
     void TearDown() override
     {
-        gComboServices = savedCombo_;
         gBoltWorldServices = savedWorld_;
         gPadRumble = savedRumble_;
         Game_FrameTime = savedFrame_;
@@ -114,7 +111,6 @@ protected:
     game::test::GameSounds sounds{92};
 
 private:
-    ComboServices savedCombo_;
     PadRumbleEntry savedRumble_ = nullptr;
     BoltWorldServices savedWorld_;
     float savedFrame_ = 0.0f;

@@ -56,8 +56,7 @@ void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); 
 
 void Strike(CharacterInstance* c)
 {
-    if (gComboServices.meleeStrike)
-        gComboServices.meleeStrike(c, Action(c).target);
+    Combo_MeleeStrike(c, Action(c).target);
     Action(c).flags |= kPunchHitDone;
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 struct PunchRig {
-    int32_t strikes = 0;
+    int32_t strikes = 0; // contact tests the strikes made
     int32_t holds = 0; // the hold rule asked
 };
 PunchRig* gPunchRig = nullptr;
@@ -30,19 +30,18 @@ class PunchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedCombo_ = gComboServices;
         savedWorld_ = gBoltWorldServices;
         savedFrame_ = Game_FrameTime;
         gPunchRig = &rig;
-        gComboServices = ComboServices{};
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 0.1f;
-        gComboServices.meleeStrike = [](CharacterInstance*, CharacterInstance*) { ++gPunchRig->strikes; };
         savedSettings_ = gCombatSettings;
         gCombatSettings.holdStart = [](CharacterInstance*) {
             ++gPunchRig->holds;
             return int32_t(1);
         };
+        // Each strike's contact test reports its result.
+        gCombatSettings.contactResult = [](CharacterInstance*, const float*) { ++gPunchRig->strikes; };
         gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
         c = std::make_unique<CharacterInstance>();
         c->onGround = 1;
@@ -55,7 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        gComboServices = savedCombo_;
         gBoltWorldServices = savedWorld_;
         Game_FrameTime = savedFrame_;
         gPunchRig = nullptr;
@@ -85,7 +83,6 @@ protected:
     GameCamera camera{};
 
 private:
-    ComboServices savedCombo_;
     BoltWorldServices savedWorld_;
     float savedFrame_ = 0.0f;
     GameCamera* keptCamera_ = nullptr;

@@ -206,14 +206,10 @@ int32_t Combo_StunnedIdle(const CharacterInstance* c)
     return int32_t(c->typeBlock.action.id == kActionStunned && c->typeBlock.action.subState == 0);
 }
 
-ComboServices ComboServices_Defaults()
+void Combo_MeleeStrike(CharacterInstance* c, CharacterInstance* target)
 {
-    ComboServices s;
-    s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
-        const float reach = gCombatSettings.tuningFloats[1];
-        Character_MeleeStrike(c, target, reach, reach);
-    };
-    return s;
+    const float reach = gCombatSettings.tuningFloats[1];
+    Character_MeleeStrike(c, target, reach, reach);
 }
 
 MeleeServices MeleeServices_Defaults()

@@ -59,7 +59,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gComboServices);
         Keep(gCharPredicateServices);
         Keep(gCombatSettings);
         Keep(gMeleeServices);
@@ -112,11 +111,10 @@ protected:
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
         // The game's own combo and punch services (the real melee target
         // search, the hand-free rule, the strike), over the model's timing.
-        gComboServices = ComboServices_Defaults();
-        gComboServices.meleeStrike = ComboServicesStrike();
         gMeleeServices = MeleeServices_Defaults();
         gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
+        gCombatSettings.contactResult = RecordStrike;
         CharControl_InstallRoutines();
         // The game's own hit handling; the model has the first hurt animation.
         Keep(gCharacterHitServices);
@@ -131,22 +129,19 @@ protected:
         gStrike = Strikes{};
         CharacterLevelTest::TearDown();
     }
-    // The combo's strike as the game installs it.
-    static void (*ComboServicesStrike())(CharacterInstance*, CharacterInstance*)
+    // The strike's contact test reports where it landed: the victim as the hit handling left it.
+    static void RecordStrike(CharacterInstance* c, const float* landed)
     {
-        return [](CharacterInstance* c, CharacterInstance* target) {
-            const float reach = gCombatSettings.tuningFloats[1];
-            const float* landed = Character_MeleeStrike(c, target, reach, reach);
-            gStrike.count += 1;
-            gStrike.point = landed;
-            // The hit handling marks its victim; the next character update clears the mark.
-            gStrike.victimMarked = target && (target->flags4532 & 0x2u);
-            if (target) {
-                gStrike.victimAction = target->typeBlock.action.id;
-                gStrike.victimHitPoints = target->hitPoints;
-                gStrike.victimProtection = target->protectionTimer;
-            }
-        };
+        CharacterInstance* target = c->typeBlock.action.target;
+        gStrike.count += 1;
+        gStrike.point = landed;
+        // The hit handling marks its victim; the next character update clears the mark.
+        gStrike.victimMarked = target && (target->flags4532 & 0x2u);
+        if (target) {
+            gStrike.victimAction = target->typeBlock.action.id;
+            gStrike.victimHitPoints = target->hitPoints;
+            gStrike.victimProtection = target->protectionTimer;
+        }
     }
 
     CharacterInstance* Place(float x, float z, uint16_t yaw)
