@@ -71,12 +71,11 @@ void Block(CharacterInstance* c)
     Character_SetAction(&Action(c), kActionBlock);
 }
 
-void React(CharacterInstance* c, CharacterInstance* source, int16_t type)
+// The characters' spell-hit reaction is not given: a character hit by a spell shows none.
+void React(CharacterInstance* c, CharacterInstance* /*source*/, int16_t type)
 {
     c->spellHitFlags |= kSpellHitReacted;
     c->lastSpellType = type;
-    if (S().spellHitReaction)
-        S().spellHitReaction(c, source);
 }
 
 // The spell table: link position, kind. Order is the match order.
@@ -347,7 +346,8 @@ void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)
         return gGameBoltLinkIds[position] != 0xFFFF && uint16_t(type) == gGameBoltLinkIds[position];
     };
     if (is(kBoltLinkTransform)) {
-        const bool able = !source || (S().hasAbility && S().hasAbility(source, kAbilityTransformation));
+        // The game's character-ability hook is not given: only a spell without a caster transforms.
+        const bool able = !source;
         if (able && !(c->magicBits & kMagicTransformProof)) {
             Character_ApplyMagicEffect(c, source, (Random() & 1) ? kMagicFrog : kMagicRat, 10.0f);
             c->spellHitFlags |= kSpellHitReacted;

@@ -71,9 +71,6 @@ extern MagicTypeIds gMagicTypeIds;
 // except where a default is named.
 struct MagicEffectServices {
     int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr;
-    // The game's character-ability hook.
-    int32_t (*hasAbility)(const CharacterInstance* c, int32_t ability) = nullptr;
-    void (*spellHitReaction)(CharacterInstance* c, CharacterInstance* source) = nullptr;
     uint32_t (*random)() = nullptr; // null: Game_Random
     // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
     int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;

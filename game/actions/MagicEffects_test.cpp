@@ -32,8 +32,6 @@ namespace {
 
 struct MagicWorld {
     int32_t zone = 0;
-    std::map<const CharacterInstance*, int32_t> abilities;
-    std::vector<CharacterInstance*> reactions;
     std::vector<uint32_t> randoms;
     size_t next = 0;
     std::vector<float> changeTimes;
@@ -59,11 +57,6 @@ protected:
             gGameBoltLinkIds[i] = uint16_t(100 + i);
         MagicEffectServices s;
         s.inFlaggedZone = [](const CharacterInstance*) { return gW->zone; };
-        s.hasAbility = [](const CharacterInstance* c, int32_t a) {
-            auto it = gW->abilities.find(c);
-            return int32_t(it != gW->abilities.end() && it->second == a);
-        };
-        s.spellHitReaction = [](CharacterInstance* c, CharacterInstance*) { gW->reactions.push_back(c); };
         s.random = []() { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
         s.startTempChange = [](CharacterInstance*, float t, int32_t) {
             gW->changeTimes.push_back(t);
@@ -136,7 +129,6 @@ TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
     c->hitTimer = 5.0f; // would block an unmatched reaction
     w_.zone = 1;
     Hit(c, 30); // invisibility: ignored in the zone
-    EXPECT_EQ(w_.reactions.size(), 1u);
     EXPECT_EQ(c->spellHitFlags, kSpellHitReacted);
     EXPECT_EQ(c->lastSpellType, 130);
     EXPECT_EQ(c->magicEffectKind, kMagicNone);
@@ -153,24 +145,26 @@ TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
     Character_OnSpellHit(c, nullptr);
 }
 
-TEST_F(SpellEffectTest, TransformationNeedsTheCastersAbilityAndTheMannequinChangesAtOnce)
+TEST_F(SpellEffectTest, OnlyACasterlessTransformationChangesAndTheMannequinChangesAtOnce)
 {
     CharacterInstance* caster = Make();
     CharacterInstance* target = Make();
     gMagicTypeIds.frog = 7;
     gMagicTypeIds.rat = 8;
     gMagicTypeIds.mannequin = 9;
-    // Without the ability: an ordinary reaction when the hit timer allows it.
+    // No character-ability rule is given: a caster's spell is an ordinary reaction when the hit timer allows it.
     Hit(target, kBoltLinkTransform, caster);
     EXPECT_TRUE(w_.changeTimes.empty());
-    ASSERT_EQ(w_.reactions.size(), 1u);
+    EXPECT_EQ(target->spellHitFlags, kSpellHitReacted);
+    EXPECT_EQ(target->lastSpellType, 100 + kBoltLinkTransform);
+    target->spellHitFlags = 0;
     target->hitTimer = 1.0f;
     Hit(target, kBoltLinkTransform, caster);
-    EXPECT_EQ(w_.reactions.size(), 1u);
+    EXPECT_EQ(target->spellHitFlags, 0u) << "the hit timer holds the reaction back";
 
-    w_.abilities[caster] = kAbilityTransformation;
+    // Without a caster it transforms: a frog or a rat for ten seconds.
     w_.randoms = {1};
-    Hit(target, kBoltLinkTransform, caster);
+    Hit(target, kBoltLinkTransform);
     ASSERT_EQ(w_.changeTimes.size(), 1u);
     EXPECT_FLOAT_EQ(w_.changeTimes[0], 10.0f);
     EXPECT_EQ(target->magicEffectKind, kMagicFrog);

@@ -972,10 +972,6 @@ const HookTable kHookTables[] = {
              paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
-    // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
-    // transforms.
-    // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
-    // none.
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, startPotionTransformation, holdsItemInHand,
              dropHeldItem, levelTypes, outfitClasses, outfitAllowed, takePart),
     RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
