@@ -1,7 +1,6 @@
 #include "game/actions/ActionServicesInstall.h"
 
 #include "game/actions/BladeSweep.h"
-#include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
@@ -11,7 +10,6 @@
 
 void ActionServices_Install()
 {
-    DisabledServices_Install();
     SpecialMoveServices_Install();
     StuntMotion_InstallDrawHook();
     VehicleLocomoteServices_Install();

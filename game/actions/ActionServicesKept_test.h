@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/actions/DisabledStates.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/vehicles/VehicleLocomote.h"
@@ -9,7 +8,6 @@
 // Empties every action service table for one test and restores it after.
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
-    kept(gDisabledServices, DisabledServices{});
     kept(gPotionServices, PotionServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});

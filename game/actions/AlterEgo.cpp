@@ -16,8 +16,6 @@
 
 namespace {
 
-const MagicEffectServices& S() { return gMagicEffectServices; }
-
 bool HasAlterEgoChange(const CharacterInstance* c)
 {
     return c->tempChange && c->tempChange->active && c->tempChange->source == kTempChangeAlterEgoSource;
@@ -27,28 +25,21 @@ bool HasAlterEgoChange(const CharacterInstance* c)
 float Play(CharacterInstance* c, const char* name)
 {
     const int32_t anim = CharAnim_FindActionByName(name);
-    if (anim < 0 || (S().hasAnim && !S().hasAnim(c, anim)))
+    if (anim < 0 || !CharDef_HasAnim(c->record, anim))
         return -1.0f;
     c->typeBlock.action.animation = int16_t(anim);
-    if (S().playAnimNow)
-        S().playAnimNow(c, anim);
-    return S().animLength ? S().animLength(c, anim, 0) : 0.0f;
+    CharAnim_SetNow(&c->animation, anim);
+    return Magic_AnimLength(c, anim, 0);
 }
 
 void ChangeEffect(CharacterInstance* c)
 {
-    if (S().spawnChangeEffect)
-        S().spawnChangeEffect(c);
-    else
-        Character_SpawnChangeEffect(c, c->centre);
+    Character_SpawnChangeEffect(c, nullptr);
 }
 
 void Detach(CharacterInstance* c, int32_t argument)
 {
-    if (S().detach)
-        S().detach(c, argument);
-    else
-        Character_DetachFromGizmos(c, argument);
+    Character_DetachFromGizmos(c, argument);
 }
 
 float& Timer(CharacterInstance* c) { return c->typeBlock.action.remaining; }

@@ -43,79 +43,84 @@ GizmoManager* Breakables() { return BlowUp_ManagerOf(gCurrentWorld); }
 
 } // namespace
 
-BladeServices gBladeServices = [] {
-    BladeServices s;
-    s.alwaysSweeps = [](const CharacterInstance* c) {
-        const CharActionBlock& a = c->typeBlock.action;
-        static const int16_t swipe = static_cast<int16_t>(ActionType_FindByName("Swipe"));
-        return int32_t((a.id == kActionJump && (a.subState == 2 || a.subState == 4)) ||
-                       In(c, gFixedActions.landComboJump) || In(c, swipe) || In(c, gFixedActions.landLunge) ||
-                       In(c, gFixedActions.landSlam) || (In(c, gFixedActions.bigJump) && a.byte1 == 1));
-    };
-    s.itemForbids = [](const CharacterInstance* c) {
-        CharacterInstance* m = const_cast<CharacterInstance*>(c);
-        return int32_t(Character_GetHeldItem(m) && (Character_GetAbilityMask(m) & kAbilityNoBlade));
-    };
-    s.hasPlayerSlot = ActionAsk_HasPlayerSlot;
-    // The blade power-up running (this game has no super-blade extra).
-    s.superBlade = [](const CharacterInstance* c) { return int32_t(c->powerUpTimer > 0.0f); };
-    s.drawnYaw = [](const CharacterInstance* c) { return c->yaw; };
-    s.inSwipe = [](const CharacterInstance* c) {
-        static const int16_t swipe = static_cast<int16_t>(ActionType_FindByName("Swipe"));
-        return int32_t(In(c, swipe));
-    };
-    s.objectAttacker = Character_IsObjectAttacker;
-    s.playerControlled = Character_IsPlayerControlled;
-    s.targetObject = [](const CharacterInstance* c) { return c->targetObject; };
-    s.takeHit = [](void* object, CharacterInstance*) {
-        if (BlowUp* b = BlowUp_FromRecord(Breakables(), object))
-            b->TakeHit(gCurrentWorld);
-    };
-    s.hitAlongSegment = [](CharacterInstance* c, const BladeSegment* seg, float radius) {
-        GizmoManager* m = Breakables();
-        if (!m)
-            return 0;
-        const float points[9] = {seg->a[0], seg->a[1], seg->a[2], seg->b[0], seg->b[1],
-                                 seg->b[2], seg->m[0], seg->m[1], seg->m[2]};
-        return BlowUp_HitAlongSegment(m, gCurrentWorld, c, points, 3, radius, seg->boundsMin, seg->boundsMax, nullptr,
-                                      kBlowUpHitBlade);
-    };
-    // The first live part of the batted kinds, not the character's own, touching A, B or M.
-    s.findTouching = [](CharacterInstance* c, const BladeSegment* seg, float radius) {
-        const float points[3][3] = {{seg->a[0], seg->a[1], seg->a[2]},
-                                    {seg->b[0], seg->b[1], seg->b[2]},
-                                    {seg->m[0], seg->m[1], seg->m[2]}};
-        return Parts_FindTouching(reinterpret_cast<uintptr_t>(c), points, 3, radius, seg->boundsMin, seg->boundsMax,
-                                  kBladePartKinds);
-    };
-    s.partDeflects = [](const EffectPart* p) { return int32_t((p->partFlags & 8u) != 0); };
-    s.partRecordsOnly = [](const EffectPart* p) { return int32_t((p->flags & 16u) != 0); };
-    s.deflect = Part_Deflect;
-    s.kill = [](EffectPart* p) { Part_Kill(p, 0); };
-    s.spawn = [](int32_t effect, const float* at) {
-        if (effect >= 0)
-            Effect_Spawn(effect, at, 0);
-    };
-    s.rumble = ActionAsk_Rumble;
-    // The hit sound of its best melee item.
-    s.hitSound = [](CharacterInstance* c) {
-        const ItemSlot* slot = Character_FindBestItem(c, kItemMelee, 0, 0, 0, 0);
-        const uint16_t sound = slot && slot->item && slot->item->type ? slot->item->type->sounds[kItemSfxBash] : kItemNone;
-        if (sound != kItemNone && sound != 0)
-            GameSfx_PlaySoundDefault(sound, c->centre, Character_PlayerBit(c));
-    };
-    s.recordAttacker = [](CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 1); };
-    return s;
-}();
+BladeServices gBladeServices;
+
+namespace {
+
+int16_t SwipeAction()
+{
+    static const int16_t swipe = static_cast<int16_t>(ActionType_FindByName("Swipe"));
+    return swipe;
+}
+
+// Jump 2/4, the landing and swipe actions.
+bool AlwaysSweeps(const CharacterInstance* c)
+{
+    const CharActionBlock& a = c->typeBlock.action;
+    return (a.id == kActionJump && (a.subState == 2 || a.subState == 4)) || In(c, gFixedActions.landComboJump) ||
+           In(c, SwipeAction()) || In(c, gFixedActions.landLunge) || In(c, gFixedActions.landSlam) ||
+           (In(c, gFixedActions.bigJump) && a.byte1 == 1);
+}
+
+// Ability bit 20 of the current item.
+bool ItemForbids(const CharacterInstance* c)
+{
+    CharacterInstance* m = const_cast<CharacterInstance*>(c);
+    return Character_GetHeldItem(m) && (Character_GetAbilityMask(m) & kAbilityNoBlade);
+}
+
+void TakeHit(void* object)
+{
+    if (BlowUp* b = BlowUp_FromRecord(Breakables(), object))
+        b->TakeHit(gCurrentWorld);
+}
+
+// 0: none hit, or no breakables.
+int32_t HitAlongSegment(CharacterInstance* c, const BladeSegment* seg, float radius)
+{
+    GizmoManager* m = Breakables();
+    if (!m)
+        return 0;
+    const float points[9] = {seg->a[0], seg->a[1], seg->a[2], seg->b[0], seg->b[1],
+                             seg->b[2], seg->m[0], seg->m[1], seg->m[2]};
+    return BlowUp_HitAlongSegment(m, gCurrentWorld, c, points, 3, radius, seg->boundsMin, seg->boundsMax, nullptr,
+                                  kBlowUpHitBlade);
+}
+
+// The first live part of the batted kinds, not the character's own, touching A, B or M.
+EffectPart* FindTouching(CharacterInstance* c, const BladeSegment* seg, float radius)
+{
+    const float points[3][3] = {{seg->a[0], seg->a[1], seg->a[2]},
+                                {seg->b[0], seg->b[1], seg->b[2]},
+                                {seg->m[0], seg->m[1], seg->m[2]}};
+    return Parts_FindTouching(reinterpret_cast<uintptr_t>(c), points, 3, radius, seg->boundsMin, seg->boundsMax,
+                              kBladePartKinds);
+}
+
+void Spawn(int32_t effect, const float* at)
+{
+    if (effect >= 0)
+        Effect_Spawn(effect, at, 0);
+}
+
+// The hit sound of its best melee item.
+void HitSound(CharacterInstance* c)
+{
+    const ItemSlot* slot = Character_FindBestItem(c, kItemMelee, 0, 0, 0, 0);
+    const uint16_t sound = slot && slot->item && slot->item->type ? slot->item->type->sounds[kItemSfxBash] : kItemNone;
+    if (sound != kItemNone && sound != 0)
+        GameSfx_PlaySoundDefault(sound, c->centre, Character_PlayerBit(c));
+}
+
+void RecordAttacker(CharacterInstance* c, const float* at) { Character_GetTeamSide(c, at, 1); }
+
+} // namespace
+
+int32_t Character_HasSuperBlade(const CharacterInstance* c) { return int32_t(c->powerUpTimer > 0.0f); }
 
 namespace {
 
 BladeSegment gSegment;
-
-template <typename F, typename... A> auto Ask(F f, A... a) -> decltype(f(a...))
-{
-    return f ? f(a...) : decltype(f(a...))();
-}
 
 void Measure(BladeSegment& s, CharacterInstance* c)
 {
@@ -131,11 +136,7 @@ void Measure(BladeSegment& s, CharacterInstance* c)
     c->bladeRadius = 0.25f * s.length;
 }
 
-void Rumble(CharacterInstance* c, float strength)
-{
-    if (gBladeServices.rumble)
-        gBladeServices.rumble(c, strength);
-}
+void Rumble(CharacterInstance* c, float strength) { ActionAsk_Rumble(c, strength); }
 
 } // namespace
 
@@ -156,7 +157,7 @@ void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
     if (!c || c->bladeIntensity < 1.0f)
         return;
     blade = blade ? 1 : 0;
-    if (Ask(s.alwaysSweeps, static_cast<const CharacterInstance*>(c)))
+    if (AlwaysSweeps(c))
         c->bladeFlags |= kBladeTouchesParts;
     if (!c->bladeFlags)
         return;
@@ -175,70 +176,61 @@ void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
     c->bladeColour[blade] = kBladeNoColour;
     c->bladeFlags &= static_cast<uint8_t>(~kBladeStruck);
     const uint8_t flags = c->bladeFlags;
-    if (Ask(s.itemForbids, static_cast<const CharacterInstance*>(c)) ||
-        !(flags & (kBladeStruck | kBladeTouchesParts | kBladeSweeping)))
+    if (ItemForbids(c) || !(flags & (kBladeStruck | kBladeTouchesParts | kBladeSweeping)))
         return;
 
     // A player's blade sparks purple with super blades (this game's extras list has no
     // blade-colour extra that would force the red row).
-    if (Ask(s.hasPlayerSlot, static_cast<const CharacterInstance*>(c)) &&
-        Ask(s.superBlade, static_cast<const CharacterInstance*>(c)))
+    if (ActionAsk_HasPlayerSlot(c) && Character_HasSuperBlade(c))
         effect = gBladeColours[3].effects[0];
     Measure(seg, c);
 
     if (flags & kBladeSweeping) {
-        uint16_t yaw = Ask(s.drawnYaw, static_cast<const CharacterInstance*>(c));
-        if (Ask(s.inSwipe, static_cast<const CharacterInstance*>(c)))
+        uint16_t yaw = c->yaw;
+        if (In(c, SwipeAction()))
             yaw = static_cast<uint16_t>(yaw + 0x8000);
         const float d[3] = {Angle_Sin16(yaw), 0.0f, Angle_Cos16(yaw)};
         for (int i = 0; i < 3; ++i) {
             seg.a[i] = c->centre[i] + 0.2f * d[i];
             seg.b[i] = c->centre[i] + 0.5f * d[i];
         }
-        if (float h; s.lungeHeight && s.lungeHeight(c, &h))
-            seg.a[1] = seg.b[1] = h;
+        // The lunge's reference heights are not given: a lunge sweeps at the centre's height.
         Measure(seg, c);
 
-        const bool player = Ask(s.playerControlled, static_cast<const CharacterInstance*>(c)) != 0;
-        if (player || Ask(s.objectAttacker, static_cast<const CharacterInstance*>(c))) {
-            if (!player && !Ask(s.bladeShown, static_cast<const CharacterInstance*>(c))) {
-                if (void* target = Ask(s.targetObject, static_cast<const CharacterInstance*>(c))) {
-                    if (s.takeHit)
-                        s.takeHit(target, c);
-                    if (s.hitSound)
-                        s.hitSound(c);
+        const bool player = Character_IsPlayerControlled(c) != 0;
+        if (player || Character_IsObjectAttacker(c)) {
+            // The blade-shown byte is not given: a computer attacker always strikes its target object.
+            if (!player) {
+                if (void* target = c->targetObject) {
+                    TakeHit(target);
+                    HitSound(c);
                 }
-                if (s.recordAttacker)
-                    s.recordAttacker(c, seg.a);
+                RecordAttacker(c, seg.a);
                 return;
             }
-            if (s.hitAlongSegment && s.hitAlongSegment(c, &seg, c->bladeRadius)) {
-                if (s.spawn)
-                    for (const float* at : {seg.a, seg.b, seg.m})
-                        s.spawn(effect, at);
+            if (HitAlongSegment(c, &seg, c->bladeRadius)) {
+                for (const float* at : {seg.a, seg.b, seg.m})
+                    Spawn(effect, at);
                 Rumble(c, 0.75f);
-                if (s.hitSound)
-                    s.hitSound(c);
+                HitSound(c);
                 return;
             }
         }
     }
 
-    if (!(flags & (kBladeTouchesParts | kBladeSweeping)) || !s.findTouching)
+    if (!(flags & (kBladeTouchesParts | kBladeSweeping)))
         return;
-    EffectPart* part = s.findTouching(c, &seg, c->bladeRadius);
+    EffectPart* part = FindTouching(c, &seg, c->bladeRadius);
     if (!part)
         return;
-    if (Ask(s.partDeflects, static_cast<const EffectPart*>(part))) {
-        if (s.deflect)
-            s.deflect(part, c, effect);
+    if (part->partFlags & 8u) {
+        Part_Deflect(part, c, effect);
         Rumble(c, 0.75f);
-    } else if (Ask(s.partRecordsOnly, static_cast<const EffectPart*>(part))) {
-        if (s.recordAttacker)
-            s.recordAttacker(c, seg.a);
+    } else if (part->flags & 16u) { // a part that only records its attacker
+        RecordAttacker(c, seg.a);
         return;
-    } else if (s.kill)
-        s.kill(part);
-    if (s.recordAttacker)
-        s.recordAttacker(c, seg.m);
+    } else {
+        Part_Kill(part, 0);
+    }
+    RecordAttacker(c, seg.m);
 }

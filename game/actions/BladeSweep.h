@@ -31,35 +31,17 @@ struct BladeSegment {
     float boundsMin[3], boundsMax[3];
 };
 
+// The types' own blade locators are not given: while none is installed the
+// blade runs from locator slot 0 to 1 and a deflect shows no sparks.
 struct BladeServices {
-    int32_t (*alwaysSweeps)(const CharacterInstance* c) = nullptr; // Jump 2/4, the landing and swipe actions
     // The type's base and tip locator matrices for this blade, when the type uses
     // its own and the model has both.
     int32_t (*typeLocators)(const CharacterInstance* c, int32_t blade, const float** base, const float** tip) = nullptr;
-    int32_t (*itemForbids)(const CharacterInstance* c) = nullptr; // ability bit 20 of the current item
-    int32_t (*hasPlayerSlot)(const CharacterInstance* c) = nullptr;
-    int32_t (*superBlade)(const CharacterInstance* c) = nullptr;
-    uint16_t (*drawnYaw)(const CharacterInstance* c) = nullptr;
-    int32_t (*inSwipe)(const CharacterInstance* c) = nullptr;
-    int32_t (*lungeHeight)(const CharacterInstance* c, float* height) = nullptr; // LandLunge only
-    int32_t (*objectAttacker)(const CharacterInstance* c) = nullptr;
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    int32_t (*bladeShown)(const CharacterInstance* c) = nullptr;
-    void* (*targetObject)(const CharacterInstance* c) = nullptr;
-    void (*takeHit)(void* object, CharacterInstance* c) = nullptr;
-    int32_t (*hitAlongSegment)(CharacterInstance* c, const BladeSegment* s, float radius) = nullptr; // 0: none or no manager
-    EffectPart* (*findTouching)(CharacterInstance* c, const BladeSegment* s, float radius) = nullptr;
-    int32_t (*partDeflects)(const EffectPart* part) = nullptr;   // flag 8
-    int32_t (*partRecordsOnly)(const EffectPart* part) = nullptr; // state flag 16
-    void (*deflect)(EffectPart* part, CharacterInstance* c, int32_t effect) = nullptr;
-    void (*kill)(EffectPart* part) = nullptr;
-    void (*spawn)(int32_t effect, const float* at) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
-    void (*hitSound)(CharacterInstance* c) = nullptr; // its best blade item's hit sound
-    void (*recordAttacker)(CharacterInstance* c, const float* at) = nullptr;
 };
 extern BladeServices gBladeServices;
 
+// The blade power-up is running (this game has no super-blade extra).
+int32_t Character_HasSuperBlade(const CharacterInstance* character);
 // One pass for blade 0 or 1; effect is the spark effect of the character's colour row.
 void Character_BladeUpdate(CharacterInstance* character, int32_t blade, int32_t effect);
 // The segment of the last pass (for the effects pass and tests).

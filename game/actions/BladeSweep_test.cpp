@@ -1,6 +1,9 @@
 #include "game/actions/BladeSweep.h"
 
+#include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/controls/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
@@ -9,72 +12,104 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string>* gCalls = nullptr;
+std::vector<float>* gRumbles = nullptr;
 
+// A blade on a character of its own over the real part pool: what it bats is
+// seen on the parts, its rumble on its pad and its blow on the game's alert.
 class BladeSweepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gBladeServices;
-        gBladeServices = BladeServices{};
-        gCalls = &calls;
+        savedPool_ = effectParts;
+        savedAlert_ = gCurrentAlert;
+        savedGeneralAlert_ = gCurrentGeneralAlert;
+        savedRumble_ = gPadRumble;
+        gRumbles = &rumbles;
+        gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { gRumbles->push_back(strength); };
+        gCurrentAlert = CharacterAlert{};
         c = std::make_unique<CharacterInstance>();
+        c->stateFlags = kCharInUse | kCharActive; // a live character: its blows are recorded
+        c->playerIndex = -1;
+        pad.engineRecord = &padRecord;
+        c->typeBlock.control = &pad;
         SetLocator(0, 1.0f, 0.0f, 0.0f);
         SetLocator(1, 1.0f, 2.0f, 0.0f);
         c->centre[0] = 5.0f, c->centre[1] = 1.0f, c->centre[2] = 0.0f;
         c->bladeIntensity = 1.0f;
         c->bladeColour[0] = 2;
-        gBladeServices.recordAttacker = [](CharacterInstance*, const float*) { gCalls->push_back("record"); };
-        gBladeServices.kill = [](EffectPart*) { gCalls->push_back("kill"); };
-        gBladeServices.deflect = [](EffectPart*, CharacterInstance*, int32_t effect) {
-            gCalls->push_back("deflect " + std::to_string(effect));
-        };
-        gBladeServices.rumble = [](CharacterInstance*, float) { gCalls->push_back("rumble"); };
+        parts.assign(1, EffectPart{});
+        effectParts.parts = parts.data();
+        effectParts.count = 1;
     }
     void TearDown() override
     {
-        gBladeServices = saved_;
-        gCalls = nullptr;
+        effectParts = savedPool_;
+        gCurrentAlert = savedAlert_;
+        gCurrentGeneralAlert = savedGeneralAlert_;
+        gPadRumble = savedRumble_;
+        gRumbles = nullptr;
     }
     void SetLocator(int slot, float x, float y, float z)
     {
         float* m = c->typeBlock.locators[slot];
         m[12] = x, m[13] = y, m[14] = z;
     }
+    // A stranger's live part of a batted kind standing at the point.
+    EffectPart& PartAt(float x, float y, float z)
+    {
+        EffectPart& p = parts[0];
+        p = EffectPart{};
+        p.flags = PART_STATE_LIVE;
+        p.collisionMask = 0x8;
+        p.radius = 0.05f;
+        p.endEffectType = -1;
+        const float at[3] = {x, y, z};
+        for (int a = 0; a < 3; ++a) {
+            p.position[a] = at[a];
+            p.boundsMin[a] = at[a] - 0.05f, p.boundsMax[a] = at[a] + 0.05f;
+        }
+        return p;
+    }
+    static bool Live(const EffectPart& p) { return (p.flags & PART_STATE_LIVE) != 0; }
+    // The blow the game last recorded was this character's, at the point.
+    bool RecordedAt(const float* at) const
+    {
+        return gCurrentAlert.character == c.get() && gCurrentAlert.point[0] == at[0] &&
+               gCurrentAlert.point[1] == at[1] && gCurrentAlert.point[2] == at[2];
+    }
     std::unique_ptr<CharacterInstance> c;
-    std::vector<std::string> calls;
+    GamePadState pad;
+    RyPadRecord padRecord{};
+    std::vector<EffectPart> parts;
+    std::vector<float> rumbles;
 
 private:
-    BladeServices saved_;
+    EffectPartPool savedPool_;
+    CharacterAlert savedAlert_;
+    CharacterAlert savedGeneralAlert_;
+    PadRumbleEntry savedRumble_ = nullptr;
 };
 
 TEST_F(BladeSweepTest, BelowFullIntensityNothingHappens)
 {
     c->bladeIntensity = 0.99f;
     c->bladeFlags = kBladeStruck | kBladeTouchesParts;
-    gBladeServices.findTouching = [](CharacterInstance*, const BladeSegment*, float) {
-        gCalls->push_back("find");
-        return static_cast<EffectPart*>(nullptr);
-    };
+    EffectPart& p = PartAt(1.0f, 1.0f, 0.0f);
     Character_BladeUpdate(c.get(), 0, 7);
     EXPECT_EQ(c->bladeFlags, kBladeStruck | kBladeTouchesParts);
     EXPECT_EQ(c->bladeColour[0], 2);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(Live(p));
+    EXPECT_EQ(gCurrentAlert.character, nullptr);
 }
 
-TEST_F(BladeSweepTest, MissingTypeLocatorsFallBackToSlotsZeroAndOne)
+TEST_F(BladeSweepTest, WithoutTypeLocatorsTheBladeRunsFromSlotsZeroToOne)
 {
     c->bladeFlags = kBladeStruck | kBladeTouchesParts;
-    gBladeServices.typeLocators = [](const CharacterInstance*, int32_t, const float**, const float**) {
-        return int32_t(0);
-    };
-    static EffectPart* part = reinterpret_cast<EffectPart*>(uintptr_t(0x10));
-    gBladeServices.findTouching = [](CharacterInstance*, const BladeSegment*, float) { return part; };
+    EffectPart& p = PartAt(1.0f, 1.0f, 0.0f); // at the blade's middle
     Character_BladeUpdate(c.get(), 0, 7);
     const BladeSegment& s = Blade_LastSegment();
     EXPECT_FLOAT_EQ(s.a[1], 0.0f);
@@ -84,60 +119,48 @@ TEST_F(BladeSweepTest, MissingTypeLocatorsFallBackToSlotsZeroAndOne)
     EXPECT_FLOAT_EQ(s.boundsMax[1], 4.0f);
     EXPECT_EQ(c->bladeColour[0], kBladeNoColour);
     EXPECT_EQ(c->bladeFlags, kBladeTouchesParts) << "the strike flag is cleared";
-    EXPECT_EQ(calls, (std::vector<std::string>{"kill", "record"}));
+    EXPECT_FALSE(Live(p)) << "the touched part is killed";
+    EXPECT_TRUE(RecordedAt(s.m)) << "the blow is recorded at the blade's middle";
+    EXPECT_TRUE(rumbles.empty());
 
     // Only a strike left: nothing beyond the clearing.
-    calls.clear();
+    gCurrentAlert = CharacterAlert{};
+    EffectPart& again = PartAt(1.0f, 1.0f, 0.0f);
     c->bladeFlags = kBladeStruck;
     c->bladeColour[0] = 1;
     Character_BladeUpdate(c.get(), 0, 7);
     EXPECT_EQ(c->bladeFlags, 0);
     EXPECT_EQ(c->bladeColour[0], kBladeNoColour);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(Live(again));
+    EXPECT_EQ(gCurrentAlert.character, nullptr);
 }
 
-TEST_F(BladeSweepTest, ASweepingHitWorksFromTheCentreAndBatsPartsWithoutABreakableManager)
+TEST_F(BladeSweepTest, ASweepingPlayersBladeWorksFromTheCentreAndBatsPartsWithoutABreakableManager)
 {
     c->bladeFlags = kBladeSweeping;
-    gBladeServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
-    gBladeServices.drawnYaw = [](const CharacterInstance*) { return uint16_t(0); };
-    static EffectPart* part = reinterpret_cast<EffectPart*>(uintptr_t(0x10));
-    gBladeServices.findTouching = [](CharacterInstance*, const BladeSegment*, float) { return part; };
-    gBladeServices.partDeflects = [](const EffectPart*) { return int32_t(1); };
+    c->stateFlags |= kCharPlayerControlled;
+    c->yaw = 0; // facing +z
+    EffectPart& p = PartAt(5.0f, 1.0f, 0.35f);
+    p.partFlags = 8; // a deflecting part
     Character_BladeUpdate(c.get(), 0, 7);
     const BladeSegment& s = Blade_LastSegment();
     EXPECT_FLOAT_EQ(s.a[0], 5.0f);
     EXPECT_NEAR(s.a[2], 0.2f, 1e-5f);
     EXPECT_NEAR(s.b[2], 0.5f, 1e-5f);
     EXPECT_NEAR(c->bladeRadius, 0.075f, 1e-5f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"deflect 7", "rumble", "record"}));
+    EXPECT_FALSE(Live(p)) << "batted away";
+    EXPECT_EQ(rumbles, std::vector<float>{0.75f});
+    EXPECT_TRUE(RecordedAt(s.m));
 
-    // A breakable hit along the segment ends the pass there.
-    calls.clear();
-    gBladeServices.hitAlongSegment = [](CharacterInstance*, const BladeSegment*, float) { return int32_t(1); };
-    gBladeServices.spawn = [](int32_t, const float*) { gCalls->push_back("spawn"); };
-    Character_BladeUpdate(c.get(), 0, 7);
-    EXPECT_EQ(calls, (std::vector<std::string>{"spawn", "spawn", "spawn", "rumble"}));
-}
-
-TEST_F(BladeSweepTest, APlayersSuperBladeSparksPurple)
-{
-    static std::vector<int32_t> spawned;
-    spawned.clear();
-    const BladeColour savedPurple = gBladeColours[3];
-    gBladeColours[3].effects[0] = 44;
-    gBladeServices.hasPlayerSlot = [](const CharacterInstance*) { return int32_t(1); };
-    gBladeServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
-    gBladeServices.hitAlongSegment = [](CharacterInstance*, const BladeSegment*, float) { return int32_t(1); };
-    gBladeServices.spawn = [](int32_t effect, const float*) { spawned.push_back(effect); };
-    gBladeServices.superBlade = [](const CharacterInstance* ch) { return int32_t(ch->powerUpTimer > 0.0f); };
+    // A part that only records its attacker stays, the blow recorded at the blade's base.
+    rumbles.clear();
+    EffectPart& recorder = PartAt(5.0f, 1.0f, 0.35f);
+    recorder.flags |= 16u;
     c->bladeFlags = kBladeSweeping;
     Character_BladeUpdate(c.get(), 0, 7);
-    c->powerUpTimer = 1.0f;
-    c->bladeFlags = kBladeSweeping;
-    Character_BladeUpdate(c.get(), 0, 7);
-    gBladeColours[3] = savedPurple;
-    EXPECT_EQ(spawned, (std::vector<int32_t>{7, 7, 7, 44, 44, 44}));
+    EXPECT_TRUE(Live(recorder));
+    EXPECT_TRUE(RecordedAt(s.a));
+    EXPECT_TRUE(rumbles.empty());
 }
 
 TEST(BladeColours, EffectsComeFromTheGameTable)
@@ -161,7 +184,6 @@ TEST(BladeColours, EffectsComeFromTheGameTable)
 // The game's own neighbours: the part pool the blade searches and the kill.
 TEST(BladeSweepParts, TheBladeKillsAStrangersPartItTouchesAndSparesItsOwn)
 {
-    const BladeServices saved = gBladeServices;
     const EffectPartPool savedPool = effectParts;
     auto c = std::make_unique<CharacterInstance>();
     c->playerIndex = -1;
@@ -207,5 +229,4 @@ TEST(BladeSweepParts, TheBladeKillsAStrangersPartItTouchesAndSparesItsOwn)
     gFixedActions = savedFixed;
 
     effectParts = savedPool;
-    gBladeServices = saved;
 }

@@ -29,6 +29,8 @@
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
 
+#include "game/combat/Blasts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -363,13 +365,13 @@ TEST_F(CharControlTest, TheEffectTimersRunEveryFrame)
     c->magicEffectKind = 13;
     c->marked = 1;
     c->markTime = 9.0f;
-    MagicEffectServices savedMagic = gMagicEffectServices;
-    gMagicEffectServices.explode = [](const float*) {};
+    Blasts_Clear();
     Game_FrameTime = 1.0f;
     CharControl_Default(c.get());
-    gMagicEffectServices = savedMagic;
     EXPECT_EQ(c->magicEffectKind, 255);
     EXPECT_EQ(c->marked, 0) << "the fuse ran out this frame";
+    EXPECT_EQ(Blasts_NextIndex(), 1) << "and set off its explosion";
+    Blasts_Clear();
 }
 
 // A jumping character asks for its jump's animation (the take-off its jump

@@ -9,9 +9,13 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/combat/MeleeContact.h"
-
-ComboServices gComboServices = ComboServices_Defaults();
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
 
 float gAttackTargetDistSq = 1e8f;
 uint32_t gAttackTargetBehind = 0;
@@ -31,30 +35,28 @@ constexpr uint8_t kItemCombo = 2; // the action state of an item combo
 // latest time a press still queues.
 CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
-uint32_t& Marks2(CharacterInstance* c)
-{
-    static uint32_t none;
-    uint32_t* m = Ask(gComboServices.marks2, c);
-    return m ? *m : (none = 0);
-}
+uint32_t& Marks2(CharacterInstance* c) { return c->actionMarks2; }
 
-bool HasAnim(const CharacterInstance* c, int16_t anim) { return anim >= 0 && Ask(gComboServices.hasAnim, c, anim); }
-void Rumble(CharacterInstance* c, float s) { if (gComboServices.rumble) gComboServices.rumble(c, s); }
+bool HasAnim(const CharacterInstance* c, int16_t anim) { return anim >= 0 && Combo_HasAnim(c, anim); }
+void Rumble(CharacterInstance* c, float strength)
+{
+    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+}
 void AttackSound(CharacterInstance* c) { Character_PlayActionSfx(c); }
-void GameSound(CharacterInstance* c, int32_t id) { if (gComboServices.gameSound) gComboServices.gameSound(c, id); }
-void StartHold(CharacterInstance* c) { if (gComboServices.startHold) gComboServices.startHold(c); }
+void GameSound(CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); }
+void StartHold(CharacterInstance* c) { Character_StartHold(c); }
 
 void Deliver(CharacterInstance* c, int32_t strength)
 {
-    if (gComboServices.strikeHit)
-        gComboServices.strikeHit(c, strength);
+    Character_StartAttackHit(c, uint8_t(strength));
     Action(c).flags |= kComboHitDone;
 }
 
 bool TrySpecialMove(CharacterInstance* c)
 {
     CharacterInstance* target = Action(c).target;
-    return bolt::PlayerControlled(c) && target && Ask(gComboServices.specialMove, c, target);
+    return bolt::PlayerControlled(c) && target && SpecialMove_TryStart(c, target, 1, 0);
 }
 
 void NextItemAnim(CharacterInstance* c)
@@ -69,7 +71,7 @@ void NextItemAnim(CharacterInstance* c)
     c->comboHit = 1;
     c->hitQueued = 0;
     a.flags &= ~(kComboBetweenHits | kComboStopBit4 | kComboHitDone);
-    a.remaining = Ask(gComboServices.animTime, c, anim);
+    a.remaining = Combo_AnimTime(c, anim);
     a.value = kItemQueueLimit;
     if (a.byte1 < 255)
         ++a.byte1;
@@ -119,8 +121,7 @@ void NextRegularHit(CharacterInstance* c)
 void KeyFrames(const CharacterInstance* c, int16_t anim, float k[4])
 {
     k[0] = k[1] = k[2] = k[3] = 0.0f;
-    if (gComboServices.keyFrames)
-        gComboServices.keyFrames(c, anim, k);
+    Combo_KeyFrames(c, anim, k);
 }
 
 // The final hit: strike on its hit frame, end with the animation.
@@ -129,7 +130,7 @@ void FinalHit(CharacterInstance* c, int32_t attackHeld)
     CharActionBlock& a = Action(c);
     float k[4];
     KeyFrames(c, a.animation, k);
-    const float frame = Ask(gComboServices.animFrame, static_cast<const CharacterInstance*>(c));
+    const float frame = Combo_AnimFrame(c);
     const int32_t strength = c->comboStep == 6 ? 3 : 1;
     const float rumble = c->comboStep == 6 ? 0.7f : 0.35f;
     bool delivered = (a.flags & kComboHitDone) != 0;
@@ -139,8 +140,8 @@ void FinalHit(CharacterInstance* c, int32_t attackHeld)
     const bool stopPassed = k[1] > 0.0f && frame >= k[1];
     if (stopPassed)
         a.flags |= kComboStopPassed;
-    const bool ended = Ask(gComboServices.animFinished, static_cast<const CharacterInstance*>(c)) ||
-                       Ask(gComboServices.timeToExit, static_cast<const CharacterInstance*>(c)) <
+    const bool ended = Combo_AnimFinished(c) ||
+                       Combo_TimeToExit(c) <
                            Combo_BlendOutTime(static_cast<const CharacterInstance*>(c));
     if (ended)
         a.flags |= kComboEnded;
@@ -165,7 +166,7 @@ int32_t Character_IsObjectAttacker(const CharacterInstance* c)
 int16_t CharAction_PickComboAnim(CharacterInstance* c, int16_t exclude)
 {
     int16_t list[kMaxItemComboAnims] = {};
-    const int32_t n = gComboServices.listComboAnims ? gComboServices.listComboAnims(c, list, exclude) : 0;
+    const int32_t n = Combo_ListAnims(c, list, exclude);
     if (n <= 0)
         return -1;
     return list[bolt::Random16() % static_cast<uint32_t>(n < kMaxItemComboAnims ? n : kMaxItemComboAnims)];
@@ -184,7 +185,7 @@ bool CharAction_ComboJump(CharacterInstance* c)
     c->targetObject = object;
     a.subState = 2;
     a.animation = kAnimComboJump;
-    c->verticalSpeed = Ask(gComboServices.jumpSpeed, static_cast<const CharacterInstance*>(c));
+    c->verticalSpeed = c->entry && c->entry->params ? c->entry->params->jumpSpeed : 0.0f;
     c->onGround = 0;
     a.flags &= ~0x9B000u;
     Marks2(c) |= kMarkJumpHeld;
@@ -197,7 +198,6 @@ bool CharAction_StartCombo(CharacterInstance* c)
 {
     if (!c)
         return false;
-    const ComboServices& s = gComboServices;
     const bool wasCombo = Action(c).id == kActionCombo;
     int16_t itemAnim = -1;
     if (!wasCombo)
@@ -211,7 +211,7 @@ bool CharAction_StartCombo(CharacterInstance* c)
         a.subState = kItemCombo;
         a.byte1 = 1;
         c->comboGrace = 0.0f;
-        a.remaining = Ask(s.animTime, c, itemAnim);
+        a.remaining = Combo_AnimTime(c, itemAnim);
         a.value = kItemQueueLimit;
     } else {
         const bool set1 = HasAnim(c, kAnimCombo1), set2 = HasAnim(c, kAnimCombo2);
@@ -248,13 +248,12 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
     (void)actionPressed;
     if (!c)
         return;
-    const ComboServices& s = gComboServices;
     CharActionBlock& a = Action(c);
     const bool player = bolt::PlayerControlled(c) != 0;
     const CharacterInstance* cc = c;
 
     if (player && a.id == kActionCombo && c->comboHit == 2 && (a.flags & kComboHitDone) &&
-        (Ask(s.stickPushed, cc) || attackPressed) && Combo_BreakoutState(cc)) {
+        (Combo_StickPushed(cc) || attackPressed) && Combo_BreakoutState(cc)) {
         Character_SetAction(&c->typeBlock.action, -1);
         return;
     }
@@ -295,11 +294,11 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
         }
     }
 
-    if (!done && Ask(s.playing, cc, a.animation)) {
+    if (!done && Combo_Playing(cc, a.animation)) {
         if (c->comboHit == 2) {
             FinalHit(c, attackHeld);
             done = true;
-        } else if (Ask(s.animFinished, cc)) {
+        } else if (Combo_AnimFinished(cc)) {
             a.flags |= kComboBetweenHits;
             if (!item)
                 c->comboGrace = kGraceTime;
@@ -318,15 +317,14 @@ void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t
         } else {
             float k[4];
             KeyFrames(c, a.animation, k);
-            const float frame = Ask(s.animFrame, cc);
+            const float frame = Combo_AnimFrame(cc);
             if (k[0] > 0.0f && frame >= k[0] && !(a.flags & kComboHitDone)) {
                 Deliver(c, c->comboStep == 2 ? 2 : 1);
-                if (s.meleeStrike)
-                    s.meleeStrike(c, a.target);
+                Combo_MeleeStrike(c, a.target);
             }
             if (k[1] > 0.0f && frame >= k[1])
                 a.flags |= kComboStopBit4;
-            if (Ask(s.timeToExit, cc) < kWindow) {
+            if (Combo_TimeToExit(cc) < kWindow) {
                 window = true;
                 m2 |= kMarkPressWelcome;
             }
@@ -356,14 +354,13 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
 {
     if (!c)
         return 0;
-    const ComboServices& s = gComboServices;
     const CharacterInstance* cc = c;
     CharActionBlock& a = Action(c);
     a.target = nullptr;
     c->targetObject = nullptr;
     c->targetWord3 = 0;
     const bool player = bolt::PlayerControlled(c) != 0;
-    const bool stick = Ask(s.stickPushed, cc) != 0;
+    const bool stick = Combo_StickPushed(cc) != 0;
     uint8_t result = 0;
     bool firstSearch = false;
     if (player && searchMode == 0 && stick) {
@@ -371,13 +368,8 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
         if ((a.target = Character_FindAttackTarget(c, range, 0.0f, 0, 1, 0)))
             return 1;
     }
-    float remembered = 0.0f;
-    CharacterInstance* r = !Ask(s.noTargeting) && s.rememberedTarget ? s.rememberedTarget(c, &remembered) : nullptr;
-    if (r && remembered < range) {
-        a.target = r;
-        gAttackTargetDistSq = remembered;
-        result = 1;
-    } else if (!player) {
+    // The combo's remembered-target rule is not given: the search always runs.
+    if (!player) {
         float d = 1e8f;
         if (Character_IsObjectAttacker(cc) && (c->targetObject = Combo_FindObject(c, range, &d))) {
             gAttackTargetDistSq = d;
@@ -398,7 +390,7 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
         }
     }
     if (turnToStick && !a.target && stick && (Marks2(c) & kMarkTurnToStick) && !Combo_YawLocked(cc))
-        c->targetYaw = Ask(s.stickYaw, cc);
+        c->targetYaw = Combo_StickYaw(cc);
     return result;
 }
 
@@ -435,55 +427,37 @@ bool ActionShields(const CharacterInstance* o)
 } // namespace
 
 CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range, float gap, int32_t kind,
-                                              int32_t sideFilter, uint32_t flags)
+                                              int32_t sideFilter, uint32_t /*flags*/)
 {
-    const ComboServices& s = gComboServices;
-    if (!c || Ask(s.noTargeting))
+    // The combo's targeting switch and its lock-on, stick-cone and candidate rules are not
+    // given: the search uses presence, sides, height, distance and facing alone (the flags
+    // only steer the lock-on).
+    if (!c)
         return nullptr;
-    if (kind != 0)
-        flags |= 1u;
     const CharacterInstance* cc = c;
-    const bool stick = Ask(s.stickPushed, cc) != 0;
-    const uint16_t facing = stick ? Ask(s.stickYaw, cc) : c->targetYaw;
+    const bool stick = Combo_StickPushed(cc) != 0;
+    const uint16_t facing = stick ? Combo_StickYaw(cc) : c->targetYaw;
     gAttackTargetBehind = 0;
     float bestSq = 1e8f;
     bool bestBehind = false;
     CharacterInstance* best = nullptr;
     const bool laterComboHit = Action(c).id == kActionCombo && c->comboHit > 0;
-    CharacterInstance* locked = nullptr;
-    const bool holdsLock = s.lockOn && s.lockOn(cc, &locked);
-    // A computer searcher locked on a character looks at that one alone.
-    const bool onlyLocked = holdsLock && locked && !bolt::PlayerControlled(c);
-    const bool hasSlot = c->playerIndex >= 0;
-    const bool stickCone = Ask(s.stickConeSwitch) && sideFilter == 2 && hasSlot && kind == 1 && stick;
     for (int32_t i = 0; gBoltWorldServices.character; ++i) {
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        if (onlyLocked && o != locked)
-            continue;
         if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1] || ActionShields(o))
             continue;
         const bool candidateSlot = o->playerIndex >= 0;
         const bool sided = (o->sideFlags & kCharSideBaddie) != 0;
         if ((sideFilter == 1 && candidateSlot && !sided) || (sideFilter == 2 && !candidateSlot))
             continue;
-        if (s.excluded && s.excluded(c, o, kind, sideFilter, static_cast<int32_t>(flags)))
-            continue;
-        if (kind == 0 && !(flags & 1u) && holdsLock && !sided)
-            continue;
         const Candidate m = Measure(c, o, facing);
         if (m.distSq >= range * range)
             continue;
-        if (stickCone) {
-            const float dx = o->position[0] - c->position[0], dz = o->position[2] - c->position[2];
-            const uint16_t yaw = Ask(s.stickYaw, cc);
-            if (dx * Angle_Sin16(yaw) + dz * Angle_Cos16(yaw) < 0.0f)
-                continue;
-        }
         bool behind = false;
-        if (kind != 3 && !(kind == 1 && laterComboHit && !stickCone) && m.behind) {
-            if (kind != 1 || !Ask(s.hitsBehind, cc))
+        if (kind != 3 && !(kind == 1 && laterComboHit) && m.behind) {
+            if (kind != 1 || !CharDef_HasAnim(cc->record, kAnimPunchBehind)) // "punch_behind"
                 continue;
             behind = true;
         }
@@ -508,19 +482,19 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
 
 CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range, uint16_t halfAngle)
 {
-    const ComboServices& s = gComboServices;
     gConeTargetDistSq = 1e8f;
     if (!c)
         return nullptr;
     const CharacterInstance* cc = c;
-    const bool stick = Ask(s.stickPushed, cc) != 0;
-    const uint16_t stickYaw = Ask(s.stickYaw, cc);
+    const bool stick = Combo_StickPushed(cc) != 0;
+    const uint16_t stickYaw = Combo_StickYaw(cc);
     CharacterInstance* best = nullptr;
     for (int32_t i = 0; gBoltWorldServices.character; ++i) {
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        if (o == c || !bolt::Present(o) || ActionShields(o) || (s.coneExcluded && s.coneExcluded(c, o)))
+        // The cone's own candidate rules are not given.
+        if (o == c || !bolt::Present(o) || ActionShields(o))
             continue;
         const float dx = o->position[0] - c->position[0];
         const float dz = o->position[2] - c->position[2];

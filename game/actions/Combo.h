@@ -25,49 +25,7 @@ constexpr uint32_t kMarkPressWelcome = 1u << 22;
 constexpr uint32_t kMarkJumpHeld = 1u << 23;
 constexpr uint32_t kMarkTurnToStick = 1u << 24;
 
-// What the combo asks of the characters, animations and strikes. Empty entries
-// answer "no" (0, null) and do nothing.
-struct ComboServices {
-    int32_t (*hasAnim)(const CharacterInstance* c, int16_t anim) = nullptr;
-    // The item-combo animations (up to 15), leaving out `exclude` (-1 none).
-    int32_t (*listComboAnims)(CharacterInstance* c, int16_t* out, int32_t exclude) = nullptr;
-    float (*animTime)(CharacterInstance* c, int16_t anim) = nullptr; // frame 0 to the exit frame
-    // The controller plays anim as both current and requested, with no blend.
-    int32_t (*playing)(const CharacterInstance* c, int16_t anim) = nullptr;
-    int32_t (*animFinished)(const CharacterInstance* c) = nullptr;
-    float (*animFrame)(const CharacterInstance* c) = nullptr;
-    void (*keyFrames)(const CharacterInstance* c, int16_t anim, float out[4]) = nullptr; // hit, stop, -, breakout
-    float (*timeToExit)(const CharacterInstance* c) = nullptr;
-    int32_t (*stickPushed)(const CharacterInstance* c) = nullptr;
-    uint16_t (*stickYaw)(const CharacterInstance* c) = nullptr;
-    uint32_t* (*marks2)(CharacterInstance* c) = nullptr; // the second mark word
-    // Takes out the weapon, locks its slot and sets the state bit; 1 when the
-    // item timer rule ends the combo.
-    void (*strikeHit)(CharacterInstance* c, int32_t strength) = nullptr;
-    void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
-    void (*gameSound)(CharacterInstance* c, int32_t id) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
-    void (*startHold)(CharacterInstance* c) = nullptr;
-    int32_t (*specialMove)(CharacterInstance* c, CharacterInstance* target) = nullptr; // 1 when one started
-    float (*jumpSpeed)(const CharacterInstance* c) = nullptr;
-    // Targets.
-    int32_t (*noTargeting)() = nullptr;
-    CharacterInstance* (*rememberedTarget)(CharacterInstance* c, float* distance) = nullptr;
-    // The per-candidate rules of the attack search beyond presence, distance
-    // and facing (actions, teams, sides, riding, special moves).
-    int32_t (*excluded)(const CharacterInstance* searcher, const CharacterInstance* candidate, int32_t kind,
-                        int32_t sideFilter, int32_t flags) = nullptr;
-    int32_t (*hitsBehind)(const CharacterInstance* c) = nullptr; // "punch_behind" or the type bit
-    int32_t (*coneExcluded)(const CharacterInstance* searcher, const CharacterInstance* candidate) = nullptr;
-    // The searcher's lock-on record: 1 while it holds one, with the character
-    // it names (null for none).
-    int32_t (*lockOn)(const CharacterInstance* c, CharacterInstance** target) = nullptr;
-    int32_t (*stickConeSwitch)() = nullptr; // the combat settings' stick-cone rule
-};
-extern ComboServices gComboServices;
-// The game's own neighbours, the table every run starts from.
-ComboServices ComboServices_Defaults();
-// Its former entries, called directly.
+// The combo's neighbours, called directly.
 float Combo_BlendOutTime(const CharacterInstance* c);
 void Combo_RestartAnim(CharacterInstance* c);
 int32_t Combo_BreakoutState(const CharacterInstance* c);
@@ -77,6 +35,24 @@ void Combo_JumpSound(CharacterInstance* c);
 void* Combo_FindObject(CharacterInstance* c, float range, float* distSq);
 float Combo_Radius(const CharacterInstance* c);
 int32_t Combo_StunnedIdle(const CharacterInstance* c);
+// The controller plays anim as current, with no blend; it reached the exit;
+// the frame of the action's animation (-1 while another plays); the
+// animation's key frames (hit, stop, -, breakout); the time left to the exit.
+int32_t Combo_Playing(const CharacterInstance* c, int16_t anim);
+int32_t Combo_AnimFinished(const CharacterInstance* c);
+float Combo_AnimFrame(const CharacterInstance* c);
+void Combo_KeyFrames(const CharacterInstance* c, int16_t anim, float out[4]);
+float Combo_TimeToExit(const CharacterInstance* c);
+// The model's loaded animation and its time from frame 0 to the exit frame.
+int32_t Combo_HasAnim(const CharacterInstance* c, int16_t anim);
+float Combo_AnimTime(const CharacterInstance* c, int16_t anim);
+// The stick is pushed, and the way it points (the camera's yaw added).
+int32_t Combo_StickPushed(const CharacterInstance* c);
+uint16_t Combo_StickYaw(const CharacterInstance* c);
+// The strike with the combat settings' melee reach.
+void Combo_MeleeStrike(CharacterInstance* c, CharacterInstance* target);
+// The item-combo animations (up to 15), leaving out `exclude` (-1 none).
+int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude);
 // The combo weapon each frame; 1 when the item timer rule ends the combo.
 int32_t Combo_PrepareWeapon(CharacterInstance* c);
 

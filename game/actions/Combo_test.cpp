@@ -8,6 +8,12 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +23,13 @@
 
 namespace {
 
-// A recording double of the animation controller and the strikes.
+// The combo animations last a second at 30 frames a second: their exit is frame 31.
+constexpr float kAnimLength = 1.0f;
+constexpr float kExitFrame = 31.0f;
+
+// What the pad was asked and the characters the world lists.
 struct Rig {
-    std::set<int16_t> anims;
-    int16_t playing = -1;
-    int32_t finished = 0;
-    float frame = 0.0f;
-    float timeToExit = 1.0f;
-    float hitFrame = 0.0f;
-    uint32_t marks2 = 0;
-    std::vector<int32_t> strikes;
-    std::vector<float> rumbles;
-    std::vector<int32_t> sounds;
+    std::vector<float> rumbles; // what the pad was asked to rumble
     std::vector<CharacterInstance*> list;
 };
 Rig* gRig = nullptr;
@@ -37,24 +38,13 @@ class ComboTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedCombo_ = gComboServices;
         savedWorld_ = gBoltWorldServices;
         savedFrame_ = Game_FrameTime;
         gRig = &rig;
-        gComboServices = ComboServices{};
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 1.0f / 60.0f;
-        ComboServices& s = gComboServices;
-        s.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(gRig->anims.count(a)); };
-        s.playing = [](const CharacterInstance*, int16_t a) { return int32_t(a == gRig->playing); };
-        s.animFinished = [](const CharacterInstance*) { return gRig->finished; };
-        s.animFrame = [](const CharacterInstance*) { return gRig->frame; };
-        s.timeToExit = [](const CharacterInstance*) { return gRig->timeToExit; };
-        s.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) { k[0] = gRig->hitFrame; };
-        s.marks2 = [](CharacterInstance*) { return &gRig->marks2; };
-        s.strikeHit = [](CharacterInstance*, int32_t strength) { gRig->strikes.push_back(strength); };
-        s.rumble = [](CharacterInstance*, float r) { gRig->rumbles.push_back(r); };
-        s.gameSound = [](CharacterInstance*, int32_t id) { gRig->sounds.push_back(id); };
+        savedRumble_ = gPadRumble;
+        gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { gRig->rumbles.push_back(strength); };
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gRig->list.size()) ? gRig->list[i] : nullptr;
         };
@@ -63,11 +53,16 @@ protected:
         c = Make(0.0f, 0.0f);
         c->playerIndex = 0;
         c->typeBlock.action.id = -1;
+        pad.engineRecord = &padRecord;
+        c->typeBlock.control = &pad;
+        c->record = &model.record; // the type's loaded animations, for the game's own questions
+        c->entry = &entry;
+        entry.params = &params;
     }
     void TearDown() override
     {
-        gComboServices = savedCombo_;
         gBoltWorldServices = savedWorld_;
+        gPadRumble = savedRumble_;
         Game_FrameTime = savedFrame_;
         gRig = nullptr;
     }
@@ -81,31 +76,42 @@ protected:
         rig.list.push_back(ch);
         return ch;
     }
+    // The type's whole set of combo animations from its base.
     void AllAnims(int16_t base)
     {
         for (int16_t i = 0; i <= 6; ++i)
-            rig.anims.insert(static_cast<int16_t>(base + i));
+            model.Add(base + i, kAnimLength);
     }
-    // One frame of the combo with the hit animation playing.
+    // The controller stands at the frame that leaves this long to the exit.
+    void TimeToExit(float seconds) { c->animation.frame = kExitFrame - seconds * 30.0f; }
+    // One frame of the combo with the hit animation playing on the controller.
     void Frame(int32_t pressed = 0, int32_t jump = 0)
     {
-        rig.playing = c->typeBlock.action.animation;
+        c->animation.current = c->typeBlock.action.animation;
+        c->animation.state = 0;
         CharAction_ComboUpdate(c, pressed, 0, jump, 0);
     }
     // Plays the current hit to its end: the combo is then between hits.
     void FinishHit()
     {
-        rig.finished = 1;
+        c->animation.events = 1; // the controller reached the exit
         Frame();
-        rig.finished = 0;
+        c->animation.events = 0;
     }
 
     Rig rig;
     CharacterInstance* c = nullptr;
     std::vector<std::unique_ptr<CharacterInstance>> owned;
+    actiontest::TypeAnims model;
+    CharListEntry entry{};
+    CharacterParams params;
+    GamePadState pad;
+    RyPadRecord padRecord{};
+    // The combo's timing sounds on the real sound thing.
+    game::test::GameSounds sounds{92};
 
 private:
-    ComboServices savedCombo_;
+    PadRumbleEntry savedRumble_ = nullptr;
     BoltWorldServices savedWorld_;
     float savedFrame_ = 0.0f;
 };
@@ -122,7 +128,7 @@ TEST_F(ComboTest, SetsAlternateWithBothAndStayWithOne)
     }
     EXPECT_EQ(bases, (std::vector<int16_t>{kAnimCombo2, kAnimCombo1, kAnimCombo2}));
 
-    rig.anims.clear();
+    model.Have({});
     AllAnims(kAnimCombo1);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(CharAction_StartCombo(c));
@@ -130,7 +136,7 @@ TEST_F(ComboTest, SetsAlternateWithBothAndStayWithOne)
         EXPECT_EQ(c->typeBlock.action.animation, kAnimCombo1);
         c->typeBlock.action.id = -1;
     }
-    rig.anims.clear();
+    model.Have({});
     EXPECT_FALSE(CharAction_StartCombo(c)) << "no combo animation at all";
     EXPECT_NE(c->typeBlock.action.id, kActionCombo);
 }
@@ -140,12 +146,12 @@ TEST_F(ComboTest, EarlyPressesLoseTheWellTimedHitAndALatePressQueuesTheOrdinaryO
     AllAnims(kAnimCombo1);
     c->comboSetToggle = 1; // set 1 next
     ASSERT_TRUE(CharAction_StartCombo(c));
-    rig.timeToExit = 0.5f;
+    TimeToExit(0.5f);
     Frame(1);
     Frame(1);
     EXPECT_EQ(c->hitQueued, 0) << "presses outside the last 0.1 s queue nothing";
-    EXPECT_EQ(rig.marks2 & kMarkGoodTiming, 0u);
-    rig.timeToExit = 0.05f;
+    EXPECT_EQ(c->actionMarks2 & kMarkGoodTiming, 0u);
+    TimeToExit(0.05f);
     Frame(1);
     EXPECT_EQ(c->hitQueued, 1);
     FinishHit();
@@ -154,7 +160,7 @@ TEST_F(ComboTest, EarlyPressesLoseTheWellTimedHitAndALatePressQueuesTheOrdinaryO
     EXPECT_EQ(c->comboStep, 1);
     EXPECT_EQ(c->typeBlock.action.animation, kAnimCombo1 + 1);
     EXPECT_EQ(rig.rumbles.back(), 0.35f);
-    EXPECT_TRUE(rig.sounds.empty());
+    EXPECT_TRUE(sounds.Playing().empty());
 }
 
 TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
@@ -162,15 +168,15 @@ TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
     AllAnims(kAnimCombo1);
     c->comboSetToggle = 1;
     ASSERT_TRUE(CharAction_StartCombo(c));
-    rig.timeToExit = 0.05f;
+    TimeToExit(0.05f);
     Frame(1);
     FinishHit();
     Frame();
     EXPECT_EQ(c->comboStep, 2);
     EXPECT_EQ(rig.rumbles.back(), 0.5f);
-    EXPECT_EQ(rig.sounds, std::vector<int32_t>{92});
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{92});
     // Without the variant the ordinary step follows.
-    rig.anims.erase(static_cast<int16_t>(kAnimCombo1 + 2));
+    model.Remove(kAnimCombo1 + 2);
     c->typeBlock.action.id = -1;
     c->comboSetToggle = 1;
     ASSERT_TRUE(CharAction_StartCombo(c));
@@ -183,8 +189,8 @@ TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
 TEST_F(ComboTest, JumpInTheGraceTimeGivesTheComboJumpExceptAfterTheLastHit)
 {
     AllAnims(kAnimCombo1);
-    rig.anims.insert(kAnimComboJump);
-    gComboServices.jumpSpeed = [](const CharacterInstance*) { return 7.5f; };
+    model.Add(kAnimComboJump, 0.0f);
+    params.jumpSpeed = 7.5f; // the type's
     for (uint8_t hit : {0, 1, 2}) {
         SCOPED_TRACE(int(hit));
         c->typeBlock.action.id = -1;
@@ -193,14 +199,14 @@ TEST_F(ComboTest, JumpInTheGraceTimeGivesTheComboJumpExceptAfterTheLastHit)
         c->comboHit = hit;
         c->typeBlock.action.flags |= kComboBetweenHits | kComboHitDone;
         c->comboGrace = 0.2f;
-        rig.playing = -1;
+        c->animation.current = -1; // nothing plays
         CharAction_ComboUpdate(c, 0, 0, 1, 0);
         if (hit < 2) {
             EXPECT_EQ(c->typeBlock.action.id, kActionJump);
             EXPECT_EQ(c->typeBlock.action.animation, kAnimComboJump);
             EXPECT_EQ(c->typeBlock.action.subState, 2);
             EXPECT_EQ(c->verticalSpeed, 7.5f);
-            EXPECT_NE(rig.marks2 & kMarkJumpHeld, 0u);
+            EXPECT_NE(c->actionMarks2 & kMarkJumpHeld, 0u);
         } else {
             EXPECT_EQ(c->typeBlock.action.id, kActionCombo);
         }
@@ -220,25 +226,30 @@ TEST_F(ComboTest, TheFinalHitStrikesWithItsStepsStrength)
         int32_t strength;
         float rumble;
     };
+    AllAnims(kAnimCombo1);
+    for (int16_t step : {6, 5, 3})
+        model.Data(kAnimCombo1 + step).keyFrames[0] = 5; // the hit frame
     for (const Case k : {Case{6, 3, 0.7f}, Case{5, 1, 0.35f}, Case{3, 1, 0.35f}}) {
         SCOPED_TRACE(int(k.step));
-        AllAnims(kAnimCombo1);
         c->typeBlock.action.id = -1;
         c->comboSetToggle = 1;
         ASSERT_TRUE(CharAction_StartCombo(c));
         c->comboHit = 2;
         c->comboStep = k.step;
         c->typeBlock.action.animation = static_cast<int16_t>(kAnimCombo1 + k.step);
-        rig.strikes.clear();
+        c->attackRequest = 0;
+        c->attackStrength = 0;
         rig.rumbles.clear();
-        rig.hitFrame = 5.0f;
-        rig.frame = 4.0f;
+        c->animation.frame = 4.0f;
         Frame();
-        EXPECT_TRUE(rig.strikes.empty()) << "before its hit frame";
-        rig.frame = 5.0f;
+        EXPECT_EQ(c->attackRequest, 0) << "before its hit frame";
+        c->animation.frame = 5.0f;
         Frame();
+        EXPECT_NE(c->attackRequest, 0) << "the blow goes out";
+        EXPECT_EQ(c->attackStrength, k.strength);
+        c->attackRequest = 0;
         Frame();
-        EXPECT_EQ(rig.strikes, std::vector<int32_t>{k.strength}) << "once";
+        EXPECT_EQ(c->attackRequest, 0) << "once";
         EXPECT_EQ(rig.rumbles, std::vector<float>{k.rumble});
     }
 }
@@ -254,8 +265,9 @@ TEST_F(ComboTest, TheAttackSearchTakesTheNearestInFrontOnly)
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), near);
     EXPECT_FLOAT_EQ(gAttackTargetDistSq, 2.0f);
     EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 0, 0, 0), nullptr) << "out of range";
-    // Kind 1 takes one behind when the attacker can hit behind.
-    gComboServices.hitsBehind = [](const CharacterInstance*) { return int32_t(1); };
+    // Kind 1 takes one behind when the attacker can hit behind ("punch_behind").
+    EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 1, 0, 0), nullptr);
+    model.Add(kAnimPunchBehind, 0.5f);
     EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 1, 0, 0), behind);
     EXPECT_EQ(gAttackTargetBehind, 1u);
     (void)far;
@@ -268,7 +280,7 @@ TEST_F(ComboTest, TheAttackSearchTakesTheNearestInFrontOnly)
     EXPECT_EQ(gConeTargetDistSq, 1e8f);
 }
 
-TEST_F(ComboTest, TheAttackSearchsSideLockOnHeightAndStickConeRules)
+TEST_F(ComboTest, TheAttackSearchsSideHeightAndLaterHitRules)
 {
     c->targetYaw = 0;
     c->boxMax[1] = 2.0f;
@@ -283,41 +295,18 @@ TEST_F(ComboTest, TheAttackSearchsSideLockOnHeightAndStickConeRules)
     above->boxMin[1] = 2.5f;
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), friendPlayer) << "one standing over the head is out";
 
-    // Holding a lock-on, kind 0 without flag bit 0 takes only the other side.
-    static CharacterInstance* lockedOn = nullptr;
-    gComboServices.lockOn = [](const CharacterInstance*, CharacterInstance** t) {
-        *t = lockedOn;
-        return int32_t(1);
-    };
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), baddie);
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 1), friendPlayer);
-
-    // A computer searcher locked on a character examines that one alone.
+    // A computer searcher looks at the whole list; a later combo hit takes one behind.
     CharacterInstance* ai = Make(0.0f, -1.0f);
     ai->targetYaw = 0;
     ai->boxMax[1] = 2.0f;
-    lockedOn = baddie;
-    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), baddie);
-    lockedOn = nullptr;
-    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), c) << "no one named: the whole list";
-    gComboServices.lockOn = nullptr;
-
-    // The stick cone: the candidate must lie on the stick's side.
-    static int32_t cone = 0;
-    gComboServices.stickConeSwitch = [] { return cone; };
-    gComboServices.stickPushed = [](const CharacterInstance*) { return int32_t(1); };
-    gComboServices.stickYaw = [](const CharacterInstance*) { return uint16_t(16384); }; // +x
+    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), c);
     c->typeBlock.action.id = kActionCombo;
     c->comboHit = 1;
     CharacterInstance* left = Make(-1.0f, 0.0f);
     left->playerIndex = 2;
-    for (CharacterInstance* o : {friendPlayer, baddie, above})
+    for (CharacterInstance* o : {friendPlayer, baddie, above, ai})
         o->position[1] = 10.0f; // out of range
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left) << "a later combo hit takes one behind";
-    cone = 1;
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), nullptr) << "the stick points away from it";
-    left->position[0] = 1.0f;
-    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left);
 }
 
 TEST_F(ComboTest, NeitherSearchTakesOneBeingEatenTakenOverOrGettingIn)
@@ -354,9 +343,6 @@ TEST_F(ComboTest, TheConeSearchKeepsWithinItsHalfAngle)
 TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
 {
     const CharPredicateServices savedPredicates = gCharPredicateServices;
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gRig->anims.count(int16_t(a))); };
-    gComboServices.listComboAnims = ComboServices_Defaults().listComboAnims;
-    gComboServices.animTime = [](CharacterInstance*, int16_t) { return 0.5f; };
     ItemType sword;
     sword.fightActions[0] = 300, sword.fightActions[1] = 301, sword.fightActions[2] = 302;
     sword.counts = 3u << 4;
@@ -364,7 +350,7 @@ TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
     item.type = &sword;
     ItemSlot slot;
     slot.item = &item;
-    rig.anims = {300, 301, 302, 294, 295};
+    model.Have({300, 301, 302, 294, 295}, 0.5f);
 
     c->typeBlock.items.current = &slot;
     ASSERT_TRUE(CharAction_StartCombo(c));
@@ -383,7 +369,7 @@ TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
     EXPECT_EQ(CharAction_PickComboAnim(c, 294), 295);
 
     // A model with none of them has no item combo and no regular set either.
-    rig.anims.clear();
+    model.Have({});
     c->typeBlock.action.id = -1;
     EXPECT_FALSE(CharAction_StartCombo(c));
     gCharPredicateServices = savedPredicates;

@@ -2,11 +2,17 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "game/combat/MeleeContact.h"
 #include "game/controls/GamePads.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +24,13 @@
 namespace {
 
 std::vector<CharacterInstance*>* gList = nullptr;
-int32_t gBlocksStarted = 0;
+
+constexpr int16_t kGuardAnim = 12;
 
 class DefenceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedDefence_ = gDefenceServices;
         savedWorld_ = gBoltWorldServices;
         savedBolts_ = gBolts;
         savedTable_ = gBoltTypeTable;
@@ -32,19 +38,13 @@ protected:
         savedActions_ = gActionTypes;
         savedActionCount_ = gActionTypeCount;
         savedFixed_ = gFixedActions;
+        savedSettings_ = gCombatSettings;
         ActionTypes_Install();
-        gDefenceServices = DefenceServices{};
         gBoltHooks = BoltHooks{};
         gList = &list;
-        gBlocksStarted = 0;
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gList->size()) ? (*gList)[i] : nullptr;
         };
-        gDefenceServices.startBlock = [](CharacterInstance*) {
-            ++gBlocksStarted;
-            return int32_t(1);
-        };
-        gDefenceServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
         pool.assign(kBoltSlots, Bolt{});
         gBolts = pool.data();
         types.assign(2, BoltType{});
@@ -58,13 +58,18 @@ protected:
         Game_FrameTime = 1.0f / 60.0f;
         c = Make(0, 1, 3);
         c->defenceAbilities = kDefenceAnyBolt;
-        c->hitAnims[4] = 12;
+        c->hitAnims[4] = kGuardAnim;
         c->onGround = 1;
         c->typeBlock.action.id = -1;
+        // The defender's type has its guard animation loaded, and runs at 4.
+        model.Add(kGuardAnim, 0.5f);
+        c->record = &model.record;
+        c->typeId = model.record.id;
+        params.runSpeed = 4.0f;
+        entry.params = &params;
     }
     void TearDown() override
     {
-        gDefenceServices = savedDefence_;
         gBoltWorldServices = savedWorld_;
         gBolts = savedBolts_;
         gBoltTypeTable = savedTable_;
@@ -72,7 +77,25 @@ protected:
         gActionTypes = savedActions_;
         gActionTypeCount = savedActionCount_;
         gFixedActions = savedFixed_;
+        gCombatSettings = savedSettings_;
         gList = nullptr;
+    }
+    bool Blocking() const { return FixedAction_Is(c->typeBlock.action.id, gFixedActions.block); }
+    // A player character: its own player bit and a player slot.
+    void MakePlayer()
+    {
+        c->playerIndex = 0;
+        c->stateFlags |= kCharPlayerControlled;
+    }
+    // The weapon out, held in the hand: an item that deflects bolts.
+    void HoldDeflectingItem()
+    {
+        c->actionMarks2 |= 1u << 21;
+        deflector.abilities = 0x4000;
+        heldItem.type = &deflector;
+        heldSlot.item = &heldItem;
+        heldSlot.state = kSlotHeld;
+        c->typeBlock.items.current = &heldSlot;
     }
     CharacterInstance* Make(float x, float y, float z)
     {
@@ -100,7 +123,12 @@ protected:
     std::vector<BoltType> types;
     BoltTypeTable table;
     CharacterInstance* c = nullptr;
-    DefenceServices savedDefence_; // the game's own table
+    actiontest::TypeAnims model;
+    CharacterParams params;
+    CharListEntry entry{};
+    ItemType deflector;
+    GizItem heldItem;
+    ItemSlot heldSlot;
 
 private:
     BoltWorldServices savedWorld_;
@@ -110,6 +138,7 @@ private:
     ActionType* savedActions_ = nullptr;
     int32_t savedActionCount_ = 0;
     FixedActionIds savedFixed_;
+    CombatSettings savedSettings_;
 };
 
 TEST_F(DefenceTest, AnAIWithAbilitiesBlocksAnIncomingBoltByItself)
@@ -117,7 +146,9 @@ TEST_F(DefenceTest, AnAIWithAbilitiesBlocksAnIncomingBoltByItself)
     Bolt* b = FireAt(0);
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(c->threatBolt, b);
-    EXPECT_EQ(gBlocksStarted, 1);
+    EXPECT_TRUE(Blocking());
+    EXPECT_EQ(c->typeBlock.action.animation, kGuardAnim);
+    EXPECT_EQ(c->blockedBolt, b);
 }
 
 TEST_F(DefenceTest, WithoutBlockAnimationsThereIsNoThreatAndNoBlock)
@@ -126,7 +157,7 @@ TEST_F(DefenceTest, WithoutBlockAnimationsThereIsNoThreatAndNoBlock)
     FireAt(0);
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(c->threatBolt, nullptr);
-    EXPECT_EQ(gBlocksStarted, 0);
+    EXPECT_FALSE(Blocking());
 }
 
 TEST_F(DefenceTest, AnUnblockableBoltIsIgnoredEvenWithTheAnyBoltAbility)
@@ -134,32 +165,32 @@ TEST_F(DefenceTest, AnUnblockableBoltIsIgnoredEvenWithTheAnyBoltAbility)
     FireAt(1);
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(c->threatBolt, nullptr);
-    EXPECT_EQ(gBlocksStarted, 0);
+    EXPECT_FALSE(Blocking());
     // Without the ability only a deflecting item counts.
     Bolts_Reset();
     c->defenceAbilities = kDefencePunch;
     FireAt(0);
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(c->threatBolt, nullptr);
-    gDefenceServices.deflectingItem = [](const CharacterInstance*) { return int32_t(1); };
+    HoldDeflectingItem();
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_NE(c->threatBolt, nullptr);
 }
 
 TEST_F(DefenceTest, APlayerWithABlockingItemBlocksOnlyOnAPress)
 {
-    c->playerIndex = 0;
+    MakePlayer();
     c->defenceAbilities = 0;
-    gDefenceServices.watches = [](const CharacterInstance*) { return int32_t(1); };
-    gDefenceServices.deflectingItem = [](const CharacterInstance*) { return int32_t(1); };
+    HoldDeflectingItem();
     FireAt(0);
     CharAction_DefenceUpdate(c, 0, 0, 0, 1);
     EXPECT_NE(c->threatBolt, nullptr);
-    EXPECT_EQ(gBlocksStarted, 0);
+    EXPECT_FALSE(Blocking());
     CharAction_DefenceUpdate(c, 1, 1, 0, 1);
-    EXPECT_EQ(gBlocksStarted, 1);
+    EXPECT_TRUE(Blocking());
+    c->typeBlock.action.id = -1;
     CharAction_DefenceUpdate(c, 1, 1, 0, 0);
-    EXPECT_EQ(gBlocksStarted, 1) << "without the item rule a player never blocks here";
+    EXPECT_FALSE(Blocking()) << "without the item rule a player never blocks here";
 }
 
 // The game's own rule: a computer character with a blocking item and no
@@ -168,26 +199,26 @@ TEST_F(DefenceTest, APlayerWithABlockingItemBlocksOnlyOnAPress)
 TEST_F(DefenceTest, AComputerCharacterWithABlockingItemBlocksWhileRecoveringOrProtected)
 {
     c->defenceAbilities = 0;
-    gDefenceServices.watches = [](const CharacterInstance*) { return int32_t(1); };
-    gDefenceServices.deflectingItem = [](const CharacterInstance*) { return int32_t(1); };
-    gDefenceServices.recovering = savedDefence_.recovering;
-    ASSERT_NE(gDefenceServices.recovering, nullptr);
+    HoldDeflectingItem();
     FireAt(0);
     CharAction_DefenceUpdate(c, 0, 0, 0, 1);
     ASSERT_NE(c->threatBolt, nullptr);
-    EXPECT_EQ(gBlocksStarted, 0) << "fresh: no reason to block";
+    EXPECT_FALSE(Blocking()) << "fresh: no reason to block";
     c->recoveryTime = 2.5f;
     CharAction_DefenceUpdate(c, 0, 0, 0, 1);
-    EXPECT_EQ(gBlocksStarted, 1) << "recovering from a hit";
+    EXPECT_TRUE(Blocking()) << "recovering from a hit";
+    c->typeBlock.action.id = -1;
     c->recoveryTime = 0.0f;
+    CharAction_DefenceUpdate(c, 0, 0, 0, 1);
+    EXPECT_FALSE(Blocking());
     c->typeBlock.protectionTime = 1.0f;
     CharAction_DefenceUpdate(c, 0, 0, 0, 1);
-    EXPECT_EQ(gBlocksStarted, 2) << "protected";
+    EXPECT_TRUE(Blocking()) << "protected";
 }
 
 TEST_F(DefenceTest, BlockMoveStepsAlongTheStickOnlyAgainstABolt)
 {
-    gDefenceServices.maxSpeed = [](const CharacterInstance*) { return 4.0f; };
+    c->entry = &entry; // its type's run speed
     c->typeBlock.action.id = kActionBlock;
     c->desiredVelocity[0] = c->desiredVelocity[2] = 9.0f;
     EXPECT_EQ(CharAction_BlockMove(c, 16384, nullptr, 1.0f, nullptr), kActionHandled);
@@ -209,13 +240,8 @@ TEST_F(DefenceTest, BlockMoveStepsAlongTheStickOnlyAgainstABolt)
 
 TEST_F(DefenceTest, TheBlockBecomesReadyThenHoldsWhileAttackIsHeldAgainstABolt)
 {
-    static int32_t ended = 0, held = 0;
-    ended = held = 0;
-    gDefenceServices.endAction = [](CharacterInstance* ch) {
-        ch->typeBlock.action.id = -1;
-        ++ended;
-    };
-    gDefenceServices.startHold = [](CharacterInstance*) { ++held; };
+    // The guard is taken when the hold rule lets it.
+    gCombatSettings.holdStart = [](CharacterInstance*) { return int32_t(1); };
     c->typeBlock.action.id = kActionBlock;
     c->typeBlock.action.remaining = 0.04f;
     c->defenceAbilities = 0; // no watching: only the Block step runs
@@ -228,21 +254,22 @@ TEST_F(DefenceTest, TheBlockBecomesReadyThenHoldsWhileAttackIsHeldAgainstABolt)
         CharAction_DefenceUpdate(c, 0, 1, 0, 0);
     EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 0.2f) << "renewed while the bolt is there";
     c->threatBolt = nullptr;
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 13 && Blocking(); ++i)
         CharAction_DefenceUpdate(c, 0, 1, 0, 0);
-    EXPECT_GE(held, 1);
-    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold)) << "held: the guard";
+    EXPECT_EQ(c->typeBlock.action.animation, kGuardAnim);
+    // Let go as the block runs out, it ends.
+    c->typeBlock.action.id = kActionBlock;
     c->typeBlock.action.remaining = 0.01f;
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
 }
 
 // The game's rule for how long a block answers one hit: a regular combo's
 // second hit until the attacker moves on to its third.
 TEST_F(DefenceTest, TheBlockOfAComboHitEndsWhenTheAttackerMovesOnToTheNext)
 {
-    const auto stillOnHit = savedDefence_.stillOnHit;
-    ASSERT_NE(stillOnHit, nullptr);
+    const auto stillOnHit = Defence_StillOnHit;
     CharacterInstance attacker;
     attacker.typeBlock.action.id = kActionCombo;
     attacker.comboHit = 1;
@@ -274,8 +301,6 @@ namespace {
 // The game's own searches: the part pool for a part on course, and the pad's flags.
 TEST_F(DefenceTest, APartOnCourseIsAThreatAndThePadsNoMoveFlagKeepsTheBlockerStill)
 {
-    gDefenceServices.incomingPart = savedDefence_.incomingPart;
-    gDefenceServices.padNoMove = savedDefence_.padNoMove;
     const EffectPartPool savedPool = effectParts;
     std::vector<EffectPart> parts(2);
     effectParts.parts = parts.data();
@@ -296,14 +321,15 @@ TEST_F(DefenceTest, APartOnCourseIsAThreatAndThePadsNoMoveFlagKeepsTheBlockerSti
     parts[0].owner = reinterpret_cast<uintptr_t>(c);
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(c->threatPart, &parts[1]);
-    EXPECT_EQ(gBlocksStarted, 1) << "the idle computer character blocks it";
+    EXPECT_TRUE(Blocking()) << "the idle computer character blocks it";
+    EXPECT_EQ(c->blockedPart, &parts[1]);
 
     parts[1].velocity[2] = -4.0f; // flying away
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(c->threatPart, nullptr);
 
     // Blocking a bolt, the stick steps the blocker unless its pad says no move.
-    gDefenceServices.maxSpeed = [](const CharacterInstance*) { return 4.0f; };
+    c->entry = &entry;
     c->typeBlock.action.id = kActionBlock;
     c->blockReady = 0;
     c->threatBolt = FireAt(0);
@@ -320,7 +346,6 @@ TEST_F(DefenceTest, APartOnCourseIsAThreatAndThePadsNoMoveFlagKeepsTheBlockerSti
 // The game's own puncher rule over the character list: beasts do not punch, but the camel does.
 TEST_F(DefenceTest, APunchAimedAtTheCharacterIsAThreatUnlessABeastThatIsNoCamelThrowsIt)
 {
-    gDefenceServices.punchThreat = savedDefence_.punchThreat;
     CharListEntry* savedList = gCharList;
     const int32_t savedCount = gCharListCount;
     CharListEntry entries[3];

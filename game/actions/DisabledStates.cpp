@@ -23,39 +23,61 @@
 
 #include <cmath>
 
-DisabledServices gDisabledServices;
 uint8_t gHoldDeactivated = 0;
 
 namespace {
 
-using smove::Ask;
 using smove::In;
 
-const DisabledServices& D() { return gDisabledServices; }
-
-bool Has(const CharacterInstance* c, int32_t anim) { return Ask(D().hasAnim, c, anim) != 0; }
-bool Playing(const CharacterInstance* c, int32_t anim) { return Ask(D().animPlaying, c, anim) != 0; }
-float Length(const CharacterInstance* c, int32_t anim) { return Ask(D().animLength, c, anim); }
-bool PlayerControlled(const CharacterInstance* c) { return Ask(D().playerControlled, c) != 0; }
+bool Has(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
+bool Playing(const CharacterInstance* c, int32_t anim) { return ActionAsk_CurrentAnim(c) == anim; }
+float Length(const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimLengthLessBlendOut(c, anim); }
+bool PlayerControlled(const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; }
 bool JumpPressed(const CharacterInstance* c) { return c->typeBlock.control && (c->typeBlock.control->requested & smove::JumpButton()); }
-uint32_t Random16() { return D().random() & 0xFFFFu; }
+uint32_t Random16() { return Game_Random() & 0xFFFFu; }
+
+// The entry's looping flag (bit 17).
+bool AnimLoops(const CharacterInstance* c, int32_t anim)
+{
+    return c->record && anim >= 0 && CharDef_GetAnimFlag17(c->record, anim) != 0;
+}
+
+GameCamera* CameraOf(const CharacterInstance* c) { return GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0); }
+
+// The zap's sound at the source, its spark at the victim (red for a bit-9 zap, else blue)
+// and a small jolt on a player victim's camera.
+void ZapEffects(CharacterInstance* from, CharacterInstance* victim)
+{
+    const int32_t sample = GameSfx_FindSample(kZapSample);
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, from->centre, 0u);
+    const BladeColour& row = gBladeColours[(victim->typeBlock.action.flags & 0x200u) ? 0 : 2];
+    if (row.effects[0] >= 0)
+        Effect_Spawn(row.effects[0], victim->centre, 0);
+    if (Character_IsPlayerControlled(victim))
+        GameCam_JoltSmall(CameraOf(victim));
+}
+
+// A player's jolt, sound and rumble.
+void HopFeedback(CharacterInstance* c)
+{
+    GameCam_JoltMedium(CameraOf(c));
+    Character_PlayActionSfx(c);
+    ActionAsk_Rumble(c, 0.25f);
+}
 
 void Play(CharacterInstance* c, int16_t anim)
 {
     c->typeBlock.action.animation = anim;
-    if (D().playAnim)
-        D().playAnim(c, anim);
+    ActionAsk_PlayAnim(c, anim);
 }
 void EnsurePlaying(CharacterInstance* c, int16_t anim)
 {
     if (c->typeBlock.action.animation != anim || !Playing(c, anim))
         Play(c, anim);
 }
-void Reactivate(CharacterInstance* c)
-{
-    if (D().reactivate)
-        D().reactivate(c);
-}
+void Reactivate(CharacterInstance* c) { Character_EndDeactivated(c); }
+bool Deactivate(CharacterInstance* c, float seconds) { return Character_StartDeactivated(c, seconds) != 0; }
 void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
 
 void Webbed(CharacterInstance* c)
@@ -105,7 +127,7 @@ bool OperatedMachine(CharacterInstance* c)
     if (!c->disabled.operatedMachine)
         return false;
     const SpecialMoveActionIds& ids = gSpecialMoveActions;
-    if (c->typeBlock.controller || PlayerControlled(c) || Ask(D().operatedByPlayer, static_cast<const CharacterInstance*>(c))) {
+    if (c->typeBlock.controller || PlayerControlled(c) || GizmoTechno_FindOperator(c, nullptr, nullptr)) {
         if (In(c, kActionDeactivated))
             Reactivate(c);
         return false;
@@ -115,7 +137,7 @@ bool OperatedMachine(CharacterInstance* c)
     if (In(c, ids.floatAction) || In(c, ids.aiScriptAnimation) || In(c, ids.victim))
         return true;
     if (!In(c, kActionDeactivated)) {
-        Ask(D().deactivate, c, kForever, 0);
+        Deactivate(c, kForever);
         return true;
     }
     c->typeBlock.action.remaining = kForever;
@@ -162,11 +184,10 @@ bool TiedHops(CharacterInstance* c)
         d.bounceTimer = 0.5f;
         c->onGround = 0;
         ++a.bytes[0];
-        if (PlayerControlled(c) && D().hopFeedback)
-            D().hopFeedback(c);
+        if (PlayerControlled(c))
+            HopFeedback(c);
         if (a.bytes[0] > 3) {
-            if (D().jumpFree)
-                D().jumpFree(c);
+            Character_StartModeAction(c, kJumpModeOrdinary, -1);
             c->typeBlock.action.flags |= 1u << 18;
             return true;
         }
@@ -204,11 +225,10 @@ void SpreadZap(CharacterInstance* c)
         return;
     CharacterInstance* found[10];
     int32_t n = 0, count = 0;
-    CharacterInstance** list = D().characters ? D().characters(&count) : nullptr;
+    CharacterInstance** list = ActionAsk_Characters(&count);
     for (int32_t i = 0; list && i < count && n < 10; ++i) {
         CharacterInstance* o = list[i];
-        if (!o || o == c || Ask(D().hasPlayerSlot, static_cast<const CharacterInstance*>(o)) ||
-            !Ask(D().canBeZapped, static_cast<const CharacterInstance*>(o)))
+        if (!o || o == c || ActionAsk_HasPlayerSlot(o) || !Character_CanBeZapped(o))
             continue;
         if (CentreDistSq(o, c) < kZapRadius * kZapRadius)
             found[n++] = o;
@@ -216,12 +236,11 @@ void SpreadZap(CharacterInstance* c)
     if (n == 0)
         return;
     CharacterInstance* victim = n == 1 ? found[0] : found[Random16() / (65535u / uint32_t(n) + 1u)];
-    if (!Ask(D().deactivate, victim, kZapDeactivation, 0))
+    if (!Deactivate(victim, kZapDeactivation))
         return;
     victim->typeBlock.action.subState = kDeactivatedZap;
     victim->typeBlock.action.flags = (victim->typeBlock.action.flags & ~0x200u) | (c->typeBlock.action.flags & 0x200u);
-    if (D().zapEffects)
-        D().zapEffects(c, victim);
+    ZapEffects(c, victim);
     victim->disabled.zapSpreadDelay = 0.2f + 0.3f * (float(Random16()) / 65535.0f);
 }
 
@@ -249,7 +268,7 @@ void Deactivated(CharacterInstance* c)
                     a.remaining -= a.value;
                 a.value = 0.0f;
             }
-        } else if (!Ask(D().animLoops, static_cast<const CharacterInstance*>(c), int32_t(a.animation)) &&
+        } else if (!AnimLoops(c, a.animation) &&
                    a.value >= Length(c, a.animation) && !gHoldDeactivated) {
             Reactivate(c);
             return;
@@ -280,18 +299,8 @@ void CharAction_DisabledUpdate(CharacterInstance* c)
         Deactivated(c);
 }
 
-namespace {
-
-GameCamera* CameraOf(const CharacterInstance* c) { return GameCam_Get(c->playerIndex >= 0 ? c->playerIndex : 0); }
-
-// The entry's looping flag (bit 17).
-int32_t AnimLoops(const CharacterInstance* c, int32_t anim)
-{
-    return c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
-}
-
 // Active, able to show the zap, not exempt from harm and not in an action a zap may not break.
-int32_t ZapCandidate(const CharacterInstance* c)
+int32_t Character_CanBeZapped(const CharacterInstance* c)
 {
     if (!(c->stateFlags & kCharInUse) || !ActionAsk_HasAnim(c, kAnimDeactivated) || Character_TestExemptFlag(c))
         return 0;
@@ -303,64 +312,4 @@ int32_t ZapCandidate(const CharacterInstance* c)
         if (FixedAction_Is(id, excluded))
             return 0;
     return 1;
-}
-
-// The zap's sound at the source, its spark at the victim (red for a bit-9 zap, else blue)
-// and a small jolt on a player victim's camera.
-void ZapEffects(CharacterInstance* from, CharacterInstance* victim)
-{
-    const int32_t sample = GameSfx_FindSample(kZapSample);
-    if (sample >= 0)
-        GameSfx_PlaySoundDefault(sample, from->centre, 0u);
-    const BladeColour& row = gBladeColours[(victim->typeBlock.action.flags & 0x200u) ? 0 : 2];
-    if (row.effects[0] >= 0)
-        Effect_Spawn(row.effects[0], victim->centre, 0);
-    if (Character_IsPlayerControlled(victim))
-        GameCam_JoltSmall(CameraOf(victim));
-}
-
-void HopFeedback(CharacterInstance* c)
-{
-    GameCam_JoltMedium(CameraOf(c));
-    Character_PlayActionSfx(c);
-    ActionAsk_Rumble(c, 0.25f);
-}
-
-} // namespace
-
-void DisabledServices_Install()
-{
-    DisabledServices& s = gDisabledServices;
-    if (!s.animLoops)
-        s.animLoops = AnimLoops;
-    if (!s.animPlaying)
-        s.animPlaying = [](const CharacterInstance* c, int32_t anim) { return int32_t(ActionAsk_CurrentAnim(c) == anim); };
-    if (!s.operatedByPlayer)
-        s.operatedByPlayer = [](const CharacterInstance* c) { return GizmoTechno_FindOperator(c, nullptr, nullptr); };
-    if (!s.canBeZapped)
-        s.canBeZapped = ZapCandidate;
-    if (!s.zapEffects)
-        s.zapEffects = ZapEffects;
-    if (!s.jumpFree)
-        s.jumpFree = [](CharacterInstance* c) { Character_StartModeAction(c, kJumpModeOrdinary, -1); };
-    if (!s.hopFeedback)
-        s.hopFeedback = HopFeedback;
-    if (!s.random)
-        s.random = Game_Random;
-    if (!s.hasAnim)
-        s.hasAnim = ActionAsk_HasAnim;
-    if (!s.animLength)
-        s.animLength = ActionAsk_AnimLengthLessBlendOut;
-    if (!s.playAnim)
-        s.playAnim = ActionAsk_PlayAnim;
-    if (!s.playerControlled)
-        s.playerControlled = Character_IsPlayerControlled;
-    if (!s.hasPlayerSlot)
-        s.hasPlayerSlot = ActionAsk_HasPlayerSlot;
-    if (!s.characters)
-        s.characters = ActionAsk_Characters;
-    if (!s.deactivate)
-        s.deactivate = [](CharacterInstance* c, float time, int32_t) { return Character_StartDeactivated(c, time); };
-    if (!s.reactivate)
-        s.reactivate = Character_EndDeactivated;
 }

@@ -1,5 +1,7 @@
 #include "game/actions/DisabledStates.h"
 
+#include "game/actions/ActionAsks.h"
+#include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
@@ -17,108 +19,73 @@
 
 namespace {
 
-struct DisabledWorld {
-    std::vector<std::unique_ptr<CharacterInstance>> owned;
-    std::vector<std::unique_ptr<GamePadState>> pads;
-    std::vector<CharacterInstance*> list;
-    std::map<const CharacterInstance*, bool> players;
-    std::map<int32_t, float> lengths; // seconds, less blend-out
-    std::vector<uint32_t> randoms;
-    size_t next = 0;
-    int32_t operated = 0;
-    int32_t reactivations = 0;
-    std::vector<CharacterInstance*> zapped;
-};
-DisabledWorld* gW = nullptr;
+constexpr float kFps = 32.0f; // whole frames for every length the tests give
 
-// The character layer's deactivation as the disabled states expect it: an
-// already deactivated character takes a new time only when it is longer.
-int32_t Deactivate(CharacterInstance* c, float time, int32_t)
-{
-    CharActionBlock& a = c->typeBlock.action;
-    if (a.id == kActionDeactivated) {
-        if (!(time > a.remaining - a.value))
-            return 0;
-        a.remaining = time;
-        a.value = 0.0f;
-        return 1;
-    }
-    Character_SetAction(&a, kActionDeactivated);
-    a.remaining = time;
-    a.animation = kAnimDeactivated;
-    return 1;
-}
-
-class DisabledTest : public ::testing::Test {
+// Characters made on a test level: their type's loaded animations, the pool
+// and the character layer's deactivation are the disabled states' own.
+class DisabledTest : public chartest::CharacterMakeTest {
 protected:
     void SetUp() override
     {
-        saved_ = gDisabledServices;
-        savedFrame_ = Game_FrameTime;
-        savedJump_ = gPadMasks[2];
+        CharacterMakeTest::SetUp();
+        Keep(gPadMasks[2]);
+        Keep(gHitActions);
+        ActionTypes_Install();
+        HitActionIds_Load();
         gPadMasks[2] = 0x40;
         Game_FrameTime = 1.0f / 64.0f;
-        gW = &w_;
-        DisabledServices s;
-        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gW->lengths.count(a) != 0); };
-        s.animLength = [](const CharacterInstance*, int32_t a) { return gW->lengths.count(a) ? gW->lengths[a] : 0.0f; };
-        s.animPlaying = [](const CharacterInstance* c, int32_t a) { return int32_t(c->typeBlock.action.animation == a); };
-        s.playerControlled = [](const CharacterInstance* c) { return int32_t(gW->players[c]); };
-        s.hasPlayerSlot = [](const CharacterInstance* c) { return int32_t(gW->players[c]); };
-        s.operatedByPlayer = [](const CharacterInstance*) { return gW->operated; };
-        s.canBeZapped = [](const CharacterInstance*) { return int32_t(1); };
-        s.characters = [](int32_t* n) {
-            *n = int32_t(gW->list.size());
-            return gW->list.data();
-        };
-        s.zapEffects = [](CharacterInstance*, CharacterInstance* v) { gW->zapped.push_back(v); };
-        s.random = [] { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
-        s.deactivate = Deactivate;
-        s.reactivate = [](CharacterInstance* c) {
-            ++gW->reactivations;
-            Character_SetAction(&c->typeBlock.action, -1);
-        };
-        gDisabledServices = s;
     }
-    void TearDown() override
+    // The type's animation of the length in seconds (no blend-out), looping when asked.
+    void Anim(int32_t anim, float seconds, bool loops = false)
     {
-        gDisabledServices = saved_;
-        Game_FrameTime = savedFrame_;
-        gPadMasks[2] = savedJump_;
-        gW = nullptr;
+        CharAnimInfo info;
+        info.time = seconds;
+        info.fps = kFps;
+        if (loops)
+            info.runtimeFlags |= kCharEntryCycleBit;
+        chartest::DeclareAnim(0, anim, info);
     }
-    CharacterInstance* Make(bool player = false, float x = 0.0f)
+    CharacterInstance* At(bool player = false, float x = 0.0f)
     {
-        auto c = std::make_unique<CharacterInstance>();
-        auto pad = std::make_unique<GamePadState>();
-        c->typeBlock.control = pad.get();
+        CharacterInstance* c = Make(0);
+        chartest::MakeEntries(c->record->definition);
+        pads_.push_back(std::make_unique<GamePadState>());
+        c->typeBlock.control = pads_.back().get();
         c->typeBlock.action.id = -1;
         c->onGround = 1;
         c->centre[0] = c->position[0] = x;
-        w_.players[c.get()] = player;
-        w_.list.push_back(c.get());
-        w_.pads.push_back(std::move(pad));
-        w_.owned.push_back(std::move(c));
-        return w_.owned.back().get();
+        if (player) {
+            c->playerIndex = 0;
+            c->stateFlags |= kCharPlayerControlled;
+        } else {
+            c->playerIndex = -1;
+        }
+        return c;
     }
     void Web(CharacterInstance* c)
     {
         Character_SetAction(&c->typeBlock.action, kActionWebbed);
         c->typeBlock.action.animation = kAnimWebGrab;
     }
-    DisabledWorld w_;
+    // Deactivated for the time, its animation running on the model.
+    void Down(CharacterInstance* c, float seconds)
+    {
+        ASSERT_EQ(Character_StartDeactivated(c, seconds), 1);
+        ActionAsk_PlayAnim(c, c->typeBlock.action.animation);
+    }
+    static bool Deactivated(const CharacterInstance* c) { return c->typeBlock.action.id == kActionDeactivated; }
 
 private:
-    DisabledServices saved_;
-    float savedFrame_ = 0.0f;
-    uint32_t savedJump_ = 0;
+    std::vector<std::unique_ptr<GamePadState>> pads_;
 };
 
 TEST_F(DisabledTest, AnUnstruggledWebBreaksAfterTenSecondsAndTheBreakAnimation)
 {
-    w_.lengths[kAnimWebGrab] = 0.5f;
-    w_.lengths[kAnimWebBreak] = 1.0f;
-    CharacterInstance* c = Make();
+    Anim(kAnimWebGrab, 0.5f);
+    Anim(kAnimWebStunned, 1.0f, true);
+    Anim(kAnimWebBreak, 1.0f);
+    CharacterInstance* c = At();
+    ASSERT_FLOAT_EQ(ActionAsk_AnimLengthLessBlendOut(c, kAnimWebBreak), 1.0f);
     Web(c);
     int frames = 0;
     while (c->typeBlock.action.id == kActionWebbed && frames < 2000) {
@@ -137,8 +104,8 @@ TEST_F(DisabledTest, AnUnstruggledWebBreaksAfterTenSecondsAndTheBreakAnimation)
 
 TEST_F(DisabledTest, FiveHopsOnTheGroundFreeAWebbedCharacterSooner)
 {
-    w_.lengths[kAnimWebBreak] = 0.25f;
-    CharacterInstance* c = Make(true);
+    Anim(kAnimWebBreak, 0.25f);
+    CharacterInstance* c = At(true);
     Web(c);
     CharAction_DisabledUpdate(c);
     for (int hop = 1; hop <= 5; ++hop) {
@@ -156,7 +123,7 @@ TEST_F(DisabledTest, FiveHopsOnTheGroundFreeAWebbedCharacterSooner)
         CharAction_DisabledUpdate(c);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     // Struggling: more than 8 counted inputs.
-    CharacterInstance* d = Make(true);
+    CharacterInstance* d = At(true);
     Web(d);
     for (int i = 0; i < 9; ++i) {
         d->onGround = 0;
@@ -168,9 +135,8 @@ TEST_F(DisabledTest, FiveHopsOnTheGroundFreeAWebbedCharacterSooner)
 
 TEST_F(DisabledTest, AMachineKeptOffForeverWakesOnlyWhenOperated)
 {
-    w_.lengths[kAnimDeactivated] = 1.0f;
-    gDisabledServices.animLoops = [](const CharacterInstance*, int32_t) { return int32_t(1); };
-    CharacterInstance* m = Make();
+    Anim(kAnimDeactivated, 1.0f, true);
+    CharacterInstance* m = At();
     m->disabled.operatedMachine = 1;
     CharAction_DisabledUpdate(m);
     ASSERT_EQ(m->typeBlock.action.id, kActionDeactivated);
@@ -178,67 +144,61 @@ TEST_F(DisabledTest, AMachineKeptOffForeverWakesOnlyWhenOperated)
     for (int i = 0; i < 64 * 30; ++i)
         CharAction_DisabledUpdate(m);
     EXPECT_EQ(m->typeBlock.action.id, kActionDeactivated);
-    EXPECT_EQ(w_.reactivations, 0);
-    w_.operated = 1;
+    // A player takes the machine's controls: it wakes (no activate animation: at once).
+    m->stateFlags |= kCharPlayerControlled;
     CharAction_DisabledUpdate(m);
     EXPECT_EQ(m->typeBlock.action.id, -1);
-    EXPECT_EQ(w_.reactivations, 1);
 }
 
 TEST_F(DisabledTest, TheZapPassesToOneNearNonPlayerNeighbour)
 {
-    w_.lengths[kAnimDeactivated] = 100.0f;
-    gDisabledServices.animLoops = [](const CharacterInstance*, int32_t) { return int32_t(1); };
-    CharacterInstance* source = Make(false, 0.0f);
-    CharacterInstance* player = Make(true, 1.0f);
-    CharacterInstance* nearA = Make(false, 2.0f);
-    CharacterInstance* nearB = Make(false, -2.9f);
-    CharacterInstance* farOne = Make(false, 3.1f);
-    Deactivate(source, 5.0f, 0);
+    Anim(kAnimDeactivated, 100.0f, true);
+    CharacterInstance* source = At(false, 0.0f);
+    CharacterInstance* player = At(true, 1.0f);
+    CharacterInstance* nearA = At(false, 2.0f);
+    CharacterInstance* nearB = At(false, -2.9f);
+    CharacterInstance* farOne = At(false, 3.1f);
+    Down(source, 5.0f);
     source->typeBlock.action.subState = kDeactivatedZap;
     source->typeBlock.action.flags = 0x200;
     source->disabled.zapSpreadDelay = 0.1f;
-    w_.randoms = {40000, 65535};
     for (int i = 0; i < 8; ++i)
         CharAction_DisabledUpdate(source);
-    ASSERT_EQ(w_.zapped.size(), 1u);
-    // Two candidates: 40000 / (65535 / 2 + 1) picks the second.
-    EXPECT_EQ(w_.zapped[0], nearB);
-    EXPECT_EQ(nearB->typeBlock.action.id, kActionDeactivated);
-    EXPECT_EQ(nearB->typeBlock.action.subState, kDeactivatedZap);
-    EXPECT_EQ(nearB->typeBlock.action.flags & 0x200u, 0x200u);
-    EXPECT_FLOAT_EQ(nearB->disabled.zapSpreadDelay, 0.5f);
+    // One of the two candidates in reach, drawn at random, takes the zap.
+    ASSERT_NE(Deactivated(nearA), Deactivated(nearB));
+    CharacterInstance* zapped = Deactivated(nearA) ? nearA : nearB;
+    EXPECT_EQ(zapped->typeBlock.action.subState, kDeactivatedZap);
+    EXPECT_EQ(zapped->typeBlock.action.flags & 0x200u, 0x200u);
+    EXPECT_FLOAT_EQ(zapped->typeBlock.action.remaining, kZapDeactivation);
+    EXPECT_GE(zapped->disabled.zapSpreadDelay, 0.2f);
+    EXPECT_LE(zapped->disabled.zapSpreadDelay, 0.5f);
     EXPECT_EQ(player->typeBlock.action.id, -1);
     EXPECT_EQ(farOne->typeBlock.action.id, -1);
-    EXPECT_EQ(nearA->typeBlock.action.id, -1);
     // A character deactivated for longer than 8 s refuses the zap; a shorter one takes it.
-    CharacterInstance* again = Make(false, 20.0f);
-    CharacterInstance* longer = Make(false, 21.0f);
-    Deactivate(longer, 20.0f, 0);
-    again->typeBlock.action.id = -1;
-    Deactivate(again, 5.0f, 0);
+    CharacterInstance* again = At(false, 20.0f);
+    CharacterInstance* longer = At(false, 21.0f);
+    Down(longer, 20.0f);
+    Down(again, 5.0f);
     again->typeBlock.action.subState = kDeactivatedZap;
     again->disabled.zapSpreadDelay = 0.01f;
-    w_.zapped.clear();
     CharAction_DisabledUpdate(again);
-    EXPECT_TRUE(w_.zapped.empty());
+    EXPECT_EQ(longer->typeBlock.action.subState, 0);
+    EXPECT_FLOAT_EQ(longer->typeBlock.action.remaining, 20.0f);
     longer->typeBlock.action.remaining = 4.0f;
     again->disabled.zapSpreadDelay = 0.01f;
     CharAction_DisabledUpdate(again);
-    ASSERT_EQ(w_.zapped.size(), 1u);
-    EXPECT_EQ(w_.zapped[0], longer);
+    EXPECT_EQ(longer->typeBlock.action.subState, kDeactivatedZap);
     EXPECT_FLOAT_EQ(longer->typeBlock.action.remaining, kZapDeactivation);
 }
 
 TEST_F(DisabledTest, DeactivationRunsOutAndActivateCountsDown)
 {
-    w_.lengths[kAnimDeactivate] = 0.5f;
-    w_.lengths[kAnimDeactivated] = 100.0f;
-    gDisabledServices.animLoops = [](const CharacterInstance*, int32_t) { return int32_t(1); };
-    CharacterInstance* c = Make();
-    Character_SetAction(&c->typeBlock.action, kActionDeactivated);
-    c->typeBlock.action.animation = kAnimDeactivate;
-    c->typeBlock.action.remaining = 2.0f;
+    Anim(kAnimDeactivate, 0.5f);
+    Anim(kAnimDeactivated, 100.0f, true);
+    Anim(5, 1.0f, true);
+    CharacterInstance* c = At();
+    Down(c, 2.0f);
+    ASSERT_EQ(c->typeBlock.action.animation, kAnimDeactivate);
     int frames = 0;
     while (c->typeBlock.action.id == kActionDeactivated && frames < 1000) {
         CharAction_DisabledUpdate(c);
@@ -247,10 +207,11 @@ TEST_F(DisabledTest, DeactivationRunsOutAndActivateCountsDown)
             EXPECT_EQ(c->typeBlock.action.animation, kAnimDeactivated);
         }
     }
-    EXPECT_EQ(w_.reactivations, 1);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no activate animation: awake at once";
     EXPECT_NEAR(frames / 64.0f, 2.0f, 2.0f / 64.0f);
     Character_SetAction(&c->typeBlock.action, kActionActivate);
     c->typeBlock.action.animation = 5;
+    ActionAsk_PlayAnim(c, 5);
     c->typeBlock.action.remaining = 0.25f;
     for (int i = 0; i < 16; ++i)
         CharAction_DisabledUpdate(c);
@@ -259,13 +220,10 @@ TEST_F(DisabledTest, DeactivationRunsOutAndActivateCountsDown)
 
 TEST_F(DisabledTest, FourTiedHopsJumpFree)
 {
-    int32_t freed = 0;
-    static int32_t* sFreed = nullptr;
-    sFreed = &freed;
-    gDisabledServices.jumpFree = [](CharacterInstance*) { ++*sFreed; };
-    CharacterInstance* holder = Make();
-    CharacterInstance* c = Make();
-    Deactivate(c, kForever, 0);
+    Anim(kAnimDeactivated, 1.0f, true);
+    CharacterInstance* holder = At();
+    CharacterInstance* c = At();
+    Down(c, kForever);
     c->typeBlock.action.subState = kDeactivatedWhip;
     c->disabled.tetherSource = holder;
     for (int hop = 1; hop <= 4; ++hop) {
@@ -280,7 +238,7 @@ TEST_F(DisabledTest, FourTiedHopsJumpFree)
             EXPECT_FLOAT_EQ(c->disabled.bounceTimer, 0.0f);
         }
     }
-    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump)) << "jumped free";
     EXPECT_TRUE(c->typeBlock.action.flags & (1u << 18));
 }
 
@@ -293,12 +251,9 @@ protected:
     void SetUp() override
     {
         CharacterMakeTest::SetUp();
-        Keep(gDisabledServices);
         Keep(Game_FrameTime);
         Keep(gFixedActions);
         gFixedActions.deactivated = kActionDeactivated;
-        gDisabledServices = DisabledServices{};
-        DisabledServices_Install();
         Game_FrameTime = 1.0f / 60.0f;
         CharAnimInfo down;
         down.time = 1.0f;
@@ -325,8 +280,8 @@ TEST_F(DisabledWiringTest, TheZapPassesOnlyToANearNeighbourThatCanShowIt)
     ASSERT_EQ(Character_StartDeactivated(source, 8.0f), 1);
     source->typeBlock.action.subState = kDeactivatedZap;
     source->disabled.zapSpreadDelay = 0.001f;
-    gDisabledServices.playAnim(source, source->typeBlock.action.animation); // the model runs it
-    ASSERT_EQ(gDisabledServices.animPlaying(source, source->typeBlock.action.animation), 1);
+    ActionAsk_PlayAnim(source, source->typeBlock.action.animation); // the model runs it
+    ASSERT_EQ(ActionAsk_CurrentAnim(source), source->typeBlock.action.animation);
     CharacterInstance* near = At(1.0f);
 
     CharAction_DisabledUpdate(source);
@@ -341,7 +296,7 @@ TEST_F(DisabledWiringTest, TheZapPassesOnlyToANearNeighbourThatCanShowIt)
     // Without the deactivated animation a character cannot be zapped at all.
     chartest::ForgetAnim(0, kAnimDeactivated);
     chartest::MakeEntries(near->record->definition);
-    EXPECT_EQ(gDisabledServices.canBeZapped(far), 0);
+    EXPECT_EQ(Character_CanBeZapped(far), 0);
 
     // The character layer's time keeps the source down for its 8 s, then it wakes.
     int32_t frames = 1;

@@ -17,6 +17,9 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/extras/Extras.h"
+#include "game/characters/CharacterHits.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
@@ -27,47 +30,49 @@ namespace {
 constexpr uint32_t kAnimDyingStun = 0x20; // the name table's flag of a stun that kills
 constexpr int32_t kCharacterStudsValue = 1250;
 constexpr int32_t kMoveSoundHoverStart = 0;
+constexpr bool kStunnedSlide = true; // the game's stunned-slide switch
 } // namespace
 
 HitStepServices gHitStepServices = [] {
     HitStepServices s;
-    s.hasAnim = ActionAsk_HasAnim;
-    s.animLoops = [](const CharacterInstance* c, int32_t anim) {
-        return c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
-    };
-    s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    s.animUnderWay = [](const CharacterInstance* c, int32_t anim) {
-        return int32_t(c->animation.current == anim || c->animation.target == anim);
-    };
-    s.dyingStun = [](int32_t anim) { return int32_t((AnimationNames_Flags(anim) & kAnimDyingStun) != 0); };
-    s.yawLocked = [](const CharacterInstance* c) { return Character_YawLocked(c) ? 1 : 0; };
-    s.playerCharacter = [](int32_t slot) -> CharacterInstance* {
-        CharacterInstance* c = ActionAsk_PlayerSlot(slot);
-        return c && Character_IsPlayerControlled(c) ? c : nullptr;
-    };
-    // The current area's type-value mode and the type's "coinvalue".
-    s.typeValueMode = [] {
-        return int32_t(gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaBonus));
-    };
-    s.coinValue = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params ? int32_t(c->entry->params->coinValue) : 0;
-    };
-    s.characterStuds = [] { return Extras_IsOn("CHEAT_CHARACTER_STUDS") ? kCharacterStudsValue : 0; };
     s.rollHeart = Pickups_RollHeartDrop;
     s.spawnDrop = [](CharacterInstance* c, int64_t value, int32_t heart, int32_t smallValue, int32_t typeValue) {
         Pickups_SpawnValue(value > 0 ? uint64_t(value) : 0, heart, 0, c->centre, nullptr, -1, 1.0f, kPickupNoGround,
                            nullptr, smallValue, typeValue);
     };
-    s.moveSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, kMoveSoundHoverStart); };
-    // The targeted flight's ribbon behind the character, in its trail 1.
-    s.trailSegment = [](CharacterInstance* c, const float top[3], const float bottom[3]) {
-        Trail_AddSegment(top, bottom, 0.18f, 0xFF40405Au, 1, 0, c);
-    };
-    s.jumpSpeed = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params ? c->entry->params->jumpSpeed : 0.0f;
-    };
     return s;
 }();
+
+namespace {
+
+bool AnimLoops(const CharacterInstance* c, int32_t anim)
+{
+    return c->record && anim >= 0 && CharDef_GetAnimFlag17(c->record, anim) != 0;
+}
+float AnimTime(const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); }
+// Playing or blended to.
+bool AnimUnderWay(const CharacterInstance* c, int32_t anim)
+{
+    return c->animation.current == anim || c->animation.target == anim;
+}
+bool DyingStun(int32_t anim) { return (AnimationNames_Flags(anim) & kAnimDyingStun) != 0; }
+// A player-controlled character in the slot, else null.
+CharacterInstance* PlayerCharacter(int32_t slot)
+{
+    CharacterInstance* c = ActionAsk_PlayerSlot(slot);
+    return c && Character_IsPlayerControlled(c) ? c : nullptr;
+}
+// The current area's type-value mode.
+bool TypeValueMode() { return gCurrentWorld && gCurrentWorld->area && (gCurrentWorld->area->flags & kAreaBonus); }
+// The type's "coinvalue".
+int32_t CoinValue(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params ? int32_t(c->entry->params->coinValue) : 0;
+}
+int32_t CharacterStuds() { return Extras_IsOn("CHEAT_CHARACTER_STUDS") ? kCharacterStudsValue : 0; }
+float JumpSpeed(const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->jumpSpeed : 0.0f; }
+
+} // namespace
 
 namespace {
 
@@ -76,8 +81,8 @@ const HitStepServices& H() { return gHitStepServices; }
 using bolt::Ask;
 
 bool In(const CharacterInstance* c, int16_t id) { return c->typeBlock.action.id == id; }
-bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && Ask(H().hasAnim, c, anim) != 0; }
-bool Player(const CharacterInstance* c) { return Ask(H().playerControlled, c) != 0; }
+bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_HasAnim(c, anim) != 0; }
+bool Player(const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; }
 void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
 
 // The action's animation is under way (or the model lacks it).
@@ -88,7 +93,7 @@ bool Ready(const CharacterInstance* c)
         return false;
     if (!Has(c, anim))
         return true;
-    return Ask(H().animUnderWay, c, int32_t(anim)) != 0;
+    return AnimUnderWay(c, anim);
 }
 
 bool HasPlayerSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex != -1; }
@@ -96,13 +101,13 @@ bool HasPlayerSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c
 void Die(CharacterInstance* c)
 {
     const int8_t slot = c->typeBlock.action.partner;
-    CharacterInstance* killer = slot >= 0 ? Ask(H().playerCharacter, int32_t(slot)) : nullptr;
+    CharacterInstance* killer = slot >= 0 ? PlayerCharacter(slot) : nullptr;
     if (H().killed)
         H().killed(c, 3, killer, 1);
     if (HasPlayerSlot(c))
         return;
-    const bool typeValue = Ask(H().typeValueMode) != 0;
-    const int64_t value = typeValue ? Ask(H().coinValue, static_cast<const CharacterInstance*>(c)) : Ask(H().characterStuds);
+    const bool typeValue = TypeValueMode();
+    const int64_t value = typeValue ? CoinValue(c) : CharacterStuds();
     const int32_t heart = Ask(H().rollHeart);
     if (value <= 0 && !heart)
         return;
@@ -131,7 +136,7 @@ void Stunned(CharacterInstance* c)
         return;
     c->actionMarks |= 1u << 25;
     const int16_t anim = a.animation;
-    if (Ask(H().dyingStun, int32_t(anim))) {
+    if (DyingStun(anim)) {
         Die(c);
         return;
     }
@@ -148,8 +153,8 @@ void Stunned(CharacterInstance* c)
         return;
     }
     a.subState = 1;
-    a.timer = Ask(H().animTime, static_cast<const CharacterInstance*>(c), int32_t(next));
-    if (Ask(H().animLoops, static_cast<const CharacterInstance*>(c), int32_t(next)))
+    a.timer = AnimTime(c, next);
+    if (AnimLoops(c, next))
         a.timer *= 2.25f;
 }
 
@@ -177,12 +182,13 @@ void Character_StartRecoil(CharacterInstance* c, const float direction[3], float
         return;
     if ((flags & kRecoilFromGround) && !c->onGround)
         return;
-    if (!Ask(H().yawLocked, static_cast<const CharacterInstance*>(c)))
+    if (!Character_YawLocked(c))
         c->targetYaw = static_cast<uint16_t>(Action_YawTowards(direction[0], direction[2]) + 0x8000u);
     c->velocity[1] = verticalSpeed;
     c->onGround = 0;
-    if (H().resetForRecoil)
-        H().resetForRecoil(c);
+    // The animation, the gizmos and the action state start again.
+    Character_DetachFromGizmos(c, 1);
+    Character_ResetActionState(c);
     Character_SetAction(&c->typeBlock.action, kActionRecoil);
     c->recoilState.speed = speed;
     c->typeBlock.action.timer = time;
@@ -194,7 +200,7 @@ uint32_t CharAction_StunnedMove(CharacterInstance* c, uint16_t, GamePadState*, f
     if (!c)
         return 1;
     const CharActionBlock& a = c->typeBlock.action;
-    if (a.subState == 0 && !(c->flags4536 & 0x4u) && H().stunnedSlide) {
+    if (a.subState == 0 && !(c->flags4536 & 0x4u) && kStunnedSlide) {
         const float slide = a.velocityZ;
         c->desiredVelocity[0] = -Angle_Sin16(c->targetYaw) * slide;
         c->desiredVelocity[2] = -Angle_Cos16(c->targetYaw) * slide;
@@ -229,12 +235,13 @@ int32_t CharAction_DieTargetedUpdate(CharacterInstance* c)
     wanted[1] += lift;
     for (int i = 0; i < 3; ++i)
         c->velocity[i] = Game_FrameTime > 0.0f ? (wanted[i] - c->centre[i]) / Game_FrameTime : 0.0f;
-    if (H().trailSegment) {
+    {
         const float v = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[1] * c->velocity[1] + c->velocity[2] * c->velocity[2]);
         const float k = v > 0.0f ? 2.0f * c->scaledRadius / v : 0.0f;
         const float behind[3] = {c->centre[0] - c->velocity[0] * k, c->centre[1] + 0.15f, c->centre[2] - c->velocity[2] * k};
         const float bottom[3] = {behind[0], c->centre[1], behind[2]};
-        H().trailSegment(c, behind, bottom);
+        // The targeted flight's ribbon behind the character, in its trail 1.
+        Trail_AddSegment(behind, bottom, 0.18f, 0xFF40405Au, 1, 0, c);
     }
     return 1;
 }
@@ -248,9 +255,9 @@ void Character_DieTargetedArrive(CharacterInstance* c)
         return;
     }
     const int8_t slot = c->typeBlock.action.partner;
-    CharacterInstance* killer = slot >= 0 ? Ask(H().playerCharacter, int32_t(slot)) : nullptr;
-    if (c->recoilState.touching && killer && H().hitBreakables)
-        H().hitBreakables(killer, c->centre, 1.2f * c->scaledRadius);
+    CharacterInstance* killer = slot >= 0 ? PlayerCharacter(slot) : nullptr;
+    if (c->recoilState.touching && killer)
+        Character_HitBreakablesAround(killer, c->centre, 1.2f * c->scaledRadius);
     if (H().breakIntoPieces)
         H().breakIntoPieces(c);
     if (H().killed)
@@ -307,7 +314,7 @@ void Character_HoverJump(CharacterInstance* c, int32_t clear)
     Character_HoverDrop(c, clear);
     if (c->typeBlock.action.id != kActionJump)
         return;
-    c->velocity[1] = Ask(H().jumpSpeed, static_cast<const CharacterInstance*>(c));
+    c->velocity[1] = JumpSpeed(c);
     Character_PlayJumpSfx(c, 0);
 }
 
@@ -318,9 +325,8 @@ void Character_HoverJumpStep(CharacterInstance* c, int32_t jumpPressed, int32_t 
     CharRecoilState& r = c->recoilState;
     auto startHover = [&] {
         r.hoverState = 1;
-        if (H().moveSound)
-            H().moveSound(c);
-        c->velocity[1] = Ask(H().jumpSpeed, static_cast<const CharacterInstance*>(c));
+        Character_PlayJumpSfx(c, kMoveSoundHoverStart);
+        c->velocity[1] = JumpSpeed(c);
         r.hoverTime = 0.0f;
     };
     if (r.hoverState == 1) {
@@ -330,7 +336,7 @@ void Character_HoverJumpStep(CharacterInstance* c, int32_t jumpPressed, int32_t 
     }
     CharActionBlock& a = c->typeBlock.action;
     if (In(c, kActionHoverUp)) {
-        if (Ask(H().animUnderWay, static_cast<const CharacterInstance*>(c), int32_t(a.animation))) {
+        if (AnimUnderWay(c, a.animation)) {
             a.timer -= Game_FrameTime;
             if (a.timer <= 0.0f) {
                 startHover();
@@ -343,10 +349,21 @@ void Character_HoverJumpStep(CharacterInstance* c, int32_t jumpPressed, int32_t 
         return;
     Character_SetAction(&a, kActionHoverUp);
     a.animation = kAnimHoverUp;
-    a.timer = Ask(H().animTime, static_cast<const CharacterInstance*>(c), int32_t(kAnimHoverUp));
+    a.timer = AnimTime(c, kAnimHoverUp);
     if (!(a.timer > 0.0f)) {
         startHover();
         End(c);
     }
     r.fallStartHeight = 2000000.0f;
+}
+
+// An attack of kind 1 over the point's box, in the killer's name.
+void Character_HitBreakablesAround(CharacterInstance* killer, const float centre[3], float radius)
+{
+    GizmoManager* manager = BlowUp_ManagerOf(gCurrentWorld);
+    if (!manager || !centre)
+        return;
+    const float lo[3] = {centre[0] - radius, centre[1] - radius, centre[2] - radius};
+    const float hi[3] = {centre[0] + radius, centre[1] + radius, centre[2] + radius};
+    BlowUp_HitAlongSegment(manager, gCurrentWorld, killer, centre, 1, radius, lo, hi, nullptr, 1);
 }

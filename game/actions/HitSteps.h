@@ -17,29 +17,16 @@ constexpr uint32_t kHitDelivered = 0x40; // the action flags' bit that stops a d
 
 // What the hit steps ask. Empty entries answer "no" and do nothing.
 struct HitStepServices {
-    int32_t (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    int32_t (*animLoops)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(const CharacterInstance* c, int32_t anim) = nullptr; // its whole length
-    int32_t (*animUnderWay)(const CharacterInstance* c, int32_t anim) = nullptr; // playing or blended to
-    int32_t (*dyingStun)(int32_t anim) = nullptr; // the name table's flag 0x20
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
-    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr; // a player-controlled character there, else null
     void (*killed)(CharacterInstance* c, int32_t cause, CharacterInstance* killer, int32_t pieces) = nullptr;
     void (*breakIntoPieces)(CharacterInstance* c) = nullptr;
-    void (*hitBreakables)(CharacterInstance* killer, const float centre[3], float radius) = nullptr;
-    void (*resetForRecoil)(CharacterInstance* c) = nullptr; // animation, gizmos and the action state
-    int32_t (*typeValueMode)() = nullptr;
-    int32_t (*coinValue)(const CharacterInstance* c) = nullptr;
-    int32_t (*characterStuds)() = nullptr;          // 1250 while "CHEAT_CHARACTER_STUDS" is on, else 0
     int32_t (*rollHeart)() = nullptr;
     void (*spawnDrop)(CharacterInstance* c, int64_t value, int32_t heart, int32_t smallValue, int32_t typeValue) = nullptr;
-    void (*trailSegment)(CharacterInstance* c, const float top[3], const float bottom[3]) = nullptr;
-    void (*moveSound)(CharacterInstance* c) = nullptr;
-    float (*jumpSpeed)(const CharacterInstance* c) = nullptr;
-    int32_t stunnedSlide = 1; // the game's stunned-slide switch
 };
 extern HitStepServices gHitStepServices;
+
+// A character killed while touching its killer breaks what stands round it
+// in the killer's name.
+void Character_HitBreakablesAround(CharacterInstance* killer, const float centre[3], float radius);
 
 void Character_StartRecoil(CharacterInstance* character, const float direction[3], float verticalSpeed, float speed,
                            float time, uint32_t flags);

@@ -10,6 +10,8 @@
 #include "game/characters/Streaks.h"
 #include "game/characters/CharEffects.h"
 #include "game/characters/CharacterPool.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/extras/Extras.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +22,8 @@
 
 namespace {
 
+// The death and its drop, recorded.
 struct HitWorld {
-    std::map<const CharacterInstance*, bool> players;
-    std::map<int32_t, float> lengths;
-    std::map<int32_t, bool> loops;
-    int32_t typeValue = 0;
-    int32_t coinValue = 0;
-    int32_t studs = 0;
     int32_t heart = 0;
     int32_t kills = 0;
     int32_t pieces = 0;
@@ -44,17 +41,8 @@ protected:
         Game_FrameTime = 1.0f / 64.0f;
         gH = &w_;
         HitStepServices s;
-        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gH->lengths.count(a) != 0); };
-        s.animLoops = [](const CharacterInstance*, int32_t a) { return int32_t(gH->loops[a]); };
-        s.animTime = [](const CharacterInstance*, int32_t a) { return gH->lengths.count(a) ? gH->lengths[a] : 0.0f; };
-        s.animUnderWay = [](const CharacterInstance*, int32_t) { return int32_t(1); };
-        s.dyingStun = [](int32_t a) { return int32_t(a == 900); };
-        s.playerControlled = [](const CharacterInstance* c) { return int32_t(gH->players[c]); };
         s.killed = [](CharacterInstance*, int32_t, CharacterInstance*, int32_t) { ++gH->kills; };
         s.breakIntoPieces = [](CharacterInstance*) { ++gH->pieces; };
-        s.typeValueMode = [] { return gH->typeValue; };
-        s.coinValue = [](const CharacterInstance*) { return gH->coinValue; };
-        s.characterStuds = [] { return gH->studs; };
         s.rollHeart = [] { return gH->heart; };
         s.spawnDrop = [](CharacterInstance*, int64_t value, int32_t heart, int32_t, int32_t) {
             gH->drops.push_back(value);
@@ -74,17 +62,25 @@ protected:
         CharacterInstance* c = owned_.back().get();
         c->typeBlock.action.id = -1;
         c->playerIndex = player ? 0 : -1;
+        if (player)
+            c->stateFlags |= kCharPlayerControlled;
         c->onGround = 1;
         c->scaledRadius = 0.5f;
-        w_.players[c] = player;
+        c->record = &model.record;
+        c->typeId = model.record.id;
         return c;
     }
+    // The type's loaded animation, of whole frames at 32 a second.
+    void Anim(int32_t anim, float seconds, bool loops = false) { model.Add(anim, seconds, 32).cycle = loops ? 1 : 0; }
+    // Into the action, its animation running on the model.
     void Enter(CharacterInstance* c, int16_t action, int16_t anim, float timer)
     {
         Character_SetAction(&c->typeBlock.action, action);
         c->typeBlock.action.animation = anim;
         c->typeBlock.action.timer = timer;
+        c->animation.current = anim;
     }
+    actiontest::TypeAnims model;
     HitWorld w_;
     std::vector<std::unique_ptr<CharacterInstance>> owned_;
     HitStepServices saved_;
@@ -173,8 +169,7 @@ TEST_F(HitStepTest, WithoutAnAnimationTheTimersNeverAdvance)
 
 TEST_F(HitStepTest, AStunTurnsIntoItsStunnedAnimationOrEnds)
 {
-    w_.lengths[183] = 1.0f;
-    w_.loops[183] = true;
+    Anim(183, 1.0f, true);
     CharacterInstance* c = Make(false);
     Enter(c, kActionStunned, 173, 0.25f); // "stun": the model lacks it, the timer still runs
     for (int i = 0; i < 16; ++i)
@@ -187,15 +182,19 @@ TEST_F(HitStepTest, AStunTurnsIntoItsStunnedAnimationOrEnds)
     Enter(d, kActionStunned, 174, 1.0f / 64.0f); // "stun2" without "stunned2"
     CharAction_HitStep(d);
     EXPECT_EQ(d->typeBlock.action.id, -1);
-    CharacterInstance* e = Make(false);
-    Enter(e, kActionStunned, 900, 1.0f / 64.0f); // a dying stun
-    CharAction_HitStep(e);
-    EXPECT_EQ(w_.kills, 1);
+    // The game's name table marks none of its stuns as dying: each without its stunned animation ends, alive.
+    for (int16_t stun = kAnimStun + 1; stun < kAnimStun + 10; ++stun) {
+        CharacterInstance* e = Make(false);
+        Enter(e, kActionStunned, stun, 1.0f / 64.0f);
+        CharAction_HitStep(e);
+        EXPECT_EQ(e->typeBlock.action.id, -1) << stun;
+    }
+    EXPECT_EQ(w_.kills, 0);
 }
 
 TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
 {
-    w_.lengths[5] = 1.0f;
+    Anim(5, 1.0f);
     // A player killed in DieAir drops nothing.
     CharacterInstance* p = Make(true);
     Enter(p, kActionDieAir, 5, 0.0f);
@@ -204,8 +203,13 @@ TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
     CharAction_HitStep(p);
     EXPECT_EQ(w_.kills, 1);
     EXPECT_TRUE(w_.drops.empty());
-    // In the type-value mode a "coinvalue" of 0 still drops the heart the roll gives.
-    w_.typeValue = 1;
+    // In the type-value mode (a bonus area) a "coinvalue" of 0 still drops the heart the roll gives.
+    AreaRecord area;
+    area.flags = kAreaBonus;
+    WorldInfo world;
+    world.area = &area;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
     CharacterInstance* c = Make(false);
     Enter(c, kActionDieAir, 5, 0.0f);
     c->typeBlock.action.value = 1.0f / 64.0f;
@@ -230,15 +234,18 @@ TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
     EXPECT_EQ(w_.kills, 3);
     CharAction_HitStep(e);
     EXPECT_EQ(w_.kills, 4);
+    gCurrentWorld = savedWorld;
 }
 
 TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
 {
-    // The installed answers: the current area's flag and the type's "coinvalue".
-    gHitStepServices.typeValueMode = saved_.typeValueMode;
-    gHitStepServices.coinValue = saved_.coinValue;
-    w_.lengths[5] = 1.0f;
-    w_.studs = 1250;
+    // The current area's flag and the type's "coinvalue"; outside a bonus area the character-studs extra.
+    Anim(5, 1.0f);
+    const ExtrasState savedExtras = gExtras;
+    Extras_Init(Extras_GameList());
+    const int32_t studs = Extras_FindByName("CHEAT_CHARACTER_STUDS");
+    ASSERT_GE(studs, 0);
+    Extras_SetOn(gExtras.list[studs].definition, 1);
     AreaRecord area;
     area.flags = kAreaBonus;
     WorldInfo world;
@@ -260,27 +267,36 @@ TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
     area.flags = 0;
     die();
     gCurrentWorld = savedWorld;
+    Extras_SetOn(gExtras.list[studs].definition, 0);
+    gExtras = savedExtras;
     EXPECT_EQ(w_.drops, (std::vector<int64_t>{1230, 1250})) << "the coin value, then the character studs";
 }
 
 TEST_F(HitStepTest, AHoverJumpWithoutAnUpAnimationHoversAtOnce)
 {
-    gHitStepServices.jumpSpeed = [](const CharacterInstance*) { return 3.0f; };
+    CharacterParams params; // the type's jump speed
+    params.jumpSpeed = 3.0f;
+    CharListEntry entry;
+    entry.params = &params;
     CharacterInstance* c = Make(true);
+    c->entry = &entry;
     c->recoilState.fallStartHeight = 5.0f;
     Character_HoverJumpStep(c, 1, 0);
     EXPECT_EQ(c->recoilState.hoverState, 1);
     EXPECT_FLOAT_EQ(c->velocity[1], 3.0f);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_FLOAT_EQ(c->recoilState.fallStartHeight, 2000000.0f);
-    w_.lengths[kAnimHoverUp] = 0.25f;
+    Anim(kAnimHoverUp, 0.25f);
     CharacterInstance* d = Make(true);
+    d->entry = &entry;
     Character_HoverJumpStep(d, 1, 0);
     EXPECT_EQ(d->typeBlock.action.id, kActionHoverUp);
+    d->animation.current = kAnimHoverUp; // the model runs it
     for (int i = 0; i < 16; ++i)
         Character_HoverJumpStep(d, 0, 0);
     EXPECT_EQ(d->recoilState.hoverState, 1);
     EXPECT_EQ(d->typeBlock.action.id, -1);
+    EXPECT_FLOAT_EQ(d->velocity[1], 3.0f);
 }
 
 TEST_F(HitStepTest, AJumpPressWhileHoveringDropsOutOfTheHover)
@@ -321,8 +337,6 @@ TEST(HitStepDefaultsTest, RecoilTurnsAwayUnlessTheFacingIsLocked)
 // dark ribbon in the flyer's trail 1 behind it, from above its centre down to it.
 TEST_F(HitStepTest, ATargetedFlightLeavesARibbonBehind)
 {
-    gHitStepServices.trailSegment = saved_.trailSegment;
-    ASSERT_NE(gHitStepServices.trailSegment, nullptr);
     const StreakSystem savedStreaks = gStreaks;
     std::vector<uint8_t> pool(sizeof(StreakPoint) * kStreakPoints + sizeof(StreakTrail) * kStreakTrails + 64);
     uint8_t* cursor = pool.data();

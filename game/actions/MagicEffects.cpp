@@ -47,10 +47,10 @@ uint32_t Random() { return Magic_Random(); }
 
 int32_t PlayerControlled(const CharacterInstance* c)
 {
-    return S().playerControlled ? S().playerControlled(c) : Character_IsPlayerControlled(c);
+    return Character_IsPlayerControlled(c);
 }
 
-int32_t HasAnim(const CharacterInstance* c, int32_t anim) { return S().hasAnim ? S().hasAnim(c, anim) : 0; }
+int32_t HasAnim(const CharacterInstance* c, int32_t anim) { return c ? CharDef_HasAnim(c->record, anim) : 0; }
 
 float AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 {
@@ -59,13 +59,7 @@ float AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 
 void PlayNow(CharacterInstance* c, int32_t anim) { Magic_PlayNow(c, anim); }
 
-void Detach(CharacterInstance* c)
-{
-    if (S().detach)
-        S().detach(c, 0);
-    else
-        Character_DetachFromGizmos(c, 0);
-}
+void Detach(CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }
 
 void ChangeEffect(CharacterInstance* c) { Magic_ChangeEffect(c); }
 
@@ -77,12 +71,11 @@ void Block(CharacterInstance* c)
     Character_SetAction(&Action(c), kActionBlock);
 }
 
-void React(CharacterInstance* c, CharacterInstance* source, int16_t type)
+// The characters' spell-hit reaction is not given: a character hit by a spell shows none.
+void React(CharacterInstance* c, CharacterInstance* /*source*/, int16_t type)
 {
     c->spellHitFlags |= kSpellHitReacted;
     c->lastSpellType = type;
-    if (S().spellHitReaction)
-        S().spellHitReaction(c, source);
 }
 
 // The spell table: link position, kind. Order is the match order.
@@ -169,8 +162,9 @@ void Disarm(CharacterInstance* c)
     }
     if (S().dropHeldItem)
         S().dropHeldItem(c, velocity);
-    if (S().removeWands)
-        S().removeWands(c);
+    // Then every wand goes.
+    if (const ItemType* wand = ItemType_FindByName(nullptr, "wand"))
+        Character_RemoveItems(c, 1, 0, 1, uint32_t(wand->abilities), uint32_t(wand->abilities >> 32));
 }
 
 void Outfit(CharacterInstance* c)
@@ -199,21 +193,19 @@ void Outfit(CharacterInstance* c)
         if (S().takePart)
             parts[k] = S().takePart(c, type, kKinds[k]);
     }
+    // Models have no part override tables: the parts taken leave the model as it is.
     c->appearanceTime = 10.0f;
-    for (const OutfitPart& part : parts)
-        if (part.index >= 0 && S().applyPart)
-            S().applyPart(c, part);
 }
 
 void Web(CharacterInstance* c)
 {
     CharActionBlock& a = Action(c);
-    const uint32_t flags2 = S().actionTypeFlags2 && a.id >= 0 ? S().actionTypeFlags2(a.id) : 0;
+    const ActionType* row = a.id >= 0 ? ActionType_Get(a.id) : nullptr;
+    const uint32_t flags2 = row ? row->flags2 : 0u;
     if ((flags2 & 0x4) || (c->magicBits & kMagicWebProof) || a.id == kActionWebbed || !HasAnim(c, kAnimWebGrab))
         return;
     c->secondFlags &= ~kSecondFlagWebCleared;
-    if (S().uncloak)
-        S().uncloak(c);
+    Character_EndCloak(c, false);
     Character_SetAction(&a, kActionWebbed);
     a.timer = 0.0f;
     a.subState = 0;
@@ -243,23 +235,18 @@ uint32_t Magic_Random() { return S().random ? S().random() : Game_Random(); }
 
 float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 {
-    return S().animLength ? S().animLength(c, anim, lessBlendOut) : 0.0f;
+    return c && c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, anim), 0.0f, 0.0f, lessBlendOut)
+                          : 0.0f;
 }
 
 void Magic_PlayNow(CharacterInstance* c, int32_t anim)
 {
-    if (S().playAnimNow)
-        S().playAnimNow(c, anim);
-    else
-        CharAnim_SetNow(&c->animation, anim);
+    CharAnim_SetNow(&c->animation, anim);
 }
 
 void Magic_ChangeEffect(CharacterInstance* c)
 {
-    if (S().spawnChangeEffect)
-        S().spawnChangeEffect(c);
-    else
-        Character_SpawnChangeEffect(c, nullptr);
+    Character_SpawnChangeEffect(c, nullptr);
 }
 
 namespace {
@@ -302,24 +289,12 @@ void MagicEffects_InstallHooks()
         s.inFlaggedZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
     if (!s.random)
         s.random = Game_Random;
-    if (!s.playerControlled)
-        s.playerControlled = Character_IsPlayerControlled;
     if (!s.startTempChange)
         s.startTempChange = [](CharacterInstance* c, float time, int32_t type) {
             return int32_t(Character_StartTempChange(c, time, type, 5, 0) != nullptr);
         };
     if (!s.startPotionTransformation)
         s.startPotionTransformation = Character_StartPotionTransformation;
-    if (!s.spawnChangeEffect)
-        s.spawnChangeEffect = [](CharacterInstance* c) { Character_SpawnChangeEffect(c, nullptr); };
-    if (!s.detach)
-        s.detach = Character_DetachFromGizmos;
-    if (!s.playAnimNow)
-        s.playAnimNow = [](CharacterInstance* c, int32_t anim) { CharAnim_SetNow(&c->animation, anim); };
-    if (!s.stun)
-        s.stun = [](CharacterInstance* c, CharacterInstance* source, float time) {
-            Character_TakeHitEx(c, source, time, 0, 13, -1, 0.0f);
-        };
     // Disarm: the held slot in the hand, dropped with a throw; then every wand goes.
     if (!s.holdsItemInHand)
         s.holdsItemInHand = [](const CharacterInstance* c) {
@@ -328,32 +303,6 @@ void MagicEffects_InstallHooks()
         };
     if (!s.dropHeldItem)
         s.dropHeldItem = [](CharacterInstance* c, const float velocity[3]) { Character_DropCurrentItem(c, 1, velocity); };
-    if (!s.removeWands)
-        s.removeWands = [](CharacterInstance* c) {
-            if (const ItemType* wand = ItemType_FindByName(nullptr, "wand"))
-                Character_RemoveItems(c, 1, 0, 1, uint32_t(wand->abilities), uint32_t(wand->abilities >> 32));
-        };
-    if (!s.uncloak)
-        s.uncloak = [](CharacterInstance* c) { Character_EndCloak(c, false); };
-    if (!s.explode)
-        s.explode = [](const float position[3]) { Game_Explosion(position, 39, 1.0f); };
-    if (!s.showText)
-        s.showText = [](const char* text, const float point[3]) {
-            WorldText_AddSimple(text, point, 1.0f, nullptr, 0.0f, 255, 0, 0, 135, 0.0f);
-        };
-    if (!s.hasAnim)
-        s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return c ? CharDef_HasAnim(c->record, anim) : 0; };
-    if (!s.animLength)
-        s.animLength = [](const CharacterInstance* c, int32_t anim, int32_t lessBlendOut) {
-            return c && c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, anim), 0.0f, 0.0f,
-                                                      lessBlendOut)
-                                  : 0.0f;
-        };
-    if (!s.actionTypeFlags2)
-        s.actionTypeFlags2 = [](int32_t action) {
-            const ActionType* type = ActionType_Get(int16_t(action));
-            return type ? type->flags2 : 0u;
-        };
     if (!s.levelTypes)
         s.levelTypes = LevelTypes;
     if (!s.outfitClasses)
@@ -397,7 +346,8 @@ void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)
         return gGameBoltLinkIds[position] != 0xFFFF && uint16_t(type) == gGameBoltLinkIds[position];
     };
     if (is(kBoltLinkTransform)) {
-        const bool able = !source || (S().hasAbility && S().hasAbility(source, kAbilityTransformation));
+        // The game's character-ability hook is not given: only a spell without a caster transforms.
+        const bool able = !source;
         if (able && !(c->magicBits & kMagicTransformProof)) {
             Character_ApplyMagicEffect(c, source, (Random() & 1) ? kMagicFrog : kMagicRat, 10.0f);
             c->spellHitFlags |= kSpellHitReacted;
@@ -437,10 +387,7 @@ void Character_ApplyMagicEffect(CharacterInstance* c, CharacterInstance* source,
             c->marked = 1;
         break;
     case kMagicStun:
-        if (S().stun)
-            S().stun(c, source, gFightSettings.stunTime);
-        else
-            Character_TakeHitEx(c, source, gFightSettings.stunTime, 0, 13, -1, 0.0f);
+        Character_TakeHitEx(c, source, gFightSettings.stunTime, 0, 13, -1, 0.0f);
         break;
     case kMagicDisarm: Disarm(c); break;
     case kMagicOutfit: Outfit(c); break;
@@ -510,10 +457,7 @@ void Character_UpdateMarkTimer(CharacterInstance* c)
         return;
     c->markTime = 0.0f;
     c->marked = 0;
-    if (S().explode)
-        S().explode(c->position);
-    else
-        Game_Explosion(c->position, 39, 1.0f);
+    Game_Explosion(c->position, 39, 1.0f);
 }
 
 void Character_DrawMarkTimer(CharacterInstance* c)
@@ -522,8 +466,6 @@ void Character_DrawMarkTimer(CharacterInstance* c)
         return;
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", double(c->markTime));
-    if (S().showText)
-        S().showText(text, c->textPoint);
-    else
-        WorldText_AddSimple(text, c->textPoint, 1.0f, nullptr, 0.0f, 255, 0, 0, 135, 0.0f);
+    // Red world text.
+    WorldText_AddSimple(text, c->textPoint, 1.0f, nullptr, 0.0f, 255, 0, 0, 135, 0.0f);
 }

@@ -71,36 +71,20 @@ extern MagicTypeIds gMagicTypeIds;
 // except where a default is named.
 struct MagicEffectServices {
     int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr;
-    // The game's character-ability hook.
-    int32_t (*hasAbility)(const CharacterInstance* c, int32_t ability) = nullptr;
-    void (*spellHitReaction)(CharacterInstance* c, CharacterInstance* source) = nullptr;
     uint32_t (*random)() = nullptr; // null: Game_Random
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr; // null: the state flag
     // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
     int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
     // Null: Character_StartPotionTransformation.
     void (*startPotionTransformation)(CharacterInstance* c, int32_t type, int32_t immediate, int32_t flag) = nullptr;
-    void (*spawnChangeEffect)(CharacterInstance* c) = nullptr; // null: the character layer's
-    void (*detach)(CharacterInstance* c, int32_t argument) = nullptr; // null: the character layer's
-    int32_t (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animLength)(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut) = nullptr;
-    void (*playAnimNow)(CharacterInstance* c, int32_t anim) = nullptr; // null: the controller's
-    void (*stun)(CharacterInstance* c, CharacterInstance* source, float time) = nullptr; // null: TakeHitEx
-    // Disarm: the held item is in hand; drop it; remove the wands.
+    // Disarm: the held item is in hand; drop it.
     int32_t (*holdsItemInHand)(const CharacterInstance* c) = nullptr;
     void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;
-    void (*removeWands)(CharacterInstance* c) = nullptr;
-    void (*uncloak)(CharacterInstance* c) = nullptr;
-    uint32_t (*actionTypeFlags2)(int32_t action) = nullptr;
     // Outfit: the level's character types (count), a type's classes (0: not a candidate),
     // and a part of kind k of a loaded type other than c's own (index -1: none).
     int32_t (*levelTypes)(const int32_t** types) = nullptr;
     uint32_t (*outfitClasses)(int32_t type) = nullptr;
     int32_t (*outfitAllowed)(const CharacterInstance* c) = nullptr;
     OutfitPart (*takePart)(const CharacterInstance* c, int32_t type, int32_t partKind) = nullptr;
-    void (*applyPart)(CharacterInstance* c, const OutfitPart& part) = nullptr;
-    void (*explode)(const float position[3]) = nullptr; // null: Game_Explosion (39, 1.0)
-    void (*showText)(const char* text, const float point[3]) = nullptr; // null: red world text
 };
 extern MagicEffectServices gMagicEffectServices;
 

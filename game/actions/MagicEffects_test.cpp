@@ -8,6 +8,8 @@
 #include "game/actions/GameBoltLinks.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaText.h"
@@ -30,20 +32,14 @@ namespace {
 
 struct MagicWorld {
     int32_t zone = 0;
-    std::map<const CharacterInstance*, int32_t> abilities;
-    std::vector<CharacterInstance*> reactions;
     std::vector<uint32_t> randoms;
     size_t next = 0;
     std::vector<float> changeTimes;
-    int32_t changeEffects = 0;
-    int32_t detaches = 0;
-    std::map<int32_t, float> lengths;
     int32_t inHand = 0;
     int32_t drops = 0;
     std::vector<int32_t> levelTypes;
     std::map<int32_t, uint32_t> classes;
     std::vector<int32_t> partTypes;
-    std::vector<std::vector<float>> explosions;
 };
 MagicWorld* gW = nullptr;
 
@@ -61,25 +57,11 @@ protected:
             gGameBoltLinkIds[i] = uint16_t(100 + i);
         MagicEffectServices s;
         s.inFlaggedZone = [](const CharacterInstance*) { return gW->zone; };
-        s.hasAbility = [](const CharacterInstance* c, int32_t a) {
-            auto it = gW->abilities.find(c);
-            return int32_t(it != gW->abilities.end() && it->second == a);
-        };
-        s.spellHitReaction = [](CharacterInstance* c, CharacterInstance*) { gW->reactions.push_back(c); };
         s.random = []() { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
-        s.playerControlled = [](const CharacterInstance* c) { return int32_t(c->stateFlags & kCharPlayerControlled ? 1 : 0); };
         s.startTempChange = [](CharacterInstance*, float t, int32_t) {
             gW->changeTimes.push_back(t);
             return 1;
         };
-        s.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
-        s.detach = [](CharacterInstance*, int32_t) { ++gW->detaches; };
-        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gW->lengths.count(a)); };
-        s.animLength = [](const CharacterInstance*, int32_t a, int32_t) {
-            auto it = gW->lengths.find(a);
-            return it == gW->lengths.end() ? 0.0f : it->second;
-        };
-        s.playAnimNow = [](CharacterInstance* c, int32_t a) { c->animation.current = int16_t(a); };
         s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
         s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
         s.levelTypes = [](const int32_t** t) {
@@ -97,7 +79,6 @@ protected:
             p.index = kind;
             return p;
         };
-        s.explode = [](const float* p) { gW->explosions.push_back({p[0], p[1], p[2]}); };
         gMagicEffectServices = s;
         type_.id = 0;
         bolt_ = {};
@@ -117,6 +98,7 @@ protected:
         CharacterInstance* c = owned_.back().get();
         c->stateFlags = 3;
         c->typeBlock.action.id = -1;
+        c->record = &model.record; // the type's loaded animations
         return c;
     }
     void Hit(CharacterInstance* c, int32_t position, CharacterInstance* source = nullptr)
@@ -126,7 +108,12 @@ protected:
         Character_OnSpellHit(c, &bolt_);
     }
 
+    // The change effects started (the effect table's slot 64).
+    int32_t ChangeEffects() const { return int32_t(changeEffect_.Started().size()); }
+
     MagicWorld w_;
+    actiontest::TypeAnims model;
+    game::test::EffectSlotScope changeEffect_{64};
     MagicEffectServices saved_;
     MagicTypeIds savedIds_;
     uint16_t savedLinks_[kGameBoltLinks];
@@ -142,7 +129,6 @@ TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
     c->hitTimer = 5.0f; // would block an unmatched reaction
     w_.zone = 1;
     Hit(c, 30); // invisibility: ignored in the zone
-    EXPECT_EQ(w_.reactions.size(), 1u);
     EXPECT_EQ(c->spellHitFlags, kSpellHitReacted);
     EXPECT_EQ(c->lastSpellType, 130);
     EXPECT_EQ(c->magicEffectKind, kMagicNone);
@@ -159,28 +145,30 @@ TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
     Character_OnSpellHit(c, nullptr);
 }
 
-TEST_F(SpellEffectTest, TransformationNeedsTheCastersAbilityAndTheMannequinChangesAtOnce)
+TEST_F(SpellEffectTest, OnlyACasterlessTransformationChangesAndTheMannequinChangesAtOnce)
 {
     CharacterInstance* caster = Make();
     CharacterInstance* target = Make();
     gMagicTypeIds.frog = 7;
     gMagicTypeIds.rat = 8;
     gMagicTypeIds.mannequin = 9;
-    // Without the ability: an ordinary reaction when the hit timer allows it.
+    // No character-ability rule is given: a caster's spell is an ordinary reaction when the hit timer allows it.
     Hit(target, kBoltLinkTransform, caster);
     EXPECT_TRUE(w_.changeTimes.empty());
-    ASSERT_EQ(w_.reactions.size(), 1u);
+    EXPECT_EQ(target->spellHitFlags, kSpellHitReacted);
+    EXPECT_EQ(target->lastSpellType, 100 + kBoltLinkTransform);
+    target->spellHitFlags = 0;
     target->hitTimer = 1.0f;
     Hit(target, kBoltLinkTransform, caster);
-    EXPECT_EQ(w_.reactions.size(), 1u);
+    EXPECT_EQ(target->spellHitFlags, 0u) << "the hit timer holds the reaction back";
 
-    w_.abilities[caster] = kAbilityTransformation;
+    // Without a caster it transforms: a frog or a rat for ten seconds.
     w_.randoms = {1};
-    Hit(target, kBoltLinkTransform, caster);
+    Hit(target, kBoltLinkTransform);
     ASSERT_EQ(w_.changeTimes.size(), 1u);
     EXPECT_FLOAT_EQ(w_.changeTimes[0], 10.0f);
     EXPECT_EQ(target->magicEffectKind, kMagicFrog);
-    EXPECT_EQ(w_.changeEffects, 1);
+    EXPECT_EQ(ChangeEffects(), 1);
 
     CharacterInstance* mannequin = Make();
     mannequin->typeId = 9;
@@ -199,9 +187,10 @@ TEST_F(SpellEffectTest, TransformationNeedsTheCastersAbilityAndTheMannequinChang
 TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
 {
     CharacterInstance* c = Make();
+    c->typeBlock.flags3804 |= kCharDetachBits;
     Hit(c, 1);
     EXPECT_EQ(c->typeBlock.action.id, kActionBlock);
-    EXPECT_EQ(w_.detaches, 1);
+    EXPECT_EQ(c->typeBlock.flags3804 & kCharDetachBits, 0u) << "let go of its gizmos to block";
     EXPECT_EQ(w_.drops, 0);
     CharacterInstance* armed = Make();
     w_.inHand = 1;
@@ -220,19 +209,21 @@ TEST_F(SpellEffectTest, MarkExplodesInTheFrameItReachesTheFuse)
 {
     CharacterInstance* c = Make();
     c->position[0] = 3.0f;
+    Blasts_Clear();
     Character_ApplyMagicEffect(c, nullptr, kMagicMark, 10.0f);
     ASSERT_EQ(c->marked, 1);
     for (int32_t frame = 1; frame < 40; ++frame) {
         Character_UpdateMarkTimer(c);
-        ASSERT_TRUE(w_.explosions.empty()) << "frame " << frame;
+        ASSERT_EQ(Blasts_NextIndex(), 0) << "frame " << frame;
     }
     Character_UpdateMarkTimer(c); // 40 x 0.25 = 10.0
-    ASSERT_EQ(w_.explosions.size(), 1u);
-    EXPECT_FLOAT_EQ(w_.explosions[0][0], 3.0f);
+    ASSERT_EQ(Blasts_NextIndex(), 1) << "the fuse's explosion";
+    EXPECT_FLOAT_EQ(Blasts_Get(0)->centre[0], 3.0f);
     EXPECT_EQ(c->marked, 0);
     EXPECT_EQ(c->markTime, 0.0f);
     Character_UpdateMarkTimer(c);
-    EXPECT_EQ(w_.explosions.size(), 1u);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    Blasts_Clear();
 }
 
 TEST_F(SpellEffectTest, OutfitOfAStudentComesFromTeachersAndAdultsOnly)
@@ -274,7 +265,7 @@ TEST_F(SpellEffectTest, HeadChangesHideTheHeadPartsForTheirTime)
     EXPECT_FLOAT_EQ(c->headEffectTime, -0.3f);
     EXPECT_EQ(c->partsHidden, (1u << 7) | (1u << 13) | (1u << 30));
     EXPECT_EQ(c->partsSaved, c->partsHidden);
-    w_.lengths[kAnimAttacked33] = 2.0f;
+    model.Add(kAnimAttacked33, 2.0f);
     Hit(c, 18);
     EXPECT_FLOAT_EQ(c->headEffectTime, 1.7f);
     Hit(c, 22);
@@ -287,7 +278,7 @@ TEST_F(SpellEffectTest, WebAndStaggerNeedTheirAnimations)
     CharacterInstance* c = Make();
     Hit(c, 35);
     EXPECT_EQ(c->typeBlock.action.id, -1);
-    w_.lengths[kAnimWebGrab] = 1.0f;
+    model.Add(kAnimWebGrab, 1.0f);
     c->secondFlags = 0x9;
     c->disabled.struggleCount = 4;
     Hit(c, 35);
@@ -301,7 +292,7 @@ TEST_F(SpellEffectTest, WebAndStaggerNeedTheirAnimations)
     CharacterInstance* s = Make();
     Hit(s, 10, source);
     EXPECT_EQ(s->typeBlock.action.id, -1);
-    w_.lengths[kAnimAttacked9] = 1.0f;
+    model.Add(kAnimAttacked9, 1.0f);
     Hit(s, 10, source);
     EXPECT_EQ(s->typeBlock.action.id, kActionTakeHit);
     EXPECT_FLOAT_EQ(s->typeBlock.action.timer, 4.5f);

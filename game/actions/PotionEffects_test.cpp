@@ -9,6 +9,9 @@
 
 #include "game/hub/CharSelect.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -25,7 +28,6 @@ struct PotionWorld {
     int32_t loading = 0;
     int32_t choices = 0;
     int32_t idles = 0;
-    int32_t changeEffects = 0;
     std::vector<int32_t> emitted;
 };
 PotionWorld* gW = nullptr;
@@ -57,9 +59,6 @@ protected:
         gPotionServices = p;
         MagicEffectServices m;
         m.random = []() { return 0xFFFFu; };
-        m.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
-        m.playAnimNow = [](CharacterInstance* c, int32_t a) { c->animation.current = int16_t(a); };
-        m.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
         gMagicEffectServices = m;
         gPotionParticles = {};
         gPotionParticles.count = 7;
@@ -68,6 +67,10 @@ protected:
         std::memset(&type_, 0, sizeof type_);
         c_.stateFlags = 3;
         c_.typeBlock.action.id = -1;
+        // The type's super-strength and drinking animations last a second.
+        for (int32_t anim : {kAnimSuperStrength, kAnimDrinkA, kAnimDrinkB})
+            model.Add(anim, 1.0f);
+        c_.record = &model.record;
     }
     void TearDown() override
     {
@@ -95,6 +98,8 @@ protected:
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     float savedFrame_ = 0.0f;
     PotionRecord type_;
+    actiontest::TypeAnims model;
+    game::test::EffectSlotScope changeEffect_{64};
     CharacterInstance c_;
 };
 
@@ -161,7 +166,7 @@ TEST_F(PotionEffectTest, SuperStrengthRunsItsTimeAfterTheDrinkEnds)
     EXPECT_FLOAT_EQ(c_.potionTime, 11.5f);
     Character_UpdatePotionEffect(&c_); // the drink ends: the time restarts
     EXPECT_EQ(c_.typeBlock.action.id, -1);
-    EXPECT_EQ(w_.changeEffects, 1);
+    EXPECT_EQ(changeEffect_.Started().size(), 1u) << "the effect table's change effect";
     EXPECT_FLOAT_EQ(c_.potionTime, 12.0f);
     int32_t frames = 0;
     while (c_.potionEffect && frames < 100) {

@@ -2,17 +2,45 @@
 
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
+#include "game/app/GameFlow.h"
 #include "game/basics/GameMaths.h"
-
-PunchServices gPunchServices = PunchServices_Defaults();
+#include "game/camera/CameraPlayers.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterCombat.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharText.h"
+#include "game/combat/MeleeContact.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/items/ItemSlots.h"
 
 namespace {
 
 using bolt::Ask;
 
 constexpr float kWindUp = 0.2f;
+constexpr int32_t kPunchUseObject = 37;
+constexpr uint32_t kBlowUpNoPunch = 1u << 20;
+// The melee search's options: a second pass, the 8 search bits and breakables.
+constexpr uint32_t kMeleeSearchOptions = kAttackTargetSecondPass | kAttackTargetBits8 | kAttackTargetBreakables;
+
+// The game's melee target search with the combat settings' two values; the breakable found goes to *object.
+CharacterInstance* FindTarget(CharacterInstance* c, int32_t rangeMode, void** object)
+{
+    AttackTargetResult found;
+    Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], rangeMode, 0,
+                               &found, kMeleeSearchOptions);
+    *object = found.breakable;
+    return found.character;
+}
+
+bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
+
+// A target character the search took from behind.
+bool BehindAttack(const CharacterInstance* target) { return target && gAttackTargetBehind; }
 
 // In Punch the action block's sub-state is the action state (1 a listed
 // animation chain), byte1 the phase, `remaining` the time left of the punch
@@ -21,15 +49,14 @@ CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
 bool HasAnim(const CharacterInstance* c, int16_t anim)
 {
-    return anim >= 0 && Ask(gComboServices.hasAnim, c, anim);
+    return anim >= 0 && Combo_HasAnim(c, anim);
 }
 
 void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
 
 void Strike(CharacterInstance* c)
 {
-    if (gComboServices.meleeStrike)
-        gComboServices.meleeStrike(c, Action(c).target);
+    Combo_MeleeStrike(c, Action(c).target);
     Action(c).flags |= kPunchHitDone;
 }
 
@@ -42,20 +69,20 @@ int16_t FollowUp(const CharacterInstance* c, uint32_t hits)
     return anim == kAnimPunch2_2 ? kAnimPunch2_3 : kAnimPunch1_3;
 }
 
-bool StickPushed(const CharacterInstance* c) { return Ask(gComboServices.stickPushed, c) != 0; }
+bool StickPushed(const CharacterInstance* c) { return Combo_StickPushed(c) != 0; }
 
 void TurnToStick(CharacterInstance* c)
 {
     if (bolt::PlayerControlled(c) && !Action(c).target && !c->targetObject && c->attackOverride != 0 &&
         StickPushed(c) && !Combo_YawLocked(static_cast<const CharacterInstance*>(c)))
-        c->targetYaw = Ask(gComboServices.stickYaw, static_cast<const CharacterInstance*>(c));
+        c->targetYaw = Combo_StickYaw(c);
 }
 
 // Plays the next punch of a running chain, or ends the chain.
 void NextPunch(CharacterInstance* c, int16_t anim, float windUp, CharacterInstance* target, void* object)
 {
     CharActionBlock& a = Action(c);
-    const float time = HasAnim(c, anim) ? Ask(gComboServices.animTime, c, anim) : 0.0f;
+    const float time = HasAnim(c, anim) ? Combo_AnimTime(c, anim) : 0.0f;
     if (time <= 0.0f) {
         End(c);
         return;
@@ -68,8 +95,7 @@ void NextPunch(CharacterInstance* c, int16_t anim, float windUp, CharacterInstan
     a.flags &= ~kPunchHitDone;
     c->hitQueued = 0;
     Combo_RestartAnim(c);
-    if (gPunchServices.attackVoice)
-        gPunchServices.attackVoice(c);
+    Character_PlayActionSfx(c);
     TurnToStick(c);
 }
 
@@ -95,7 +121,6 @@ int16_t PatternAnim(CharacterInstance* c)
 
 void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t endNow)
 {
-    const ComboServices& s = gComboServices;
     const CharacterInstance* cc = c;
     CharActionBlock& a = Action(c);
     const bool player = bolt::PlayerControlled(c) != 0;
@@ -117,9 +142,8 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
     if (pressed && !c->hitQueued)
         c->hitQueued = !player ? ((bolt::Random16() & 1u) ? 2 : 1) : ((done || a.remaining <= a.value) ? 2 : 1);
     float k[4] = {};
-    if (s.keyFrames)
-        s.keyFrames(cc, a.animation, k);
-    const float frame = Ask(s.animFrame, cc);
+    Combo_KeyFrames(cc, a.animation, k);
+    const float frame = Combo_AnimFrame(cc);
     if (!(a.flags & kPunchBreakoutPassed) && k[3] >= 1.0f && frame >= k[3])
         a.flags |= kPunchBreakoutPassed;
     if (listed && c->hitQueued && (Combo_BreakoutState(cc) == 2 || (a.flags & kPunchBreakoutPassed))) {
@@ -141,10 +165,10 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
         return;
     }
     void* object = nullptr;
-    CharacterInstance* target = gPunchServices.findTarget ? gPunchServices.findTarget(c, 1, &object) : nullptr;
-    if (player && target && Ask(s.specialMove, c, target))
+    CharacterInstance* target = FindTarget(c, 1, &object);
+    if (player && target && SpecialMove_TryStart(c, target, 1, 0))
         return;
-    if (object && Ask(gPunchServices.objectNoPunch, static_cast<const void*>(object)))
+    if (object && Punch_ObjectForbids(object))
         object = nullptr;
     if (autoFire && !target && !object) {
         End(c);
@@ -162,7 +186,7 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
         if (a.byte1 < 255)
             ++a.byte1;
     } else if (!(a.flags & kPunchStepPattern)) {
-        anim = Ask(gPunchServices.swimZone, cc) ? kAnimSwimPunch : FollowUp(c, c->comboHit);
+        anim = SwimZone(cc) ? kAnimSwimPunch : FollowUp(c, c->comboHit);
     } else {
         anim = PatternAnim(c);
     }
@@ -171,23 +195,22 @@ void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t e
 
 void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
 {
-    const PunchServices& p = gPunchServices;
     const CharacterInstance* cc = c;
     CharActionBlock& a = Action(c);
-    if (Ask(p.refused, cc))
+    if (Punch_Refused(cc))
         return;
     if (repeatGate != 0.0f && c->punchCooldown > 0.0f)
         return;
-    const bool swim = Ask(p.swimZone, cc) != 0;
+    const bool swim = SwimZone(cc);
     if (!c->onGround && !swim)
         return;
-    if ((a.id >= 0 && !Ask(p.actionAllows, cc)) || a.id == kActionGizItem)
+    if ((a.id >= 0 && !Punch_ActionAllows(cc)) || a.id == kActionGizItem)
         return;
     if (!pressed)
         return;
     const bool player = bolt::PlayerControlled(c) != 0;
     void* object = nullptr;
-    CharacterInstance* target = p.findTarget ? p.findTarget(c, 17, &object) : nullptr;
+    CharacterInstance* target = FindTarget(c, 17, &object);
     if (!player && !target && c->attackOverride == 0 && c->attackMode != 5)
         return;
 
@@ -200,8 +223,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
     if ((anim = CharAction_PickComboAnim(c, -1)) >= 0) {
         state = 1;
         hits = 1;
-    } else if ((target || object) && Ask(p.behindAttack, cc, static_cast<const CharacterInstance*>(target),
-                                          static_cast<const void*>(object))) {
+    } else if ((target || object) && BehindAttack(target)) {
         anim = kAnimPunchBehind;
         flags |= kPunchNoChain;
     } else {
@@ -213,8 +235,7 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
         case 4: anim = kAnimPunchBehind; flags |= kPunchNoChain; break;
         case 5: anim = kAnimAttack; break;
         case 6:
-            if (gComboServices.startHold)
-                gComboServices.startHold(c);
+            Character_StartHold(c);
             return;
         default: return;
         }
@@ -233,14 +254,14 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
                 anim = kAnimPunch2_1;
         }
     }
-    if (!HasAnim(c, anim) || !Ask(p.canPunch, cc))
+    if (!HasAnim(c, anim) || !Punch_CanPunch(cc))
         return;
-    const float time = Ask(gComboServices.animTime, c, anim);
+    const float time = Combo_AnimTime(c, anim);
     if (time <= 0.0f)
         return;
     // Letting go of an obstacle hands the view back to the default camera.
     if (Action(c).id == kActionPushObstacle)
-        p.blendCamera(0.5f);
+        GameCam_StartBlend(nullptr, 0.5f, 0.0f, 0);
     Character_SetAction(&c->typeBlock.action, kActionPunch);
     CharActionBlock& n = Action(c);
     n.animation = anim;
@@ -255,11 +276,32 @@ void Start(CharacterInstance* c, int32_t pressed, float repeatGate)
     n.remaining = time + windUp;
     n.value = windUp;
     Combo_RestartAnim(c);
-    if (p.attackVoice)
-        p.attackVoice(c);
+    Character_PlayActionSfx(c);
 }
 
 } // namespace
+
+int32_t Punch_Refused(const CharacterInstance* c)
+{
+    return int32_t(GameCam_BuilderPlayMode() || CharText_HasFlag(c->entry, "no_punch"));
+}
+
+int32_t Punch_ActionAllows(const CharacterInstance* c)
+{
+    return int32_t(c->typeBlock.action.id == kActionPushObstacle || Character_IsUsingObject(c, kPunchUseObject));
+}
+
+int32_t Punch_ObjectForbids(const void* object)
+{
+    const BlowUp* b = static_cast<const BlowUp*>(object);
+    return int32_t(b && b->data && (b->data->typeFlags & kBlowUpNoPunch));
+}
+
+int32_t Punch_CanPunch(const CharacterInstance* c)
+{
+    return int32_t(!Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ||
+                   CharText_HasFlag(c->entry, "can_punch"));
+}
 
 // The held and rapid inputs belong to the combat settings' press rules, which the game leaves off.
 void CharAction_PunchUpdate(CharacterInstance* c, int32_t attackPressed, int32_t /*attackHeld*/, int32_t autoFire,

@@ -3,10 +3,14 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/combat/MeleeContact.h"
+#include "game/camera/GameCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +21,8 @@
 namespace {
 
 struct PunchRig {
-    std::set<int16_t> anims;
-    int32_t strikes = 0;
-    int32_t holds = 0;
+    int32_t strikes = 0; // contact tests the strikes made
+    int32_t holds = 0; // the hold rule asked
 };
 PunchRig* gPunchRig = nullptr;
 
@@ -27,32 +30,35 @@ class PunchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedCombo_ = gComboServices;
-        savedPunch_ = gPunchServices;
         savedWorld_ = gBoltWorldServices;
         savedFrame_ = Game_FrameTime;
         gPunchRig = &rig;
-        gComboServices = ComboServices{};
-        gPunchServices = PunchServices{};
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 0.1f;
-        gComboServices.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(gPunchRig->anims.count(a)); };
-        gComboServices.animTime = [](CharacterInstance*, int16_t) { return 0.35f; };
-        gComboServices.meleeStrike = [](CharacterInstance*, CharacterInstance*) { ++gPunchRig->strikes; };
-        gComboServices.startHold = [](CharacterInstance*) { ++gPunchRig->holds; };
-        gPunchServices.canPunch = [](const CharacterInstance*) { return int32_t(1); };
+        savedSettings_ = gCombatSettings;
+        gCombatSettings.holdStart = [](CharacterInstance*) {
+            ++gPunchRig->holds;
+            return int32_t(1);
+        };
+        // Each strike's contact test reports its result.
+        gCombatSettings.contactResult = [](CharacterInstance*, const float*) { ++gPunchRig->strikes; };
         gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
         c = std::make_unique<CharacterInstance>();
         c->onGround = 1;
         c->typeBlock.action.id = -1;
+        c->record = &model.record; // the type's loaded punches
+        // The players' camera, which a punch out of pushing blends.
+        keptCamera_ = gGameCamDefault;
+        camera.mode = kCamModePlain;
+        gGameCamDefault = &camera;
     }
     void TearDown() override
     {
-        gComboServices = savedCombo_;
-        gPunchServices = savedPunch_;
         gBoltWorldServices = savedWorld_;
         Game_FrameTime = savedFrame_;
         gPunchRig = nullptr;
+        gCombatSettings = savedSettings_;
+        gGameCamDefault = keptCamera_;
     }
     void Update(int32_t pressed) { CharAction_PunchUpdate(c.get(), pressed, 0, 0, 0, 0, 0.0f); }
     // Runs frames with the attack pressed until the chain ends or leaves its first punch.
@@ -68,24 +74,29 @@ protected:
         return c->typeBlock.action.id == kActionPunch ? c->typeBlock.action.animation : -1;
     }
 
+    // The type's punches, each 0.35 s long.
+    void Anims(std::initializer_list<int32_t> ids) { model.Have(ids, 0.35f); }
+
     PunchRig rig;
+    actiontest::TypeAnims model;
     std::unique_ptr<CharacterInstance> c;
+    GameCamera camera{};
 
 private:
-    ComboServices savedCombo_;
-    PunchServices savedPunch_;
     BoltWorldServices savedWorld_;
     float savedFrame_ = 0.0f;
+    GameCamera* keptCamera_ = nullptr;
+    CombatSettings savedSettings_;
 };
 
 TEST_F(PunchTest, WithoutTheSecondPunchTheChainStopsAfterOne)
 {
-    rig.anims = {kAnimPunch1_1};
+    Anims({kAnimPunch1_1});
     EXPECT_EQ(PunchTwice(), -1);
     EXPECT_EQ(rig.strikes, 1) << "the first punch still lands";
     EXPECT_NE(c->typeBlock.action.id, kActionPunch);
 
-    rig.anims = {kAnimPunch1_1, kAnimPunch1_2};
+    Anims({kAnimPunch1_1, kAnimPunch1_2});
     c->typeBlock.action.id = -1;
     EXPECT_EQ(PunchTwice(), kAnimPunch1_2);
     EXPECT_EQ(c->comboHit, 1);
@@ -93,7 +104,7 @@ TEST_F(PunchTest, WithoutTheSecondPunchTheChainStopsAfterOne)
 
 TEST_F(PunchTest, AttackStylesSevenAndSix)
 {
-    rig.anims = {kAnimPunch1_1, kAnimPunch1_2};
+    Anims({kAnimPunch1_1, kAnimPunch1_2});
     c->attackOverride = 7;
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "style 7 never punches";
@@ -111,7 +122,7 @@ TEST_F(PunchTest, AttackStylesSevenAndSix)
 
 TEST_F(PunchTest, AComputerCharacterWithoutATargetDoesNotPunch)
 {
-    rig.anims = {kAnimPunch1_1};
+    Anims({kAnimPunch1_1});
     gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(0); };
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1);
@@ -126,17 +137,15 @@ namespace {
 
 TEST_F(PunchTest, APunchOutOfPushingBlendsTheDefaultCamera)
 {
-    static std::vector<float> blends;
-    blends.clear();
-    gPunchServices.blendCamera = [](float seconds) { blends.push_back(seconds); };
-    gPunchServices.actionAllows = [](const CharacterInstance*) { return int32_t(1); };
-    rig.anims = {kAnimPunch1_1};
+    Anims({kAnimPunch1_1});
     Update(1);
-    EXPECT_TRUE(blends.empty()) << "from no action the camera stays";
+    EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
+    EXPECT_EQ(camera.blendStarted, 0) << "from no action the camera stays";
     c->typeBlock.action.id = kActionPushObstacle;
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
-    EXPECT_EQ(blends, std::vector<float>{0.5f});
+    EXPECT_EQ(camera.blendStarted, 1);
+    EXPECT_FLOAT_EQ(camera.blendDuration, 0.5f);
 }
 
 // The game's own rules: the type's "no_punch" flag refuses, pushing an
@@ -144,30 +153,28 @@ TEST_F(PunchTest, APunchOutOfPushingBlendsTheDefaultCamera)
 // dropped as a target.
 TEST(PunchRules, TheGamesRulesRefuseAllowAndDropTargets)
 {
-    const PunchServices p = PunchServices_Defaults();
     CharacterParams params;
     CharListEntry entry{};
     entry.params = &params;
     CharacterInstance c;
     c.entry = &entry;
     c.typeBlock.action.id = -1;
-    EXPECT_EQ(p.refused(&c), 0);
+    EXPECT_EQ(Punch_Refused(&c), 0);
     params.flagWords[kFlagWordE] |= 1u << 16; // "no_punch"
-    EXPECT_EQ(p.refused(&c), 1);
+    EXPECT_EQ(Punch_Refused(&c), 1);
 
     c.typeBlock.action.id = kActionPushObstacle;
-    EXPECT_EQ(p.actionAllows(&c), 1);
+    EXPECT_EQ(Punch_ActionAllows(&c), 1);
     c.typeBlock.action.id = kActionPunch;
-    EXPECT_EQ(p.actionAllows(&c), 0) << "no object in use";
+    EXPECT_EQ(Punch_ActionAllows(&c), 0) << "no object in use";
 
     BlowUpData data;
     BlowUp breakable;
     breakable.data = &data;
-    EXPECT_EQ(p.objectNoPunch(&breakable), 0);
+    EXPECT_EQ(Punch_ObjectForbids(&breakable), 0);
     data.typeFlags |= 1u << 20;
-    EXPECT_EQ(p.objectNoPunch(&breakable), 1);
-    breakable.data = nullptr;
-    EXPECT_EQ(p.swimZone(&c), 0) << "no player camera, no swimming zone";
+    EXPECT_EQ(Punch_ObjectForbids(&breakable), 1);
+    EXPECT_FALSE(Character_InFlaggedZone(&c)) << "no player camera, no swimming zone";
 }
 
 } // namespace

@@ -158,10 +158,6 @@ void SpecialMoves_Configure()
         gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return SpecialMove_HasFlag(move, 0); };
     if (!gSpecialMoveLayer)
         gSpecialMoveLayer = [](const CharacterInstance* c) { return static_cast<uint8_t>(SpecialMove_AddExtraLayers(c, 0)); };
-    if (!gComboServices.specialMove)
-        gComboServices.specialMove = [](CharacterInstance* c, CharacterInstance* target) {
-            return SpecialMove_TryStart(c, target, 1, 0);
-        };
     if (!s.stunHit)
         s.stunHit = [](CharacterInstance* v, CharacterInstance* by, float value, uint32_t flags, uint32_t kind, int32_t anim) {
             return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
@@ -172,13 +168,6 @@ void SpecialMoves_Configure()
         };
 
     HitStepServices& h = gHitStepServices;
-    if (!h.resetForRecoil)
-        h.resetForRecoil = [](CharacterInstance* c) {
-            Character_DetachFromGizmos(c, 1);
-            Character_ResetActionState(c);
-        };
-    if (!h.playerControlled)
-        h.playerControlled = Character_IsPlayerControlled;
     if (!h.killed)
         h.killed = [](CharacterInstance* c, int32_t cause, CharacterInstance* killer, int32_t pieces) {
             Character_Killed(c, cause, killer, pieces, 1, 0.0f, 0);

@@ -7,6 +7,8 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/basics/GameMaths.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,9 +56,9 @@ protected:
         gTransformServices = s;
         MagicEffectServices m;
         m.random = []() { return 0u; };
-        m.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 0.25f; };
-        m.playAnimNow = [](CharacterInstance*, int32_t) {};
-        m.spawnChangeEffect = [](CharacterInstance*) {};
+        // The drinks last a quarter of a second.
+        model.Add(kAnimDrinkA, 0.25f, 32);
+        model.Add(kAnimDrinkB, 0.25f, 32);
         gMagicEffectServices = m;
         TransformRecords_Reset();
         TransformRecords_ResetTrails();
@@ -77,12 +79,14 @@ protected:
         c->stateFlags = 3;
         c->typeId = type;
         c->typeBlock.action.id = -1;
+        c->record = &model.record;
         if (slot >= 0)
             PlayerSlots[slot] = c;
         return c;
     }
 
     TransformWorld w_;
+    actiontest::TypeAnims model;
     TransformRecord savedRecords_[kTransformRecords];
     TransformServices saved_;
     MagicEffectServices savedMagic_;

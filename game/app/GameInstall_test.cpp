@@ -92,7 +92,6 @@ protected:
         servicesKept_(gAreaCharacterServices);
         servicesKept_(gAreaPurchaseServices);
         servicesKept_(gAreaPurchaseMenuServices);
-        servicesKept_(gDisabledServices);
         servicesKept_(gPotionServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
@@ -220,7 +219,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
     gAreaPurchaseServices.requestSave();
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
-    EXPECT_NE(gDisabledServices.characters, nullptr);
     EXPECT_NE(gSpecialMoveServices.slot, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);

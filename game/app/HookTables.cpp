@@ -525,11 +525,6 @@ const HookTable kHookTables[] = {
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
-    RY_HOOKS(gDisabledServices, hasAnim, animLoops, animLength, animPlaying, playAnim, playerControlled, hasPlayerSlot,
-             operatedByPlayer, canBeZapped, characters, zapEffects, jumpFree, hopFeedback, random, deactivate,
-             reactivate),
-    RY_HOOKS(gPunchServices, refused, actionAllows, swimZone, findTarget, objectNoPunch, behindAttack, canPunch,
-             attackVoice, blendCamera),
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
@@ -937,11 +932,6 @@ const HookTable kHookTables[] = {
              terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt, playerCharacter, barrelTakes,
              returnHome, drawScene, drawMirrored, findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget,
              playSfx, createPart, killPart),
-    // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
-    // rules are not given; the attack search uses presence, distance and facing alone.
-    RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
-             timeToExit, stickPushed, stickYaw, marks2, strikeHit, meleeStrike, gameSound, rumble, startHold,
-             specialMove, jumpSpeed, hitsBehind),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
@@ -951,28 +941,11 @@ const HookTable kHookTables[] = {
              inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry, vehicleSounds, levelFlags, extraOn,
              emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
              paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
-    // typeLocators, lungeHeight, bladeShown optional: the types' own blade locators, the lunge's reference heights and
-    // the blade-shown byte are not given; the blade runs from locator slot 0 to 1, a lunge sweeps at the centre's
-    // height and a computer attacker always strikes its target object.
-    RY_HOOKS(gBladeServices, alwaysSweeps, itemForbids, hasPlayerSlot, superBlade, drawnYaw, inSwipe, objectAttacker,
-             playerControlled, targetObject, takeHit, hitAlongSegment, findTouching, partDeflects, partRecordsOnly,
-             deflect, kill, spawn, rumble, hitSound, recordAttacker),
-    // hasAbility optional: the game's character-ability hook is not given; without it only a spell without a caster
-    // transforms.
-    // spellHitReaction optional: the characters' spell-hit reaction is not given; a character hit by a spell shows
-    // none.
-    // applyPart optional: models have no part override tables; the outfit spell leaves the model as it is.
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, playerControlled, startTempChange, startPotionTransformation,
-             spawnChangeEffect, detach, hasAnim, animLength, playAnimNow, stun, holdsItemInHand, dropHeldItem,
-             removeWands, uncloak, actionTypeFlags2, levelTypes, outfitClasses, outfitAllowed, takePart, explode,
-             showText),
-    RY_HOOKS(gHitStepServices, hasAnim, animLoops, animTime, animUnderWay, dyingStun, playerControlled, yawLocked,
-             playerCharacter, killed, breakIntoPieces, hitBreakables, resetForRecoil, typeValueMode, coinValue,
-             characterStuds, rollHeart, spawnDrop, trailSegment, moveSound, jumpSpeed),
-    // comboThreat, throwThreat optional: the types' unarmed bit and the items' defence classes are not given; without
-    // them no combo swing or throw is seen as a threat (punches and bolts still are).
-    RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, punchThreat, incomingPart,
-             marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
+    // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
+    RY_HOOKS(gBladeServices),
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, startPotionTransformation, holdsItemInHand,
+             dropHeldItem, levelTypes, outfitClasses, outfitAllowed, takePart),
+    RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices),

@@ -90,7 +90,7 @@ CharEffectsServices Defaults()
     s.colourChoice = [](const CharacterInstance* c) {
         const CharacterParams* p = Params(c);
         const uint8_t own = p ? p->streakColours[0] : kBladeNoColour;
-        const bool super = c->playerIndex >= 0 && gBladeServices.superBlade && gBladeServices.superBlade(c);
+        const bool super = c->playerIndex >= 0 && Character_HasSuperBlade(c);
         return super ? uint8_t(3) : own;
     };
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,

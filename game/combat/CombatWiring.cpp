@@ -7,7 +7,6 @@
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
-#include "game/actions/Punch.h"
 #include "game/camera/CameraPlayers.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AnimationNames.h"
@@ -44,11 +43,7 @@
 namespace {
 
 constexpr uint8_t kControllerBlending = 0x10;
-constexpr int32_t kPunchUseObject = 37;
-constexpr uint32_t kBlowUpNoPunch = 1u << 20;
 constexpr uint8_t kControllerReachedExit = 0x1;
-// The melee search's options: a second pass, the 8 search bits and breakables.
-constexpr uint32_t kMeleeSearchOptions = kAttackTargetSecondPass | kAttackTargetBits8 | kAttackTargetBreakables;
 
 const CharAnimEntry* Entry(const CharacterInstance* c, int32_t animation)
 {
@@ -61,12 +56,6 @@ float ActionFrame(const CharacterInstance* c)
     const float* f = CharAnim_GetFramePtr(const_cast<CharAnimController*>(&c->animation),
                                           c->typeBlock.action.animation, 1, 0);
     return f ? *f : -1.0f;
-}
-
-void Rumble(CharacterInstance* c, float strength)
-{
-    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
-        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
 }
 
 const ItemType* HeldType(const CharacterInstance* c)
@@ -172,96 +161,55 @@ void* Combo_FindObject(CharacterInstance* c, float range, float* distSq)
 
 float Combo_Radius(const CharacterInstance* c) { return c->scaledRadius; }
 
+int32_t Combo_Playing(const CharacterInstance* c, int16_t anim)
+{
+    const CharAnimController& k = c->animation;
+    return int32_t(k.current == anim && !(k.state & kControllerBlending));
+}
+
+int32_t Combo_AnimFinished(const CharacterInstance* c) { return int32_t(c->animation.events & kControllerReachedExit); }
+
+float Combo_AnimFrame(const CharacterInstance* c) { return ActionFrame(c); }
+
+void Combo_KeyFrames(const CharacterInstance* c, int16_t anim, float out[4]) { CharDef_GetAnimKeyFrames(c->record, anim, out); }
+
+float Combo_TimeToExit(const CharacterInstance* c)
+{
+    return CharDef_EntryTime(Entry(c, c->typeBlock.action.animation), ActionFrame(c), 0.0f, 0);
+}
+
+int32_t Combo_HasAnim(const CharacterInstance* c, int16_t anim) { return CharDef_HasAnim(c->record, anim); }
+
+float Combo_AnimTime(const CharacterInstance* c, int16_t anim) { return CharDef_EntryTime(Entry(c, anim), 0.0f, 0.0f, 0); }
+
+int32_t Combo_StickPushed(const CharacterInstance* c)
+{
+    return int32_t(c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f);
+}
+
+uint16_t Combo_StickYaw(const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); }
+
+int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude)
+{
+    int16_t found[kMaxItemComboAnims];
+    const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,
+                                                  kMaxItemComboAnims, kAnimComboFlag);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (found[i] != exclude || exclude < 0)
+            out[kept++] = found[i];
+    return kept;
+}
+
 int32_t Combo_StunnedIdle(const CharacterInstance* c)
 {
     return int32_t(c->typeBlock.action.id == kActionStunned && c->typeBlock.action.subState == 0);
 }
 
-ComboServices ComboServices_Defaults()
+void Combo_MeleeStrike(CharacterInstance* c, CharacterInstance* target)
 {
-    ComboServices s;
-    s.hasAnim = [](const CharacterInstance* c, int16_t a) { return CharDef_HasAnim(c->record, a); };
-    s.animTime = [](CharacterInstance* c, int16_t a) { return CharDef_EntryTime(Entry(c, a), 0.0f, 0.0f, 0); };
-    s.playing = [](const CharacterInstance* c, int16_t a) {
-        const CharAnimController& k = c->animation;
-        return int32_t(k.current == a && !(k.state & kControllerBlending));
-    };
-    s.animFinished = [](const CharacterInstance* c) { return int32_t(c->animation.events & kControllerReachedExit); };
-    s.animFrame = ActionFrame;
-    s.keyFrames = [](const CharacterInstance* c, int16_t a, float out[4]) {
-        CharDef_GetAnimKeyFrames(c->record, a, out);
-    };
-    s.timeToExit = [](const CharacterInstance* c) {
-        return CharDef_EntryTime(Entry(c, c->typeBlock.action.animation), ActionFrame(c), 0.0f, 0);
-    };
-    s.stickPushed = [](const CharacterInstance* c) {
-        return int32_t(c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f);
-    };
-    s.stickYaw = [](const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); };
-    s.strikeHit = [](CharacterInstance* c, int32_t strength) { Character_StartAttackHit(c, uint8_t(strength)); };
-    s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
-        const float reach = gCombatSettings.tuningFloats[1];
-        Character_MeleeStrike(c, target, reach, reach);
-    };
-    s.gameSound = [](CharacterInstance* c, int32_t id) { GameSfx_Play(id, c->centre, Character_PlayerBit(c)); };
-    s.rumble = Rumble;
-    s.startHold = Character_StartHold;
-    s.listComboAnims = [](CharacterInstance* c, int16_t* out, int32_t exclude) {
-        int16_t found[kMaxItemComboAnims];
-        const int32_t n = Character_ChooseAttackAnims(c, exclude, ComboAnimRows(), kAnimationNameCount, found,
-                                                      kMaxItemComboAnims, kAnimComboFlag);
-        int32_t kept = 0;
-        for (int32_t i = 0; i < n; ++i)
-            if (found[i] != exclude || exclude < 0)
-                out[kept++] = found[i];
-        return kept;
-    };
-    s.marks2 = [](CharacterInstance* c) { return &c->actionMarks2; };
-    s.jumpSpeed = [](const CharacterInstance* c) {
-        const CharacterParams* p = ParamsOf(c);
-        return p ? p->jumpSpeed : 0.0f;
-    };
-    s.hitsBehind = [](const CharacterInstance* c) { return CharDef_HasAnim(c->record, kAnimPunchBehind); };
-    return s;
-}
-
-PunchServices PunchServices_Defaults()
-{
-    PunchServices s;
-    // The game's melee target search with the combat settings' two values.
-    s.findTarget = [](CharacterInstance* c, int32_t rangeMode, void** object) -> CharacterInstance* {
-        AttackTargetResult found;
-        Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], rangeMode, 0,
-                                   &found, kMeleeSearchOptions);
-        if (object)
-            *object = found.breakable;
-        return found.character;
-    };
-    // A hand free, or a type that punches with its item in hand.
-    s.canPunch = [](const CharacterInstance* c) {
-        return int32_t(!Character_IsHoldingItem(const_cast<CharacterInstance*>(c)) ||
-                       CharText_HasFlag(c->entry, "can_punch"));
-    };
-    s.attackVoice = Character_PlayActionSfx;
-    // The builder's play mode and the type's "no_punch" flag refuse a punch.
-    s.refused = [](const CharacterInstance* c) {
-        return int32_t(GameCam_BuilderPlayMode() || CharText_HasFlag(c->entry, "no_punch"));
-    };
-    // Pushing an obstacle, or using object 37, still lets a punch start.
-    s.actionAllows = [](const CharacterInstance* c) {
-        return int32_t(c->typeBlock.action.id == kActionPushObstacle || Character_IsUsingObject(c, kPunchUseObject));
-    };
-    s.swimZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
-    s.objectNoPunch = [](const void* object) {
-        const BlowUp* b = static_cast<const BlowUp*>(object);
-        return int32_t(b && b->data && (b->data->typeFlags & kBlowUpNoPunch));
-    };
-    // A target character the search took from behind.
-    s.behindAttack = [](const CharacterInstance*, const CharacterInstance* target, const void*) {
-        return int32_t(target && gAttackTargetBehind);
-    };
-    s.blendCamera = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 0); };
-    return s;
+    const float reach = gCombatSettings.tuningFloats[1];
+    Character_MeleeStrike(c, target, reach, reach);
 }
 
 MeleeServices MeleeServices_Defaults()

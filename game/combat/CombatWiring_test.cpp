@@ -70,12 +70,11 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
 {
     CharacterInstance* c = MakePuncher();
     ASSERT_NE(c, nullptr);
-    const ComboServices combo = ComboServices_Defaults();
-    EXPECT_EQ(combo.hasAnim(c, kAnimPunch1_1), 1);
-    EXPECT_EQ(combo.hasAnim(c, kAnimPunch1_2), 0);
-    EXPECT_FLOAT_EQ(combo.animTime(c, kAnimPunch1_1), 0.5f);
+    EXPECT_EQ(Combo_HasAnim(c, kAnimPunch1_1), 1);
+    EXPECT_EQ(Combo_HasAnim(c, kAnimPunch1_2), 0);
+    EXPECT_FLOAT_EQ(Combo_AnimTime(c, kAnimPunch1_1), 0.5f);
     float k[4];
-    combo.keyFrames(c, kAnimPunch1_1, k);
+    Combo_KeyFrames(c, kAnimPunch1_1, k);
     EXPECT_EQ(k[0], 6.0f);
     EXPECT_EQ(k[3], 9.0f);
 
@@ -83,15 +82,15 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     c->animation.current = kAnimPunch1_1;
     c->animation.frame = 10.0f;
     c->animation.state = 0;
-    EXPECT_EQ(combo.animFrame(c), 10.0f);
-    EXPECT_EQ(combo.playing(c, kAnimPunch1_1), 1);
-    EXPECT_NEAR(combo.timeToExit(c), 0.2f, 1e-6f) << "six frames to the exit at 30 a second";
+    EXPECT_EQ(Combo_AnimFrame(c), 10.0f);
+    EXPECT_EQ(Combo_Playing(c, kAnimPunch1_1), 1);
+    EXPECT_NEAR(Combo_TimeToExit(c), 0.2f, 1e-6f) << "six frames to the exit at 30 a second";
     c->animation.events = 1;
-    EXPECT_EQ(combo.animFinished(c), 1);
+    EXPECT_EQ(Combo_AnimFinished(c), 1);
     c->animation.state = 0x10; // blending into something else
     c->animation.target = kAnimIdle;
-    EXPECT_EQ(combo.playing(c, kAnimPunch1_1), 0);
-    EXPECT_EQ(combo.animFrame(c), -1.0f) << "no frame of the punch while another plays";
+    EXPECT_EQ(Combo_Playing(c, kAnimPunch1_1), 0);
+    EXPECT_EQ(Combo_AnimFrame(c), -1.0f) << "no frame of the punch while another plays";
 
     const CharCombatServices combat = CharCombatServices_Defaults();
     EXPECT_EQ(combat.animKeyFrame(c, kAnimPunch1_1, 3), 9.0f);
@@ -107,10 +106,9 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     ASSERT_NE(c, nullptr);
     GamePadState pad;
     c->typeBlock.control = &pad;
-    const ComboServices combo = ComboServices_Defaults();
-    EXPECT_EQ(combo.stickPushed(c), 0);
+    EXPECT_EQ(Combo_StickPushed(c), 0);
     pad.stickMagnitude = 1.0f;
-    EXPECT_EQ(combo.stickPushed(c), 1);
+    EXPECT_EQ(Combo_StickPushed(c), 1);
     EXPECT_EQ(Combo_YawLocked(c), 0);
     c->facingLock = 1;
     EXPECT_EQ(Combo_YawLocked(c), 1);
@@ -119,7 +117,7 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     world.params[0].flagWords[kFlagWordE] |= 1u << 17; // what "can_punch" in the type's text sets
     EXPECT_TRUE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
 
-    EXPECT_EQ(PunchServices_Defaults().canPunch(c), 1) << "a hand free";
+    EXPECT_EQ(Punch_CanPunch(c), 1) << "a hand free";
 }
 
 // A guard that deflects a held-item blow raises a block against the attacker

@@ -59,8 +59,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gComboServices);
-        Keep(gPunchServices);
         Keep(gCharPredicateServices);
         Keep(gCombatSettings);
         Keep(gMeleeServices);
@@ -89,6 +87,19 @@ protected:
         for (int32_t a = 0; a < 300; ++a)
             every[size_t(a)] = a;
         model.Have(every);
+        // The punches, combo steps and sword-combo swings last half a second.
+        for (int32_t a : {kAnimPunch1_1, kAnimPunch1_2, kAnimPunch1_3, kAnimAttack, kAnimPunchBehind})
+            model.Add(a, kPunchLength);
+        for (int32_t step = 0; step <= 6; ++step) {
+            model.Add(kAnimCombo1 + step, kPunchLength);
+            model.Add(kAnimCombo2 + step, kPunchLength);
+        }
+        for (int32_t swing = 294; swing <= 299; ++swing)
+            model.Add(swing, kPunchLength);
+        // Each strikes on its hit frame.
+        for (int32_t a : std::initializer_list<int32_t>{kAnimPunch1_1, kAnimPunch1_2, kAnimPunch1_3, kAnimAttack,
+                                                        kAnimPunchBehind, 294, 295, 296, 297, 298, 299})
+            model.Data(a).keyFrames[0] = uint8_t(kHitFrame);
         takenRecord = &model.record;
 
         // The model: every animation it is asked for, the punch lasting half a
@@ -100,20 +111,10 @@ protected:
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
         // The game's own combo and punch services (the real melee target
         // search, the hand-free rule, the strike), over the model's timing.
-        gComboServices = ComboServices_Defaults();
-        gComboServices.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(a >= 0); };
-        gComboServices.animTime = [](CharacterInstance*, int16_t) { return kPunchLength; };
-        gComboServices.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) {
-            k[0] = kHitFrame, k[1] = k[2] = k[3] = 0.0f;
-        };
-        gComboServices.animFrame = [](const CharacterInstance* c) {
-            return (kPunchLength - c->typeBlock.action.remaining) * 30.0f;
-        };
-        gComboServices.meleeStrike = ComboServicesStrike();
-        gPunchServices = PunchServices_Defaults();
         gMeleeServices = MeleeServices_Defaults();
         gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
+        gCombatSettings.contactResult = RecordStrike;
         CharControl_InstallRoutines();
         // The game's own hit handling; the model has the first hurt animation.
         Keep(gCharacterHitServices);
@@ -128,22 +129,19 @@ protected:
         gStrike = Strikes{};
         CharacterLevelTest::TearDown();
     }
-    // The combo's strike as the game installs it.
-    static void (*ComboServicesStrike())(CharacterInstance*, CharacterInstance*)
+    // The strike's contact test reports where it landed: the victim as the hit handling left it.
+    static void RecordStrike(CharacterInstance* c, const float* landed)
     {
-        return [](CharacterInstance* c, CharacterInstance* target) {
-            const float reach = gCombatSettings.tuningFloats[1];
-            const float* landed = Character_MeleeStrike(c, target, reach, reach);
-            gStrike.count += 1;
-            gStrike.point = landed;
-            // The hit handling marks its victim; the next character update clears the mark.
-            gStrike.victimMarked = target && (target->flags4532 & 0x2u);
-            if (target) {
-                gStrike.victimAction = target->typeBlock.action.id;
-                gStrike.victimHitPoints = target->hitPoints;
-                gStrike.victimProtection = target->protectionTimer;
-            }
-        };
+        CharacterInstance* target = c->typeBlock.action.target;
+        gStrike.count += 1;
+        gStrike.point = landed;
+        // The hit handling marks its victim; the next character update clears the mark.
+        gStrike.victimMarked = target && (target->flags4532 & 0x2u);
+        if (target) {
+            gStrike.victimAction = target->typeBlock.action.id;
+            gStrike.victimHitPoints = target->hitPoints;
+            gStrike.victimProtection = target->protectionTimer;
+        }
     }
 
     CharacterInstance* Place(float x, float z, uint16_t yaw)
@@ -176,6 +174,12 @@ protected:
         pad.words[1] = pad.requested;
         for (int32_t i = 0; i < gCharacterCount; ++i) {
             CharacterInstance* c = &gCharacterInstances[i];
+            // The stand-in model plays a punch on the controller by the punch's own clock.
+            if (c->typeBlock.action.id == kActionPunch) {
+                c->animation.current = c->typeBlock.action.animation;
+                c->animation.state &= uint8_t(~0x10u);
+                c->animation.frame = (kPunchLength - c->typeBlock.action.remaining) * 30.0f;
+            }
             CharAction_BeginFrame(c);
             if (c->entry->callbacks[0])
                 c->entry->callbacks[0](c);

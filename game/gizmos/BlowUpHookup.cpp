@@ -5,7 +5,6 @@
 #include "game/gizmos/BlowUpHookup.h"
 
 #include "game/actions/Bolts.h"
-#include "game/actions/HitSteps.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -218,18 +217,5 @@ void BlowUp_InstallGameHooks()
         h.glintType = [] {
             const EffectRef ref = gEffectSlots[kSlotGlint];
             return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : kBlowUpNone;
-        };
-
-    // A character killed while touching its killer breaks what stands round it
-    // in the killer's name (an attack of kind 1 over the point's box).
-    HitStepServices& hits = gHitStepServices;
-    if (!hits.hitBreakables)
-        hits.hitBreakables = [](CharacterInstance* killer, const float centre[3], float radius) {
-            GizmoManager* manager = BlowUp_ManagerOf(gCurrentWorld);
-            if (!manager || !centre)
-                return;
-            const float lo[3] = {centre[0] - radius, centre[1] - radius, centre[2] - radius};
-            const float hi[3] = {centre[0] + radius, centre[1] + radius, centre[2] + radius};
-            BlowUp_HitAlongSegment(manager, gCurrentWorld, killer, centre, 1, radius, lo, hi, nullptr, 1);
         };
 }

@@ -13,6 +13,9 @@
 
 #include "game/actions/Bolts.h"
 #include "game/actions/HitSteps.h"
+#include "game/controls/GamePads.h"
+#include "ry2api/rycore/rypad.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/gizmos/BlowUpHookup.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/RangedTargeting.h"
@@ -41,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -935,11 +940,8 @@ TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfBlasts)
 
 TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
 {
-    const HitStepServices savedHits = gHitStepServices;
     WorldInfo* savedWorld = gCurrentWorld;
-    gHitStepServices = HitStepServices{};
     BlowUp_InstallGameHooks();
-    ASSERT_NE(gHitStepServices.hitBreakables, nullptr);
     static std::vector<void*> reported;
     reported.clear();
     gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp*, void* character) { reported.push_back(character); };
@@ -949,13 +951,12 @@ TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
     gCurrentWorld = &world;
     CharacterInstance killer;
     const float far[3] = {9, 0, 0}, near[3] = {0.5f, 0, 0};
-    gHitStepServices.hitBreakables(&killer, far, 0.6f);
+    Character_HitBreakablesAround(&killer, far, 0.6f);
     EXPECT_FALSE(b->state & kBlowUpBroken);
-    gHitStepServices.hitBreakables(&killer, near, 0.6f);
+    Character_HitBreakablesAround(&killer, near, 0.6f);
     EXPECT_TRUE(b->state & kBlowUpBroken);
     EXPECT_EQ(reported, std::vector<void*>{&killer});
     gCurrentWorld = savedWorld;
-    gHitStepServices = savedHits;
 }
 
 // The game's blade pass: a player's sweeping blade breaks the crate in front
@@ -987,6 +988,69 @@ TEST_F(BlowUpTest, APlayersSweepingBladeBreaksTheCrateInFrontOfIt)
     EXPECT_TRUE(behind->state & kBlowUpBroken);
     EXPECT_EQ(reported, std::vector<void*>{c.get()});
     EXPECT_FLOAT_EQ(c->bladeRadius, 0.25f * 0.3f) << "the sweep's own segment";
+    gCurrentWorld = savedWorld;
+}
+
+// A player's sweep that breaks a breakable ends its pass there with sparks at
+// the blade's base, tip and middle and a rumble; with the blade power-up the
+// sparks are the purple row's whatever colour the pass was given.
+TEST_F(BlowUpTest, ABladeThatBreaksACrateSparksAtItsThreePointsAndRumbles)
+{
+    WorldInfo* savedWorld = gCurrentWorld;
+    const BladeColour savedPurple = gBladeColours[3];
+    const PadRumbleEntry savedRumble = gPadRumble;
+    static std::vector<float> rumbles;
+    rumbles.clear();
+    gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { rumbles.push_back(strength); };
+    game::test::EffectSlotScope sparks(0);
+    ASSERT_TRUE(sparks.ok());
+    const int32_t spark = gEffectSlots[0].index;
+    gBladeColours[3].effects[0] = int16_t(spark);
+    BlowUp_InstallGameHooks();
+    BlowUp* first = Load({Record(12, "box1", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1),
+                          Record(12, "box2", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)},
+                         12);
+    ASSERT_NE(first, nullptr);
+    auto* second = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(first));
+    ASSERT_NE(second, nullptr);
+    first->centre[0] = first->centre[1] = 0.0f;
+    first->centre[2] = 0.35f;
+    second->centre[0] = second->centre[1] = 0.0f;
+    second->centre[2] = -3.0f;
+    gCurrentWorld = &world;
+    auto c = std::make_unique<CharacterInstance>();
+    GamePadState pad;
+    RyPadRecord record{};
+    pad.engineRecord = &record;
+    c->typeBlock.control = &pad;
+    c->stateFlags |= kCharPlayerControlled;
+    c->playerIndex = 0;
+    c->yaw = 0; // facing +z
+    c->bladeIntensity = 1.0f;
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, spark);
+    EXPECT_TRUE(first->state & kBlowUpBroken);
+    const BladeSegment& s = Blade_LastSegment();
+    auto at = [](const float* p) { return std::array<float, 3>{p[0], p[1], p[2]}; };
+    std::vector<std::array<float, 3>> started = sparks.Started();
+    std::sort(started.begin(), started.end());
+    std::vector<std::array<float, 3>> points = {at(s.a), at(s.b), at(s.m)};
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(started, points) << "base, tip and middle";
+    // The break shakes the pad its own way; the blade's hit adds its 0.75.
+    EXPECT_EQ(std::count(rumbles.begin(), rumbles.end(), 0.75f), 1);
+
+    // With the power-up a pass given no colour still sparks, purple.
+    second->centre[2] = 0.35f;
+    c->powerUpTimer = 1.0f;
+    c->bladeFlags = kBladeSweeping;
+    Character_BladeUpdate(c.get(), 0, -1);
+    EXPECT_TRUE(second->state & kBlowUpBroken);
+    EXPECT_EQ(sparks.Started().size(), 6u);
+    EXPECT_EQ(std::count(rumbles.begin(), rumbles.end(), 0.75f), 2);
+
+    gBladeColours[3] = savedPurple;
+    gPadRumble = savedRumble;
     gCurrentWorld = savedWorld;
 }
 
@@ -1484,7 +1548,6 @@ TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
     const float nearAt[3] = {-1, 1, 5}, farAt[3] = {1, 1, 8};
     std::memcpy(near->centre, nearAt, sizeof nearAt);
     std::memcpy(far->centre, farAt, sizeof farAt);
-    const HitStepServices savedHits = gHitStepServices;
     const uint8_t savedSight = gShootingSettings.lineOfSight;
     BlowUp_InstallGameHooks();
     KineScene scene(64);
@@ -1505,6 +1568,5 @@ TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
     scene.RemoveEntity(&wall);
     Collision_SetWorld(nullptr);
     gShootingSettings.lineOfSight = savedSight;
-    gHitStepServices = savedHits;
 }
 } // namespace
