@@ -10,7 +10,6 @@
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
     kept(gDisabledServices, DisabledServices{});
-    kept(gPotionServices, PotionServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

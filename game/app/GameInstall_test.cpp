@@ -94,7 +94,6 @@ protected:
         servicesKept_(gAreaPurchaseMenuServices);
         servicesKept_(gGizmoDigCharacter);
         servicesKept_(gDisabledServices);
-        servicesKept_(gPotionServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gBuilderWallServices);

@@ -575,7 +575,6 @@ const HookTable kHookTables[] = {
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPlayerLabels, drawIcon),
-    RY_HOOKS(gPotionServices, recordChoices, prepareChoice, pushMenu, setLoading, resetIdle, emit),
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange (called only while the game enables it) is optional.
     RY_HOOKS(gControlSwapServices, scriptState),
