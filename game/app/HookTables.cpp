@@ -1009,10 +1009,6 @@ const HookTable kHookTables[] = {
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
     // them a computer rider faces along its host.
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
-    // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
-    // type that is already loaded.
-    // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
-    RY_HOOKS(gTransformServices, typeReady, changeType, emit),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
