@@ -729,15 +729,6 @@ const HookTable kHookTables[] = {
     // without them spell mode 2 lifts nothing.
     // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
     RY_HOOKS(gSpellModes),
-    // firesThrough, pushAimOut, lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, debrisRamp, spread,
-    // aimMatrix, linkedAimYaw, actionProgress optional: the character records carry none of these states
-    // (fires-through, close aim, lead bit, aim mode and matrix, weapon kinds, spread, debris ramp); without them
-    // shots go from the facing straight at the aim point.
-    // itemMuzzle optional: items keep no muzzle point; without it item holders fire from their gun locators.
-    // flash, fired optional: characters keep no muzzle-flash timers nor a fired-this-frame bit; without them a shot
-    // shows no flash.
-    RY_HOOKS(gBoltFireServices, live, gunLocator, aimTarget, inaccuracy, randomFloat, clearTarget, boltOverride,
-             itemBolt, definitionBolt, facesBackwards),
     // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
     // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
     // caller in play (the spell-bolt code that runs them is not built).
