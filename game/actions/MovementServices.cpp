@@ -27,17 +27,6 @@ uint32_t SurfaceFlags(int32_t surface)
     return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0;
 }
 
-// The ground under a point within the ledge's reach: none when the probe finds nothing.
-bool LedgeGround(const float* point, float* height, float* normalY)
-{
-    const float h = Collision_FindGround(point, 0, 0.2f, 0.2f, 0);
-    if (h == kNoGround)
-        return false;
-    *height = h;
-    *normalY = Collision_GetGroundSlot(0)->normal[1];
-    return true;
-}
-
 // The climbing keywords of the character's type.
 // The guide path when it is of the push-obstacle kind.
 const RySceneSpline* PushGuidePath(const CharacterInstance* c)
@@ -119,25 +108,4 @@ void MovementServices_Install()
     Fill(w.keepsFacing, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_shuffle_face_wall"); });
     Fill(w.pushGuidePath, PushGuidePath);
     Fill(w.findPushGuidePath, FindPushGuidePath);
-
-    HangServices& h = gHangServices;
-    Fill(h.surfaceFlagWord, SurfaceFlags);
-    // A surface row's flag byte: bit 0 marks the ceilings a character can hang from.
-    Fill(h.surfaceFlagByte, +[](int32_t surface) -> uint8_t {
-        return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].phobiaBits : 0;
-    });
-    Fill(h.findGround, LedgeGround);
-    // The type's climb flags: "climb_anything" 0x8, "magnet_climb_anything" 0x10, "can_always_magnet_climb" 0x20.
-    Fill(h.abilityFlags, +[](const CharacterInstance* c) -> uint32_t {
-        return c->entry && c->entry->params ? c->entry->params->flagWords[kFlagWordE] & 0x38u : 0u;
-    });
-    // The special surface's grab test the game installs is the default rule.
-    Fill(h.specialGrab, Surface_SpecialGrabDefault);
-    // The hands of a grip are where it was probed for: at the head.
-    Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {
-        out[0] = c->position[0];
-        out[1] = Character_HeadHeight(c);
-        out[2] = c->position[2];
-        return true;
-    });
 }

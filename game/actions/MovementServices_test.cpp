@@ -54,17 +54,15 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     EXPECT_EQ(gWallServices.surfaceFlags(20), 7u) << "a set entry is kept";
 
     // The surface table's flags, none outside it.
-    ASSERT_NE(gHangServices.surfaceFlagWord, nullptr);
-    EXPECT_EQ(gHangServices.surfaceFlagWord(20), gTerrain[20].flags);
-    EXPECT_EQ(gHangServices.surfaceFlagWord(kTerrainCount), 0u);
+    EXPECT_EQ(Hang_SurfaceFlagWord(20), gTerrain[20].flags);
+    EXPECT_EQ(Hang_SurfaceFlagWord(kTerrainCount), 0u);
     // The row's flag byte says which ceilings hold a hanging character.
-    ASSERT_NE(gHangServices.surfaceFlagByte, nullptr);
     const uint8_t savedByte = gTerrain[20].phobiaBits;
     gTerrain[20].phobiaBits = kSurfaceHangable;
-    EXPECT_EQ(gHangServices.surfaceFlagByte(20), kSurfaceHangable);
+    EXPECT_EQ(Hang_SurfaceFlagByte(20), kSurfaceHangable);
     gTerrain[20].phobiaBits = savedByte;
-    EXPECT_EQ(gHangServices.surfaceFlagByte(-1), 0);
-    EXPECT_EQ(gHangServices.surfaceFlagByte(kTerrainCount), 0);
+    EXPECT_EQ(Hang_SurfaceFlagByte(-1), 0);
+    EXPECT_EQ(Hang_SurfaceFlagByte(kTerrainCount), 0);
 
     // The type's values and flags by keyword.
     CharacterInstance* c = Take();
@@ -79,14 +77,13 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     EXPECT_FALSE(gCharPredicateServices.hasKeyword(c, "high_jump"));
 
     // The ledge probe finds the floor under a point just above it and nothing off it.
-    ASSERT_NE(gHangServices.findGround, nullptr);
     float height = -1.0f, normalY = 0.0f;
     const float above[3] = {1.0f, 0.05f, 1.0f};
-    ASSERT_TRUE(gHangServices.findGround(above, &height, &normalY));
+    ASSERT_TRUE(Hang_FindGround(above, &height, &normalY));
     EXPECT_NEAR(height, 0.0f, 1e-4f);
     EXPECT_NEAR(normalY, 1.0f, 1e-4f);
     const float off[3] = {500.0f, 0.05f, 0.0f};
-    EXPECT_FALSE(gHangServices.findGround(off, &height, &normalY));
+    EXPECT_FALSE(Hang_FindGround(off, &height, &normalY));
 
     // Without a grip bone the hands hold at the head's height, where the grip was probed.
     c->position[0] = 1.0f;
@@ -96,7 +93,7 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     c->capsuleTop = 1.5f;
     c->lifeScale = 1.0f;
     float grip[3];
-    ASSERT_TRUE(gHangServices.gripPoint(c, grip));
+    Hang_GripPoint(c, grip);
     EXPECT_FLOAT_EQ(grip[0], 1.0f);
     EXPECT_FLOAT_EQ(grip[1], 3.5f);
     EXPECT_FLOAT_EQ(grip[2], 3.0f);
@@ -115,18 +112,16 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     EXPECT_FLOAT_EQ(camera.shakeStrength, 0.75f);
     EXPECT_FLOAT_EQ(camera.shakeTimeLeft, 1.0f);
     EXPECT_FLOAT_EQ(camera.shakeSpeed, 0.5f);
-    // The special surface's grab test is the default rule.
-    EXPECT_EQ(gHangServices.specialGrab, &Surface_SpecialGrabDefault);
 
     // A type that climbs anything may hang from any surface; its other flags do not count.
     const uint32_t savedWordE = params[0].flagWords[kFlagWordE];
     params[0].flagWords[kFlagWordE] = 0x1u;
     const uint8_t savedBits3 = gTerrain[3].phobiaBits;
     gTerrain[3].phobiaBits = 0; // a surface no one hangs from
-    EXPECT_EQ(gHangServices.abilityFlags(c), 0u);
+    EXPECT_EQ(Hang_AbilityFlags(c), 0u);
     EXPECT_EQ(Character_CanHangOnSurface(c, 3), 0);
     params[0].flagWords[kFlagWordE] = 0x8u; // "climb_anything"
-    EXPECT_EQ(gHangServices.abilityFlags(c), 0x8u);
+    EXPECT_EQ(Hang_AbilityFlags(c), 0x8u);
     EXPECT_EQ(Character_CanHangOnSurface(c, 3), 1);
     params[0].flagWords[kFlagWordE] = savedWordE;
     gTerrain[3].phobiaBits = savedBits3;

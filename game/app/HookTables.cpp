@@ -1234,7 +1234,7 @@ const HookTable kHookTables[] = {
     // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
     // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
     // rides no mover.
-    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint),
+    RY_HOOKS(gHangServices),
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.

@@ -326,7 +326,7 @@ void SparkServices_Install()
     // Metal surfaces are the special surfaces: the hang rules' hook decides who may use them.
     if (!s.specialSurfaces)
         s.specialSurfaces = [](CharacterInstance* c) {
-            return (gHangServices.specialGrab ? gHangServices.specialGrab(c) : Surface_SpecialGrabDefault(c)) != 0;
+            return Surface_SpecialGrabDefault(c) != 0;
         };
     // Sparks at each of the sixteen body locators the character's model has, once they are placed.
     if (!s.bodySparks)
