@@ -14,7 +14,6 @@
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
-#include "game/actions/MovementServices.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -316,7 +315,6 @@ TEST_F(ClimbTest, TheGamesProbeFindsTheWallOfTheLevel)
 {
     const WallServices savedWall = gWallServices;
     gClimbServices = ClimbServices{};
-    MovementServices_Install();
     CharacterParams params;
     CharListEntry type;
     type.params = &params;

@@ -1,4 +1,3 @@
-#include "game/actions/MovementServices.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -49,10 +48,6 @@ protected:
 
 TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
 {
-    gWallServices.surfaceFlags = [](int32_t) { return 7u; };
-    MovementServices_Install();
-    EXPECT_EQ(gWallServices.surfaceFlags(20), 7u) << "a set entry is kept";
-
     // The surface table's flags, none outside it.
     EXPECT_EQ(Hang_SurfaceFlagWord(20), gTerrain[20].flags);
     EXPECT_EQ(Hang_SurfaceFlagWord(kTerrainCount), 0u);
@@ -99,15 +94,13 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     EXPECT_FLOAT_EQ(grip[2], 3.0f);
 
     // No level: no pushblock takes the push.
-    ASSERT_NE(gWallServices.pushblockTryStart, nullptr);
-    EXPECT_FALSE(gWallServices.pushblockTryStart(c));
+    EXPECT_FALSE(Wall_PushblockTryStart(c));
 
     // A pushed obstacle's shake shakes the default game camera.
-    ASSERT_NE(gWallServices.cameraShake, nullptr);
     GameCamera camera{};
     GameCamera* const savedCamera = gGameCamDefault;
     gGameCamDefault = &camera;
-    gWallServices.cameraShake(0.75f, 1.0f, 0.5f);
+    Wall_CameraShake(0.75f, 1.0f, 0.5f);
     gGameCamDefault = savedCamera;
     EXPECT_FLOAT_EQ(camera.shakeStrength, 0.75f);
     EXPECT_FLOAT_EQ(camera.shakeTimeLeft, 1.0f);
@@ -132,7 +125,6 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
 // guide. A type that keeps its facing leaves a wall shuffle without turning.
 TEST_F(MovementServicesTest, ThePushFollowsANearPushPathAndAKeepFacingTypeDoesNotTurnAbout)
 {
-    MovementServices_Install();
     Keep(gPathKindPushObstacle);
     gPathKindPushObstacle = 7;
     std::vector<RyPoint3> points = {{0, 0, 0}, {10, 0, 0}};
@@ -160,13 +152,13 @@ TEST_F(MovementServicesTest, ThePushFollowsANearPushPathAndAKeepFacingTypeDoesNo
         c->centre[1] = 0.0f;
         c->centre[2] = k.z;
         c->facingYaw = 0;
-        EXPECT_EQ(gWallServices.findPushGuidePath(c), k.guided) << k.z << " " << k.kind;
+        EXPECT_EQ(Wall_FindPushGuidePath(c), k.guided) << k.z << " " << k.kind;
         float rates[3] = {};
         EXPECT_EQ(ActionHandler_Push(c, 0, nullptr, 0.0f, rates), 1u);
         // Facing +z the push asks for 1.0 along z; the path pulls back by ten times the gap.
         EXPECT_NEAR(c->desiredVelocity[2], k.guided ? 1.0f - 10.0f * k.z : 1.0f, 1e-4f) << k.z << " " << k.kind;
         EXPECT_EQ(c->guidePath, nullptr) << "the push forgets the path";
-        EXPECT_EQ(gWallServices.pushGuidePath(c), nullptr);
+        EXPECT_EQ(Wall_PushGuidePath(c), nullptr);
     }
     gCurrentWorld = nullptr;
 
