@@ -530,10 +530,6 @@ const HookTable kHookTables[] = {
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
              bindSpecialSfx, releaseSpecialSfx, loadLevelAnimation, releaseLevelAnimation, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
-    // game/actions bolts.
-    RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
-             findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
-             torpedoDefaults),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
