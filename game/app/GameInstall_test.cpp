@@ -226,7 +226,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
-    EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
 }
 

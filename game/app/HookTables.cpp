@@ -938,7 +938,7 @@ const HookTable kHookTables[] = {
              tubeMotion, lookAtPoint),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
-    RY_HOOKS(gRideSeatServices, firstOutput, setDrive, seatMatrix, playSound, rumble, bodyHeight),
+    RY_HOOKS(gRideSeatServices),
     // mayCarry is optional.
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
