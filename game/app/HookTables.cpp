@@ -870,10 +870,6 @@ const HookTable kHookTables[] = {
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),
-    // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules
-    // apply.
-    RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
-             releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     RY_HOOKS(gHazardZoneServices, inKillZone),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
