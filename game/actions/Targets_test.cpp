@@ -170,22 +170,15 @@ TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
     hitAt[2] = 5.0f; // a wall half way
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
 
-    // Level objects answer through their kind's own ray test (items with a tolerance of 0.1).
-    static float tolerance = -1.0f;
-    gTargetObjectServices.hitPoint = [](void*, int32_t, uint16_t, int32_t, float out[3]) {
-        out[0] = out[1] = out[2] = 0.0f;
-        return true;
-    };
-    gTargetObjectServices.rayReaches = [](void*, int32_t, const float*, const float*, intptr_t id, float tol) {
-        tolerance = tol;
-        return id == 7 ? 1 : 0;
-    };
-    int item = 0;
+    // Level objects answer through their kind's own ray test: an obstacle is
+    // seen only when the ray hit its own body (it has none here).
+    GizmoBase obstacle;
     TargetRecord ri;
-    ri.object = &item;
-    ri.word = kTargetItem;
-    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetVisible);
-    EXPECT_FLOAT_EQ(tolerance, 0.1f);
+    ri.object = &obstacle;
+    ri.word = kTargetObstacle;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetBlocked);
+    int other = 0;
+    ri.object = &other;
     ri.word = kTargetObjectStored; // kinds without a test are blocked
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetBlocked);
 }
@@ -198,14 +191,7 @@ TEST_F(TargetsTest, QueriesByKind)
     TargetRecord r = CharacterRecord(&c);
     float p[3];
     Target_ComputeAimPoint(p, 0, &r);
-    EXPECT_FLOAT_EQ(p[1], 2.0f);
-    gTargetObjectServices.aimLocator = [](const CharacterInstance*, float out[3]) {
-        out[0] = out[2] = 0.0f;
-        out[1] = 9.0f;
-        return true;
-    };
-    Target_ComputeAimPoint(p, 0, &r);
-    EXPECT_FLOAT_EQ(p[1], 9.0f);
+    EXPECT_FLOAT_EQ(p[1], 2.0f) << "a type without a target locator: the centre";
     c.stateFlags = 1u; // not live: the centre
     Target_ComputeAimPoint(p, 0, &r);
     EXPECT_FLOAT_EQ(p[1], 2.0f);
@@ -219,17 +205,15 @@ TEST_F(TargetsTest, QueriesByKind)
     EXPECT_EQ(Target_OwnsCollisionObject(-1, &r), 0);
 
     // Destroyables: not broken and active (flags 0x10000 and 0x20000).
-    static uint32_t state = 0, flags = 0x30000;
-    gTargetObjectServices.stateByte = [](void*, int32_t) { return state; };
-    gTargetObjectServices.flags = [](void*, int32_t) { return flags; };
-    int blowUp = 0;
+    BlowUp blowUp;
+    blowUp.flags = 0x30000;
     TargetRecord d;
     d.object = &blowUp;
     d.word = kTargetDestroyable;
     EXPECT_EQ(Target_IsValid(&d), 1);
-    state = 0x2;
+    blowUp.state = 0x2;
     EXPECT_EQ(Target_IsValid(&d), 0);
-    state = 0, flags = 0x10000;
+    blowUp.state = 0, blowUp.flags = 0x10000;
     EXPECT_EQ(Target_IsValid(&d), 0);
     d.word = kTargetMagic; // other kinds count as valid
     EXPECT_EQ(Target_IsValid(&d), 1);
@@ -260,7 +244,6 @@ TEST_F(TargetsTest, QueriesByKind)
 // placed it; without the locator, or before the model is posed, at its centre.
 TEST_F(TargetsTest, ACharacterIsAimedAtItsTypesTargetLocator)
 {
-    gTargetObjectServices.aimLocator = TargetObjectServices_Defaults().aimLocator;
     CharSysRenderServices render = CharSys_RenderServices();
     render.hasLocator = [](const ResourceRef*, int32_t l) { return l == 5; };
     const CharSysRenderServices* saved = CharSys_SetRenderServices(&render);
@@ -508,7 +491,6 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
 // counts while active and shown.
 TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
 {
-    gTargetObjectServices = TargetObjectServices_Defaults();
     BlowUp breakable;
     breakable.centre[0] = 1.0f, breakable.centre[1] = 2.0f, breakable.centre[2] = 3.0f;
     TargetRecord r;
@@ -542,11 +524,7 @@ TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
 // a wall in front of it blocks it, and a level without zones hides nothing.
 TEST_F(TargetsTest, TheDefaultRayTestSeesABreakableUnlessAWallIsInFront)
 {
-    const TargetObjectServices defaults = TargetObjectServices_Defaults();
-    gTargetObjectServices.hitPoint = defaults.hitPoint;
-    gTargetObjectServices.rayReaches = defaults.rayReaches;
-    gTargetObjectServices.zoneVisible = defaults.zoneVisible;
-    gTargetObjectServices.engineObject = defaults.engineObject;
+    gTargetObjectServices.zoneVisible = TargetObjectServices_Defaults().zoneVisible;
     BlowUpData data;
     data.size = 1.0f;
     BlowUp breakable;
