@@ -139,7 +139,6 @@ TargetObjectServices TargetObjectServices_Defaults()
 {
     TargetObjectServices s;
     s.zoneVisible = ZoneVisibleAt;
-    s.castRay = Target_CastSightRay;
     return s;
 }
 
@@ -276,7 +275,7 @@ int32_t Target_TestLineOfSight(uint16_t, const float from[3], const TargetRecord
         return kTargetHiddenZone;
     float hit[3] = {};
     intptr_t hitId = -1;
-    if (!s.castRay || !s.castRay(from, point, hit, &hitId))
+    if (!Target_CastSightRay(from, point, hit, &hitId))
         return kTargetVisible;
     switch (kind) {
     case kTargetCharacter: {

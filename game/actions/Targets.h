@@ -12,12 +12,10 @@ struct CharacterInstance;
 
 // What a target asks of its neighbours. Level objects answer through their own
 // gizmo types; an empty entry gives the neutral answer (no point, no hit, 0).
-// The two neighbours a sight test still asks through the table.
+// The neighbour a sight test still asks through the table.
 struct TargetObjectServices {
     // The visibility of the level zone holding the point: -1 no zones, else 0 hidden.
     int32_t (*zoneVisible)(const float point[3]) = nullptr;
-    // Casts a ray (radius 0); 1 on a hit, the hit point written. The default asks the physics world.
-    int32_t (*castRay)(const float from[3], const float to[3], float hit[3], intptr_t* hitId) = nullptr;
 };
 extern TargetObjectServices gTargetObjectServices;
 TargetObjectServices TargetObjectServices_Defaults();

@@ -149,30 +149,24 @@ TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
     MakeTarget(target, 0.0f, 1.0f, 10.0f);
     const TargetRecord r = CharacterRecord(&target);
     const float eye[3] = {0.0f, 1.0f, 0.0f};
+    SightWalls walls;
+    RigidBody* wall = walls.Add(0.0f, 1.0f, 5.0f, 2.0f, 2.0f, 0.1f); // a wall half way
 
     gTargetObjectServices.zoneVisible = [](const float*) { return 0; };
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetHiddenZone);
-    EXPECT_EQ(rays, 0);
-    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 0), kTargetVisible); // zones unchecked
-    EXPECT_EQ(rays, 1);
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 0), kTargetBlocked) << "zones unchecked: the wall";
     gTargetObjectServices.zoneVisible = nullptr; // a level without zones
-
-    static float hitAt[3];
-    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
-        hit[0] = hitAt[0];
-        hit[1] = hitAt[1];
-        hit[2] = hitAt[2];
-        *id = 7;
-        return 1;
-    };
-    hitAt[0] = 0.0f, hitAt[1] = 1.0f, hitAt[2] = 9.6f; // within the body radius
-    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
-    hitAt[2] = 5.0f; // a wall half way
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
+    walls.scene.RemoveEntity(wall);
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible) << "nothing in the way";
+    // A hit within the body radius of the target (its near side at 9.6) is the target itself.
+    walls.Add(0.0f, 1.0f, 10.2f, 2.0f, 2.0f, 0.6f);
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
 
-    // Level objects answer through their kind's own ray test: an obstacle is
-    // seen only when the ray hit its own body (it has none here).
+    // Level objects answer through their kind's own ray test: an obstacle
+    // behind that box is seen only when the ray hit its own body (it has none).
     GizmoBase obstacle;
+    obstacle.position[1] = 1.0f, obstacle.position[2] = 12.0f;
     TargetRecord ri;
     ri.object = &obstacle;
     ri.word = kTargetObstacle;
@@ -343,14 +337,13 @@ TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
     EXPECT_EQ(Targeting_GetSkipCharacters(), 0);
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
 
-    // A blocked target is returned as blocked when the camera sees it and the retest is on.
-    gTargetObjectServices.castRay = [](const float* from, const float*, float* hit, intptr_t*) {
-        hit[0] = hit[1] = 0.0f;
-        hit[2] = 1.0f;
-        return from[2] < 0.0f ? 0 : 1; // the camera stands behind, with a free view
-    };
+    // A blocked target is returned as blocked when the camera sees it and the retest is on:
+    // a narrow post just in front of the shooter, the camera off to the side with a free view.
+    SightWalls walls;
+    walls.Add(0.0f, 0.0f, 1.0f, 0.3f, 1.0f, 0.1f);
     gRangedServices.cameraPoint = [](const CharacterInstance*, float out[3]) {
-        out[0] = out[1] = 0.0f;
+        out[0] = 3.0f;
+        out[1] = 0.0f;
         out[2] = -5.0f;
         return true;
     };
@@ -535,15 +528,12 @@ TEST_F(TargetsTest, TheDefaultRayTestSeesABreakableUnlessAWallIsInFront)
     r.word = kTargetDestroyable;
     const float eye[3] = {0.0f, 1.0f, 0.0f};
 
-    static float hitZ;
-    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
-        hit[0] = 0.0f, hit[1] = 1.0f, hit[2] = hitZ;
-        *id = -1;
-        return 1;
-    };
-    hitZ = 9.5f; // the ray stops on the breakable's surface
+    SightWalls walls;
+    // The ray stops on a surface at z = 9.5, inside the breakable's reach.
+    RigidBody* surface = walls.Add(0.0f, 1.0f, 10.0f, 2.0f, 2.0f, 0.5f);
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
-    hitZ = 5.0f; // a wall half way
+    walls.scene.RemoveEntity(surface);
+    walls.Add(0.0f, 1.0f, 5.0f, 2.0f, 2.0f, 0.1f); // a wall half way
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
     // A breakable without a special has no body to hit or own.
     EXPECT_EQ(Target_HasCollisionObject(&r), 0);
