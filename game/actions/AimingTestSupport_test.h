@@ -7,6 +7,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/GameWorld.h"
 #include "game/actions/AimCursor.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
@@ -62,7 +63,6 @@ struct SightWalls {
 };
 
 struct AimingFixture : ::testing::Test {
-    TargetObjectServices savedObjects = gTargetObjectServices;
     RangedServices savedRanged = gRangedServices;
     RangedTargetingSettings savedSettings = gRangedTargeting;
     ShootingServices savedShooting = gShootingServices;
@@ -72,6 +72,7 @@ struct AimingFixture : ::testing::Test {
     float savedFrame = Game_FrameTime;
     RYCAMERA view{};
     RYCAMERA* keptView = nullptr;
+    WorldInfo* keptWorld = nullptr;
     WorldTextEntry* keptPool = nullptr;
     int32_t keptCursor = 0;
     std::vector<uint8_t> textMemory = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 16);
@@ -85,8 +86,9 @@ struct AimingFixture : ::testing::Test {
         characters.clear();
         requests.clear();
         sounds.clear();
-        // No zones; the sight rays meet the walls a test builds (none: nothing in the way).
-        gTargetObjectServices = TargetObjectServices{};
+        // No level, so no zones; the sight rays meet the walls a test builds (none: nothing in the way).
+        keptWorld = gCurrentWorld;
+        gCurrentWorld = nullptr;
         gRangedServices = RangedServices{};
         gRangedServices.project = [](const CharacterInstance*, const float p[3], float out[3]) {
             out[0] = p[0];
@@ -126,7 +128,7 @@ struct AimingFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        gTargetObjectServices = savedObjects;
+        gCurrentWorld = keptWorld;
         gRangedServices = savedRanged;
         gRangedTargeting = savedSettings;
         gShootingServices = savedShooting;

@@ -133,14 +133,7 @@ bool AimLocator(const CharacterInstance* c, float out[3])
 
 bool Target_AimLocator(const CharacterInstance* c, float out[3]) { return AimLocator(c, out); }
 
-TargetObjectServices gTargetObjectServices = TargetObjectServices_Defaults();
 
-TargetObjectServices TargetObjectServices_Defaults()
-{
-    TargetObjectServices s;
-    s.zoneVisible = ZoneVisibleAt;
-    return s;
-}
 
 void Target_Clear(TargetRecord* record)
 {
@@ -264,14 +257,13 @@ int32_t Target_TestLineOfSight(uint16_t, const float from[3], const TargetRecord
 {
     if (!record || !record->object || !from)
         return kTargetBlocked;
-    const TargetObjectServices& s = gTargetObjectServices;
     const int32_t kind = Target_Kind(record->word);
     float point[3] = {};
     if (kind == kTargetCharacter)
         Copy3(point, static_cast<const CharacterInstance*>(record->object)->centre);
     else if (!GizmoPoint(record->object, kind, SubIndexOf(record), point))
         return kTargetBlocked;
-    if (checkZones && s.zoneVisible && s.zoneVisible(point) == 0)
+    if (checkZones && ZoneVisibleAt(point) == 0)
         return kTargetHiddenZone;
     float hit[3] = {};
     intptr_t hitId = -1;

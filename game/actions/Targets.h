@@ -10,15 +10,6 @@
 
 struct CharacterInstance;
 
-// What a target asks of its neighbours. Level objects answer through their own
-// gizmo types; an empty entry gives the neutral answer (no point, no hit, 0).
-// The neighbour a sight test still asks through the table.
-struct TargetObjectServices {
-    // The visibility of the level zone holding the point: -1 no zones, else 0 hidden.
-    int32_t (*zoneVisible)(const float point[3]) = nullptr;
-};
-extern TargetObjectServices gTargetObjectServices;
-TargetObjectServices TargetObjectServices_Defaults();
 // The point of the type's "target_locator" once the model's locators are placed; false without it.
 bool Target_AimLocator(const CharacterInstance* character, float out[3]);
 

@@ -12,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/charsys/CharInstDraw.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <cmath>
 
@@ -152,10 +153,22 @@ TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
     SightWalls walls;
     RigidBody* wall = walls.Add(0.0f, 1.0f, 5.0f, 2.0f, 2.0f, 0.1f); // a wall half way
 
-    gTargetObjectServices.zoneVisible = [](const float*) { return 0; };
+    // A level whose one zone (bounded by no planes: it holds every point) is hidden.
+    RyZone zone{};
+    RyGScene scene;
+    scene.portals.zones.data = &zone;
+    scene.portals.zones.count = 1;
+    uint8_t hidden[1] = {0};
+    WorldInfo level;
+    level.levelScene = &scene;
+    level.zoneVisibility = hidden;
+    level.zoneVisibilityCount = 1;
+    gCurrentWorld = &level;
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetHiddenZone);
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 0), kTargetBlocked) << "zones unchecked: the wall";
-    gTargetObjectServices.zoneVisible = nullptr; // a level without zones
+    hidden[0] = 1;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked) << "a shown zone: the wall";
+    gCurrentWorld = nullptr; // no level: no zones
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
     walls.scene.RemoveEntity(wall);
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible) << "nothing in the way";
@@ -517,7 +530,6 @@ TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
 // a wall in front of it blocks it, and a level without zones hides nothing.
 TEST_F(TargetsTest, TheDefaultRayTestSeesABreakableUnlessAWallIsInFront)
 {
-    gTargetObjectServices.zoneVisible = TargetObjectServices_Defaults().zoneVisible;
     BlowUpData data;
     data.size = 1.0f;
     BlowUp breakable;

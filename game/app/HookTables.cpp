@@ -804,7 +804,6 @@ const HookTable kHookTables[] = {
              castRay, createPart, killPart, findOwned, ground, water, playSample, superDetonators),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
-    RY_HOOKS(gTargetObjectServices, zoneVisible),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
