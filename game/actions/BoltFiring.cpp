@@ -122,10 +122,7 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
         return 0;
 
     float muzzle[3];
-    if (gBoltHooks.muzzlePosition)
-        gBoltHooks.muzzlePosition(shooter, muzzle);
-    else
-        Character_GetMuzzlePosition(shooter, muzzle);
+    Character_GetMuzzlePosition(shooter, muzzle);
     float aimDirection[3] = {0, 0, 1};
     // Weapons add no turn of their own.
     const uint16_t yaw = Character_GetAimYaw(shooter, aimDirection, type);
@@ -148,8 +145,6 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
     float soundAt[8][3];
     for (int32_t gun = 0; gun <= 4; ++gun) {
         if ((gun == 0 && gunMode == 2) || (gun == 1 && gunMode == 1))
-            continue;
-        if (gun < 4 && gBoltHooks.gunFilter && !gBoltHooks.gunFilter(character, gun))
             continue;
         float start[3];
         float locator[16];

@@ -480,7 +480,6 @@ void BoltTypes_Load(const char* name, BoltTypeTable* table, uint8_t** cursor, ui
         return;
     gBoltTypeTable = table;
     table->count = 0;
-    BoltHooks_InstallDefaults();
     char path[256] = "Stuff\\";
     RyStrNCpy(path + 6, name ? name : "", int32_t(sizeof path) - 6);
     if (RyParser* counting = RyParOpenFile(path)) {

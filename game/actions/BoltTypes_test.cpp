@@ -432,7 +432,6 @@ TEST_F(BoltTypesTest, LoadReadsStuffBoltTypesAndAllocatesThePool)
     EXPECT_GE(reinterpret_cast<uint8_t*>(gBolts), region.data());
     for (int32_t i = 0; i < kBoltSlots; ++i)
         EXPECT_EQ(gBolts[i].state, 0u);
-    EXPECT_EQ(gBoltHooks.impactEffects, &Bolt_ImpactEffects);
 
     // A missing file loads nothing; the link pass still runs.
     webId = 5;

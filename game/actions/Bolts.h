@@ -90,6 +90,8 @@ struct Bolt {
     float weave;
 };
 
+// The live bolts' game settings: the mirror and targeting switches, the
+// homing values, and what the last launch chose.
 struct BoltHooks {
     uint8_t mirror = 0;
     uint8_t homeAllTargeted = 0;
@@ -97,21 +99,6 @@ struct BoltHooks {
     float homingExtraLife = 4.0f;
     float homingTurnRate = 1.0f;
     float homingDelay = 0.0f;
-    // Optional: launch, shootSound, objectHit, partHit, alive, gunFilter and
-    // inheritSpeed (null keeps the bolt code's own behaviour).
-    void (*launch)(Bolt* bolt) = nullptr;
-    int32_t (*shootSound)(CharacterInstance* owner) = nullptr;
-    int32_t (*objectHit)(Bolt* bolt) = nullptr;
-    int32_t (*partHit)(Bolt* bolt, void* part) = nullptr;
-    void (*alive)(Bolt* bolt, BoltPoints* points) = nullptr;
-    void (*playerShot)(CharacterInstance* character, const float* position, int32_t one) = nullptr;
-    void (*impactEffects)(Bolt* bolt, BoltPoints* points, int32_t point, const float* bounce, int32_t surface) =
-        nullptr;
-    void (*muzzlePosition)(CharacterInstance* character, float* out) = nullptr;
-    int32_t (*gunFilter)(CharacterInstance* character, int32_t gun) = nullptr;
-    int32_t (*inheritSpeed)(Bolt* bolt, CharacterInstance* owner, float* scratch) = nullptr;
-    int32_t (*damage)(CharacterInstance* character, Bolt* bolt, const BoltType* type) = nullptr;
-    void (*end)(Bolt* bolt) = nullptr;
     int32_t lastShootSound = -1;
     float lastFirePosition[3] = {};
 };
@@ -200,10 +187,6 @@ constexpr int32_t kSampleBoltDeflect = 63;
 
 // The pool: 32 zero-filled slots from {cursor, end}.
 void Bolts_AllocatePool(uint8_t** cursor, uint8_t* const* end);
-// Fills the hooks still null that have a default: impact effects, muzzle
-// position, aim, both bolt choices, homing, the deflect test and the player
-// shot (an attack event at the shot).
-void BoltHooks_InstallDefaults();
 
 Bolt* Bolt_Fire(CharacterInstance* owner, const float* start, const float* orientation, int32_t typeId,
                 uint32_t collisionMask, int32_t deflected);

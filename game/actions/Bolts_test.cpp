@@ -51,8 +51,7 @@ RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
 struct Recorded {
     std::vector<int32_t> sounds;
     std::vector<int32_t> debris;
-    int32_t ends = 0;
-    int32_t impacts = 0;
+    int32_t ends = 0; // the types' end callbacks
     int32_t lookAheadHits = 0;
 };
 Recorded* gRec = nullptr;
@@ -84,12 +83,6 @@ protected:
         gBolts = pool_.data();
         gBoltCursor = 0;
         gBoltHooks = BoltHooks{};
-        BoltHooks_InstallDefaults();
-        gBoltHooks.impactEffects = [](Bolt* b, BoltPoints* p, int32_t i, const float* v, int32_t s) {
-            ++gRec->impacts;
-            Bolt_ImpactEffects(b, p, i, v, s);
-        };
-        gBoltHooks.end = [](Bolt*) { ++gRec->ends; };
         gBoltWorldServices.playSound = [](int32_t sample, const float*) {
             gRec->sounds.push_back(sample);
             return uint32_t(1);
@@ -193,6 +186,9 @@ protected:
         return Part_Create(&d, 0);
     }
 
+    // The impacts shown so far: each type's hit debris (effect 7) starts at every impact.
+    int32_t Impacts() const { return int32_t(std::count(rec.debris.begin(), rec.debris.end(), 7)); }
+
     Recorded rec;
     std::vector<uint8_t> partMemory_;
     static inline std::vector<int32_t> killedParts_;
@@ -204,6 +200,7 @@ protected:
 
 TEST_F(BoltsTest, FiringTakesTheSlotsInTurnAndPlayerBoltsAreNeverStolen)
 {
+    types_[0].callbacks.end = [](Bolt*) { ++gRec->ends; };
     Bolt* first = nullptr;
     for (int32_t i = 0; i < 32; ++i) {
         Bolt* b = Fire(0);
@@ -212,7 +209,7 @@ TEST_F(BoltsTest, FiringTakesTheSlotsInTurnAndPlayerBoltsAreNeverStolen)
         first = first ? first : b;
     }
     EXPECT_EQ(Fire(0), first) << "the 33rd reuses slot 0";
-    EXPECT_EQ(rec.impacts, 1) << "the replaced bolt shows its impact, without its end hooks";
+    EXPECT_EQ(Impacts(), 1) << "the replaced bolt shows its impact, without its end hooks";
     EXPECT_EQ(rec.ends, 0);
 
     Bolts_Reset();
@@ -308,7 +305,7 @@ TEST_F(BoltsTest, ALookAheadHitEndsTheBoltAtTheImpactEvenWhenTheWallGoes)
     EXPECT_GE(b->age, impact);
     EXPECT_LT(b->age, impact + 1.5f / 60.0f);
     EXPECT_NEAR(b->position[2], 3.0f, 0.2f);
-    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(Impacts(), 1);
 }
 
 TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
@@ -765,7 +762,7 @@ TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
     EXPECT_EQ(killed, std::vector<int32_t>{4}) << "the hitter kind of player 0";
     EXPECT_TRUE(passed->flags & PART_STATE_LIVE);
     EXPECT_FALSE(hit->flags & PART_STATE_LIVE);
-    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(Impacts(), 1);
     EXPECT_EQ(rec.sounds.back(), kSampleBoltHit);
     Parts_Reset();
 }
@@ -800,7 +797,7 @@ TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
     EXPECT_TRUE(unflagged->flags & PART_STATE_LIVE);
     EXPECT_TRUE(outside->flags & PART_STATE_LIVE);
     EXPECT_EQ(rumbles, 1) << "a hit rumbles the pads";
-    EXPECT_EQ(rec.impacts, 1) << "the stand-in bolt's impact effects play at the part";
+    EXPECT_EQ(Impacts(), 1) << "the stand-in bolt's impact effects play at the part";
     Blasts_Clear();
     Parts_Reset();
 }
@@ -942,7 +939,7 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     // Out of view from z = 5 on (1/6 s at 30 units a second), then 1.0 s more.
     EXPECT_NEAR(b->age, 5.0f / 30.0f + 1.0f, 3.0f / 60.0f);
     EXPECT_EQ(endCallbacks, 0);
-    EXPECT_EQ(rec.impacts, 0);
+    EXPECT_EQ(Impacts(), 0);
 
     // One never seen lives its normal life.
     gBoltDrawServices.draw = [](const RyHSpecial*, const float*) { return 0; };
@@ -1277,16 +1274,17 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     types_[0].duration = 2.0f;
     CharacterInstance* c = Character(0, 0, 0);
     Arm(c, 2);
-    // The aim target of its ranged state, and the target record the shots take.
+    // The aim target of its ranged state, 5 from the muzzle (half the body's top) between
+    // the two guns, and the target record the shots take.
+    float muzzle[3];
+    Character_GetMuzzlePosition(c, muzzle);
     c->rangedStatus |= kHasTarget;
-    c->aimPoint[0] = -0.2f, c->aimPoint[1] = 1.0f, c->aimPoint[2] = 5.4f;
+    c->aimPoint[0] = muzzle[0] - 0.2f, c->aimPoint[1] = muzzle[1];
+    c->aimPoint[2] = muzzle[2] + std::sqrt(25.0f - 0.04f);
     static int aimed = 0;
     c->targetRecord.object = &aimed;
     c->targetRecord.word = kBoltTargetIsObject;
     gBoltWorldServices.size = [](const CharacterInstance*) { return 0.0f; };
-    gBoltHooks.muzzlePosition = [](CharacterInstance* ch, float* out) {
-        out[0] = ch->position[0] - 0.2f, out[1] = ch->position[1] + 1.0f, out[2] = ch->position[2] + 0.4f;
-    };
     ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
     EXPECT_FLOAT_EQ(gBolts[0].endTime, 0.5f);
     EXPECT_FLOAT_EQ(gBolts[1].endTime, 0.5f);
@@ -1351,7 +1349,7 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     }
     EXPECT_NEAR(scheduled, (6.0f - b->castRadius) / 10.0f, 0.02f);
     EXPECT_NEAR(b->age, scheduled, 1.5f / 60.0f);
-    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(Impacts(), 1);
     EXPECT_NEAR(b->position[2], 6.0f, 0.2f);
     EXPECT_EQ(Lost(shooter), 0);
     // The player's shot is an attack event where it ended, for those who hear it.

@@ -793,9 +793,6 @@ const HookTable kHookTables[] = {
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
-    // damage optional: the character damage code's bolt damage routine is not given; without it a bolt deals its
-    // type's damage (1 to a player).
-    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, end),
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
