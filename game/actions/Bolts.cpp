@@ -1008,7 +1008,6 @@ bool FriendlyRule(const Bolt* b, const CharacterInstance* c)
            PlayerIndex(c) >= 0;
 }
 
-
 // The character's vertical ellipsoid against the points, front first; a
 // "2DCollision" bolt past its scale time ignores heights.
 int32_t HitByPoints(Bolt* b, CharacterInstance* c, BoltPoints* points, float radius)

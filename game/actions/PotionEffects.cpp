@@ -23,7 +23,6 @@ void Character_SetAction(CharActionBlock* block, int16_t actionId);
 
 PotionParticleList gPotionParticles;
 
-
 namespace {
 
 constexpr size_t kNameField = sizeof(PotionRecord{}.name);

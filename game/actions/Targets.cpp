@@ -21,7 +21,6 @@
 
 namespace {
 
-
 struct ListTable {
     TargetList* lists = nullptr;
     TargetListEntry* entries = nullptr;
@@ -132,8 +131,6 @@ bool AimLocator(const CharacterInstance* c, float out[3])
 } // namespace
 
 bool Target_AimLocator(const CharacterInstance* c, float out[3]) { return AimLocator(c, out); }
-
-
 
 void Target_Clear(TargetRecord* record)
 {

@@ -26,7 +26,6 @@ void Transform_Centre(const CharacterInstance* c, float out[3])
 
 float Transform_Height(const CharacterInstance* c) { return c->boxMax[1] - c->boxMin[1]; }
 
-
 namespace {
 
 constexpr int32_t kTempChangeAlterEgo = 16;
@@ -118,11 +117,9 @@ void Character_StartPotionTransformation(CharacterInstance* c, int32_t target, i
     r.trailTimer = 0.0f;
     r.targetType = target;
     r.ownType = c->typeId;
-    if (immediate) {
-        a.remaining = 0.0f;
-        return;
-    }
     // Nothing loads a type's data on request: the change waits for a type that is already loaded.
+    if (immediate)
+        a.remaining = 0.0f;
 }
 
 void TakeOver_RestoreCharacter(CharacterInstance* c)
