@@ -4,6 +4,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
@@ -127,8 +128,11 @@ void BM_BoltTypesRead64(benchmark::State& state)
     const std::string text = TypeFile();
     std::vector<uint8_t> region(64 * sizeof(BoltType) + 64);
     BoltTypeTable table;
-    gBoltTypeServices.findEffect = [](const char*) { return int32_t(3); };
-    gBoltTypeServices.effectListLoaded = [] { return int32_t(1); };
+    // The effect-name list the debris keyword looks "spark" up in.
+    static EffectDefinition spark{"spark", {}};
+    static EffectDefinition* names[2] = {nullptr, &spark};
+    const EffectNameList savedNames = effectNames;
+    effectNames = EffectNameList{names, 2};
     for (auto _ : state) {
         std::string a = text, b = text;
         RyParser* counting = RyParOpenMem("BoltTypes.txt", a.data(), uint32_t(a.size()));
@@ -140,6 +144,7 @@ void BM_BoltTypesRead64(benchmark::State& state)
         RyParClose(reading);
         RyParClose(counting);
     }
+    effectNames = savedNames;
 }
 BENCHMARK(BM_BoltTypesRead64);
 

@@ -28,9 +28,10 @@ struct JumpScene {
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         gJumpServices = JumpServices{};
         gJumpServices.value = [](const CharacterInstance*, const char*) { return 5.0f; };
+        // No collision world: the push step's ground probe finds nothing, as the
+        // integration below keeps every character at or above the floor at y = 0
+        // and marks it on the ground there.
         gWallServices = WallServices{};
-        // The ground query: the floor is at y = 0.
-        gWallServices.isGrounded = [](CharacterInstance* c, float) { return c->position[1] <= 0.0f; };
         for (int i = 0; i < kCharacters; ++i) {
             auto c = std::make_unique<CharacterInstance>();
             c->stateFlags = kCharPlayerControlled;

@@ -8,7 +8,6 @@
 // Empties every action service table for one test and restores it after.
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
-    kept(gPotionServices, PotionServices{});
     kept(gSpecialMoveServices, SpecialMoveServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

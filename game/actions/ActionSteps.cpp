@@ -13,7 +13,6 @@ void BoltSys_Init()
 {
     static BoltTypeTable table;
     table.links = Game_BoltTypeLinks();
-    gBoltTypeServices.torpedoDefaults = Game_TorpedoDefaults;
     BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
 }
 // A magic effect is kept on the character it hit; the effects keep no tables here.

@@ -7,13 +7,18 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/GameWorld.h"
 #include "game/actions/AimCursor.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Shooting.h"
 #include "game/actions/Targets.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -21,8 +26,43 @@
 
 #include <vector>
 
+// Walls of a real collision world the sight rays meet, for one test.
+struct SightWalls {
+    SightWalls()
+    {
+        KineAgentTable_Fill();
+        previous = Collision_GetWorld();
+        Collision_SetWorld(&scene);
+    }
+    ~SightWalls()
+    {
+        for (RigidBody* b : walls) {
+            if (b->scene)
+                scene.RemoveEntity(b);
+            delete b;
+        }
+        Collision_SetWorld(previous);
+    }
+    SightWalls(const SightWalls&) = delete;
+    SightWalls& operator=(const SightWalls&) = delete;
+    // A box centred at (x, y, z) of the half sizes.
+    RigidBody* Add(float x, float y, float z, float hx, float hy, float hz)
+    {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(x, y, z);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(hx, hy, hz, 0.0f), pose, 0.0f);
+        b->layer = 5; // a level-geometry layer the sight cast keeps
+        scene.AddEntity(b);
+        walls.push_back(b);
+        return b;
+    }
+
+    KineScene scene{64};
+    KineScene* previous = nullptr;
+    std::vector<RigidBody*> walls;
+};
+
 struct AimingFixture : ::testing::Test {
-    TargetObjectServices savedObjects = gTargetObjectServices;
     RangedServices savedRanged = gRangedServices;
     RangedTargetingSettings savedSettings = gRangedTargeting;
     ShootingServices savedShooting = gShootingServices;
@@ -32,12 +72,12 @@ struct AimingFixture : ::testing::Test {
     float savedFrame = Game_FrameTime;
     RYCAMERA view{};
     RYCAMERA* keptView = nullptr;
+    WorldInfo* keptWorld = nullptr;
     WorldTextEntry* keptPool = nullptr;
     int32_t keptCursor = 0;
     std::vector<uint8_t> textMemory = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 16);
 
     static inline std::vector<CharacterInstance*> characters;
-    static inline int32_t rays = 0;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
     static inline std::vector<int32_t> sounds;
 
@@ -46,12 +86,9 @@ struct AimingFixture : ::testing::Test {
         characters.clear();
         requests.clear();
         sounds.clear();
-        rays = 0;
-        gTargetObjectServices = TargetObjectServices{};
-        gTargetObjectServices.castRay = [](const float*, const float*, float*, intptr_t*) {
-            ++rays;
-            return 0; // nothing in the way
-        };
+        // No level, so no zones; the sight rays meet the walls a test builds (none: nothing in the way).
+        keptWorld = gCurrentWorld;
+        gCurrentWorld = nullptr;
         gRangedServices = RangedServices{};
         gRangedServices.project = [](const CharacterInstance*, const float p[3], float out[3]) {
             out[0] = p[0];
@@ -91,7 +128,7 @@ struct AimingFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        gTargetObjectServices = savedObjects;
+        gCurrentWorld = keptWorld;
         gRangedServices = savedRanged;
         gRangedTargeting = savedSettings;
         gShootingServices = savedShooting;

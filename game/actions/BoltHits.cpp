@@ -2,6 +2,7 @@
 // off a shield, or hits.
 
 #include "game/actions/Bolts.h"
+#include "game/characters/CharacterSight.h"
 
 #include "game/actions/BoltSupport.h"
 
@@ -54,8 +55,7 @@ bool CanDeactivate(const CharacterInstance* c)
 float Random01() { return bolt::Random16() * (1.0f / 65535.0f); }
 void Impact(Bolt* b, BoltPoints* points, int32_t point, const float* bounce, int32_t flag)
 {
-    if (gBoltHooks.impactEffects)
-        gBoltHooks.impactEffects(b, points, point, bounce, flag);
+    Bolt_ImpactEffects(b, points, point, bounce, flag);
 }
 
 // The character's record gives no knock-back value, so a hit pushes nobody;
@@ -145,8 +145,8 @@ void Bolt_HitCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_
     // This game's characters have no phase: every bolt meets them.
     const BoltType* type = b->type;
     CharacterInstance* owner = b->owner;
-    if (gBoltHooks.playerShot && owner && PlayerControlled(owner))
-        gBoltHooks.playerShot(owner, b->position, 1);
+    if (owner && PlayerControlled(owner))
+        Character_NoteAttackEvent(owner, b->position, 1);
     Rumble(c, 0.5f);
     if (InAction(c, gFixedActions.gizPuzzle)) {
         Bolt_PlayHitSound(b);
@@ -171,9 +171,8 @@ void Bolt_HitCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_
         b->lookAheadEnd[1] = c->boxMin[1];
     Impact(b, points, point, nullptr, 0);
     int32_t damage;
-    if (gBoltHooks.damage)
-        damage = gBoltHooks.damage(c, b, type);
-    else if (type->flags & kBoltCanDeactivate)
+    // The character damage code's own bolt damage is not given: a bolt deals its type's damage (1 to a player).
+    if (type->flags & kBoltCanDeactivate)
         damage = 0;
     else
         damage = PlayerControlled(c) ? 1 : type->damage;

@@ -1,6 +1,7 @@
 #include "game/actions/BoltTypes.h"
 
 #include "game/actions/Bolts.h"
+#include "game/actions/GameBoltLinks.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/PermBuffer.h"
 #include "game/builder/BuilderSteps.h"
@@ -73,20 +74,26 @@ int32_t Truncate(float v)
     return static_cast<int32_t>(v);
 }
 
-int32_t Lookup(int32_t (*find)(const char*), const char* name) { return find ? find(name) : -1; }
 int16_t Index16(int32_t i) { return static_cast<int16_t>(i < -1 || i > 32767 ? -1 : i); }
 uint16_t Angle(float degrees) { return static_cast<uint16_t>(Truncate(degrees * kDegreesToAngle)); }
 
-RyGScene* SharedScene() { return gBoltTypeServices.sharedScene ? gBoltTypeServices.sharedScene() : nullptr; }
+// The shared objects are the permanent things scene.
+RyGScene* SharedScene() { return gThingsScene; }
+// A placed effect's length.
+float PlacedEffectTime(int32_t index)
+{
+    const EffectScriptStore* store = gEffectScripts;
+    return store && index >= 0 && index < store->scriptCount ? store->scripts[index].time : 0.0f;
+}
 
 // An object keyword: the handle changes only when the name is found.
 bool FindObject(RyParser* p, RyHSpecial* out)
 {
     const char* name = NextWord(p);
-    if (!gRead.scene || !gBoltTypeServices.findObject || !name[0])
+    if (!gRead.scene || !name[0])
         return false;
     RyHSpecial found{};
-    if (!gBoltTypeServices.findObject(gRead.scene, &found, name))
+    if (!RySpecialFind(gRead.scene, &found, name))
         return false;
     *out = found;
     return true;
@@ -109,16 +116,15 @@ void RandAngle(RyParser* p) { R().randomAngle = Truncate(RyParGetFloat(p) * kDeg
 void Scene(RyParser* p)
 {
     const char* word = NextWord(p);
-    const BoltTypeServices& s = gBoltTypeServices;
     RyGScene* chosen = nullptr;
     if (RyStrICmp(word, "level") == 0)
-        chosen = gRead.level && s.levelScene ? s.levelScene(gRead.level) : nullptr;
+        chosen = gRead.level ? gRead.level->levelScene : nullptr;
     else if (RyStrICmp(word, "area") == 0)
-        chosen = s.areaScene ? s.areaScene() : nullptr;
+        chosen = gAreaLoadedData.areaScene;
     else if (RyStrICmp(word, "vehicle") == 0)
-        chosen = s.vehicleScene ? s.vehicleScene() : nullptr;
+        chosen = gAreaLoadedData.vehicleScene;
     else if (RyStrICmp(word, "builder") == 0)
-        chosen = s.builderScene ? s.builderScene() : nullptr;
+        chosen = gBuilderDefaultScene;
     gRead.scene = chosen ? chosen : SharedScene();
 }
 
@@ -148,7 +154,7 @@ void ShadowObj(RyParser* p)
 void DebrisShoot(RyParser* p)
 {
     if (gRead.effectList)
-        R().shootDebris = Index16(Lookup(gBoltTypeServices.findEffect, NextWord(p)));
+        R().shootDebris = Index16(FindEffect(NextWord(p)));
 }
 void DebrisHit(RyParser* p)
 {
@@ -156,7 +162,7 @@ void DebrisHit(RyParser* p)
         return;
     for (int16_t& slot : R().hitDebris)
         if (slot == -1) {
-            slot = Index16(Lookup(gBoltTypeServices.findEffect, NextWord(p)));
+            slot = Index16(FindEffect(NextWord(p)));
             return;
         }
 }
@@ -165,25 +171,25 @@ void DebrisMoving(RyParser* p)
     if (!gRead.effectList || gRead.moving >= 2)
         return;
     const int32_t slot = gRead.moving++;
-    R().movingDebris[slot] = Index16(Lookup(gBoltTypeServices.findEffect, NextWord(p)));
+    R().movingDebris[slot] = Index16(FindEffect(NextWord(p)));
     R().movingDebrisRate[slot] = static_cast<uint16_t>(Truncate(std::fabs(RyParGetFloat(p))));
 }
 void PartHit(RyParser* p)
 {
     const char* name = NextWord(p);
-    if (gRead.level && gBoltTypeServices.findParticleDef)
-        R().partHitEffect = Index16(gBoltTypeServices.findParticleDef(name, gRead.level));
+    if (gRead.level)
+        R().partHitEffect = Index16(FindParticleDefinition(name, gRead.level));
 }
 void ShootSound(RyParser* p)
 {
     const char* name = NextWord(p);
     if (RyStrICmp(name, "none") != 0)
-        R().shootSound = Index16(Lookup(gBoltTypeServices.findSample, name));
+        R().shootSound = Index16(FindSample(name));
 }
 void HitSound(RyParser* p)
 {
     const char* name = NextWord(p);
-    R().hitSound = RyStrICmp(name, "none") == 0 ? int16_t(-2) : Index16(Lookup(gBoltTypeServices.findSample, name));
+    R().hitSound = RyStrICmp(name, "none") == 0 ? int16_t(-2) : Index16(FindSample(name));
 }
 void DistNear(RyParser* p)
 {
@@ -208,28 +214,28 @@ void VfxHit(RyParser* p)
 {
     const char* name = NextWord(p);
     if (RyStrICmp(name, "none") != 0)
-        R().hitEffect = Lookup(gBoltTypeServices.findPlacedEffect, name);
+        R().hitEffect = EffectScript_Find(name);
 }
 void VfxBolt(RyParser* p)
 {
     const char* name = NextWord(p);
     if (RyStrICmp(name, "none") != 0)
-        R().trailEffect = Lookup(gBoltTypeServices.findPlacedEffect, name);
+        R().trailEffect = EffectScript_Find(name);
 }
 void VfxMuzzle(RyParser* p)
 {
     const char* name = NextWord(p);
     if (RyStrICmp(name, "none") == 0)
         return;
-    R().muzzleEffect = Lookup(gBoltTypeServices.findPlacedEffect, name);
-    if (R().muzzleEffect >= 0 && gBoltTypeServices.placedEffectTime)
-        R().muzzleEffectTime = gBoltTypeServices.placedEffectTime(R().muzzleEffect);
+    R().muzzleEffect = EffectScript_Find(name);
+    if (R().muzzleEffect >= 0)
+        R().muzzleEffectTime = PlacedEffectTime(R().muzzleEffect);
 }
 void ActionHit(RyParser* p)
 {
     const char* name = NextWord(p);
     if (RyStrICmp(name, "none") != 0)
-        R().hitAction = Lookup(gBoltTypeServices.findAction, name);
+        R().hitAction = FindAction(name);
 }
 
 struct FlagName {
@@ -413,27 +419,6 @@ int32_t FindId(const char* name, const WorldInfo* level, const BoltType** record
 } // namespace
 
 BoltTypeTable* gBoltTypeTable = &gDefaultTable;
-BoltTypeServices gBoltTypeServices = [] {
-    BoltTypeServices s;
-    s.effectListLoaded = EffectListLoaded;
-    s.findEffect = FindEffect;
-    s.findPlacedEffect = EffectScript_Find;
-    s.placedEffectTime = [](int32_t index) {
-        const EffectScriptStore* store = gEffectScripts;
-        return store && index >= 0 && index < store->scriptCount ? store->scripts[index].time : 0.0f;
-    };
-    s.findSample = FindSample;
-    s.findParticleDef = FindParticleDefinition;
-    s.findAction = FindAction;
-    s.findObject = RySpecialFind;
-    s.sharedScene = [] { return gThingsScene; };
-    s.levelScene = [](WorldInfo* level) { return level ? level->levelScene : nullptr; };
-    s.areaScene = [] { return gAreaLoadedData.areaScene; };
-    s.vehicleScene = [] { return gAreaLoadedData.vehicleScene; };
-    s.builderScene = [] { return gBuilderDefaultScene; };
-    return s;
-}();
-
 BoltType* BoltTypes_LevelRecords(const WorldInfo* level) { return level ? level->boltTypes : nullptr; }
 
 int32_t BoltTypes_Read(RyParser* counting, RyParser* reading, BoltTypeTable* table, WorldInfo* level,
@@ -472,7 +457,7 @@ int32_t BoltTypes_Read(RyParser* counting, RyParser* reading, BoltTypeTable* tab
             *gRead.record = kDefaultBoltType;
             gRead.level = level;
             gRead.scene = SharedScene();
-            gRead.effectList = gBoltTypeServices.effectListLoaded ? gBoltTypeServices.effectListLoaded() : 0;
+            gRead.effectList = EffectListLoaded();
             inBlock = true;
         } else if (RyStrICmp(word, "bolttype_end") == 0) {
             inBlock = false;
@@ -495,7 +480,6 @@ void BoltTypes_Load(const char* name, BoltTypeTable* table, uint8_t** cursor, ui
         return;
     gBoltTypeTable = table;
     table->count = 0;
-    BoltHooks_InstallDefaults();
     char path[256] = "Stuff\\";
     RyStrNCpy(path + 6, name ? name : "", int32_t(sizeof path) - 6);
     if (RyParser* counting = RyParOpenFile(path)) {
@@ -537,8 +521,7 @@ const BoltType* BoltType_FindRecordByName(const char* name, const WorldInfo* lev
 void BoltTypes_LinkLevel(WorldInfo* level)
 {
     const BoltTypeTable* t = gBoltTypeTable;
-    const BoltTypeCallbacks* torpedo =
-        gBoltTypeServices.torpedoDefaults ? gBoltTypeServices.torpedoDefaults() : nullptr;
+    const BoltTypeCallbacks* torpedo = Game_TorpedoDefaults();
     // No id survives from an earlier level: the game reads 0xFFFF as none.
     // Cleared first, since entries may share an id variable and a later
     // entry without a type must not undo an earlier one's id.

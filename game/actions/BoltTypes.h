@@ -136,27 +136,6 @@ struct BoltTypeTable {
 extern BoltTypeTable* gBoltTypeTable;
 extern const BoltType kDefaultBoltType;
 
-// What the reader and the link pass ask of their neighbours. A null lookup
-// finds nothing (-1); a null scene is not loaded.
-struct BoltTypeServices {
-    int32_t (*effectListLoaded)() = nullptr; // the effect-name list exists
-    int32_t (*findEffect)(const char* name) = nullptr;
-    int32_t (*findPlacedEffect)(const char* name) = nullptr;
-    float (*placedEffectTime)(int32_t index) = nullptr;
-    int32_t (*findSample)(const char* name) = nullptr;
-    int32_t (*findParticleDef)(const char* name, WorldInfo* level) = nullptr;
-    int32_t (*findAction)(const char* name) = nullptr;
-    int (*findObject)(RyGScene* scene, RyHSpecial* out, const char* name) = nullptr;
-    RyGScene* (*sharedScene)() = nullptr;
-    RyGScene* (*levelScene)(WorldInfo* level) = nullptr;
-    RyGScene* (*areaScene)() = nullptr;
-    RyGScene* (*vehicleScene)() = nullptr;
-    RyGScene* (*builderScene)() = nullptr;
-    // The game's five torpedo defaults (null: none).
-    const BoltTypeCallbacks* (*torpedoDefaults)() = nullptr;
-};
-extern BoltTypeServices gBoltTypeServices;
-
 // Allocates the live-bolt slots from {cursor, end}; with a table, makes it
 // current, installs the default hooks still missing and reads "Stuff\" + name.
 void BoltTypes_Load(const char* name, BoltTypeTable* table, uint8_t** cursor, uint8_t* const* end);

@@ -11,6 +11,11 @@
 #include "game/actions/MagicEffects.h"
 #include "game/actions/GameBoltLinks.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -20,41 +25,66 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-int32_t IndexOf(const char* name, std::initializer_list<const char*> names)
-{
-    int32_t i = 0;
-    for (const char* n : names) {
-        if (RyStrICmp(n, name) == 0)
-            return i;
-        ++i;
+// A scene in memory whose display record holds the named objects, as the
+// reader's object keywords find them.
+struct MemoryScene {
+    explicit MemoryScene(std::vector<std::string> objectNames) : names(std::move(objectNames))
+    {
+        specials.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            specials[i].namePtr = names[i].c_str();
+        display.specialCount = uint32_t(specials.size());
+        display.specials = specials.data();
+        scene.displayRecord = &display;
     }
-    return -1;
-}
+    const RySpecial* Special(const char* name) const
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return &specials[i];
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    std::vector<RySpecial> specials;
+    RySceneDisplay display{};
+    RyGScene scene;
+};
 
+// The reader's neighbours as the game has them loaded: the effect-name list
+// (spark 1, smoke 2, flash 3, dust 4; entry 0 is not a named entry) and a
+// sample table whose samples zap, bang and fizz sit at 10, 11 and 12.
 class BoltTypesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedTable_ = gBoltTypeTable;
-        savedServices_ = gBoltTypeServices;
         savedBolts_ = gBolts;
         savedHooks_ = gBoltHooks;
-        gBoltTypeServices.effectListLoaded = [] { return int32_t(1); };
-        gBoltTypeServices.findEffect = [](const char* n) { return IndexOf(n, {"spark", "smoke", "flash", "dust"}); };
-        gBoltTypeServices.findSample = [](const char* n) { return IndexOf(n, {"zap", "bang", "fizz"}) + 10; };
-        gBoltTypeServices.findPlacedEffect = [](const char* n) { return IndexOf(n, {"glow", "burst"}); };
-        gBoltTypeServices.placedEffectTime = [](int32_t i) { return 0.5f + float(i); };
-        gBoltTypeServices.findObject = nullptr;
+        savedNames_ = effectNames;
+        savedSound_ = gSoundSystem;
+        for (const char* name : {"spark", "smoke", "flash", "dust"}) {
+            definitions_.push_back(EffectDefinition{});
+            RyStrNCpy(definitions_.back().name, name, sizeof definitions_.back().name);
+        }
+        nameEntries_.push_back(nullptr);
+        for (EffectDefinition& d : definitions_)
+            nameEntries_.push_back(&d);
+        effectNames = EffectNameList{nameEntries_.data(), int32_t(nameEntries_.size())};
+        sound_ = ry::test::SampleTableOf({"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "zap", "bang",
+                                          "fizz"});
+        gSoundSystem = sound_.get();
     }
     void TearDown() override
     {
+        gSoundSystem = savedSound_;
+        effectNames = savedNames_;
         gBoltTypeTable = savedTable_;
-        gBoltTypeServices = savedServices_;
         gBolts = savedBolts_;
         gBoltHooks = savedHooks_;
     }
@@ -79,9 +109,13 @@ protected:
     BoltTypeTable table;
 
     BoltTypeTable* savedTable_ = nullptr;
-    BoltTypeServices savedServices_;
 
 private:
+    std::vector<EffectDefinition> definitions_;
+    std::vector<EffectDefinition*> nameEntries_;
+    EffectNameList savedNames_;
+    std::unique_ptr<SoundInterface> sound_;
+    SoundInterface* savedSound_ = nullptr;
     Bolt* savedBolts_ = nullptr;
     BoltHooks savedHooks_;
 };
@@ -146,6 +180,10 @@ TEST_F(BoltTypesTest, BlocksWithoutAUsableNameAreDroppedAndTheirRecordReused)
 
 TEST_F(BoltTypesTest, KeywordValues)
 {
+    EffectScript_Init(false);
+    ASSERT_NE(gEffectScripts, nullptr);
+    EffectScriptTest_LoadText("Begin glow\nWaitUntil 0.5\nEnd\nBegin burst\nWaitUntil 1.5\nEnd\n");
+    ASSERT_EQ(EffectScript_Find("burst"), 1);
     ASSERT_EQ(Read("bolttype_start\n name a\n sfx_hit none\n sfx none\n scaletime -0.5\n"
                    " TargetDist_Near 2\n TargetDist_Mid 3\n TargetDeg_Mid 90\n TargetDeg_Near 45\n"
                    " debris_hit spark\n debris smoke\n debris_hit flash\n debris_hit dust\n"
@@ -164,19 +202,19 @@ TEST_F(BoltTypesTest, KeywordValues)
     EXPECT_FLOAT_EQ(a.farRange, 9.0f);
     EXPECT_EQ(a.angles[1], 16384);
     EXPECT_EQ(a.angles[0], 8192);
-    EXPECT_EQ(a.hitDebris[0], 0);
-    EXPECT_EQ(a.hitDebris[1], 1);
-    EXPECT_EQ(a.hitDebris[2], 2) << "a fourth debris line is ignored";
-    EXPECT_EQ(a.movingDebris[0], 3);
+    EXPECT_EQ(a.hitDebris[0], 1);
+    EXPECT_EQ(a.hitDebris[1], 2);
+    EXPECT_EQ(a.hitDebris[2], 3) << "a fourth debris line is ignored";
+    EXPECT_EQ(a.movingDebris[0], 4);
     EXPECT_EQ(a.movingDebrisRate[0], 3);
-    EXPECT_EQ(a.movingDebris[1], 0);
+    EXPECT_EQ(a.movingDebris[1], 1);
     EXPECT_EQ(a.movingDebrisRate[1], 2);
     EXPECT_EQ(a.randomAngle, 1820);
     EXPECT_EQ(a.damage, 4);
     EXPECT_EQ(a.hint, -1);
     EXPECT_FLOAT_EQ(a.gravity, -9.8f);
     EXPECT_EQ(a.muzzleEffect, 1);
-    EXPECT_FLOAT_EQ(a.muzzleEffectTime, 1.5f);
+    EXPECT_FLOAT_EQ(a.muzzleEffectTime, gEffectScripts->scripts[1].time);
     EXPECT_EQ(a.hitEffect, -1);
     EXPECT_EQ(a.partHitEffect, -1) << "the game-wide load reads no particle definitions";
     EXPECT_EQ(a.flags, kBoltNoSteal | kBoltFreeze | kBoltNoDeflect);
@@ -185,6 +223,7 @@ TEST_F(BoltTypesTest, KeywordValues)
     EXPECT_EQ(b.hitSound, 11);
     EXPECT_EQ(b.shootSound, 10);
     EXPECT_EQ(b.damage, 0) << "a number word without digits reads 0";
+    EffectScript_Release();
 }
 
 // The game's own look-ups find the hit, trail and muzzle effects among the
@@ -192,8 +231,6 @@ TEST_F(BoltTypesTest, KeywordValues)
 // effect's length; a name not loaded gives none.
 TEST_F(BoltTypesTest, TheEffectNamesAreFoundAmongTheLoadedPlacedEffects)
 {
-    gBoltTypeServices.findPlacedEffect = savedServices_.findPlacedEffect;
-    gBoltTypeServices.placedEffectTime = savedServices_.placedEffectTime;
     EffectScript_Init(false);
     ASSERT_NE(gEffectScripts, nullptr);
     std::string vfx = "Begin Sparkle\nWaitUntil 0.25\nEnd\nBegin Trail\nWaitUntil 0.75\nEnd\n";
@@ -214,30 +251,24 @@ TEST_F(BoltTypesTest, TheEffectNamesAreFoundAmongTheLoadedPlacedEffects)
 TEST_F(BoltTypesTest, ObjectKeywordsFillTheReflectionsOnlyWhenFound)
 {
     // The shared-objects scene is the permanent things scene; "level" the level's own.
-    RyGScene* const shared = reinterpret_cast<RyGScene*>(0x1000);
-    RyGScene* const level = reinterpret_cast<RyGScene*>(0x2000);
+    MemoryScene shared({"m", "r", "g", "q"});
+    MemoryScene level({"s"});
     RyGScene* const savedThings = gThingsScene;
-    gThingsScene = shared;
-    gBoltTypeServices.findObject = [](RyGScene* scene, RyHSpecial* out, const char* name) -> int {
-        if (RyStrICmp(name, "missing") == 0)
-            return 0;
-        out->scene = scene;
-        out->special = reinterpret_cast<RySpecial*>(uintptr_t(name[0]));
-        return 1;
-    };
+    gThingsScene = &shared.scene;
     WorldInfo world;
-    world.levelScene = level;
+    world.levelScene = &level.scene;
     ASSERT_EQ(Read("bolttype_start\n name a\n obj m\n ref_obj r\n glow_obj g\n glow_obj missing\n"
                    " scene level\n shadow_obj s\n scene nowhere\n ref_glow_obj q\nbolttype_end\n",
                    &world),
               1);
     const BoltType& a = At(0);
-    EXPECT_EQ(a.model.special, reinterpret_cast<RySpecial*>(uintptr_t('m')));
-    EXPECT_EQ(a.reflectionModel.special, reinterpret_cast<RySpecial*>(uintptr_t('r')));
-    EXPECT_EQ(a.glowModel.special, reinterpret_cast<RySpecial*>(uintptr_t('g')));
-    EXPECT_EQ(a.reflectionGlowModel.special, reinterpret_cast<RySpecial*>(uintptr_t('q')));
-    EXPECT_EQ(a.reflectionGlowModel.scene, shared) << "an unknown scene word keeps the shared scene";
-    EXPECT_EQ(a.shadowModel.scene, level);
+    EXPECT_EQ(a.model.special, shared.Special("m"));
+    EXPECT_EQ(a.reflectionModel.special, shared.Special("r"));
+    EXPECT_EQ(a.glowModel.special, shared.Special("g")) << "a name not in the scene keeps what was found";
+    EXPECT_EQ(a.reflectionGlowModel.special, shared.Special("q"));
+    EXPECT_EQ(a.reflectionGlowModel.scene, &shared.scene) << "an unknown scene word keeps the shared scene";
+    EXPECT_EQ(a.shadowModel.scene, &level.scene);
+    EXPECT_EQ(a.shadowModel.special, level.Special("s"));
     gThingsScene = savedThings;
 }
 
@@ -332,26 +363,26 @@ TEST_F(BoltTypesTest, LevelTypesTakeThePlaceOfGameTypesOfTheSameName)
     EXPECT_NE(At(1).callbacks.characterHit, nullptr);
 }
 
-TEST_F(BoltTypesTest, TorpedoTypesGetTheGameDefaultsInTheirEmptyCallbacks)
+TEST_F(BoltTypesTest, TorpedoTypesTakeTheGameDefaultsOnlyInTheirEmptyCallbacks)
 {
     ASSERT_EQ(Read("bolttype_start\nname torp\nflags torpedo\nbolttype_end\n"
                    "bolttype_start\nname plain\nbolttype_end\n"),
               2);
     static void (*const own)(Bolt*) = [](Bolt*) {};
-    static void (*const fallback)(Bolt*) = [](Bolt*) {};
     static const BoltTypeLink links[] = {
         {"torp", nullptr, {own, nullptr, nullptr, nullptr, nullptr, nullptr}},
         {"plain", nullptr, {}},
         {nullptr, nullptr, {}},
     };
-    static BoltTypeCallbacks defaults;
-    defaults = {fallback, fallback, fallback, fallback, fallback, nullptr};
-    gBoltTypeServices.torpedoDefaults = [] { return static_cast<const BoltTypeCallbacks*>(&defaults); };
     table.links = links;
     BoltTypes_LinkLevel(nullptr);
+    const BoltTypeCallbacks* game = Game_TorpedoDefaults();
+    ASSERT_NE(game, nullptr);
     EXPECT_EQ(At(0).callbacks.launch, own);
-    EXPECT_EQ(At(0).callbacks.frame, fallback);
-    EXPECT_EQ(At(0).callbacks.spare, fallback);
+    // The game adds no torpedo behaviour of its own: its defaults are empty.
+    EXPECT_EQ(At(0).callbacks.frame, game->frame);
+    EXPECT_EQ(At(0).callbacks.spare, game->spare);
+    EXPECT_EQ(At(0).callbacks.end, game->end);
     EXPECT_EQ(At(1).callbacks.frame, nullptr);
 }
 
@@ -401,7 +432,6 @@ TEST_F(BoltTypesTest, LoadReadsStuffBoltTypesAndAllocatesThePool)
     EXPECT_GE(reinterpret_cast<uint8_t*>(gBolts), region.data());
     for (int32_t i = 0; i < kBoltSlots; ++i)
         EXPECT_EQ(gBolts[i].state, 0u);
-    EXPECT_EQ(gBoltHooks.impactEffects, &Bolt_ImpactEffects);
 
     // A missing file loads nothing; the link pass still runs.
     webId = 5;

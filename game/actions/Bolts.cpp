@@ -21,6 +21,7 @@
 #include "game/characters/CharacterSight.h"
 #include "game/combat/Blasts.h"
 #include "game/sound/GameSfx.h"
+#include "game/spells/SpellChoice.h"
 #include "game/levels/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -322,14 +323,13 @@ int32_t HitterKind(const Bolt* b)
 
 void PlayerShot(Bolt* b, const float* at)
 {
-    if (gBoltHooks.playerShot && b->owner && PlayerControlled(b->owner))
-        gBoltHooks.playerShot(b->owner, at, 1);
+    if (b->owner && PlayerControlled(b->owner))
+        Character_NoteAttackEvent(b->owner, at, 1);
 }
 
 void ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float* bounce, int32_t surface)
 {
-    if (gBoltHooks.impactEffects)
-        gBoltHooks.impactEffects(b, points, point, bounce, surface);
+    Bolt_ImpactEffects(b, points, point, bounce, surface);
 }
 
 // Gizmos, then live parts; 1 when one took the bolt.
@@ -444,16 +444,6 @@ void Bolts_AllocatePool(uint8_t** cursor, uint8_t* const* end)
     gBoltCursor = 0;
 }
 
-void BoltHooks_InstallDefaults()
-{
-    if (!gBoltHooks.impactEffects)
-        gBoltHooks.impactEffects = Bolt_ImpactEffects;
-    if (!gBoltHooks.muzzlePosition)
-        gBoltHooks.muzzlePosition = Character_GetMuzzlePosition;
-    if (!gBoltHooks.playerShot)
-        gBoltHooks.playerShot = Character_NoteAttackEvent;
-}
-
 void Bolts_Reset()
 {
     if (gBolts)
@@ -547,9 +537,9 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
         b->flags |= player == 0 ? kBoltFiredByPlayer0 : player == 1 ? kBoltFiredByPlayer1 : 0;
     }
     if (owner) {
-        float scratch[3] = {};
         const uint32_t inherit = Ask(gBoltWorldServices.inheritSpeedFlags, static_cast<const CharacterInstance*>(owner));
-        if ((gBoltHooks.inheritSpeed && gBoltHooks.inheritSpeed(b, owner, scratch)) || (inherit & kBoltInheritSpeed) ||
+        // The game installs no inherit-speed hook: the owner's flags alone decide.
+        if ((inherit & kBoltInheritSpeed) ||
             ((inherit & kBoltInheritSpeedPlayer) && PlayerControlled(owner))) {
             const float forward = Ask(gBoltWorldServices.forwardSpeed, static_cast<const CharacterInstance*>(owner));
             if (forward > 0.0f)
@@ -559,9 +549,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
             b->flags |= kBoltCarrierFired;
     }
 
-    int32_t sound = gBoltHooks.shootSound ? gBoltHooks.shootSound(owner) : -1;
-    if (owner && sound == -1)
-        sound = DefinitionShootSound(owner);
+    // The game installs no shoot-sound hook: the owner's own sound, else the type's.
+    int32_t sound = owner ? DefinitionShootSound(owner) : -1;
     if (!owner || sound == -1)
         sound = type->shootSound;
     gBoltHooks.lastShootSound = sound;
@@ -591,8 +580,6 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
         if (gBoltHooks.ignoreOthersWhenTargeted)
             b->flags2 |= kBolt2IgnoreOthers;
     }
-    if (gBoltHooks.launch)
-        gBoltHooks.launch(b);
     if ((b->flags2 & kBolt2IgnoreOthers) &&
         !((b->target.kind & kBoltTargetProperty) && (b->target.kind & 0xF) != kBoltTargetIsCharacter))
         b->flags |= kBoltNoTerrain;
@@ -838,8 +825,12 @@ void Bolt_Orientate(Bolt* b)
 void Bolt_End(Bolt* b, int32_t withCallbacks)
 {
     b->state &= ~kBoltLive;
-    if (gBoltHooks.end)
-        gBoltHooks.end(b);
+    // The game's end of a bolt: a spell bolt's impact where it ended.
+    SpellBoltRecord record;
+    record.type = b->typeId;
+    record.source = b->owner;
+    std::memcpy(record.impact, b->position, sizeof record.impact);
+    Bolt_OnImpact(&record);
     if (withCallbacks && b->type && b->type->callbacks.end)
         b->type->callbacks.end(b);
     if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) && gBoltWorldServices.explosion &&
@@ -937,8 +928,6 @@ void Bolts_Update(WorldInfo* level)
         }
 
         if (b->age < limit) {
-            if (gBoltHooks.alive)
-                gBoltHooks.alive(b, &b->points);
             EmitMovingDebris(b, dt, level, traced ? emitter : nullptr);
             if (!(b->flags & kBoltNoCollide)) {
                 bool hit = false;
@@ -981,8 +970,10 @@ void Bolts_Update(WorldInfo* level)
                 } else if (!(type->flags & kBoltTrooper) && type->hitSound != -2)
                     Bolt_PlayHitSound(b);
             }
-        } else if (!(gBoltHooks.objectHit && gBoltHooks.objectHit(b)))
+        } else {
+            // The game installs no object-hit hook: the bolt code's own hit.
             Bolt_HitObject(b, level);
+        }
         PlayerShot(b, b->position);
     }
     gBoltExplosionScale = 1.0f;
@@ -1016,7 +1007,6 @@ bool FriendlyRule(const Bolt* b, const CharacterInstance* c)
     return gBoltWorldServices.friendlyFireOff && gBoltWorldServices.friendlyFireOff() && PlayerIndex(b->owner) >= 0 &&
            PlayerIndex(c) >= 0;
 }
-
 
 // The character's vertical ellipsoid against the points, front first; a
 // "2DCollision" bolt past its scale time ignores heights.
@@ -1102,8 +1092,8 @@ EffectPart* Bolt_TestParts(Bolt* b, BoltPoints* points, float radius, int32_t hi
             if (PlayerIndex(b->owner) >= 0)
                 Rumble(b->owner, 0.7f);
             Bolt_End(b, 1);
-            if (!(gBoltHooks.partHit && gBoltHooks.partHit(b, part) == 1))
-                Part_Kill(part, hitterKind);
+            // The game installs no part-hit hook: the part is killed.
+            Part_Kill(part, hitterKind);
             return part;
         }
     }

@@ -90,6 +90,8 @@ struct Bolt {
     float weave;
 };
 
+// The live bolts' game settings: the mirror and targeting switches, the
+// homing values, and what the last launch chose.
 struct BoltHooks {
     uint8_t mirror = 0;
     uint8_t homeAllTargeted = 0;
@@ -97,21 +99,6 @@ struct BoltHooks {
     float homingExtraLife = 4.0f;
     float homingTurnRate = 1.0f;
     float homingDelay = 0.0f;
-    // Optional: launch, shootSound, objectHit, partHit, alive, gunFilter and
-    // inheritSpeed (null keeps the bolt code's own behaviour).
-    void (*launch)(Bolt* bolt) = nullptr;
-    int32_t (*shootSound)(CharacterInstance* owner) = nullptr;
-    int32_t (*objectHit)(Bolt* bolt) = nullptr;
-    int32_t (*partHit)(Bolt* bolt, void* part) = nullptr;
-    void (*alive)(Bolt* bolt, BoltPoints* points) = nullptr;
-    void (*playerShot)(CharacterInstance* character, const float* position, int32_t one) = nullptr;
-    void (*impactEffects)(Bolt* bolt, BoltPoints* points, int32_t point, const float* bounce, int32_t surface) =
-        nullptr;
-    void (*muzzlePosition)(CharacterInstance* character, float* out) = nullptr;
-    int32_t (*gunFilter)(CharacterInstance* character, int32_t gun) = nullptr;
-    int32_t (*inheritSpeed)(Bolt* bolt, CharacterInstance* owner, float* scratch) = nullptr;
-    int32_t (*damage)(CharacterInstance* character, Bolt* bolt, const BoltType* type) = nullptr;
-    void (*end)(Bolt* bolt) = nullptr;
     int32_t lastShootSound = -1;
     float lastFirePosition[3] = {};
 };
@@ -193,46 +180,6 @@ struct BoltDrawServices {
 extern BoltDrawServices gBoltDrawServices;
 BoltDrawServices BoltDrawServices_Defaults();
 
-// What firing asks of the shooting character and its model.
-struct BoltFireServices {
-    CharacterInstance* (*firesThrough)(CharacterInstance* c) = nullptr; // the carried character it fires through
-    int32_t (*live)(const CharacterInstance* c) = nullptr;                // the live byte
-    // Gun locator `gun` (0..3), or its alternative, when the model has one:
-    // its id and matrix; 0 when it has neither.
-    int32_t (*gunLocator)(CharacterInstance* c, int32_t gun, int32_t* id, float* matrix) = nullptr;
-    // With the item system on and a definition item: the item muzzle (1) or
-    // a held item that cannot fire (0); -1 fires from locators.
-    int32_t (*itemMuzzle)(CharacterInstance* c, float* out) = nullptr;
-    // The point to aim at and its velocity; 0 without an aim target.
-    int32_t (*aimTarget)(CharacterInstance* c, float* point, float* velocity) = nullptr;
-    int32_t (*pushAimOut)(const CharacterInstance* c) = nullptr; // a player aiming at a moving point
-    int32_t (*lockedNonPlayerDistance)(const CharacterInstance* c, float* distance) = nullptr;
-    int32_t (*leads)(const CharacterInstance* c) = nullptr;
-    int32_t (*aimMode)(const CharacterInstance* c) = nullptr;
-    int32_t (*aimYaw)(const CharacterInstance* c, uint16_t* yaw) = nullptr; // 1 when it aims by its aim yaw
-    uint16_t (*weaponTurn)(const CharacterInstance* c) = nullptr;
-    uint8_t (*inaccuracy)(const CharacterInstance* c) = nullptr;
-    int32_t (*debrisRamp)(const CharacterInstance* c) = nullptr;
-    float (*randomFloat)() = nullptr; // [0, 1)
-    void (*flash)(CharacterInstance* c, int32_t gun, int32_t effect, float time) = nullptr;
-    void (*fired)(CharacterInstance* c) = nullptr;
-    void (*clearTarget)(CharacterInstance* c) = nullptr;
-    int32_t (*boltOverride)(const CharacterInstance* c) = nullptr; // -1 none
-    int32_t (*itemBolt)(const CharacterInstance* c) = nullptr;     // -1 none
-    int32_t (*definitionBolt)(const CharacterInstance* c) = nullptr;
-    float (*spread)(const CharacterInstance* c) = nullptr;
-    float defaultFlashTime = 0.1f;
-    // The aim yaw and, in aim mode 4, the aim matrix (rows, the third its Z axis).
-    int32_t (*aimMatrix)(const CharacterInstance* c, uint16_t* yaw, float* matrix) = nullptr;
-    // Turns added to an aim yaw: the linked character's aim yaw when linked
-    // in mode 2 (1 when it adds one), and a definition that faces backwards.
-    int32_t (*linkedAimYaw)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
-    int32_t (*facesBackwards)(const CharacterInstance* c) = nullptr;
-    // The current action's progress (0..1) and sub-mode.
-    float (*actionProgress)(const CharacterInstance* c, int32_t* subMode) = nullptr;
-};
-extern BoltFireServices gBoltFireServices;
-
 // Game samples the bolts play.
 constexpr int32_t kSampleBoltHit = 61;
 constexpr int32_t kSampleBoltRicochet = 62;
@@ -240,10 +187,6 @@ constexpr int32_t kSampleBoltDeflect = 63;
 
 // The pool: 32 zero-filled slots from {cursor, end}.
 void Bolts_AllocatePool(uint8_t** cursor, uint8_t* const* end);
-// Fills the hooks still null that have a default: impact effects, muzzle
-// position, aim, both bolt choices, homing, the deflect test and the player
-// shot (an attack event at the shot).
-void BoltHooks_InstallDefaults();
 
 Bolt* Bolt_Fire(CharacterInstance* owner, const float* start, const float* orientation, int32_t typeId,
                 uint32_t collisionMask, int32_t deflected);

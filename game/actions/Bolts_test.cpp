@@ -33,12 +33,14 @@
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,7 @@ RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
 struct Recorded {
     std::vector<int32_t> sounds;
     std::vector<int32_t> debris;
-    int32_t ends = 0;
-    int32_t impacts = 0;
+    int32_t ends = 0; // the types' end callbacks
     int32_t lookAheadHits = 0;
 };
 Recorded* gRec = nullptr;
@@ -82,12 +83,6 @@ protected:
         gBolts = pool_.data();
         gBoltCursor = 0;
         gBoltHooks = BoltHooks{};
-        BoltHooks_InstallDefaults();
-        gBoltHooks.impactEffects = [](Bolt* b, BoltPoints* p, int32_t i, const float* v, int32_t s) {
-            ++gRec->impacts;
-            Bolt_ImpactEffects(b, p, i, v, s);
-        };
-        gBoltHooks.end = [](Bolt*) { ++gRec->ends; };
         gBoltWorldServices.playSound = [](int32_t sample, const float*) {
             gRec->sounds.push_back(sample);
             return uint32_t(1);
@@ -191,6 +186,9 @@ protected:
         return Part_Create(&d, 0);
     }
 
+    // The impacts shown so far: each type's hit debris (effect 7) starts at every impact.
+    int32_t Impacts() const { return int32_t(std::count(rec.debris.begin(), rec.debris.end(), 7)); }
+
     Recorded rec;
     std::vector<uint8_t> partMemory_;
     static inline std::vector<int32_t> killedParts_;
@@ -202,6 +200,7 @@ protected:
 
 TEST_F(BoltsTest, FiringTakesTheSlotsInTurnAndPlayerBoltsAreNeverStolen)
 {
+    types_[0].callbacks.end = [](Bolt*) { ++gRec->ends; };
     Bolt* first = nullptr;
     for (int32_t i = 0; i < 32; ++i) {
         Bolt* b = Fire(0);
@@ -210,7 +209,7 @@ TEST_F(BoltsTest, FiringTakesTheSlotsInTurnAndPlayerBoltsAreNeverStolen)
         first = first ? first : b;
     }
     EXPECT_EQ(Fire(0), first) << "the 33rd reuses slot 0";
-    EXPECT_EQ(rec.impacts, 1) << "the replaced bolt shows its impact, without its end hooks";
+    EXPECT_EQ(Impacts(), 1) << "the replaced bolt shows its impact, without its end hooks";
     EXPECT_EQ(rec.ends, 0);
 
     Bolts_Reset();
@@ -306,7 +305,7 @@ TEST_F(BoltsTest, ALookAheadHitEndsTheBoltAtTheImpactEvenWhenTheWallGoes)
     EXPECT_GE(b->age, impact);
     EXPECT_LT(b->age, impact + 1.5f / 60.0f);
     EXPECT_NEAR(b->position[2], 3.0f, 0.2f);
-    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(Impacts(), 1);
 }
 
 TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
@@ -763,7 +762,7 @@ TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
     EXPECT_EQ(killed, std::vector<int32_t>{4}) << "the hitter kind of player 0";
     EXPECT_TRUE(passed->flags & PART_STATE_LIVE);
     EXPECT_FALSE(hit->flags & PART_STATE_LIVE);
-    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(Impacts(), 1);
     EXPECT_EQ(rec.sounds.back(), kSampleBoltHit);
     Parts_Reset();
 }
@@ -798,7 +797,7 @@ TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
     EXPECT_TRUE(unflagged->flags & PART_STATE_LIVE);
     EXPECT_TRUE(outside->flags & PART_STATE_LIVE);
     EXPECT_EQ(rumbles, 1) << "a hit rumbles the pads";
-    EXPECT_EQ(rec.impacts, 1) << "the stand-in bolt's impact effects play at the part";
+    EXPECT_EQ(Impacts(), 1) << "the stand-in bolt's impact effects play at the part";
     Blasts_Clear();
     Parts_Reset();
 }
@@ -940,7 +939,7 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     // Out of view from z = 5 on (1/6 s at 30 units a second), then 1.0 s more.
     EXPECT_NEAR(b->age, 5.0f / 30.0f + 1.0f, 3.0f / 60.0f);
     EXPECT_EQ(endCallbacks, 0);
-    EXPECT_EQ(rec.impacts, 0);
+    EXPECT_EQ(Impacts(), 0);
 
     // One never seen lives its normal life.
     gBoltDrawServices.draw = [](const RyHSpecial*, const float*) { return 0; };
@@ -1091,26 +1090,53 @@ TEST_F(BoltDrawTest, TheModelStretchesOverTheScaleTime)
     EXPECT_FLOAT_EQ(m[13], 1.0f);
 }
 
+// Characters with guns on the locators of a real model: gun g fires from
+// (x + 0.2 g - 0.3, y + 1, z + 0.4) of where the character stood when armed.
 class BoltFireTest : public BoltsTest {
 protected:
     void SetUp() override
     {
         BoltsTest::SetUp();
-        Keep(gBoltFireServices);
-        realGunLocator_ = gBoltFireServices.gunLocator;
-        gBoltFireServices.gunLocator = [](CharacterInstance* c, int32_t gun, int32_t* id, float* m) {
-            if (gun >= gunCount)
-                return int32_t(0);
-            *id = gun == 3 && sharedLocator ? 2 : gun;
+        model_ = std::make_unique<game::test::LocatorModel>(8); // locators 0..7
+    }
+    void TearDown() override
+    {
+        for (CharacterInstance* c : armed_)
+            c->record = nullptr, c->entry = nullptr;
+        model_.reset();
+        BoltsTest::TearDown();
+    }
+    // Guns 0..n-1 (gun 3 on gun 2's locator when shared); 0 guns takes them away.
+    void Arm(CharacterInstance* c, int32_t n, bool shared = false)
+    {
+        gunParams_.push_back(std::make_unique<CharacterParams>());
+        gunEntries_.push_back(std::make_unique<CharListEntry>());
+        CharacterParams& p = *gunParams_.back();
+        CharListEntry& e = *gunEntries_.back();
+        e.params = &p;
+        for (int32_t gun = 0; gun < 4; ++gun)
+            p.weaponShootLocators[gun] = p.weaponLocators[gun] = 0xFF;
+        for (int32_t gun = 0; gun < n; ++gun) {
+            const int32_t id = gun == 3 && shared ? 2 : gun;
+            p.weaponShootLocators[gun] = uint8_t(id);
+            if (id != gun)
+                continue; // the locator stays where its own gun put it
+            float* m = c->typeBlock.locators[id];
             Bolt_PitchYawMatrix(m, 0, 0);
             m[12] = c->position[0] + 0.2f * float(gun) - 0.3f, m[13] = c->position[1] + 1.0f,
             m[14] = c->position[2] + 0.4f;
-            return int32_t(1);
-        };
+        }
+        c->entry = &e;
+        c->record = &model_->record;
+        c->typeBlock.flags3804 |= kCharLocatorsCached;
+        armed_.push_back(c);
     }
-    static inline int32_t gunCount = 2;
-    static inline bool sharedLocator = false;
-    int32_t (*realGunLocator_)(CharacterInstance*, int32_t, int32_t*, float*) = nullptr;
+
+private:
+    std::unique_ptr<game::test::LocatorModel> model_;
+    std::vector<std::unique_ptr<CharacterParams>> gunParams_;
+    std::vector<std::unique_ptr<CharListEntry>> gunEntries_;
+    std::vector<CharacterInstance*> armed_;
 };
 
 TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
@@ -1118,7 +1144,7 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
     types_[0].shootSound = 44;
     CharacterInstance* c = Character(0, 0, 0);
     c->boxMax[1] = 2.0f;
-    gunCount = 2;
+    Arm(c, 2);
     EXPECT_EQ(Character_ShootBolts(c, 0, 0), 2);
     EXPECT_TRUE(gBolts[0].state & kBoltLive);
     EXPECT_TRUE(gBolts[1].state & kBoltLive);
@@ -1127,7 +1153,7 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
     EXPECT_EQ(rec.sounds, std::vector<int32_t>{44});
 
     Bolts_Reset();
-    gunCount = 0;
+    Arm(c, 0);
     EXPECT_EQ(Character_ShootBolts(c, 0, 0), 1) << "no locators: one bolt from the muzzle";
     EXPECT_FLOAT_EQ(gBolts[0].position[1], 1.0f);
 
@@ -1140,15 +1166,13 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
         {2, false, {-0.1f, 0.1f, 0.3f}},
         {0, true, {-0.3f, -0.1f, 0.1f}},
     };
-    gunCount = 4;
     for (const Case& k : cases) {
         Bolts_Reset();
-        sharedLocator = k.shared;
+        Arm(c, 4, k.shared);
         ASSERT_EQ(Character_ShootBolts(c, 0, k.mode), int32_t(k.xs.size())) << "mode " << k.mode;
         for (size_t i = 0; i < k.xs.size(); ++i)
             EXPECT_NEAR(gBolts[i].position[0], k.xs[i], 1e-5f);
     }
-    sharedLocator = false;
 }
 
 // Guns fire from the model's locators the definition names, the shoot locator
@@ -1157,9 +1181,9 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
 // bolt leaves from the muzzle. Ammunition a script gives it is what it shoots.
 TEST_F(BoltFireTest, GunsWaitForTheWorldAndScriptAmmunitionIsWhatItShoots)
 {
-    gunCount = 2;
     CharacterInstance* c = Character(0, 0, 0);
     c->boxMax[1] = 2.0f;
+    Arm(c, 2);
     c->framesAlive = 0;
     EXPECT_EQ(Character_ShootBolts(c, 0, 0), 1);
     EXPECT_FLOAT_EQ(gBolts[0].position[1], 1.0f) << "from the muzzle";
@@ -1179,7 +1203,6 @@ TEST_F(BoltFireTest, GunsWaitForTheWorldAndScriptAmmunitionIsWhatItShoots)
 
 TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
 {
-    gBoltFireServices.gunLocator = realGunLocator_;
     CharacterParams params;
     params.weaponShootLocators[0] = 5;
     params.weaponShootLocators[1] = 7; // not on the model
@@ -1207,7 +1230,6 @@ TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
 TEST_F(BoltFireTest, TheShootersOwnShootSoundReplacesTheTypes)
 {
     types_[0].shootSound = 44;
-    gunCount = 0;
     uint16_t sounds[24];
     std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
     CharacterParams params;
@@ -1223,78 +1245,27 @@ TEST_F(BoltFireTest, TheShootersOwnShootSoundReplacesTheTypes)
     c->entry = nullptr;
 }
 
-TEST_F(BoltFireTest, TheAimYawTurnsForLinksBackwardsDefinitionsAndTurningActions)
+// Characters keep no aim yaw of their own: whatever they do, they aim and
+// fire along their facing, turning neither for a turn nor for a float.
+TEST_F(BoltFireTest, TheAimYawIsTheFacingWhateverTheAction)
 {
     gFixedActions.turn = 41;
     gFixedActions.floatAction = 72;
-    static uint16_t linked = 0;
-    static bool backwards = false;
-    static float progress = 0.0f;
-    static int32_t subMode = 0;
-    gBoltFireServices.aimYaw = [](const CharacterInstance*, uint16_t* yaw) {
-        *yaw = 1000;
-        return int32_t(1);
-    };
-    gBoltFireServices.linkedAimYaw = [](const CharacterInstance*, uint16_t* yaw) {
-        *yaw = linked;
-        return int32_t(linked != 0);
-    };
-    gBoltFireServices.facesBackwards = [](const CharacterInstance*) { return int32_t(backwards); };
-    gBoltFireServices.actionProgress = [](const CharacterInstance*, int32_t* mode) {
-        *mode = subMode;
-        return progress;
-    };
     CharacterInstance* c = Character(0, 0, 0);
-    c->yaw = 5;
-    struct Case {
-        int16_t action;
-        int32_t mode;
-        float progress;
-        uint16_t linked;
-        bool backwards;
-        uint16_t yaw;
-    } cases[] = {
-        {-1, 0, 0.0f, 0, false, 1000},
-        {-1, 0, 0.0f, 200, false, 1200},
-        {-1, 0, 0.0f, 0, true, 33768},
-        {41, 0, 0.75f, 0, false, 33768},
-        {41, 0, 0.8f, 0, false, 1000},
-        {72, 2, 0.5f, 0, false, 33768},
-        {72, 1, 0.5f, 0, false, 1000},
-        {41, 0, 0.5f, 0, true, 1000},
-    };
-    for (const Case& k : cases) {
-        c->typeBlock.action.id = k.action;
-        subMode = k.mode;
-        progress = k.progress;
-        linked = k.linked;
-        backwards = k.backwards;
-        EXPECT_EQ(Character_GetAimYaw(c, nullptr, nullptr), k.yaw) << k.action << " " << k.progress;
+    c->yaw = 16384;
+    for (const int16_t action : {int16_t(-1), int16_t(41), int16_t(72)}) {
+        SCOPED_TRACE(action);
+        c->typeBlock.action.id = action;
+        float direction[3];
+        EXPECT_EQ(Character_GetAimYaw(c, direction, &types_[0]), 16384);
+        EXPECT_NEAR(direction[0], 1.0f, 1e-5f);
+        EXPECT_NEAR(direction[2], 0.0f, 1e-5f);
+        Bolts_Reset();
+        ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+        EXPECT_NEAR(gBolts[0].direction[0], 1.0f, 1e-3f) << "no aim target: along the facing";
+        EXPECT_NEAR(gBolts[0].direction[2], 0.0f, 1e-3f);
     }
     c->typeBlock.action.id = -1;
-    gBoltFireServices.aimYaw = nullptr;
-    EXPECT_EQ(Character_GetAimYaw(c, nullptr, nullptr), 5) << "the facing yaw without an aim yaw";
-}
-
-TEST_F(BoltFireTest, AimMode4FiresAlongTheAimMatrixTurnedAround)
-{
-    gunCount = 0;
-    gBoltFireServices.aimMode = [](const CharacterInstance*) { return int32_t(4); };
-    gBoltFireServices.aimMatrix = [](const CharacterInstance*, uint16_t* yaw, float* m) {
-        *yaw = 16384;
-        for (int i = 0; i < 16; ++i)
-            m[i] = 0.0f;
-        m[8] = 0.6f, m[9] = 0.0f, m[10] = -0.8f;
-        return int32_t(1);
-    };
-    CharacterInstance* c = Character(0, 0, 0);
-    float direction[3];
-    EXPECT_EQ(Character_GetAimYaw(c, direction, &types_[0]), 16384);
-    EXPECT_FLOAT_EQ(direction[0], -0.6f);
-    EXPECT_FLOAT_EQ(direction[2], 0.8f);
-    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
-    EXPECT_NEAR(gBolts[0].direction[0], -0.6f, 1e-3f) << "no aim target: the aim direction's angles";
-    EXPECT_NEAR(gBolts[0].direction[2], 0.8f, 1e-3f);
 }
 
 TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
@@ -1302,17 +1273,18 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     types_[0].speed = 10.0f;
     types_[0].duration = 2.0f;
     CharacterInstance* c = Character(0, 0, 0);
-    gunCount = 2;
-    // The aim target of its ranged state, and the target record the shots take.
+    Arm(c, 2);
+    // The aim target of its ranged state, 5 from the muzzle (half the body's top) between
+    // the two guns, and the target record the shots take.
+    float muzzle[3];
+    Character_GetMuzzlePosition(c, muzzle);
     c->rangedStatus |= kHasTarget;
-    c->aimPoint[0] = -0.2f, c->aimPoint[1] = 1.0f, c->aimPoint[2] = 5.4f;
+    c->aimPoint[0] = muzzle[0] - 0.2f, c->aimPoint[1] = muzzle[1];
+    c->aimPoint[2] = muzzle[2] + std::sqrt(25.0f - 0.04f);
     static int aimed = 0;
     c->targetRecord.object = &aimed;
     c->targetRecord.word = kBoltTargetIsObject;
     gBoltWorldServices.size = [](const CharacterInstance*) { return 0.0f; };
-    gBoltHooks.muzzlePosition = [](CharacterInstance* ch, float* out) {
-        out[0] = ch->position[0] - 0.2f, out[1] = ch->position[1] + 1.0f, out[2] = ch->position[2] + 0.4f;
-    };
     ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
     EXPECT_FLOAT_EQ(gBolts[0].endTime, 0.5f);
     EXPECT_FLOAT_EQ(gBolts[1].endTime, 0.5f);
@@ -1329,25 +1301,27 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     EXPECT_NEAR(gBolts[0].age, 0.5f, 1.5f / 60.0f);
 }
 
-// The character's shoot inaccuracy turns each shot by up to 30 degrees either way.
+// The character's shoot inaccuracy turns each shot by up to 30 degrees either
+// way, by the engine's next random float: the draw is replayed from its seed.
 TEST_F(BoltFireTest, TheShootInaccuracyTurnsTheShots)
 {
     CharacterInstance* c = Character(0, 0, 0);
-    gunCount = 0;
-    static float r = 1.0f;
-    gBoltFireServices.randomFloat = [] { return r; };
     const struct {
         uint8_t inaccuracy;
-        float random, yawDegrees;
-    } cases[] = {{0, 1.0f, 0.0f}, {255, 1.0f, 30.0f}, {255, 0.0f, -30.0f}, {51, 1.0f, 6.0f}};
+        uint32_t seed;
+    } cases[] = {{0, 1}, {255, 7}, {255, 12345}, {51, 99}, {128, 4242}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.inaccuracy);
+        SCOPED_TRACE(int(k.inaccuracy));
+        RyRandSeed(k.seed);
+        const float r = RyRandFloat();
+        RyRandSeed(k.seed);
         Bolts_Reset();
         c->shootInaccuracy = k.inaccuracy;
-        r = k.random;
         ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
         const float yaw = std::atan2(gBolts[0].direction[0], gBolts[0].direction[2]) * 180.0f / 3.14159265f;
-        EXPECT_NEAR(yaw, k.yawDegrees, 0.05f);
+        const float expected = k.inaccuracy ? k.inaccuracy / 255.0f * (2.0f * r - 1.0f) * 30.0f : 0.0f;
+        EXPECT_NEAR(yaw, expected, 0.05f);
+        EXPECT_LE(std::fabs(yaw), 30.05f);
     }
 }
 
@@ -1357,7 +1331,6 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
 {
     types_[0].damage = 3;
     types_[0].duration = 5.0f;
-    gunCount = 0;
     // A player's shot carries the player's hit mask into the hit.
     CharacterInstance* shooter = Character(0, 0, 0, 0);
     shooter->stateFlags |= kCharPlayerControlled;
@@ -1376,7 +1349,7 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     }
     EXPECT_NEAR(scheduled, (6.0f - b->castRadius) / 10.0f, 0.02f);
     EXPECT_NEAR(b->age, scheduled, 1.5f / 60.0f);
-    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_EQ(Impacts(), 1);
     EXPECT_NEAR(b->position[2], 6.0f, 0.2f);
     EXPECT_EQ(Lost(shooter), 0);
     // The player's shot is an attack event where it ended, for those who hear it.
@@ -1397,7 +1370,6 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
 TEST_F(BoltFireTest, TheActionStepCastsTheChosenBoltAndItFlies)
 {
     types_[0].duration = 5.0f;
-    gunCount = 0;
     CharacterInstance* caster = Character(0, 0, 0);
     caster->boxMax[1] = 2.0f;
     caster->typeBlock.action.id = -1;
@@ -1424,7 +1396,6 @@ TEST_F(BoltFireTest, APlayerPressingTheCastButtonAtATargetFiresABoltThatFlies)
     gTargetServices.genericBolt = 0;
     gPadMasks[3] = 0x80;
     types_[0].duration = 5.0f;
-    gunCount = 0;
     CharacterInstance* caster = Character(0, 0, 0, 0);
     caster->boxMax[1] = 2.0f;
     caster->facing[0] = 0.0f, caster->facing[1] = 0.0f, caster->facing[2] = 1.0f;

@@ -14,7 +14,6 @@
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
-#include "game/actions/MovementServices.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -22,10 +21,13 @@
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
 
+#include "game/levels/Terrain.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,7 +42,11 @@ protected:
         Game_FrameTime = 1.0f / 60.0f;
         gClimbServices = ClimbServices{};
         gHangServices = HangServices{};
-        gHangServices.surfaceFlagByte = [](int32_t s) -> uint8_t { return s == 9 ? kSurfaceHangable : 0; };
+        // The surface table: surface 9 is one to hang from.
+        for (int32_t s = 0; s < kTerrainCount; ++s) {
+            savedBits.push_back(gTerrain[s].phobiaBits);
+            gTerrain[s].phobiaBits = s == 9 ? kSurfaceHangable : 0;
+        }
         // A wall of surface 9 just ahead (+z) in the level's collision.
         KineAgentTable_Fill();
         previousWorld = Collision_GetWorld();
@@ -72,6 +78,8 @@ protected:
         Collision_SetWorld(previousWorld);
         gClimbServices = saved;
         gHangServices = savedHang;
+        for (int32_t s = 0; s < kTerrainCount; ++s)
+            gTerrain[s].phobiaBits = savedBits[size_t(s)];
         gClimbAnims = savedAnims;
         Game_FrameTime = savedFrame;
     }
@@ -94,6 +102,7 @@ protected:
     std::unique_ptr<CharacterInstance> c;
     ClimbServices saved;
     HangServices savedHang;
+    std::vector<uint8_t> savedBits;
     ClimbAnimIds savedAnims;
     float savedFrame = 0.0f;
 };
@@ -306,7 +315,6 @@ TEST_F(ClimbTest, TheGamesProbeFindsTheWallOfTheLevel)
 {
     const WallServices savedWall = gWallServices;
     gClimbServices = ClimbServices{};
-    MovementServices_Install();
     CharacterParams params;
     CharListEntry type;
     type.params = &params;

@@ -1316,10 +1316,8 @@ TEST_F(ControlSwapTest, ATagBreaksOffTheSpecialMoveTheGiverLeads)
 
 TEST_F(ControlSwapTest, TheWorldStepCompletesAPlayersPotionChangeAndTheLevelResetFreesTheRecords)
 {
-    Keep(gTransformServices);
     for (TransformRecord& r : gTransformRecords)
         Keep(r);
-    gTransformServices = TransformServices_Defaults();
     TransformRecords_Reset();
     CharacterInstance* c = Make(0, true);
     Character_StartPotionTransformation(c, 3, 0, 0);

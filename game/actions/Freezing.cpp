@@ -25,61 +25,7 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-// The game's own answers.
-FreezeServices DefaultServices()
-{
-    FreezeServices s;
-    // Extra bit 35: players cannot be frozen.
-    s.noFreezeExtra = [] { return Extras_MaskFlags(0, 8) != 0; };
-    // Any fresh press of the pad breaks the ice faster.
-    s.freshPress = [](const CharacterInstance* c) {
-        return c && c->typeBlock.control && c->typeBlock.control->requested != 0;
-    };
-    s.markHint = [](int16_t hint) {
-        if (hint >= 0)
-            Hint_MarkSeen(hint);
-    };
-    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim) {
-        Character_TakeHit(attacker, victim, 1, 0, 0);
-    };
-    s.shatter = [](CharacterInstance* victim, CharacterInstance* attacker) {
-        Character_BreakIntoPieces(victim, -1, -1, 1, 0.0f, 0, nullptr, 0.0f);
-        Character_Killed(victim, 3, attacker, 0, 1, 0.0f, 0);
-    };
-    s.spawnStuds = [](const float* at, int32_t value) {
-        if (value > 0)
-            Pickups_SpawnValueWithHeart(at, -1, static_cast<uint64_t>(value), 0, 1);
-    };
-    // A rider that reads its host's pad stays as it is.
-    s.rideBlocks = [](const CharacterInstance* c) { return c && (c->attachment.flags & 0x2) != 0; };
-    s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
-    s.emit = [](const char* slot, const float* at, int32_t count, float frameTime) {
-        const int32_t i = EffectSlot_FindByKey(slot);
-        const EffectRef ref = i >= 0 && i < kEffectSlots ? gEffectSlots[i] : EffectRef{kEffectNone, 0};
-        // A placed-effect entry has no particles to emit.
-        if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-            Particles_EmitAngled(ref.index, at, count, frameTime, 0, 0, nullptr);
-    };
-    s.worldMatrix = [](const CharacterInstance* c, float* out) {
-        if (!c)
-            return false;
-        std::memcpy(out, c->model, sizeof c->model);
-        return true;
-    };
-    s.startEffect = [](int32_t index, const float* matrix) {
-        if (gCurrentWorld)
-            ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, index, &matrix[12]);
-    };
-    // The shell halves: the world's shared objects of those slots, when loaded.
-    s.drawHalf = [](int32_t slot, const float* matrix) { Game_DrawThing(nullptr, slot, matrix); };
-    return s;
-}
-
-} // namespace
-
-FreezeServices gFreezeServices = DefaultServices();
+FreezeServices gFreezeServices;
 
 namespace {
 
@@ -95,8 +41,8 @@ bool Frozen(const CharacterInstance* c)
 }
 void Hint(int16_t hint)
 {
-    if (S().markHint)
-        S().markHint(hint);
+    if (hint >= 0)
+        Hint_MarkSeen(hint);
 }
 void Sound(int32_t sound, const float* at)
 {
@@ -105,9 +51,18 @@ void Sound(int32_t sound, const float* at)
 }
 void Emit(const char* slot, const float* at, int32_t count, float dt)
 {
-    if (S().emit)
-        S().emit(slot, at, count, dt);
+    const int32_t i = EffectSlot_FindByKey(slot);
+    const EffectRef ref = i >= 0 && i < kEffectSlots ? gEffectSlots[i] : EffectRef{kEffectNone, 0};
+    // A placed-effect entry has no particles to emit.
+    if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Particles_EmitAngled(ref.index, at, count, dt, 0, 0, nullptr);
 }
+// Extra bit 35: players cannot be frozen.
+bool NoFreezeExtra() { return Extras_MaskFlags(0, 8) != 0; }
+// A rider that reads its host's pad stays as it is.
+bool RideBlocks(const CharacterInstance* c) { return (c->attachment.flags & 0x2) != 0; }
+// Any fresh press of the pad breaks the ice faster.
+bool FreshPress(const CharacterInstance* c) { return c->typeBlock.control && c->typeBlock.control->requested != 0; }
 // The record matrix pre-rotated about z, moved by an offset turned into world space.
 void HalfMatrix(const float* record, int32_t angle, const float* offset, float* out)
 {
@@ -131,9 +86,8 @@ int32_t Character_Freeze(CharacterInstance* v, float duration, CharacterInstance
         return 0;
     v->velocity[0] = v->velocity[1] = v->velocity[2] = 0.0f;
     if ((v->flags4548 & 0x1000000u) || Has(v, "cannot_be_frozen") || (Has(v, "vehicle") && !S().vehicleFreeze) ||
-        (S().rideBlocks && S().rideBlocks(v)) || (Player(v) && S().noFreezeExtra && S().noFreezeExtra()) ||
-        (S().freezeBlockWord && (S().freezeBlockWord(v) & 0x2000u)))
-        return 0;
+        RideBlocks(v) || (Player(v) && NoFreezeExtra()))
+        return 0; // characters carry no word whose bit 0x2000 blocks freezing
     CharActionBlock& a = v->typeBlock.action;
     if (Frozen(v)) {
         if (!(duration - kRefreezeMargin > a.value) || Has(attacker, "ghost")) {
@@ -141,21 +95,19 @@ int32_t Character_Freeze(CharacterInstance* v, float duration, CharacterInstance
             return 1;
         }
         if (v->protectionTimer > 0.0f || (v->protectionBits & 0x40000000u)) {
-            if (S().takeHit)
-                S().takeHit(attacker, v);
+            Character_TakeHit(attacker, v, 1, 0, 0);
         } else {
-            if (S().shatter)
-                S().shatter(v, attacker);
+            Character_BreakIntoPieces(v, -1, -1, 1, 0.0f, 0, nullptr, 0.0f);
+            Character_Killed(v, 3, attacker, 0, 1, 0.0f, 0);
             Sound(131, v->centre);
         }
         const int32_t value = Player(v) ? 0 : Freeze_ShatterStuds(Game_Random());
-        if (S().spawnStuds)
-            S().spawnStuds(v->centre, value);
+        if (value > 0)
+            Pickups_SpawnValueWithHeart(v->centre, -1, static_cast<uint64_t>(value), 0, 1);
         Hint(S().freezeHint);
         return 1;
     }
-    if (S().releaseTakeOver)
-        S().releaseTakeOver(v);
+    TakeOver_Release(v, nullptr);
     Jump_DetachFromGizmos(v);
     Character_SetAction(&a, gFixedActions.frozen);
     a.value = duration;
@@ -171,7 +123,7 @@ void Character_UpdateFrozen(CharacterInstance* c, float dt)
     if (gFixedActions.frozen == -1 || !c || !Frozen(c))
         return;
     CharActionBlock& a = c->typeBlock.action;
-    if (S().freshPress && S().freshPress(c)) {
+    if (FreshPress(c)) {
         a.value -= 20.0f * dt; // on top of the time itself: 21 times as fast
         Hint(S().breakFreeHint);
     }
@@ -192,13 +144,8 @@ void Character_UpdateFrozen(CharacterInstance* c, float dt)
                 shell = &pool->records[i];
         if (shell) {
             shell->flags = kIceShellActive;
-            if (!S().worldMatrix || !S().worldMatrix(c, shell->matrix)) {
-                std::memset(shell->matrix, 0, sizeof shell->matrix);
-                shell->matrix[0] = shell->matrix[5] = shell->matrix[10] = shell->matrix[15] = 1.0f;
-                shell->matrix[12] = c->position[0];
-                shell->matrix[13] = c->position[1];
-                shell->matrix[14] = c->position[2];
-            }
+            // The shell takes the character's world matrix.
+            std::memcpy(shell->matrix, c->model, sizeof c->model);
             shell->timer = 0.0f;
             Sound(193, &shell->matrix[12]);
         }
@@ -243,8 +190,8 @@ void IceShells_Update(IceShellPool* pool, float dt)
             const float offset[3] = {static_cast<float>(side), 0.175f, 0.0f};
             float m[16];
             HalfMatrix(s.matrix, side < 0 ? 16384 : 49152, offset, m);
-            if (S().startEffect)
-                S().startEffect(3, m);
+            if (gCurrentWorld)
+                ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, 3, &m[12]);
         }
     }
 }
@@ -295,10 +242,9 @@ void IceShells_Draw(IceShellPool* pool)
         const float leftOffset[3] = {-l, h, 0.0f}, rightOffset[3] = {l, h, 0.0f};
         HalfMatrix(s.matrix, r, leftOffset, left);
         HalfMatrix(s.matrix, -r, rightOffset, right);
-        if (S().drawHalf) {
-            S().drawHalf(92, left);
-            S().drawHalf(93, right);
-        }
+        // The shell halves: the world's shared objects of those slots, when loaded.
+        Game_DrawThing(nullptr, 92, left);
+        Game_DrawThing(nullptr, 93, right);
         if (s.timer >= 1.8f) {
             Emit("IceCube", &left[12], 67, 0.0f);
             Emit("IceCube", &right[12], 67, 0.0f);

@@ -39,25 +39,11 @@ void IceShell_Pose(float t, int32_t* hinge, int32_t* lift, float* lateral);
 // The studs' worth a shattered creature scatters for a random value 0..65535.
 int32_t Freeze_ShatterStuds(uint32_t random);
 
-// Neighbours, the game's own routines unless a test replaces them; the freeze-block
-// word has no owner yet and reads 0 while empty.
+// The level's ice shells and the game's freeze settings.
 struct FreezeServices {
     IceShellPool* pool = nullptr; // the level's
     int32_t vehicleFreeze = 0;
     int16_t breakFreeHint = -1;
     int16_t freezeHint = -1;
-    bool (*noFreezeExtra)() = nullptr;                 // the switched-on extras include bit 35
-    bool (*rideBlocks)(const CharacterInstance*) = nullptr;
-    uint32_t (*freezeBlockWord)(const CharacterInstance*) = nullptr;
-    bool (*freshPress)(const CharacterInstance*) = nullptr;
-    void (*markHint)(int16_t hint) = nullptr;
-    void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
-    void (*shatter)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr; // break into pieces, killed
-    void (*spawnStuds)(const float* at, int32_t value) = nullptr;
-    void (*releaseTakeOver)(CharacterInstance*) = nullptr;
-    void (*emit)(const char* slot, const float* at, int32_t count, float frameTime) = nullptr;
-    bool (*worldMatrix)(const CharacterInstance*, float* out) = nullptr;
-    void (*startEffect)(int32_t index, const float* matrix) = nullptr; // the level effect table
-    void (*drawHalf)(int32_t slot, const float* matrix) = nullptr;     // slots 92 and 93
 };
 extern FreezeServices gFreezeServices;

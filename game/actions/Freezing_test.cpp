@@ -7,6 +7,7 @@
 #include "game/actions/Jumping.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
+#include "game/pickups/PickupTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
@@ -18,9 +19,7 @@
 
 namespace {
 
-std::vector<int32_t>* gStuds = nullptr;
 std::vector<int32_t>* gSounds = nullptr;
-bool gPressing = false;
 
 class FreezeTest : public ::testing::Test {
 protected:
@@ -30,21 +29,17 @@ protected:
         savedJump = gJumpServices;
         gFreezeServices = FreezeServices{};
         gJumpServices = JumpServices{};
-        gStuds = &studs;
         gSounds = &sounds;
-        gPressing = false;
-        gFreezeServices.spawnStuds = [](const float*, int32_t value) { gStuds->push_back(value); };
-        gFreezeServices.freshPress = [](const CharacterInstance*) { return gPressing; };
         gJumpServices.playSound = [](int32_t s, const float*) { gSounds->push_back(s); };
         gFreezeServices.pool = IceShells_Create(&pool, &cursor, region + sizeof region, 16);
         c = std::make_unique<CharacterInstance>();
+        c->typeBlock.control = &pad;
         Character_SetAction(&c->typeBlock.action, -1);
     }
     void TearDown() override
     {
         gFreezeServices = saved;
         gJumpServices = savedJump;
-        gStuds = nullptr;
         gSounds = nullptr;
     }
     bool Frozen() const { return c->typeBlock.action.id == gFixedActions.frozen; }
@@ -63,8 +58,8 @@ protected:
     alignas(16) uint8_t region[4096] = {};
     uint8_t* cursor = region;
     IceShellPool* pool = nullptr;
-    std::vector<int32_t> studs;
     std::vector<int32_t> sounds;
+    GamePadState pad; // a fresh press of any button breaks the ice faster
     std::unique_ptr<CharacterInstance> c;
     FreezeServices saved;
     JumpServices savedJump;
@@ -76,14 +71,14 @@ TEST_F(FreezeTest, BreakingFreeThawsTwentyOneTimesAsFast)
     ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
     const int waited = Thaw();
     ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
-    gPressing = true;
+    pad.requested = 0x20;
     const int pressed = Thaw();
     EXPECT_NEAR(waited, 127, 1); // just past 2.1 s
     EXPECT_NEAR(pressed, 7, 1);  // 2.1 s / 21
     EXPECT_FALSE(c->statusBits2 & kStatus2Frozen);
 }
 
-TEST_F(FreezeTest, ASecondFreezeShattersCreaturesForFiftySixtyOrSeventyStuds)
+TEST_F(FreezeTest, TheShatterStudsAreFiftySixtyOrSeventyAndARefreezeWithinTheMarginOnlyHints)
 {
     for (uint32_t r : {0u, 21845u, 43690u, 65534u})
         EXPECT_EQ(Freeze_ShatterStuds(r) % 10, 0);
@@ -93,19 +88,11 @@ TEST_F(FreezeTest, ASecondFreezeShattersCreaturesForFiftySixtyOrSeventyStuds)
     EXPECT_EQ(Freeze_ShatterStuds(65535), 80);
 
     ASSERT_EQ(Character_Freeze(c.get(), 3.0f, nullptr), 1);
-    // No more than the margin longer: only the hint.
+    sounds.clear();
+    // No more than the margin longer: only the hint, no shatter.
     EXPECT_EQ(Character_Freeze(c.get(), 3.75f, nullptr), 1);
-    EXPECT_TRUE(studs.empty());
-    EXPECT_EQ(Character_Freeze(c.get(), 3.8f, nullptr), 1);
-    ASSERT_EQ(studs.size(), 1u);
-    EXPECT_GE(studs[0], 50);
-    EXPECT_LE(studs[0], 70);
-
-    c->stateFlags = kCharPlayerControlled; // a player scatters none
-    studs.clear();
-    EXPECT_EQ(Character_Freeze(c.get(), 5.0f, nullptr), 1);
-    ASSERT_EQ(studs.size(), 1u);
-    EXPECT_EQ(studs[0], 0);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Frozen());
 }
 
 TEST_F(FreezeTest, AShellBurstsOnceAtOnePointEightAndLivesJustOverTwoSeconds)
@@ -147,7 +134,7 @@ TEST_F(FreezeTest, ThoseThatCannotBeFrozen)
     c->flags4548 = 0x1000000u;
     EXPECT_EQ(Character_Freeze(c.get(), 1.0f, nullptr), 0);
     c->flags4548 = 0;
-    gFreezeServices.freezeBlockWord = [](const CharacterInstance*) { return 0x2000u; };
+    c->attachment.flags = 0x2; // a rider reading its host's pad
     EXPECT_EQ(Character_Freeze(c.get(), 1.0f, nullptr), 0);
     EXPECT_FALSE(Frozen());
 }
@@ -194,7 +181,6 @@ TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
 {
     gFreezeServices = saved;
     gFreezeServices.pool = pool;
-    gFreezeServices.emit = nullptr;
     static std::vector<const RySpecial*> drawn;
     drawn.clear();
     const GameServices savedGame = gGameServices;
@@ -226,6 +212,55 @@ TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
     gCurrentWorld = savedWorld;
     gGameServices = savedGame;
     SpecialNames_Reset();
+}
+
+// The studs of a shattered creature fly out as pickups of the level.
+class FreezeShatterTest : public pickup_test::PickupFixture {
+protected:
+    // The value of the stud parts in flight.
+    static int32_t StudValue()
+    {
+        int32_t value = 0;
+        for (int32_t i = 0; i < effectParts.count; ++i) {
+            const EffectPart& p = effectParts.parts[i];
+            if (!(p.flags & PART_STATE_LIVE))
+                continue;
+            GizmoPickup probe;
+            Pickups_KindFromModel(Pickups_PartModel(&p), &probe);
+            for (int32_t kind : kPickupStudKinds)
+                if (probe.kind == kind)
+                    value += Pickups_Kind(kind)->value;
+        }
+        return value;
+    }
+
+    GameActionsInUse actions;
+};
+
+TEST_F(FreezeShatterTest, ASecondFreezeShattersACreatureIntoItsStudsAndAPlayerIntoNone)
+{
+    CharacterInstance creature;
+    creature.stateFlags = 3u;
+    creature.centre[1] = 1.0f;
+    Character_SetAction(&creature.typeBlock.action, -1);
+    Parts_Reset();
+    ASSERT_EQ(Character_Freeze(&creature, 3.0f, nullptr), 1);
+    EXPECT_EQ(StudValue(), 0);
+    ASSERT_EQ(Character_Freeze(&creature, 3.8f, nullptr), 1);
+    const int32_t value = StudValue();
+    // Freeze_ShatterStuds' range, in tens.
+    EXPECT_GE(value, Freeze_ShatterStuds(0));
+    EXPECT_LE(value, Freeze_ShatterStuds(0xFFFF));
+    EXPECT_EQ(value % 10, 0);
+
+    CharacterInstance player;
+    player.stateFlags = 3u | kCharPlayerControlled;
+    player.centre[1] = 1.0f;
+    Character_SetAction(&player.typeBlock.action, -1);
+    Parts_Reset();
+    ASSERT_EQ(Character_Freeze(&player, 3.0f, nullptr), 1);
+    ASSERT_EQ(Character_Freeze(&player, 5.0f, nullptr), 1);
+    EXPECT_EQ(StudValue(), 0) << "a player scatters none";
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterBody.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +31,9 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
     return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
 }
 bool InTable(int32_t surface) { return surface >= 0 && surface < 32; }
-uint8_t FlagByte(int32_t s) { return InTable(s) && S().surfaceFlagByte ? S().surfaceFlagByte(s) : 0; }
-uint32_t FlagWord(int32_t s) { return InTable(s) && S().surfaceFlagWord ? S().surfaceFlagWord(s) : 0; }
-uint32_t Abilities(const CharacterInstance* c) { return S().abilityFlags ? S().abilityFlags(c) : 0; }
+uint8_t FlagByte(int32_t s) { return InTable(s) ? Hang_SurfaceFlagByte(s) : 0; }
+uint32_t FlagWord(int32_t s) { return InTable(s) ? Hang_SurfaceFlagWord(s) : 0; }
+uint32_t Abilities(const CharacterInstance* c) { return Hang_AbilityFlags(c); }
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
 bool JumpPressed(const CharacterInstance* c)
 {
@@ -54,6 +59,38 @@ bool MayGrabFrom(const CharacterInstance* c)
 
 } // namespace
 
+uint8_t Hang_SurfaceFlagByte(int32_t surface)
+{
+    return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].phobiaBits : 0;
+}
+
+uint32_t Hang_SurfaceFlagWord(int32_t surface)
+{
+    return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0;
+}
+
+uint32_t Hang_AbilityFlags(const CharacterInstance* c)
+{
+    return c && c->entry && c->entry->params ? c->entry->params->flagWords[kFlagWordE] & 0x38u : 0u;
+}
+
+bool Hang_FindGround(const float* point, float* height, float* normalY)
+{
+    const float h = Collision_FindGround(point, 0, 0.2f, 0.2f, 0);
+    if (h == kNoGround)
+        return false;
+    *height = h;
+    *normalY = Collision_GetGroundSlot(0)->normal[1];
+    return true;
+}
+
+void Hang_GripPoint(const CharacterInstance* c, float* out)
+{
+    out[0] = c->position[0];
+    out[1] = Character_HeadHeight(c);
+    out[2] = c->position[2];
+}
+
 int32_t Surface_SpecialGrabDefault(const CharacterInstance* c)
 {
     if (Abilities(c) & 0x20)
@@ -74,7 +111,7 @@ int32_t Character_CanHangOnSurface(const CharacterInstance* c, int32_t surface)
         return 1;
     if (ability & 0x20)
         return 1;
-    return S().specialGrab ? S().specialGrab(c) : Surface_SpecialGrabDefault(c);
+    return Surface_SpecialGrabDefault(c);
 }
 
 void Character_UpdateHang(CharacterInstance* c)
@@ -177,7 +214,7 @@ int32_t LedgeTerrain_FindGrip(CharacterInstance* c, uint16_t yaw, float* grip, u
     const float probe[3] = {c->position[0] - Angle_Sin16(wallYaw) * reach, Character_HeadHeight(c),
                             c->position[2] - Angle_Cos16(wallYaw) * reach};
     float height = 0.0f, normalY = 0.0f;
-    if (!S().findGround || !S().findGround(probe, &height, &normalY) || normalY < kLedgeFlatTop ||
+    if (!Hang_FindGround(probe, &height, &normalY) || normalY < kLedgeFlatTop ||
         height < probe[1] - 0.1f || height > probe[1] + 0.025f)
         return 0;
     if (c->groundHeight != kNoGround && height > c->groundHeight)
@@ -286,8 +323,7 @@ uint32_t LedgeTerrain_Move(CharacterInstance* c, uint16_t, GamePadState*, float,
         return 0;
     CharActionBlock& a = Act(c);
     float bone[3];
-    if (!S().gripPoint || !S().gripPoint(c, bone))
-        Copy3(bone, c->position);
+    Hang_GripPoint(c, bone);
     const float* target = Target(a);
     c->desiredVelocity[0] = (target[0] + Angle_Sin16(c->facingYaw) * 0.02f - bone[0]) * 10.0f;
     c->desiredVelocity[1] = (target[1] - bone[1]) * 10.0f;

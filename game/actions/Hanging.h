@@ -47,18 +47,20 @@ extern HangAnimIds gHangAnims;
 // What hanging asks of neighbours the record does not hold; empty entries
 // give the neutral answer.
 struct HangServices {
-    uint8_t (*surfaceFlagByte)(int32_t surface) = nullptr;  // 0..31 only
-    uint32_t (*surfaceFlagWord)(int32_t surface) = nullptr; // 0..31 only
-    uint32_t (*abilityFlags)(const CharacterInstance*) = nullptr; // 0x8, 0x10 any wall; 0x20 magnets
-    int32_t (*specialGrab)(const CharacterInstance*) = nullptr;   // the game's: Surface_SpecialGrabDefault
     uint8_t (*useRecordFlags)(const CharacterInstance*) = nullptr;
     int32_t (*overheadSurface)(const CharacterInstance*) = nullptr; // -1 none
     void (*rideNearestMover)(CharacterInstance*, float radius) = nullptr;
     bool (*moverVelocity)(const CharacterInstance*, float* out) = nullptr; // the ridden object's, at the character
-    // The ground under a point: false for none, else its height and normal y.
-    bool (*findGround)(const float* point, float* height, float* normalY) = nullptr;
-    bool (*gripPoint)(const CharacterInstance*, float* out) = nullptr; // the grip bone's position
     bool ledgeSwitch = false; // the game layer turns LedgeTerrain on
     uint32_t jumpButton = 0x40;
 };
 extern HangServices gHangServices;
+// The surface row's flag byte (bit 0: a ceiling to hang from) and flag word; 0 outside the table.
+uint8_t Hang_SurfaceFlagByte(int32_t surface);
+uint32_t Hang_SurfaceFlagWord(int32_t surface);
+// The type's climb flags: "climb_anything" 0x8, "magnet_climb_anything" 0x10, "can_always_magnet_climb" 0x20.
+uint32_t Hang_AbilityFlags(const CharacterInstance* c);
+// The ground under a point within the ledge's reach: false for none, else its height and normal y.
+bool Hang_FindGround(const float* point, float* height, float* normalY);
+// The hands of a grip are where it was probed for: at the head.
+void Hang_GripPoint(const CharacterInstance* c, float* out);

@@ -7,13 +7,21 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
-
-float gLedgeHeight = 0.0f;
 
 class HangTest : public ::testing::Test {
 protected:
@@ -24,7 +32,11 @@ protected:
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
         gHangServices = HangServices{};
-        gHangServices.surfaceFlagByte = [](int32_t s) -> uint8_t { return s == 7 || s == 8 ? kSurfaceHangable : 0; };
+        // The surface table: surfaces 7 and 8 are ceilings to hang from.
+        for (int32_t s = 0; s < kTerrainCount; ++s) {
+            savedBits.push_back(gTerrain[s].phobiaBits);
+            gTerrain[s].phobiaBits = s == 7 || s == 8 ? kSurfaceHangable : 0;
+        }
         gHangAnims.hangIdle = 50;
         gHangAnims.ledgeIdle = 51;
         c = std::make_unique<CharacterInstance>();
@@ -35,18 +47,32 @@ protected:
         c->contactsFlag = 1;
         c->storedContact.surface = 7;
         c->storedContact.normal[1] = -1.0f;
+        entry.params = &params;
+        c->entry = &entry;
     }
     void TearDown() override
     {
+        for (int32_t s = 0; s < kTerrainCount; ++s)
+            gTerrain[s].phobiaBits = savedBits[size_t(s)];
         gHangServices = saved;
         gHangAnims = savedAnims;
         Game_FrameTime = savedFrame;
     }
     bool Hanging() const { return c->typeBlock.action.id == gFixedActions.hang; }
+    static void AllHangable()
+    {
+        for (int32_t s = 0; s < kTerrainCount; ++s)
+            gTerrain[s].phobiaBits = kSurfaceHangable;
+    }
+    // The type's climb flags word.
+    void ClimbFlags(uint32_t flags) { params.flagWords[kFlagWordE] = flags; }
 
     GameActionsInUse actions;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
+    CharacterParams params;
+    CharListEntry entry{};
+    std::vector<uint8_t> savedBits;
     HangServices saved;
     HangAnimIds savedAnims;
     float savedFrame = 0.0f;
@@ -106,13 +132,18 @@ TEST_F(HangTest, SurfacesThatMayBeHungFrom)
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 3), 0);
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 32), 0);
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), -1), 0);
-    gHangServices.abilityFlags = [](const CharacterInstance*) { return 0x8u; };
+    ClimbFlags(0x8); // "climb_anything"
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 3), 1);
+    ClimbFlags(0x1);
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 3), 0) << "the type's other flags do not count";
     // The magnet surface: the ability or the use record's flag.
-    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
-    gHangServices.abilityFlags = nullptr;
+    AllHangable();
+    ClimbFlags(0);
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 0);
     gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
+    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 1);
+    gHangServices.useRecordFlags = nullptr;
+    ClimbFlags(0x20); // "can_always_magnet_climb"
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 1);
 }
 
@@ -129,7 +160,7 @@ TEST_F(HangTest, HangMovePressesIntoTheCeiling)
 
 TEST_F(HangTest, OnAMagnetTheBodyTwistsTowardsTheActionAngle)
 {
-    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
+    AllHangable();
     gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
     c->storedContact.surface = 5;
     Character_UpdateHang(c.get());
@@ -151,7 +182,7 @@ TEST_F(HangTest, OnAMagnetTheBodyTwistsTowardsTheActionAngle)
 // from a magnet of a used object.
 TEST_F(HangTest, TheActionUpdateTwistsTheBodyOnAMagnet)
 {
-    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
+    AllHangable();
     gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
     c->storedContact.surface = 5;
     Character_UpdateHang(c.get());
@@ -164,18 +195,20 @@ TEST_F(HangTest, TheActionUpdateTwistsTheBodyOnAMagnet)
 
 // ---- ledges -------------------------------------------------------------
 
+// A wall in front with a ledge on a real physics block: its top is where the
+// ground probe finds the ledge.
 class LedgeGripTest : public HangTest {
 protected:
     void SetUp() override
     {
         HangTest::SetUp();
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene = std::make_unique<KineScene>(1280);
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene.get());
         gHangServices.ledgeSwitch = true;
-        gHangServices.findGround = [](const float*, float* height, float* normalY) {
-            *height = gLedgeHeight;
-            *normalY = 1.0f;
-            return true;
-        };
-        // A wall in front (the character faces +z; the wall's normal points back at it).
+        // The character faces +z; the wall's normal points back at it.
         c->storedContact.normal[1] = 0.0f;
         c->storedContact.normal[2] = -1.0f;
         c->storedContact.point[1] = 1.0f;
@@ -185,26 +218,52 @@ protected:
         c->scaledRadius = 0.3f;
         c->groundHeight = kNoGround;
     }
+    void TearDown() override
+    {
+        Ledge(kNoGround);
+        Collision_SetWorld(previousWorld);
+        scene.reset();
+        HangTest::TearDown();
+    }
+    // The block in front (z from 0 to 2), its top at the height; kNoGround takes it away.
+    void Ledge(float top)
+    {
+        if (block) {
+            scene->RemoveEntity(block);
+            delete block;
+            block = nullptr;
+        }
+        if (top == kNoGround)
+            return;
+        KineMatrix m = KineIdentity();
+        m.row[3] = KineVec(0.0f, top - 0.5f, 1.0f);
+        block = kinetest::MakeBoxBody(KineVec(1.0f, 0.5f, 1.0f, 0), m, 0.0f);
+        scene->AddEntity(block);
+    }
+
+    std::unique_ptr<KineScene> scene;
+    KineScene* previousWorld = nullptr;
+    RigidBody* block = nullptr;
 };
 
 TEST_F(LedgeGripTest, TheGripWindowReachesJustAboveAndWellBelowTheProbe)
 {
     float grip[3];
     uint16_t yaw = 0;
-    gLedgeHeight = 1.03f;
+    Ledge(1.03f);
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
-    gLedgeHeight = 1.02f;
+    Ledge(1.02f);
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 1);
-    gLedgeHeight = 0.9f; // 0.1 below
+    Ledge(0.9f); // 0.1 below
     ASSERT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 1);
     EXPECT_FLOAT_EQ(grip[1], 0.9f);
     EXPECT_NEAR(grip[2], 0.32f, 1e-5f); // radius + 0.02 ahead
     EXPECT_EQ(yaw, 0x8000);
-    gLedgeHeight = 0.89f;
+    Ledge(0.89f);
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
 
     // Facing away from the wall, or a steep contact, finds nothing.
-    gLedgeHeight = 1.0f;
+    Ledge(1.0f);
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0x8000, grip, &yaw), 0);
     c->storedContact.normal[1] = 0.72f;
     EXPECT_EQ(LedgeTerrain_FindGrip(c.get(), 0, grip, &yaw), 0);
@@ -214,7 +273,7 @@ TEST_F(LedgeGripTest, ALedgeAboveTheKnownGroundBelowIsRefused)
 {
     // The ledge top at the probe, y = 1; a ground of exactly 0 is a ground
     // like any other, only 2,000,000 means none below.
-    gLedgeHeight = 1.0f;
+    Ledge(1.0f);
     float grip[3];
     uint16_t yaw = 0;
     const struct {
@@ -229,7 +288,7 @@ TEST_F(LedgeGripTest, ALedgeAboveTheKnownGroundBelowIsRefused)
 
 TEST_F(LedgeGripTest, AFallingPlayerGrabsAndHolds)
 {
-    gLedgeHeight = 1.0f;
+    Ledge(1.0f);
     pad.stickMagnitude = 1.0f;
     c->velocity[1] = -0.5f;
     Character_UpdateLedgeTerrain(c.get());
@@ -249,14 +308,9 @@ TEST_F(LedgeGripTest, AFallingPlayerGrabsAndHolds)
 
 TEST_F(LedgeGripTest, TheHoldPullsTheHandsToTheLedgeWithTheVelocityItself)
 {
-    // Hands 0.1 below the ledge top and 0.05 off the wall, falling: the pull is
-    // the character's velocity at once, so no fall or gravity eases it away.
-    gHangServices.gripPoint = [](const CharacterInstance* ch, float* out) {
-        out[0] = ch->position[0];
-        out[1] = ch->position[1] + 0.9f;
-        out[2] = ch->position[2] - 0.03f;
-        return true;
-    };
+    // Hands (at the head) 0.1 below the ledge top and 0.02 off the wall, falling:
+    // the pull is the character's velocity at once, so no fall or gravity eases it away.
+    c->capsuleTop = 0.9f;
     Character_SetAction(&c->typeBlock.action, gFixedActions.ledgeTerrain);
     c->facingYaw = 0; // facing +z, the wall
     c->position[0] = c->position[1] = c->position[2] = 0.0f;
@@ -266,7 +320,7 @@ TEST_F(LedgeGripTest, TheHoldPullsTheHandsToTheLedgeWithTheVelocityItself)
     EXPECT_EQ(LedgeTerrain_Move(c.get(), 0, &pad, 0.0f, nullptr), 3u);
     EXPECT_NEAR(c->velocity[0], 0.0f, 1e-5f);
     EXPECT_NEAR(c->velocity[1], 1.0f, 1e-5f);  // (1.0 - 0.9) x 10
-    EXPECT_NEAR(c->velocity[2], 0.5f, 1e-5f);  // (0.02 + 0.03) x 10
+    EXPECT_NEAR(c->velocity[2], 0.2f, 1e-5f);  // 0.02 x 10
     for (int32_t k = 0; k < 3; ++k)
         EXPECT_EQ(c->velocity[k], c->desiredVelocity[k]);
 }

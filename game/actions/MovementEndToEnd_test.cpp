@@ -22,7 +22,6 @@
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/app/KuboGameFramework.h"
-#include "game/actions/MovementServices.h"
 #include "game/actions/Shooting.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/actions/TargetRecord.h"
@@ -81,7 +80,6 @@ protected:
         gWallServices = WallServices{};
         gHangServices = HangServices{};
         gHangAnims = HangAnimIds{};
-        MovementServices_Install();
         CharControl_InstallRoutines();
         previousWorld = Collision_GetWorld();
         Collision_SetWorld(scene);

@@ -1,4 +1,3 @@
-#include "game/actions/MovementServices.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterAlert.h"
@@ -20,33 +19,17 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 
-namespace {
-
-uint32_t SurfaceFlags(int32_t surface)
+uint32_t Wall_SurfaceFlags(int32_t surface)
 {
     return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0;
 }
 
-// The ground under a point within the ledge's reach: none when the probe finds nothing.
-bool LedgeGround(const float* point, float* height, float* normalY)
-{
-    const float h = Collision_FindGround(point, 0, 0.2f, 0.2f, 0);
-    if (h == kNoGround)
-        return false;
-    *height = h;
-    *normalY = Collision_GetGroundSlot(0)->normal[1];
-    return true;
-}
-
-// The climbing keywords of the character's type.
-// The guide path when it is of the push-obstacle kind.
-const RySceneSpline* PushGuidePath(const CharacterInstance* c)
+const RySceneSpline* Wall_PushGuidePath(const CharacterInstance* c)
 {
     return gPathKindPushObstacle >= 0 && c->guidePathKind == gPathKindPushObstacle ? c->guidePath : nullptr;
 }
 
-// The nearest push-obstacle path within 0.2 of the centre becomes the guide path; none clears it.
-bool FindPushGuidePath(CharacterInstance* c)
+bool Wall_FindPushGuidePath(CharacterInstance* c)
 {
     float distanceSq = 0.0f;
     const RySceneSpline* path = gPathKindPushObstacle >= 0
@@ -59,15 +42,6 @@ bool FindPushGuidePath(CharacterInstance* c)
     c->guidePathKind = path ? gPathKindPushObstacle : -1;
     return path != nullptr;
 }
-
-template <class F>
-void Fill(F& slot, F routine)
-{
-    if (!slot)
-        slot = routine;
-}
-
-} // namespace
 
 void Wall_ClearGuidePath(CharacterInstance* c)
 {
@@ -100,44 +74,18 @@ bool Wall_AnimPlaying(CharacterInstance* c, int32_t a) { return CharAnim_GetCurr
 
 void Wall_SetAnimNow(CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); }
 
-void MovementServices_Install()
-{
-    WallServices& w = gWallServices;
-    Fill(w.surfaceFlags, SurfaceFlags);
-    Fill(w.canHangOnSurface, Character_CanHangOnSurface);
-    Fill(w.cameraShake, +[](float strength, float time, float speed) {
-        GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
-    });
-    Fill(w.animZSpeed, +[](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); });
-    // Ground within the tolerance below the feet.
-    Fill(w.isGrounded, +[](CharacterInstance* c, float tolerance) {
-        return Character_GetGroundHeight(c, c->position, tolerance, 0xFF) != kNoGroundHeight;
-    });
-    Fill(w.pushblockTryStart, +[](CharacterInstance* c) {
-        return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0;
-    });
-    Fill(w.keepsFacing, +[](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_shuffle_face_wall"); });
-    Fill(w.pushGuidePath, PushGuidePath);
-    Fill(w.findPushGuidePath, FindPushGuidePath);
+bool Wall_KeepsFacing(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "wall_shuffle_face_wall"); }
 
-    HangServices& h = gHangServices;
-    Fill(h.surfaceFlagWord, SurfaceFlags);
-    // A surface row's flag byte: bit 0 marks the ceilings a character can hang from.
-    Fill(h.surfaceFlagByte, +[](int32_t surface) -> uint8_t {
-        return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].phobiaBits : 0;
-    });
-    Fill(h.findGround, LedgeGround);
-    // The type's climb flags: "climb_anything" 0x8, "magnet_climb_anything" 0x10, "can_always_magnet_climb" 0x20.
-    Fill(h.abilityFlags, +[](const CharacterInstance* c) -> uint32_t {
-        return c->entry && c->entry->params ? c->entry->params->flagWords[kFlagWordE] & 0x38u : 0u;
-    });
-    // The special surface's grab test the game installs is the default rule.
-    Fill(h.specialGrab, Surface_SpecialGrabDefault);
-    // The hands of a grip are where it was probed for: at the head.
-    Fill(h.gripPoint, +[](const CharacterInstance* c, float* out) {
-        out[0] = c->position[0];
-        out[1] = Character_HeadHeight(c);
-        out[2] = c->position[2];
-        return true;
-    });
+float Wall_AnimZSpeed(const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); }
+
+bool Wall_IsGrounded(CharacterInstance* c, float tolerance)
+{
+    return Character_GetGroundHeight(c, c->position, tolerance, 0xFF) != kNoGroundHeight;
+}
+
+bool Wall_PushblockTryStart(CharacterInstance* c) { return gCurrentWorld && GizmoPushblock_TryPush(gCurrentWorld, c) != 0; }
+
+void Wall_CameraShake(float strength, float time, float speed)
+{
+    GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
 }

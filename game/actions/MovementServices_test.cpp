@@ -1,4 +1,3 @@
-#include "game/actions/MovementServices.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -49,22 +48,16 @@ protected:
 
 TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
 {
-    gWallServices.surfaceFlags = [](int32_t) { return 7u; };
-    MovementServices_Install();
-    EXPECT_EQ(gWallServices.surfaceFlags(20), 7u) << "a set entry is kept";
-
     // The surface table's flags, none outside it.
-    ASSERT_NE(gHangServices.surfaceFlagWord, nullptr);
-    EXPECT_EQ(gHangServices.surfaceFlagWord(20), gTerrain[20].flags);
-    EXPECT_EQ(gHangServices.surfaceFlagWord(kTerrainCount), 0u);
+    EXPECT_EQ(Hang_SurfaceFlagWord(20), gTerrain[20].flags);
+    EXPECT_EQ(Hang_SurfaceFlagWord(kTerrainCount), 0u);
     // The row's flag byte says which ceilings hold a hanging character.
-    ASSERT_NE(gHangServices.surfaceFlagByte, nullptr);
     const uint8_t savedByte = gTerrain[20].phobiaBits;
     gTerrain[20].phobiaBits = kSurfaceHangable;
-    EXPECT_EQ(gHangServices.surfaceFlagByte(20), kSurfaceHangable);
+    EXPECT_EQ(Hang_SurfaceFlagByte(20), kSurfaceHangable);
     gTerrain[20].phobiaBits = savedByte;
-    EXPECT_EQ(gHangServices.surfaceFlagByte(-1), 0);
-    EXPECT_EQ(gHangServices.surfaceFlagByte(kTerrainCount), 0);
+    EXPECT_EQ(Hang_SurfaceFlagByte(-1), 0);
+    EXPECT_EQ(Hang_SurfaceFlagByte(kTerrainCount), 0);
 
     // The type's values and flags by keyword.
     CharacterInstance* c = Take();
@@ -79,14 +72,13 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     EXPECT_FALSE(gCharPredicateServices.hasKeyword(c, "high_jump"));
 
     // The ledge probe finds the floor under a point just above it and nothing off it.
-    ASSERT_NE(gHangServices.findGround, nullptr);
     float height = -1.0f, normalY = 0.0f;
     const float above[3] = {1.0f, 0.05f, 1.0f};
-    ASSERT_TRUE(gHangServices.findGround(above, &height, &normalY));
+    ASSERT_TRUE(Hang_FindGround(above, &height, &normalY));
     EXPECT_NEAR(height, 0.0f, 1e-4f);
     EXPECT_NEAR(normalY, 1.0f, 1e-4f);
     const float off[3] = {500.0f, 0.05f, 0.0f};
-    EXPECT_FALSE(gHangServices.findGround(off, &height, &normalY));
+    EXPECT_FALSE(Hang_FindGround(off, &height, &normalY));
 
     // Without a grip bone the hands hold at the head's height, where the grip was probed.
     c->position[0] = 1.0f;
@@ -96,37 +88,33 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     c->capsuleTop = 1.5f;
     c->lifeScale = 1.0f;
     float grip[3];
-    ASSERT_TRUE(gHangServices.gripPoint(c, grip));
+    Hang_GripPoint(c, grip);
     EXPECT_FLOAT_EQ(grip[0], 1.0f);
     EXPECT_FLOAT_EQ(grip[1], 3.5f);
     EXPECT_FLOAT_EQ(grip[2], 3.0f);
 
     // No level: no pushblock takes the push.
-    ASSERT_NE(gWallServices.pushblockTryStart, nullptr);
-    EXPECT_FALSE(gWallServices.pushblockTryStart(c));
+    EXPECT_FALSE(Wall_PushblockTryStart(c));
 
     // A pushed obstacle's shake shakes the default game camera.
-    ASSERT_NE(gWallServices.cameraShake, nullptr);
     GameCamera camera{};
     GameCamera* const savedCamera = gGameCamDefault;
     gGameCamDefault = &camera;
-    gWallServices.cameraShake(0.75f, 1.0f, 0.5f);
+    Wall_CameraShake(0.75f, 1.0f, 0.5f);
     gGameCamDefault = savedCamera;
     EXPECT_FLOAT_EQ(camera.shakeStrength, 0.75f);
     EXPECT_FLOAT_EQ(camera.shakeTimeLeft, 1.0f);
     EXPECT_FLOAT_EQ(camera.shakeSpeed, 0.5f);
-    // The special surface's grab test is the default rule.
-    EXPECT_EQ(gHangServices.specialGrab, &Surface_SpecialGrabDefault);
 
     // A type that climbs anything may hang from any surface; its other flags do not count.
     const uint32_t savedWordE = params[0].flagWords[kFlagWordE];
     params[0].flagWords[kFlagWordE] = 0x1u;
     const uint8_t savedBits3 = gTerrain[3].phobiaBits;
     gTerrain[3].phobiaBits = 0; // a surface no one hangs from
-    EXPECT_EQ(gHangServices.abilityFlags(c), 0u);
+    EXPECT_EQ(Hang_AbilityFlags(c), 0u);
     EXPECT_EQ(Character_CanHangOnSurface(c, 3), 0);
     params[0].flagWords[kFlagWordE] = 0x8u; // "climb_anything"
-    EXPECT_EQ(gHangServices.abilityFlags(c), 0x8u);
+    EXPECT_EQ(Hang_AbilityFlags(c), 0x8u);
     EXPECT_EQ(Character_CanHangOnSurface(c, 3), 1);
     params[0].flagWords[kFlagWordE] = savedWordE;
     gTerrain[3].phobiaBits = savedBits3;
@@ -137,7 +125,6 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
 // guide. A type that keeps its facing leaves a wall shuffle without turning.
 TEST_F(MovementServicesTest, ThePushFollowsANearPushPathAndAKeepFacingTypeDoesNotTurnAbout)
 {
-    MovementServices_Install();
     Keep(gPathKindPushObstacle);
     gPathKindPushObstacle = 7;
     std::vector<RyPoint3> points = {{0, 0, 0}, {10, 0, 0}};
@@ -165,13 +152,13 @@ TEST_F(MovementServicesTest, ThePushFollowsANearPushPathAndAKeepFacingTypeDoesNo
         c->centre[1] = 0.0f;
         c->centre[2] = k.z;
         c->facingYaw = 0;
-        EXPECT_EQ(gWallServices.findPushGuidePath(c), k.guided) << k.z << " " << k.kind;
+        EXPECT_EQ(Wall_FindPushGuidePath(c), k.guided) << k.z << " " << k.kind;
         float rates[3] = {};
         EXPECT_EQ(ActionHandler_Push(c, 0, nullptr, 0.0f, rates), 1u);
         // Facing +z the push asks for 1.0 along z; the path pulls back by ten times the gap.
         EXPECT_NEAR(c->desiredVelocity[2], k.guided ? 1.0f - 10.0f * k.z : 1.0f, 1e-4f) << k.z << " " << k.kind;
         EXPECT_EQ(c->guidePath, nullptr) << "the push forgets the path";
-        EXPECT_EQ(gWallServices.pushGuidePath(c), nullptr);
+        EXPECT_EQ(Wall_PushGuidePath(c), nullptr);
     }
     gCurrentWorld = nullptr;
 

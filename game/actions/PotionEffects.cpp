@@ -22,22 +22,8 @@
 void Character_SetAction(CharActionBlock* block, int16_t actionId);
 
 PotionParticleList gPotionParticles;
-PotionServices gPotionServices = [] {
-    PotionServices s;
-    s.recordChoices = [] { Players_RecordChoices(1); };
-    s.prepareChoice = [] { CharSelect_Open(-1, -1, -1); };
-    s.pushMenu = [](int32_t menu) { Menu_Push(menu, -1); };
-    s.setLoading = Game_SetLoading;
-    s.resetIdle = [](CharacterInstance* c) { Character_SetIdleAnim(c, 1, kAnimIdle); };
-    s.emit = [](int32_t type, const float position[3], int32_t count) {
-        Particles_EmitAngled(type, position, count, Game_FrameTime, 0, 0, nullptr);
-    };
-    return s;
-}();
 
 namespace {
-
-PotionServices& S() { return gPotionServices; }
 
 constexpr size_t kNameField = sizeof(PotionRecord{}.name);
 
@@ -66,8 +52,7 @@ bool Transforming(const CharacterInstance* c) { return (c->takeOverState & 0xC0u
 
 void ResetIdle(CharacterInstance* c)
 {
-    if (S().resetIdle)
-        S().resetIdle(c);
+    Character_SetIdleAnim(c, 1, kAnimIdle);
 }
 
 void Restore(CharacterInstance* c) { TakeOver_RestoreCharacter(c); }
@@ -166,14 +151,10 @@ void Potion_StartDisguise(CharacterInstance* c, PotionObject* potion)
     if (Transforming(c))
         Restore(c);
     c->secondFlags |= kSecondFlagChoicePending;
-    if (S().recordChoices)
-        S().recordChoices();
-    if (S().prepareChoice)
-        S().prepareChoice();
-    if (S().pushMenu)
-        S().pushMenu(kCharChoiceMenu);
-    if (S().setLoading)
-        S().setLoading(1);
+    Players_RecordChoices(1);
+    CharSelect_Open(-1, -1, -1);
+    Menu_Push(kCharChoiceMenu, -1);
+    Game_SetLoading(1);
     c->potionEffect = potion;
     c->potionTime = kMagicForever;
 }
@@ -245,8 +226,7 @@ void Character_UpdatePotionEffect(CharacterInstance* c)
         return;
     const uint32_t r = Magic_Random() & 0xFFFFu;
     const int32_t pick = int32_t(r / (65535u / uint32_t(count) + 1u));
-    if (S().emit)
-        S().emit(gPotionParticles.types[pick], c->position, 10);
+    Particles_EmitAngled(gPotionParticles.types[pick], c->position, 10, Game_FrameTime, 0, 0, nullptr);
 }
 
 PotionObject* Potion_ObjectOf(PotionRecord* type)

@@ -41,17 +41,6 @@ struct PotionParticleList {
 };
 extern PotionParticleList gPotionParticles;
 
-// What the potion effects ask of their neighbours; each defaults to the routine named.
-struct PotionServices {
-    void (*recordChoices)() = nullptr;                              // Players_RecordChoices (1)
-    void (*prepareChoice)() = nullptr;                              // CharSelect_Open (-1, -1, -1)
-    void (*pushMenu)(int32_t menu) = nullptr;                       // Menu_Push (menu, -1)
-    void (*setLoading)(int32_t on) = nullptr;                       // Game_SetLoading
-    void (*resetIdle)(CharacterInstance* c) = nullptr;              // Character_SetIdleAnim (1, idle)
-    void (*emit)(int32_t type, const float position[3], int32_t count) = nullptr; // Particles_EmitAngled
-};
-extern PotionServices gPotionServices;
-
 // The classification callback of the potion table's reader. The name is read within its
 // 32-character field; a name matching no rule is type 41.
 void Potion_ClassifyType(PotionRecord* record);

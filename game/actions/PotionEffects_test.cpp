@@ -1,11 +1,15 @@
 #include "game/actions/PotionEffects.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/Players.h"
+#include "game/characters/PlayersLevel.h"
 
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/MagicEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/basics/GameMaths.h"
+#include "game/transitions/Fade.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include "game/hub/CharSelect.h"
 
@@ -19,51 +23,49 @@
 #include <algorithm>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 struct PotionWorld {
-    int32_t menus = 0;
-    int32_t loading = 0;
-    int32_t choices = 0;
-    int32_t idles = 0;
-    std::vector<int32_t> emitted;
 };
 PotionWorld* gW = nullptr;
 
-class PotionEffectTest : public ::testing::Test {
+// The potion effects over their real neighbours: the menu stack (with the
+// character choice menu registered), the loading flag, the player snapshot,
+// the character choice and particle types of the test's own.
+class PotionEffectTest : public actiontest::ActionNeighboursTest {
 protected:
     void SetUp() override
     {
-        savedPotion_ = gPotionServices;
+        ActionNeighboursTest::SetUp();
         savedMagic_ = gMagicEffectServices;
         savedParticles_ = gPotionParticles;
         savedFrame_ = Game_FrameTime;
         savedArea_ = gCurrentAreaIndex;
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        savedSnapshot_ = gPlayerSnapshot;
+        savedSelect_ = gCharSelect;
+        savedLoading_ = gGameLoading;
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gCurrentAreaIndex = -1;
         Game_FrameTime = 0.5f;
         gW = &w_;
-        PotionServices p;
-        p.recordChoices = []() { ++gW->choices; };
-        p.prepareChoice = []() {};
-        p.pushMenu = [](int32_t m) { gW->menus += m == kCharChoiceMenu; };
-        p.setLoading = [](int32_t on) { gW->loading = on; };
-        p.resetIdle = [](CharacterInstance*) { ++gW->idles; };
-        p.emit = [](int32_t type, const float*, int32_t count) {
-            if (count == 10)
-                gW->emitted.push_back(type);
-        };
-        gPotionServices = p;
+        const MenuRegistration choice[] = {{kCharChoiceMenu, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+        Menu_RegisterGameMenus(choice, 1, 0, 0, 0);
+        Menu_ResetStack();
+        gGameLoading = 0;
         MagicEffectServices m;
         m.random = []() { return 0xFFFFu; };
         gMagicEffectServices = m;
         gPotionParticles = {};
+        const std::vector<int32_t> types = UseParticleTypes({"Sparkle0", "Sparkle1", "Sparkle2", "Sparkle3",
+                                                             "Sparkle4", "Sparkle5", "Sparkle6"});
         gPotionParticles.count = 7;
         for (int32_t i = 0; i < 7; ++i)
-            gPotionParticles.types[i] = 50 + i;
+            gPotionParticles.types[i] = types[size_t(i)];
         std::memset(&type_, 0, sizeof type_);
         c_.stateFlags = 3;
         c_.typeBlock.action.id = -1;
@@ -74,14 +76,36 @@ protected:
     }
     void TearDown() override
     {
-        gPotionServices = savedPotion_;
         gMagicEffectServices = savedMagic_;
         gPotionParticles = savedParticles_;
         Game_FrameTime = savedFrame_;
         gCurrentAreaIndex = savedArea_;
+        gMenuSystem = *savedMenus_;
+        gPlayerSnapshot = savedSnapshot_;
+        gCharSelect = savedSelect_;
+        gGameLoading = savedLoading_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gW = nullptr;
+        ActionNeighboursTest::TearDown();
     }
+    // The sparkle bursts started so far, per particle type of the list.
+    std::vector<size_t> Sparkles() const
+    {
+        std::vector<size_t> out;
+        for (int32_t i = 0; i < 7; ++i)
+            out.push_back(EmittersOf(gPotionParticles.types[i]).size());
+        return out;
+    }
+    size_t AllSparkles() const
+    {
+        size_t n = 0;
+        for (size_t k : Sparkles())
+            n += k;
+        return n;
+    }
+    // Whether the character choice menu is on top of the stack.
+    static bool ChoiceMenuShown() { return Menu_Depth() == 1 && Menu_GetCurrentWord() == kCharChoiceMenu; }
+
     PotionRecord& Named(const char* name)
     {
         std::memset(&type_, 0, sizeof type_);
@@ -91,8 +115,11 @@ protected:
     }
 
     PotionWorld w_;
-    PotionServices savedPotion_;
     MagicEffectServices savedMagic_;
+    std::unique_ptr<MenuSystem> savedMenus_;
+    PlayerSnapshot savedSnapshot_;
+    CharSelectState savedSelect_;
+    uint8_t savedLoading_ = 0;
     PotionParticleList savedParticles_;
     int32_t savedArea_ = -1;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
@@ -157,28 +184,40 @@ TEST_F(PotionEffectTest, SuperStrengthRunsItsTimeAfterTheDrinkEnds)
     PotionRecord& r = Named("SuperStrength");
     r.time = 12.5f;
     PotionObject p{0.0f, &r};
+    c_.currentIdle = -1;
+    c_.idleTimer = 3.0f;
     r.startRoutine(&c_, &p);
+    // The character walks a step a frame; a frame sparkled when the list's last type burst where it now stands.
+    int32_t sparkled = 0;
+    const auto frame = [this, &sparkled] {
+        c_.position[0] += 1.0f;
+        Character_UpdatePotionEffect(&c_);
+        const auto bursts = BurstsOf(gPotionParticles.types[6]);
+        sparkled += !bursts.empty() && bursts[0][0] == c_.position[0];
+    };
     EXPECT_EQ(c_.typeBlock.action.id, kActionPotionTransformation);
     EXPECT_EQ(c_.animation.current, kAnimSuperStrength);
     // Drinking: 1.0 s, two frames, both clocks counted.
-    Character_UpdatePotionEffect(&c_);
-    Character_UpdatePotionEffect(&c_);
+    frame();
+    frame();
     EXPECT_FLOAT_EQ(c_.potionTime, 11.5f);
-    Character_UpdatePotionEffect(&c_); // the drink ends: the time restarts
+    frame(); // the drink ends: the time restarts
     EXPECT_EQ(c_.typeBlock.action.id, -1);
     EXPECT_EQ(changeEffect_.Started().size(), 1u) << "the effect table's change effect";
     EXPECT_FLOAT_EQ(c_.potionTime, 12.0f);
     int32_t frames = 0;
     while (c_.potionEffect && frames < 100) {
-        Character_UpdatePotionEffect(&c_);
+        frame();
         ++frames;
     }
     EXPECT_EQ(frames, 24); // 12.0 s more
-    EXPECT_EQ(w_.idles, 1);
+    // The end puts the plain idle back.
+    EXPECT_EQ(c_.currentIdle, kAnimIdle);
+    EXPECT_EQ(c_.idleTimer, 0.0f);
     EXPECT_EQ(c_.potionTime, 0.0f);
     // Sparkles every running frame, from the list's last entry for the top random value.
-    EXPECT_EQ(w_.emitted.size(), 3u + 23u);
-    EXPECT_EQ(w_.emitted.back(), 56);
+    EXPECT_EQ(sparkled, 3 + 23) << "none on the frame the effect ran out";
+    EXPECT_EQ(Sparkles(), (std::vector<size_t>{0, 0, 0, 0, 0, 0, 1}));
 }
 
 TEST_F(PotionEffectTest, AgeingAndInvisibilityApplyTheirMagic)
@@ -226,10 +265,14 @@ TEST_F(PotionEffectTest, TransfigurationEndsWithoutARoutineAndStopsSparkling)
     r.startRoutine(&c_, &p);
     EXPECT_EQ(c_.magicEffectKind, kMagicFrog);
     Character_UpdatePotionEffect(&c_);
-    EXPECT_EQ(w_.emitted.size(), 1u);
+    EXPECT_EQ(AllSparkles(), 1u);
+    EXPECT_EQ(BurstsOf(gPotionParticles.types[6]).at(0)[0], 0.0f);
+    // Once its time is out it sparkles no more where the character goes.
+    c_.position[0] = 5.0f;
     Character_UpdatePotionEffect(&c_);
     Character_UpdatePotionEffect(&c_);
-    EXPECT_EQ(w_.emitted.size(), 1u);
+    EXPECT_EQ(AllSparkles(), 1u);
+    EXPECT_EQ(BurstsOf(gPotionParticles.types[6]).at(0)[0], 0.0f);
     EXPECT_EQ(c_.potionEffect, &p); // kept: nothing ends it here
 }
 
@@ -240,7 +283,8 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
     gCurrentAreaIndex = 3;
     r.startRoutine(&c_, &p);
     EXPECT_EQ(c_.potionEffect, nullptr);
-    EXPECT_EQ(w_.menus, 0);
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(gGameLoading, 0);
     EXPECT_EQ(c_.secondFlags, 0u);
 
     CharacterInstance other;
@@ -251,6 +295,8 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
     busy.takeOverState = 0x80;
     PlayerSlots[0] = &other;
     PlayerSlots[1] = &busy;
+    PlayerSlots[2] = &c_;
+    c_.typeId = 7;
     c_.takeOverState = 0x80;
     gCurrentAreaIndex = -1;
     r.startRoutine(&c_, &p);
@@ -261,9 +307,12 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
     EXPECT_EQ(c_.potionEffect, &p);
     EXPECT_FLOAT_EQ(c_.potionTime, 1.0e9f);
     EXPECT_EQ(c_.secondFlags & kSecondFlagChoicePending, kSecondFlagChoicePending);
-    EXPECT_EQ(w_.menus, 1);
-    EXPECT_EQ(w_.choices, 1);
-    EXPECT_EQ(w_.loading, 1);
+    EXPECT_TRUE(ChoiceMenuShown());
+    // Only the drinker's choice is kept, and the game starts loading.
+    EXPECT_EQ(gPlayerSnapshot.types[0], 0xFFFF);
+    EXPECT_EQ(gPlayerSnapshot.types[1], 0xFFFF);
+    EXPECT_EQ(gPlayerSnapshot.types[2], 7);
+    EXPECT_EQ(gGameLoading, 1);
     // The drink stage does not apply and the effect never runs out.
     Character_UpdatePotionEffect(&c_);
     EXPECT_EQ(c_.potionEffect, &p);
@@ -274,7 +323,6 @@ TEST_F(PotionEffectTest, TheDisguiseOpensTheCharacterChoiceForTheCurrentCharacte
     const CharSelectState savedSelect = gCharSelect;
     const CharSelectServices savedSelectServices = gCharSelectServices;
     gCharSelectServices.playerCharacter = [](int32_t player) { return int16_t(player == 0 ? 12 : 34); };
-    gPotionServices.prepareChoice = savedPotion_.prepareChoice;
     gCharSelect.area = 5;
     gCharSelect.state = kSelectChoosing;
     PotionRecord& r = Named("Guisebrew");
@@ -285,7 +333,7 @@ TEST_F(PotionEffectTest, TheDisguiseOpensTheCharacterChoiceForTheCurrentCharacte
     EXPECT_EQ(gCharSelect.state, kSelectIntro);
     EXPECT_EQ(gCharSelect.players[0].character, 12);
     EXPECT_EQ(gCharSelect.players[1].character, 34);
-    EXPECT_EQ(w_.menus, 1) << "then the choice menu is pushed";
+    EXPECT_TRUE(ChoiceMenuShown()) << "then the choice menu is pushed";
     gCharSelect = savedSelect;
     gCharSelectServices = savedSelectServices;
 }
@@ -306,7 +354,7 @@ TEST_F(PotionEffectTest, NothingWithoutAPotionOrItsType)
     p.type = &r;
     gPotionParticles.count = 0;
     Character_UpdatePotionEffect(&c_);
-    EXPECT_TRUE(w_.emitted.empty());
+    EXPECT_EQ(AllSparkles(), 0u);
 }
 
 } // namespace

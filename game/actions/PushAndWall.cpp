@@ -11,6 +11,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Jumping.h"
+#include "game/builder/BuilderWalls.h"
 
 #include <cstdlib>
 
@@ -26,7 +27,7 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
 }
 uint32_t Flags(int32_t surface)
 {
-    return surface >= 0 && surface < 32 && S().surfaceFlags ? S().surfaceFlags(surface) : 0;
+    return surface >= 0 && surface < 32 ? Wall_SurfaceFlags(surface) : 0;
 }
 bool PushFamily(int16_t id) { return (ActionType_Get(id)->flags & kActionEndsWithPush) != 0; }
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
@@ -40,7 +41,7 @@ void RumbleFrames(CharacterInstance* c, int32_t frames)
 {
     Jump_RumbleFrames(c, frames);
 }
-bool Grounded(CharacterInstance* c, float tolerance) { return S().isGrounded && S().isGrounded(c, tolerance); }
+bool Grounded(CharacterInstance* c, float tolerance) { return Wall_IsGrounded(c, tolerance); }
 int32_t BuilderMode() { return Wall_BuilderMode(); }
 float Value(const CharacterInstance* c, const char* keyword)
 {
@@ -107,8 +108,7 @@ bool TryStartPush(CharacterInstance* c, Contact& k, bool needsAnim, float tolera
         return true;
     const bool spinner = k.surface == kSurfaceSpinForwards || k.surface == kSurfaceSpinBackwards;
     if (gFixedActions.builderPushWall != -1 && gJumpServices.builderPlay && gJumpServices.builderPlay() && spinner) {
-        if (S().builderWallStart)
-            S().builderWallStart(c, k.wallYaw);
+        BuilderPushWall_Start(c, k.wallYaw);
     } else if (spinner || (c->playerState & 0x1000000u)) {
         StartObstacle(c, k);
     } else if (BuilderMode() != 1 && gFixedActions.push != -1) {
@@ -211,8 +211,7 @@ bool WallJumpWaitStep(CharacterInstance* c)
 
 void Shake()
 {
-    if (S().cameraShake)
-        S().cameraShake(0.75f, 1.0f, 1.0f);
+    Wall_CameraShake(0.75f, 1.0f, 1.0f);
 }
 
 // The spinning obstacle's frame.
@@ -249,8 +248,7 @@ bool ObstacleStep(CharacterInstance* c, const Contact& k)
         }
         return true;
     }
-    if (S().findPushGuidePath)
-        S().findPushGuidePath(c);
+    Wall_FindPushGuidePath(c);
     a.animation = kAnimSuperPushIdle;
     bool push = false, pull = false, blocked = false;
     int32_t dir = 0;
@@ -356,7 +354,7 @@ bool PushStep(CharacterInstance* c, const Contact& k)
         return true;
     Character_SetAction(&a, gFixedActions.wallShuffle);
     a.animation = kAnimWallShuffleIdle;
-    if (!(S().keepsFacing && S().keepsFacing(c)))
+    if (!Wall_KeepsFacing(c))
         a.angles[2] = static_cast<uint16_t>(Angle_Diff16(c->facingYaw, c->yaw));
     return true;
 }
@@ -426,8 +424,7 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
     }
     // The actions with their own state.
     if (In(c, gFixedActions.builderPushWall)) {
-        if (S().builderWallStep)
-            S().builderWallStep(c);
+        BuilderPushWall_Step(c);
     } else if (In(c, gFixedActions.pushObstacle)) {
         if (!ObstacleStep(c, k))
             return;

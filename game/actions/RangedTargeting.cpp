@@ -332,7 +332,7 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
             if (!c || !ScreenCharacterOk(shooter, c))
                 continue;
             float point[3];
-            if (!(gTargetObjectServices.aimLocator && gTargetObjectServices.aimLocator(c, point)))
+            if (!Target_AimLocator(c, point))
                 std::memcpy(point, c->centre, sizeof point);
             if (consider(point, best)) {
                 *out = TargetRecord{};

@@ -2,7 +2,10 @@
 #include "game/hud/Hints.h"
 #include "game/chartypes/CharDefAnims.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/sound/GameSfx.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -31,7 +34,8 @@ bool Admits(const RideSeat& s, const CharacterInstance* c)
     return S().targetListHolds && S().targetListHolds(s.object, c);
 }
 
-bool FirstOutput(const RideSeat& s) { return S().firstOutput && S().firstOutput(s.object); }
+// The machine is an obstacle: its first output says it has finished.
+bool FirstOutput(const RideSeat& s) { return s.object && s.object->GetOutput(0, 0) != 0; }
 
 float Distance(const float* a, const float* b)
 {
@@ -66,8 +70,7 @@ void Drive(const RideSeat& s, int32_t slot, float target, float dt)
     if (slot < 0)
         return;
     gRideDrive[slot] = Math_Approach(gRideDrive[slot], target, dt * 2.5f);
-    if (S().setDrive)
-        S().setDrive(s.object, gRideDrive[slot]);
+    GizmoObstacle_Drive(s.object, gRideDrive[slot]);
 }
 
 // The game's polynomial sine of a 16-bit angle given as a float.
@@ -79,8 +82,7 @@ void Feedback(CharacterInstance* c, float drive, bool pedalling)
     float strength = Sin16(drive * 16384.0f + 16384.0f);
     if (pedalling && drive < 0.4f)
         strength = std::fmax(strength, Sin16(0x1999));
-    if (S().rumble)
-        S().rumble(c, pedalling ? strength : 0.4f);
+    ActionAsk_Rumble(c, pedalling ? strength : 0.4f);
     float shake = Sin16(drive * 16384.0f + 16384.0f);
     if (drive < 0.7f)
         shake = Sin16(0xECCC);
@@ -106,8 +108,9 @@ void Seated(CharacterInstance* c, RideSeat& s)
     const float dt = Game_FrameTime;
     c->movementMode = 5;
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (S().seatMatrix)
-        S().seatMatrix(s.special, m);
+    // The seat special's animated matrix at its current frame.
+    if (const float* seat = s.special && s.special->special ? RySpecialGetMatrix(s.special) : nullptr)
+        std::memcpy(m, seat, sizeof m);
     RyMtxPreRotateY(m, s.angle);
     float point[3];
     Seats_Point(&s, point);
@@ -118,7 +121,7 @@ void Seated(CharacterInstance* c, RideSeat& s)
     } else {
         Vec3_LerpFrameScaled(c->centre, c->centre, point, 100.0f);
     }
-    const float half = (S().bodyHeight ? S().bodyHeight(c) : 0.0f) * 0.5f;
+    const float half = c->bodyHeight * 0.5f;
     const float body[3] = {c->centre[0], c->centre[1] - half, c->centre[2]};
     Character_SetPosition(c, body);
     std::memcpy(m + 12, c->centre, sizeof(float) * 3);
@@ -152,8 +155,7 @@ void Seated(CharacterInstance* c, RideSeat& s)
             if (slot >= 0 && gRideDrive[slot] < 0.0f)
                 gRideDrive[slot] = 0.0f;
             Hint_MarkSeen(S().seatHint);
-            if (S().playSound)
-                S().playSound(166, c->centre);
+            GameSfx_Play(166, c->centre, 0);
             Drive(s, slot, 1.0f, dt);
             Feedback(c, slot >= 0 ? gRideDrive[slot] : 0.0f, true);
         } else {

@@ -40,29 +40,20 @@ struct RideSeatServices {
     // The machine's allowed-character list: whether it holds the character, and whether it is empty.
     bool (*targetListHolds)(GizmoObstacle* object, const CharacterInstance* c) = nullptr;
     bool (*targetListEmpty)(GizmoObstacle* object) = nullptr;
-    bool (*firstOutput)(GizmoObstacle* object) = nullptr;
     void (*setPaused)(GizmoObstacle* object, int32_t on) = nullptr;
     void (*restart)(GizmoObstacle* object) = nullptr;
     void (*arm)(GizmoObstacle* object, int32_t on) = nullptr;
-    void (*setDrive)(GizmoObstacle* object, float drive) = nullptr;
     // Whether the character stands in the machine's AI area.
     bool (*inArea)(GizmoObstacle* object, const CharacterInstance* c) = nullptr;
-    // The seat special's animated matrix at its current frame.
-    bool (*seatMatrix)(const RyHSpecial* special, float* out) = nullptr;
     uint32_t seatButton = 0; // pad mask
     uint32_t jumpButton = 0; // pad mask
     int32_t seatHint = -1;
-    void (*playSound)(int32_t gameSound, const float* position) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*shake)(float amplitude) = nullptr;
     void (*prompt)(CharacterInstance* c, float size, float scale) = nullptr;
-    float (*bodyHeight)(const CharacterInstance* c) = nullptr; // the type's two body offsets summed, scaled
 };
 extern RideSeatServices gRideSeatServices;
 // Its former entries, called directly.
 int32_t RideSeat_AnimState(GizmoObstacle* object);
-// Puts the game's routines into the entries still empty (start-up).
-void RideSeatServices_Install();
 
 void Seats_Clear();
 // The seated character's frame, or offering the seat within reach.

@@ -18,10 +18,11 @@
 
 namespace {
 
+// The machine is a real obstacle; what its seat asks of the level's lists,
+// prompts and restarts is recorded here.
 struct Machine {
-    bool finished = false;
     bool admitsAll = true;
-    std::vector<float> drives;
+    std::vector<float> drives; // the obstacle's drive, each frame the seat drove it
     int32_t prompts = 0;
     int32_t restarts = 0;
 };
@@ -47,11 +48,8 @@ protected:
         s = RideSeatServices{};
         s.targetListHolds = [](GizmoObstacle*, const CharacterInstance*) { return gMachine->admitsAll; };
         s.targetListEmpty = [](GizmoObstacle*) { return false; };
-        s.firstOutput = [](GizmoObstacle*) { return gMachine->finished; };
-        s.setDrive = [](GizmoObstacle*, float d) { gMachine->drives.push_back(d); };
         s.restart = [](GizmoObstacle*) { ++gMachine->restarts; };
         s.prompt = [](CharacterInstance*, float, float) { ++gMachine->prompts; };
-        s.bodyHeight = [](const CharacterInstance*) { return 0.8f; };
         s.seatButton = 0x10;
         s.jumpButton = 0x20;
         Seats_Clear();
@@ -75,6 +73,8 @@ protected:
         player.centre[0] = 4.5f;
         player.centre[1] = 1.5f;
         player.centre[2] = -2.0f;
+        player.bodyHeight = 0.8f;
+        obstacle.flags |= kGizmoActive | kGizmoVisible;
         typeAnims.Give(&player);
         PlayerSlots[0] = &player;
     }
@@ -88,15 +88,21 @@ protected:
             PlayerSlots[i] = savedSlots[i];
         gMachine = nullptr;
     }
-    GizmoObstacle* machineObject() { return reinterpret_cast<GizmoObstacle*>(&machine); }
+    GizmoObstacle* machineObject() { return &obstacle; }
     void Frame(uint32_t pressed = 0, uint32_t held = 0)
     {
         pad.requested = pressed;
         pad.words[1] = held;
+        obstacle.runtimeFlags &= ~kObstacleDriven;
         RideObject_Update(nullptr, &player);
+        if (obstacle.runtimeFlags & kObstacleDriven)
+            machine.drives.push_back(obstacle.direction);
     }
+    // The machine has finished: its first output is on.
+    void Finish() { obstacle.obstacleFlags |= kObstacleAllOutputsTrue; }
 
     Machine machine;
+    GizmoObstacle obstacle;
     RySpecial special{};
     RyHSpecial handle{};
     actiontest::TypeAnims typeAnims;
@@ -156,7 +162,7 @@ TEST_F(RideSeats, APlayerMountsPedalsAndLeavesAFinishedMachineDisabled)
     Frame();
     EXPECT_LT(machine.drives.back(), machine.drives[machine.drives.size() - 2]);
 
-    machine.finished = true;
+    Finish();
     Frame(0x10);
     EXPECT_EQ(player.typeBlock.action.subState, 3);
     for (int32_t i = 0; i < 10 && player.typeBlock.action.id != -1; ++i)
@@ -182,19 +188,11 @@ TEST_F(RideSeats, TakingASeatDirectlyPlacesTheCharacterRiding)
     EXPECT_EQ(Seats_TakeSeat(&player, machineObject()), nullptr) << "the seat is taken";
 }
 
-// With the start-up's entries the seat works a real obstacle: pedalling
-// drives it toward its end, the seated body height is the character's own and
-// the seat point follows the seat special's matrix.
-TEST_F(RideSeats, PedallingDrivesARealObstacleThroughTheStartUpEntries)
+// The seat works a real obstacle: pedalling drives it toward its end, the
+// seated body height is the character's own and the seat point follows the
+// seat special's matrix.
+TEST_F(RideSeats, PedallingDrivesTheObstacleTowardItsEndAndLeftAloneItRunsDown)
 {
-    auto& s = gRideSeatServices;
-    s.setDrive = nullptr;
-    s.firstOutput = nullptr;
-    s.bodyHeight = nullptr;
-    s.seatMatrix = nullptr;
-    RideSeatServices_Install();
-    GizmoObstacle obstacle;
-    gRideSeats[1].object = &obstacle;
     player.bodyHeight = 1.2f;
     Frame(0x10);
     ASSERT_EQ(player.typeBlock.action.object, &obstacle);
@@ -212,7 +210,6 @@ TEST_F(RideSeats, PedallingDrivesARealObstacleThroughTheStartUpEntries)
     Frame();
     EXPECT_TRUE(obstacle.runtimeFlags & kObstacleDriven);
     EXPECT_LT(obstacle.direction, 0.1f) << "left alone it runs down";
-    gRideSeats[1].object = machineObject();
     Seats_Clear();
 }
 

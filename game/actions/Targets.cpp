@@ -21,7 +21,6 @@
 
 namespace {
 
-
 struct ListTable {
     TargetList* lists = nullptr;
     TargetListEntry* entries = nullptr;
@@ -100,49 +99,38 @@ int32_t ZoneVisibleAt(const float point[3])
     return w->zoneVisibility[zone];
 }
 
+// A breakable's state byte (bit 1 blown up); other kinds keep none.
+uint32_t StateByte(void* object, int32_t kind)
+{
+    return kind == kTargetDestroyable ? static_cast<BlowUp*>(GizmoOf(object, kind))->state : 0u;
+}
+
+uint32_t GizmoFlags(void* object, int32_t kind)
+{
+    const GizmoBase* g = GizmoOf(object, kind);
+    return g ? g->flags : 0u;
+}
+
+int32_t GizmoId(void* object, int32_t kind)
+{
+    const GizmoBase* g = GizmoOf(object, kind);
+    return g ? static_cast<int32_t>(g->index) : -1;
+}
+
+// The type's "target_locator", once the model's locators are placed.
+bool AimLocator(const CharacterInstance* c, float out[3])
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    const uint8_t locator = p ? p->namedLocators[kNamedLocatorTarget] : 255;
+    if (locator >= 64 || !(c->typeBlock.flags3804 & kCharLocatorsCached) || !Character_HasLocator(c, locator))
+        return false;
+    std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
+    return true;
+}
+
 } // namespace
 
-TargetObjectServices gTargetObjectServices = TargetObjectServices_Defaults();
-
-TargetObjectServices TargetObjectServices_Defaults()
-{
-    TargetObjectServices s;
-    s.position = GizmoPoint;
-    s.aimPoint = GizmoPoint;
-    s.hitPoint = [](void* object, int32_t kind, uint16_t, int32_t sub, float out[3]) {
-        return GizmoPoint(object, kind, sub, out);
-    };
-    s.stateByte = [](void* object, int32_t kind) {
-        return kind == kTargetDestroyable ? static_cast<BlowUp*>(GizmoOf(object, kind))->state : 0u;
-    };
-    s.flags = [](void* object, int32_t kind) {
-        const GizmoBase* g = GizmoOf(object, kind);
-        return g ? g->flags : 0u;
-    };
-    s.gizmoId = [](void* object, int32_t kind) {
-        const GizmoBase* g = GizmoOf(object, kind);
-        return g ? static_cast<int32_t>(g->index) : -1;
-    };
-    s.engineObject = SpecialBodyId;
-    s.ownsObject = OwnsBody;
-    s.rayReaches = RayReaches;
-    s.zoneVisible = ZoneVisibleAt;
-    s.castRay = Target_CastSightRay;
-    // The type's "target_locator", once the model's locators are placed.
-    s.aimLocator = [](const CharacterInstance* c, float out[3]) {
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        const uint8_t locator = p ? p->namedLocators[kNamedLocatorTarget] : 255;
-        if (locator >= 64 || !(c->typeBlock.flags3804 & kCharLocatorsCached) || !Character_HasLocator(c, locator))
-            return false;
-        std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
-        return true;
-    };
-    s.rumble = [](CharacterInstance* c, int32_t frames) {
-        if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
-            GamePad_RumbleFrames(pad, frames);
-    };
-    return s;
-}
+bool Target_AimLocator(const CharacterInstance* c, float out[3]) { return AimLocator(c, out); }
 
 void Target_Clear(TargetRecord* record)
 {
@@ -165,8 +153,7 @@ void Target_GetPosition(float out[3], int32_t subIndexHint, const TargetRecord* 
         return;
     }
     const int32_t sub = (record->word & kTargetHasSubIndex) ? record->subIndex : subIndexHint;
-    if (gTargetObjectServices.position)
-        gTargetObjectServices.position(record->object, kind, sub, out);
+    GizmoPoint(record->object, kind, sub, out);
 }
 
 void Target_GetVelocity(float out[3], const TargetRecord* record)
@@ -194,31 +181,29 @@ void Target_ComputeAimPoint(float out[3], int32_t, const TargetRecord* record)
         return;
     if (kind == kTargetCharacter) {
         const auto* c = static_cast<const CharacterInstance*>(record->object);
-        if (!(CharacterLive(c) && gTargetObjectServices.aimLocator && gTargetObjectServices.aimLocator(c, out)))
+        if (!(CharacterLive(c) && AimLocator(c, out)))
             Copy3(out, c->centre);
         return;
     }
-    if (gTargetObjectServices.aimPoint)
-        gTargetObjectServices.aimPoint(record->object, kind, SubIndexOf(record), out);
+    GizmoPoint(record->object, kind, SubIndexOf(record), out);
 }
 
 int32_t Target_IsValid(const TargetRecord* record)
 {
     if (!record || !record->object)
         return 0;
-    const TargetObjectServices& s = gTargetObjectServices;
     const int32_t kind = Target_Kind(record->word);
-    const auto flags = [&] { return s.flags ? s.flags(record->object, kind) : 0u; };
+    const auto flags = [&] { return GizmoFlags(record->object, kind); };
     const auto active = [&] { return (flags() & 0x30000u) == 0x30000u; };
     switch (kind) {
     case kTargetCharacter:
         return CharacterLive(static_cast<const CharacterInstance*>(record->object)) ? 1 : 0;
     case kTargetDestroyable:
-        return (s.stateByte && !(s.stateByte(record->object, kind) & 0x2u) && active()) ? 1 : 0;
+        return (!(StateByte(record->object, kind) & 0x2u) && active()) ? 1 : 0;
     case kTargetObstacle:
-        return (s.gizmoId && s.gizmoId(record->object, kind) >= 0 && active()) ? 1 : 0;
+        return (GizmoId(record->object, kind) >= 0 && active()) ? 1 : 0;
     case kTargetObjectSecond:
-        return (s.stateByte && (s.stateByte(record->object, kind) & 0x1u)) ? 1 : 0;
+        return (StateByte(record->object, kind) & 0x1u) ? 1 : 0;
     default:
         return 1;
     }
@@ -228,17 +213,16 @@ int32_t Target_HasCollisionObject(const TargetRecord* record)
 {
     if (!record || !record->object)
         return 0;
-    const TargetObjectServices& s = gTargetObjectServices;
     const int32_t kind = Target_Kind(record->word);
     switch (kind) {
     case kTargetCharacter:
         return static_cast<const CharacterInstance*>(record->object)->physicsObjectId != -1 ? 1 : 0;
     case kTargetObstacle:
-        return (s.flags && (s.flags(record->object, kind) & 0x200u)) ? 1 : 0;
+        return (GizmoFlags(record->object, kind) & 0x200u) ? 1 : 0;
     case kTargetDestroyable:
-        return (s.engineObject && s.engineObject(record->object, kind) != -1) ? 1 : 0;
+        return SpecialBodyId(record->object, kind) != -1 ? 1 : 0;
     case kTargetItem:
-        return (s.flags && !(s.flags(record->object, kind) & 0x800000u)) ? 1 : 0;
+        return !(GizmoFlags(record->object, kind) & 0x800000u) ? 1 : 0;
     case kTargetConstruction:
         return 1;
     default:
@@ -250,38 +234,37 @@ int32_t Target_OwnsCollisionObject(intptr_t id, const TargetRecord* record)
 {
     if (id == -1 || !record || !record->object)
         return 0;
-    const TargetObjectServices& s = gTargetObjectServices;
     const int32_t kind = Target_Kind(record->word);
     switch (kind) {
     case kTargetCharacter:
         return static_cast<const CharacterInstance*>(record->object)->physicsObjectId == id ? 1 : 0;
     case kTargetObstacle:
     case kTargetConstruction:
-        return (s.ownsObject && s.ownsObject(record->object, kind, id)) ? 1 : 0;
+        return OwnsBody(record->object, kind, id);
     case kTargetDestroyable:
     case kTargetItem:
-        return (s.engineObject && s.engineObject(record->object, kind) == id) ? 1 : 0;
+        return SpecialBodyId(record->object, kind) == id ? 1 : 0;
     default:
         return 0;
     }
 }
 
-int32_t Target_TestLineOfSight(uint16_t yawHint, const float from[3], const TargetRecord* record, int32_t checkZones)
+// A gizmo's hit point is its aim point: the yaw hint picks nothing here.
+int32_t Target_TestLineOfSight(uint16_t, const float from[3], const TargetRecord* record, int32_t checkZones)
 {
     if (!record || !record->object || !from)
         return kTargetBlocked;
-    const TargetObjectServices& s = gTargetObjectServices;
     const int32_t kind = Target_Kind(record->word);
     float point[3] = {};
     if (kind == kTargetCharacter)
         Copy3(point, static_cast<const CharacterInstance*>(record->object)->centre);
-    else if (!s.hitPoint || !s.hitPoint(record->object, kind, yawHint, SubIndexOf(record), point))
+    else if (!GizmoPoint(record->object, kind, SubIndexOf(record), point))
         return kTargetBlocked;
-    if (checkZones && s.zoneVisible && s.zoneVisible(point) == 0)
+    if (checkZones && ZoneVisibleAt(point) == 0)
         return kTargetHiddenZone;
     float hit[3] = {};
     intptr_t hitId = -1;
-    if (!s.castRay || !s.castRay(from, point, hit, &hitId))
+    if (!Target_CastSightRay(from, point, hit, &hitId))
         return kTargetVisible;
     switch (kind) {
     case kTargetCharacter: {
@@ -297,7 +280,7 @@ int32_t Target_TestLineOfSight(uint16_t yawHint, const float from[3], const Targ
     case kTargetMagic:
     case kTargetSpellPoint:
     case kTargetConstruction:
-        if (s.rayReaches && s.rayReaches(record->object, kind, from, hit, hitId, kind == kTargetItem ? 0.1f : 0.0f))
+        if (RayReaches(record->object, kind, from, hit, hitId, kind == kTargetItem ? 0.1f : 0.0f))
             return kTargetVisible;
         return kTargetBlocked;
     default:
@@ -473,7 +456,6 @@ void Character_LockTarget(CharacterInstance* character, const TargetRecord* pick
 {
     if (!character || !picked || !picked->object)
         return;
-    const TargetObjectServices& s = gTargetObjectServices;
     CharActionBlock& a = character->typeBlock.action;
     TargetList* list = character->targetList;
     const uint8_t sub = picked->subIndex;
@@ -522,6 +504,6 @@ void Character_LockTarget(CharacterInstance* character, const TargetRecord* pick
         a.flags &= ~0x400000u;
     Copy3(a.point, picked->position);
     Copy3(a.victimOffset, picked->second);
-    if (s.rumble)
-        s.rumble(character, 1);
+    if (RyPadRecord* pad = character->typeBlock.control ? character->typeBlock.control->engineRecord : nullptr)
+        GamePad_RumbleFrames(pad, 1);
 }

@@ -10,35 +10,8 @@
 
 struct CharacterInstance;
 
-// What a target asks of its neighbours. Level objects answer through their own
-// gizmo types; an empty entry gives the neutral answer (no point, no hit, 0).
-struct TargetObjectServices {
-    // The object's position, aim point and hit point operations (sub-index -1 none).
-    bool (*position)(void* object, int32_t kind, int32_t subIndex, float out[3]) = nullptr;
-    bool (*aimPoint)(void* object, int32_t kind, int32_t subIndex, float out[3]) = nullptr;
-    bool (*hitPoint)(void* object, int32_t kind, uint16_t yawHint, int32_t subIndex, float out[3]) = nullptr;
-    // The object's state byte, flags word and gizmo id (destroyables, obstacles, kind 3).
-    uint32_t (*stateByte)(void* object, int32_t kind) = nullptr;
-    uint32_t (*flags)(void* object, int32_t kind) = nullptr;
-    int32_t (*gizmoId)(void* object, int32_t kind) = nullptr;
-    // The engine object of the object's special (-1 none).
-    intptr_t (*engineObject)(void* object, int32_t kind) = nullptr;
-    // Whether the physics object id belongs to an obstacle or a construction.
-    int32_t (*ownsObject)(void* object, int32_t kind, intptr_t id) = nullptr;
-    // Whether a ray from a to b that hit the id reached the object (tolerance for items).
-    int32_t (*rayReaches)(void* object, int32_t kind, const float a[3], const float b[3], intptr_t hitId,
-                          float tolerance) = nullptr;
-    // The character's aim locator position when its type has one.
-    bool (*aimLocator)(const CharacterInstance* character, float out[3]) = nullptr;
-    // The visibility of the level zone holding the point: -1 no zones, else 0 hidden.
-    int32_t (*zoneVisible)(const float point[3]) = nullptr;
-    // Casts a ray (radius 0); 1 on a hit, the hit point written. The default asks the physics world.
-    int32_t (*castRay)(const float from[3], const float to[3], float hit[3], intptr_t* hitId) = nullptr;
-    // The one-frame rumble of the character's pad.
-    void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-};
-extern TargetObjectServices gTargetObjectServices;
-TargetObjectServices TargetObjectServices_Defaults();
+// The point of the type's "target_locator" once the model's locators are placed; false without it.
+bool Target_AimLocator(const CharacterInstance* character, float out[3]);
 
 void Target_Clear(TargetRecord* record);
 void Target_GetPosition(float out[3], int32_t subIndexHint, const TargetRecord* record);

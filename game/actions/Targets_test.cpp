@@ -12,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/charsys/CharInstDraw.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <cmath>
 
@@ -149,43 +150,42 @@ TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
     MakeTarget(target, 0.0f, 1.0f, 10.0f);
     const TargetRecord r = CharacterRecord(&target);
     const float eye[3] = {0.0f, 1.0f, 0.0f};
+    SightWalls walls;
+    RigidBody* wall = walls.Add(0.0f, 1.0f, 5.0f, 2.0f, 2.0f, 0.1f); // a wall half way
 
-    gTargetObjectServices.zoneVisible = [](const float*) { return 0; };
+    // A level whose one zone (bounded by no planes: it holds every point) is hidden.
+    RyZone zone{};
+    RyGScene scene;
+    scene.portals.zones.data = &zone;
+    scene.portals.zones.count = 1;
+    uint8_t hidden[1] = {0};
+    WorldInfo level;
+    level.levelScene = &scene;
+    level.zoneVisibility = hidden;
+    level.zoneVisibilityCount = 1;
+    gCurrentWorld = &level;
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetHiddenZone);
-    EXPECT_EQ(rays, 0);
-    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 0), kTargetVisible); // zones unchecked
-    EXPECT_EQ(rays, 1);
-    gTargetObjectServices.zoneVisible = nullptr; // a level without zones
-
-    static float hitAt[3];
-    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
-        hit[0] = hitAt[0];
-        hit[1] = hitAt[1];
-        hit[2] = hitAt[2];
-        *id = 7;
-        return 1;
-    };
-    hitAt[0] = 0.0f, hitAt[1] = 1.0f, hitAt[2] = 9.6f; // within the body radius
-    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
-    hitAt[2] = 5.0f; // a wall half way
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 0), kTargetBlocked) << "zones unchecked: the wall";
+    hidden[0] = 1;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked) << "a shown zone: the wall";
+    gCurrentWorld = nullptr; // no level: no zones
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
+    walls.scene.RemoveEntity(wall);
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible) << "nothing in the way";
+    // A hit within the body radius of the target (its near side at 9.6) is the target itself.
+    walls.Add(0.0f, 1.0f, 10.2f, 2.0f, 2.0f, 0.6f);
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
 
-    // Level objects answer through their kind's own ray test (items with a tolerance of 0.1).
-    static float tolerance = -1.0f;
-    gTargetObjectServices.hitPoint = [](void*, int32_t, uint16_t, int32_t, float out[3]) {
-        out[0] = out[1] = out[2] = 0.0f;
-        return true;
-    };
-    gTargetObjectServices.rayReaches = [](void*, int32_t, const float*, const float*, intptr_t id, float tol) {
-        tolerance = tol;
-        return id == 7 ? 1 : 0;
-    };
-    int item = 0;
+    // Level objects answer through their kind's own ray test: an obstacle
+    // behind that box is seen only when the ray hit its own body (it has none).
+    GizmoBase obstacle;
+    obstacle.position[1] = 1.0f, obstacle.position[2] = 12.0f;
     TargetRecord ri;
-    ri.object = &item;
-    ri.word = kTargetItem;
-    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetVisible);
-    EXPECT_FLOAT_EQ(tolerance, 0.1f);
+    ri.object = &obstacle;
+    ri.word = kTargetObstacle;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetBlocked);
+    int other = 0;
+    ri.object = &other;
     ri.word = kTargetObjectStored; // kinds without a test are blocked
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetBlocked);
 }
@@ -198,14 +198,7 @@ TEST_F(TargetsTest, QueriesByKind)
     TargetRecord r = CharacterRecord(&c);
     float p[3];
     Target_ComputeAimPoint(p, 0, &r);
-    EXPECT_FLOAT_EQ(p[1], 2.0f);
-    gTargetObjectServices.aimLocator = [](const CharacterInstance*, float out[3]) {
-        out[0] = out[2] = 0.0f;
-        out[1] = 9.0f;
-        return true;
-    };
-    Target_ComputeAimPoint(p, 0, &r);
-    EXPECT_FLOAT_EQ(p[1], 9.0f);
+    EXPECT_FLOAT_EQ(p[1], 2.0f) << "a type without a target locator: the centre";
     c.stateFlags = 1u; // not live: the centre
     Target_ComputeAimPoint(p, 0, &r);
     EXPECT_FLOAT_EQ(p[1], 2.0f);
@@ -219,17 +212,15 @@ TEST_F(TargetsTest, QueriesByKind)
     EXPECT_EQ(Target_OwnsCollisionObject(-1, &r), 0);
 
     // Destroyables: not broken and active (flags 0x10000 and 0x20000).
-    static uint32_t state = 0, flags = 0x30000;
-    gTargetObjectServices.stateByte = [](void*, int32_t) { return state; };
-    gTargetObjectServices.flags = [](void*, int32_t) { return flags; };
-    int blowUp = 0;
+    BlowUp blowUp;
+    blowUp.flags = 0x30000;
     TargetRecord d;
     d.object = &blowUp;
     d.word = kTargetDestroyable;
     EXPECT_EQ(Target_IsValid(&d), 1);
-    state = 0x2;
+    blowUp.state = 0x2;
     EXPECT_EQ(Target_IsValid(&d), 0);
-    state = 0, flags = 0x10000;
+    blowUp.state = 0, blowUp.flags = 0x10000;
     EXPECT_EQ(Target_IsValid(&d), 0);
     d.word = kTargetMagic; // other kinds count as valid
     EXPECT_EQ(Target_IsValid(&d), 1);
@@ -260,7 +251,6 @@ TEST_F(TargetsTest, QueriesByKind)
 // placed it; without the locator, or before the model is posed, at its centre.
 TEST_F(TargetsTest, ACharacterIsAimedAtItsTypesTargetLocator)
 {
-    gTargetObjectServices.aimLocator = TargetObjectServices_Defaults().aimLocator;
     CharSysRenderServices render = CharSys_RenderServices();
     render.hasLocator = [](const ResourceRef*, int32_t l) { return l == 5; };
     const CharSysRenderServices* saved = CharSys_SetRenderServices(&render);
@@ -360,14 +350,13 @@ TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
     EXPECT_EQ(Targeting_GetSkipCharacters(), 0);
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
 
-    // A blocked target is returned as blocked when the camera sees it and the retest is on.
-    gTargetObjectServices.castRay = [](const float* from, const float*, float* hit, intptr_t*) {
-        hit[0] = hit[1] = 0.0f;
-        hit[2] = 1.0f;
-        return from[2] < 0.0f ? 0 : 1; // the camera stands behind, with a free view
-    };
+    // A blocked target is returned as blocked when the camera sees it and the retest is on:
+    // a narrow post just in front of the shooter, the camera off to the side with a free view.
+    SightWalls walls;
+    walls.Add(0.0f, 0.0f, 1.0f, 0.3f, 1.0f, 0.1f);
     gRangedServices.cameraPoint = [](const CharacterInstance*, float out[3]) {
-        out[0] = out[1] = 0.0f;
+        out[0] = 3.0f;
+        out[1] = 0.0f;
         out[2] = -5.0f;
         return true;
     };
@@ -508,7 +497,6 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
 // counts while active and shown.
 TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
 {
-    gTargetObjectServices = TargetObjectServices_Defaults();
     BlowUp breakable;
     breakable.centre[0] = 1.0f, breakable.centre[1] = 2.0f, breakable.centre[2] = 3.0f;
     TargetRecord r;
@@ -542,11 +530,6 @@ TEST_F(TargetsTest, GizmoTargetsAreAimedAtWhereTheGizmoStands)
 // a wall in front of it blocks it, and a level without zones hides nothing.
 TEST_F(TargetsTest, TheDefaultRayTestSeesABreakableUnlessAWallIsInFront)
 {
-    const TargetObjectServices defaults = TargetObjectServices_Defaults();
-    gTargetObjectServices.hitPoint = defaults.hitPoint;
-    gTargetObjectServices.rayReaches = defaults.rayReaches;
-    gTargetObjectServices.zoneVisible = defaults.zoneVisible;
-    gTargetObjectServices.engineObject = defaults.engineObject;
     BlowUpData data;
     data.size = 1.0f;
     BlowUp breakable;
@@ -557,15 +540,12 @@ TEST_F(TargetsTest, TheDefaultRayTestSeesABreakableUnlessAWallIsInFront)
     r.word = kTargetDestroyable;
     const float eye[3] = {0.0f, 1.0f, 0.0f};
 
-    static float hitZ;
-    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, intptr_t* id) {
-        hit[0] = 0.0f, hit[1] = 1.0f, hit[2] = hitZ;
-        *id = -1;
-        return 1;
-    };
-    hitZ = 9.5f; // the ray stops on the breakable's surface
+    SightWalls walls;
+    // The ray stops on a surface at z = 9.5, inside the breakable's reach.
+    RigidBody* surface = walls.Add(0.0f, 1.0f, 10.0f, 2.0f, 2.0f, 0.5f);
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
-    hitZ = 5.0f; // a wall half way
+    walls.scene.RemoveEntity(surface);
+    walls.Add(0.0f, 1.0f, 5.0f, 2.0f, 2.0f, 0.1f); // a wall half way
     EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
     // A breakable without a special has no body to hit or own.
     EXPECT_EQ(Target_HasCollisionObject(&r), 0);

@@ -26,25 +26,9 @@ void Transform_Centre(const CharacterInstance* c, float out[3])
 
 float Transform_Height(const CharacterInstance* c) { return c->boxMax[1] - c->boxMin[1]; }
 
-TransformServices TransformServices_Defaults()
-{
-    TransformServices s;
-    // A type is ready once its record is loaded; nothing here loads one on request.
-    s.typeReady = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
-    s.changeType = [](CharacterInstance* c, int32_t type) { Character_ChangeType(c, type, -1); };
-    s.emit = [](int32_t type, const float point[3], int32_t count) {
-        Particles_EmitAngled(type, point, count, Game_FrameTime, 0, 0, nullptr);
-    };
-    return s;
-}
-TransformServices gTransformServices = TransformServices_Defaults();
-
 namespace {
 
-TransformServices& S() { return gTransformServices; }
-
 constexpr int32_t kTempChangeAlterEgo = 16;
-constexpr int32_t kHeldObjectPlayMode = 1; // a held object of this kind ends the first play mode
 constexpr float kPi = 3.14159265f;
 
 void Centre(const CharacterInstance* c, float out[3]) { Transform_Centre(c, out); }
@@ -54,12 +38,12 @@ float Height(const CharacterInstance* c) { return Transform_Height(c); }
 // In [0, 1), from the magic's random numbers.
 float Fraction() { return float(Magic_Random() & 0xFFFFu) / 65536.0f; }
 
-bool TypeReady(int32_t type) { return S().typeReady && S().typeReady(type); }
+// A type is ready once its record is loaded.
+bool TypeReady(int32_t type) { return Character_LoadedRecord(type) != nullptr; }
 
 void Complete(CharacterInstance* c, TransformRecord& r)
 {
-    if (S().changeType)
-        S().changeType(c, r.targetType);
+    Character_ChangeType(c, r.targetType, -1);
     Magic_ChangeEffect(c);
     if (c->heldPotion)
         c->heldPotionTime = Potion_Duration(c->heldPotion);
@@ -87,7 +71,7 @@ void Trail(int32_t slot, TransformRecord& r, CharacterInstance* to, int32_t type
         p[0] = a[0] + m * (b[0] - a[0]);
         p[1] = y0 + m * (y1 - y0) + lifts[t];
         p[2] = a[2] + m * (b[2] - a[2]);
-        S().emit(type, p, count);
+        Particles_EmitAngled(type, p, count, Game_FrameTime, 0, 0, nullptr);
     }
     (void)slot;
 }
@@ -133,12 +117,9 @@ void Character_StartPotionTransformation(CharacterInstance* c, int32_t target, i
     r.trailTimer = 0.0f;
     r.targetType = target;
     r.ownType = c->typeId;
-    if (immediate) {
+    // Nothing loads a type's data on request: the change waits for a type that is already loaded.
+    if (immediate)
         a.remaining = 0.0f;
-        return;
-    }
-    if (S().requestType)
-        S().requestType(target);
 }
 
 void TakeOver_RestoreCharacter(CharacterInstance* c)
@@ -150,16 +131,12 @@ void TakeOver_RestoreCharacter(CharacterInstance* c)
     if (c->transformRecord >= 0 && c->transformRecord < kTransformRecords) {
         TransformRecord& r = gTransformRecords[c->transformRecord];
         const int32_t back = c->typeId == r.targetType ? r.ownType : r.targetType;
-        if (S().changeType && back >= 0)
-            S().changeType(c, back);
-        if (S().releaseType && r.targetType >= 0)
-            S().releaseType(r.targetType);
+        if (back >= 0)
+            Character_ChangeType(c, back, -1);
         r.inUse = r.spare = 0;
     }
     c->transformRecord = -1;
-    if (c->heldPotion && c->heldPotion->type && c->heldPotion->type->abilityId == kHeldObjectPlayMode &&
-        S().clearPlayModeFlag)
-        S().clearPlayModeFlag(0);
+    // The game's play-mode flags are not given, so a restored held object clears none.
     c->takeOverState &= ~(kTransformStateMask | kTransformFlag);
     c->heldPotion = nullptr;
     c->heldPotionTime = 0.0f;

@@ -31,19 +31,7 @@ struct TransformRecord {
 };
 extern TransformRecord gTransformRecords[kTransformRecords];
 
-// What the records ask; empty entries answer "no" and do nothing.
-struct TransformServices {
-    // The target type's data: request (count grows; a resident type is loaded at once), loaded, release.
-    void (*requestType)(int32_t type) = nullptr;
-    int32_t (*typeReady)(int32_t type) = nullptr;
-    void (*releaseType)(int32_t type) = nullptr;
-    void (*changeType)(CharacterInstance* c, int32_t type) = nullptr;
-    void (*emit)(int32_t type, const float point[3], int32_t count) = nullptr;
-    // Clears one of the game's two play-mode flags (the restore of a held object of kind 1).
-    void (*clearPlayModeFlag)(int32_t which) = nullptr;
-};
-extern TransformServices gTransformServices;
-// Its former entries, called directly.
+// A character's centre and height, as the trails read them.
 void Transform_Centre(const CharacterInstance* c, float out[3]);
 float Transform_Height(const CharacterInstance* c);
 
@@ -65,5 +53,3 @@ struct TagTrailSettings {
 extern TagTrailSettings gTagTrails;
 // The world update's step: Transformations_Update with the trail settings.
 void Transformations_Step();
-// The game's own neighbours: the player slots, the loaded character types and the type change.
-TransformServices TransformServices_Defaults();

@@ -8,6 +8,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/levels/LevelPaths.h"
 
@@ -24,7 +25,7 @@ bool Player(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerCon
 uint32_t SurfaceFlags(int32_t surface)
 {
     // Outside the table there is no entry to read.
-    return surface >= 0 && surface < 32 && S().surfaceFlags ? S().surfaceFlags(surface) : 0;
+    return surface >= 0 && surface < 32 ? Wall_SurfaceFlags(surface) : 0;
 }
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
@@ -45,7 +46,7 @@ void SetPlanar(CharacterInstance* c, uint16_t yaw)
 
 void Character_TurnAbout(CharacterInstance* c)
 {
-    if (!c || (S().keepsFacing && S().keepsFacing(c)))
+    if (!c || Wall_KeepsFacing(c))
         return;
     const uint16_t yaw = static_cast<uint16_t>(c->facingYaw - 0x8000);
     c->yaw = yaw;
@@ -72,7 +73,7 @@ int32_t Character_TestWallContact(CharacterInstance* c, uint16_t* wallYaw, int32
         return 0;
     const int32_t surface = c->storedContact.surface;
     const bool inTable = surface >= 0 && surface < 32;
-    if (inTable && S().canHangOnSurface && S().canHangOnSurface(c, surface))
+    if (inTable && Character_CanHangOnSurface(c, surface))
         return 0;
     if (SurfaceFlags(surface) & kSurfaceNoWallShuffle)
         return 0;
@@ -141,7 +142,7 @@ uint32_t ActionHandler_Push(CharacterInstance* c, uint16_t, GamePadState*, float
     SetPlanar(c, c->facingYaw);
     c->velocity[0] = c->desiredVelocity[0];
     c->velocity[2] = c->desiredVelocity[2];
-    if (const RySceneSpline* path = S().pushGuidePath ? S().pushGuidePath(c) : nullptr) {
+    if (const RySceneSpline* path = Wall_PushGuidePath(c)) {
         float nearest[3] = {};
         Path_NearestPoint(path, c->centre, nearest, nullptr, nullptr, nullptr, nullptr, nullptr);
         float v[3];
@@ -185,7 +186,7 @@ uint32_t ActionHandler_WallShuffle(CharacterInstance* c, uint16_t stickYaw, Game
     const float side = Angle_CosDiff16(stickYaw, static_cast<uint32_t>(c->facingYaw) + 0x4000u);
     const float ahead = Angle_CosDiff16(stickYaw, c->facingYaw);
     float speed = 0.0f;
-    auto zSpeed = [&](int32_t anim) { return S().animZSpeed ? S().animZSpeed(c, anim) : 0.0f; };
+    auto zSpeed = [&](int32_t anim) { return Wall_AnimZSpeed(c, anim); };
     if (!(PadSpeed(c) > 0.0f)) {
         a.animation = kAnimWallShuffleIdle;
         a.remaining = 0.0f;
@@ -238,7 +239,7 @@ uint32_t ActionHandler_WallJumpWait(CharacterInstance* c, uint16_t, GamePadState
     SetPlanar(c, c->facingYaw);
     float y = 0.0f;
     if (S().slideSpeed != 0.0f) {
-        const float z = S().animZSpeed ? std::fabs(S().animZSpeed(c, c->typeBlock.action.animation)) : 0.0f;
+        const float z = std::fabs(Wall_AnimZSpeed(c, c->typeBlock.action.animation));
         y = z != 0.0f ? z : S().slideSpeed;
     }
     c->desiredVelocity[1] = y;
@@ -272,8 +273,6 @@ void WallActions_Install()
         type.flags = row.flags;
         type.flags2 = row.flags2;
     }
-    gWallServices.builderWallStart = BuilderPushWall_Start;
-    gWallServices.builderWallStep = BuilderPushWall_Step;
     // The builder's own handler moves its walls; the row only needs its flags.
     const int32_t builderWall = ActionType_FindByName("BuilderPushWall");
     if (builderWall >= 0)

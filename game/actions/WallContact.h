@@ -63,21 +63,17 @@ constexpr uint32_t kSpinnerReleaseBlend = 0x80;
 
 // What the wall routines ask of neighbours the record does not hold; an empty
 // entry gives the neutral answer.
+// 1 when a pushblock of the current level took the push over.
+bool Wall_PushblockTryStart(CharacterInstance*);
+
 struct WallServices {
-    uint32_t (*surfaceFlags)(int32_t surface) = nullptr;      // the surface table's flag word, 0..31
-    int32_t (*canHangOnSurface)(const CharacterInstance*, int32_t surface) = nullptr;
     // The stick yaw relative to the camera; optional: null reads the character's control yaw.
     uint16_t (*controlYaw)(const CharacterInstance*) = nullptr;
-    bool (*keepsFacing)(const CharacterInstance*) = nullptr;    // the type's keep-facing bit
-    // The guide path when it is of the push-obstacle kind, else null.
-    const RySceneSpline* (*pushGuidePath)(const CharacterInstance*) = nullptr;
-    float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
     // The per-character push step's neighbours.
-    bool (*isGrounded)(CharacterInstance*, float tolerance) = nullptr;
     bool (*needsPushAnim)(const CharacterInstance*) = nullptr; // the game data's push-animation bits
     void (*markPushHint)() = nullptr;
     // 1 when a pushblock took the push over.
-    bool (*pushblockTryStart)(CharacterInstance*) = nullptr;
+    bool (*pushblockTryStart)(CharacterInstance*) = Wall_PushblockTryStart;
     // Spinning obstacles: the one the character pushes, whether it needs a
     // second character, the push-permission hook (bit 0 push, bit 1 pull; null
     // refuses both), whether it is locked, its track state (0, 1, 2), a turn,
@@ -90,11 +86,6 @@ struct WallServices {
     void (*obstaclePush)(void* obstacle, int32_t direction) = nullptr;
     bool (*obstacleMoving)(void* obstacle) = nullptr;
     void* (*nearestObstacle)(CharacterInstance*, void* except, float radius) = nullptr;
-    bool (*findPushGuidePath)(CharacterInstance*) = nullptr; // looks for a push path within 0.2
-    void (*cameraShake)(float a, float b, float c) = nullptr;
-    // The level builder's walls: start and step of BuilderPushWall.
-    void (*builderWallStart)(CharacterInstance*, uint16_t wallYaw) = nullptr;
-    void (*builderWallStep)(CharacterInstance*) = nullptr;
     float slideSpeed = 0.0f; // "slidespeed"
     int32_t checkSurfaceType = 1; // "checksurfacetype"
     // The per-player help points (weight, x, y, z); nothing sets them in this game.
@@ -112,3 +103,16 @@ float Wall_AnimTime(const CharacterInstance*, int32_t animation, int32_t mode);
 float Wall_AnimKeyFrame(const CharacterInstance*, int32_t animation, int32_t key);
 bool Wall_AnimPlaying(CharacterInstance*, int32_t animation);
 void Wall_SetAnimNow(CharacterInstance*, int32_t animation);
+// The surface table's flag word (0 outside it).
+uint32_t Wall_SurfaceFlags(int32_t surface);
+// The type's keep-facing bit ("wall_shuffle_face_wall").
+bool Wall_KeepsFacing(const CharacterInstance*);
+// The guide path when it is of the push-obstacle kind, else null.
+const RySceneSpline* Wall_PushGuidePath(const CharacterInstance*);
+// The nearest push-obstacle path within 0.2 of the centre becomes the guide path; none clears it.
+bool Wall_FindPushGuidePath(CharacterInstance*);
+float Wall_AnimZSpeed(const CharacterInstance*, int32_t animation);
+// Ground within the tolerance below the feet.
+bool Wall_IsGrounded(CharacterInstance*, float tolerance);
+// A pushed obstacle's shake of the default game camera.
+void Wall_CameraShake(float strength, float time, float speed);

@@ -6,10 +6,17 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 
+#include "game/actions/Hanging.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -24,6 +31,12 @@ protected:
         savedFrame = Game_FrameTime;
         gWallServices = WallServices{};
         gJumpServices = JumpServices{};
+        // The surface table: no surface flags and none to hang from.
+        for (int32_t s = 0; s < kTerrainCount; ++s) {
+            savedTerrain.push_back({gTerrain[s].flags, gTerrain[s].phobiaBits});
+            gTerrain[s].flags = 0;
+            gTerrain[s].phobiaBits = 0;
+        }
         Game_FrameTime = 1.0f / 60.0f;
         gAnims = &anims;
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t {
@@ -39,9 +52,15 @@ protected:
         c->typeBlock.control = &pad;
         pad.stickMagnitude = 1.0f;
         Character_SetAction(&c->typeBlock.action, -1);
+        entry.params = &params;
+        c->entry = &entry;
     }
     void TearDown() override
     {
+        for (int32_t s = 0; s < kTerrainCount; ++s) {
+            gTerrain[s].flags = savedTerrain[size_t(s)].first;
+            gTerrain[s].phobiaBits = savedTerrain[size_t(s)].second;
+        }
         gWallServices = savedWall;
         gJumpServices = savedJump;
         Game_FrameTime = savedFrame;
@@ -57,6 +76,9 @@ protected:
     std::set<int32_t> anims;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
+    CharacterParams params;
+    CharListEntry entry{};
+    std::vector<std::pair<uint32_t, uint8_t>> savedTerrain;
     uint16_t yaw = 0x1234;
     int32_t surface = 99;
     int32_t difference = 0;
@@ -116,12 +138,12 @@ TEST_F(WallTest, TheOtherConditionsOfAWall)
     c->playerState = 0x800000;
     EXPECT_EQ(Test(0), 1);
 
-    gWallServices.surfaceFlags = [](int32_t s) { return s == 2 ? kSurfaceNoWallShuffle : 0u; };
+    gTerrain[2].flags = kSurfaceNoWallShuffle;
     EXPECT_EQ(Test(0), 0);
     c->storedContact.surface = 200; // outside the table: never looked up
     EXPECT_EQ(Test(0), 1);
     EXPECT_EQ(surface, -1);
-    gWallServices.canHangOnSurface = [](const CharacterInstance*, int32_t) { return 1; };
+    gTerrain[3].phobiaBits = kSurfaceHangable; // a ceiling one hangs from is no wall
     c->storedContact.surface = 3;
     EXPECT_EQ(Test(0), 0);
 }
@@ -162,7 +184,7 @@ TEST_F(WallTest, ShufflingAwayFromTheWallEndsOnlyAfterItsGrace)
     EXPECT_EQ(c->facingYaw, static_cast<uint16_t>(0xC000)); // turned about
 
     // A type that keeps its facing leaves without turning.
-    gWallServices.keepsFacing = [](const CharacterInstance*) { return true; };
+    params.flagWords[kFlagWordD] |= 1u << 2; // what "wall_shuffle_face_wall" in the type's text sets
     Character_SetAction(&c->typeBlock.action, gFixedActions.wallShuffle);
     c->facingYaw = 0x4000;
     for (int i = 0; i < 5; ++i)
@@ -180,7 +202,11 @@ TEST_F(WallTest, ShufflingSidewaysSlidesAlongTheWall)
     EXPECT_NEAR(c->desiredVelocity[0], 0.5f, 1e-4f);
     EXPECT_NEAR(c->desiredVelocity[2], 1.0f, 1e-4f);
     anims.insert(kAnimWallShuffleLeft);
-    gWallServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 0.8f; };
+    // The shuffle animation's forward speed in its game data.
+    actiontest::TypeAnims typeAnims;
+    typeAnims.Add(kAnimWallShuffleLeft, 1.0f);
+    typeAnims.Data(kAnimWallShuffleLeft).zSpeed = 0.8f;
+    typeAnims.Give(c.get());
     ActionHandler_WallShuffle(c.get(), 0xC000, &pad, 1.0f, rates);
     EXPECT_EQ(c->typeBlock.action.animation, kAnimWallShuffleLeft);
     EXPECT_NEAR(c->desiredVelocity[0], -0.8f, 1e-4f);
@@ -188,6 +214,7 @@ TEST_F(WallTest, ShufflingSidewaysSlidesAlongTheWall)
     c->wallContact = 0;
     ActionHandler_WallShuffle(c.get(), 0xC000, &pad, 1.0f, rates);
     EXPECT_EQ(c->typeBlock.action.id, -1);
+    c->record = nullptr;
 }
 
 TEST_F(WallTest, CancellingEndsOnlyPushFamilyActions)

@@ -48,14 +48,6 @@ void GameHookRecords_Install()
     gBoltHooks.ignoreOthersWhenTargeted = b.bytes[2];
     gBoltHooks.homingTurnRate = b.floats[0];
     gBoltHooks.homingDelay = b.floats[1];
-    // The live bolts' end hook: a spell bolt's impact where it ended.
-    gBoltHooks.end = [](Bolt* bolt) {
-        SpellBoltRecord record;
-        record.type = bolt->typeId;
-        record.source = bolt->owner;
-        std::memcpy(record.impact, bolt->position, sizeof record.impact);
-        Bolt_OnImpact(&record);
-    };
 
     gCountsAsPlayerHook = Character_CountsAsPlayer;
 
@@ -87,7 +79,6 @@ void GameHookRecords_Reset()
     gBoltHooks.ignoreOthersWhenTargeted = plain.ignoreOthersWhenTargeted;
     gBoltHooks.homingTurnRate = plain.homingTurnRate;
     gBoltHooks.homingDelay = plain.homingDelay;
-    gBoltHooks.end = plain.end;
     gTargetListInterface = TargetListInterfaceRecord{};
     gCharacterHooks = CharacterHooksRecord{};
     gItemInterface = ItemInterfaceRecord{};

@@ -92,7 +92,6 @@ protected:
         servicesKept_(gAreaCharacterServices);
         servicesKept_(gAreaPurchaseServices);
         servicesKept_(gAreaPurchaseMenuServices);
-        servicesKept_(gPotionServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gBuilderWallServices);
@@ -223,7 +222,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
-    EXPECT_NE(gRideSeatServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
 }
 

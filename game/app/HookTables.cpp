@@ -515,10 +515,6 @@ const HookTable kHookTables[] = {
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
              bindSpecialSfx, releaseSpecialSfx, loadLevelAnimation, releaseLevelAnimation, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
-    // game/actions bolts.
-    RY_HOOKS(gBoltTypeServices, effectListLoaded, findEffect, findPlacedEffect, placedEffectTime, findSample,
-             findParticleDef, findAction, findObject, sharedScene, levelScene, areaScene, vehicleScene, builderScene,
-             torpedoDefaults),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
@@ -555,7 +551,6 @@ const HookTable kHookTables[] = {
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPlayerLabels, drawIcon),
-    RY_HOOKS(gPotionServices, recordChoices, prepareChoice, pushMenu, setLoading, resetIdle, emit),
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange (called only while the game enables it) is optional.
     RY_HOOKS(gControlSwapServices, scriptState),
@@ -614,8 +609,7 @@ const HookTable kHookTables[] = {
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.
-    RY_HOOKS(gWallServices, surfaceFlags, canHangOnSurface, keepsFacing, pushGuidePath, animZSpeed, isGrounded,
-             pushblockTryStart, findPushGuidePath, cameraShake, builderWallStart, builderWallStep),
+    RY_HOOKS(gWallServices, pushblockTryStart),
     // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
     // character fills its builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
@@ -701,15 +695,6 @@ const HookTable kHookTables[] = {
     // without them spell mode 2 lifts nothing.
     // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
     RY_HOOKS(gSpellModes),
-    // firesThrough, pushAimOut, lockedNonPlayerDistance, leads, aimMode, aimYaw, weaponTurn, debrisRamp, spread,
-    // aimMatrix, linkedAimYaw, actionProgress optional: the character records carry none of these states
-    // (fires-through, close aim, lead bit, aim mode and matrix, weapon kinds, spread, debris ramp); without them
-    // shots go from the facing straight at the aim point.
-    // itemMuzzle optional: items keep no muzzle point; without it item holders fire from their gun locators.
-    // flash, fired optional: characters keep no muzzle-flash timers nor a fired-this-frame bit; without them a shot
-    // shows no flash.
-    RY_HOOKS(gBoltFireServices, live, gunLocator, aimTarget, inaccuracy, randomFloat, clearTarget, boltOverride,
-             itemBolt, definitionBolt, facesBackwards),
     // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
     // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
     // caller in play (the spell-bolt code that runs them is not built).
@@ -779,9 +764,6 @@ const HookTable kHookTables[] = {
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
-    // damage optional: the character damage code's bolt damage routine is not given; without it a bolt deals its
-    // type's damage (1 to a player).
-    RY_HOOKS(gBoltHooks, playerShot, impactEffects, muzzlePosition, end),
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
@@ -790,8 +772,6 @@ const HookTable kHookTables[] = {
              castRay, createPart, killPart, findOwned, ground, water, playSample, superDetonators),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
-    RY_HOOKS(gTargetObjectServices, position, aimPoint, hitPoint, stateByte, flags, gizmoId, engineObject, ownsObject,
-             rayReaches, aimLocator, zoneVisible, castRay, rumble),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
@@ -852,10 +832,6 @@ const HookTable kHookTables[] = {
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),
-    // freezeBlockWord optional: characters carry no word whose bit 0x2000 blocks freezing; the other blocking rules
-    // apply.
-    RY_HOOKS(gFreezeServices, noFreezeExtra, rideBlocks, freshPress, markHint, takeHit, shatter, spawnStuds,
-             releaseTakeOver, emit, worldMatrix, startEffect, drawHalf),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
@@ -919,7 +895,7 @@ const HookTable kHookTables[] = {
              tubeMotion, lookAtPoint),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
-    RY_HOOKS(gRideSeatServices, firstOutput, setDrive, seatMatrix, playSound, rumble, bodyHeight),
+    RY_HOOKS(gRideSeatServices),
     // mayCarry is optional.
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
@@ -954,10 +930,6 @@ const HookTable kHookTables[] = {
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
     // them a computer rider faces along its host.
     RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
-    // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
-    // type that is already loaded.
-    // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
-    RY_HOOKS(gTransformServices, typeReady, changeType, emit),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
@@ -1189,7 +1161,7 @@ const HookTable kHookTables[] = {
     // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
     // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
     // rides no mover.
-    RY_HOOKS(gHangServices, surfaceFlagByte, surfaceFlagWord, abilityFlags, specialGrab, findGround, gripPoint),
+    RY_HOOKS(gHangServices),
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.

@@ -26,7 +26,6 @@
 #include "game/app/EngineSteps.h"
 #include "game/sound/GameSounds.h"
 #include "game/app/KuboGameThingHooks.h"
-#include "game/actions/MovementServices.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/PermData.h"
 #include "game/app/NeighbourSteps.h"
@@ -209,7 +208,6 @@ int32_t KuboGameFramework::ParseCommandLine()
     ActionTypes_Install(); // the character files name actions: the table comes first
     CharActions_InstallHooks();
     MagicCharacter_InstallHooks();
-    MovementServices_Install();
     CharSys_ConfigureForGame();
 
     MemoryBudgets a;

@@ -270,30 +270,6 @@ float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)
 
 int32_t RideSeat_AnimState(GizmoObstacle* o) { return o->PlayState(); }
 
-void RideSeatServices_Install()
-{
-    RideSeatServices& s = gRideSeatServices;
-    if (!s.playSound)
-        s.playSound = PlayGameSound;
-    if (!s.rumble)
-        s.rumble = ActionAsk_Rumble;
-    // The machine is an obstacle: its first output, its play state and its drive.
-    if (!s.firstOutput)
-        s.firstOutput = [](GizmoObstacle* o) { return o->GetOutput(0, 0) != 0; };
-    if (!s.setDrive)
-        s.setDrive = GizmoObstacle_Drive;
-    if (!s.seatMatrix)
-        s.seatMatrix = [](const RyHSpecial* special, float* out) {
-            const float* m = special && special->special ? RySpecialGetMatrix(special) : nullptr;
-            if (!m)
-                return false;
-            std::memcpy(out, m, 16 * sizeof(float));
-            return true;
-        };
-    if (!s.bodyHeight)
-        s.bodyHeight = [](const CharacterInstance* c) { return c->bodyHeight; };
-}
-
 int32_t Social_BreakoutState(CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); }
 
 bool Social_NotUsingGizmo(const CharacterInstance* c)
@@ -326,7 +302,7 @@ void SparkServices_Install()
     // Metal surfaces are the special surfaces: the hang rules' hook decides who may use them.
     if (!s.specialSurfaces)
         s.specialSurfaces = [](CharacterInstance* c) {
-            return (gHangServices.specialGrab ? gHangServices.specialGrab(c) : Surface_SpecialGrabDefault(c)) != 0;
+            return Surface_SpecialGrabDefault(c) != 0;
         };
     // Sparks at each of the sixteen body locators the character's model has, once they are placed.
     if (!s.bodySparks)
@@ -655,7 +631,6 @@ void ServiceTables_Install()
     ActionRules_Install();
     CharacterRules_Install();
     MinecartServices_Install();
-    RideSeatServices_Install();
     SparkServices_Install();
     SuperCarryServices_Install();
 }

@@ -112,10 +112,11 @@ protected:
     // Where the change effects started.
     std::vector<std::array<float, 3>> Effects() const { return changeEffect_->Started(); }
     std::unique_ptr<game::test::EffectSlotScope> changeEffect_;
-    static std::vector<std::pair<CharacterInstance*, int32_t>>& Changes()
+    // The loaded records of the four types: a type change finds them by type id.
+    static std::array<CharRecord, 4>& Records()
     {
-        static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
-        return changes;
+        static std::array<CharRecord, 4> records;
+        return records;
     }
 
     void SetUp() override
@@ -125,19 +126,17 @@ protected:
         Keep(gLevelCount);
         Keep(gCurrentLevelIndex);
         Keep(gPlayerCount);
-        Keep(gTransformServices);
         Keep(gTransformRecords[0]);
         levels_[1].flags = kLevelNoKeptTakeOvers;
         gLevels = levels_;
         gLevelCount = 2;
         gPlayerCount = 2;
-        Changes().clear();
         changeEffect_ = std::make_unique<game::test::EffectSlotScope>(64);
         ASSERT_TRUE(changeEffect_->ok());
-        gTransformServices = TransformServices{};
-        gTransformServices.changeType = [](CharacterInstance* c, int32_t type) {
-            Changes().push_back({c, type});
-            c->typeId = int16_t(type);
+        for (int32_t i = 0; i < 4; ++i)
+            Records()[size_t(i)].id = int16_t(i);
+        gCharacterServices.findRecord = [](int32_t type) -> CharRecord* {
+            return type >= 0 && type < 4 ? &Records()[size_t(type)] : nullptr;
         };
 
         rider_ = Take();
@@ -165,21 +164,24 @@ protected:
 
 TEST_F(LevelChangeReleaseTest, ANextLevelThatForgetsTakeOversTurnsTheTakenOverPlayerBack)
 {
+    const int16_t mountType = mount_->typeId, otherType = other_->typeId;
     gCurrentLevelIndex = 0; // keeps take-overs
     Characters_ReleaseForLevelChange();
-    EXPECT_TRUE(Changes().empty());
+    EXPECT_EQ(rider_->typeId, 2);
     EXPECT_EQ(rider_->transformRecord, 0);
     EXPECT_EQ(gTransformRecords[0].inUse, 1);
 
     gCurrentLevelIndex = 1;
     Characters_ReleaseForLevelChange();
-    EXPECT_EQ(Changes(), (std::vector<std::pair<CharacterInstance*, int32_t>>{{rider_, 1}}))
-        << "only the taken-over player, back to its own type";
+    EXPECT_EQ(rider_->typeId, 1) << "the taken-over player, back to its own type";
+    EXPECT_EQ(rider_->entry, &entries[1]);
+    EXPECT_EQ(mount_->typeId, mountType) << "only that player";
+    EXPECT_EQ(other_->typeId, otherType);
     EXPECT_EQ(rider_->transformRecord, -1);
     EXPECT_EQ(gTransformRecords[0].inUse, 0);
     // Nothing is left to undo the next time.
     Characters_ReleaseForLevelChange();
-    EXPECT_EQ(Changes().size(), 1u);
+    EXPECT_EQ(rider_->typeId, 1);
 }
 
 TEST_F(LevelChangeReleaseTest, TheGamesStartPointTakesTheFirstCameraTargetThereInAChangeEffect)

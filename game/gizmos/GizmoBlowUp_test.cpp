@@ -676,7 +676,6 @@ TEST_F(BlowUpTest, ABoltFlyingIntoACrateBreaksIt)
     gBoltTypeTable = &table;
     gBolts = pool.data();
     gBoltHooks = BoltHooks{};
-    BoltHooks_InstallDefaults();
     float m[16];
     Bolt_PitchYawMatrix(m, 0, 0);
     const float at[3] = {0.0f, 1.0f, 0.0f};

@@ -2,6 +2,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/CharacterSight.h"
 #include "game/camera/GameCamera.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
@@ -202,8 +203,7 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
     // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
     h.areaHitCallback = [](CharacterInstance* attacker, const float* points, int32_t one) {
-        if (gBoltHooks.playerShot)
-            gBoltHooks.playerShot(attacker, points, one);
+        Character_NoteAttackEvent(attacker, points, one);
     };
     h.spawnReward = [](GizmoTurret* t, const float* centre) {
         Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),

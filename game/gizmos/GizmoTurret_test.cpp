@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoTurret.h"
+#include "game/characters/CharacterSight.h"
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -1055,13 +1056,14 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     GameCam_TransitionState = keptTransition;
 
 
-    auto keptShot = gBoltHooks.playerShot;
-    static const float* shotAt = nullptr;
-    gBoltHooks.playerShot = [](CharacterInstance*, const float* at, int32_t one) { shotAt = one == 1 ? at : nullptr; };
+    // The area hit is an attack event at the point.
+    const CharacterSightState keptSight = gCharacterSight;
     const float points[3] = {1.0f, 2.0f, 3.0f};
     h.areaHitCallback(nullptr, points, 1);
-    EXPECT_EQ(shotAt, points);
-    gBoltHooks.playerShot = keptShot;
+    EXPECT_EQ(gCharacterSight.eventA.character, nullptr);
+    EXPECT_EQ(gCharacterSight.eventA.position[1], 2.0f);
+    EXPECT_EQ(gCharacterSight.eventA.position[2], 3.0f);
+    gCharacterSight = keptSight;
 
     t.objects.clear();
     gun.reset();

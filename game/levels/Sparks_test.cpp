@@ -10,7 +10,6 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/Hanging.h"
-#include "game/actions/MovementServices.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
@@ -216,7 +215,6 @@ TEST_F(SparksInTheGameTest, TheHangRulesChooseWhoSparksAndTheSparksLeaveTheBodyL
     Keep(gSparkServices);
     Keep(gHangServices);
     gHangServices = HangServices{};
-    MovementServices_Install();
     gSparkServices = SparkServices{};
     SparkServices_Install();
     ASSERT_NE(gSparkServices.specialSurfaces, nullptr);

@@ -37,10 +37,8 @@ protected:
         Load("BasePath sfx\\\nSample name Spell_Transfigure fname transfigure.wav\n");
         ASSERT_TRUE(MakeResident("Spell_Transfigure"));
 
-        // Turning back would change the character's type through the game's
-        // character system, which these plain records do not have.
-        savedTransform_ = gTransformServices;
-        gTransformServices = TransformServices{};
+        // Turning back changes the type through the character system, which
+        // finds no loaded record of these plain types and leaves them as they are.
         for (int32_t i = 0; i < kTransformRecords; ++i)
             savedRecords_[i] = gTransformRecords[i];
         savedFrame_ = Game_FrameTime;
@@ -75,7 +73,6 @@ protected:
         gCharListCount = savedCharCount_;
         for (int32_t i = 0; i < kTransformRecords; ++i)
             gTransformRecords[i] = savedRecords_[i];
-        gTransformServices = savedTransform_;
         SoundLevelTest::TearDown();
     }
     void Frames(int32_t n)
@@ -111,7 +108,6 @@ protected:
         return n;
     }
 
-    TransformServices savedTransform_;
     TransformRecord savedRecords_[kTransformRecords];
     float savedFrame_ = 0.0f;
     CharacterInstance* savedSlot_ = nullptr;
@@ -225,9 +221,7 @@ TEST_F(CorridorTest, TheGirlFormsAreBoundByNameFromTheCharacterList)
 // while it holds a potion transformation, and turning it back ends that.
 TEST(CorridorDefaults, APotionFormIsATakeOverFormUntilTurnedBack)
 {
-    const TransformServices savedTransform = gTransformServices;
     const TransformRecord savedRecord = gTransformRecords[0];
-    gTransformServices = TransformServices{};
     CharacterInstance c;
     c.typeId = 41;
     EXPECT_EQ(Corridor_TakeOverId(&c), -1);
@@ -241,7 +235,6 @@ TEST(CorridorDefaults, APotionFormIsATakeOverFormUntilTurnedBack)
     EXPECT_EQ(Corridor_TakeOverId(&c), -1);
     EXPECT_EQ(gTransformRecords[0].inUse, 0);
     gTransformRecords[0] = savedRecord;
-    gTransformServices = savedTransform;
 }
 
 } // namespace

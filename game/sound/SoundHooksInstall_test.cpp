@@ -2,7 +2,6 @@
 #include "game/sound/GameSfx.h"
 #include "game/actions/Minecarts.h"
 #include "game/actions/Phobias.h"
-#include "game/actions/RideSeats.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -52,20 +51,17 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     ASSERT_GE(far, 0);
     ASSERT_GE(flat, 0);
     kept_(gAreaPurchaseServices, AreaPurchaseServices{});
-    kept_(gRideSeatServices, RideSeatServices{});
     kept_(gMinecartServices, MinecartServices{});
     AreaPurchaseServices_Install();
-    RideSeatServices_Install();
     MinecartServices_Install();
 
     const float at[3] = {1.0f, 0.0f, 2.0f};
     gAreaPurchaseServices.playSound(3);
-    gRideSeatServices.playSound(3, at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, hit}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit}));
 
     gAreaPurchaseServices.playNamedSound("flat");
     gMinecartServices.playSample("hit", at);
-    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, hit, flat, hit}));
+    EXPECT_EQ(Started(), (std::vector<int32_t>{hit, flat, hit}));
 }
 
 } // namespace

@@ -279,11 +279,10 @@ TEST_F(BoltReactions, PlayerFormsNeedTheirSpellBought)
     EXPECT_EQ(bolt.hitFlags & kBoltPower, kBoltPower); // the generic spell gains its power
 }
 
-// The game's records make the spell impact the live bolts' end hook: a freeze
-// bolt that ends freezes the water where it ended; other bolts leave it.
+// The end of a live bolt is a spell impact: a freeze bolt that ends freezes
+// the water where it ended; other bolts leave it.
 TEST_F(BoltReactions, AnEndingFreezeBoltFreezesTheWaterWhereItEnded)
 {
-    const auto savedEnd = gBoltHooks.end;
     static int water = 0;
     static std::vector<std::array<float, 4>> frozen;
     frozen.clear();
@@ -291,8 +290,6 @@ TEST_F(BoltReactions, AnEndingFreezeBoltFreezesTheWaterWhereItEnded)
     gSpellServices.freezeAt = [](void*, const float p[3], float radius) {
         frozen.push_back({p[0], p[1], p[2], radius});
     };
-    GameHookRecords_Install();
-    ASSERT_NE(gBoltHooks.end, nullptr);
     Bolt bolt{};
     bolt.typeId = kFreeze;
     bolt.state = kBoltLive;
@@ -304,8 +301,6 @@ TEST_F(BoltReactions, AnEndingFreezeBoltFreezesTheWaterWhereItEnded)
     bolt.state = kBoltLive;
     Bolt_End(&bolt, 0);
     EXPECT_EQ(frozen.size(), 1u) << "only the freeze bolt";
-    GameHookRecords_Reset();
-    gBoltHooks.end = savedEnd;
 }
 
 TEST_F(BoltReactions, HitTakenKnockedOrPassed)

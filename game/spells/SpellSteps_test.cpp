@@ -84,7 +84,6 @@ protected:
         pool_.assign(kBoltSlots, Bolt{});
         gBolts = pool_.data();
         gBoltHooks = BoltHooks{};
-        BoltHooks_InstallDefaults();
         Bolts_Reset();
         types_.assign(3, BoltType{});
         for (BoltType& t : types_) {
@@ -217,7 +216,6 @@ protected:
         pool_.assign(kBoltSlots, Bolt{});
         gBolts = pool_.data();
         gBoltHooks = BoltHooks{};
-        BoltHooks_InstallDefaults();
         Bolts_Reset();
         types_.assign(1, BoltType{});
         types_[0].model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40)); // only tested for presence

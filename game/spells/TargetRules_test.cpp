@@ -11,6 +11,8 @@
 #include "game/spells/SpellChoice.h"
 #include "game/actions/Targets.h"
 
+#include "game/actions/AimingTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -202,47 +204,37 @@ TEST_F(TargetPick, LineOfSightClasses)
 }
 
 // The game's own view classes: the sight ray from the eye, then from the camera the caster is
-// seen through. The ray stands in for the level's walls: it is blocked from the eye's height.
+// seen through, both meeting a wall of the level's collision.
 TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
 {
     ASSERT_NE(saved_.viewClass, nullptr);
     gPickServices.viewClass = saved_.viewClass;
-    const TargetObjectServices savedObjects = gTargetObjectServices;
     GameCamera* const savedCamera = gGameCamDefault;
-    static float wallBelow = 100.0f; // rays from points below this are blocked
-    gTargetObjectServices.castRay = [](const float from[3], const float to[3], float hit[3], intptr_t* id) {
-        if (from[1] >= wallBelow)
-            return 0;
-        for (int k = 0; k < 3; ++k)
-            hit[k] = (from[k] + to[k]) * 0.5f; // half-way: short of the target
-        *id = -1;
-        return 1;
-    };
     CharacterInstance& seen = scene_.characters[1];
     seen.centre[0] = 0.0f;
     seen.centre[2] = 4.0f;
     seen.scaledRadius = 0.5f;
     Caster().centre[0] = 1.0f; // off the window itself
     TargetRecord out;
-    wallBelow = -100.0f; // nothing blocks
-    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    SightWalls walls;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1) << "nothing blocks";
     EXPECT_EQ(out.object, &seen);
     EXPECT_EQ(out.word & (kTargetFromCamera | 3u << kTargetViewShift), 0u);
+    // A wall up to a height of 10 just in front of the caster.
+    walls.Add(0.5f, 0.0f, 1.0f, 3.0f, 10.0f, 0.1f);
     // Blocked from the eye, without a camera: nothing.
-    wallBelow = 10.0f;
     gGameCamDefault = nullptr;
     EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
-    // A camera above the wall sees it.
+    // A camera high above the wall sees it.
     GameCamera camera{};
-    camera.eye[1] = 20.0f;
+    camera.eye[1] = 60.0f;
     gGameCamDefault = &camera;
     ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
     EXPECT_NE(out.word & kTargetFromCamera, 0u);
-    // A camera behind the wall does not.
+    // A camera lower than the wall's top does not.
     camera.eye[1] = 5.0f;
     EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
     gGameCamDefault = savedCamera;
-    gTargetObjectServices = savedObjects;
 }
 
 TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTargetsInModeTwo)

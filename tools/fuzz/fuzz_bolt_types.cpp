@@ -1,6 +1,7 @@
 // The bolt-type file's two passes over arbitrary text, into a small arena
-// with guard bytes after it, with name look-ups that find a few names.
+// with guard bytes after it, with an effect-name list that holds one name.
 #include "game/actions/BoltTypes.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -11,18 +12,16 @@
 #include <vector>
 
 namespace {
-int32_t Find(const char* name) { return RyStrICmp(name, "spark") == 0 ? 2 : -1; }
-}
+// The effect-name list the debris keywords look names up in: "spark" only.
+EffectDefinition gSpark{"spark", {}};
+EffectDefinition* gNames[2] = {nullptr, &gSpark};
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    gBoltTypeServices.effectListLoaded = [] { return int32_t(1); };
-    gBoltTypeServices.findEffect = Find;
-    gBoltTypeServices.findSample = Find;
-    gBoltTypeServices.findPlacedEffect = Find;
-    gBoltTypeServices.findObject = nullptr;
+    effectNames = EffectNameList{gNames, 2};
     std::vector<uint8_t> a(data, data + size), b(data, data + size);
     RyParser* counting = RyParOpenMem("BoltTypes.txt", a.data(), static_cast<uint32_t>(a.size()));
     RyParser* reading = RyParOpenMem("BoltTypes.txt", b.data(), static_cast<uint32_t>(b.size()));
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (std::strlen(t.name) >= size_t(kBoltTypeNameSize) || RyStrICmp(t.name, "null") == 0)
             std::abort();
         for (int16_t d : t.hitDebris)
-            if (d != -1 && d != 2)
+            if (d != -1 && d != 1) // "spark" is the list's one name
                 std::abort();
     }
     gBoltTypeTable = saved;
