@@ -1,4 +1,5 @@
 #include "game/actions/TakeOver.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/SuperCarry.h"
 #include "game/builder/BuilderModes.h"
 
@@ -294,8 +295,7 @@ void Blend(CharacterInstance* c, float seconds)
 }
 void Script(CharacterInstance* c, const char* state)
 {
-    if (gControlSwapServices.scriptState)
-        gControlSwapServices.scriptState(c, state);
+    AIGame_CharacterMessage(c, state);
 }
 void RumbleFrames(CharacterInstance* c, int32_t frames)
 {

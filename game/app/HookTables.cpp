@@ -577,8 +577,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerLabels, drawIcon),
     RY_HOOKS(gPotionServices, recordChoices, prepareChoice, pushMenu, setLoading, resetIdle, emit),
     // game/actions: control swap, take-overs, special moves, hover and horns
-    // playerChange (called only while the game enables it) is optional.
-    RY_HOOKS(gControlSwapServices, scriptState),
+    // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
+    RY_HOOKS(gControlSwapServices),
     RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
              findAction, findItem, findItemAbility, itemAbilities, findSample),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
