@@ -10,7 +10,11 @@
 #include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "game/sound/GameSoundsScope_test.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <set>
@@ -19,7 +23,6 @@
 namespace {
 
 std::vector<int32_t>* gStuds = nullptr;
-std::vector<int32_t>* gSounds = nullptr;
 bool gPressing = false;
 
 class FreezeTest : public ::testing::Test {
@@ -27,15 +30,11 @@ protected:
     void SetUp() override
     {
         saved = gFreezeServices;
-        savedJump = gJumpServices;
         gFreezeServices = FreezeServices{};
-        gJumpServices = JumpServices{};
         gStuds = &studs;
-        gSounds = &sounds;
         gPressing = false;
         gFreezeServices.spawnStuds = [](const float*, int32_t value) { gStuds->push_back(value); };
         gFreezeServices.freshPress = [](const CharacterInstance*) { return gPressing; };
-        gJumpServices.playSound = [](int32_t s, const float*) { gSounds->push_back(s); };
         gFreezeServices.pool = IceShells_Create(&pool, &cursor, region + sizeof region, 16);
         c = std::make_unique<CharacterInstance>();
         Character_SetAction(&c->typeBlock.action, -1);
@@ -43,9 +42,7 @@ protected:
     void TearDown() override
     {
         gFreezeServices = saved;
-        gJumpServices = savedJump;
         gStuds = nullptr;
-        gSounds = nullptr;
     }
     bool Frozen() const { return c->typeBlock.action.id == gFixedActions.frozen; }
     // Frames at 1/60 s until thawed.
@@ -64,10 +61,15 @@ protected:
     uint8_t* cursor = region;
     IceShellPool* pool = nullptr;
     std::vector<int32_t> studs;
-    std::vector<int32_t> sounds;
+    // Voices of the shell's burst sound.
+    int32_t Bursts() const
+    {
+        const std::vector<int32_t> playing = sounds.Playing();
+        return int32_t(std::count(playing.begin(), playing.end(), 193));
+    }
+    game::test::GameSounds sounds{131, 193};
     std::unique_ptr<CharacterInstance> c;
     FreezeServices saved;
-    JumpServices savedJump;
 };
 
 TEST_F(FreezeTest, BreakingFreeThawsTwentyOneTimesAsFast)
@@ -116,13 +118,13 @@ TEST_F(FreezeTest, AShellBurstsOnceAtOnePointEightAndLivesJustOverTwoSeconds)
     Thaw();
     IceShell& shell = pool->records[0];
     ASSERT_TRUE(shell.flags & kIceShellActive);
-    sounds.clear();
+    ASSERT_TRUE(sounds.ok());
     int frames = 0, bursts = 0, burstFrame = 0;
     while ((shell.flags & kIceShellActive) && frames < 500) {
         IceShells_Update(pool, 1.0f / 60.0f);
-        const size_t before = sounds.size();
+        const int32_t before = Bursts();
         IceShells_Draw(pool);
-        if (sounds.size() > before) {
+        if (Bursts() > before) {
             ++bursts;
             burstFrame = frames + 1;
         }

@@ -178,17 +178,13 @@ protected:
     {
         SuperCarryEndToEnd::SetUp();
         Keep(gCharPredicateServices);
-        Keep(gJumpServices);
         Keep(gJumpAnims);
         ActionTypes_Install();
-        gJumpServices = JumpServices{};
-        gJumpServices.value = [](const CharacterInstance*, const char* k) {
-            return std::strcmp(k, "jump_speed") == 0 ? 4.0f : 0.0f;
-        };
         gJumpAnims = JumpAnimIds{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -9.8f; };
         params[0].airGravity = -9.8f;
         params[0].acceleration = 8.0f;
+        params[0].jumpSpeed = 4.0f;
         params[0].turnRate = 0.5f;
         CharControl_InstallRoutines();
         previousWorld = Collision_GetWorld();

@@ -20,10 +20,8 @@ protected:
     void SetUp() override
     {
         savedWall = gWallServices;
-        savedJump = gJumpServices;
         savedFrame = Game_FrameTime;
         gWallServices = WallServices{};
-        gJumpServices = JumpServices{};
         Game_FrameTime = 1.0f / 60.0f;
         gAnims = &anims;
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t {
@@ -43,7 +41,6 @@ protected:
     void TearDown() override
     {
         gWallServices = savedWall;
-        gJumpServices = savedJump;
         Game_FrameTime = savedFrame;
         gAnims = nullptr;
     }
@@ -61,7 +58,6 @@ protected:
     int32_t surface = 99;
     int32_t difference = 0;
     WallServices savedWall;
-    JumpServices savedJump;
     float savedFrame = 0.0f;
 };
 

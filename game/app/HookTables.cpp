@@ -1221,10 +1221,6 @@ const HookTable kHookTables[] = {
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
-    // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
-    // hook record is not given; the special button starts no item air attack.
-    RY_HOOKS(gJumpServices, animTime, animZSpeed, value, playSound, playJumpSfx, playMoveSfx, builderPlay,
-             builderJumpCeiling, contactSurfaceFlags, groundHeight),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
