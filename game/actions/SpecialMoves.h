@@ -153,22 +153,6 @@ constexpr uint32_t kSmDefGirl = 0x1;
 constexpr uint32_t kSmDefSmall = 0x2;
 constexpr uint32_t kSmDefSuper = 0x4;
 
-// What the file's names are looked up in. An empty entry finds nothing.
-struct SpecialMoveFileServices {
-    int32_t (*findCharacter)(const char* name) = nullptr; // character id, -1 none
-    int32_t (*characterCount)() = nullptr;                // ids 0 .. count-1 have definitions
-    uint32_t (*definitionFlags)(int32_t id) = nullptr;    // kSmDef* bits
-    int32_t (*findVariant)(const char* name) = nullptr;   // -1 none
-    int32_t (*variantOf)(int32_t id) = nullptr;           // -1 none
-    int32_t (*findAction)(const char* name) = nullptr;    // animation name to game action id, -1 none
-    int32_t (*findItem)(const char* name) = nullptr;      // item id, -1 none
-    uint64_t (*findItemAbility)(const char* name) = nullptr; // ability bits (high word above bit 31), 0 none
-    uint64_t (*itemAbilities)(int32_t itemId) = nullptr;
-    int32_t (*findSample)(const char* name) = nullptr;    // sample index, -1 none
-};
-extern SpecialMoveFileServices gSpecialMoveFileServices;
-// Puts the character list, the action names, the item types and the samples into the entries still empty.
-void SpecialMoveFileServices_Install();
 
 // Reads the blocks of an open parser into records from the cursor (rounded up
 // to 8); a record that does not fit before end ends the load. Returns the

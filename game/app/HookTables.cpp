@@ -579,8 +579,6 @@ const HookTable kHookTables[] = {
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
     RY_HOOKS(gControlSwapServices),
-    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
-             findAction, findItem, findItemAbility, itemAbilities, findSample),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
