@@ -1000,9 +1000,6 @@ const HookTable kHookTables[] = {
     // them no combo swing or throw is seen as a threat (punches and bolts still are).
     RY_HOOKS(gDefenceServices, watches, hasPlayerSlot, takeOutBestItem, deflectingItem, punchThreat, incomingPart,
              marks2, playerControlled, startBlock, startHold, stillOnHit, recovering, endAction, maxSpeed, padNoMove),
-    // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
-    // without them a kept mount comes back without its rider.
-    RY_HOOKS(gKeptTakeOverServices),
     // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
     // refreshed.
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
