@@ -65,7 +65,6 @@ enum : int16_t {
     kLoop = 53, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
-constexpr float kNone = 2000000.0f;
 constexpr float kPooDuration = 0.6f;
 constexpr float kSmartBombFull = 2.0f;
 constexpr float kSmartBombStep = 0.2f;
@@ -77,7 +76,6 @@ void Step(CharacterInstance* c, SpecialStep step)
     if (S().step)
         S().step(c, step);
 }
-const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
 bool On(const char* extra) { return Extras_IsOn(extra) != 0; }
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
@@ -230,9 +228,8 @@ void VehicleVerticalSpeed(CharacterInstance* c)
     if (Character_IsMovementLocked(c))
         return;
     CharActionBlock& a = c->typeBlock.action;
-    if (S().sinks && S().sinks(c)) {
-        Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 10.0f, nullptr);
-    } else if (c->hoverHeight > 0.0f) {
+    // A sinking vehicle (the sink bit, riding nothing) would get no lift; no type is marked to sink.
+    if (c->hoverHeight > 0.0f) {
         const float lift = CharControl_VehicleLift(c);
         if (a.id == kDeactivated)
             Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
@@ -241,12 +238,8 @@ void VehicleVerticalSpeed(CharacterInstance* c)
     } else {
         Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
     }
-    // A vehicle that may not fly climbs no more than 0.75 above the ground.
-    const bool wheelie = FixedAction_Is(a.id, gFixedActions.wheelie) && (a.flags & 0x240u);
-    if (S().climbCapped && S().climbCapped(c) && c->velocity[1] > 0.0f && c->groundHeight != kNone && !wheelie) {
-        const float h = c->position[1] + c->capsuleBottom * c->scale - c->groundHeight;
-        c->velocity[1] = h <= 0.75f ? c->velocity[1] * (1.0f - h / 0.75f) : 0.0f;
-    }
+    // A vehicle whose data caps its climb would rise no more than 0.75 above the ground; no type's data is marked
+    // so.
 }
 
 // The current action's velocity handler, when it wants its velocity to stand.
@@ -309,9 +302,8 @@ void CharControl_Vehicle(CharacterInstance* c)
     Step(c, SpecialStep::PathControl);
     if (c->followPlayers)
         return;
-    // The item step is the routine list's (CharAction_RunRoutines), as for every character.
-    if (S().carriedNotReleased && S().carriedNotReleased(c))
-        return;
+    // The item step is the routine list's (CharAction_RunRoutines), as for every character. A vehicle carried and
+    // not yet let go would stop here; no vehicle is ever marked carried.
 
     VehicleVerticalSpeed(c);
     ScriptedAnimation(c);
@@ -349,8 +341,7 @@ void CharControl_Vehicle(CharacterInstance* c)
     Step(c, SpecialStep::Housekeeping);
     Step(c, SpecialStep::SideViewTurn);
     Step(c, SpecialStep::Tubes);
-    if (S().actionPrompt)
-        S().actionPrompt(c, in.actionHeld, 0.5f);
+    // The action prompt shows nothing: no action-prompt routine is given.
 
     SmartBomb(c, in, player);
 
@@ -359,16 +350,7 @@ void CharControl_Vehicle(CharacterInstance* c)
     Punch(c, in);
     Step(c, SpecialStep::Chatter);
 
-    if (S().engineSound) {
-        const CharacterParams* p = ParamsOf(c);
-        const float run = p && p->runSpeed > 0.0f ? p->runSpeed : 1.0f;
-        float speed;
-        if (!(S().engineFromSpeed && S().engineFromSpeed(c)))
-            speed = c->typeBlock.action.id == kDeactivated ? 0.0f : player ? std::fabs(c->throttle) : c->pushSpeed / run;
-        else
-            speed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]) / run;
-        S().engineSound(c, speed);
-    }
+    // The vehicle moves silently: no engine sound is given.
 
     if (!Character_TestStateBit20(c) && player && (On("CHEAT_BEEPBEEP") || Has(c, "can_always_beepbeep")) &&
         (in.actionPressed || (in.attackPressed && !vehicleArea))) {
@@ -436,17 +418,18 @@ void PooPoint(CharacterInstance* c, float* out)
 
 void Poo(CharacterInstance* c, const CharInputs& in)
 {
-    const bool poo = On("CHEAT_POO"), money = On("CHEAT_POOMONEY");
-    if (poo && !(S().pooPartLoaded && S().pooPartLoaded()))
+    const bool money = On("CHEAT_POOMONEY");
+    // The level's poo part type is not given, so with the poo extra on the step is skipped.
+    if (On("CHEAT_POO"))
         return;
     CharActionBlock& a = c->typeBlock.action;
     if (a.id != kPoo) {
         if (Character_IsPlayerControlled(c) && c->onGround && a.id == -1 && Has(c, "can_poo") && in.actionPressed &&
-            (poo || money)) {
+            money) {
             Character_SetAction(&a, kPoo);
             a.timer = 0.0f;
             a.value = kPooDuration;
-            a.animation = S().pooAnimation ? S().pooAnimation(c) : int16_t(-1);
+            a.animation = -1; // the level's poo animation is not given
         }
         return;
     }
@@ -470,8 +453,6 @@ void Poo(CharacterInstance* c, const CharInputs& in)
             if (S().spawnStuds)
                 S().spawnStuds(c, value, at, dir);
         }
-        if (poo && S().createPooPart)
-            S().createPooPart(c, at, dir);
     }
     if (a.timer >= a.value)
         Character_SetAction(&a, -1);
@@ -508,8 +489,7 @@ void CharControl_Beast(CharacterInstance* c)
     Punch(c, in);
     Poo(c, in);
     Step(c, SpecialStep::Chatter);
-    if (S().creatureSound)
-        S().creatureSound(c, c->typeBlock.action.id == kDeactivated, pad ? pad->stickMagnitude : 0.0f);
+    // The beast moves silently: no creature sound is given.
     Step(c, SpecialStep::ItemThrow);
     Step(c, SpecialStep::DigSpots);
     JumpStep(c, in.jumpPressed, in.jumpHeld, Has(c, "no_jump") ? 128u : 0u);

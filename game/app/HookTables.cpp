@@ -930,13 +930,6 @@ const HookTable kHookTables[] = {
              meleeTarget, lineBlocked, studLoss, forceStun, random, characters),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
-    // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without
-    // them a vehicle is never held, sunk or capped.
-    // actionPrompt optional: no action-prompt routine is given; without it no prompt shows.
-    // engineSound, engineFromSpeed, creatureSound optional: the engine and creature sounds are not given; without them
-    // these kinds move silently.
-    // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given;
-    // without them the poo extra drops nothing.
     RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, tractorBeam, smartBombListed,
              areaBlast, rumble, buck, jumpStep, takeHit, pooLocator, spawnStuds),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
