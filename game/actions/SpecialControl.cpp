@@ -258,7 +258,8 @@ void ActionVelocity(CharacterInstance* c, GamePadState* pad)
 
 void SmartBomb(CharacterInstance* c, const CharInputs& in, bool player)
 {
-    const bool armed = On("CHEAT_VEHICLESMARTBOMB") && player && S().smartBombListed && S().smartBombListed(c);
+    // The smart bomb is for the vehicle types of the game's collection table.
+    const bool armed = On("CHEAT_VEHICLESMARTBOMB") && player && IdTable28_Find(c->typeId) >= 0;
     float& t = c->smartBombTime;
     if (!armed) {
         t = 0.0f;
@@ -276,8 +277,8 @@ void SmartBomb(CharacterInstance* c, const CharInputs& in, bool player)
         return;
     if (t >= kSmartBombFull) {
         t = 0.0f;
-        if (S().areaBlast)
-            S().areaBlast(c->centre, 7.5f * gSmartBombBlastScale, 1.0f, 16417u);
+        // One of the game's blast ring, grown over a second.
+        Blast_Add(c->centre, 7.5f * gSmartBombBlastScale, 1.0f, nullptr, -1, 16417u, -1);
         Rumble(nullptr, 1.0f, 0.1f);
         SpecialControl_CameraJolt(c, (Game_Random() & 1u) ? 1.5f : -1.5f);
         SpecialControl_CameraShake(c, 2.0f, 1.0f, 1.0f);
@@ -612,14 +613,6 @@ void SpecialControl_InstallHooks()
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
             Pickups_SpawnValue(value, 0, 0, at, direction, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
         };
-    // The smart bomb's blast: one of the game's ring, grown over the given time.
-    if (!s.areaBlast)
-        s.areaBlast = [](const float* at, float radius, float time, uint32_t options) {
-            Blast_Add(at, radius, time, nullptr, -1, options, -1);
-        };
-    // The smart bomb is for the vehicle types of the game's collection table.
-    if (!s.smartBombListed)
-        s.smartBombListed = [](const CharacterInstance* c) -> int32_t { return IdTable28_Find(c->typeId) >= 0 ? 1 : 0; };
     // The drop point of a beast's poo: its type's poo locator, when its model has it.
     if (!s.pooLocator)
         s.pooLocator = [](CharacterInstance* c, float* out) {

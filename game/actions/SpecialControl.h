@@ -35,9 +35,6 @@ struct SpecialControlServices {
     // The data's alternate-fire bit.
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
     void (*tractorBeam)(CharacterInstance* c) = nullptr;
-    // Whether the character's id is in the game's smart-bomb table.
-    int32_t (*smartBombListed)(const CharacterInstance* c) = nullptr;
-    void (*areaBlast)(const float* position, float radius, float strength, uint32_t kind) = nullptr;
     // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
     // The horn of the type at its centre point, heard by the mask's players

@@ -49,7 +49,7 @@ struct Recorded {
     std::vector<float> volumes;
     std::vector<float> rumbles;
     std::vector<uint64_t> studs;
-    int32_t blasts = 0, hits = 0, gameSounds = 0;
+    int32_t hits = 0, gameSounds = 0;
     std::vector<SpecialStep> steps;
 };
 Recorded* gRec = nullptr;
@@ -59,6 +59,8 @@ struct SpecialControlTest : ::testing::Test {
     float savedFrameTime = Game_FrameTime;
     SpecialControlServices savedServices = gSpecialControlServices;
     ExtrasState savedExtras = gExtras;
+    CollectionState savedCollection = gCollection;
+    CollectionRecord listed[1];
     WorldInfo* savedWorld = gCurrentWorld;
     CharListEntry* savedList = gCharList;
     int32_t savedCount = gCharListCount;
@@ -86,6 +88,11 @@ struct SpecialControlTest : ::testing::Test {
         gExtras.list = extras;
         gExtras.count = 5;
         Game_FrameTime = 0.1f;
+        // The fixture's type 0 is a vehicle type of the collection table: it may charge a smart bomb.
+        listed[0].type = 0;
+        gCollection.records = listed;
+        gCollection.count = 1;
+        Blasts_Clear();
         gSpecialControlServices = SpecialControlServices{};
         SpecialControlServices& s = gSpecialControlServices;
         s.step = [](CharacterInstance*, SpecialStep st) { gRec->steps.push_back(st); };
@@ -95,9 +102,7 @@ struct SpecialControlTest : ::testing::Test {
             gRec->volumes.push_back(v);
         };
         s.rumble = [](CharacterInstance*, float level, float) { gRec->rumbles.push_back(level); };
-        s.areaBlast = [](const float*, float, float, uint32_t) { ++gRec->blasts; };
         s.playGameSound = [](int32_t, const float*, uint32_t) { ++gRec->gameSounds; };
-        s.smartBombListed = [](const CharacterInstance*) { return 1; };
         s.takeHit = [](CharacterInstance*) { ++gRec->hits; };
         s.spawnStuds = [](CharacterInstance*, uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
         params.runSpeed = 4.0f;
@@ -116,6 +121,8 @@ struct SpecialControlTest : ::testing::Test {
         Game_FrameTime = savedFrameTime;
         gSpecialControlServices = savedServices;
         gExtras = savedExtras;
+        gCollection = savedCollection;
+        Blasts_Clear();
         gCurrentWorld = savedWorld;
         gCharList = savedList;
         gCharListCount = savedCount;
@@ -147,6 +154,14 @@ struct SpecialControlTest : ::testing::Test {
         rail->world.cartTable = &rail->table;
         gCurrentWorld = &rail->world;
         return rail;
+    }
+    // The blasts of the game's ring set off since the fixture cleared it.
+    static int32_t BlastCount()
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; Blasts_Get(i); ++i)
+            n += Blasts_Get(i)->duration > 0.0f;
+        return n;
     }
     void Extra(const char* name, bool on)
     {
@@ -198,7 +213,7 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
     const uint32_t action = gCharButtons.action;
     Press(action, action);
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(rec.blasts, 0) << "the smart bomb extra is off";
+    EXPECT_EQ(BlastCount(), 0) << "the smart bomb extra is off";
     EXPECT_EQ(c->smartBombTime, 0.0f);
 
     Extra("CHEAT_VEHICLESMARTBOMB", true);
@@ -216,10 +231,10 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
     for (int32_t i = 0; i < 4; ++i)
         CharControl_Vehicle(c.get());
     EXPECT_NEAR(c->smartBombTime, 1.9f, 1e-5f);
-    EXPECT_EQ(rec.blasts, 0);
+    EXPECT_EQ(BlastCount(), 0);
     rec.volumes.clear();
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(rec.blasts, 1) << "on the frame the charge reaches 2.0";
+    EXPECT_EQ(BlastCount(), 1) << "on the frame the charge reaches 2.0";
     EXPECT_EQ(c->smartBombTime, 0.0f);
     EXPECT_EQ(rec.gameSounds, 1);
     EXPECT_TRUE(rec.volumes.empty()) << "no charge sound on the blast's frame";
@@ -231,18 +246,6 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
 // bomb, and it goes off as a blast of the game's ring.
 TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBombAndItBlasts)
 {
-    {
-        const SpecialControlServices fakes = gSpecialControlServices;
-        gSpecialControlServices.smartBombListed = nullptr;
-        gSpecialControlServices.areaBlast = nullptr;
-        SpecialControl_InstallHooks();
-        const SpecialControlServices installed = gSpecialControlServices;
-        gSpecialControlServices = fakes;
-        gSpecialControlServices.smartBombListed = installed.smartBombListed;
-        gSpecialControlServices.areaBlast = installed.areaBlast;
-    }
-    Blasts_Clear();
-    const CollectionState savedCollection = gCollection;
     CollectionRecord records[2];
     records[0].type = 3;
     records[1].type = 5;
@@ -269,8 +272,6 @@ TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBombAndItBlas
     EXPECT_FLOAT_EQ(b->centre[0], 3.0f);
     EXPECT_FLOAT_EQ(b->duration, 1.0f);
     EXPECT_EQ(b->options, 16417u);
-    Blasts_Clear();
-    gCollection = savedCollection;
 }
 
 TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOfASecond)
