@@ -140,8 +140,7 @@ void Destroyables(CharacterInstance* c) { Step(c, SpecialStep::Destroyables); }
 
 void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask)
 {
-    if (S().jumpStep)
-        S().jumpStep(c, pressed, held, mask, 0, 0);
+    Character_UpdateJumpControl(c, pressed, held, mask, 0, 0, -1);
 }
 
 void Punch(CharacterInstance* c, const CharInputs& in)
@@ -600,11 +599,6 @@ void SpecialControl_InstallHooks()
         s.playNamedVolume = Sfx_PlayNamedVolume;
     if (!s.tractorBeam)
         s.tractorBeam = Character_TractorBeamUpdate;
-    if (!s.jumpStep)
-        s.jumpStep = [](CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
-                        int32_t attackHeld) {
-            Character_UpdateJumpControl(c, jumpPressed, jumpHeld, mask, attackPressed, attackHeld, -1);
-        };
     // A derailed cart's hit has no attacker.
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* c) { Character_TakeHit(nullptr, c, 1, 0, 0); };

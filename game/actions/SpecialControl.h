@@ -40,8 +40,6 @@ struct SpecialControlServices {
     // The horn of the type at its centre point, heard by the mask's players
     // (its sound-set entry kCharSoundHorn).
     void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
-    void (*jumpStep)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
-                     int32_t attackHeld) = nullptr;
     void (*takeHit)(CharacterInstance* c) = nullptr;
     // Poo: the model's poo locator point and the studs.
     bool (*pooLocator)(CharacterInstance* c, float* out) = nullptr;

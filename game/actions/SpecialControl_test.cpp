@@ -471,20 +471,23 @@ TEST_F(SpecialControlTest, TheKindsGetTheirRoutinesWhenTheRoutinesAreInstalled)
     EXPECT_EQ(entries[5].callbacks[0], &CharControl_Beast);
 }
 
+// A simple character's jump step gets no buttons and the never-jump option: a
+// jump press on the ground starts nothing, where a beast's jumps.
 TEST_F(SpecialControlTest, ASimpleCharacterRunsOnlyTheInputFreeJumpAndStopsEarlyWhileFollowing)
 {
-    std::vector<uint32_t> masks;
-    static std::vector<uint32_t>* seen;
-    seen = &masks;
-    gSpecialControlServices.jumpStep = [](CharacterInstance*, int32_t jp, int32_t jh, uint32_t mask, int32_t, int32_t) {
-        EXPECT_EQ(jp, 0);
-        EXPECT_EQ(jh, 0);
-        seen->push_back(mask);
-    };
+    c->onGround = 1;
+    c->stateFlags |= kCharPlayerControlled;
+    Press(gCharButtons.jump, gCharButtons.jump);
+    CharControl_Beast(c.get());
+    ASSERT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump)) << "a beast jumps on the press";
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->onGround = 1;
+    c->velocity[1] = 0.0f;
+    c->jumpWaitTimer = 0.0f;
     Press(gCharButtons.jump, gCharButtons.jump);
     CharControl_Simple(c.get());
-    ASSERT_EQ(masks.size(), 1u);
-    EXPECT_EQ(masks[0], 128u);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no jump starts";
+    EXPECT_LE(c->velocity[1], 0.0f) << "no take-off";
     ASSERT_FALSE(rec.steps.empty());
     EXPECT_EQ(rec.steps.front(), SpecialStep::PathControl);
     rec.steps.clear();
