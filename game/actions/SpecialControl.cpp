@@ -392,8 +392,7 @@ void CharControl_RailRider(CharacterInstance* c)
             } else {
                 a.timer -= Game_FrameTime;
                 if (a.timer < 0.0f) {
-                    if (S().takeHit)
-                        S().takeHit(c);
+                    Character_TakeHit(nullptr, c, 1, 0, 0); // a derailed cart's hit has no attacker
                     rail->flags &= ~kMinecartAirborne;
                 }
             }
@@ -599,9 +598,6 @@ void SpecialControl_InstallHooks()
         s.playNamedVolume = Sfx_PlayNamedVolume;
     if (!s.tractorBeam)
         s.tractorBeam = Character_TractorBeamUpdate;
-    // A derailed cart's hit has no attacker.
-    if (!s.takeHit)
-        s.takeHit = [](CharacterInstance* c) { Character_TakeHit(nullptr, c, 1, 0, 0); };
     // The studs fall to the beast's ground, credited to its player.
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {

@@ -40,7 +40,6 @@ struct SpecialControlServices {
     // The horn of the type at its centre point, heard by the mask's players
     // (its sound-set entry kCharSoundHorn).
     void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
-    void (*takeHit)(CharacterInstance* c) = nullptr;
     // Poo: the model's poo locator point and the studs.
     bool (*pooLocator)(CharacterInstance* c, float* out) = nullptr;
     void (*spawnStuds)(CharacterInstance* c, uint64_t value, const float* position, const float* direction) = nullptr;

@@ -49,7 +49,7 @@ struct Recorded {
     std::vector<float> volumes;
     std::vector<float> rumbles;
     std::vector<uint64_t> studs;
-    int32_t hits = 0, gameSounds = 0;
+    int32_t gameSounds = 0;
     std::vector<SpecialStep> steps;
 };
 Recorded* gRec = nullptr;
@@ -103,7 +103,6 @@ struct SpecialControlTest : ::testing::Test {
         };
         s.rumble = [](CharacterInstance*, float level, float) { gRec->rumbles.push_back(level); };
         s.playGameSound = [](int32_t, const float*, uint32_t) { ++gRec->gameSounds; };
-        s.takeHit = [](CharacterInstance*) { ++gRec->hits; };
         s.spawnStuds = [](CharacterInstance*, uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
         params.runSpeed = 4.0f;
         params.airGravity = -5.0f;
@@ -296,6 +295,8 @@ TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOf
 TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsResetFirst)
 {
     const auto rail = RideCart(kMinecartUsed);
+    c->stateFlags |= kCharStateMask; // in play
+    c->hitPoints = c->maxHitPoints = 4;
     MinecartRecord* const records = rail->records;
     MinecartTable& table = rail->table;
     ASSERT_EQ(Minecart_FindByCharacter(&table, c.get()), 1);
@@ -310,20 +311,19 @@ TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsReset
     EXPECT_EQ(c->typeBlock.action.subState, 1);
     for (int32_t i = 0; i < 8; ++i)
         CharControl_RailRider(c.get());
-    EXPECT_EQ(rec.hits, 0) << "exactly 2 s is not yet below 0";
+    EXPECT_EQ(c->hitPoints, 4) << "exactly 2 s is not yet below 0";
     CharControl_RailRider(c.get());
-    EXPECT_EQ(rec.hits, 1);
+    EXPECT_EQ(c->hitPoints, 3) << "the game's hit takes a point";
     EXPECT_EQ(records[1].flags & kMinecartAirborne, 0u) << "the hit clears the derail";
 
     // Reset in time: the Doomed count goes on but nothing is taken.
     c->typeBlock.action.id = -1;
-    rec.hits = 0;
     records[1].flags |= kMinecartAirborne;
     CharControl_RailRider(c.get());
     records[1].flags &= ~kMinecartAirborne;
     for (int32_t i = 0; i < 30; ++i)
         CharControl_RailRider(c.get());
-    EXPECT_EQ(rec.hits, 0);
+    EXPECT_EQ(c->hitPoints, 3);
 
     // Off every rail: gravity only, no derail handling.
     records[1].character = -1;
@@ -617,8 +617,6 @@ TEST_F(SpecialDefaultsTest, TheTractorBeamRunsInTheGamesVehicleAreaOnly)
 // The derailed cart's hit goes to the game's own hit routine: the rider loses a point.
 TEST_F(SpecialDefaultsTest, ADerailedRiderLosesAHitPointThroughTheGamesHit)
 {
-    gSpecialControlServices.takeHit = nullptr;
-    SpecialControl_InstallHooks();
     const auto rail = RideCart(kMinecartUsed | kMinecartAirborne);
     MinecartRecord* const records = rail->records;
     c->stateFlags |= kCharStateMask; // in play
