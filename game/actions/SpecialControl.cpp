@@ -475,10 +475,10 @@ void CharControl_Beast(CharacterInstance* c)
     Step(c, SpecialStep::SuperCounters);
     Step(c, SpecialStep::Interaction);
     Step(c, SpecialStep::MagicTargets);
-    if (!(c->takeOverByte & 0x1u) && S().buck) {
+    if (!(c->takeOverByte & 0x1u)) {
         // The take-over's exit button: jump with "takeover_jumptoexit", else the switch button.
         const bool onJump = gGameConfig.takeOverJumpToExit != 0;
-        S().buck(c, onJump ? in.jumpPressed : in.switchPressed);
+        TakeOver_UpdateBuck(c, onJump ? in.jumpPressed : in.switchPressed);
     }
     CharAction_DisabledUpdate(c);
     Step(c, SpecialStep::SpecialMoves);
@@ -586,8 +586,6 @@ void SpecialControl_InstallHooks()
     SpecialControlServices& s = gSpecialControlServices;
     if (!s.step)
         s.step = SpecialControl_DefaultStep;
-    if (!s.buck)
-        s.buck = TakeOver_UpdateBuck;
     if (!s.rumble)
         s.rumble = PadRumble;
     if (!s.playGameSound)

@@ -37,9 +37,6 @@ struct SpecialControlServices {
     void (*tractorBeam)(CharacterInstance* c) = nullptr;
     // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
-    // The horn of the type at its centre point, heard by the mask's players
-    // (its sound-set entry kCharSoundHorn).
-    void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
     // Poo: the model's poo locator point and the studs.
     bool (*pooLocator)(CharacterInstance* c, float* out) = nullptr;
     void (*spawnStuds)(CharacterInstance* c, uint64_t value, const float* position, const float* direction) = nullptr;
@@ -79,7 +76,7 @@ CharControlRoutine CharControl_RoutineForType(int32_t typeIndex);
 // step, the vehicle lights and the physics pose sync.
 void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
 // Fills the empty entries of gSpecialControlServices that have a default: the
-// step above, the beast's buck (the take-over buck) and the vehicle-area test
+// step above and the vehicle-area test
 // (the game-wide vehicle-area mode); and the control routines' techno operator
 // pad (the pad of the player working a techno gizmo whose target is the character).
 void SpecialControl_InstallHooks();

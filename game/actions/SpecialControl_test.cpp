@@ -32,6 +32,7 @@
 #include "game/spells/SpellChoice.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -517,7 +518,6 @@ struct SpecialDefaultsTest : SpecialControlTest {
 TEST_F(SpecialDefaultsTest, EmptyEntriesGetTheirDefaultsAndSetOnesAreKept)
 {
     EXPECT_EQ(gSpecialControlServices.step, &SpecialControl_DefaultStep);
-    EXPECT_EQ(gSpecialControlServices.buck, &TakeOver_UpdateBuck);
     const auto mine = [](CharacterInstance*, SpecialStep) {};
     gSpecialControlServices.step = mine;
     SpecialControl_InstallHooks();
@@ -883,17 +883,25 @@ TEST_F(SpecialControlTest, TwoPlayersVehiclesSpreadTheirLiftInAFlyingVehicleArea
 // switch button without it.
 TEST_F(SpecialControlTest, ABeastBucksOnTheTakeOversExitButton)
 {
-    static std::vector<int32_t> requests;
-    requests.clear();
-    gSpecialControlServices.buck = [](CharacterInstance*, int32_t request) { requests.push_back(request != 0); };
+    // A bucking type whose model has the "buck" animation.
+    Text("buck_rider\n");
+    static const char* const kNames[] = {"walk", "buck"};
+    CharAnim_SetActionNameTables(kNames, 2, nullptr);
+    actiontest::TypeAnims model{0, 1};
+    model.Give(c.get());
+    model.Add(1, 1.0f);
     const uint8_t saved = gGameConfig.takeOverJumpToExit;
+    std::vector<int32_t> bucked;
     for (const uint8_t jumpToExit : {uint8_t(0), uint8_t(1)}) {
         gGameConfig.takeOverJumpToExit = jumpToExit;
-        Press(gCharButtons.jump, gCharButtons.jump);
-        CharControl_Beast(c.get());
-        Press(gCharButtons.switchButton, gCharButtons.switchButton);
-        CharControl_Beast(c.get());
+        for (const uint32_t button : {gCharButtons.jump, gCharButtons.switchButton}) {
+            Character_SetAction(&c->typeBlock.action, -1);
+            Press(button, button);
+            CharControl_Beast(c.get());
+            bucked.push_back(c->typeBlock.action.id == kActionBuck);
+        }
     }
     gGameConfig.takeOverJumpToExit = saved;
-    EXPECT_EQ(requests, (std::vector<int32_t>{0, 1, 1, 0}));
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    EXPECT_EQ(bucked, (std::vector<int32_t>{0, 1, 1, 0}));
 }
