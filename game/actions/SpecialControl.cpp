@@ -331,12 +331,8 @@ void CharControl_Vehicle(CharacterInstance* c)
         }
     }
 
-    if (vehicleArea && player && (c->powerUpTimer > 0.0f || On("CHEAT_TRACTORBEAM"))) {
-        if (S().tractorBeam)
-            S().tractorBeam(c);
-        else
-            Character_TractorBeamUpdate(c);
-    }
+    if (vehicleArea && player && (c->powerUpTimer > 0.0f || On("CHEAT_TRACTORBEAM")))
+        Character_TractorBeamUpdate(c);
 
     Step(c, SpecialStep::Housekeeping);
     Step(c, SpecialStep::SideViewTurn);
@@ -594,8 +590,6 @@ void SpecialControl_InstallHooks()
         s.playNamed = Sfx_PlayNamed;
     if (!s.playNamedVolume)
         s.playNamedVolume = Sfx_PlayNamedVolume;
-    if (!s.tractorBeam)
-        s.tractorBeam = Character_TractorBeamUpdate;
     // The studs fall to the beast's ground, credited to its player.
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {

@@ -34,7 +34,6 @@ struct SpecialControlServices {
     void (*playGameSound)(int32_t id, const float* position, uint32_t playerMask) = nullptr;
     // The data's alternate-fire bit.
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
-    void (*tractorBeam)(CharacterInstance* c) = nullptr;
     // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
     // Poo: the model's poo locator point and the studs.

@@ -599,19 +599,40 @@ TEST_F(SpecialDefaultsTest, AFrozenCannonThawsThroughTheGamesFrozenStep)
     gFreezeServices = savedFreeze;
 }
 
+// The beam pulls an airborne pullable character towards the vehicle, in the
+// game's vehicle area only.
 TEST_F(SpecialDefaultsTest, TheTractorBeamRunsInTheGamesVehicleAreaOnly)
 {
-    static int32_t beams;
-    beams = 0;
-    gSpecialControlServices.tractorBeam = [](CharacterInstance*) { ++beams; };
     Text("vehicle\n");
+    entry.kindFlags |= 1u << 13; // a vehicle kind
     c->stateFlags = kCharPlayerControlled;
+    c->scaledRadius = 0.5f;
     Extra("CHEAT_TRACTORBEAM", true);
+    AreaRecord area;
+    area.flags = kAreaVehicle;
+    WorldInfo world;
+    world.area = &area;
+    gCurrentWorld = &world;
+    CharacterParams pulledParams;
+    CharListEntry pulledEntry;
+    pulledEntry.params = &pulledParams;
+    pulledEntry.kindFlags = 1u << 2; // pullable
+    CharacterInstance pulled;
+    pulled.stateFlags = kCharStateMask;
+    pulled.entry = &pulledEntry;
+    pulled.playerIndex = -1;
+    pulled.onGround = 0;
+    pulled.scaledRadius = 0.5f;
+    pulled.centre[0] = c->centre[0] + 2.0f;
+    pulled.centre[1] = c->centre[1];
+    pulled.centre[2] = c->centre[2];
+    gCharacterInstances = &pulled;
+    gCharacterCount = 1;
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(beams, 0);
+    EXPECT_EQ(pulled.velocity[0], 0.0f) << "outside the vehicle area";
     gVehicleAreaFlag = 1;
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(beams, 1);
+    EXPECT_LT(pulled.velocity[0], 0.0f) << "pulled towards the vehicle";
 }
 
 // The derailed cart's hit goes to the game's own hit routine: the rider loses a point.
