@@ -403,8 +403,13 @@ namespace {
 
 void PooPoint(CharacterInstance* c, float* out)
 {
-    if (S().pooLocator && S().pooLocator(c, out))
+    // The type's poo locator, when its model has it.
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    const int32_t locator = p ? p->namedLocators[kNamedLocatorPoo] : 255;
+    if (locator != 255 && Character_HasLocator(c, locator)) {
+        std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
         return;
+    }
     const float yaw = float(c->yaw) * (6.2831855f / 65536.0f);
     out[0] = c->centre[0] - std::sin(yaw) * c->scaledRadius;
     out[1] = c->centre[1];
@@ -594,16 +599,6 @@ void SpecialControl_InstallHooks()
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
             Pickups_SpawnValue(value, 0, 0, at, direction, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
-        };
-    // The drop point of a beast's poo: its type's poo locator, when its model has it.
-    if (!s.pooLocator)
-        s.pooLocator = [](CharacterInstance* c, float* out) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            const int32_t locator = p ? p->namedLocators[kNamedLocatorPoo] : 255;
-            if (locator == 255 || !Character_HasLocator(c, locator))
-                return false;
-            std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
-            return true;
         };
 }
 

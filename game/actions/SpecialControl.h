@@ -36,8 +36,7 @@ struct SpecialControlServices {
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
     // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
-    // Poo: the model's poo locator point and the studs.
-    bool (*pooLocator)(CharacterInstance* c, float* out) = nullptr;
+    // The poo money's studs.
     void (*spawnStuds)(CharacterInstance* c, uint64_t value, const float* position, const float* direction) = nullptr;
 };
 extern SpecialControlServices gSpecialControlServices;

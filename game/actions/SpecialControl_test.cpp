@@ -399,19 +399,12 @@ TEST_F(SpecialControlTest, ThePooStudsSplitTwentySixtyTwentyOverEveryRandomState
     EXPECT_EQ(counts[10], 13107);
 }
 
-// The installed drop point is the type's poo locator while the model has it,
-// else the point behind the beast.
+// The drop point is the type's poo locator while the model has it, else the
+// point behind the beast.
 TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
 {
     Text("beast\ncan_poo\npoo_locator 3\n");
     ASSERT_EQ(params.namedLocators[kNamedLocatorPoo], 3);
-    {
-        const SpecialControlServices fakes = gSpecialControlServices;
-        SpecialControl_InstallHooks();
-        const auto installed = gSpecialControlServices.pooLocator;
-        gSpecialControlServices = fakes;
-        gSpecialControlServices.pooLocator = installed;
-    }
     // Models with the locators 0..3 and 0..2.
     game::test::LocatorModel with(4), without(3);
     static float at[3];
