@@ -71,11 +71,7 @@ constexpr float kSmartBombStep = 0.2f;
 constexpr uint32_t kBeastKind = 1u << 30;
 
 const SpecialControlServices& S() { return gSpecialControlServices; }
-void Step(CharacterInstance* c, SpecialStep step)
-{
-    if (S().step)
-        S().step(c, step);
-}
+void Step(CharacterInstance* c, SpecialStep step) { SpecialControl_DefaultStep(c, step); }
 bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
 bool On(const char* extra) { return Extras_IsOn(extra) != 0; }
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
@@ -585,8 +581,6 @@ void SpecialControl_CameraShake(CharacterInstance* c, float strength, float time
 void SpecialControl_InstallHooks()
 {
     SpecialControlServices& s = gSpecialControlServices;
-    if (!s.step)
-        s.step = SpecialControl_DefaultStep;
     if (!s.rumble)
         s.rumble = PadRumble;
     if (!s.playGameSound)

@@ -11,7 +11,7 @@ struct CharacterInstance;
 struct GamePadState;
 
 // The plain steps of neighbours these routines run, in the order a routine
-// names them; the step hook gets the character and the step.
+// names them (SpecialControl_DefaultStep runs each).
 enum class SpecialStep : uint8_t {
     PathControl, Housekeeping, Interaction, MagicTargets, Climbing, Tubes, Frozen, Ledges, Destroyables,
     TempChangeTimer, Chatter, HintGizmos, VehicleLights, TypeSound, HitAndDrop, SuperCounters, EatStep,
@@ -24,7 +24,6 @@ enum class SpecialStep : uint8_t {
 constexpr int32_t kCharSoundHorn = 15;
 
 struct SpecialControlServices {
-    void (*step)(CharacterInstance* c, SpecialStep step) = nullptr;
     // The fire step: pressed and held inputs and its two timing values.
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
     // A named sample of the sound table.
@@ -73,10 +72,9 @@ CharControlRoutine CharControl_RoutineForType(int32_t typeIndex);
 // attacker steps with no buttons, the SideViewTurn timer, the grapple
 // step, the vehicle lights and the physics pose sync.
 void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
-// Fills the empty entries of gSpecialControlServices that have a default: the
-// step above and the vehicle-area test
-// (the game-wide vehicle-area mode); and the control routines' techno operator
-// pad (the pad of the player working a techno gizmo whose target is the character).
+// Fills the empty entries of gSpecialControlServices that have a default; and
+// the control routines' techno operator pad (the pad of the player working a
+// techno gizmo whose target is the character).
 void SpecialControl_InstallHooks();
 
 // The lift a hovering vehicle keeps: its override or its hover height, spread

@@ -51,7 +51,6 @@ struct Recorded {
     std::vector<float> rumbles;
     std::vector<uint64_t> studs;
     int32_t gameSounds = 0;
-    std::vector<SpecialStep> steps;
 };
 Recorded* gRec = nullptr;
 
@@ -96,7 +95,6 @@ struct SpecialControlTest : ::testing::Test {
         Blasts_Clear();
         gSpecialControlServices = SpecialControlServices{};
         SpecialControlServices& s = gSpecialControlServices;
-        s.step = [](CharacterInstance*, SpecialStep st) { gRec->steps.push_back(st); };
         s.playNamed = [](const char* name, const float*) { gRec->samples.push_back(name); };
         s.playNamedVolume = [](const char* name, const float*, float v) {
             gRec->samples.push_back(name);
@@ -334,11 +332,17 @@ TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsReset
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_LT(c->velocity[1], 0.0f);
 
-    // No rail list at all: the vehicle routine runs (its special-move step is no rail rider's).
-    gCurrentWorld->cartTable = nullptr;
-    rec.steps.clear();
+    // No rail list at all: the vehicle routine runs, and a player's vehicle
+    // charges its smart bomb, which no rail rider does.
+    c->stateFlags |= kCharPlayerControlled;
+    Extra("CHEAT_VEHICLESMARTBOMB", true);
+    Press(gCharButtons.action, gCharButtons.action);
+    c->smartBombTime = 0.0f;
     CharControl_RailRider(c.get());
-    EXPECT_NE(std::find(rec.steps.begin(), rec.steps.end(), SpecialStep::SpecialMoves), rec.steps.end());
+    EXPECT_EQ(c->smartBombTime, 0.0f) << "on a rail";
+    gCurrentWorld->cartTable = nullptr;
+    CharControl_RailRider(c.get());
+    EXPECT_GT(c->smartBombTime, 0.0f) << "the vehicle routine";
 }
 
 // The level's poo part type is not given: with the poo extra on the step is
@@ -482,21 +486,24 @@ TEST_F(SpecialControlTest, ASimpleCharacterRunsOnlyTheInputFreeJumpAndStopsEarly
     CharControl_Simple(c.get());
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no jump starts";
     EXPECT_LE(c->velocity[1], 0.0f) << "no take-off";
-    ASSERT_FALSE(rec.steps.empty());
-    EXPECT_EQ(rec.steps.front(), SpecialStep::PathControl);
-    rec.steps.clear();
+    // Following the players it stops after the path control, before its vertical speed.
+    c->onGround = 0;
+    c->velocity[1] = 0.0f;
     c->followPlayers = 1;
     CharControl_Simple(c.get());
-    EXPECT_EQ(rec.steps.size(), 1u) << "only the path control while following";
+    EXPECT_EQ(c->velocity[1], 0.0f) << "only the path control while following";
+    c->followPlayers = 0;
+    CharControl_Simple(c.get());
+    EXPECT_LT(c->velocity[1], 0.0f) << "not following: it falls";
 }
 
-// The installed defaults: the game's own step routines on the character.
+// The installed defaults on the character.
 struct SpecialDefaultsTest : SpecialControlTest {
     int32_t savedAreaFlag = gVehicleAreaFlag;
     uint8_t savedNoLimit = gTempChangeNoTimeLimit;
     SpecialDefaultsTest()
     {
-        gSpecialControlServices.step = nullptr;
+        gSpecialControlServices.rumble = nullptr;
         gVehicleAreaFlag = 0;
         gTempChangeNoTimeLimit = 0;
         SpecialControl_InstallHooks();
@@ -510,11 +517,11 @@ struct SpecialDefaultsTest : SpecialControlTest {
 
 TEST_F(SpecialDefaultsTest, EmptyEntriesGetTheirDefaultsAndSetOnesAreKept)
 {
-    EXPECT_EQ(gSpecialControlServices.step, &SpecialControl_DefaultStep);
-    const auto mine = [](CharacterInstance*, SpecialStep) {};
-    gSpecialControlServices.step = mine;
+    EXPECT_NE(gSpecialControlServices.rumble, nullptr);
+    const auto mine = [](CharacterInstance*, float, float) {};
+    gSpecialControlServices.rumble = mine;
     SpecialControl_InstallHooks();
-    EXPECT_EQ(gSpecialControlServices.step, +mine);
+    EXPECT_EQ(gSpecialControlServices.rumble, +mine);
 }
 
 TEST_F(SpecialDefaultsTest, TheActionTimersOfTheStepsRunInTheirOwnActionsOnly)
