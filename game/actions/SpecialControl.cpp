@@ -82,23 +82,9 @@ void Rumble(CharacterInstance* c, float level, float time)
         S().rumble(c, level, time);
 }
 
-void GameSound(int32_t id, const float* position, uint32_t mask)
-{
-    if (S().playGameSound)
-        S().playGameSound(id, position, mask);
-}
-
-void PlayNamed(const char* name, const float* position)
-{
-    if (S().playNamed)
-        S().playNamed(name, position);
-}
-
-void PlayNamedVolume(const char* name, const float* position, float volume)
-{
-    if (S().playNamedVolume)
-        S().playNamedVolume(name, position, volume);
-}
+void GameSound(int32_t id, const float* position, uint32_t mask) { GameSfx_Play(id, position, mask); }
+void PlayNamed(const char* name, const float* position) { Sfx_PlayNamed(name, position); }
+void PlayNamedVolume(const char* name, const float* position, float volume) { Sfx_PlayNamedVolume(name, position, volume); }
 
 // A pad's rumble at a level for a time (0: the level alone); null: every player's pad.
 void PadRumble(CharacterInstance* c, float level, float time)
@@ -583,12 +569,6 @@ void SpecialControl_InstallHooks()
     SpecialControlServices& s = gSpecialControlServices;
     if (!s.rumble)
         s.rumble = PadRumble;
-    if (!s.playGameSound)
-        s.playGameSound = GameSfx_Play;
-    if (!s.playNamed)
-        s.playNamed = Sfx_PlayNamed;
-    if (!s.playNamedVolume)
-        s.playNamedVolume = Sfx_PlayNamedVolume;
     // The studs fall to the beast's ground, credited to its player.
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {

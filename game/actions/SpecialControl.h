@@ -26,14 +26,10 @@ constexpr int32_t kCharSoundHorn = 15;
 struct SpecialControlServices {
     // The fire step: pressed and held inputs and its two timing values.
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
-    // A named sample of the sound table.
-    void (*playNamed)(const char* name, const float* position) = nullptr;
-    void (*playNamedVolume)(const char* name, const float* position, float volume) = nullptr;
-    // A game sound heard by the players of the mask (0: everybody).
-    void (*playGameSound)(int32_t id, const float* position, uint32_t playerMask) = nullptr;
     // The data's alternate-fire bit.
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
-    // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
+    // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own). Stays a
+    // hook: its one routine drives the pads' motors, which no unit test has.
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
     // The poo money's studs.
     void (*spawnStuds)(CharacterInstance* c, uint64_t value, const float* position, const float* direction) = nullptr;

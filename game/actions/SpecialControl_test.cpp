@@ -33,6 +33,8 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +48,8 @@
 namespace {
 
 struct Recorded {
-    std::vector<std::string> samples;
-    std::vector<float> volumes;
     std::vector<float> rumbles;
     std::vector<uint64_t> studs;
-    int32_t gameSounds = 0;
 };
 Recorded* gRec = nullptr;
 
@@ -73,6 +72,8 @@ struct SpecialControlTest : ::testing::Test {
         {"CHEAT_VEHICLESMARTBOMB", nullptr, 0}, {"CHEAT_BEEPBEEP", nullptr, 0}, {"CHEAT_TRACTORBEAM", nullptr, 0}};
     ExtraRecord extras[5];
     Recorded rec;
+    int16_t savedSample137 = gGameSfx.samples[137];
+    std::unique_ptr<ry::test::SoundScope> sound_;
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
@@ -95,13 +96,7 @@ struct SpecialControlTest : ::testing::Test {
         Blasts_Clear();
         gSpecialControlServices = SpecialControlServices{};
         SpecialControlServices& s = gSpecialControlServices;
-        s.playNamed = [](const char* name, const float*) { gRec->samples.push_back(name); };
-        s.playNamedVolume = [](const char* name, const float*, float v) {
-            gRec->samples.push_back(name);
-            gRec->volumes.push_back(v);
-        };
         s.rumble = [](CharacterInstance*, float level, float) { gRec->rumbles.push_back(level); };
-        s.playGameSound = [](int32_t, const float*, uint32_t) { ++gRec->gameSounds; };
         s.spawnStuds = [](CharacterInstance*, uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
         params.runSpeed = 4.0f;
         params.airGravity = -5.0f;
@@ -121,6 +116,8 @@ struct SpecialControlTest : ::testing::Test {
         gExtras = savedExtras;
         gCollection = savedCollection;
         Blasts_Clear();
+        sound_.reset();
+        gGameSfx.samples[137] = savedSample137;
         gCurrentWorld = savedWorld;
         gCharList = savedList;
         gCharListCount = savedCount;
@@ -161,6 +158,33 @@ struct SpecialControlTest : ::testing::Test {
             n += Blasts_Get(i)->duration > 0.0f;
         return n;
     }
+    // A fresh sound system with the routines' named samples and the smart
+    // bomb's game sound 137; the voices it starts tell what was played.
+    void Listen()
+    {
+        sound_.reset();
+        sound_ = std::make_unique<ry::test::SoundScope>(
+            std::vector<std::string>{"sfxnone", kCannonTurnSample, kSmartBombChargeSample, "Kubo_Poo", "sfx137"});
+        gGameSfx.samples[137] = int16_t(sound_->Index("sfx137"));
+    }
+    int32_t Voices(const char* name) const
+    {
+        const int32_t sample = sound_->Index(name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->sound()->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+    // The volumes of the sample's voices, in the order they started.
+    std::vector<float> Volumes(const char* name) const
+    {
+        const int32_t sample = sound_->Index(name);
+        std::vector<float> out;
+        for (const SfxVoiceSlot& slot : sound_->sound()->voices)
+            if (slot.object && slot.object->sampleAsked == sample)
+                out.push_back(slot.object->volumeFactor);
+        return out;
+    }
     void Extra(const char* name, bool on)
     {
         for (ExtraRecord& r : extras)
@@ -188,20 +212,17 @@ TEST_F(SpecialControlTest, ACannonTurningFiveDegreesASecondOrSlowerIsSilent)
         bool sound;
     } cases[] = {{91, false}, {92, true}, {-91, false}, {-92, true}, {0, false}};
     for (const Case& k : cases) {
-        rec.samples.clear();
+        Listen();
         c->yaw = 1000;
         c->targetYaw = uint16_t(1000 + k.turn);
         CharControl_Cannon(c.get());
-        EXPECT_EQ(!rec.samples.empty(), k.sound) << k.turn;
-        if (k.sound) {
-            EXPECT_EQ(rec.samples[0], kCannonTurnSample);
-        }
+        EXPECT_EQ(Voices(kCannonTurnSample), k.sound ? 1 : 0) << k.turn;
     }
-    rec.samples.clear();
+    Listen();
     pad.stickMagnitude = 0.0f;
     c->targetYaw = 5000;
     CharControl_Cannon(c.get());
-    EXPECT_TRUE(rec.samples.empty()) << "only while the stick is pushed";
+    EXPECT_EQ(Voices(kCannonTurnSample), 0) << "only while the stick is pushed";
 }
 
 TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffAtTwoSeconds)
@@ -230,12 +251,12 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
         CharControl_Vehicle(c.get());
     EXPECT_NEAR(c->smartBombTime, 1.9f, 1e-5f);
     EXPECT_EQ(BlastCount(), 0);
-    rec.volumes.clear();
+    Listen();
     CharControl_Vehicle(c.get());
     EXPECT_EQ(BlastCount(), 1) << "on the frame the charge reaches 2.0";
     EXPECT_EQ(c->smartBombTime, 0.0f);
-    EXPECT_EQ(rec.gameSounds, 1);
-    EXPECT_TRUE(rec.volumes.empty()) << "no charge sound on the blast's frame";
+    EXPECT_EQ(Voices("sfx137"), 1);
+    EXPECT_EQ(Voices(kSmartBombChargeSample), 0) << "no charge sound on the blast's frame";
     CharControl_Vehicle(c.get());
     EXPECT_EQ(c->smartBombTime, 0.0f) << "held, a new charge needs a new press";
 }
@@ -278,14 +299,18 @@ TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOf
     c->stateFlags = kCharPlayerControlled;
     Extra("CHEAT_VEHICLESMARTBOMB", true);
     Game_FrameTime = 0.05f;
+    Listen();
     Press(gCharButtons.action, gCharButtons.action);
     CharControl_Vehicle(c.get());
     Press(0, gCharButtons.action);
     for (int32_t i = 0; i < 9; ++i)
         CharControl_Vehicle(c.get());
-    ASSERT_EQ(rec.volumes.size(), 10u);
-    EXPECT_NEAR(rec.volumes[0], 0.075f, 1e-5f);
-    EXPECT_NEAR(rec.volumes[9], 0.75f, 1e-5f);
+    // One charge sound a frame, 1.5 x the charge loud (as many as the sound
+    // system lets one sample play at once).
+    const std::vector<float> volumes = Volumes(kSmartBombChargeSample);
+    ASSERT_GE(volumes.size(), 2u);
+    for (size_t i = 0; i < volumes.size(); ++i)
+        EXPECT_NEAR(volumes[i], 0.075f * float(i + 1), 1e-5f) << i;
     EXPECT_EQ(rec.rumbles.size(), 2u) << "0.2 and 0.4 crossed by 0.5 s";
     for (float r : rec.rumbles)
         EXPECT_EQ(r, 2.0f);
@@ -359,7 +384,7 @@ TEST_F(SpecialControlTest, ABeastPoosOnlyWithTheMoneyExtraAloneAndDropsStuds)
     } cases[] = {{false, false, false, 0}, {false, true, true, 1}, {true, false, false, 0}, {true, true, false, 0}};
     for (const Case& k : cases) {
         rec.studs.clear();
-        rec.samples.clear();
+        Listen();
         Extra("CHEAT_POO", k.poo);
         Extra("CHEAT_POOMONEY", k.money);
         c->typeBlock.action.id = -1;
@@ -371,7 +396,7 @@ TEST_F(SpecialControlTest, ABeastPoosOnlyWithTheMoneyExtraAloneAndDropsStuds)
             CharControl_Beast(c.get());
         EXPECT_EQ(c->typeBlock.action.id, -1) << "the Poo ends after 0.6 s";
         EXPECT_EQ(rec.studs.size(), k.studs);
-        EXPECT_EQ(rec.samples.size(), k.enters ? 1u : 0u) << "\"Kubo_Poo\" once, half way";
+        EXPECT_EQ(Voices("Kubo_Poo"), k.enters ? 1 : 0) << "\"Kubo_Poo\" once, half way";
     }
 }
 
