@@ -124,8 +124,7 @@ void NotAttacker(CharacterInstance* ch, uint32_t pressed)
         SpecialMove_TryStart(ch, a.target, attack, action);
         return;
     }
-    if (Ask(S().globalMode) == 1)
-        return;
+    // The game's global mode 1 would stop the search here; no global mode is given.
     if (Player(ch) && ch->onGround && a.id < 0 && S().meleeTarget)
         if (CharacterInstance* target = S().meleeTarget(ch, action))
             SpecialMove_TryStart(ch, target, attack, action);
@@ -178,8 +177,7 @@ void SpecialMove_UpdateAttacker(CharacterInstance* ch, uint32_t pressed)
     CharSpecialMove& sm = ch->specialMove;
     const bool attack = pressed & AttackButton(), action = pressed & ActionButton();
     CharacterInstance* v = Partner(ch);
-    if (action && S().holdRelease && (m.flags & kSmPermanentHold) && v && S().holdRelease(v))
-        return;
+    // A permanent hold's release hook is not given: the action button never keeps the hold.
     if ((m.options & kSmOptBlockTagging) && v)
         v->tagByte |= 0x2u;
     if (m.flags & kSmMash) {
@@ -342,8 +340,7 @@ void SpecialMove_UpdateTargeting(CharacterInstance* ch)
         Character_SetAction(&ch->typeBlock.action, -1);
         return;
     }
-    if (Ask(S().worldHold))
-        return;
+    // The world's hold is not given: targeting always runs.
     CharSpecialMove& sm = ch->specialMove;
     const bool held = Held(ch) & AttackButton();
     if (held || (sm.targetingTime >= 0.25f && sm.targetingTime < 0.75f)) {

@@ -204,16 +204,6 @@ struct SpecialMoveServices {
     int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
     int32_t (*slot)(const CharacterInstance* c) = nullptr;        // pool slot 0..63, -1 none
     int32_t (*blocks)(const CharacterInstance* victim, int32_t attackerItem) = nullptr;
-    int32_t (*guarding)(const CharacterInstance* victim) = nullptr;
-    int32_t (*noSpecial)(const CharacterInstance* victim) = nullptr;
-    int32_t (*permission)(CharacterInstance* attacker, int32_t a, int32_t b) = nullptr; // optional; null: allowed
-    int32_t (*holdRelease)(CharacterInstance* partner) = nullptr; // optional; null: never holds
-    int32_t (*opponentCount)() = nullptr;
-    int32_t (*itemSystemOn)() = nullptr;
-    int32_t (*whipCondition)(const CharacterInstance* attacker) = nullptr;
-    uint32_t (*conditionByte)(const CharacterInstance* attacker) = nullptr;
-    uint32_t (*gameConditionMask)() = nullptr;
-    int32_t (*pendingInteraction)(const CharacterInstance* attacker) = nullptr;
     // Outcomes.
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
     int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
@@ -228,8 +218,6 @@ struct SpecialMoveServices {
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
-    int32_t (*worldHold)() = nullptr;
-    int32_t (*globalMode)() = nullptr;
     int32_t (*studLoss)() = nullptr;  // "losecoinswhendamaged"
     int32_t (*forceStun)() = nullptr; // "force_stun"
     uint32_t (*random)() = nullptr;   // Game_Random

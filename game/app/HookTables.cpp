@@ -919,11 +919,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
              areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
              colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
-    // blocks, guarding, noSpecial optional: no routine marks a character as blocking, guarding or not for special
-    // moves; without them no victim refuses a move.
-    // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold,
-    // globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world
-    // hold and global mode are not given; without them those conditions pass.
+    // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animFrame, playerControlled,
              playerIndex, slot, takeHit, stunHit, loseStuds, spawnReward, invulnerable, voice, doomedVoice, recoil,
