@@ -99,7 +99,6 @@ struct SuperCarryServices {
                      int32_t excludeCount, float strength, int32_t option) = nullptr;
     int32_t (*characterCount)() = nullptr;
     CharacterInstance* (*characterAt)(int32_t index) = nullptr;
-    bool (*standingOrLightBeam)(const CharacterInstance* c) = nullptr;
     CharacterInstance* (*playerCharacter)(int32_t which) = nullptr; // 0 first, 1 second
     // The item and its special.
     bool (*barrelTakes)(CharacterInstance* c, void* item) = nullptr;
@@ -113,9 +112,7 @@ struct SuperCarryServices {
         nullptr;
     bool (*offerToSocket)(void* socket, void* item, uint16_t yaw, int32_t plugFlag) = nullptr;
     void (*markUsed)(void* item) = nullptr;
-    bool (*atDoorSocket)(CharacterInstance* c, void* item) = nullptr;
     // Actions, combat, control.
-    bool (*mayCarry)(CharacterInstance* c) = nullptr; // optional; null: yes
     // A character waiting (NetWait) for the action: true, with its wait state.
     bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
     CharacterInstance* (*findTarget)(CharacterInstance* c, float range, float gap, int32_t mode) = nullptr;

@@ -56,11 +56,11 @@ void TakeUp(void* world, CharacterInstance* c)
     int32_t state = 0;
     const bool waitsForItem = Waiting(c, gSuperCarryIds.gizItem, &state);
     const bool automatic = waitsForItem && state == 8;
-    const bool may = !S().mayCarry || S().mayCarry(c);
+    // The game's may-carry hook is not given: every carrier may carry.
     if (!automatic) {
         const bool inLightUp = gFixedActions.lightUp >= 0 && A(c).id == gFixedActions.lightUp && Phase(c) == 1;
         const bool canUse = (SwimZone(c) || c->onGround) && S().actionAllowsUse && S().actionAllowsUse(c);
-        if (waitsForItem || !PlayerControlled(c) || gSuperCarry.builderMode == 1 || !may || !(canUse || inLightUp))
+        if (waitsForItem || !PlayerControlled(c) || gSuperCarry.builderMode == 1 || !(canUse || inLightUp))
             return;
         if (!Character_NotUsingGizmo(c))
             return;
@@ -210,8 +210,8 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
     }
     if ((putDown && grounded) || waitsForCarry) {
         const bool standing = OnGroundForPutDown(c) || swim;
-        const bool doorSocket = S().atDoorSocket && S().atDoorSocket(c, a.object);
-        if (!gGameConfig.superCarryAlwaysThrow && standing && !doorSocket) {
+        // Which security-door socket takes a carried object is not given: a carrier may put any object down.
+        if (!gGameConfig.superCarryAlwaysThrow && standing) {
             if (!socket && HasAnim(c, gSuperCarryIds.putDown)) {
                 SetPhase(c, kCarryPutDown, gSuperCarryIds.putDown);
                 a.flags &= ~kCarryInHands;
@@ -436,29 +436,10 @@ void SuperCarry_ShoveAround(const float* point, CharacterInstance* character, fl
 {
     if (!point || !character || !S().areaPush)
         return;
-    CharacterInstance* exclude[4] = {character};
-    int32_t count = 1;
-    CharacterInstance* nearest = nullptr;
-    float best = 0.0f;
-    const int32_t n = S().characterCount ? S().characterCount() : 0;
-    for (int32_t i = 0; i < n; ++i) {
-        CharacterInstance* o = S().characterAt ? S().characterAt(i) : nullptr;
-        if (!o || o == character || (o->stateFlags & kCharStateMask) != kCharStateMask)
-            continue;
-        if (!S().standingOrLightBeam || !S().standingOrLightBeam(o))
-            continue;
-        const float dx = o->centre[0] - point[0], dz = o->centre[2] - point[2];
-        const float d = std::sqrt(dx * dx + dz * dz);
-        if (d >= radius + o->scaledRadius)
-            continue;
-        if (count < 4)
-            exclude[count++] = o;
-        if (!nearest || d < best)
-            nearest = o, best = d;
-    }
-    if (nearest)
-        S().areaPush(nearest->centre, radius + nearest->scaledRadius, character, nullptr, 0, 3.0f, 1);
-    S().areaPush(point, radius * 0.6f, nullptr, exclude, count, 3.0f, 1);
+    // The nearest character standing (or in a light beam) by the point would be shoved aside first, but the
+    // characters' standing state is not given: only the push at the point runs, sparing the carrier.
+    CharacterInstance* exclude[1] = {character};
+    S().areaPush(point, radius * 0.6f, nullptr, exclude, 1, 3.0f, 1);
 }
 
 void SuperCarry_ProbeObject(CharacterInstance* character)

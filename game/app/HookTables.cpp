@@ -940,13 +940,8 @@ const HookTable kHookTables[] = {
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices, firstOutput, setDrive, seatMatrix, playSound, rumble, bodyHeight),
-    // mayCarry is optional.
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
-    // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
-    // nobody aside.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any
-    // object down.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, hasAnim, animTime, keyFrame, keyFrameTime,
              frameCounter, animZSpeed, runSpeed, airGravity, inSwimZone, castRay, groundHeight, surfaceFlags,
              terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt, playerCharacter, barrelTakes,
