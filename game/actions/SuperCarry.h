@@ -97,8 +97,6 @@ struct SuperCarryServices {
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     void (*areaPush)(const float centre[3], float radius, CharacterInstance* source, CharacterInstance* const* exclude,
                      int32_t excludeCount, float strength, int32_t option) = nullptr;
-    int32_t (*characterCount)() = nullptr;
-    CharacterInstance* (*characterAt)(int32_t index) = nullptr;
     CharacterInstance* (*playerCharacter)(int32_t which) = nullptr; // 0 first, 1 second
     // The item and its special.
     bool (*barrelTakes)(CharacterInstance* c, void* item) = nullptr;
@@ -116,7 +114,6 @@ struct SuperCarryServices {
     // A character waiting (NetWait) for the action: true, with its wait state.
     bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
     CharacterInstance* (*findTarget)(CharacterInstance* c, float range, float gap, int32_t mode) = nullptr;
-    void (*playSfx)(int32_t sound, const float at[3]) = nullptr;
     // The flight part.
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly

@@ -3,6 +3,7 @@
 // What the super-carry files share: the action block's fields by their
 // super-carry roles, the item view and small vector helpers.
 
+#include "game/sound/GameSfx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/specials/KuboSpecial.h"
@@ -171,11 +172,7 @@ inline void Rumble(CharacterInstance* c, float strength, int32_t frames)
 {
     SuperCarry_Rumble(c, strength, frames);
 }
-inline void Sfx(int32_t id, const float* at)
-{
-    if (S().playSfx)
-        S().playSfx(id, at);
-}
+inline void Sfx(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 inline void Hint(int32_t id)
 {
     if (id != -1)

@@ -944,9 +944,8 @@ const HookTable kHookTables[] = {
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, hasAnim, animTime, keyFrame, keyFrameTime,
              frameCounter, animZSpeed, runSpeed, airGravity, inSwimZone, castRay, groundHeight, surfaceFlags,
-             terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt, playerCharacter, barrelTakes,
-             returnHome, drawScene, drawMirrored, findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget,
-             playSfx, createPart, killPart),
+             terrainFlags, itemCount, itemAt, areaPush, playerCharacter, barrelTakes, returnHome, drawScene,
+             drawMirrored, findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget, createPart, killPart),
     // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
     // rules are not given; the attack search uses presence, distance and facing alone.
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,

@@ -463,12 +463,6 @@ void SuperCarryServices_Install()
         s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
             return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
         };
-    if (!s.characterCount)
-        s.characterCount = [] { return gCharacterInstances ? gCharacterCount : 0; };
-    if (!s.characterAt)
-        s.characterAt = [](int32_t i) {
-            return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
-        };
     if (!s.playerCharacter)
         s.playerCharacter = ActionAsk_PlayerSlot;
     // The carrier's type data.
@@ -549,8 +543,6 @@ void SuperCarryServices_Install()
                                        static_cast<uint32_t>(option));
         };
     // Combat, sounds and the camera.
-    if (!s.playSfx)
-        s.playSfx = PlayGameSound;
     if (!s.actionAllowsUse)
         s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
     if (!s.findTarget)
