@@ -77,7 +77,6 @@ struct SuperCarryServices {
     void (*handLocators)(const CharacterInstance* c, int8_t out[2]) = nullptr;
     bool (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    bool (*noItemSystem)(const CharacterInstance* c) = nullptr; // game data bit 31 or type flag 0x2000
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(const CharacterInstance* c, int32_t anim, bool withBlendOut) = nullptr;
     int32_t (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr; // 0 Hit, 1 End
@@ -92,14 +91,11 @@ struct SuperCarryServices {
                     uint32_t* surfaceFlags) = nullptr;
     bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
     uint32_t (*surfaceFlags)(int32_t surface) = nullptr;
-    uint32_t (*terrainFlags)(int32_t terrain) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     void (*areaPush)(const float centre[3], float radius, CharacterInstance* source, CharacterInstance* const* exclude,
                      int32_t excludeCount, float strength, int32_t option) = nullptr;
-    CharacterInstance* (*playerCharacter)(int32_t which) = nullptr; // 0 first, 1 second
     // The item and its special.
-    bool (*barrelTakes)(CharacterInstance* c, void* item) = nullptr;
     void (*returnHome)(void* item) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
     void (*drawMirrored)(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],

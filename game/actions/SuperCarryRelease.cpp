@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 using namespace supercarry;
@@ -244,7 +245,7 @@ void SuperCarry_FlightFollow(EffectPart* p)
     SuperCarry_ProbeGround(p, &surface, &terrain, &ground);
     if (!f->splashed && f->drawFloor < kNone && ground < kNone && terrain >= 0 && terrain <= 16 &&
         p->position[1] <= ground &&
-        ((S().terrainFlags && (S().terrainFlags(terrain) & 0x1)) || terrain == 1 || terrain == 9)) {
+        ((terrain < kLayerCount && (gLayers[terrain].flags & 0x1)) || terrain == 1 || terrain == 9)) {
         f->splashed = true;
         p->flags |= kPartSplashed;
     }

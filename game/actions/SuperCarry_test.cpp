@@ -197,7 +197,6 @@ TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
     auto second = std::make_unique<CharacterInstance>();
     second->typeBlock.control = pad.get();
     Holding();
-    gSuperCarryServices.playerCharacter = [](int32_t) { return PlayerSlots[0]; };
     PlayerSlots[0] = carrier.get();
     Character_BeginSuperCarry(second.get(), &item, nullptr, 0);
     EXPECT_NE(second->typeBlock.action.id, 84);
@@ -482,9 +481,7 @@ TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
     s.airGravity = nullptr;
     s.runSpeed = nullptr;
     s.handLocators = nullptr;
-    s.noItemSystem = nullptr;
     s.surfaceFlags = nullptr;
-    s.terrainFlags = nullptr;
     SuperCarryServices_Install();
     CharacterParams params;
     params.airGravity = -7.0f;
@@ -523,15 +520,12 @@ TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
     carrier->entry = nullptr;
 
-    // The surface and layer tables are the live ones.
-    const uint32_t surface = gTerrain[13].flags, layer = gLayers[3].flags;
+    // The surface table is the live one.
+    const uint32_t surface = gTerrain[13].flags;
     gTerrain[13].flags = 0x1000;
-    gLayers[3].flags = 0x1;
     EXPECT_EQ(s.surfaceFlags(13), 0x1000u);
-    EXPECT_EQ(s.terrainFlags(3), 0x1u);
     EXPECT_EQ(s.surfaceFlags(32), 0u) << "out of the table";
     gTerrain[13].flags = surface;
-    gLayers[3].flags = layer;
 }
 
 // The start-up's hold draw puts the object's scene object between the two

@@ -93,8 +93,6 @@ namespace {
 
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
-constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C: "furniture", "not_using_item_sys"
-constexpr uint32_t kCharKindNoItemSystem = 0x2000; // of the type's class flags
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
@@ -454,17 +452,12 @@ void SuperCarryServices_Install()
     SuperCarryServices& s = gSuperCarryServices;
     if (!s.hasAnim)
         s.hasAnim = HasAnim;
-    // A barrel is climbed into instead of being carried.
-    if (!s.barrelTakes)
-        s.barrelTakes = [](CharacterInstance* c, void* item) { return Barrel_Enter(c, static_cast<GizItem*>(item)); };
     if (!s.animZSpeed)
         s.animZSpeed = ActionAsk_AnimZSpeed;
     if (!s.animTime)
         s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
             return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
         };
-    if (!s.playerCharacter)
-        s.playerCharacter = ActionAsk_PlayerSlot;
     // The carrier's type data.
     if (!s.handLocators)
         s.handLocators = [](const CharacterInstance* c, int8_t out[2]) {
@@ -475,12 +468,6 @@ void SuperCarryServices_Install()
     if (!s.hasLocator)
         s.hasLocator = [](const CharacterInstance* c, int32_t locator) {
             return Character_HasLocator(c, locator) != 0;
-        };
-    if (!s.noItemSystem)
-        s.noItemSystem = [](const CharacterInstance* c) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            return (p && (p->flagWords[kFlagWordC] & kNotUsingItemSystem)) ||
-                   (c->entry && (c->entry->kindFlags & kCharKindNoItemSystem));
         };
     if (!s.keyFrame)
         s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
@@ -531,10 +518,6 @@ void SuperCarryServices_Install()
     if (!s.surfaceFlags)
         s.surfaceFlags = [](int32_t surface) {
             return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
-        };
-    if (!s.terrainFlags)
-        s.terrainFlags = [](int32_t terrain) {
-            return terrain >= 0 && terrain < kLayerCount ? gLayers[terrain].flags : 0u;
         };
     if (!s.areaPush)
         s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
