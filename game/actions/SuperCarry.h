@@ -83,14 +83,10 @@ struct SuperCarryServices {
     float (*keyFrameTime)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr;
     float (*frameCounter)(const CharacterInstance* c) = nullptr; // < 0: the animation is not current
     float (*animZSpeed)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*runSpeed)(const CharacterInstance* c) = nullptr;
-    float (*airGravity)(const CharacterInstance* c) = nullptr;
-    bool (*inSwimZone)(const CharacterInstance* c) = nullptr;
     // The world.
     bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
                     uint32_t* surfaceFlags) = nullptr;
     bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
-    uint32_t (*surfaceFlags)(int32_t surface) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     void (*areaPush)(const float centre[3], float radius, CharacterInstance* source, CharacterInstance* const* exclude,

@@ -241,7 +241,7 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
         if (HasAnim(c, anim) && S().animTime) {
             length = S().animTime(c, anim, true);
         } else {
-            const float gravity = S().airGravity ? S().airGravity(c) : -9.8f;
+            const float gravity = AirGravity(c);
             length = gravity != 0.0f ? 2.0f * (-1.4f / gravity) : 0.0f;
         }
         a.remaining = length + gGameConfig.jumpEndTime;
@@ -419,7 +419,7 @@ int32_t SuperCarry_Move(CharacterInstance* character, uint16_t inputYaw, int32_t
         else if (p == kCarryJump && HasAnim(c, gSuperCarryIds.walk) && S().animZSpeed)
             speed = S().animZSpeed(c, gSuperCarryIds.walk);
         if (speed <= 0.0f)
-            speed = (S().runSpeed ? S().runSpeed(c) : 0.0f) * 0.5f;
+            speed = RunSpeed(c) * 0.5f;
         c->desiredVelocity[0] = Angle_Sin16(inputYaw) * speed;
         c->desiredVelocity[2] = Angle_Cos16(inputYaw) * speed;
     }

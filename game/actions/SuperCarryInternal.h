@@ -3,6 +3,9 @@
 // What the super-carry files share: the action block's fields by their
 // super-carry roles, the item view and small vector helpers.
 
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharList.h"
+#include "game/characters/Players.h"
 #include "game/sound/GameSfx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
@@ -167,7 +170,13 @@ inline float PlayTime(const CharacterInstance* c, int32_t anim)
     const float t = S().animTime ? S().animTime(c, anim, false) : 0.0f;
     return t > 0.0f ? t : 0.5f;
 }
-inline bool SwimZone(const CharacterInstance* c) { return S().inSwimZone && S().inSwimZone(c); }
+inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
+// The carrier's type values: its run speed (0 without a type) and air gravity (-9.8 without one).
+inline float RunSpeed(const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f; }
+inline float AirGravity(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
+}
 inline void Rumble(CharacterInstance* c, float strength, int32_t frames)
 {
     SuperCarry_Rumble(c, strength, frames);

@@ -28,7 +28,7 @@ CarryFlight* FreeFlight()
 
 uint32_t SurfaceFlags(int32_t surface)
 {
-    return surface >= 0 && surface < 32 && S().surfaceFlags ? S().surfaceFlags(surface) : 0;
+    return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
 }
 
 bool Ray(const float from[3], const float to[3])

@@ -79,7 +79,7 @@ struct SuperCarryFixture : ::testing::Test {
     static inline std::map<int32_t, bool> locators;
     static inline int8_t hands[2] = {-1, -1};
     static inline float frame = -1.0f; // the animation's frame counter, < 0 not current
-    static inline bool levitate = false, swim = false;
+    static inline bool levitate = false;
     static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
     static inline EffectPart part;
@@ -89,11 +89,12 @@ struct SuperCarryFixture : ::testing::Test {
     static inline bool groundFound = false;
     static inline float groundY = 0.0f;
     static inline int32_t groundSurface = 0, groundTerrain = 0;
-    static inline uint32_t surfaceFlagWord = 0;
     static inline CharacterInstance* target = nullptr;
     static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
+    CharacterParams carrierParams;
+    CharListEntry carrierEntry;
     SuperCarryIds savedIds = gSuperCarryIds;
     SuperCarrySettings savedSettings = gSuperCarry;
     GameConfigValues savedConfig = gGameConfig;
@@ -120,7 +121,7 @@ struct SuperCarryFixture : ::testing::Test {
         locators.clear();
         hands[0] = hands[1] = -1;
         frame = -1.0f;
-        levitate = swim = false;
+        levitate = false;
         items.clear();
         log.clear();
         std::memset(static_cast<void*>(&part), 0, sizeof part);
@@ -130,7 +131,6 @@ struct SuperCarryFixture : ::testing::Test {
         groundFound = false;
         groundY = 0.0f;
         groundSurface = groundTerrain = 0;
-        surfaceFlagWord = 0;
         link = UseLinkRecord{};
         target = nullptr;
         drawnY.clear();
@@ -152,7 +152,6 @@ struct SuperCarryFixture : ::testing::Test {
         s.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = hands[0], out[1] = hands[1]; };
         s.hasLocator = [](const CharacterInstance*, int32_t id) { return locators.count(id) > 0; };
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
-        s.inSwimZone = [](const CharacterInstance*) { return swim; };
         s.hasAnim = [](const CharacterInstance*, int32_t a) { return anims.count(a) > 0; };
         s.animTime = [](const CharacterInstance*, int32_t a, bool full) {
             auto it = anims.find(a);
@@ -171,8 +170,6 @@ struct SuperCarryFixture : ::testing::Test {
             auto it = anims.find(a);
             return it == anims.end() ? 0.0f : it->second.zSpeed;
         };
-        s.runSpeed = [](const CharacterInstance*) { return 4.0f; };
-        s.airGravity = [](const CharacterInstance*) { return -10.0f; };
         s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
         s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
         s.castRay = [](const float*, const float*, uint32_t, intptr_t* hit, uint32_t* flags) {
@@ -186,7 +183,6 @@ struct SuperCarryFixture : ::testing::Test {
             *terrain = groundTerrain;
             return groundFound;
         };
-        s.surfaceFlags = [](int32_t) { return surfaceFlagWord; };
         s.createPart = [](const PartDesc* d) {
             ++parts;
             std::memset(static_cast<void*>(&part), 0, sizeof part);
@@ -215,6 +211,11 @@ struct SuperCarryFixture : ::testing::Test {
         };
 
         CharacterInstance& c = *carrier;
+        // The carrier's type runs at 4 and falls at -10.
+        carrierParams.runSpeed = 4.0f;
+        carrierParams.airGravity = -10.0f;
+        carrierEntry.params = &carrierParams;
+        c.entry = &carrierEntry;
         c.stateFlags = kCharPlayerControlled | kCharStateMask;
         c.typeBlock.control = pad.get();
         c.scaledRadius = 1.0f;

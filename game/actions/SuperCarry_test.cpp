@@ -285,7 +285,8 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     ASSERT_NE(p, nullptr);
     groundFound = true;
-    surfaceFlagWord = 0x400; // a slide flag
+    const uint32_t keptFlags = gTerrain[groundSurface].flags;
+    gTerrain[groundSurface].flags = 0x400; // a slide flag
     const float pushes[] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
     for (float push : pushes) {
         p->velocity[0] = 0.0f, p->velocity[2] = 1.0f;
@@ -294,6 +295,7 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
     }
     EXPECT_EQ(homes, 1);
     EXPECT_FLOAT_EQ(SuperCarry_Flight(p)->bounces, 5.0f);
+    gTerrain[groundSurface].flags = keptFlags;
 }
 
 TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
@@ -478,10 +480,7 @@ TEST_F(SuperCarryTest, GlowIdMinusOneDrawsNoGlow)
 TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
 {
     SuperCarryServices& s = gSuperCarryServices;
-    s.airGravity = nullptr;
-    s.runSpeed = nullptr;
     s.handLocators = nullptr;
-    s.surfaceFlags = nullptr;
     SuperCarryServices_Install();
     CharacterParams params;
     params.airGravity = -7.0f;
@@ -520,12 +519,6 @@ TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
     carrier->entry = nullptr;
 
-    // The surface table is the live one.
-    const uint32_t surface = gTerrain[13].flags;
-    gTerrain[13].flags = 0x1000;
-    EXPECT_EQ(s.surfaceFlags(13), 0x1000u);
-    EXPECT_EQ(s.surfaceFlags(32), 0u) << "out of the table";
-    gTerrain[13].flags = surface;
 }
 
 // The start-up's hold draw puts the object's scene object between the two

@@ -484,16 +484,6 @@ void SuperCarryServices_Install()
             const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
             return frame ? *frame : -1.0f;
         };
-    if (!s.runSpeed)
-        s.runSpeed = [](const CharacterInstance* c) {
-            return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
-        };
-    if (!s.airGravity)
-        s.airGravity = [](const CharacterInstance* c) {
-            return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
-        };
-    if (!s.inSwimZone)
-        s.inSwimZone = Character_InFlaggedZone;
     // The world.
     if (!s.castRay)
         s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
@@ -514,10 +504,6 @@ void SuperCarryServices_Install()
             *surface = Collision_GetGroundSurface();
             *terrain = Collision_GetGroundSurface3();
             return true;
-        };
-    if (!s.surfaceFlags)
-        s.surfaceFlags = [](int32_t surface) {
-            return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
         };
     if (!s.areaPush)
         s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
