@@ -57,13 +57,6 @@ int32_t SuperCarry_PlugPromptCondition(HintRecord* hint)
 
 namespace {
 
-void HandLocators(const CharacterInstance* c, int8_t out[2])
-{
-    out[0] = out[1] = -1;
-    if (S().handLocators)
-        S().handLocators(c, out);
-}
-
 bool HasLocator(const CharacterInstance* c, int32_t id)
 {
     return id >= 0 && id < 64 && S().hasLocator && S().hasLocator(c, id);

@@ -74,7 +74,6 @@ extern SuperCarrySettings gSuperCarry;
 // neighbour (no item, no animation, no locator, no hit, no ground).
 struct SuperCarryServices {
     // Character data: the type's two hand locators (-1 none), locator presence, animations.
-    void (*handLocators)(const CharacterInstance* c, int8_t out[2]) = nullptr;
     bool (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;

@@ -163,9 +163,8 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
         Glow(c, v, G);
         return;
     }
-    int8_t hands[2] = {-1, -1};
-    if (S().handLocators)
-        S().handLocators(c, hands);
+    int8_t hands[2];
+    HandLocators(c, hands);
     if (!HasLocator(c, hands[0]) || !S().drawMirrored)
         return;
     if (!NewAnims())

@@ -171,6 +171,13 @@ inline float PlayTime(const CharacterInstance* c, int32_t anim)
     return t > 0.0f ? t : 0.5f;
 }
 inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
+// The carrier's type's hand locators (-1 each without a type).
+inline void HandLocators(const CharacterInstance* c, int8_t out[2])
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    out[0] = p ? p->handLocators[0] : int8_t(-1);
+    out[1] = p ? p->handLocators[1] : int8_t(-1);
+}
 // The carrier's type values: its run speed (0 without a type) and air gravity (-9.8 without one).
 inline float RunSpeed(const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f; }
 inline float AirGravity(const CharacterInstance* c)

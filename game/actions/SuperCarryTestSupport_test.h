@@ -77,7 +77,6 @@ struct SuperCarryFixture : ::testing::Test {
     };
     static inline std::map<int32_t, Anim> anims;
     static inline std::map<int32_t, bool> locators;
-    static inline int8_t hands[2] = {-1, -1};
     static inline float frame = -1.0f; // the animation's frame counter, < 0 not current
     static inline bool levitate = false;
     static inline std::vector<void*> items;
@@ -119,7 +118,6 @@ struct SuperCarryFixture : ::testing::Test {
     {
         anims.clear();
         locators.clear();
-        hands[0] = hands[1] = -1;
         frame = -1.0f;
         levitate = false;
         items.clear();
@@ -149,7 +147,6 @@ struct SuperCarryFixture : ::testing::Test {
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
-        s.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = hands[0], out[1] = hands[1]; };
         s.hasLocator = [](const CharacterInstance*, int32_t id) { return locators.count(id) > 0; };
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
         s.hasAnim = [](const CharacterInstance*, int32_t a) { return anims.count(a) > 0; };

@@ -165,7 +165,7 @@ TEST_F(SuperCarryTest, AnchorIsTheHandsMidpointOrTheCentre)
     float a[3];
     SuperCarry_GetAnchor(carrier.get(), a, 0.0f);
     EXPECT_FLOAT_EQ(a[1], 1.0f);
-    hands[0] = 3, hands[1] = 4;
+    carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
     locators[3] = locators[4] = true;
     carrier->typeBlock.locators[3][12] = 1.0f;
     carrier->typeBlock.locators[4][12] = 3.0f;
@@ -474,26 +474,16 @@ TEST_F(SuperCarryTest, GlowIdMinusOneDrawsNoGlow)
     EXPECT_EQ(drawnY.size(), 2u);
 }
 
-// The start-up's own routines read the carrier's type record: its air
-// gravity sets the jump's length, its run speed the walk without a Z speed,
-// its hand locators the hold, its item-system bit the search.
-TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
+// The carry reads the carrier's type record: its air gravity sets the jump's
+// length, its run speed the walk without a Z speed, its item-system bit the search.
+TEST_F(SuperCarryTest, TheCarryReadsTheCarriersTypeRecord)
 {
-    SuperCarryServices& s = gSuperCarryServices;
-    s.handLocators = nullptr;
-    SuperCarryServices_Install();
     CharacterParams params;
     params.airGravity = -7.0f;
     params.runSpeed = 6.0f;
-    params.handLocators[0] = 2;
-    params.handLocators[1] = 5;
     CharListEntry entry;
     entry.params = &params;
     carrier->entry = &entry;
-    int8_t hands[2] = {};
-    s.handLocators(carrier.get(), hands);
-    EXPECT_EQ(hands[0], 2);
-    EXPECT_EQ(hands[1], 5);
 
     gGameConfig.superCarryJump = 1;
     gGameConfig.jumpEndTime = 0.1f;
@@ -533,7 +523,7 @@ TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
     };
     gSuperCarryServices.drawMirrored = nullptr;
     SuperCarryServices_Install();
-    gSuperCarryServices.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = 3, out[1] = 4; };
+    carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
     locators[3] = locators[4] = true;
     const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
     std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);

@@ -458,13 +458,6 @@ void SuperCarryServices_Install()
         s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
             return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
         };
-    // The carrier's type data.
-    if (!s.handLocators)
-        s.handLocators = [](const CharacterInstance* c, int8_t out[2]) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            out[0] = p ? p->handLocators[0] : -1;
-            out[1] = p ? p->handLocators[1] : -1;
-        };
     if (!s.hasLocator)
         s.hasLocator = [](const CharacterInstance* c, int32_t locator) {
             return Character_HasLocator(c, locator) != 0;
