@@ -3,6 +3,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/Hints.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/characters/CharacterBody.h"
 
 using namespace supercarry;
 
@@ -59,7 +60,7 @@ namespace {
 
 bool HasLocator(const CharacterInstance* c, int32_t id)
 {
-    return id >= 0 && id < 64 && S().hasLocator && S().hasLocator(c, id);
+    return id >= 0 && id < 64 && Character_HasLocator(c, id) != 0;
 }
 
 const float* LocatorPoint(const CharacterInstance* c, int32_t id) { return c->typeBlock.locators[id] + 12; }

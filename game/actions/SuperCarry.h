@@ -74,7 +74,6 @@ extern SuperCarrySettings gSuperCarry;
 // neighbour (no item, no animation, no locator, no hit, no ground).
 struct SuperCarryServices {
     // Character data: the type's two hand locators (-1 none), locator presence, animations.
-    bool (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(const CharacterInstance* c, int32_t anim, bool withBlendOut) = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A carrier and a carried object for the super-carry tests: the object is a
-// real item gizmo whose special is a scene object with a box, animations and
-// locators are answered from small tables, and the world's answers are recorded.
+// real item gizmo whose special is a scene object with a box, the carrier's
+// type runs at 4 and falls at -10, animations are answered from a small table,
+// and the world's answers are recorded.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -76,7 +77,6 @@ struct SuperCarryFixture : ::testing::Test {
         float zSpeed = 0.0f;
     };
     static inline std::map<int32_t, Anim> anims;
-    static inline std::map<int32_t, bool> locators;
     static inline float frame = -1.0f; // the animation's frame counter, < 0 not current
     static inline bool levitate = false;
     static inline std::vector<void*> items;
@@ -117,7 +117,6 @@ struct SuperCarryFixture : ::testing::Test {
     void SetUp() override
     {
         anims.clear();
-        locators.clear();
         frame = -1.0f;
         levitate = false;
         items.clear();
@@ -147,7 +146,6 @@ struct SuperCarryFixture : ::testing::Test {
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
-        s.hasLocator = [](const CharacterInstance*, int32_t id) { return locators.count(id) > 0; };
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
         s.hasAnim = [](const CharacterInstance*, int32_t a) { return anims.count(a) > 0; };
         s.animTime = [](const CharacterInstance*, int32_t a, bool full) {

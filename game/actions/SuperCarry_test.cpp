@@ -8,6 +8,7 @@
 #include "game/app/GameConfig.h"
 #include "game/app/GameServices.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -166,7 +167,8 @@ TEST_F(SuperCarryTest, AnchorIsTheHandsMidpointOrTheCentre)
     SuperCarry_GetAnchor(carrier.get(), a, 0.0f);
     EXPECT_FLOAT_EQ(a[1], 1.0f);
     carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
-    locators[3] = locators[4] = true;
+    game::test::LocatorModel model(5); // the model has locators 3 and 4
+    carrier->record = &model.record;
     carrier->typeBlock.locators[3][12] = 1.0f;
     carrier->typeBlock.locators[4][12] = 3.0f;
     SuperCarry_GetAnchor(carrier.get(), a, 2.0f);
@@ -524,7 +526,8 @@ TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
     gSuperCarryServices.drawMirrored = nullptr;
     SuperCarryServices_Install();
     carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
-    locators[3] = locators[4] = true;
+    game::test::LocatorModel model(5); // the model has locators 3 and 4
+    carrier->record = &model.record;
     const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
     std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);
     std::memcpy(carrier->typeBlock.locators[4] + 12, right, sizeof right);

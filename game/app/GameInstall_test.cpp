@@ -228,7 +228,7 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gRideSeatServices.rumble, nullptr);
-    EXPECT_NE(gSuperCarryServices.hasLocator, nullptr);
+    EXPECT_NE(gSuperCarryServices.hasAnim, nullptr);
 }
 
 // After the installation a cut-scene's actor names are found in the character list.

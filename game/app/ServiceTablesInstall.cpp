@@ -458,10 +458,6 @@ void SuperCarryServices_Install()
         s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
             return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
         };
-    if (!s.hasLocator)
-        s.hasLocator = [](const CharacterInstance* c, int32_t locator) {
-            return Character_HasLocator(c, locator) != 0;
-        };
     if (!s.keyFrame)
         s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
             return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
