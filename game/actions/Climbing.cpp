@@ -1,6 +1,6 @@
 #include "game/actions/Climbing.h"
-#include "game/chartypes/CharDefAnims.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharText.h"

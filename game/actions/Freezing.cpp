@@ -1,7 +1,7 @@
 #include "game/actions/Freezing.h"
-#include "game/sound/GameSfx.h"
 #include "game/app/GameDrawing.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"

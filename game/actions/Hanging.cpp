@@ -1,6 +1,6 @@
 #include "game/actions/Hanging.h"
-#include "game/chartypes/CharDefAnims.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"

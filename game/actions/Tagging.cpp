@@ -1,6 +1,6 @@
 #include "game/actions/Tagging.h"
-#include "game/aiscript/AICharacterPass.h"
 
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/AlterEgo.h"

@@ -1,8 +1,8 @@
 #include "game/actions/TakeOver.h"
-#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/SuperCarry.h"
 #include "game/builder/BuilderModes.h"
 
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterQueries.h"

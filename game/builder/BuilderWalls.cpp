@@ -1,6 +1,6 @@
 #include "game/builder/BuilderWalls.h"
-#include "game/sound/GameSfx.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
