@@ -85,10 +85,6 @@ void SpecialMoves_Configure()
     SpecialMoveServices& s = gSpecialMoveServices;
     if (!s.playerControlled)
         s.playerControlled = Character_IsPlayerControlled;
-    if (!s.forceStun)
-        s.forceStun = [] { return int32_t(gGameConfig.specialMovesForceStun); };
-    if (!s.studLoss)
-        s.studLoss = [] { return int32_t(gGameConfig.loseCoinsWhenDamaged); };
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
             return Character_TakeHit(attacker, victim, damage, flags, 0);

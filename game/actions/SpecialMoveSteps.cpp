@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/app/GameRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/basics/GameAngles.h"
@@ -47,7 +48,7 @@ void LoseStuds(CharacterInstance* c, int32_t amount)
         S().loseStuds(c, amount);
 }
 
-bool StudLoss() { return Ask(S().studLoss) != 0; }
+bool StudLoss() { return gGameConfig.loseCoinsWhenDamaged != 0; } // "losecoinswhendamaged"
 
 // The attacker's struggles; true when the step ends here.
 bool Waggle(CharacterInstance* ch, const SpecialMove& m, CharacterInstance* v)
@@ -469,7 +470,7 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
             DropItem(v, *am);
             JoltPlayer(a);
         }
-        const bool forceStun = Ask(S().forceStun) != 0;
+        const bool forceStun = gGameConfig.specialMovesForceStun != 0; // "force_stun"
         if ((m.flags & kSmKillAtEnd) || m.killFrame != 255) {
             if (!forceStun) {
                 SpecialMove_KillVictim(a, v);

@@ -218,8 +218,6 @@ struct SpecialMoveServices {
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
-    int32_t (*studLoss)() = nullptr;  // "losecoinswhendamaged"
-    int32_t (*forceStun)() = nullptr; // "force_stun"
     uint32_t (*random)() = nullptr;   // Game_Random
     // The characters a target search walks.
     CharacterInstance** (*characters)(int32_t* count) = nullptr;

@@ -226,7 +226,7 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
 {
     AddMove().flags = kSmWaggleFree | kSmWagglePenalty;
     world_.lengths[10] = 3000.0f;
-    world_.studLoss = 1;
+    gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, false);
     CharacterInstance* v = Make(2, true);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
@@ -391,7 +391,7 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
     SpecialMove& m = AddMove();
     m.killFrame = 30;
     for (int stun = 0; stun < 2; ++stun) {
-        world_.forceStun = stun;
+        gGameConfig.specialMovesForceStun = uint8_t(stun);
         CharacterInstance* a = Make(1, true);
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
@@ -733,7 +733,7 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     m.soundDelay = 12; // compared with the animation frame
     m.victimSpeed[1] = 1.0f;
     m.hurtFlashPeriod = 0.2f;
-    world_.studLoss = 1;
+    gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);

@@ -923,7 +923,7 @@ const HookTable kHookTables[] = {
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animFrame, playerControlled,
              playerIndex, slot, takeHit, stunHit, loseStuds, spawnReward, invulnerable, voice, doomedVoice, recoil,
-             meleeTarget, lineBlocked, studLoss, forceStun, random, characters),
+             meleeTarget, lineBlocked, random, characters),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
     RY_HOOKS(gSpecialControlServices, rumble, spawnStuds),
