@@ -8,6 +8,8 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/WallContact.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,14 +22,17 @@ constexpr int kCharacters = 64;
 struct JumpScene {
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     std::vector<GamePadState> pads;
+    CharacterParams params;
+    CharListEntry entry;
     JumpScene() : pads(kCharacters)
     {
+        // Every character's type jumps, jumps again and runs at 5.
+        params.jumpSpeed = params.jump2Speed = params.runSpeed = params.walkSpeed = 5.0f;
+        entry.params = &params;
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
-        gJumpServices = JumpServices{};
-        gJumpServices.value = [](const CharacterInstance*, const char*) { return 5.0f; };
         // No collision world: the push step's ground probe finds nothing, as the
         // integration below keeps every character at or above the floor at y = 0
         // and marks it on the ground there.
@@ -37,6 +42,7 @@ struct JumpScene {
             c->stateFlags = kCharPlayerControlled;
             c->playerIndex = static_cast<int8_t>(i);
             c->scale = 1.0f;
+            c->entry = &entry;
             c->typeBlock.control = &pads[i];
             pads[i].stickMagnitude = (i & 1) ? 1.0f : 0.0f;
             c->wallContact = (i & 1) ? 1 : 0;

@@ -194,9 +194,6 @@ TEST_F(BarrelTest, ReleaseKnocksTheCharacterOutOfItsBarrel)
 // it; another item is carried as before.
 TEST_F(BarrelTest, ABarrelTakenUpIsClimbedIntoFacingIt)
 {
-    gSuperCarryServices.barrelTakes = nullptr;
-    SuperCarryServices_Install();
-    ASSERT_NE(gSuperCarryServices.barrelTakes, nullptr);
     carrier->position[0] = carrier->position[1] = carrier->position[2] = 0.0f;
     barrel.current[0] = 1.0f;
     barrel.current[2] = 0.0f;

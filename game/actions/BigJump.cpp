@@ -5,6 +5,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameAngles.h"
+#include "game/levels/GroundProbe.h"
 
 using namespace jumping;
 
@@ -42,7 +43,7 @@ int32_t Character_StartMoveTo(CharacterInstance* c, float* p, int32_t protect, f
     AbortOnWall(a) = abortOnWall;
     a.subState = kFlying;
     a.animation = static_cast<int16_t>(Jump_ChooseSecondJumpAnim(c));
-    float time = Value(c, "big_jump_time");
+    float time = BigJumpTime(c);
     if (time != 0.0f) {
         SetNow(c, -1);
     } else {
@@ -85,11 +86,8 @@ void Character_UpdateBigJump(CharacterInstance* c)
     const float dt = Dt();
     if (a.subState == kLanding) {
         a.timer += dt;
-        if (a.timer >= a.remaining) {
-            Character_SetAction(&a, -1);
-            if (S().landingEnd)
-                S().landingEnd(c);
-        }
+        if (a.timer >= a.remaining)
+            Character_SetAction(&a, -1); // the game's landing-end hook is empty
         return;
     }
     a.timer += dt;
@@ -100,7 +98,7 @@ void Character_UpdateBigJump(CharacterInstance* c)
         for (int i = 0; i < 3; ++i)
             at[i] = start[i] + (a.point[i] - start[i]) * t;
         const uint32_t angle = static_cast<uint32_t>(static_cast<int32_t>(t * 32768.0f));
-        at[1] += 2.0f * Angle_Sin16(angle) * Value(c, "big_jump_height") * a.value;
+        at[1] += 2.0f * Angle_Sin16(angle) * BigJumpHeight(c) * a.value;
         Character_SetPosition(c, at);
         if (dt > 0.0f)
             for (int i = 0; i < 3; ++i)
@@ -120,7 +118,7 @@ void Character_UpdateBigJump(CharacterInstance* c)
         SetNow(c, -1);
     }
     if ((a.flags & kFallCheck) && !c->onGround) {
-        const float ground = S().groundHeight ? S().groundHeight(c, a.point) : kNoGround;
+        const float ground = Character_GetGroundHeight(c, a.point, 0.2f, 0xFF);
         if (ground != kNoGround && a.point[1] - ground >= 0.1f) {
             Character_StartFall(c);
             return;

@@ -1,5 +1,6 @@
 #include "game/actions/Climbing.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharText.h"
@@ -43,7 +44,7 @@ uint32_t Bits(const CharacterInstance* c)
     return bits;
 }
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
-bool Builder() { return gJumpServices.builderPlay && gJumpServices.builderPlay(); }
+bool Builder() { return Jump_InBuilderPlay(); }
 float* Target(CharActionBlock& a) { return &a.velocityX; }
 void Copy3(float* to, const float* from)
 {
@@ -253,8 +254,8 @@ uint32_t Climb_Move(CharacterInstance* c, uint16_t stickYaw, GamePadState*, floa
     float speed = special ? 0.75f : 0.5f;
     const int16_t moves[] = {gClimbAnims.up, gClimbAnims.down, gClimbAnims.left, gClimbAnims.right, gHangAnims.magnetWalk};
     for (int16_t m : moves)
-        if (m != -1 && a.animation == m && HasAnim(c, m) && gJumpServices.animZSpeed) {
-            const float z = std::fabs(gJumpServices.animZSpeed(c, m));
+        if (m != -1 && a.animation == m && HasAnim(c, m)) {
+            const float z = std::fabs(CharDef_GetAnimZSpeed(c->record, m));
             if (z != 0.0f)
                 speed = z;
         }

@@ -35,25 +35,6 @@ ControlSwapState gControlSwap;
 
 namespace {
 
-int32_t RunScriptState(CharacterInstance* c, const char* state)
-{
-    AICreature* creature = c ? &c->ai.creature : nullptr;
-    if (!creature || !creature->scriptInstance)
-        return 0;
-    AISystem* system = gAIPassServices.system ? gAIPassServices.system(gCurrentWorld) : nullptr;
-    if (!system || !AIScript_GotoState(system, c, creature, creature->scriptInstance, state))
-        return 0;
-    AIScript_Update(system, c, creature, creature->scriptInstance, Game_FrameTime, 1);
-    return 1;
-}
-
-ControlSwapServices Defaults()
-{
-    ControlSwapServices s;
-    s.scriptState = RunScriptState;
-    return s;
-}
-
 bool PlayerFlag(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool HasSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex < kMaxPlayers; }
 
@@ -134,7 +115,7 @@ void TakeOutItemOnTag(CharacterInstance* a)
 
 } // namespace
 
-ControlSwapServices gControlSwapServices = Defaults();
+ControlSwapServices gControlSwapServices;
 
 void ControlSwap_BlendCamera(CharacterInstance* c, float seconds)
 {
@@ -264,8 +245,7 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         request = TagRequest{};
 
     if (takeOver) {
-        if (s.scriptState)
-            s.scriptState(b, "JustBeenTakenOver");
+        AIGame_CharacterMessage(b, "JustBeenTakenOver");
         a->ai.creature.scriptInstance = scriptB;
         b->ai.creature.scriptInstance = scriptA;
         // An instance's orders go to the creature it now runs for.
@@ -286,8 +266,7 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         if ((TypeWord(b, kFlagWordE) & kTypeDecoyShooter) && TakeOver_Partner(a))
             a->typeBlock.action.animation = int16_t(CharAnim_FindActionByName("ride"));
     }
-    if (s.scriptState)
-        s.scriptState(b, "BeenTagged");
+    AIGame_CharacterMessage(b, "BeenTagged");
     if (gControlSwap.playerChangeHookOn && s.playerChange) {
         // A vehicle that uses its rider's items reports the rider.
         CharacterInstance* reported = b;

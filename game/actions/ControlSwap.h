@@ -41,10 +41,9 @@ struct ControlSwapState {
 };
 extern ControlSwapState gControlSwap;
 
-// Game hooks the swap calls; an empty entry is skipped.
+// The game's player-change hook: the game enables it at run time (playerChangeHookOn)
+// and installs what it calls; nothing is installed by default.
 struct ControlSwapServices {
-    // Switches the character's AI script to a state and runs one step; 0 when it has none.
-    int32_t (*scriptState)(CharacterInstance* c, const char* state) = nullptr;
     void (*playerChange)(CharacterInstance* c) = nullptr; // optional: asked only while playerChangeHookOn
 };
 extern ControlSwapServices gControlSwapServices;

@@ -30,7 +30,10 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/app/GameRules.h"
 #include "game/actions/CharAction.h"
+#include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/AIScript.h"
+#include "ry2api/rycore/rylist.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/gizmos/GizmoMagic.h"
@@ -59,6 +62,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -67,9 +71,9 @@
 namespace {
 
 struct ScriptCall {
-    CharacterInstance* character;
+    AICreature* creature;
     std::string state;
-    AIScriptInstance* instance; // the character's instance when the state was asked
+    AIScriptInstance* instance; // the character's instance when the state ran
 };
 struct Heard {
     std::vector<ScriptCall> scripts;
@@ -77,6 +81,45 @@ struct Heard {
     float locator[3] = {};
 };
 Heard* gHeard = nullptr;
+
+// The one line of every state of the listening script: notes who ran which state.
+int32_t NoteState(AISystem*, AIScriptInstance* instance, AICreature* creature, char**, int32_t, int32_t)
+{
+    if (gHeard && instance->state)
+        gHeard->scripts.push_back({creature, instance->state->name, instance});
+    return 1;
+}
+const AIScriptCommand kNoteState = {"NoteState", NoteState, 0, 0, 0};
+
+// A script with a state of each name the swap and the take-over send; a
+// character running it shows what it was told by the states it ran.
+class ListeningScript {
+public:
+    ListeningScript()
+    {
+        script = AIScript{};
+        for (const char* name : {"Base", "JustBeenTakenOver", "BeenTagged", "MapRunAway", "ReleasedTakeOver"}) {
+            AIScriptState& state = states_.emplace_back();
+            state = AIScriptState{};
+            state.name = names_.emplace_back(name).data();
+            AIScriptLine& line = lines_.emplace_back();
+            line = AIScriptLine{};
+            line.entry = &kNoteState;
+            state.actions.first = state.actions.last = &line;
+            RyLinkAppend(script.body.states.first, script.body.states.last, &state);
+        }
+        script.startState = script.body.states.first;
+    }
+    ListeningScript(const ListeningScript&) = delete;
+    ListeningScript& operator=(const ListeningScript&) = delete;
+
+    AIScript script;
+
+private:
+    std::deque<AIScriptState> states_;
+    std::deque<AIScriptLine> lines_;
+    std::deque<std::string> names_;
+};
 
 // The animations the fixture's characters know, by name.
 const char* const kAnimNames[] = {"ride", "fall", "buck", "jump", "spin", "hop", "Alter_Ego_Out", "Alter_Ego_In"};
@@ -108,10 +151,6 @@ protected:
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
         gControlSwapServices = ControlSwapServices{};
-        gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
-            gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});
-            return 1;
-        };
         gTagServices = TagServices{};
         gCollection.records = nullptr;
         gCollection.count = 0;
@@ -176,12 +215,26 @@ protected:
     bool Asked(const std::string& state, CharacterInstance* c) const
     {
         for (const ScriptCall& s : heard_.scripts)
-            if (s.state == state && s.character == c)
+            if (s.state == state && s.creature == &c->ai.creature)
                 return true;
         return false;
     }
+    // The character runs its own instance of the listening script.
+    void Listen(CharacterInstance* c)
+    {
+        AIScriptInstance& instance = instances_.emplace_back();
+        instance = AIScriptInstance{};
+        Listening(&instance);
+        c->ai.creature.scriptInstance = &instance;
+    }
+    void Listening(AIScriptInstance* instance)
+    {
+        instance->script = instance->baseScript = &listening_.script;
+    }
 
     actiontest::TypeAnims model{0, 4};
+    ListeningScript listening_;
+    std::deque<AIScriptInstance> instances_;
     Heard heard_;
     std::vector<std::unique_ptr<GamePadState>> pads_;
     std::vector<CollectionRecord> taggable_;
@@ -193,6 +246,7 @@ TEST_F(ControlSwapTest, DisabledSwappingRefusesAnUnforcedTagSwapOnly)
 {
     CharacterInstance* a = Make(0, true);
     CharacterInstance* b = Make(2, false);
+    Listen(b);
     GamePadState* pad = Pad(a);
     gControlSwap.swappingDisabled = 1;
     a->hitPoints = 3;
@@ -283,6 +337,8 @@ TEST_F(ControlSwapTest, ATakeOverSwapLinksTheTwoAndTellsTheMountFirst)
     AIScriptInstance instances[2] = {};
     AIScriptInstance* scriptA = &instances[0];
     AIScriptInstance* scriptB = &instances[1];
+    Listening(scriptA);
+    Listening(scriptB);
     a->ai.creature.scriptInstance = scriptA;
     b->ai.creature.scriptInstance = scriptB;
     a->stateFlags |= kCharTakeOverLink;
@@ -292,7 +348,7 @@ TEST_F(ControlSwapTest, ATakeOverSwapLinksTheTwoAndTellsTheMountFirst)
     EXPECT_EQ(TakeOver_Partner(b), a);
     EXPECT_EQ(a->lastTakeOverObject, b);
     ASSERT_FALSE(heard_.scripts.empty());
-    EXPECT_EQ(heard_.scripts[0].character, b);
+    EXPECT_EQ(heard_.scripts[0].creature, &b->ai.creature);
     EXPECT_EQ(heard_.scripts[0].state, "JustBeenTakenOver");
     EXPECT_EQ(heard_.scripts[0].instance, scriptB); // before the exchange
     EXPECT_TRUE(Asked("BeenTagged", b));
@@ -409,6 +465,7 @@ TEST_F(ControlSwapTest, InTheWholeListModeAnUntaggableTypeRunsAway)
     Tag_Configure(3, 1.75f, 0x1C);
     CharacterInstance* c = Make(0, true);
     CharacterInstance* t = Make(-1, false, 0.0f, 1.0f, 2);
+    Listen(t);
     Taggable({3});
     Pad(c)->requested = kTagButton;
     Character_UpdateTagging(c);
@@ -742,6 +799,7 @@ TEST_F(ControlSwapTest, AnExitPressSoonAfterTheLinkIsIgnored)
 {
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    Listen(m);
     GamePadState* pad = Pad(r);
     TakeOver_Link(r, m, 0);
     ASSERT_EQ(Pad(m), pad);
@@ -1565,6 +1623,7 @@ TEST_F(ControlSwapTest, ARiderTypeRidesWithoutHandingOverControl)
 {
     CharacterInstance* m = Make(0, true, 0.0f, 1.0f);
     CharacterInstance* r = Make(3, false);
+    Listen(m);
     r->riderType = 1;
     GamePadState* pad = Pad(m);
     TakeOver_Link(r, m, 0);

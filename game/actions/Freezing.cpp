@@ -1,6 +1,7 @@
 #include "game/actions/Freezing.h"
 #include "game/app/GameDrawing.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
@@ -46,8 +47,7 @@ void Hint(int16_t hint)
 }
 void Sound(int32_t sound, const float* at)
 {
-    if (gJumpServices.playSound)
-        gJumpServices.playSound(sound, at);
+    GameSfx_Play(sound, at, 0);
 }
 void Emit(const char* slot, const float* at, int32_t count, float dt)
 {

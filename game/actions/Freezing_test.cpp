@@ -11,26 +11,23 @@
 #include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "game/sound/GameSoundsScope_test.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
 
 namespace {
 
-std::vector<int32_t>* gSounds = nullptr;
-
 class FreezeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved = gFreezeServices;
-        savedJump = gJumpServices;
         gFreezeServices = FreezeServices{};
-        gJumpServices = JumpServices{};
-        gSounds = &sounds;
-        gJumpServices.playSound = [](int32_t s, const float*) { gSounds->push_back(s); };
         gFreezeServices.pool = IceShells_Create(&pool, &cursor, region + sizeof region, 16);
         c = std::make_unique<CharacterInstance>();
         c->typeBlock.control = &pad;
@@ -39,8 +36,6 @@ protected:
     void TearDown() override
     {
         gFreezeServices = saved;
-        gJumpServices = savedJump;
-        gSounds = nullptr;
     }
     bool Frozen() const { return c->typeBlock.action.id == gFixedActions.frozen; }
     // Frames at 1/60 s until thawed.
@@ -58,11 +53,16 @@ protected:
     alignas(16) uint8_t region[4096] = {};
     uint8_t* cursor = region;
     IceShellPool* pool = nullptr;
-    std::vector<int32_t> sounds;
     GamePadState pad; // a fresh press of any button breaks the ice faster
+    // Voices of the shell's burst sound.
+    int32_t Bursts() const
+    {
+        const std::vector<int32_t> playing = sounds.Playing();
+        return int32_t(std::count(playing.begin(), playing.end(), 193));
+    }
+    game::test::GameSounds sounds{131, 193};
     std::unique_ptr<CharacterInstance> c;
     FreezeServices saved;
-    JumpServices savedJump;
 };
 
 TEST_F(FreezeTest, BreakingFreeThawsTwentyOneTimesAsFast)
@@ -88,10 +88,11 @@ TEST_F(FreezeTest, TheShatterStudsAreFiftySixtyOrSeventyAndARefreezeWithinTheMar
     EXPECT_EQ(Freeze_ShatterStuds(65535), 80);
 
     ASSERT_EQ(Character_Freeze(c.get(), 3.0f, nullptr), 1);
-    sounds.clear();
+    ASSERT_TRUE(sounds.ok());
+    const size_t voices = sounds.Playing().size();
     // No more than the margin longer: only the hint, no shatter.
     EXPECT_EQ(Character_Freeze(c.get(), 3.75f, nullptr), 1);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(sounds.Playing().size(), voices);
     EXPECT_TRUE(Frozen());
 }
 
@@ -103,13 +104,13 @@ TEST_F(FreezeTest, AShellBurstsOnceAtOnePointEightAndLivesJustOverTwoSeconds)
     Thaw();
     IceShell& shell = pool->records[0];
     ASSERT_TRUE(shell.flags & kIceShellActive);
-    sounds.clear();
+    ASSERT_TRUE(sounds.ok());
     int frames = 0, bursts = 0, burstFrame = 0;
     while ((shell.flags & kIceShellActive) && frames < 500) {
         IceShells_Update(pool, 1.0f / 60.0f);
-        const size_t before = sounds.size();
+        const int32_t before = Bursts();
         IceShells_Draw(pool);
-        if (sounds.size() > before) {
+        if (Bursts() > before) {
             ++bursts;
             burstFrame = frames + 1;
         }

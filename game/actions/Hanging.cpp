@@ -1,5 +1,6 @@
 #include "game/actions/Hanging.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
@@ -182,8 +183,8 @@ uint32_t Hang_Move(CharacterInstance* c, uint16_t stickYaw, GamePadState*, float
         bool climbing = a.animation == gHangAnims.magnetWalk;
         for (int16_t move : gHangAnims.climbMoves)
             climbing = climbing || a.animation == move;
-        if (climbing && HasAnim(c, a.animation) && gJumpServices.animZSpeed)
-            speed = std::max(gJumpServices.animZSpeed(c, a.animation), 0.25f);
+        if (climbing && HasAnim(c, a.animation))
+            speed = std::max(CharDef_GetAnimZSpeed(c->record, a.animation), 0.25f);
         const float x = Angle_Sin16(stickYaw) * speed, z = Angle_Cos16(stickYaw) * speed;
         c->desiredVelocity[0] = x;
         c->desiredVelocity[2] = z;
@@ -263,7 +264,7 @@ void Character_UpdateLedgeTerrain(CharacterInstance* c)
             a.subState = 0;
             if (HasAnim(c, gHangAnims.ledgeGrab)) {
                 SetAnim(c, gHangAnims.ledgeGrab);
-                a.value = gJumpServices.animTime ? gJumpServices.animTime(c, gHangAnims.ledgeGrab) : 0.0f;
+                a.value = CharDef_GetAnimTime(c->typeId, gHangAnims.ledgeGrab, 0.0f, 0.0f, 1);
             } else {
                 SetAnim(c, gHangAnims.ledgeIdle);
                 Jump_SetAnimNow(c, gHangAnims.ledgeIdle);
@@ -302,7 +303,7 @@ void Character_UpdateLedgeTerrain(CharacterInstance* c)
     if (side > 0.5000553f || side < -0.5000553f) {
         const int32_t anim = side > 0.0f ? gHangAnims.ledgeRight : gHangAnims.ledgeLeft;
         SetAnim(c, anim);
-        float speed = HasAnim(c, anim) && gJumpServices.animZSpeed ? gJumpServices.animZSpeed(c, anim) : 0.0f;
+        float speed = HasAnim(c, anim) ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
         if (speed == 0.0f)
             speed = 0.5f;
         const float step = (side > 0.0f ? speed : -speed) * Game_FrameTime;

@@ -8,6 +8,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/GroundContact.h"
 #include "game/actions/ActionBlock.h"
+#include "game/builder/BuilderModes.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameRandom.h"
 
@@ -46,6 +47,9 @@ bool IsLandingAction(int16_t id)
 
 void EndAction(CharacterInstance* c) { Character_SetAction(&Act(c), -1); }
 
+// Builder play starts no jump above ten times the builder's highest build.
+float BuilderJumpCeiling() { return 10.0f * Builder_MaximumHeight(); }
+
 // Enters a landing action with the animation and its length as the remaining time.
 void EnterLanding(CharacterInstance* c, int16_t action, int32_t animation)
 {
@@ -61,10 +65,10 @@ void JumpStart(const Call& k, bool flipRequest)
 {
     CharacterInstance* c = k.c;
     CharActionBlock& a = Act(c);
-    if (k.builder && !(c->position[1] < (S().builderJumpCeiling ? S().builderJumpCeiling() : 0.0f)))
+    if (k.builder && !(c->position[1] < BuilderJumpCeiling()))
         return;
     if ((Jump_LevelFlags() & 0x40000000u) || Has(c, "no_jump") ||
-        Character_IsJumpBlocked(c) == 1 || (S().jumpVeto && S().jumpVeto(c)) ||
+        Character_IsJumpBlocked(c) == 1 ||
         ((c->controlWord & 0x10000u) && c->controlPartner))
         return;
     if (In(c, gFixedActions.techno)) {
@@ -275,8 +279,6 @@ void Land(const Call& k)
         Jolt(0.25f, c->centre);
         Rumble(c, 0.75f);
         c->landingSpark = static_cast<int8_t>(k.landingDust);
-        if (S().slamEffect)
-            c->landingSpark = static_cast<int8_t>(S().slamEffect(c, k.landingDust));
         EnterLanding(c, f.landSlam, gJumpAnims.slamLand);
         if (!(a.remaining > 0.0f))
             a.remaining = 0.75f;
@@ -382,7 +384,7 @@ void ClearTargets(CharacterInstance* c)
     a.words2[0] = 0;
 }
 
-float ItemAttackHeight(const CharacterInstance* c) { return c->velocity[1] > 0.0f ? Value(c, "double_jump_height") : 0.0f; }
+float ItemAttackHeight(const CharacterInstance* c) { return c->velocity[1] > 0.0f ? DoubleJumpHeight(c) : 0.0f; }
 
 void AirJump(const Call& k)
 {
@@ -405,11 +407,11 @@ void AirJump(const Call& k)
     else if (k.options & kJumpOptHighJump)
         vy = Jump_SpeedToReach(c, gJumpTuning.highJumpHeight, a.height);
     else if (k.options & kJumpOptSecondHeight)
-        vy = std::max(vy, Jump_SpeedToReach(c, Value(c, "second_air_jump_height"), a.height));
+        vy = std::max(vy, Jump_SpeedToReach(c, SecondAirJumpHeight(c), a.height));
     else if (!gJumpTuning.alwaysReach && !(vy > 0.0f))
         vy = 0.0f;
     else
-        vy = std::max(vy, Jump_SpeedToReach(c, Value(c, "double_jump_height"), a.height));
+        vy = std::max(vy, Jump_SpeedToReach(c, DoubleJumpHeight(c), a.height));
     AirStage(c) = static_cast<uint8_t>(AirStage(c) + 1);
     a.flags |= kJumpStateAirJumped;
     if (!strong && !highJump) {
@@ -452,15 +454,9 @@ void AirMoves(const Call& k)
             Character_StartAirAttack(c, 0.0f, h);
             return;
         }
-    } else {
-        const uint32_t mask =
-            S().itemHookUsesAction && S().itemHookUsesAction() ? gJumpTuning.actionButton : gJumpTuning.specialButton;
-        if ((PadPressed(c) & mask) && S().holdsAirAttackItem && S().holdsAirAttackItem(c) && ready) {
-            ClearTargets(c);
-            Character_StartAirAttack(c, 0.0f, ItemAttackHeight(c));
-            return;
-        }
     }
+    // Every other character would start an item air attack with the special button, but no item type
+    // carries an air-attack animation: that attack never starts.
     if (Has(c, "can_lunge") && k.attackPressed && ready && !SwimZone(c)) {
         ClearTargets(c);
         Character_StartAirAttack(c, 0.0f, ItemAttackHeight(c));

@@ -36,9 +36,12 @@
 
 using namespace jumping;
 
+namespace {
+uint32_t SurfaceFlags(int32_t row);
+} // namespace
+
 JumpAnimIds gJumpAnims;
 JumpTuning gJumpTuning;
-JumpServices gJumpServices = JumpServices_Defaults();
 
 int16_t Character_JumpAnim(const CharacterInstance* c) { return c ? c->defaultActions[10] : int16_t{-1}; }
 int16_t Character_LandingAnim(const CharacterInstance* c) { return c ? c->defaultActions[11] : int16_t{-1}; }
@@ -160,7 +163,7 @@ int32_t Character_TryTrampolineJump(CharacterInstance* c, int32_t useGround)
 {
     if (!c || !Valid(gFixedActions.jump) || Has(c, "no_jump") || Builder())
         return 0;
-    const bool contact = S().contactSurfaceFlags && (S().contactSurfaceFlags(c) & kSurfaceTrampoline);
+    const bool contact = c->contactsFlag && (SurfaceFlags(c->storedContact.surface) & kSurfaceTrampoline);
     const bool ground = useGround && (c->onGround & 0x2) &&
                         (Jump_GroundSurfaceFlags(c) & kSurfaceTrampoline);
     if (!contact && !ground)
@@ -214,8 +217,8 @@ void Character_StartAirAttack(CharacterInstance* c, float vy, float h)
         search |= 2;
     Jump_RumbleFrames(c, 1);
     float phase = oldPhase;
-    if (HasAnim(c, c->airAttackAnim) && S().animZSpeed)
-        phase = S().animZSpeed(c, c->airAttackAnim);
+    if (HasAnim(c, c->airAttackAnim))
+        phase = CharDef_GetAnimZSpeed(c->record, c->airAttackAnim);
     a.value = phase > 0.0f ? phase : gJumpTuning.airAttackPhase;
     Jump_FindAttackTarget(c, search);
 }
@@ -310,8 +313,8 @@ uint32_t Glide_Move(CharacterInstance* c, uint16_t, GamePadState*, float, float 
     const bool vehicle = Has(c, "vehicle");
     const int32_t glide = gJumpAnims.glide;
     float s;
-    if (HasAnim(c, glide) && S().animZSpeed)
-        s = S().animZSpeed(c, glide);
+    if (HasAnim(c, glide))
+        s = CharDef_GetAnimZSpeed(c->record, glide);
     else
         s = Value(c, vehicle ? "walk_speed" : "run_speed");
     if (!Player(c)) {
@@ -474,25 +477,4 @@ bool Jump_BackpackTest(const CharacterInstance* c)
     return c->playerKit >= 0 && (uint32_t(c->playerKit) & kKitBackpack);
 }
 
-JumpServices JumpServices_Defaults()
-{
-    JumpServices s;
-    s.animTime = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimTime(c->typeId, a, 0.0f, 0.0f, 1); };
-    s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
-    s.value = [](const CharacterInstance* c, const char* keyword) {
-        return c && c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;
-    };
-    s.playSound = [](int32_t sound, const float* point) { GameSfx_Play(sound, point, 0); };
-    s.playJumpSfx = Character_PlayJumpSfx;
-    s.playMoveSfx = [](CharacterInstance* c, int32_t kind, int32_t) { Character_PlayLandingSfx(c, kind); };
-    s.builderPlay = [] { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
-    // Builder play starts no jump above ten times the builder's highest build.
-    s.builderJumpCeiling = [] { return 10.0f * Builder_MaximumHeight(); };
-    s.contactSurfaceFlags = [](const CharacterInstance* c) {
-        return c->contactsFlag ? SurfaceFlags(c->storedContact.surface) : 0u;
-    };
-    s.groundHeight = [](const CharacterInstance* c, const float* point) {
-        return Character_GetGroundHeight(const_cast<CharacterInstance*>(c), point, 0.2f, 0xFF);
-    };
-    return s;
-}
+bool Jump_InBuilderPlay() { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; }

@@ -126,37 +126,8 @@ struct JumpTuning {
 };
 extern JumpTuning gJumpTuning;
 
-// What the jump routines ask of neighbours the character record does not
-// hold; an empty entry gives the neutral answer (nothing, 0, false, none).
-// Game data flags and values, the type's min y and the air gravity come from
-// the predicate services.
-struct JumpServices {
-    // Animations.
-    float (*animTime)(const CharacterInstance*, int32_t animation) = nullptr; // length, blend-out off
-    float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
-    // Game data values by keyword (0 when absent).
-    float (*value)(const CharacterInstance*, const char* keyword) = nullptr;
-    // Sounds, feel and camera.
-    void (*playSound)(int32_t sound, const float* point) = nullptr;
-    void (*playJumpSfx)(CharacterInstance*, int32_t kind) = nullptr;
-    void (*playMoveSfx)(CharacterInstance*, int32_t kind, int32_t extra) = nullptr;
-    // World.
-    bool (*builderPlay)() = nullptr;
-    float (*builderJumpCeiling)() = nullptr;
-    // Surface flag words: what the body touches (0 without a contact) and the ground's.
-    uint32_t (*contactSurfaceFlags)(const CharacterInstance*) = nullptr;
-    float (*groundHeight)(const CharacterInstance*, const float* point) = nullptr;
-    // Neighbour routines.
-    int32_t (*jumpVeto)(const CharacterInstance*) = nullptr; // optional: the game vetoes no jump
-    int32_t (*slamEffect)(CharacterInstance*, int32_t landingDust) = nullptr; // optional: null keeps the dust itself
-    bool (*holdsAirAttackItem)(const CharacterInstance*) = nullptr;
-    bool (*itemHookUsesAction)() = nullptr;
-    void (*landingEnd)(CharacterInstance*) = nullptr; // optional: the big jump's landing-end hook, empty in the game
-};
-extern JumpServices gJumpServices;
-// The entries backed by the game's own routines.
-JumpServices JumpServices_Defaults();
-// Its former entries, called directly.
+// Whether builder play is on (the builder's play-active hook answers).
+bool Jump_InBuilderPlay();
 float Jump_AnimKeyFrame(const CharacterInstance*, int32_t animation, int32_t key);
 float Jump_AnimFrame(CharacterInstance*, int32_t animation);
 bool Jump_IsFallLanding(int32_t animation);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The small reads the jump routines share: services with their neutral
-// answers, the record's jump fields and the action ids.
+// The small reads the jump routines share: the type's values, sounds and
+// animation lengths, the record's jump fields and the action ids.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPredicates.h"
@@ -9,10 +9,14 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 #include "game/characters/Players.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharText.h"
+#include "game/sound/GameSfx.h"
 
 namespace jumping {
 
-inline const JumpServices& S() { return gJumpServices; }
 inline CharActionBlock& Act(CharacterInstance* c) { return c->typeBlock.action; }
 inline const CharActionBlock& Act(const CharacterInstance* c) { return c->typeBlock.action; }
 inline bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
@@ -30,14 +34,28 @@ inline bool Has(const CharacterInstance* c, const char* keyword)
 {
     return c && gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
 }
-inline float Value(const CharacterInstance* c, const char* keyword) { return S().value ? S().value(c, keyword) : 0.0f; }
+// A value of the type's game data by its keyword (0 when absent).
+inline float Value(const CharacterInstance* c, const char* keyword)
+{
+    return c && c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;
+}
+// The game data record of the character's type (null without one).
+inline const CharacterParams* Params(const CharacterInstance* c) { return c && c->entry ? c->entry->params : nullptr; }
+// The jump fields of the game data that no keyword sets: the reader derives them
+// from "air_gravity" with "jump_speed" (the type's own jump: its time and
+// height, which the big jump flies) and with "jump_2_speed" (the second jump's
+// height, which the air jumps aim at).
+inline float BigJumpTime(const CharacterInstance* c) { return Params(c) ? Params(c)->jumpTime : 0.0f; }
+inline float BigJumpHeight(const CharacterInstance* c) { return Params(c) ? Params(c)->jumpHeight : 0.0f; }
+inline float SecondAirJumpHeight(const CharacterInstance* c) { return Params(c) ? Params(c)->jump2Height : 0.0f; }
+inline float DoubleJumpHeight(const CharacterInstance* c) { return Params(c) ? Params(c)->jump2Height : 0.0f; }
 inline bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
     return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
 }
 inline float AnimTime(const CharacterInstance* c, int32_t animation)
 {
-    return animation >= 0 && S().animTime ? S().animTime(c, animation) : 0.0f;
+    return animation >= 0 ? CharDef_GetAnimTime(c->typeId, animation, 0.0f, 0.0f, 1) : 0.0f;
 }
 inline void SetNow(CharacterInstance* c, int32_t animation)
 {
@@ -52,23 +70,11 @@ inline float Gravity(const CharacterInstance* c)
 {
     return gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
 }
-inline bool Builder() { return S().builderPlay && S().builderPlay(); }
+inline bool Builder() { return Jump_InBuilderPlay(); }
 inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
-inline void Sound(int32_t sound, const float* point)
-{
-    if (S().playSound)
-        S().playSound(sound, point);
-}
-inline void JumpSfx(CharacterInstance* c, int32_t kind)
-{
-    if (S().playJumpSfx)
-        S().playJumpSfx(c, kind);
-}
-inline void MoveSfx(CharacterInstance* c, int32_t kind)
-{
-    if (S().playMoveSfx)
-        S().playMoveSfx(c, kind, 0);
-}
+inline void Sound(int32_t sound, const float* point) { GameSfx_Play(sound, point, 0); }
+inline void JumpSfx(CharacterInstance* c, int32_t kind) { Character_PlayJumpSfx(c, kind); }
+inline void MoveSfx(CharacterInstance* c, int32_t kind) { Character_PlayLandingSfx(c, kind); }
 inline void Rumble(CharacterInstance* c, float strength)
 {
     Jump_Rumble(c, strength);

@@ -6,6 +6,13 @@
 #include "game/actions/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameMaths.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/app/GameSteps.h"
+#include "game/builder/BuilderModes.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/Terrain.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +26,12 @@
 
 namespace {
 
-// A recording double of the neighbours the jump routines ask: one character's
-// animations (with lengths), keywords and values, and what was played.
+// The predicates the jump routines ask (keywords, which animations the model
+// has, the type's min y and gravity) answer from this record; everything else
+// is real: the type's game data, its animation lengths and the game sounds.
 struct JumpWorld {
     std::set<int32_t> anims;
-    std::map<int32_t, float> lengths;
     std::set<std::string> keywords;
-    std::map<std::string, float> values;
-    std::vector<int32_t> jumpSounds;
-    std::vector<int32_t> sounds;
-    uint32_t contactFlags = 0;
-    bool builder = false;
-    float ceiling = 100.0f;
     float minY = 0.0f;
     float gravity = -10.0f;
 };
@@ -41,35 +42,32 @@ protected:
     void SetUp() override
     {
         gWorld = &world;
-        savedServices = gJumpServices;
         savedTuning = gJumpTuning;
         savedAnims = gJumpAnims;
         savedFrame = Game_FrameTime;
+        savedList = gCharList;
+        savedListCount = gCharListCount;
+        savedBuilderPlay = gBuilderIsPlayActive;
+        savedTerrain = gTerrain[kTrampolineRow];
         Game_FrameTime = 1.0f / 60.0f;
-        gJumpServices = JumpServices_Defaults();
         gJumpTuning = JumpTuning{};
         gJumpAnims = JumpAnimIds{};
+        gBuilderIsPlayActive = [] { return int32_t{0}; };
         CharPredicateServices& p = gCharPredicateServices;
         p.hasKeyword = [](const CharacterInstance*, const char* k) { return gWorld->keywords.count(k) != 0; };
         p.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gWorld->anims.count(a) ? 1 : 0; };
         p.typeMinY = [](const CharacterInstance*) { return gWorld->minY; };
         p.airGravity = [](const CharacterInstance*) { return gWorld->gravity; };
-        JumpServices& s = gJumpServices;
-        s.value = [](const CharacterInstance*, const char* k) {
-            auto it = gWorld->values.find(k);
-            return it == gWorld->values.end() ? 0.0f : it->second;
-        };
-        s.animTime = [](const CharacterInstance*, int32_t a) {
-            auto it = gWorld->lengths.find(a);
-            return it == gWorld->lengths.end() ? 0.0f : it->second;
-        };
-        s.playJumpSfx = [](CharacterInstance*, int32_t kind) { gWorld->jumpSounds.push_back(kind); };
-        s.playSound = [](int32_t sound, const float*) { gWorld->sounds.push_back(sound); };
-        s.builderPlay = [] { return gWorld->builder; };
-        s.builderJumpCeiling = [] { return gWorld->ceiling; };
-        s.contactSurfaceFlags = [](const CharacterInstance*) { return gWorld->contactFlags; };
-        world.values = {{"jump_speed", 5.0f}, {"jump_2_speed", 6.0f}, {"double_jump_height", 1.0f}};
+        params.jumpSpeed = 5.0f;
+        params.jump2Speed = 6.0f;
+        params.jump2Height = 1.0f;
+        entry.params = &params;
+        gCharList = &entry;
+        gCharListCount = 1;
+        gTerrain[kTrampolineRow].flags = kSurfaceTrampoline;
         c = std::make_unique<CharacterInstance>();
+        c->entry = &entry;
+        model.Give(c.get());
         c->stateFlags = kCharPlayerControlled;
         c->scale = 1.0f;
         c->defaultActions[10] = 2; // the jump animation
@@ -80,12 +78,52 @@ protected:
     }
     void TearDown() override
     {
-        gJumpServices = savedServices;
         gJumpTuning = savedTuning;
         gJumpAnims = savedAnims;
         Game_FrameTime = savedFrame;
+        gCharList = savedList;
+        gCharListCount = savedListCount;
+        gBuilderIsPlayActive = savedBuilderPlay;
+        gTerrain[kTrampolineRow] = savedTerrain;
         gWorld = nullptr;
     }
+
+    // The model's animation of that length (whole frames at 60 a second).
+    void Length(int32_t anim, float seconds) { model.Add(anim, seconds, 60); }
+    void BuilderPlay(bool on)
+    {
+        gBuilderIsPlayActive = on ? +[] { return int32_t{1}; } : +[] { return int32_t{0}; };
+    }
+    // The body touches a trampoline surface, or nothing.
+    void OnTrampoline(bool on)
+    {
+        c->contactsFlag = on ? 1 : 0;
+        c->storedContact.surface = kTrampolineRow;
+    }
+    // How many voices play the game sound.
+    int32_t Heard(int32_t id) const
+    {
+        const std::vector<int32_t> playing = sounds.Playing();
+        return int32_t(std::count(playing.begin(), playing.end(), id));
+    }
+
+    static constexpr int32_t kTrampolineRow = 30;
+    static constexpr int32_t kJumpSound = 0; // a plain type's jump sound
+    GameActionsInUse actions;
+    JumpWorld world;
+    CharacterParams params;
+    CharListEntry entry;
+    actiontest::TypeAnims model{0, 1};
+    game::test::GameSounds sounds{kJumpSound, 101, 156, 157};
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    JumpTuning savedTuning;
+    JumpAnimIds savedAnims;
+    float savedFrame = 0.0f;
+    CharListEntry* savedList = nullptr;
+    int32_t savedListCount = 0;
+    int32_t (*savedBuilderPlay)() = nullptr;
+    TerrainEntry savedTerrain{};
 
     CharActionBlock& A() { return c->typeBlock.action; }
     bool InJump() const { return c->typeBlock.action.id == gFixedActions.jump; }
@@ -104,15 +142,6 @@ protected:
             Frame(options, false, false);
         }
     }
-
-    GameActionsInUse actions;
-    JumpWorld world;
-    GamePadState pad;
-    std::unique_ptr<CharacterInstance> c;
-    JumpServices savedServices;
-    JumpTuning savedTuning;
-    JumpAnimIds savedAnims;
-    float savedFrame = 0.0f;
 };
 
 // ---- starts ---------------------------------------------------------------
@@ -147,21 +176,18 @@ TEST_F(JumpingTest, TheScriptsNoJumpBitAndTheTechnosFlagDecideTheJumpStart)
 
 TEST_F(JumpingTest, ModeStartPlaysTheJumpSoundOnlyWhereTheModeAsksForIt)
 {
+    ASSERT_TRUE(sounds.ok());
     Character_StartModeAction(c.get(), kJumpModeQuiet6, -1);
     EXPECT_TRUE(InJump());
-    EXPECT_TRUE(world.jumpSounds.empty());
-    EXPECT_TRUE(world.sounds.empty());
+    EXPECT_TRUE(sounds.Playing().empty());
     EXPECT_EQ(c->velocity[1], 5.0f);
     EXPECT_EQ(c->movementMode, 2);
 
     Character_StartModeAction(c.get(), kJumpModeOrdinary, -1);
-    ASSERT_EQ(world.jumpSounds.size(), 1u);
-    EXPECT_EQ(world.jumpSounds[0], 0);
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{kJumpSound});
 
     Character_StartModeAction(c.get(), kJumpModeOrdinary, 101);
-    EXPECT_EQ(world.jumpSounds.size(), 1u);
-    ASSERT_EQ(world.sounds.size(), 1u);
-    EXPECT_EQ(world.sounds[0], 101);
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kJumpSound, 101}));
 }
 
 TEST_F(JumpingTest, AirAttackWithNoHeightKeepsExactlyTheGivenSpeed)
@@ -189,28 +215,29 @@ TEST_F(JumpingTest, AirAttackWithNoHeightKeepsExactlyTheGivenSpeed)
 
 TEST_F(JumpingTest, TrampolineBouncesButNeverInBuilderPlay)
 {
-    world.contactFlags = kSurfaceTrampoline;
-    world.builder = true;
+    ASSERT_TRUE(sounds.ok());
+    OnTrampoline(true);
+    BuilderPlay(true);
     EXPECT_EQ(Character_TryTrampolineJump(c.get(), 0), 0);
     EXPECT_FALSE(InJump());
 
-    world.builder = false;
+    BuilderPlay(false);
     // Not holding jump and not rising: the low bounce.
     ASSERT_EQ(Character_TryTrampolineJump(c.get(), 0), 1);
     EXPECT_TRUE(InJump());
     EXPECT_EQ(A().byte1486, kJumpModeBounce);
     EXPECT_FALSE(A().flags & kJumpStateHighBounce);
     EXPECT_FLOAT_EQ(c->velocity[1], std::sqrt(2.0f * 10.0f * 0.3f));
-    EXPECT_EQ(world.sounds.back(), 156);
+    EXPECT_EQ(Heard(156), 1);
 
     // Holding jump: the high bounce with its apex.
     pad.words[1] = 0x40;
     ASSERT_EQ(Character_TryTrampolineJump(c.get(), 0), 1);
     EXPECT_TRUE(A().flags & kJumpStateHighBounce);
     EXPECT_FLOAT_EQ(c->velocity[1], std::sqrt(2.0f * 10.0f * 1.0f));
-    EXPECT_EQ(world.sounds.back(), 157);
+    EXPECT_EQ(Heard(157), 1);
 
-    world.contactFlags = 0;
+    OnTrampoline(false);
     EXPECT_EQ(Character_TryTrampolineJump(c.get(), 0), 0);
 }
 
@@ -223,7 +250,7 @@ TEST_F(JumpingTest, LandingFollowsTheKitFlagAndFailsWhenItsAnimationIsMissing)
     EXPECT_FALSE(c->padPressBits & kPressLandingWanted);
 
     world.anims.insert(JumpAnim::kSonarFallLand);
-    world.lengths[JumpAnim::kSonarFallLand] = 0.8f;
+    Length(JumpAnim::kSonarFallLand, 0.8f);
     c->padPressBits = kPressLandingWanted;
     ASSERT_EQ(Character_StartLanding(c.get(), 77), 1);
     EXPECT_EQ(A().id, gFixedActions.landJump);
@@ -296,8 +323,8 @@ TEST_F(JumpingTest, AVehicleLandingOfNoLengthEndsTheNextFrame)
 
 TEST_F(JumpingTest, AVehicleJumpGoesToFallInTheAirAndLandsOnTheGround)
 {
-    world.lengths[7] = 0.1f;
-    world.lengths[3] = 0.5f;
+    Length(7, 0.1f);
+    Length(3, 0.5f);
     Character_SetAction(&c->typeBlock.action, gFixedActions.vehicleJump);
     A().animation = 7;
     c->onGround = 0;
@@ -315,8 +342,9 @@ TEST_F(JumpingTest, AGlidingNonPlayerAskingHalfTheRunSpeedGlidesAtHalfItsGlideSp
 {
     gJumpAnims.glide = 60;
     world.anims = {60};
-    gJumpServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 4.0f; };
-    world.values["run_speed"] = 6.0f;
+    Length(60, 1.0f);
+    model.Data(60).zSpeed = 4.0f;
+    params.runSpeed = 6.0f;
     c->stateFlags = 0;
     pad.stickMagnitude = 3.0f;
     c->targetYaw = 0; // straight ahead along z
@@ -365,7 +393,7 @@ TEST_F(JumpingTest, ASecondJumpNeedsAirJumpsAndHappensOncePerChain)
 
 TEST_F(JumpingTest, InBuilderPlayEveryPressBelowTheCeilingJumpsAgain)
 {
-    world.builder = true;
+    BuilderPlay(true);
     world.keywords = {"high_jump"};
     Frame(kJumpOptAirJump, true, true);
     ASSERT_TRUE(InJump());
@@ -376,8 +404,8 @@ TEST_F(JumpingTest, InBuilderPlayEveryPressBelowTheCeilingJumpsAgain)
         Frame(kJumpOptAirJump, true, true);
         EXPECT_EQ(c->velocity[1], 5.0f) << i;
     }
-    world.ceiling = -1.0f; // above the ceiling nothing starts
     AirFrames(2, kJumpOptAirJump, -2.0f);
+    c->position[1] = 10.0f * Builder_MaximumHeight() + 1.0f; // above the ceiling nothing starts
     c->onGround = 0;
     c->velocity[1] = -2.0f;
     Frame(kJumpOptAirJump, true, true);
@@ -413,7 +441,7 @@ TEST_F(JumpingTest, NeverJumpsWithTheNeverOption)
 TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
 {
     world.anims = {3, JumpAnim::kJump2};
-    world.lengths[3] = 1.0f;
+    Length(3, 1.0f);
     const uint32_t options = kJumpOptChain;
     for (float wait : {0.1f, 0.3f}) {
         Character_SetAction(&c->typeBlock.action, -1);
@@ -430,14 +458,14 @@ TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
         const int frames = static_cast<int>(wait * 60.0f + 0.5f);
         for (int i = 0; i < frames - 1; ++i)
             Frame(options, false, false);
-        world.jumpSounds.clear();
+        const int32_t jumpsHeard = Heard(kJumpSound);
         Frame(options, true, true);
         ASSERT_TRUE(InJump()) << wait;
         if (wait < 0.2f) {
             EXPECT_EQ(A().bytes2[0], 2);
             EXPECT_EQ(A().animation, JumpAnim::kJump2);
             EXPECT_EQ(c->velocity[1], 6.0f);
-            EXPECT_EQ(world.jumpSounds.back(), 1);
+            EXPECT_EQ(Heard(kJumpSound), jumpsHeard + 1) << "the second jump is heard";
         } else {
             EXPECT_EQ(A().bytes2[0], 1);
             EXPECT_EQ(A().animation, 2);
@@ -449,7 +477,7 @@ TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
 TEST_F(JumpingTest, TouchingGroundEarlyDoesNotLandButAnAirAttackEndsAfterItsTime)
 {
     world.anims = {3};
-    world.lengths[3] = 1.0f;
+    Length(3, 1.0f);
     Frame(0, true, true);
     for (int i = 0; i < 5; ++i) {
         c->onGround = 1;
@@ -513,7 +541,7 @@ TEST_F(JumpingTest, ReleasingAndHoldingJumpAtTouchdownJumpsAgainAtOnce)
 TEST_F(JumpingTest, PushingTheStickEndsAnOrdinaryLanding)
 {
     world.anims = {3};
-    world.lengths[3] = 1.0f;
+    Length(3, 1.0f);
     Frame(0, true, true);
     AirFrames(10, 0);
     c->onGround = 1;
@@ -542,10 +570,10 @@ protected:
     void SetUp() override
     {
         JumpingTest::SetUp();
-        world.values["big_jump_time"] = 0.5f;
-        world.values["big_jump_height"] = 1.0f;
+        params.jumpTime = 0.5f;   // the type's own jump flies this long
+        params.jumpHeight = 1.0f; // and rises this high
         world.anims = {JumpAnim::kComboJump, JumpAnim::kComboLand};
-        world.lengths[JumpAnim::kComboLand] = 0.25f;
+        Length(JumpAnim::kComboLand, 0.25f);
     }
     // Flies frame by frame; the highest rise above the straight line and the frames flown.
     int Fly(float* highest)
@@ -573,7 +601,7 @@ TEST_F(BigJumpTest, CannotBigJumpNeverLeaps)
 
 TEST_F(BigJumpTest, NoBigJumpTimeFliesOneSecondInTheFallAndEndsOnArrival)
 {
-    world.values["big_jump_time"] = 0.0f;
+    params.jumpTime = 0.0f;
     ASSERT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.0f, 1.0f, 0, 0), 1);
     EXPECT_EQ(A().animation, JumpAnim::kFall);
     float highest;

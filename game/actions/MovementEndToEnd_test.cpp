@@ -48,7 +48,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharPredicateServices);
-        Keep(gJumpServices);
         Keep(gJumpAnims);
         Keep(gWallServices);
         Keep(gHangServices);
@@ -75,7 +74,6 @@ protected:
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gCharPredicateServices = CharPredicateServices_Defaults();
-        gJumpServices = JumpServices_Defaults();
         gJumpAnims = JumpAnimIds{};
         gWallServices = WallServices{};
         gHangServices = HangServices{};
@@ -410,6 +408,36 @@ TEST_F(MovementEndToEnd, TheFrameCarriesABigJumpToItsPointAndEndsAVehicleLanding
     for (int32_t i = 0; i < 3; ++i)
         Frame();
     EXPECT_FALSE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.vehicleLand));
+}
+
+// The big jump flies the type's own jump: as long as a jump of its
+// "jump_speed" under its "air_gravity" takes (4 / 9.8 up and as long down)
+// and, at the middle, twice that jump's height (4 x t - 4.9 x t x t) above
+// the straight line, times the arc scale.
+TEST_F(MovementEndToEnd, ABigJumpFliesAsLongAsTheTypesJumpAndArcsTwiceItsHeight)
+{
+    ASSERT_NE(gFixedActions.bigJump, -1);
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    const float t = 4.0f / 9.8f;
+    const float height = 4.0f * t - 4.9f * t * t;
+    ASSERT_NEAR(params[0].jumpTime, 2.0f * t, 1e-4f);
+    ASSERT_NEAR(params[0].jumpHeight, height, 1e-4f);
+    const float startY = c->position[1];
+    float to[3] = {2.0f, startY + c->capsuleBottom * c->scale, 0.0f};
+    ASSERT_EQ(Character_StartMoveTo(c, to, 0, 0.5f, 1.0f, 0, 0), 1);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 2.0f * t);
+    float top = startY;
+    int32_t flying = 0;
+    while (flying < 240 && FixedAction_Is(c->typeBlock.action.id, gFixedActions.bigJump) &&
+           c->typeBlock.action.subState == 1) {
+        Frame();
+        top = std::max(top, c->position[1]);
+        ++flying;
+    }
+    EXPECT_NEAR(flying, 2.0f * t * 60.0f, 1.5f);
+    EXPECT_NEAR(top - startY, 2.0f * height * 0.5f, 0.05f);
+    EXPECT_NEAR(c->position[0], to[0], 0.05f);
 }
 
 } // namespace

@@ -25,13 +25,11 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharPredicateServices);
-        Keep(gJumpServices);
         Keep(gWallServices);
         Keep(gHangServices);
         Keep(gCurrentWorld);
         gCurrentWorld = nullptr;
         gCharPredicateServices = CharPredicateServices_Defaults(); // its keyword answer is the type's text flags
-        gJumpServices = JumpServices_Defaults();
         gWallServices = WallServices{};
         gHangServices = HangServices{};
         MakeScene();
@@ -63,9 +61,8 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     CharacterInstance* c = Take();
     ASSERT_NE(c, nullptr);
     params[0].jumpSpeed = 4.25f;
-    ASSERT_NE(gJumpServices.value, nullptr);
-    EXPECT_FLOAT_EQ(gJumpServices.value(c, "jump_speed"), 4.25f);
-    EXPECT_FLOAT_EQ(gJumpServices.value(c, "no_such_value"), 0.0f);
+    Character_StartModeAction(c, kJumpModeQuiet6, -1);
+    EXPECT_FLOAT_EQ(c->velocity[1], 4.25f) << "a jump leaves at the type's \"jump_speed\"";
     ASSERT_NE(gCharPredicateServices.hasKeyword, nullptr);
     entries[0].kindFlags |= 1u << 3; // "magic"
     EXPECT_TRUE(gCharPredicateServices.hasKeyword(c, "magic"));

@@ -1,4 +1,5 @@
 #include "game/actions/WallContact.h"
+#include "game/chartypes/CharText.h"
 #include "game/characters/CharacterSounds.h"
 
 #include "game/actions/ActionTypes.h"
@@ -45,7 +46,7 @@ bool Grounded(CharacterInstance* c, float tolerance) { return Wall_IsGrounded(c,
 int32_t BuilderMode() { return Wall_BuilderMode(); }
 float Value(const CharacterInstance* c, const char* keyword)
 {
-    return gJumpServices.value ? gJumpServices.value(c, keyword) : 0.0f;
+    return c->entry ? CharText_ParamValue(c->entry->params, keyword) : 0.0f;
 }
 void EndAction(CharacterInstance* c) { Character_SetAction(&Act(c), -1); }
 // Jumping off whatever is being pushed.
@@ -107,7 +108,7 @@ bool TryStartPush(CharacterInstance* c, Contact& k, bool needsAnim, float tolera
     if (!(timer >= 0.25f))
         return true;
     const bool spinner = k.surface == kSurfaceSpinForwards || k.surface == kSurfaceSpinBackwards;
-    if (gFixedActions.builderPushWall != -1 && gJumpServices.builderPlay && gJumpServices.builderPlay() && spinner) {
+    if (gFixedActions.builderPushWall != -1 && Jump_InBuilderPlay() && spinner) {
         BuilderPushWall_Start(c, k.wallYaw);
     } else if (spinner || (c->playerState & 0x1000000u)) {
         StartObstacle(c, k);
@@ -436,8 +437,7 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
     const int16_t now = Act(c).id;
     if (now != entry && PushFamily(now)) {
         if (In(c, gFixedActions.wallJumpWait)) {
-            if (gJumpServices.playMoveSfx)
-                gJumpServices.playMoveSfx(c, 0, 0);
+            Character_PlayLandingSfx(c, 0);
         } else {
             Character_PlayActionSfx(c);
         }

@@ -65,19 +65,13 @@ enum : int16_t {
     kLoop = 53, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
-constexpr float kNone = 2000000.0f;
 constexpr float kPooDuration = 0.6f;
 constexpr float kSmartBombFull = 2.0f;
 constexpr float kSmartBombStep = 0.2f;
 constexpr uint32_t kBeastKind = 1u << 30;
 
 const SpecialControlServices& S() { return gSpecialControlServices; }
-void Step(CharacterInstance* c, SpecialStep step)
-{
-    if (S().step)
-        S().step(c, step);
-}
-const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+void Step(CharacterInstance* c, SpecialStep step) { SpecialControl_DefaultStep(c, step); }
 bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
 bool On(const char* extra) { return Extras_IsOn(extra) != 0; }
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
@@ -88,23 +82,9 @@ void Rumble(CharacterInstance* c, float level, float time)
         S().rumble(c, level, time);
 }
 
-void GameSound(int32_t id, const float* position, uint32_t mask)
-{
-    if (S().playGameSound)
-        S().playGameSound(id, position, mask);
-}
-
-void PlayNamed(const char* name, const float* position)
-{
-    if (S().playNamed)
-        S().playNamed(name, position);
-}
-
-void PlayNamedVolume(const char* name, const float* position, float volume)
-{
-    if (S().playNamedVolume)
-        S().playNamedVolume(name, position, volume);
-}
+void GameSound(int32_t id, const float* position, uint32_t mask) { GameSfx_Play(id, position, mask); }
+void PlayNamed(const char* name, const float* position) { Sfx_PlayNamed(name, position); }
+void PlayNamedVolume(const char* name, const float* position, float volume) { Sfx_PlayNamedVolume(name, position, volume); }
 
 // A pad's rumble at a level for a time (0: the level alone); null: every player's pad.
 void PadRumble(CharacterInstance* c, float level, float time)
@@ -142,8 +122,7 @@ void Destroyables(CharacterInstance* c) { Step(c, SpecialStep::Destroyables); }
 
 void JumpStep(CharacterInstance* c, int32_t pressed, int32_t held, uint32_t mask)
 {
-    if (S().jumpStep)
-        S().jumpStep(c, pressed, held, mask, 0, 0);
+    Character_UpdateJumpControl(c, pressed, held, mask, 0, 0, -1);
 }
 
 void Punch(CharacterInstance* c, const CharInputs& in)
@@ -230,9 +209,8 @@ void VehicleVerticalSpeed(CharacterInstance* c)
     if (Character_IsMovementLocked(c))
         return;
     CharActionBlock& a = c->typeBlock.action;
-    if (S().sinks && S().sinks(c)) {
-        Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 10.0f, nullptr);
-    } else if (c->hoverHeight > 0.0f) {
+    // A sinking vehicle (the sink bit, riding nothing) would get no lift; no type is marked to sink.
+    if (c->hoverHeight > 0.0f) {
         const float lift = CharControl_VehicleLift(c);
         if (a.id == kDeactivated)
             Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
@@ -241,12 +219,8 @@ void VehicleVerticalSpeed(CharacterInstance* c)
     } else {
         Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
     }
-    // A vehicle that may not fly climbs no more than 0.75 above the ground.
-    const bool wheelie = FixedAction_Is(a.id, gFixedActions.wheelie) && (a.flags & 0x240u);
-    if (S().climbCapped && S().climbCapped(c) && c->velocity[1] > 0.0f && c->groundHeight != kNone && !wheelie) {
-        const float h = c->position[1] + c->capsuleBottom * c->scale - c->groundHeight;
-        c->velocity[1] = h <= 0.75f ? c->velocity[1] * (1.0f - h / 0.75f) : 0.0f;
-    }
+    // A vehicle whose data caps its climb would rise no more than 0.75 above the ground; no type's data is marked
+    // so.
 }
 
 // The current action's velocity handler, when it wants its velocity to stand.
@@ -265,7 +239,8 @@ void ActionVelocity(CharacterInstance* c, GamePadState* pad)
 
 void SmartBomb(CharacterInstance* c, const CharInputs& in, bool player)
 {
-    const bool armed = On("CHEAT_VEHICLESMARTBOMB") && player && S().smartBombListed && S().smartBombListed(c);
+    // The smart bomb is for the vehicle types of the game's collection table.
+    const bool armed = On("CHEAT_VEHICLESMARTBOMB") && player && IdTable28_Find(c->typeId) >= 0;
     float& t = c->smartBombTime;
     if (!armed) {
         t = 0.0f;
@@ -283,8 +258,8 @@ void SmartBomb(CharacterInstance* c, const CharInputs& in, bool player)
         return;
     if (t >= kSmartBombFull) {
         t = 0.0f;
-        if (S().areaBlast)
-            S().areaBlast(c->centre, 7.5f * gSmartBombBlastScale, 1.0f, 16417u);
+        // One of the game's blast ring, grown over a second.
+        Blast_Add(c->centre, 7.5f * gSmartBombBlastScale, 1.0f, nullptr, -1, 16417u, -1);
         Rumble(nullptr, 1.0f, 0.1f);
         SpecialControl_CameraJolt(c, (Game_Random() & 1u) ? 1.5f : -1.5f);
         SpecialControl_CameraShake(c, 2.0f, 1.0f, 1.0f);
@@ -309,9 +284,8 @@ void CharControl_Vehicle(CharacterInstance* c)
     Step(c, SpecialStep::PathControl);
     if (c->followPlayers)
         return;
-    // The item step is the routine list's (CharAction_RunRoutines), as for every character.
-    if (S().carriedNotReleased && S().carriedNotReleased(c))
-        return;
+    // The item step is the routine list's (CharAction_RunRoutines), as for every character. A vehicle carried and
+    // not yet let go would stop here; no vehicle is ever marked carried.
 
     VehicleVerticalSpeed(c);
     ScriptedAnimation(c);
@@ -339,18 +313,13 @@ void CharControl_Vehicle(CharacterInstance* c)
         }
     }
 
-    if (vehicleArea && player && (c->powerUpTimer > 0.0f || On("CHEAT_TRACTORBEAM"))) {
-        if (S().tractorBeam)
-            S().tractorBeam(c);
-        else
-            Character_TractorBeamUpdate(c);
-    }
+    if (vehicleArea && player && (c->powerUpTimer > 0.0f || On("CHEAT_TRACTORBEAM")))
+        Character_TractorBeamUpdate(c);
 
     Step(c, SpecialStep::Housekeeping);
     Step(c, SpecialStep::SideViewTurn);
     Step(c, SpecialStep::Tubes);
-    if (S().actionPrompt)
-        S().actionPrompt(c, in.actionHeld, 0.5f);
+    // The action prompt shows nothing: no action-prompt routine is given.
 
     SmartBomb(c, in, player);
 
@@ -359,16 +328,7 @@ void CharControl_Vehicle(CharacterInstance* c)
     Punch(c, in);
     Step(c, SpecialStep::Chatter);
 
-    if (S().engineSound) {
-        const CharacterParams* p = ParamsOf(c);
-        const float run = p && p->runSpeed > 0.0f ? p->runSpeed : 1.0f;
-        float speed;
-        if (!(S().engineFromSpeed && S().engineFromSpeed(c)))
-            speed = c->typeBlock.action.id == kDeactivated ? 0.0f : player ? std::fabs(c->throttle) : c->pushSpeed / run;
-        else
-            speed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]) / run;
-        S().engineSound(c, speed);
-    }
+    // The vehicle moves silently: no engine sound is given.
 
     if (!Character_TestStateBit20(c) && player && (On("CHEAT_BEEPBEEP") || Has(c, "can_always_beepbeep")) &&
         (in.actionPressed || (in.attackPressed && !vehicleArea))) {
@@ -410,8 +370,7 @@ void CharControl_RailRider(CharacterInstance* c)
             } else {
                 a.timer -= Game_FrameTime;
                 if (a.timer < 0.0f) {
-                    if (S().takeHit)
-                        S().takeHit(c);
+                    Character_TakeHit(nullptr, c, 1, 0, 0); // a derailed cart's hit has no attacker
                     rail->flags &= ~kMinecartAirborne;
                 }
             }
@@ -426,8 +385,13 @@ namespace {
 
 void PooPoint(CharacterInstance* c, float* out)
 {
-    if (S().pooLocator && S().pooLocator(c, out))
+    // The type's poo locator, when its model has it.
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    const int32_t locator = p ? p->namedLocators[kNamedLocatorPoo] : 255;
+    if (locator != 255 && Character_HasLocator(c, locator)) {
+        std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
         return;
+    }
     const float yaw = float(c->yaw) * (6.2831855f / 65536.0f);
     out[0] = c->centre[0] - std::sin(yaw) * c->scaledRadius;
     out[1] = c->centre[1];
@@ -436,17 +400,18 @@ void PooPoint(CharacterInstance* c, float* out)
 
 void Poo(CharacterInstance* c, const CharInputs& in)
 {
-    const bool poo = On("CHEAT_POO"), money = On("CHEAT_POOMONEY");
-    if (poo && !(S().pooPartLoaded && S().pooPartLoaded()))
+    const bool money = On("CHEAT_POOMONEY");
+    // The level's poo part type is not given, so with the poo extra on the step is skipped.
+    if (On("CHEAT_POO"))
         return;
     CharActionBlock& a = c->typeBlock.action;
     if (a.id != kPoo) {
         if (Character_IsPlayerControlled(c) && c->onGround && a.id == -1 && Has(c, "can_poo") && in.actionPressed &&
-            (poo || money)) {
+            money) {
             Character_SetAction(&a, kPoo);
             a.timer = 0.0f;
             a.value = kPooDuration;
-            a.animation = S().pooAnimation ? S().pooAnimation(c) : int16_t(-1);
+            a.animation = -1; // the level's poo animation is not given
         }
         return;
     }
@@ -470,8 +435,6 @@ void Poo(CharacterInstance* c, const CharInputs& in)
             if (S().spawnStuds)
                 S().spawnStuds(c, value, at, dir);
         }
-        if (poo && S().createPooPart)
-            S().createPooPart(c, at, dir);
     }
     if (a.timer >= a.value)
         Character_SetAction(&a, -1);
@@ -495,10 +458,10 @@ void CharControl_Beast(CharacterInstance* c)
     Step(c, SpecialStep::SuperCounters);
     Step(c, SpecialStep::Interaction);
     Step(c, SpecialStep::MagicTargets);
-    if (!(c->takeOverByte & 0x1u) && S().buck) {
+    if (!(c->takeOverByte & 0x1u)) {
         // The take-over's exit button: jump with "takeover_jumptoexit", else the switch button.
         const bool onJump = gGameConfig.takeOverJumpToExit != 0;
-        S().buck(c, onJump ? in.jumpPressed : in.switchPressed);
+        TakeOver_UpdateBuck(c, onJump ? in.jumpPressed : in.switchPressed);
     }
     CharAction_DisabledUpdate(c);
     Step(c, SpecialStep::SpecialMoves);
@@ -508,8 +471,7 @@ void CharControl_Beast(CharacterInstance* c)
     Punch(c, in);
     Poo(c, in);
     Step(c, SpecialStep::Chatter);
-    if (S().creatureSound)
-        S().creatureSound(c, c->typeBlock.action.id == kDeactivated, pad ? pad->stickMagnitude : 0.0f);
+    // The beast moves silently: no creature sound is given.
     Step(c, SpecialStep::ItemThrow);
     Step(c, SpecialStep::DigSpots);
     JumpStep(c, in.jumpPressed, in.jumpHeld, Has(c, "no_jump") ? 128u : 0u);
@@ -605,50 +567,12 @@ void SpecialControl_CameraShake(CharacterInstance* c, float strength, float time
 void SpecialControl_InstallHooks()
 {
     SpecialControlServices& s = gSpecialControlServices;
-    if (!s.step)
-        s.step = SpecialControl_DefaultStep;
-    if (!s.buck)
-        s.buck = TakeOver_UpdateBuck;
     if (!s.rumble)
         s.rumble = PadRumble;
-    if (!s.playGameSound)
-        s.playGameSound = GameSfx_Play;
-    if (!s.playNamed)
-        s.playNamed = Sfx_PlayNamed;
-    if (!s.playNamedVolume)
-        s.playNamedVolume = Sfx_PlayNamedVolume;
-    if (!s.tractorBeam)
-        s.tractorBeam = Character_TractorBeamUpdate;
-    if (!s.jumpStep)
-        s.jumpStep = [](CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
-                        int32_t attackHeld) {
-            Character_UpdateJumpControl(c, jumpPressed, jumpHeld, mask, attackPressed, attackHeld, -1);
-        };
-    // A derailed cart's hit has no attacker.
-    if (!s.takeHit)
-        s.takeHit = [](CharacterInstance* c) { Character_TakeHit(nullptr, c, 1, 0, 0); };
     // The studs fall to the beast's ground, credited to its player.
     if (!s.spawnStuds)
         s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
             Pickups_SpawnValue(value, 0, 0, at, direction, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
-        };
-    // The smart bomb's blast: one of the game's ring, grown over the given time.
-    if (!s.areaBlast)
-        s.areaBlast = [](const float* at, float radius, float time, uint32_t options) {
-            Blast_Add(at, radius, time, nullptr, -1, options, -1);
-        };
-    // The smart bomb is for the vehicle types of the game's collection table.
-    if (!s.smartBombListed)
-        s.smartBombListed = [](const CharacterInstance* c) -> int32_t { return IdTable28_Find(c->typeId) >= 0 ? 1 : 0; };
-    // The drop point of a beast's poo: its type's poo locator, when its model has it.
-    if (!s.pooLocator)
-        s.pooLocator = [](CharacterInstance* c, float* out) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            const int32_t locator = p ? p->namedLocators[kNamedLocatorPoo] : 255;
-            if (locator == 255 || !Character_HasLocator(c, locator))
-                return false;
-            std::memcpy(out, &c->typeBlock.locators[locator][12], 3 * sizeof(float));
-            return true;
         };
 }
 

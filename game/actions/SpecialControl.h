@@ -11,7 +11,7 @@ struct CharacterInstance;
 struct GamePadState;
 
 // The plain steps of neighbours these routines run, in the order a routine
-// names them; the step hook gets the character and the step.
+// names them (SpecialControl_DefaultStep runs each).
 enum class SpecialStep : uint8_t {
     PathControl, Housekeeping, Interaction, MagicTargets, Climbing, Tubes, Frozen, Ledges, Destroyables,
     TempChangeTimer, Chatter, HintGizmos, VehicleLights, TypeSound, HitAndDrop, SuperCounters, EatStep,
@@ -24,44 +24,15 @@ enum class SpecialStep : uint8_t {
 constexpr int32_t kCharSoundHorn = 15;
 
 struct SpecialControlServices {
-    void (*step)(CharacterInstance* c, SpecialStep step) = nullptr;
     // The fire step: pressed and held inputs and its two timing values.
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
-    // A named sample of the sound table.
-    void (*playNamed)(const char* name, const float* position) = nullptr;
-    void (*playNamedVolume)(const char* name, const float* position, float volume) = nullptr;
-    // A game sound heard by the players of the mask (0: everybody).
-    void (*playGameSound)(int32_t id, const float* position, uint32_t playerMask) = nullptr;
-    int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
-    // The sink bit of a character riding nothing.
-    int32_t (*sinks)(const CharacterInstance* c) = nullptr;
-    // The climb cap of data whose float record has flag 0x2.
-    int32_t (*climbCapped)(const CharacterInstance* c) = nullptr;
-    // The data's alternate-fire bit and its engine-speed bit (the engine follows the speed).
+    // The data's alternate-fire bit.
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
-    int32_t (*engineFromSpeed)(const CharacterInstance* c) = nullptr;
-    void (*tractorBeam)(CharacterInstance* c) = nullptr;
-    // Whether the character's id is in the game's smart-bomb table.
-    int32_t (*smartBombListed)(const CharacterInstance* c) = nullptr;
-    void (*areaBlast)(const float* position, float radius, float strength, uint32_t kind) = nullptr;
-    // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own).
+    // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own). Stays a
+    // hook: its one routine drives the pads' motors, which no unit test has.
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
-    void (*actionPrompt)(CharacterInstance* c, int32_t held, float time) = nullptr;
-    void (*engineSound)(CharacterInstance* c, float speed) = nullptr;
-    // The horn of the type at its centre point, heard by the mask's players
-    // (its sound-set entry kCharSoundHorn).
-    void (*buck)(CharacterInstance* c, int32_t request) = nullptr;
-    void (*creatureSound)(CharacterInstance* c, int32_t deactivated, float stick) = nullptr;
-    void (*jumpStep)(CharacterInstance* c, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask, int32_t attackPressed,
-                     int32_t attackHeld) = nullptr;
-    void (*takeHit)(CharacterInstance* c) = nullptr;
-    // Poo: whether the level has the part type, the model's poo locator point,
-    // the studs and the dropping part.
-    int32_t (*pooPartLoaded)() = nullptr;
-    bool (*pooLocator)(CharacterInstance* c, float* out) = nullptr;
-    int16_t (*pooAnimation)(const CharacterInstance* c) = nullptr;
+    // The poo money's studs.
     void (*spawnStuds)(CharacterInstance* c, uint64_t value, const float* position, const float* direction) = nullptr;
-    void (*createPooPart)(CharacterInstance* owner, const float* position, const float* direction) = nullptr;
 };
 extern SpecialControlServices gSpecialControlServices;
 // Its former entries, called directly.
@@ -97,10 +68,9 @@ CharControlRoutine CharControl_RoutineForType(int32_t typeIndex);
 // attacker steps with no buttons, the SideViewTurn timer, the grapple
 // step, the vehicle lights and the physics pose sync.
 void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
-// Fills the empty entries of gSpecialControlServices that have a default: the
-// step above, the beast's buck (the take-over buck) and the vehicle-area test
-// (the game-wide vehicle-area mode); and the control routines' techno operator
-// pad (the pad of the player working a techno gizmo whose target is the character).
+// Fills the empty entries of gSpecialControlServices that have a default; and
+// the control routines' techno operator pad (the pad of the player working a
+// techno gizmo whose target is the character).
 void SpecialControl_InstallHooks();
 
 // The lift a hovering vehicle keeps: its override or its hover height, spread

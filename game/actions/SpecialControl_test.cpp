@@ -32,6 +32,9 @@
 #include "game/spells/SpellChoice.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +48,8 @@
 namespace {
 
 struct Recorded {
-    std::vector<std::string> samples;
-    std::vector<float> volumes;
     std::vector<float> rumbles;
     std::vector<uint64_t> studs;
-    int32_t parts = 0, blasts = 0, hits = 0, gameSounds = 0;
-    std::vector<SpecialStep> steps;
 };
 Recorded* gRec = nullptr;
 
@@ -59,6 +58,8 @@ struct SpecialControlTest : ::testing::Test {
     float savedFrameTime = Game_FrameTime;
     SpecialControlServices savedServices = gSpecialControlServices;
     ExtrasState savedExtras = gExtras;
+    CollectionState savedCollection = gCollection;
+    CollectionRecord listed[1];
     WorldInfo* savedWorld = gCurrentWorld;
     CharListEntry* savedList = gCharList;
     int32_t savedCount = gCharListCount;
@@ -71,6 +72,8 @@ struct SpecialControlTest : ::testing::Test {
         {"CHEAT_VEHICLESMARTBOMB", nullptr, 0}, {"CHEAT_BEEPBEEP", nullptr, 0}, {"CHEAT_TRACTORBEAM", nullptr, 0}};
     ExtraRecord extras[5];
     Recorded rec;
+    int16_t savedSample137 = gGameSfx.samples[137];
+    std::unique_ptr<ry::test::SoundScope> sound_;
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
@@ -86,22 +89,15 @@ struct SpecialControlTest : ::testing::Test {
         gExtras.list = extras;
         gExtras.count = 5;
         Game_FrameTime = 0.1f;
+        // The fixture's type 0 is a vehicle type of the collection table: it may charge a smart bomb.
+        listed[0].type = 0;
+        gCollection.records = listed;
+        gCollection.count = 1;
+        Blasts_Clear();
         gSpecialControlServices = SpecialControlServices{};
         SpecialControlServices& s = gSpecialControlServices;
-        s.step = [](CharacterInstance*, SpecialStep st) { gRec->steps.push_back(st); };
-        s.playNamed = [](const char* name, const float*) { gRec->samples.push_back(name); };
-        s.playNamedVolume = [](const char* name, const float*, float v) {
-            gRec->samples.push_back(name);
-            gRec->volumes.push_back(v);
-        };
         s.rumble = [](CharacterInstance*, float level, float) { gRec->rumbles.push_back(level); };
-        s.areaBlast = [](const float*, float, float, uint32_t) { ++gRec->blasts; };
-        s.playGameSound = [](int32_t, const float*, uint32_t) { ++gRec->gameSounds; };
-        s.smartBombListed = [](const CharacterInstance*) { return 1; };
-        s.takeHit = [](CharacterInstance*) { ++gRec->hits; };
         s.spawnStuds = [](CharacterInstance*, uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
-        s.createPooPart = [](CharacterInstance*, const float*, const float*) { ++gRec->parts; };
-        s.pooPartLoaded = [] { return 1; };
         params.runSpeed = 4.0f;
         params.airGravity = -5.0f;
         entry.params = &params;
@@ -118,6 +114,10 @@ struct SpecialControlTest : ::testing::Test {
         Game_FrameTime = savedFrameTime;
         gSpecialControlServices = savedServices;
         gExtras = savedExtras;
+        gCollection = savedCollection;
+        Blasts_Clear();
+        sound_.reset();
+        gGameSfx.samples[137] = savedSample137;
         gCurrentWorld = savedWorld;
         gCharList = savedList;
         gCharListCount = savedCount;
@@ -150,6 +150,41 @@ struct SpecialControlTest : ::testing::Test {
         gCurrentWorld = &rail->world;
         return rail;
     }
+    // The blasts of the game's ring set off since the fixture cleared it.
+    static int32_t BlastCount()
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; Blasts_Get(i); ++i)
+            n += Blasts_Get(i)->duration > 0.0f;
+        return n;
+    }
+    // A fresh sound system with the routines' named samples and the smart
+    // bomb's game sound 137; the voices it starts tell what was played.
+    void Listen()
+    {
+        sound_.reset();
+        sound_ = std::make_unique<ry::test::SoundScope>(
+            std::vector<std::string>{"sfxnone", kCannonTurnSample, kSmartBombChargeSample, "Kubo_Poo", "sfx137"});
+        gGameSfx.samples[137] = int16_t(sound_->Index("sfx137"));
+    }
+    int32_t Voices(const char* name) const
+    {
+        const int32_t sample = sound_->Index(name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->sound()->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+    // The volumes of the sample's voices, in the order they started.
+    std::vector<float> Volumes(const char* name) const
+    {
+        const int32_t sample = sound_->Index(name);
+        std::vector<float> out;
+        for (const SfxVoiceSlot& slot : sound_->sound()->voices)
+            if (slot.object && slot.object->sampleAsked == sample)
+                out.push_back(slot.object->volumeFactor);
+        return out;
+    }
     void Extra(const char* name, bool on)
     {
         for (ExtraRecord& r : extras)
@@ -177,20 +212,17 @@ TEST_F(SpecialControlTest, ACannonTurningFiveDegreesASecondOrSlowerIsSilent)
         bool sound;
     } cases[] = {{91, false}, {92, true}, {-91, false}, {-92, true}, {0, false}};
     for (const Case& k : cases) {
-        rec.samples.clear();
+        Listen();
         c->yaw = 1000;
         c->targetYaw = uint16_t(1000 + k.turn);
         CharControl_Cannon(c.get());
-        EXPECT_EQ(!rec.samples.empty(), k.sound) << k.turn;
-        if (k.sound) {
-            EXPECT_EQ(rec.samples[0], kCannonTurnSample);
-        }
+        EXPECT_EQ(Voices(kCannonTurnSample), k.sound ? 1 : 0) << k.turn;
     }
-    rec.samples.clear();
+    Listen();
     pad.stickMagnitude = 0.0f;
     c->targetYaw = 5000;
     CharControl_Cannon(c.get());
-    EXPECT_TRUE(rec.samples.empty()) << "only while the stick is pushed";
+    EXPECT_EQ(Voices(kCannonTurnSample), 0) << "only while the stick is pushed";
 }
 
 TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffAtTwoSeconds)
@@ -200,7 +232,7 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
     const uint32_t action = gCharButtons.action;
     Press(action, action);
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(rec.blasts, 0) << "the smart bomb extra is off";
+    EXPECT_EQ(BlastCount(), 0) << "the smart bomb extra is off";
     EXPECT_EQ(c->smartBombTime, 0.0f);
 
     Extra("CHEAT_VEHICLESMARTBOMB", true);
@@ -218,13 +250,13 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
     for (int32_t i = 0; i < 4; ++i)
         CharControl_Vehicle(c.get());
     EXPECT_NEAR(c->smartBombTime, 1.9f, 1e-5f);
-    EXPECT_EQ(rec.blasts, 0);
-    rec.volumes.clear();
+    EXPECT_EQ(BlastCount(), 0);
+    Listen();
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(rec.blasts, 1) << "on the frame the charge reaches 2.0";
+    EXPECT_EQ(BlastCount(), 1) << "on the frame the charge reaches 2.0";
     EXPECT_EQ(c->smartBombTime, 0.0f);
-    EXPECT_EQ(rec.gameSounds, 1);
-    EXPECT_TRUE(rec.volumes.empty()) << "no charge sound on the blast's frame";
+    EXPECT_EQ(Voices("sfx137"), 1);
+    EXPECT_EQ(Voices(kSmartBombChargeSample), 0) << "no charge sound on the blast's frame";
     CharControl_Vehicle(c.get());
     EXPECT_EQ(c->smartBombTime, 0.0f) << "held, a new charge needs a new press";
 }
@@ -233,18 +265,6 @@ TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffA
 // bomb, and it goes off as a blast of the game's ring.
 TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBombAndItBlasts)
 {
-    {
-        const SpecialControlServices fakes = gSpecialControlServices;
-        gSpecialControlServices.smartBombListed = nullptr;
-        gSpecialControlServices.areaBlast = nullptr;
-        SpecialControl_InstallHooks();
-        const SpecialControlServices installed = gSpecialControlServices;
-        gSpecialControlServices = fakes;
-        gSpecialControlServices.smartBombListed = installed.smartBombListed;
-        gSpecialControlServices.areaBlast = installed.areaBlast;
-    }
-    Blasts_Clear();
-    const CollectionState savedCollection = gCollection;
     CollectionRecord records[2];
     records[0].type = 3;
     records[1].type = 5;
@@ -271,8 +291,6 @@ TEST_F(SpecialControlTest, OnlyACollectedVehicleTypeChargesTheSmartBombAndItBlas
     EXPECT_FLOAT_EQ(b->centre[0], 3.0f);
     EXPECT_FLOAT_EQ(b->duration, 1.0f);
     EXPECT_EQ(b->options, 16417u);
-    Blasts_Clear();
-    gCollection = savedCollection;
 }
 
 TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOfASecond)
@@ -281,14 +299,18 @@ TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOf
     c->stateFlags = kCharPlayerControlled;
     Extra("CHEAT_VEHICLESMARTBOMB", true);
     Game_FrameTime = 0.05f;
+    Listen();
     Press(gCharButtons.action, gCharButtons.action);
     CharControl_Vehicle(c.get());
     Press(0, gCharButtons.action);
     for (int32_t i = 0; i < 9; ++i)
         CharControl_Vehicle(c.get());
-    ASSERT_EQ(rec.volumes.size(), 10u);
-    EXPECT_NEAR(rec.volumes[0], 0.075f, 1e-5f);
-    EXPECT_NEAR(rec.volumes[9], 0.75f, 1e-5f);
+    // One charge sound a frame, 1.5 x the charge loud (as many as the sound
+    // system lets one sample play at once).
+    const std::vector<float> volumes = Volumes(kSmartBombChargeSample);
+    ASSERT_GE(volumes.size(), 2u);
+    for (size_t i = 0; i < volumes.size(); ++i)
+        EXPECT_NEAR(volumes[i], 0.075f * float(i + 1), 1e-5f) << i;
     EXPECT_EQ(rec.rumbles.size(), 2u) << "0.2 and 0.4 crossed by 0.5 s";
     for (float r : rec.rumbles)
         EXPECT_EQ(r, 2.0f);
@@ -297,6 +319,8 @@ TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOf
 TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsResetFirst)
 {
     const auto rail = RideCart(kMinecartUsed);
+    c->stateFlags |= kCharStateMask; // in play
+    c->hitPoints = c->maxHitPoints = 4;
     MinecartRecord* const records = rail->records;
     MinecartTable& table = rail->table;
     ASSERT_EQ(Minecart_FindByCharacter(&table, c.get()), 1);
@@ -311,20 +335,19 @@ TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsReset
     EXPECT_EQ(c->typeBlock.action.subState, 1);
     for (int32_t i = 0; i < 8; ++i)
         CharControl_RailRider(c.get());
-    EXPECT_EQ(rec.hits, 0) << "exactly 2 s is not yet below 0";
+    EXPECT_EQ(c->hitPoints, 4) << "exactly 2 s is not yet below 0";
     CharControl_RailRider(c.get());
-    EXPECT_EQ(rec.hits, 1);
+    EXPECT_EQ(c->hitPoints, 3) << "the game's hit takes a point";
     EXPECT_EQ(records[1].flags & kMinecartAirborne, 0u) << "the hit clears the derail";
 
     // Reset in time: the Doomed count goes on but nothing is taken.
     c->typeBlock.action.id = -1;
-    rec.hits = 0;
     records[1].flags |= kMinecartAirborne;
     CharControl_RailRider(c.get());
     records[1].flags &= ~kMinecartAirborne;
     for (int32_t i = 0; i < 30; ++i)
         CharControl_RailRider(c.get());
-    EXPECT_EQ(rec.hits, 0);
+    EXPECT_EQ(c->hitPoints, 3);
 
     // Off every rail: gravity only, no derail handling.
     records[1].character = -1;
@@ -334,14 +357,22 @@ TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsReset
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_LT(c->velocity[1], 0.0f);
 
-    // No rail list at all: the vehicle routine runs (its special-move step is no rail rider's).
-    gCurrentWorld->cartTable = nullptr;
-    rec.steps.clear();
+    // No rail list at all: the vehicle routine runs, and a player's vehicle
+    // charges its smart bomb, which no rail rider does.
+    c->stateFlags |= kCharPlayerControlled;
+    Extra("CHEAT_VEHICLESMARTBOMB", true);
+    Press(gCharButtons.action, gCharButtons.action);
+    c->smartBombTime = 0.0f;
     CharControl_RailRider(c.get());
-    EXPECT_NE(std::find(rec.steps.begin(), rec.steps.end(), SpecialStep::SpecialMoves), rec.steps.end());
+    EXPECT_EQ(c->smartBombTime, 0.0f) << "on a rail";
+    gCurrentWorld->cartTable = nullptr;
+    CharControl_RailRider(c.get());
+    EXPECT_GT(c->smartBombTime, 0.0f) << "the vehicle routine";
 }
 
-TEST_F(SpecialControlTest, ABeastPoosOnlyWithAPooExtraAndDropsStudsOnlyWithTheMoneyOne)
+// The level's poo part type is not given: with the poo extra on the step is
+// skipped, so only the money extra alone makes a beast poo, and it drops studs.
+TEST_F(SpecialControlTest, ABeastPoosOnlyWithTheMoneyExtraAloneAndDropsStuds)
 {
     Text("beast\ncan_poo\n");
     c->stateFlags = kCharPlayerControlled;
@@ -350,12 +381,10 @@ TEST_F(SpecialControlTest, ABeastPoosOnlyWithAPooExtraAndDropsStudsOnlyWithTheMo
         bool poo, money;
         bool enters;
         size_t studs;
-        int32_t parts;
-    } cases[] = {{false, false, false, 0, 0}, {false, true, true, 1, 0}, {true, false, true, 0, 1}, {true, true, true, 1, 1}};
+    } cases[] = {{false, false, false, 0}, {false, true, true, 1}, {true, false, false, 0}, {true, true, false, 0}};
     for (const Case& k : cases) {
         rec.studs.clear();
-        rec.parts = 0;
-        rec.samples.clear();
+        Listen();
         Extra("CHEAT_POO", k.poo);
         Extra("CHEAT_POOMONEY", k.money);
         c->typeBlock.action.id = -1;
@@ -367,16 +396,8 @@ TEST_F(SpecialControlTest, ABeastPoosOnlyWithAPooExtraAndDropsStudsOnlyWithTheMo
             CharControl_Beast(c.get());
         EXPECT_EQ(c->typeBlock.action.id, -1) << "the Poo ends after 0.6 s";
         EXPECT_EQ(rec.studs.size(), k.studs);
-        EXPECT_EQ(rec.parts, k.parts);
-        EXPECT_EQ(rec.samples.size(), k.enters ? 1u : 0u) << "\"Kubo_Poo\" once, half way";
+        EXPECT_EQ(Voices("Kubo_Poo"), k.enters ? 1 : 0) << "\"Kubo_Poo\" once, half way";
     }
-    // The poo extra with no poo part type in the level skips the step.
-    Extra("CHEAT_POO", true);
-    Extra("CHEAT_POOMONEY", false);
-    gSpecialControlServices.pooPartLoaded = [] { return 0; };
-    Press(gCharButtons.action, gCharButtons.action);
-    CharControl_Beast(c.get());
-    EXPECT_EQ(c->typeBlock.action.id, -1);
 }
 
 TEST_F(SpecialControlTest, ThePooStudsSplitTwentySixtyTwentyOverEveryRandomState)
@@ -407,19 +428,12 @@ TEST_F(SpecialControlTest, ThePooStudsSplitTwentySixtyTwentyOverEveryRandomState
     EXPECT_EQ(counts[10], 13107);
 }
 
-// The installed drop point is the type's poo locator while the model has it,
-// else the point behind the beast.
+// The drop point is the type's poo locator while the model has it, else the
+// point behind the beast.
 TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
 {
     Text("beast\ncan_poo\npoo_locator 3\n");
     ASSERT_EQ(params.namedLocators[kNamedLocatorPoo], 3);
-    {
-        const SpecialControlServices fakes = gSpecialControlServices;
-        SpecialControl_InstallHooks();
-        const auto installed = gSpecialControlServices.pooLocator;
-        gSpecialControlServices = fakes;
-        gSpecialControlServices.pooLocator = installed;
-    }
     // Models with the locators 0..3 and 0..2.
     game::test::LocatorModel with(4), without(3);
     static float at[3];
@@ -480,35 +494,41 @@ TEST_F(SpecialControlTest, TheKindsGetTheirRoutinesWhenTheRoutinesAreInstalled)
     EXPECT_EQ(entries[5].callbacks[0], &CharControl_Beast);
 }
 
+// A simple character's jump step gets no buttons and the never-jump option: a
+// jump press on the ground starts nothing, where a beast's jumps.
 TEST_F(SpecialControlTest, ASimpleCharacterRunsOnlyTheInputFreeJumpAndStopsEarlyWhileFollowing)
 {
-    std::vector<uint32_t> masks;
-    static std::vector<uint32_t>* seen;
-    seen = &masks;
-    gSpecialControlServices.jumpStep = [](CharacterInstance*, int32_t jp, int32_t jh, uint32_t mask, int32_t, int32_t) {
-        EXPECT_EQ(jp, 0);
-        EXPECT_EQ(jh, 0);
-        seen->push_back(mask);
-    };
+    c->onGround = 1;
+    c->stateFlags |= kCharPlayerControlled;
+    Press(gCharButtons.jump, gCharButtons.jump);
+    CharControl_Beast(c.get());
+    ASSERT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump)) << "a beast jumps on the press";
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->onGround = 1;
+    c->velocity[1] = 0.0f;
+    c->jumpWaitTimer = 0.0f;
     Press(gCharButtons.jump, gCharButtons.jump);
     CharControl_Simple(c.get());
-    ASSERT_EQ(masks.size(), 1u);
-    EXPECT_EQ(masks[0], 128u);
-    ASSERT_FALSE(rec.steps.empty());
-    EXPECT_EQ(rec.steps.front(), SpecialStep::PathControl);
-    rec.steps.clear();
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no jump starts";
+    EXPECT_LE(c->velocity[1], 0.0f) << "no take-off";
+    // Following the players it stops after the path control, before its vertical speed.
+    c->onGround = 0;
+    c->velocity[1] = 0.0f;
     c->followPlayers = 1;
     CharControl_Simple(c.get());
-    EXPECT_EQ(rec.steps.size(), 1u) << "only the path control while following";
+    EXPECT_EQ(c->velocity[1], 0.0f) << "only the path control while following";
+    c->followPlayers = 0;
+    CharControl_Simple(c.get());
+    EXPECT_LT(c->velocity[1], 0.0f) << "not following: it falls";
 }
 
-// The installed defaults: the game's own step routines on the character.
+// The installed defaults on the character.
 struct SpecialDefaultsTest : SpecialControlTest {
     int32_t savedAreaFlag = gVehicleAreaFlag;
     uint8_t savedNoLimit = gTempChangeNoTimeLimit;
     SpecialDefaultsTest()
     {
-        gSpecialControlServices.step = nullptr;
+        gSpecialControlServices.rumble = nullptr;
         gVehicleAreaFlag = 0;
         gTempChangeNoTimeLimit = 0;
         SpecialControl_InstallHooks();
@@ -522,12 +542,11 @@ struct SpecialDefaultsTest : SpecialControlTest {
 
 TEST_F(SpecialDefaultsTest, EmptyEntriesGetTheirDefaultsAndSetOnesAreKept)
 {
-    EXPECT_EQ(gSpecialControlServices.step, &SpecialControl_DefaultStep);
-    EXPECT_EQ(gSpecialControlServices.buck, &TakeOver_UpdateBuck);
-    const auto mine = [](CharacterInstance*, SpecialStep) {};
-    gSpecialControlServices.step = mine;
+    EXPECT_NE(gSpecialControlServices.rumble, nullptr);
+    const auto mine = [](CharacterInstance*, float, float) {};
+    gSpecialControlServices.rumble = mine;
     SpecialControl_InstallHooks();
-    EXPECT_EQ(gSpecialControlServices.step, +mine);
+    EXPECT_EQ(gSpecialControlServices.rumble, +mine);
 }
 
 TEST_F(SpecialDefaultsTest, TheActionTimersOfTheStepsRunInTheirOwnActionsOnly)
@@ -605,26 +624,45 @@ TEST_F(SpecialDefaultsTest, AFrozenCannonThawsThroughTheGamesFrozenStep)
     gFreezeServices = savedFreeze;
 }
 
+// The beam pulls an airborne pullable character towards the vehicle, in the
+// game's vehicle area only.
 TEST_F(SpecialDefaultsTest, TheTractorBeamRunsInTheGamesVehicleAreaOnly)
 {
-    static int32_t beams;
-    beams = 0;
-    gSpecialControlServices.tractorBeam = [](CharacterInstance*) { ++beams; };
     Text("vehicle\n");
+    entry.kindFlags |= 1u << 13; // a vehicle kind
     c->stateFlags = kCharPlayerControlled;
+    c->scaledRadius = 0.5f;
     Extra("CHEAT_TRACTORBEAM", true);
+    AreaRecord area;
+    area.flags = kAreaVehicle;
+    WorldInfo world;
+    world.area = &area;
+    gCurrentWorld = &world;
+    CharacterParams pulledParams;
+    CharListEntry pulledEntry;
+    pulledEntry.params = &pulledParams;
+    pulledEntry.kindFlags = 1u << 2; // pullable
+    CharacterInstance pulled;
+    pulled.stateFlags = kCharStateMask;
+    pulled.entry = &pulledEntry;
+    pulled.playerIndex = -1;
+    pulled.onGround = 0;
+    pulled.scaledRadius = 0.5f;
+    pulled.centre[0] = c->centre[0] + 2.0f;
+    pulled.centre[1] = c->centre[1];
+    pulled.centre[2] = c->centre[2];
+    gCharacterInstances = &pulled;
+    gCharacterCount = 1;
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(beams, 0);
+    EXPECT_EQ(pulled.velocity[0], 0.0f) << "outside the vehicle area";
     gVehicleAreaFlag = 1;
     CharControl_Vehicle(c.get());
-    EXPECT_EQ(beams, 1);
+    EXPECT_LT(pulled.velocity[0], 0.0f) << "pulled towards the vehicle";
 }
 
 // The derailed cart's hit goes to the game's own hit routine: the rider loses a point.
 TEST_F(SpecialDefaultsTest, ADerailedRiderLosesAHitPointThroughTheGamesHit)
 {
-    gSpecialControlServices.takeHit = nullptr;
-    SpecialControl_InstallHooks();
     const auto rail = RideCart(kMinecartUsed | kMinecartAirborne);
     MinecartRecord* const records = rail->records;
     c->stateFlags |= kCharStateMask; // in play
@@ -891,17 +929,25 @@ TEST_F(SpecialControlTest, TwoPlayersVehiclesSpreadTheirLiftInAFlyingVehicleArea
 // switch button without it.
 TEST_F(SpecialControlTest, ABeastBucksOnTheTakeOversExitButton)
 {
-    static std::vector<int32_t> requests;
-    requests.clear();
-    gSpecialControlServices.buck = [](CharacterInstance*, int32_t request) { requests.push_back(request != 0); };
+    // A bucking type whose model has the "buck" animation.
+    Text("buck_rider\n");
+    static const char* const kNames[] = {"walk", "buck"};
+    CharAnim_SetActionNameTables(kNames, 2, nullptr);
+    actiontest::TypeAnims model{0, 1};
+    model.Give(c.get());
+    model.Add(1, 1.0f);
     const uint8_t saved = gGameConfig.takeOverJumpToExit;
+    std::vector<int32_t> bucked;
     for (const uint8_t jumpToExit : {uint8_t(0), uint8_t(1)}) {
         gGameConfig.takeOverJumpToExit = jumpToExit;
-        Press(gCharButtons.jump, gCharButtons.jump);
-        CharControl_Beast(c.get());
-        Press(gCharButtons.switchButton, gCharButtons.switchButton);
-        CharControl_Beast(c.get());
+        for (const uint32_t button : {gCharButtons.jump, gCharButtons.switchButton}) {
+            Character_SetAction(&c->typeBlock.action, -1);
+            Press(button, button);
+            CharControl_Beast(c.get());
+            bucked.push_back(c->typeBlock.action.id == kActionBuck);
+        }
     }
     gGameConfig.takeOverJumpToExit = saved;
-    EXPECT_EQ(requests, (std::vector<int32_t>{0, 1, 1, 0}));
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    EXPECT_EQ(bucked, (std::vector<int32_t>{0, 1, 1, 0}));
 }

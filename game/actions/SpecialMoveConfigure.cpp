@@ -55,26 +55,6 @@ void SetHandler(int16_t id, ActionHandler handler)
 
 int32_t FindAction(const char* name) { return CharAnim_FindActionByName(name); }
 
-const CharacterParams* ListParams(int32_t id)
-{
-    return gCharList && id >= 0 && id < gCharListCount ? gCharList[id].params : nullptr;
-}
-
-// The selections' flags of a listed character: the girl trait and the super-character list
-// flag (no character record marks a type small).
-uint32_t DefinitionFlags(int32_t id)
-{
-    if (!gCharList || id < 0 || id >= gCharListCount)
-        return 0;
-    const CharacterParams* p = gCharList[id].params;
-    uint32_t flags = 0;
-    if (p && (p->traits & kTypeGirl))
-        flags |= kSmDefGirl;
-    if (gCharList[id].listFlags & kListSuperChar)
-        flags |= kSmDefSuper;
-    return flags;
-}
-
 } // namespace
 
 // The permanent load's special-move step: the action ids and handlers, the
@@ -92,44 +72,6 @@ void RiderServices_InstallDefaults()
         r.killed = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 1, 0.0f, 0); };
 }
 
-// The file's names are looked up in the character list, the action names, the permanent
-// item types and the sound system's samples.
-void SpecialMoveFileServices_Install()
-{
-    SpecialMoveFileServices& f = gSpecialMoveFileServices;
-    if (!f.findCharacter)
-        f.findCharacter = CharList_FindByName;
-    if (!f.findAction)
-        f.findAction = FindAction;
-    if (!f.characterCount)
-        f.characterCount = [] { return gCharList ? gCharListCount : 0; };
-    if (!f.definitionFlags)
-        f.definitionFlags = DefinitionFlags;
-    if (!f.findVariant)
-        f.findVariant = CharVariant_FindByName;
-    if (!f.variantOf)
-        f.variantOf = [](int32_t id) {
-            const CharacterParams* p = ListParams(id);
-            return p && p->variant != 255 ? int32_t(p->variant) : -1;
-        };
-    // The permanent item types: ids 0 to 63 are their global indexes.
-    if (!f.findItem)
-        f.findItem = [](const char* name) { return ItemType_GetIdByName(nullptr, name); };
-    if (!f.findItemAbility)
-        f.findItemAbility = [](const char* name) {
-            uint32_t mask[2] = {};
-            ItemAbility_FromName(name, mask);
-            return uint64_t(mask[0]) | uint64_t(mask[1]) << 32;
-        };
-    if (!f.itemAbilities)
-        f.itemAbilities = [](int32_t id) {
-            const ItemType* type = ItemType_GetByIndex(nullptr, id);
-            return type ? type->abilities : uint64_t{0};
-        };
-    if (!f.findSample)
-        f.findSample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
-}
-
 void SpecialMoves_Configure()
 {
     SpecialMoveActions_Bind();
@@ -139,15 +81,10 @@ void SpecialMoves_Configure()
     SetHandler(kActionStunned, CharAction_StunnedMove);
     gSpecialMoveFallAnim = FindAction("fall");
 
-    SpecialMoveFileServices_Install();
 
     SpecialMoveServices& s = gSpecialMoveServices;
     if (!s.playerControlled)
         s.playerControlled = Character_IsPlayerControlled;
-    if (!s.forceStun)
-        s.forceStun = [] { return int32_t(gGameConfig.specialMovesForceStun); };
-    if (!s.studLoss)
-        s.studLoss = [] { return int32_t(gGameConfig.loseCoinsWhenDamaged); };
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
             return Character_TakeHit(attacker, victim, damage, flags, 0);

@@ -1,5 +1,12 @@
 #include "game/actions/SpecialMoves.h"
 
+#include "game/aiscript/AIGameTables.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/ItemTypes.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -7,7 +14,6 @@
 #include <new>
 
 SpecialMoveTable gSpecialMoves;
-SpecialMoveFileServices gSpecialMoveFileServices;
 
 namespace {
 
@@ -57,13 +63,51 @@ uint32_t FlagBit(const char* word)
 
 bool Is(const char* a, const char* b) { return RyStrICmp(a, b) == 0; }
 
-const SpecialMoveFileServices& S() { return gSpecialMoveFileServices; }
+// The file's names are looked up in the character list, the action names, the
+// permanent item types (ids 0 to 63 are their global indexes) and the sound
+// system's samples; an empty name finds nothing.
+int32_t Find(int32_t (*f)(const char*), const char* name) { return name[0] ? f(name) : -1; }
+int32_t FindItem(const char* name) { return ItemType_GetIdByName(nullptr, name); }
+int32_t FindSample(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
+uint64_t FindItemAbility(const char* name)
+{
+    uint32_t mask[2] = {};
+    ItemAbility_FromName(name, mask);
+    return uint64_t(mask[0]) | uint64_t(mask[1]) << 32;
+}
+uint64_t ItemAbilities(int32_t id)
+{
+    const ItemType* type = ItemType_GetByIndex(nullptr, id);
+    return type ? type->abilities : uint64_t{0};
+}
 
-int32_t Find(int32_t (*f)(const char*), const char* name) { return f && name[0] ? f(name) : -1; }
+const CharacterParams* ListParams(int32_t id)
+{
+    return gCharList && id >= 0 && id < gCharListCount ? gCharList[id].params : nullptr;
+}
+// The selections' flags of a listed character: the girl trait and the super-character list
+// flag (no character record marks a type small).
+uint32_t DefinitionFlags(int32_t id)
+{
+    if (!gCharList || id < 0 || id >= gCharListCount)
+        return 0;
+    const CharacterParams* p = gCharList[id].params;
+    uint32_t flags = 0;
+    if (p && (p->traits & kTypeGirl))
+        flags |= kSmDefGirl;
+    if (gCharList[id].listFlags & kListSuperChar)
+        flags |= kSmDefSuper;
+    return flags;
+}
+int32_t VariantOf(int32_t id)
+{
+    const CharacterParams* p = ListParams(id);
+    return p && p->variant != 255 ? int32_t(p->variant) : -1;
+}
 
 int32_t CharacterCount()
 {
-    const int32_t n = S().characterCount ? S().characterCount() : 0;
+    const int32_t n = gCharList ? gCharListCount : 0;
     return n < 0 ? 0 : (n > kSpecialMoveCharIds ? kSpecialMoveCharIds : n);
 }
 
@@ -104,7 +148,7 @@ void Action(Reader& r, int16_t& field)
 {
     if (!Word(r))
         return;
-    const int32_t id = Find(S().findAction, r.word);
+    const int32_t id = Find(CharAnim_FindActionByName, r.word);
     if (id >= 0 && id <= 32767)
         field = static_cast<int16_t>(id);
 }
@@ -141,16 +185,15 @@ void Side(Reader& r, bool victim)
     int32_t character = -1, variant = -1;
     uint64_t wanted = 0;
     const int32_t count = CharacterCount();
-    auto defFlags = [](int32_t id) { return S().definitionFlags ? S().definitionFlags(id) : 0u; };
     while (Word(r)) {
         if (Is(r.word, "except")) {
             except = true;
         } else if (Is(r.word, "character")) {
             if (Word(r))
-                character = Find(S().findCharacter, r.word);
+                character = Find(CharList_FindByName, r.word);
         } else if (Is(r.word, "variant")) {
             if (Word(r))
-                variant = Find(S().findVariant, r.word);
+                variant = Find(CharVariant_FindByName, r.word);
         } else if (Is(r.word, "action")) {
             Action(r, victim ? m.victimAction : m.attackerAction);
         } else if (Is(r.word, "moveaction")) {
@@ -164,7 +207,7 @@ void Side(Reader& r, bool victim)
                 ids.Set(id, true);
         } else if (Is(r.word, "all_superchars")) {
             for (int32_t id = 0; id < count; ++id)
-                if (defFlags(id) & kSmDefSuper)
+                if (DefinitionFlags(id) & kSmDefSuper)
                     ids.Set(id, true);
         } else if (Is(r.word, "All_Girls")) {
             girls = true;
@@ -175,7 +218,7 @@ void Side(Reader& r, bool victim)
         } else if (Is(r.word, "item")) {
             bool on = true;
             if (NamedArgument(r, &on))
-                SetItem(items, Find(S().findItem, r.word), on);
+                SetItem(items, Find(FindItem, r.word), on);
         } else if (Is(r.word, "itemflag")) {
             bool on = true;
             if (!NamedArgument(r, &on))
@@ -184,7 +227,7 @@ void Side(Reader& r, bool victim)
                 wanted |= 0x16u | (uint64_t{0x1} << 32);
                 continue;
             }
-            const uint64_t bits = S().findItemAbility && r.word[0] ? S().findItemAbility(r.word) : 0;
+            const uint64_t bits = r.word[0] ? FindItemAbility(r.word) : 0;
             if (on) {
                 wanted |= bits;
             } else {
@@ -198,14 +241,14 @@ void Side(Reader& r, bool victim)
     const bool on = !except;
     ids.Set(character, on);
     for (int32_t id = 0; id < count; ++id) {
-        const uint32_t f = defFlags(id);
-        if ((variant >= 0 && S().variantOf && S().variantOf(id) == variant) || (girls && (f & kSmDefGirl)) ||
+        const uint32_t f = DefinitionFlags(id);
+        if ((variant >= 0 && VariantOf(id) == variant) || (girls && (f & kSmDefGirl)) ||
             (boys && !(f & kSmDefGirl)) || (small && (f & kSmDefSmall)))
             ids.Set(id, on);
     }
-    if (wanted && S().itemAbilities)
+    if (wanted)
         for (int32_t id = 0; id < 64; ++id)
-            if (S().itemAbilities(id) & wanted)
+            if (ItemAbilities(id) & wanted)
                 SetItem(items, id, true);
 }
 
@@ -215,7 +258,7 @@ void Sound(Reader& r)
         r.record->sound = 1;
         return;
     }
-    const int32_t index = Find(S().findSample, r.word);
+    const int32_t index = Find(FindSample, r.word);
     if (index >= 0 && index < 65535)
         r.record->sound = static_cast<uint16_t>(index);
 }

@@ -1,7 +1,11 @@
 #include "game/actions/SpecialMoves.h"
 
+#include "game/aiscript/AIGameTables.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/ItemTestSupport_test.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -9,74 +13,58 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Ids 0-9 have definitions: 1, 3 and 5 are girls, 4 is small, 7 a super character;
-// "Alice" is 1, "Bob" 2; variant "pirate" is ids 8 and 9.
-int32_t FindChar(const char* name)
-{
-    if (RyStrICmp(name, "Alice") == 0)
-        return 1;
-    if (RyStrICmp(name, "Bob") == 0)
-        return 2;
-    if (RyStrICmp(name, "Outside") == 0)
-        return 800;
-    return -1;
-}
-uint32_t DefFlags(int32_t id)
-{
-    uint32_t f = (id == 1 || id == 3 || id == 5) ? kSmDefGirl : 0u;
-    if (id == 4)
-        f |= kSmDefSmall;
-    if (id == 7)
-        f |= kSmDefSuper;
-    return f;
-}
-int32_t FindAction(const char* name)
-{
-    if (RyStrICmp(name, "grab") == 0)
-        return 10;
-    if (RyStrICmp(name, "grabbed") == 0)
-        return 11;
-    if (RyStrICmp(name, "thrown") == 0)
-        return 12;
-    return -1;
-}
-int32_t FindItem(const char* name)
-{
-    if (RyStrICmp(name, "sword") == 0)
-        return 3;
-    if (RyStrICmp(name, "huge") == 0)
-        return 70;
-    return -1;
-}
-uint64_t FindAbility(const char* name) { return RyStrICmp(name, "whip") == 0 ? 0x80u : 0u; }
-uint64_t ItemAbilities(int32_t id) { return id == 5 ? 0x80u : (id == 6 ? 0x2u : (id == 7 ? (uint64_t{1} << 32) : 0u)); }
-int32_t FindSample(const char* name) { return RyStrICmp(name, "whoosh") == 0 ? 42 : -1; }
+// The names the file reads are the game's own: a character list of ten
+// (0 "Hero", 1 "Alice", 2 "Bob", 3-9 "C3".."C9"; 1, 3 and 5 are girls, 7 is a
+// super character, 8 and 9 are of the variant "Chesspiece_Rook"), action
+// names with "grab" 10, "grabbed" 11 and "thrown" 12, the permanent item types
+// (3 "Sword"; 5 can whip, 6 bash and 7 explode) and the sound system's samples.
+constexpr const char* kActionNames[] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6",
+                                        "a7", "a8", "a9", "grab", "grabbed", "thrown"};
+constexpr const char* kItemTypes = "item_type I0\n obj o0\n}\nitem_type I1\n obj o1\n}\nitem_type I2\n obj o2\n}\n"
+                                   "item_type Sword\n obj sword\n sword\n}\nitem_type I4\n obj o4\n}\n"
+                                   "item_type Whip\n obj whip\n whip\n}\nitem_type Club\n obj club\n bash\n}\n"
+                                   "item_type Bomb\n obj bomb\n explode\n}\n";
 
-class SpecialMoveFileTest : public ::testing::Test {
+class SpecialMoveFileTest : public ry::items_test::ItemTypesFixture {
 protected:
     void SetUp() override
     {
-        saved_ = gSpecialMoveFileServices;
-        SpecialMoveFileServices s;
-        s.findCharacter = FindChar;
-        s.characterCount = [] { return int32_t(10); };
-        s.definitionFlags = DefFlags;
-        s.findVariant = [](const char* n) { return RyStrICmp(n, "pirate") == 0 ? int32_t(4) : int32_t(-1); };
-        s.variantOf = [](int32_t id) { return id >= 8 ? int32_t(4) : int32_t(0); };
-        s.findAction = FindAction;
-        s.findItem = FindItem;
-        s.findItemAbility = FindAbility;
-        s.itemAbilities = ItemAbilities;
-        s.findSample = FindSample;
-        gSpecialMoveFileServices = s;
+        ItemTypesFixture::SetUp();
+        // The permanent item types, ids in file order.
+        ItemTypeTable* items = Load(kItemTypes);
+        ASSERT_NE(items, nullptr);
+        ItemTypes_AddContainer(nullptr, items);
+        int32_t counter = 0;
+        ItemTypes_ResolveScenes(nullptr, items, 0, &counter);
+        savedList_ = gCharList;
+        savedListCount_ = gCharListCount;
+        for (int32_t i = 0; i < 10; ++i) {
+            const std::string name = i == 0 ? "Hero" : i == 1 ? "Alice" : i == 2 ? "Bob" : "C" + std::to_string(i);
+            RyStrNCpy(list_[i].name, name.c_str(), int32_t(sizeof list_[i].name));
+            list_[i].params = &params_[i];
+        }
+        for (int32_t girl : {1, 3, 5})
+            params_[girl].traits |= kTypeGirl;
+        list_[7].listFlags = kListSuperChar;
+        params_[8].variant = params_[9].variant = uint8_t(CharVariant_FindByName("Chesspiece_Rook"));
+        gCharList = list_;
+        gCharListCount = 10;
+        CharAnim_SetActionNameTables(kActionNames, int32_t(std::size(kActionNames)), nullptr);
         arena_.assign(sizeof(SpecialMove) * 130 + 64, 0);
     }
-    void TearDown() override { gSpecialMoveFileServices = saved_; }
+    void TearDown() override
+    {
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+        gCharList = savedList_;
+        gCharListCount = savedListCount_;
+        ItemTypesFixture::TearDown();
+    }
 
     // Reads text with room for `records` moves.
     int32_t Read(const std::string& text, int32_t records = 128, const SpecialMoveName* names = nullptr)
@@ -98,7 +86,11 @@ protected:
                "\nspecialmove_end\n";
     }
 
-    SpecialMoveFileServices saved_;
+    ry::test::SoundScope sounds_{{"thud", "whoosh"}};
+    CharacterParams params_[10];
+    CharListEntry list_[10];
+    CharListEntry* savedList_ = nullptr;
+    int32_t savedListCount_ = 0;
     std::vector<uint8_t> arena_;
     std::string text_;
     SpecialMoveTable table_;
@@ -175,23 +167,25 @@ TEST_F(SpecialMoveFileTest, ExceptCoversTheWholeLineButNotAll)
 TEST_F(SpecialMoveFileTest, SelectionWordsVariantsItemsAndFlags)
 {
     const std::string text = "specialmove_start\n"
-                             "attacker variant pirate All_Small all_superchars action grab moveaction thrown\n"
-                             "attacker item sword item huge item nosuch itemflag whip throwaction all\n"
-                             "victim character Outside character Alice action grabbed throwaction thrown item exclude sword\n"
+                             "attacker variant chesspiece_rook All_Small all_superchars action grab moveaction thrown\n"
+                             "attacker item sword item nosuch itemflag whip throwaction all\n"
+                             "victim character Nobody character alice action grabbed throwaction thrown item exclude sword\n"
                              "victim itemflag weapons\n"
                              "mash\nnot ai_only\nnot nosuch\nbutton special\nwaggle_free\n"
                              "disarm_victim_frame 12 mom 1 2 3\nsfx whoosh\nsfx nosuch\n"
                              "specialmove_end\n";
     ASSERT_EQ(Read(text), 1);
     const SpecialMove& m = M(0);
-    for (int id : {4, 7, 8, 9})
+    for (int id : {7, 8, 9})
         EXPECT_TRUE(m.attackers.Has(id)) << id;
-    EXPECT_FALSE(m.attackers.Has(1));
+    // No character record marks a type small.
+    for (int id : {1, 4})
+        EXPECT_FALSE(m.attackers.Has(id)) << id;
     EXPECT_FALSE(m.attackers.Has(100)); // "all" was the attacker line's throw action name
     EXPECT_EQ(m.attackerMoveAction, 12);
     EXPECT_EQ(m.victimThrowAction, 12);
     EXPECT_TRUE(m.victims.Has(1));
-    // Ids outside the sets and items outside 0-63 are skipped.
+    // Names the lists lack are skipped.
     EXPECT_EQ(m.attackerItems, (uint64_t{1} << 3) | (uint64_t{1} << 5));
     EXPECT_EQ(m.victimItems, (uint64_t{1} << 6) | (uint64_t{1} << 7));
     EXPECT_EQ(m.flags, kSmMash | kSmButtonSpecial | kSmWaggleFree);
@@ -199,7 +193,7 @@ TEST_F(SpecialMoveFileTest, SelectionWordsVariantsItemsAndFlags)
     EXPECT_EQ(m.disarmFrame, 12);
     EXPECT_FLOAT_EQ(m.momentum[0], 1.0f);
     EXPECT_FLOAT_EQ(m.momentum[2], 3.0f);
-    EXPECT_EQ(m.sound, 42);
+    EXPECT_EQ(m.sound, sounds_.Index("whoosh"));
 }
 
 TEST_F(SpecialMoveFileTest, BadInputKeepsFieldsAndEndsCleanly)
@@ -229,13 +223,9 @@ TEST_F(SpecialMoveFileTest, TheMemoryEndAndTheIndexLimitBoundTheTable)
     EXPECT_EQ(Read(text, 129), kSpecialMoveMax);
 }
 
-TEST(SpecialMoveLoad, ReadsTheFileThroughTheFileLayer)
+TEST_F(SpecialMoveFileTest, TheLoadReadsTheFileThroughTheFileLayer)
 {
-    ry::test::FileLayerRoot root;
-    SpecialMoveFileServices saved = gSpecialMoveFileServices;
-    gSpecialMoveFileServices = SpecialMoveFileServices{};
-    gSpecialMoveFileServices.findCharacter = FindChar;
-    gSpecialMoveFileServices.findAction = FindAction;
+    const ry::test::FileLayerRoot& root = *ry::test::TestFileRoot();
     std::vector<uint8_t> arena(sizeof(SpecialMove) * 4 + 16);
     uint8_t* cursor = arena.data();
     EXPECT_EQ(SpecialMoves_Load("chars\\specialmoves.txt", &cursor, arena.data() + arena.size(), nullptr), 0);
@@ -245,52 +235,27 @@ TEST(SpecialMoveLoad, ReadsTheFileThroughTheFileLayer)
     ASSERT_EQ(SpecialMoves_Load("chars\\specialmoves.txt", &cursor, arena.data() + arena.size(), nullptr), 1);
     EXPECT_EQ(gSpecialMoves.records[0].killFrame, 20);
     gSpecialMoves = SpecialMoveTable{};
-    gSpecialMoveFileServices = saved;
+}
+
+// Every name is found in any case; a variant the list does not use, an item or
+// ability nobody has and a sample not in the table select nothing.
+TEST_F(SpecialMoveFileTest, NamesAreFoundInAnyCaseAndUnknownOnesSelectNothing)
+{
+    const std::string text = "specialmove_start\nattacker character ALICE action GRAB item SWORD\n"
+                             "attacker variant weirdo itemflag nosuch\n"
+                             "victim character bob action Grabbed item nosuch itemflag WHIP\nsfx WHOOSH\n"
+                             "specialmove_end\n";
+    ASSERT_EQ(Read(text), 1);
+    const SpecialMove& m = M(0);
+    EXPECT_EQ(m.attackerAction, 10);
+    EXPECT_EQ(m.victimAction, 11);
+    for (int id = 0; id < 10; ++id) {
+        EXPECT_EQ(m.attackers.Has(id), id == 1) << id;
+        EXPECT_EQ(m.victims.Has(id), id == 2) << id;
+    }
+    EXPECT_EQ(m.attackerItems, uint64_t{1} << 3);
+    EXPECT_EQ(m.victimItems, uint64_t{1} << 5);
+    EXPECT_EQ(m.sound, sounds_.Index("whoosh"));
 }
 
 } // namespace
-
-// The start-up's lookups: the character list's names, its girl trait and super-character flag,
-// its variant groups, and the action names.
-TEST(SpecialMoveFileServicesInstall, TheSelectionsReadTheCharacterList)
-{
-    const SpecialMoveFileServices saved = gSpecialMoveFileServices;
-    CharListEntry* savedList = gCharList;
-    const int32_t savedCount = gCharListCount;
-    gSpecialMoveFileServices = SpecialMoveFileServices{};
-    SpecialMoveFileServices_Install();
-
-    CharacterParams params[4];
-    params[1].traits = kTypeGirl;
-    params[3].traits = kTypeGirl;
-    params[2].variant = 6;
-    params[3].variant = 6;
-    CharListEntry list[4];
-    const char* names[4] = {"Hero", "Alice", "Bob", "Carol"};
-    for (int i = 0; i < 4; ++i) {
-        RyStrNCpy(list[i].name, names[i], int32_t(sizeof list[i].name));
-        list[i].params = &params[i];
-    }
-    list[0].listFlags = kListSuperChar;
-    gCharList = list;
-    gCharListCount = 4;
-
-    const SpecialMoveFileServices& f = gSpecialMoveFileServices;
-    EXPECT_EQ(f.characterCount(), 4);
-    EXPECT_EQ(f.findCharacter("carol"), 3);
-    EXPECT_EQ(f.definitionFlags(0), kSmDefSuper);
-    EXPECT_EQ(f.definitionFlags(1), kSmDefGirl);
-    EXPECT_EQ(f.definitionFlags(2), 0u);
-    EXPECT_EQ(f.definitionFlags(9), 0u) << "past the list";
-    EXPECT_EQ(f.variantOf(0), -1) << "no variant group";
-    EXPECT_EQ(f.variantOf(2), 6);
-    EXPECT_EQ(f.findVariant("Chesspiece_Rook"), 10) << "the game's variant names, in any case";
-    EXPECT_EQ(f.findVariant("weirdo"), 0);
-    EXPECT_EQ(f.findVariant("no such variant"), -1);
-    EXPECT_EQ(f.findItem("no such item"), -1);
-    EXPECT_EQ(f.findItemAbility("no such ability"), 0u);
-
-    gCharList = savedList;
-    gCharListCount = savedCount;
-    gSpecialMoveFileServices = saved;
-}

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/app/GameRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/basics/GameAngles.h"
@@ -47,7 +48,7 @@ void LoseStuds(CharacterInstance* c, int32_t amount)
         S().loseStuds(c, amount);
 }
 
-bool StudLoss() { return Ask(S().studLoss) != 0; }
+bool StudLoss() { return gGameConfig.loseCoinsWhenDamaged != 0; } // "losecoinswhendamaged"
 
 // The attacker's struggles; true when the step ends here.
 bool Waggle(CharacterInstance* ch, const SpecialMove& m, CharacterInstance* v)
@@ -124,8 +125,7 @@ void NotAttacker(CharacterInstance* ch, uint32_t pressed)
         SpecialMove_TryStart(ch, a.target, attack, action);
         return;
     }
-    if (Ask(S().globalMode) == 1)
-        return;
+    // The game's global mode 1 would stop the search here; no global mode is given.
     if (Player(ch) && ch->onGround && a.id < 0 && S().meleeTarget)
         if (CharacterInstance* target = S().meleeTarget(ch, action))
             SpecialMove_TryStart(ch, target, attack, action);
@@ -178,8 +178,7 @@ void SpecialMove_UpdateAttacker(CharacterInstance* ch, uint32_t pressed)
     CharSpecialMove& sm = ch->specialMove;
     const bool attack = pressed & AttackButton(), action = pressed & ActionButton();
     CharacterInstance* v = Partner(ch);
-    if (action && S().holdRelease && (m.flags & kSmPermanentHold) && v && S().holdRelease(v))
-        return;
+    // A permanent hold's release hook is not given: the action button never keeps the hold.
     if ((m.options & kSmOptBlockTagging) && v)
         v->tagByte |= 0x2u;
     if (m.flags & kSmMash) {
@@ -342,8 +341,7 @@ void SpecialMove_UpdateTargeting(CharacterInstance* ch)
         Character_SetAction(&ch->typeBlock.action, -1);
         return;
     }
-    if (Ask(S().worldHold))
-        return;
+    // The world's hold is not given: targeting always runs.
     CharSpecialMove& sm = ch->specialMove;
     const bool held = Held(ch) & AttackButton();
     if (held || (sm.targetingTime >= 0.25f && sm.targetingTime < 0.75f)) {
@@ -472,7 +470,7 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
             DropItem(v, *am);
             JoltPlayer(a);
         }
-        const bool forceStun = Ask(S().forceStun) != 0;
+        const bool forceStun = gGameConfig.specialMovesForceStun != 0; // "force_stun"
         if ((m.flags & kSmKillAtEnd) || m.killFrame != 255) {
             if (!forceStun) {
                 SpecialMove_KillVictim(a, v);

@@ -3,6 +3,7 @@
 // A small world for the special-move tests: characters on the heap, a move
 // table of the test's own and recording doubles for the services.
 
+#include "game/app/GameRules.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
@@ -28,8 +29,6 @@ struct World {
     std::vector<uint32_t> randoms;                    // the draws, in order (then 0)
     size_t nextRandom = 0;
     int32_t blocks = 0;
-    int32_t studLoss = 0;
-    int32_t forceStun = 0;
     std::vector<std::string> calls;
     std::vector<int32_t> studs;
     std::vector<uint32_t> stunKinds;
@@ -44,6 +43,9 @@ protected:
     void SetUp() override
     {
         savedServices_ = gSpecialMoveServices;
+        savedConfig_ = gGameConfig;
+        gGameConfig.loseCoinsWhenDamaged = 0;
+        gGameConfig.specialMovesForceStun = 0;
         savedActions_ = gSpecialMoveActions;
         savedTable_ = gSpecialMoves;
         savedFrame_ = Game_FrameTime;
@@ -81,8 +83,6 @@ protected:
             World& w = *gWorld;
             return w.nextRandom < w.randoms.size() ? w.randoms[w.nextRandom++] : 0u;
         };
-        s.studLoss = [] { return gWorld->studLoss; };
-        s.forceStun = [] { return gWorld->forceStun; };
         s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
             if (damage < 0) {
                 ++gWorld->kills;
@@ -118,6 +118,7 @@ protected:
     void TearDown() override
     {
         gSpecialMoveServices = savedServices_;
+        gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
         gSpecialMoves = savedTable_;
         Game_FrameTime = savedFrame_;
@@ -171,6 +172,7 @@ protected:
 
 private:
     SpecialMoveServices savedServices_;
+    GameConfigValues savedConfig_;
     SpecialMoveActionIds savedActions_;
     SpecialMoveTable savedTable_;
     float savedFrame_ = 0.0f;

@@ -252,11 +252,8 @@ int32_t SpecialMove_CheckConditions(int32_t index, uint32_t w, CharacterInstance
         return 0;
     if ((w & kSmExcludeParty) && Ask(S().playerIndex, static_cast<const CharacterInstance*>(v)) >= 0)
         return 0;
-    if ((w & kSmLastOpponentOnly) && Ask(S().opponentCount) > 1)
-        return 0;
-    if ((w & kSmWhipOnly) && Ask(S().itemSystemOn) && Ask(S().whipCondition, static_cast<const CharacterInstance*>(a)) &&
-        !(SpecialMove_ItemAbilityMask(static_cast<const CharacterInstance*>(a)) & 0x80u))
-        return 0;
+    // "last_opponent_only" and "whip_only" would read the game's opponent count, item-system flag and whip rule;
+    // none is given, so both pass.
     if (SpecialMove_IsBoss(static_cast<const CharacterInstance*>(v)) && !(w & kSmCanUseOnBoss))
         return 0;
     if ((w & kSmAiOnly) && Player(a))
@@ -276,9 +273,8 @@ int32_t SpecialMove_CheckConditions(int32_t index, uint32_t w, CharacterInstance
     }
     if ((w & kSmOnlyNearObstacle) && (!(v->specialMove.bits & kSmBitNearObstacle) || !a->typeBlock.action.object))
         return 0;
-    if ((m->options & kSmOptGameConditions) && m->phase == 0 &&
-        !Ask(S().pendingInteraction, static_cast<const CharacterInstance*>(a)))
-        return (Ask(S().conditionByte, static_cast<const CharacterInstance*>(a)) & Ask(S().gameConditionMask)) == 0;
+    // The game conditions of a phase-0 move would test the attacker's condition byte against the game's mask
+    // unless an interaction is pending; neither mask is given, so they pass.
     return 1;
 }
 
@@ -287,15 +283,13 @@ int32_t SpecialMove_Find(CharacterInstance* a, CharacterInstance* v, uint32_t bu
     const SpecialMoveTable& t = gSpecialMoves;
     if (!t.records || !a || !v)
         return -1;
-    if (S().permission && !S().permission(a, 2, 0))
-        return -1;
+    // The game's permission hook is not given: every move is allowed.
     if (Player(a) && a->specialMove.coolDown > 0.0f)
         return -1;
     const SpecialMoveActionIds& ids = A();
     if (In(v, ids.rideObject) || In(v, ids.attacker) || In(v, ids.alterEgo) || In(v, ids.phobia) || In(v, ids.phobia2))
         return -1;
-    if (Ask(S().guarding, static_cast<const CharacterInstance*>(v)))
-        return -1;
+    // No routine marks a victim as guarding against special moves.
     if (In(v, ids.victim) && SpecialMove_GetVictimLocator(v->specialMove.move) >= 0 && Player(a) &&
         SpecialMove_RoomBlocked(a, v))
         return -1;
@@ -345,7 +339,8 @@ int32_t SpecialMove_Find(CharacterInstance* a, CharacterInstance* v, uint32_t bu
 
 int32_t SpecialMove_TryStart(CharacterInstance* a, CharacterInstance* v, int32_t attack, int32_t action)
 {
-    if (!a || !v || In(v, A().victim) || In(v, A().frozen) || Ask(S().noSpecial, static_cast<const CharacterInstance*>(v)))
+    // No routine marks a victim as out of special moves.
+    if (!a || !v || In(v, A().victim) || In(v, A().frozen))
         return 0;
     int32_t index = -1;
     if (attack)

@@ -153,22 +153,6 @@ constexpr uint32_t kSmDefGirl = 0x1;
 constexpr uint32_t kSmDefSmall = 0x2;
 constexpr uint32_t kSmDefSuper = 0x4;
 
-// What the file's names are looked up in. An empty entry finds nothing.
-struct SpecialMoveFileServices {
-    int32_t (*findCharacter)(const char* name) = nullptr; // character id, -1 none
-    int32_t (*characterCount)() = nullptr;                // ids 0 .. count-1 have definitions
-    uint32_t (*definitionFlags)(int32_t id) = nullptr;    // kSmDef* bits
-    int32_t (*findVariant)(const char* name) = nullptr;   // -1 none
-    int32_t (*variantOf)(int32_t id) = nullptr;           // -1 none
-    int32_t (*findAction)(const char* name) = nullptr;    // animation name to game action id, -1 none
-    int32_t (*findItem)(const char* name) = nullptr;      // item id, -1 none
-    uint64_t (*findItemAbility)(const char* name) = nullptr; // ability bits (high word above bit 31), 0 none
-    uint64_t (*itemAbilities)(int32_t itemId) = nullptr;
-    int32_t (*findSample)(const char* name) = nullptr;    // sample index, -1 none
-};
-extern SpecialMoveFileServices gSpecialMoveFileServices;
-// Puts the character list, the action names, the item types and the samples into the entries still empty.
-void SpecialMoveFileServices_Install();
 
 // Reads the blocks of an open parser into records from the cursor (rounded up
 // to 8); a record that does not fit before end ends the load. Returns the
@@ -220,16 +204,6 @@ struct SpecialMoveServices {
     int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
     int32_t (*slot)(const CharacterInstance* c) = nullptr;        // pool slot 0..63, -1 none
     int32_t (*blocks)(const CharacterInstance* victim, int32_t attackerItem) = nullptr;
-    int32_t (*guarding)(const CharacterInstance* victim) = nullptr;
-    int32_t (*noSpecial)(const CharacterInstance* victim) = nullptr;
-    int32_t (*permission)(CharacterInstance* attacker, int32_t a, int32_t b) = nullptr; // optional; null: allowed
-    int32_t (*holdRelease)(CharacterInstance* partner) = nullptr; // optional; null: never holds
-    int32_t (*opponentCount)() = nullptr;
-    int32_t (*itemSystemOn)() = nullptr;
-    int32_t (*whipCondition)(const CharacterInstance* attacker) = nullptr;
-    uint32_t (*conditionByte)(const CharacterInstance* attacker) = nullptr;
-    uint32_t (*gameConditionMask)() = nullptr;
-    int32_t (*pendingInteraction)(const CharacterInstance* attacker) = nullptr;
     // Outcomes.
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
     int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
@@ -244,10 +218,6 @@ struct SpecialMoveServices {
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
-    int32_t (*worldHold)() = nullptr;
-    int32_t (*globalMode)() = nullptr;
-    int32_t (*studLoss)() = nullptr;  // "losecoinswhendamaged"
-    int32_t (*forceStun)() = nullptr; // "force_stun"
     uint32_t (*random)() = nullptr;   // Game_Random
     // The characters a target search walks.
     CharacterInstance** (*characters)(int32_t* count) = nullptr;

@@ -9,6 +9,7 @@
 #include "game/actions/AimCursor.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
@@ -225,7 +226,7 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
 {
     AddMove().flags = kSmWaggleFree | kSmWagglePenalty;
     world_.lengths[10] = 3000.0f;
-    world_.studLoss = 1;
+    gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, false);
     CharacterInstance* v = Make(2, true);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
@@ -390,7 +391,7 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
     SpecialMove& m = AddMove();
     m.killFrame = 30;
     for (int stun = 0; stun < 2; ++stun) {
-        world_.forceStun = stun;
+        gGameConfig.specialMovesForceStun = uint8_t(stun);
         CharacterInstance* a = Make(1, true);
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
@@ -545,19 +546,29 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
                                          "distance_apart 1.25\n"
                                          "kill_victim_frame 20\n"
                                          "specialmove_end\n");
-    SpecialMoveFileServices savedFile = gSpecialMoveFileServices;
-    SpecialMoveFileServices f;
-    f.findCharacter = [](const char* n) {
-        return RyStrICmp(n, "Hero") == 0 ? int32_t(1) : (RyStrICmp(n, "Goon") == 0 ? int32_t(2) : int32_t(-1));
-    };
-    f.findAction = [](const char* n) {
-        return RyStrICmp(n, "grab") == 0 ? int32_t(10) : (RyStrICmp(n, "grabbed") == 0 ? int32_t(11) : int32_t(-1));
-    };
-    gSpecialMoveFileServices = f;
+    // The file's names are the game's: "Hero" and "Goon" are types 1 and 2 of
+    // the character list, "grab" and "grabbed" actions 10 and 11.
+    CharacterParams params[3];
+    CharListEntry list[3];
+    const char* names[3] = {"Nobody", "Hero", "Goon"};
+    for (int i = 0; i < 3; ++i) {
+        RyStrNCpy(list[i].name, names[i], int32_t(sizeof list[i].name));
+        list[i].params = &params[i];
+    }
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedListCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 3;
+    static const char* const kActionNames[] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9",
+                                               "grab", "grabbed"};
+    CharAnim_SetActionNameTables(kActionNames, 12, nullptr);
     std::vector<uint8_t> arena(sizeof(SpecialMove) * 2 + 16);
     uint8_t* cursor = arena.data();
-    ASSERT_EQ(SpecialMoves_Load("chars\\specialmoves.txt", &cursor, arena.data() + arena.size(), nullptr), 1);
-    gSpecialMoveFileServices = savedFile;
+    const int32_t loaded = SpecialMoves_Load("chars\\specialmoves.txt", &cursor, arena.data() + arena.size(), nullptr);
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    gCharList = savedList;
+    gCharListCount = savedListCount;
+    ASSERT_EQ(loaded, 1);
     world_.lengths[10] = 45.0f;
     world_.lengths[11] = 45.0f;
 
@@ -722,7 +733,7 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     m.soundDelay = 12; // compared with the animation frame
     m.victimSpeed[1] = 1.0f;
     m.hurtFlashPeriod = 0.2f;
-    world_.studLoss = 1;
+    gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);

@@ -3,6 +3,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/Hints.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/characters/CharacterBody.h"
 
 using namespace supercarry;
 
@@ -57,16 +58,9 @@ int32_t SuperCarry_PlugPromptCondition(HintRecord* hint)
 
 namespace {
 
-void HandLocators(const CharacterInstance* c, int8_t out[2])
-{
-    out[0] = out[1] = -1;
-    if (S().handLocators)
-        S().handLocators(c, out);
-}
-
 bool HasLocator(const CharacterInstance* c, int32_t id)
 {
-    return id >= 0 && id < 64 && S().hasLocator && S().hasLocator(c, id);
+    return id >= 0 && id < 64 && Character_HasLocator(c, id) != 0;
 }
 
 const float* LocatorPoint(const CharacterInstance* c, int32_t id) { return c->typeBlock.locators[id] + 12; }

@@ -74,35 +74,22 @@ extern SuperCarrySettings gSuperCarry;
 // neighbour (no item, no animation, no locator, no hit, no ground).
 struct SuperCarryServices {
     // Character data: the type's two hand locators (-1 none), locator presence, animations.
-    void (*handLocators)(const CharacterInstance* c, int8_t out[2]) = nullptr;
-    bool (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    bool (*noItemSystem)(const CharacterInstance* c) = nullptr; // game data bit 31 or type flag 0x2000
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(const CharacterInstance* c, int32_t anim, bool withBlendOut) = nullptr;
     int32_t (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr; // 0 Hit, 1 End
     float (*keyFrameTime)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr;
     float (*frameCounter)(const CharacterInstance* c) = nullptr; // < 0: the animation is not current
     float (*animZSpeed)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*runSpeed)(const CharacterInstance* c) = nullptr;
-    float (*airGravity)(const CharacterInstance* c) = nullptr;
-    bool (*inSwimZone)(const CharacterInstance* c) = nullptr;
     // The world.
     bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
                     uint32_t* surfaceFlags) = nullptr;
     bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
-    uint32_t (*surfaceFlags)(int32_t surface) = nullptr;
-    uint32_t (*terrainFlags)(int32_t terrain) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     void (*areaPush)(const float centre[3], float radius, CharacterInstance* source, CharacterInstance* const* exclude,
                      int32_t excludeCount, float strength, int32_t option) = nullptr;
-    int32_t (*characterCount)() = nullptr;
-    CharacterInstance* (*characterAt)(int32_t index) = nullptr;
-    bool (*standingOrLightBeam)(const CharacterInstance* c) = nullptr;
-    CharacterInstance* (*playerCharacter)(int32_t which) = nullptr; // 0 first, 1 second
     // The item and its special.
-    bool (*barrelTakes)(CharacterInstance* c, void* item) = nullptr;
     void (*returnHome)(void* item) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
     void (*drawMirrored)(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
@@ -113,13 +100,10 @@ struct SuperCarryServices {
         nullptr;
     bool (*offerToSocket)(void* socket, void* item, uint16_t yaw, int32_t plugFlag) = nullptr;
     void (*markUsed)(void* item) = nullptr;
-    bool (*atDoorSocket)(CharacterInstance* c, void* item) = nullptr;
     // Actions, combat, control.
-    bool (*mayCarry)(CharacterInstance* c) = nullptr; // optional; null: yes
     // A character waiting (NetWait) for the action: true, with its wait state.
     bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
     CharacterInstance* (*findTarget)(CharacterInstance* c, float range, float gap, int32_t mode) = nullptr;
-    void (*playSfx)(int32_t sound, const float at[3]) = nullptr;
     // The flight part.
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly

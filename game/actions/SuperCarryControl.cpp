@@ -56,11 +56,11 @@ void TakeUp(void* world, CharacterInstance* c)
     int32_t state = 0;
     const bool waitsForItem = Waiting(c, gSuperCarryIds.gizItem, &state);
     const bool automatic = waitsForItem && state == 8;
-    const bool may = !S().mayCarry || S().mayCarry(c);
+    // The game's may-carry hook is not given: every carrier may carry.
     if (!automatic) {
         const bool inLightUp = gFixedActions.lightUp >= 0 && A(c).id == gFixedActions.lightUp && Phase(c) == 1;
         const bool canUse = (SwimZone(c) || c->onGround) && S().actionAllowsUse && S().actionAllowsUse(c);
-        if (waitsForItem || !PlayerControlled(c) || gSuperCarry.builderMode == 1 || !may || !(canUse || inLightUp))
+        if (waitsForItem || !PlayerControlled(c) || gSuperCarry.builderMode == 1 || !(canUse || inLightUp))
             return;
         if (!Character_NotUsingGizmo(c))
             return;
@@ -210,8 +210,8 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
     }
     if ((putDown && grounded) || waitsForCarry) {
         const bool standing = OnGroundForPutDown(c) || swim;
-        const bool doorSocket = S().atDoorSocket && S().atDoorSocket(c, a.object);
-        if (!gGameConfig.superCarryAlwaysThrow && standing && !doorSocket) {
+        // Which security-door socket takes a carried object is not given: a carrier may put any object down.
+        if (!gGameConfig.superCarryAlwaysThrow && standing) {
             if (!socket && HasAnim(c, gSuperCarryIds.putDown)) {
                 SetPhase(c, kCarryPutDown, gSuperCarryIds.putDown);
                 a.flags &= ~kCarryInHands;
@@ -241,7 +241,7 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
         if (HasAnim(c, anim) && S().animTime) {
             length = S().animTime(c, anim, true);
         } else {
-            const float gravity = S().airGravity ? S().airGravity(c) : -9.8f;
+            const float gravity = AirGravity(c);
             length = gravity != 0.0f ? 2.0f * (-1.4f / gravity) : 0.0f;
         }
         a.remaining = length + gGameConfig.jumpEndTime;
@@ -419,7 +419,7 @@ int32_t SuperCarry_Move(CharacterInstance* character, uint16_t inputYaw, int32_t
         else if (p == kCarryJump && HasAnim(c, gSuperCarryIds.walk) && S().animZSpeed)
             speed = S().animZSpeed(c, gSuperCarryIds.walk);
         if (speed <= 0.0f)
-            speed = (S().runSpeed ? S().runSpeed(c) : 0.0f) * 0.5f;
+            speed = RunSpeed(c) * 0.5f;
         c->desiredVelocity[0] = Angle_Sin16(inputYaw) * speed;
         c->desiredVelocity[2] = Angle_Cos16(inputYaw) * speed;
     }
@@ -436,29 +436,10 @@ void SuperCarry_ShoveAround(const float* point, CharacterInstance* character, fl
 {
     if (!point || !character || !S().areaPush)
         return;
-    CharacterInstance* exclude[4] = {character};
-    int32_t count = 1;
-    CharacterInstance* nearest = nullptr;
-    float best = 0.0f;
-    const int32_t n = S().characterCount ? S().characterCount() : 0;
-    for (int32_t i = 0; i < n; ++i) {
-        CharacterInstance* o = S().characterAt ? S().characterAt(i) : nullptr;
-        if (!o || o == character || (o->stateFlags & kCharStateMask) != kCharStateMask)
-            continue;
-        if (!S().standingOrLightBeam || !S().standingOrLightBeam(o))
-            continue;
-        const float dx = o->centre[0] - point[0], dz = o->centre[2] - point[2];
-        const float d = std::sqrt(dx * dx + dz * dz);
-        if (d >= radius + o->scaledRadius)
-            continue;
-        if (count < 4)
-            exclude[count++] = o;
-        if (!nearest || d < best)
-            nearest = o, best = d;
-    }
-    if (nearest)
-        S().areaPush(nearest->centre, radius + nearest->scaledRadius, character, nullptr, 0, 3.0f, 1);
-    S().areaPush(point, radius * 0.6f, nullptr, exclude, count, 3.0f, 1);
+    // The nearest character standing (or in a light beam) by the point would be shoved aside first, but the
+    // characters' standing state is not given: only the push at the point runs, sparing the carrier.
+    CharacterInstance* exclude[1] = {character};
+    S().areaPush(point, radius * 0.6f, nullptr, exclude, 1, 3.0f, 1);
 }
 
 void SuperCarry_ProbeObject(CharacterInstance* character)

@@ -1,6 +1,7 @@
 #include "game/actions/SuperCarry.h"
 
 #include "game/actions/SuperCarryInternal.h"
+#include "game/characters/CharacterBody.h"
 #include "ry2api/rycore/ryquat.h"
 
 using namespace supercarry;
@@ -10,7 +11,7 @@ namespace {
 bool Levitates(const CharacterInstance* c) { return S().levitateCarry && S().levitateCarry(c); }
 bool HasLocator(const CharacterInstance* c, int32_t id)
 {
-    return id >= 0 && id < 64 && S().hasLocator && S().hasLocator(c, id);
+    return id >= 0 && id < 64 && Character_HasLocator(c, id) != 0;
 }
 
 // The rotation parts of both matrices blended spherically (t 0 gives a).
@@ -163,9 +164,8 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
         Glow(c, v, G);
         return;
     }
-    int8_t hands[2] = {-1, -1};
-    if (S().handLocators)
-        S().handLocators(c, hands);
+    int8_t hands[2];
+    HandLocators(c, hands);
     if (!HasLocator(c, hands[0]) || !S().drawMirrored)
         return;
     if (!NewAnims())

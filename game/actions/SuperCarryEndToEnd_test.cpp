@@ -26,6 +26,8 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
+#include "game/sound/GameSoundsScope_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ std::unique_ptr<CarryCrate> gCrate;
 GizItem& Crate() { return gCrate->item; }
 EffectPart gPart;
 bool gFlying = false;
-int32_t gBounces = 0, gHomes = 0;
+int32_t gHomes = 0;
 
 // The flying part: gravity, a bounce on the floor plane, rest when slow.
 void StepPart()
@@ -120,14 +122,13 @@ protected:
             gCrate->boxMin[k] = -0.3f, gCrate->boxMax[k] = 0.3f;
         std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
         gFlying = false;
-        gBounces = gHomes = 0;
+        gHomes = 0;
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
         s.itemCount = [](void*) { return 1; };
         s.itemAt = [](void*, int32_t) { return static_cast<void*>(&Crate()); };
         s.actionAllowsUse = [](CharacterInstance*) { return true; };
-        s.runSpeed = [](const CharacterInstance*) { return 2.0f; };
         s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
             *h = 0.0f;
             *surface = 0;
@@ -147,7 +148,6 @@ protected:
             gFlying = true;
             return &gPart;
         };
-        s.playSfx = [](int32_t sound, const float*) { gBounces += sound == 158; };
         s.returnHome = [](void*) { ++gHomes; };
     }
 
@@ -178,17 +178,13 @@ protected:
     {
         SuperCarryEndToEnd::SetUp();
         Keep(gCharPredicateServices);
-        Keep(gJumpServices);
         Keep(gJumpAnims);
         ActionTypes_Install();
-        gJumpServices = JumpServices{};
-        gJumpServices.value = [](const CharacterInstance*, const char* k) {
-            return std::strcmp(k, "jump_speed") == 0 ? 4.0f : 0.0f;
-        };
         gJumpAnims = JumpAnimIds{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -9.8f; };
         params[0].airGravity = -9.8f;
         params[0].acceleration = 8.0f;
+        params[0].jumpSpeed = 4.0f;
         params[0].turnRate = 0.5f;
         CharControl_InstallRoutines();
         previousWorld = Collision_GetWorld();
@@ -318,6 +314,8 @@ TEST_F(PlayFrameRoutines, JumpOptionsFollowTheTypeAndTheGame)
 
 TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThrowsIt)
 {
+    game::test::GameSounds bounces{158};
+    ASSERT_TRUE(bounces.ok());
     CharacterInstance* c = StandingPlayer();
     ASSERT_NE(c, nullptr);
     // The object lies on the floor beside the standing character.
@@ -352,7 +350,8 @@ TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThr
     for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
         PlayFrame(c);
     EXPECT_TRUE(gPart.flags & 0x2);
-    EXPECT_GT(gBounces, 0);
+    const std::vector<int32_t> heard = bounces.Playing();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), 158), heard.end()) << "the landing bounces are heard";
     EXPECT_GT(Crate().current[0], releasedAt + 0.5f);
     EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
     EXPECT_NEAR(Crate().current[1], Crate().radius, 1e-4f);

@@ -3,6 +3,10 @@
 // What the super-carry files share: the action block's fields by their
 // super-carry roles, the item view and small vector helpers.
 
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharList.h"
+#include "game/characters/Players.h"
+#include "game/sound/GameSfx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/specials/KuboSpecial.h"
@@ -166,16 +170,25 @@ inline float PlayTime(const CharacterInstance* c, int32_t anim)
     const float t = S().animTime ? S().animTime(c, anim, false) : 0.0f;
     return t > 0.0f ? t : 0.5f;
 }
-inline bool SwimZone(const CharacterInstance* c) { return S().inSwimZone && S().inSwimZone(c); }
+inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
+// The carrier's type's hand locators (-1 each without a type).
+inline void HandLocators(const CharacterInstance* c, int8_t out[2])
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    out[0] = p ? p->handLocators[0] : int8_t(-1);
+    out[1] = p ? p->handLocators[1] : int8_t(-1);
+}
+// The carrier's type values: its run speed (0 without a type) and air gravity (-9.8 without one).
+inline float RunSpeed(const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f; }
+inline float AirGravity(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
+}
 inline void Rumble(CharacterInstance* c, float strength, int32_t frames)
 {
     SuperCarry_Rumble(c, strength, frames);
 }
-inline void Sfx(int32_t id, const float* at)
-{
-    if (S().playSfx)
-        S().playSfx(id, at);
-}
+inline void Sfx(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 inline void Hint(int32_t id)
 {
     if (id != -1)

@@ -2,6 +2,10 @@
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/actions/ActionAsks.h"
+#include "game/actions/Barrel.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 using namespace supercarry;
@@ -9,7 +13,14 @@ using namespace supercarry;
 namespace {
 
 bool Levitates(const CharacterInstance* c) { return S().levitateCarry && S().levitateCarry(c); }
-bool NoItemSystem(const CharacterInstance* c) { return S().noItemSystem && S().noItemSystem(c); }
+constexpr uint32_t kNotUsingItemSystem = 1u << 31;   // flag word C: "furniture", "not_using_item_sys"
+constexpr uint32_t kCharKindNoItemSystem = 0x2000; // of the type's class flags
+bool NoItemSystem(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return (p && (p->flagWords[kFlagWordC] & kNotUsingItemSystem)) ||
+           (c->entry && (c->entry->kindFlags & kCharKindNoItemSystem));
+}
 
 bool Qualifies(const CharacterInstance* c, const GizItem* g)
 {
@@ -86,14 +97,15 @@ void Character_BeginSuperCarry(CharacterInstance* character, void* item, const f
     if (NoItemSystem(c) && !(CarryTypeFlags(g) & kCarryTypeLiftBits))
         return;
     A(c).flags &= ~kCarryReleased;
-    if (!(CarryTypeFlags(g) & kCarryTypeShared) && S().playerCharacter) {
+    if (!(CarryTypeFlags(g) & kCarryTypeShared)) {
         for (int which = 0; which < 2; ++which) {
-            const CharacterInstance* other = S().playerCharacter(which);
+            const CharacterInstance* other = ActionAsk_PlayerSlot(which);
             if (other && other != c && InCarry(other) && A(other).object == item)
                 return;
         }
     }
-    if (S().barrelTakes && S().barrelTakes(c, item))
+    // A barrel is climbed into instead of being carried.
+    if (Barrel_Enter(c, static_cast<GizItem*>(item)))
         return;
     float m[16];
     if (matrix) {

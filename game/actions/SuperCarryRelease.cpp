@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 using namespace supercarry;
@@ -27,7 +28,7 @@ CarryFlight* FreeFlight()
 
 uint32_t SurfaceFlags(int32_t surface)
 {
-    return surface >= 0 && surface < 32 && S().surfaceFlags ? S().surfaceFlags(surface) : 0;
+    return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
 }
 
 bool Ray(const float from[3], const float to[3])
@@ -244,7 +245,7 @@ void SuperCarry_FlightFollow(EffectPart* p)
     SuperCarry_ProbeGround(p, &surface, &terrain, &ground);
     if (!f->splashed && f->drawFloor < kNone && ground < kNone && terrain >= 0 && terrain <= 16 &&
         p->position[1] <= ground &&
-        ((S().terrainFlags && (S().terrainFlags(terrain) & 0x1)) || terrain == 1 || terrain == 9)) {
+        ((terrain < kLayerCount && (gLayers[terrain].flags & 0x1)) || terrain == 1 || terrain == 9)) {
         f->splashed = true;
         p->flags |= kPartSplashed;
     }

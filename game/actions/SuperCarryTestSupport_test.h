@@ -1,8 +1,9 @@
 #pragma once
 
 // A carrier and a carried object for the super-carry tests: the object is a
-// real item gizmo whose special is a scene object with a box, animations and
-// locators are answered from small tables, and the world's answers are recorded.
+// real item gizmo whose special is a scene object with a box, the carrier's
+// type runs at 4 and falls at -10, animations are answered from a small table,
+// and the world's answers are recorded.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -76,10 +77,8 @@ struct SuperCarryFixture : ::testing::Test {
         float zSpeed = 0.0f;
     };
     static inline std::map<int32_t, Anim> anims;
-    static inline std::map<int32_t, bool> locators;
-    static inline int8_t hands[2] = {-1, -1};
     static inline float frame = -1.0f; // the animation's frame counter, < 0 not current
-    static inline bool levitate = false, swim = false;
+    static inline bool levitate = false;
     static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
     static inline EffectPart part;
@@ -89,11 +88,12 @@ struct SuperCarryFixture : ::testing::Test {
     static inline bool groundFound = false;
     static inline float groundY = 0.0f;
     static inline int32_t groundSurface = 0, groundTerrain = 0;
-    static inline uint32_t surfaceFlagWord = 0;
     static inline CharacterInstance* target = nullptr;
     static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
+    CharacterParams carrierParams;
+    CharListEntry carrierEntry;
     SuperCarryIds savedIds = gSuperCarryIds;
     SuperCarrySettings savedSettings = gSuperCarry;
     GameConfigValues savedConfig = gGameConfig;
@@ -117,10 +117,8 @@ struct SuperCarryFixture : ::testing::Test {
     void SetUp() override
     {
         anims.clear();
-        locators.clear();
-        hands[0] = hands[1] = -1;
         frame = -1.0f;
-        levitate = swim = false;
+        levitate = false;
         items.clear();
         log.clear();
         std::memset(static_cast<void*>(&part), 0, sizeof part);
@@ -130,7 +128,6 @@ struct SuperCarryFixture : ::testing::Test {
         groundFound = false;
         groundY = 0.0f;
         groundSurface = groundTerrain = 0;
-        surfaceFlagWord = 0;
         link = UseLinkRecord{};
         target = nullptr;
         drawnY.clear();
@@ -149,10 +146,7 @@ struct SuperCarryFixture : ::testing::Test {
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
-        s.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = hands[0], out[1] = hands[1]; };
-        s.hasLocator = [](const CharacterInstance*, int32_t id) { return locators.count(id) > 0; };
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
-        s.inSwimZone = [](const CharacterInstance*) { return swim; };
         s.hasAnim = [](const CharacterInstance*, int32_t a) { return anims.count(a) > 0; };
         s.animTime = [](const CharacterInstance*, int32_t a, bool full) {
             auto it = anims.find(a);
@@ -171,8 +165,6 @@ struct SuperCarryFixture : ::testing::Test {
             auto it = anims.find(a);
             return it == anims.end() ? 0.0f : it->second.zSpeed;
         };
-        s.runSpeed = [](const CharacterInstance*) { return 4.0f; };
-        s.airGravity = [](const CharacterInstance*) { return -10.0f; };
         s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
         s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
         s.castRay = [](const float*, const float*, uint32_t, intptr_t* hit, uint32_t* flags) {
@@ -186,7 +178,6 @@ struct SuperCarryFixture : ::testing::Test {
             *terrain = groundTerrain;
             return groundFound;
         };
-        s.surfaceFlags = [](int32_t) { return surfaceFlagWord; };
         s.createPart = [](const PartDesc* d) {
             ++parts;
             std::memset(static_cast<void*>(&part), 0, sizeof part);
@@ -215,6 +206,11 @@ struct SuperCarryFixture : ::testing::Test {
         };
 
         CharacterInstance& c = *carrier;
+        // The carrier's type runs at 4 and falls at -10.
+        carrierParams.runSpeed = 4.0f;
+        carrierParams.airGravity = -10.0f;
+        carrierEntry.params = &carrierParams;
+        c.entry = &carrierEntry;
         c.stateFlags = kCharPlayerControlled | kCharStateMask;
         c.typeBlock.control = pad.get();
         c.scaledRadius = 1.0f;

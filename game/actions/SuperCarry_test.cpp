@@ -8,6 +8,7 @@
 #include "game/app/GameConfig.h"
 #include "game/app/GameServices.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -165,8 +166,9 @@ TEST_F(SuperCarryTest, AnchorIsTheHandsMidpointOrTheCentre)
     float a[3];
     SuperCarry_GetAnchor(carrier.get(), a, 0.0f);
     EXPECT_FLOAT_EQ(a[1], 1.0f);
-    hands[0] = 3, hands[1] = 4;
-    locators[3] = locators[4] = true;
+    carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
+    game::test::LocatorModel model(5); // the model has locators 3 and 4
+    carrier->record = &model.record;
     carrier->typeBlock.locators[3][12] = 1.0f;
     carrier->typeBlock.locators[4][12] = 3.0f;
     SuperCarry_GetAnchor(carrier.get(), a, 2.0f);
@@ -197,7 +199,6 @@ TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
     auto second = std::make_unique<CharacterInstance>();
     second->typeBlock.control = pad.get();
     Holding();
-    gSuperCarryServices.playerCharacter = [](int32_t) { return PlayerSlots[0]; };
     PlayerSlots[0] = carrier.get();
     Character_BeginSuperCarry(second.get(), &item, nullptr, 0);
     EXPECT_NE(second->typeBlock.action.id, 84);
@@ -286,7 +287,8 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     ASSERT_NE(p, nullptr);
     groundFound = true;
-    surfaceFlagWord = 0x400; // a slide flag
+    const uint32_t keptFlags = gTerrain[groundSurface].flags;
+    gTerrain[groundSurface].flags = 0x400; // a slide flag
     const float pushes[] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
     for (float push : pushes) {
         p->velocity[0] = 0.0f, p->velocity[2] = 1.0f;
@@ -295,6 +297,7 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
     }
     EXPECT_EQ(homes, 1);
     EXPECT_FLOAT_EQ(SuperCarry_Flight(p)->bounces, 5.0f);
+    gTerrain[groundSurface].flags = keptFlags;
 }
 
 TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
@@ -473,31 +476,16 @@ TEST_F(SuperCarryTest, GlowIdMinusOneDrawsNoGlow)
     EXPECT_EQ(drawnY.size(), 2u);
 }
 
-// The start-up's own routines read the carrier's type record: its air
-// gravity sets the jump's length, its run speed the walk without a Z speed,
-// its hand locators the hold, its item-system bit the search.
-TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
+// The carry reads the carrier's type record: its air gravity sets the jump's
+// length, its run speed the walk without a Z speed, its item-system bit the search.
+TEST_F(SuperCarryTest, TheCarryReadsTheCarriersTypeRecord)
 {
-    SuperCarryServices& s = gSuperCarryServices;
-    s.airGravity = nullptr;
-    s.runSpeed = nullptr;
-    s.handLocators = nullptr;
-    s.noItemSystem = nullptr;
-    s.surfaceFlags = nullptr;
-    s.terrainFlags = nullptr;
-    SuperCarryServices_Install();
     CharacterParams params;
     params.airGravity = -7.0f;
     params.runSpeed = 6.0f;
-    params.handLocators[0] = 2;
-    params.handLocators[1] = 5;
     CharListEntry entry;
     entry.params = &params;
     carrier->entry = &entry;
-    int8_t hands[2] = {};
-    s.handLocators(carrier.get(), hands);
-    EXPECT_EQ(hands[0], 2);
-    EXPECT_EQ(hands[1], 5);
 
     gGameConfig.superCarryJump = 1;
     gGameConfig.jumpEndTime = 0.1f;
@@ -523,15 +511,6 @@ TEST_F(SuperCarryTest, TheStartUpEntriesReadTheCarriersTypeRecord)
     EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
     carrier->entry = nullptr;
 
-    // The surface and layer tables are the live ones.
-    const uint32_t surface = gTerrain[13].flags, layer = gLayers[3].flags;
-    gTerrain[13].flags = 0x1000;
-    gLayers[3].flags = 0x1;
-    EXPECT_EQ(s.surfaceFlags(13), 0x1000u);
-    EXPECT_EQ(s.terrainFlags(3), 0x1u);
-    EXPECT_EQ(s.surfaceFlags(32), 0u) << "out of the table";
-    gTerrain[13].flags = surface;
-    gLayers[3].flags = layer;
 }
 
 // The start-up's hold draw puts the object's scene object between the two
@@ -546,8 +525,9 @@ TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
     };
     gSuperCarryServices.drawMirrored = nullptr;
     SuperCarryServices_Install();
-    gSuperCarryServices.handLocators = [](const CharacterInstance*, int8_t out[2]) { out[0] = 3, out[1] = 4; };
-    locators[3] = locators[4] = true;
+    carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
+    game::test::LocatorModel model(5); // the model has locators 3 and 4
+    carrier->record = &model.record;
     const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
     std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);
     std::memcpy(carrier->typeBlock.locators[4] + 12, right, sizeof right);

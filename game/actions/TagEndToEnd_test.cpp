@@ -64,7 +64,6 @@ protected:
         Keep(gTakeOver);
         Keep(gTagRequest);
         Keep(gKeptTakeOvers);
-        Keep(gKeptTakeOverServices);
         Keep(gCurrentWorld);
         Keep(gPlayerCount);
         gPlayerCount = 2; // both ports read
@@ -250,11 +249,12 @@ TEST_F(TagEndToEnd, TheTagButtonHandsThePadOnAndATakeOverSurvivesALevelChange)
     EXPECT_EQ(mount->typeBlock.control, &gGamePads[1]);
     ASSERT_EQ(gKeptTakeOvers.count, 1);
 
-    // To level 2 and back: the level's characters go, the players come back
-    // as their own characters, and the kept mount is made again under its rider.
-    gKeptTakeOverServices.characterMask = [] { return ~uint64_t(0); };
+    // To level 2 and back: the level's characters go and the players come back
+    // as their own characters. The save progress keeps no character mask, so
+    // no rider is remembered: the kept mount stays in its own level and is
+    // made again there, riderless.
     Frame();
-    EXPECT_EQ(gKeptTakeOvers.records[0].riderSlot, 1);
+    EXPECT_EQ(gKeptTakeOvers.records[0].riderSlot, kKeptNone);
     auto changeLevel = [&](LevelRecord* level) {
         CharacterInstance* kept = PlayerSlots[1];
         if (TakeOver_Partner(kept)) {
@@ -273,16 +273,18 @@ TEST_F(TagEndToEnd, TheTagButtonHandsThePadOnAndATakeOverSurvivesALevelChange)
         gMadeMount = gKeptTakeOvers.records[0].character;
     };
     changeLevel(&levels[1]);
-    ASSERT_NE(gMadeMount, nullptr) << "the mount followed its rider";
-    EXPECT_EQ(TakeOver_Partner(p2), gMadeMount);
-    EXPECT_EQ(PlayerSlots[1], gMadeMount);
+    EXPECT_EQ(gMadeMount, nullptr) << "the mount did not follow its rider";
+    EXPECT_EQ(TakeOver_Partner(p2), nullptr);
+    EXPECT_EQ(PlayerSlots[1], p2);
+    EXPECT_EQ(p2->typeBlock.control, &gGamePads[1]);
     Frame();
     changeLevel(&levels[0]);
-    ASSERT_NE(gMadeMount, nullptr);
-    EXPECT_EQ(TakeOver_Partner(p2), gMadeMount);
-    EXPECT_EQ(TakeOver_Partner(gMadeMount), p2);
-    EXPECT_EQ(PlayerSlots[1], gMadeMount);
-    EXPECT_EQ(gMadeMount->typeBlock.control, &gGamePads[1]);
+    ASSERT_NE(gMadeMount, nullptr) << "made again in its own level";
+    EXPECT_NE(gMadeMount, p2);
+    EXPECT_EQ(TakeOver_Partner(gMadeMount), nullptr);
+    EXPECT_EQ(TakeOver_Partner(p2), nullptr);
+    EXPECT_EQ(PlayerSlots[1], p2);
+    EXPECT_EQ(p2->typeBlock.control, &gGamePads[1]);
     EXPECT_EQ(gKeptTakeOvers.count, 1);
 }
 

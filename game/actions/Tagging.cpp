@@ -1,5 +1,6 @@
 #include "game/actions/Tagging.h"
 
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/AlterEgo.h"
@@ -354,8 +355,7 @@ void Character_UpdateTagging(CharacterInstance* c)
                 acted = true;
                 if (pad && pad->engineRecord)
                     GamePad_RumbleFrames(pad->engineRecord, 2);
-                if (gControlSwapServices.scriptState)
-                    gControlSwapServices.scriptState(t, "MapRunAway");
+                AIGame_CharacterMessage(t, "MapRunAway");
                 Sound(kSoundTagFailed, c->centre);
             }
         }

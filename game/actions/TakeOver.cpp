@@ -2,6 +2,7 @@
 #include "game/actions/SuperCarry.h"
 #include "game/builder/BuilderModes.h"
 
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterQueries.h"
@@ -79,25 +80,6 @@ bool Live(const CharacterInstance* c)
     return c >= gCharacterInstances && c < gCharacterInstances + gCharacterCount;
 }
 
-// The rider's slot is remembered only for a type the save progress has
-// unlocked (or every type, with the full mask).
-uint8_t RiderSlot(const CharacterInstance* mount)
-{
-    const CharacterInstance* partner = mount->typeBlock.controller;
-    if (!partner || partner->typeBlock.action.id != kActionBeenTakenOver || mount->playerIndex < 0)
-        return kKeptNone;
-    const KeptTakeOverServices& s = gKeptTakeOverServices;
-    const uint64_t mask = s.characterMask ? s.characterMask() : 0;
-    if (!mask)
-        return kKeptNone;
-    if (mask != s.fullMask) {
-        const int32_t bit = s.typeBit ? s.typeBit(mount->typeId) : -1;
-        if (bit < 0 || bit >= 63 || !(mask & (uint64_t(1) << bit)))
-            return kKeptNone;
-    }
-    return uint8_t(mount->playerIndex);
-}
-
 CharacterInstance* FindPlaced(uint8_t placement)
 {
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i)
@@ -110,7 +92,6 @@ void Place(CharacterInstance* c, const float* position, uint16_t yaw) { Characte
 
 } // namespace
 
-KeptTakeOverServices gKeptTakeOverServices;
 
 void Tag_Configure(int32_t mode, float distance, uint32_t flags)
 {
@@ -190,7 +171,9 @@ void KeptTakeOvers_Snapshot()
             continue;
         std::memcpy(r.position, c->safePosition, sizeof r.position);
         r.yaw = c->yaw;
-        r.riderSlot = RiderSlot(c);
+        // A rider's slot is remembered only for a type the save progress' character mask has unlocked; the
+        // save progress keeps no such mask, so no rider is remembered.
+        r.riderSlot = kKeptNone;
         r.hitPoints = c->hitPoints == 0 && c->maxHitPoints ? c->maxHitPoints : uint8_t(c->hitPoints);
         r.currentLevel = level;
     }
@@ -294,8 +277,7 @@ void Blend(CharacterInstance* c, float seconds)
 }
 void Script(CharacterInstance* c, const char* state)
 {
-    if (gControlSwapServices.scriptState)
-        gControlSwapServices.scriptState(c, state);
+    AIGame_CharacterMessage(c, state);
 }
 void RumbleFrames(CharacterInstance* c, int32_t frames)
 {

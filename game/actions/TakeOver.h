@@ -75,13 +75,6 @@ constexpr uint32_t kLevelNoKeptTakeOvers = 1u << 20;
 // Control flag bits a mount needs to be kept (bits 10 and 14).
 constexpr uint32_t kKeptControlBits = (1u << 10) | (1u << 14);
 
-// What the list reads of the save progress; an empty mask query is a mask of 0 (no rider is remembered).
-struct KeptTakeOverServices {
-    uint64_t (*characterMask)() = nullptr;
-    uint64_t fullMask = ~uint64_t(0);
-    int32_t (*typeBit)(int16_t type) = nullptr; // -1 none
-};
-extern KeptTakeOverServices gKeptTakeOverServices;
 
 // The id byte of the current level (255 without one).
 uint8_t KeptTakeOvers_LevelId();

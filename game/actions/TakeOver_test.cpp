@@ -26,7 +26,6 @@ class TakeOverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gKeptTakeOverServices;
         savedWorld_ = gCurrentWorld;
         savedInstances_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
@@ -43,7 +42,6 @@ protected:
         gCharacterCount = int32_t(pool_.size());
         for (CharacterInstance*& slot : PlayerSlots)
             slot = nullptr;
-        gKeptTakeOverServices = KeptTakeOverServices{};
         levels_[0].index = 3;
         levels_[1].index = 4;
         world_.level = &levels_[0];
@@ -53,7 +51,6 @@ protected:
     void TearDown() override
     {
         KeptTakeOvers_Clear();
-        gKeptTakeOverServices = savedServices_;
         gCurrentWorld = savedWorld_;
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCount_;
@@ -67,7 +64,6 @@ protected:
     std::vector<CharacterInstance> pool_;
     LevelRecord levels_[2];
     WorldInfo world_;
-    KeptTakeOverServices savedServices_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCount_ = 0;
@@ -155,7 +151,10 @@ TEST_F(TakeOverTest, OnlyMountsWithBothControlBitsAreKeptOnceEachAndNoNinth)
     EXPECT_EQ(gKeptTakeOvers.count, 0);
 }
 
-TEST_F(TakeOverTest, TheFramesSnapshotRemembersTheRiderOnlyForAnUnlockedType)
+// The snapshot takes the live mount's safe position, yaw, hit points (its
+// maximum when at 0) and the level; the save progress keeps no character
+// mask, so even a ridden mount keeps no rider slot.
+TEST_F(TakeOverTest, TheFramesSnapshotKeepsWhereTheMountIsButNoRider)
 {
     CharacterInstance& mount = pool_[1];
     CharacterInstance& rider = pool_[0];
@@ -167,23 +166,12 @@ TEST_F(TakeOverTest, TheFramesSnapshotRemembersTheRiderOnlyForAnUnlockedType)
     mount.maxHitPoints = 4;
     mount.playerIndex = 1;
     mount.typeBlock.controller = &rider;
-    rider.typeBlock.action.id = kActionBeenTakenOver;
-
-    static uint64_t mask = 0;
-    gKeptTakeOverServices.characterMask = [] { return mask; };
-    gKeptTakeOverServices.fullMask = 0xFF;
-    gKeptTakeOverServices.typeBit = [](int16_t type) { return type - 20; };
-    struct Case {
-        uint64_t mask;
-        uint8_t rider;
-    };
-    const Case cases[] = {{0, kKeptNone}, {0xFF, 1}, {1u << 1, 1}, {1u << 2, kKeptNone}};
-    for (const Case& c : cases) {
-        mask = c.mask;
+    for (int16_t action : {int16_t(kActionBeenTakenOver), int16_t(-1)}) {
+        rider.typeBlock.action.id = action;
         EnterLevel(1);
         TakeOver_Step();
         const KeptTakeOver& r = gKeptTakeOvers.records[0];
-        EXPECT_EQ(r.riderSlot, c.rider) << c.mask;
+        EXPECT_EQ(r.riderSlot, kKeptNone) << action;
         EXPECT_EQ(r.hitPoints, 4);
         EXPECT_EQ(r.yaw, 0x1234u);
         EXPECT_EQ(r.position[2], 3.0f);
@@ -195,13 +183,6 @@ TEST_F(TakeOverTest, TheFramesSnapshotRemembersTheRiderOnlyForAnUnlockedType)
     gKeptTakeOvers.records[0].character = &gone;
     TakeOver_Step();
     EXPECT_EQ(gKeptTakeOvers.records[0].character, nullptr);
-    gKeptTakeOvers.records[0].character = &mount;
-
-    // Not ridden: no slot, whatever the mask.
-    rider.typeBlock.action.id = -1;
-    mask = 0xFF;
-    TakeOver_Step();
-    EXPECT_EQ(gKeptTakeOvers.records[0].riderSlot, kKeptNone);
 }
 
 // Kept mounts made and removed through the real character pool.

@@ -27,10 +27,8 @@ protected:
     void SetUp() override
     {
         savedWall = gWallServices;
-        savedJump = gJumpServices;
         savedFrame = Game_FrameTime;
         gWallServices = WallServices{};
-        gJumpServices = JumpServices{};
         // The surface table: no surface flags and none to hang from.
         for (int32_t s = 0; s < kTerrainCount; ++s) {
             savedTerrain.push_back({gTerrain[s].flags, gTerrain[s].phobiaBits});
@@ -62,7 +60,6 @@ protected:
             gTerrain[s].phobiaBits = savedTerrain[size_t(s)].second;
         }
         gWallServices = savedWall;
-        gJumpServices = savedJump;
         Game_FrameTime = savedFrame;
         gAnims = nullptr;
     }
@@ -83,7 +80,6 @@ protected:
     int32_t surface = 99;
     int32_t difference = 0;
     WallServices savedWall;
-    JumpServices savedJump;
     float savedFrame = 0.0f;
 };
 

@@ -101,7 +101,7 @@ float MaxY(const CharacterInstance* c) { return c->entry ? c->entry->top : 0.0f;
 uint32_t Held(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->words[1] : 0; }
 uint32_t Pressed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
-float RunSpeed(const CharacterInstance* c) { return gJumpServices.value ? gJumpServices.value(c, "run_speed") : 0.0f; }
+float RunSpeed(const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f; }
 bool RealWater(int32_t type) { return type >= 0 && type < 17 && Surface_IsWater(type); }
 bool Frozen(const CharacterInstance* c)
 {
@@ -122,8 +122,7 @@ void Rumble(CharacterInstance* c)
 }
 void Sound(int32_t sound, const float* at)
 {
-    if (gJumpServices.playSound)
-        gJumpServices.playSound(sound, at);
+    GameSfx_Play(sound, at, 0);
 }
 void EndAction(CharacterInstance* c) { Character_SetAction(&Act(c), -1); }
 float& DiveTimer(CharacterInstance* c) { return Act(c).floats[0]; }
@@ -168,7 +167,7 @@ int32_t Character_Wades(const CharacterInstance* c)
 
 float Character_GetSwimSpeed(const CharacterInstance* c)
 {
-    const float z = c && gJumpServices.animZSpeed && HasAnim(c, gWaterAnims.swim) ? gJumpServices.animZSpeed(c, gWaterAnims.swim) : 0.0f;
+    const float z = c && HasAnim(c, gWaterAnims.swim) ? CharDef_GetAnimZSpeed(c->record, gWaterAnims.swim) : 0.0f;
     return z > 0.0f ? z : RunSpeed(c) * 0.6666667f;
 }
 
@@ -184,7 +183,7 @@ int32_t Character_IsOutOfDepth(const CharacterInstance* c)
     if (!c->deepWater && !(c->waterSurfaceType == 4 && c->waterHeight > c->boxMin[1]))
         return 0;
     const float bottom = c->position[1] + MinY(c) * c->scale;
-    const bool builder = gJumpServices.builderPlay && gJumpServices.builderPlay();
+    const bool builder = Jump_InBuilderPlay();
     return c->waterHeight - bottom > c->bodyHeight * 0.5f && !builder ? 1 : 0;
 }
 
@@ -277,7 +276,7 @@ void Character_UpdateWater(CharacterInstance* c)
         }
     }
     if (!In(c, floatId)) {
-        const bool builder = gJumpServices.builderPlay && gJumpServices.builderPlay();
+        const bool builder = Jump_InBuilderPlay();
         // The character keeps no removal byte that would keep it here too.
         const bool stays = builder || In(c, gFixedActions.doomed) ||
                            !(water || (mud && !proof)) || wh <= bottom + ta * bodyHeight ||
@@ -388,7 +387,7 @@ void Character_UpdateWater(CharacterInstance* c)
             a.subState = kFloatSwimAttack;
             a.animation = gWaterAnims.swimAttack;
             a.flags &= ~0x40u;
-            AttackTimer(c) = gJumpServices.animTime ? gJumpServices.animTime(c, gWaterAnims.swimAttack) : 0.0f;
+            AttackTimer(c) = CharDef_GetAnimTime(c->typeId, gWaterAnims.swimAttack, 0.0f, 0.0f, 1);
             Jump_FindAttackTarget(c, 0x11);
             chooseAnim = false;
         } else {

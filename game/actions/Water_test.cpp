@@ -38,11 +38,9 @@ protected:
     void SetUp() override
     {
         saved = gWaterServices;
-        savedJump = gJumpServices;
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
         gWaterServices = WaterServices{};
-        gJumpServices = JumpServices{};
         gKeywords = &keywords;
         gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) {
             return gKeywords->count(k) != 0;
@@ -65,7 +63,6 @@ protected:
     void TearDown() override
     {
         gWaterServices = saved;
-        gJumpServices = savedJump;
         Game_FrameTime = savedFrame;
         gKeywords = nullptr;
         gLayers[3].flags = keptLayerFlags;
@@ -89,7 +86,6 @@ protected:
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
     WaterServices saved;
-    JumpServices savedJump;
     float savedFrame = 0.0f;
 };
 
@@ -138,7 +134,8 @@ TEST_F(WaterTest, DeepEnoughWaterStartsTheFloatAndTheExactDepthDoesNot)
 
 TEST_F(WaterTest, HoldingJumpEarlyInTheFloatDoesNotJumpOut)
 {
-    gJumpServices.value = [](const CharacterInstance*, const char*) { return 4.0f; };
+    params.runSpeed = 4.0f;
+    params.jumpSpeed = 4.0f;
     Place(-0.7f, 0.0f);
     Character_UpdateWater(c.get());
     ASSERT_TRUE(Floating());
@@ -163,7 +160,7 @@ TEST_F(WaterTest, SmallRoutines)
     EXPECT_EQ(Character_CanDive(c.get()), 0);
     keywords = {"diver"};
     EXPECT_EQ(Character_CanDive(c.get()), 1);
-    gJumpServices.value = [](const CharacterInstance*, const char*) { return 3.0f; };
+    params.runSpeed = 3.0f;
     EXPECT_FLOAT_EQ(Character_GetSwimSpeed(c.get()), 2.0f);
     float d[3];
     c->desiredVelocity[0] = 0.5f;

@@ -222,7 +222,7 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
-    EXPECT_NE(gSuperCarryServices.characterAt, nullptr);
+    EXPECT_NE(gSuperCarryServices.hasAnim, nullptr);
 }
 
 // After the installation a cut-scene's actor names are found in the character list.

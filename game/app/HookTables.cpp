@@ -552,10 +552,8 @@ const HookTable kHookTables[] = {
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPlayerLabels, drawIcon),
     // game/actions: control swap, take-overs, special moves, hover and horns
-    // playerChange (called only while the game enables it) is optional.
-    RY_HOOKS(gControlSwapServices, scriptState),
-    RY_HOOKS(gSpecialMoveFileServices, findCharacter, characterCount, definitionFlags, findVariant, variantOf,
-             findAction, findItem, findItemAbility, itemAbilities, findSample),
+    // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
+    RY_HOOKS(gControlSwapServices),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
@@ -863,26 +861,14 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
              areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
              colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
-    // blocks, guarding, noSpecial optional: no routine marks a character as blocking, guarding or not for special
-    // moves; without them no victim refuses a move.
-    // opponentCount, itemSystemOn, whipCondition, conditionByte, gameConditionMask, pendingInteraction, worldHold,
-    // globalMode optional: the game's opponent count, item-system flag, whip rule, condition masks, interactions, world
-    // hold and global mode are not given; without them those conditions pass.
+    // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animFrame, playerControlled,
              playerIndex, slot, takeHit, stunHit, loseStuds, spawnReward, invulnerable, voice, doomedVoice, recoil,
-             meleeTarget, lineBlocked, studLoss, forceStun, random, characters),
+             meleeTarget, lineBlocked, random, characters),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
-    // carriedNotReleased, sinks, climbCapped optional: the carried, sink and climb-cap marks are not given; without
-    // them a vehicle is never held, sunk or capped.
-    // actionPrompt optional: no action-prompt routine is given; without it no prompt shows.
-    // engineSound, engineFromSpeed, creatureSound optional: the engine and creature sounds are not given; without them
-    // these kinds move silently.
-    // pooPartLoaded, pooAnimation, createPooPart optional: the level's poo part type and animation are not given;
-    // without them the poo extra drops nothing.
-    RY_HOOKS(gSpecialControlServices, step, playNamed, playNamedVolume, playGameSound, tractorBeam, smartBombListed,
-             areaBlast, rumble, buck, jumpStep, takeHit, pooLocator, spawnStuds),
+    RY_HOOKS(gSpecialControlServices, rumble, spawnStuds),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
     // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
     // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
@@ -896,18 +882,11 @@ const HookTable kHookTables[] = {
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
-    // mayCarry is optional.
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
-    // standingOrLightBeam optional: the characters' standing state is not given; without it the carried object shoves
-    // nobody aside.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    // atDoorSocket optional: which security-door socket takes a carried object is not given; a carrier may put any
-    // object down.
-    RY_HOOKS(gSuperCarryServices, handLocators, hasLocator, noItemSystem, hasAnim, animTime, keyFrame, keyFrameTime,
-             frameCounter, animZSpeed, runSpeed, airGravity, inSwimZone, castRay, groundHeight, surfaceFlags,
-             terrainFlags, itemCount, itemAt, areaPush, characterCount, characterAt, playerCharacter, barrelTakes,
-             returnHome, drawScene, drawMirrored, findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget,
-             playSfx, createPart, killPart),
+    RY_HOOKS(gSuperCarryServices, hasAnim, animTime, keyFrame, keyFrameTime, frameCounter,
+             animZSpeed, castRay, groundHeight, itemCount, itemAt, areaPush, returnHome, drawScene, drawMirrored,
+             findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget, createPart, killPart),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
@@ -922,9 +901,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, startPotionTransformation, holdsItemInHand,
              dropHeldItem, levelTypes, outfitClasses, outfitAllowed, takePart),
     RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
-    // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
-    // without them a kept mount comes back without its rider.
-    RY_HOOKS(gKeptTakeOverServices),
     // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
     // refreshed.
     // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
@@ -1134,10 +1110,6 @@ const HookTable kHookTables[] = {
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
-    // holdsAirAttackItem, itemHookUsesAction optional: item types carry no air-attack animation and the game's item
-    // hook record is not given; the special button starts no item air attack.
-    RY_HOOKS(gJumpServices, animTime, animZSpeed, value, playSound, playJumpSfx, playMoveSfx, builderPlay,
-             builderJumpCeiling, contactSurfaceFlags, groundHeight),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),

@@ -93,8 +93,6 @@ namespace {
 
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
-constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C: "furniture", "not_using_item_sys"
-constexpr uint32_t kCharKindNoItemSystem = 0x2000; // of the type's class flags
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
@@ -430,39 +428,11 @@ void SuperCarryServices_Install()
     SuperCarryServices& s = gSuperCarryServices;
     if (!s.hasAnim)
         s.hasAnim = HasAnim;
-    // A barrel is climbed into instead of being carried.
-    if (!s.barrelTakes)
-        s.barrelTakes = [](CharacterInstance* c, void* item) { return Barrel_Enter(c, static_cast<GizItem*>(item)); };
     if (!s.animZSpeed)
         s.animZSpeed = ActionAsk_AnimZSpeed;
     if (!s.animTime)
         s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
             return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
-        };
-    if (!s.characterCount)
-        s.characterCount = [] { return gCharacterInstances ? gCharacterCount : 0; };
-    if (!s.characterAt)
-        s.characterAt = [](int32_t i) {
-            return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
-        };
-    if (!s.playerCharacter)
-        s.playerCharacter = ActionAsk_PlayerSlot;
-    // The carrier's type data.
-    if (!s.handLocators)
-        s.handLocators = [](const CharacterInstance* c, int8_t out[2]) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            out[0] = p ? p->handLocators[0] : -1;
-            out[1] = p ? p->handLocators[1] : -1;
-        };
-    if (!s.hasLocator)
-        s.hasLocator = [](const CharacterInstance* c, int32_t locator) {
-            return Character_HasLocator(c, locator) != 0;
-        };
-    if (!s.noItemSystem)
-        s.noItemSystem = [](const CharacterInstance* c) {
-            const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-            return (p && (p->flagWords[kFlagWordC] & kNotUsingItemSystem)) ||
-                   (c->entry && (c->entry->kindFlags & kCharKindNoItemSystem));
         };
     if (!s.keyFrame)
         s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
@@ -479,16 +449,6 @@ void SuperCarryServices_Install()
             const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
             return frame ? *frame : -1.0f;
         };
-    if (!s.runSpeed)
-        s.runSpeed = [](const CharacterInstance* c) {
-            return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
-        };
-    if (!s.airGravity)
-        s.airGravity = [](const CharacterInstance* c) {
-            return c->entry && c->entry->params ? c->entry->params->airGravity : -9.8f;
-        };
-    if (!s.inSwimZone)
-        s.inSwimZone = Character_InFlaggedZone;
     // The world.
     if (!s.castRay)
         s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
@@ -510,14 +470,6 @@ void SuperCarryServices_Install()
             *terrain = Collision_GetGroundSurface3();
             return true;
         };
-    if (!s.surfaceFlags)
-        s.surfaceFlags = [](int32_t surface) {
-            return surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
-        };
-    if (!s.terrainFlags)
-        s.terrainFlags = [](int32_t terrain) {
-            return terrain >= 0 && terrain < kLayerCount ? gLayers[terrain].flags : 0u;
-        };
     if (!s.areaPush)
         s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
                         CharacterInstance* const* exclude, int32_t excludeCount, float strength, int32_t option) {
@@ -525,8 +477,6 @@ void SuperCarryServices_Install()
                                        static_cast<uint32_t>(option));
         };
     // Combat, sounds and the camera.
-    if (!s.playSfx)
-        s.playSfx = PlayGameSound;
     if (!s.actionAllowsUse)
         s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
     if (!s.findTarget)

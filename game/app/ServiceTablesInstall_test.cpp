@@ -42,10 +42,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     PlayerSlots[0] = &pool[1];
     PlayerSlots[1] = nullptr;
 
-    EXPECT_EQ(gSuperCarryServices.characterCount(), 3);
-    EXPECT_EQ(gSuperCarryServices.characterAt(2), &pool[2]);
-    EXPECT_EQ(gSuperCarryServices.characterAt(3), nullptr);
-    EXPECT_EQ(gSuperCarryServices.playerCharacter(0), &pool[1]);
     EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[1]), 1);
     EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);

@@ -1,5 +1,6 @@
 #include "game/builder/BuilderWalls.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
@@ -212,8 +213,7 @@ void BuilderPushWall_Step(CharacterInstance* c)
     const GamePadState* pad = c->typeBlock.control;
     if (pad && (pad->requested & 0x10u)) {
         EndPush(c);
-        if (gJumpServices.playSound)
-            gJumpServices.playSound(70, c->centre);
+        GameSfx_Play(70, c->centre, 0);
         return;
     }
     const int32_t index = a.mode;

@@ -280,13 +280,12 @@ void Character_UpdateWheelie(CharacterInstance* c)
         a.animation = has ? S().wheelieAnim : S().runAnim;
         const bool flag17 = AnimFlag17(c, a.animation);
         a.remaining = !has || flag17 ? S().wheelieDefault
-                                     : (gJumpServices.animTime ? gJumpServices.animTime(c, a.animation) : 0.0f);
+                                     : CharDef_GetAnimTime(c->typeId, a.animation, 0.0f, 0.0f, 1);
         a.timer = 0.0f;
         a.floats[0] = 0.0f;
         a.flags &= ~0x40u;
         a.speed = 1.0f;
-        if (gJumpServices.playSound)
-            gJumpServices.playSound(168, c->centre);
+        GameSfx_Play(168, c->centre, 0);
         Rumble(c, 0.4f);
         if (slippy) {
             a.value = TwoPlayers() ? S().wheelieSlippyTwoPlayers : S().wheelieSlippy;
@@ -310,8 +309,7 @@ void Character_UpdateWheelie(CharacterInstance* c)
     } else if (!slippy && (a.flags & 0x200u) && !(a.flags & 0x40u)) {
         if (Has(c, "wheelie")) {
             c->velocity[1] = Player(c) && TwoPlayers() ? S().hopSpeedTwoPlayers : S().hopSpeed;
-            if (gJumpServices.playSound)
-                gJumpServices.playSound(168, c->centre);
+            GameSfx_Play(168, c->centre, 0);
         }
         Rumble(c, 0.4f);
         a.flags |= 0x40u;

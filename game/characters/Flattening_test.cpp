@@ -34,7 +34,6 @@ protected:
         saved = gFlattenServices;
         savedInstances = gCharacterInstances;
         savedCount = gCharacterCount;
-        savedJump = gJumpServices;
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
         gFlattenServices = FlattenServices{};
@@ -43,7 +42,6 @@ protected:
         gFlattenServices.wheelieAnim = 71;
         gFlattenServices.runAnim = 3;
         gFlattenServices.getUpAnim = 72;
-        gJumpServices = JumpServices{};
         gKeywords = &keywords;
         gAnims = &anims;
         gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) { return gKeywords->count(k) != 0; };
@@ -63,7 +61,6 @@ protected:
         gFlattenServices = saved;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
-        gJumpServices = savedJump;
         Game_FrameTime = savedFrame;
         gKeywords = nullptr;
         gAnims = nullptr;
@@ -76,7 +73,6 @@ protected:
     FlattenServices saved;
     CharacterInstance* savedInstances = nullptr;
     int32_t savedCount = 0;
-    JumpServices savedJump;
     float savedFrame = 0.0f;
 };
 

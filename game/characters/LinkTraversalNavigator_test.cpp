@@ -21,6 +21,9 @@
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,11 +269,10 @@ protected:
     void SetUp() override
     {
         LinkOnBrain::SetUp();
-        savedJump = gJumpServices;
-        gJumpServices = JumpServices{};
-        gJumpServices.value = [](const CharacterInstance*, const char* k) {
-            return std::string_view(k) == "jump_speed" ? 5.0f : 0.0f;
-        };
+        // The walker's type leaves the ground at 5 a second.
+        params.jumpSpeed = 5.0f;
+        entry.params = &params;
+        c->entry = &entry;
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         scene = new KineScene(64);
         savedWorld = Collision_GetWorld();
@@ -289,7 +291,7 @@ protected:
             delete b;
         }
         delete scene;
-        gJumpServices = savedJump;
+        c->entry = nullptr;
         LinkOnBrain::TearDown();
     }
     void Floor(float x0, float x1)
@@ -361,7 +363,8 @@ protected:
     }
 
     GameActionsInUse actions;
-    JumpServices savedJump;
+    CharacterParams params;
+    CharListEntry entry;
     KineScene* scene = nullptr;
     KineScene* savedWorld = nullptr;
     std::vector<RigidBody*> owned;

@@ -424,8 +424,6 @@ protected:
         gRope = &rope;
         savedModes = gLinkTraversalModes;
         savedFixed = gFixedActions;
-        savedJumps = gJumpServices;
-        gJumpServices = JumpServices{};
         gFixedActions.bigJump = 30;
         gFixedActions.ledge = 87;
         gFixedActions.grapple = 68;
@@ -464,7 +462,6 @@ protected:
     {
         gLinkTraversalModes = savedModes;
         gFixedActions = savedFixed;
-        gJumpServices = savedJumps;
         gRope = nullptr;
         LinkHandlers::TearDown();
     }
@@ -477,7 +474,6 @@ protected:
     LedgeAndRope rope;
     LinkTraversalModes savedModes;
     FixedActionIds savedFixed;
-    JumpServices savedJumps;
 };
 
 TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)

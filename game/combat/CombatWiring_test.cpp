@@ -338,8 +338,6 @@ TEST_F(CombatWiringTest, AJumpStartLetsThePlayersLightBeamGo)
 {
     ActionTypes_Install();
     ASSERT_NE(gFixedActions.jump, -1);
-    const JumpServices savedJump = gJumpServices;
-    gJumpServices = JumpServices_Defaults();
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     CharacterInstance* const savedSlot = PlayerSlots[0];
@@ -356,7 +354,6 @@ TEST_F(CombatWiringTest, AJumpStartLetsThePlayersLightBeamGo)
     EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump));
     PlayerSlots[0] = savedSlot;
     gLightBeamCharacters[0] = savedBeam;
-    gJumpServices = savedJump;
 }
 
 } // namespace

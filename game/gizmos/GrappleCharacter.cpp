@@ -115,7 +115,7 @@ bool HasAnim(GrappleHanger* h, int32_t anim)
 }
 float ZSpeed(GrappleHanger* h, int32_t anim)
 {
-    return gJumpServices.animZSpeed ? gJumpServices.animZSpeed(Of(h), anim) : 0.0f;
+    return CharDef_GetAnimZSpeed(Of(h)->record, anim);
 }
 float Length(GrappleHanger* h, int32_t anim)
 {

@@ -131,7 +131,7 @@ bool HasAnim(LedgeHanger* h, int32_t anim)
 }
 float ZSpeed(LedgeHanger* h, int32_t anim)
 {
-    return gJumpServices.animZSpeed ? gJumpServices.animZSpeed(Of(h), anim) : 0.0f;
+    return CharDef_GetAnimZSpeed(Of(h)->record, anim);
 }
 float TimeFrom(LedgeHanger* h, int32_t anim, float frame)
 {

@@ -426,11 +426,7 @@ namespace {
 
 TEST_F(VehicleLocomoteTest, AGlidingVehicleTakesTheGlidesVelocityAndBlendRates)
 {
-    const JumpServices savedJump = gJumpServices;
     const CharPredicateServices savedPredicates = gCharPredicateServices;
-    gJumpServices.value = [](const CharacterInstance*, const char* keyword) {
-        return std::string(keyword) == "walk_speed" ? 2.0f : 4.0f;
-    };
     gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* keyword) {
         return std::string(keyword) == "vehicle";
     };
@@ -444,7 +440,6 @@ TEST_F(VehicleLocomoteTest, AGlidingVehicleTakesTheGlidesVelocityAndBlendRates)
     EXPECT_FLOAT_EQ(c->desiredVelocity[1], -0.5f);
     EXPECT_NEAR(c->velocity[2], 2.0f * 0.2f, 1e-5f);
     EXPECT_NEAR(c->velocity[1], -0.5f * 0.5f, 1e-5f);
-    gJumpServices = savedJump;
     gCharPredicateServices = savedPredicates;
 }
 

@@ -1,6 +1,9 @@
 // The special-move file over arbitrary text, into a small arena with guard
-// bytes after it, with name look-ups that find a few names.
+// bytes after it, with a character list and action names that hold a few names.
 #include "game/actions/SpecialMoves.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -11,27 +14,32 @@
 #include <vector>
 
 namespace {
-int32_t Find(const char* name) { return RyStrICmp(name, "a") == 0 ? 1 : (RyStrICmp(name, "far") == 0 ? 5000 : -1); }
-uint64_t Ability(const char* name) { return RyStrICmp(name, "a") == 0 ? 0x80u : 0u; }
+// Characters "a" (1) and "b" (2), the second of the variant 1 and a girl; actions "a" (1) and "b" (2).
+void SetUpNames()
+{
+    static CharacterParams params[3];
+    static CharListEntry list[3];
+    static const char* const kActions[] = {"none", "a", "b"};
+    const char* names[3] = {"none", "a", "b"};
+    for (int i = 0; i < 3; ++i) {
+        RyStrNCpy(list[i].name, names[i], int32_t(sizeof list[i].name));
+        list[i].params = &params[i];
+    }
+    params[2].variant = 1;
+    params[2].traits |= kTypeGirl;
+    list[1].listFlags = kListSuperChar;
+    gCharList = list;
+    gCharListCount = 3;
+    CharAnim_SetActionNameTables(kActions, 3, nullptr);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    SpecialMoveFileServices saved = gSpecialMoveFileServices;
-    SpecialMoveFileServices s;
-    s.findCharacter = Find;
-    s.characterCount = [] { return int32_t(900); };
-    s.definitionFlags = [](int32_t id) { return uint32_t(id & 7); };
-    s.findVariant = Find;
-    s.variantOf = [](int32_t id) { return id & 1; };
-    s.findAction = Find;
-    s.findItem = Find;
-    s.findItemAbility = Ability;
-    s.itemAbilities = [](int32_t id) { return uint64_t(id) * 0x81u; };
-    s.findSample = Find;
-    gSpecialMoveFileServices = s;
+    static const bool named = (SetUpNames(), true);
+    (void)named;
     std::vector<uint8_t> text(data, data + size);
     RyParser* p = RyParOpenMem("specialmoves.txt", text.data(), static_cast<uint32_t>(text.size()));
     // Room for 3 records: larger files end the load cleanly.
@@ -61,6 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t id : names)
         if (id < -1 || id >= n)
             std::abort();
-    gSpecialMoveFileServices = saved;
     return 0;
 }
