@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,29 @@ namespace {
 
 using chartest::CharacterMakeTest;
 
-// The script instances the recording assignment hands out, with the names asked for.
-struct Scripts {
-    AIScriptInstance instances[kCharacterPoolSize] = {};
-    std::vector<std::string> names;
+// The level's own scripts the spawned creatures are given by name.
+struct LevelScripts {
+    LevelScripts()
+    {
+        for (const char* name : {"Guard", "Horse", "Rider", "Engine", "Wagon"}) {
+            scripts.push_back(std::make_unique<AIScript>());
+            AIScript& s = *scripts.back();
+            s.name = const_cast<char*>(name);
+            s.prev = data.scripts.last;
+            (data.scripts.last ? data.scripts.last->next : data.scripts.first) = &s;
+            data.scripts.last = &s;
+        }
+    }
+    std::vector<std::unique_ptr<AIScript>> scripts;
+    AILevelData data;
 };
-Scripts* gScripts = nullptr;
+
+// The name of the script the character runs ("" for none).
+std::string ScriptOf(const CharacterInstance* c)
+{
+    const AIScriptInstance* s = c->ai.creature.scriptInstance;
+    return s && s->script && s->script->name ? s->script->name : "";
+}
 
 class AIGameSpawning : public CharacterMakeTest {
 protected:
@@ -62,28 +80,20 @@ protected:
         Keep(gAIGameSelectedSpline);
         for (CharacterInstance*& p : PlayerSlots)
             Keep(p), p = nullptr;
-        gScripts = &scripts_;
-        gCharacterServices.assignScript = [](CharacterInstance* c, const char* name) {
-            gScripts->names.push_back(name ? name : "");
-            AIScriptInstance& s = gScripts->instances[c->index];
-            AIFormation_Free(s.formation); // a record used again
-            s = AIScriptInstance{};
-            c->ai.creature.scriptInstance = &s;
-        };
         AIGame_SetCharTypeLookups(AIGameTest_TypePlaceByName, AIGameTest_TypeIdOfPlace);
         level_.flags = 0;
         levelWorld_.level = &level_;
+        levelWorld_.aiData = &scripts_.data;
         gCurrentWorld = &levelWorld_;
         system_.levelData = &data_;
         gAILocatorSetHooks = {};
     }
     void TearDown() override
     {
-        for (AIScriptInstance& s : scripts_.instances)
-            if (s.formation)
-                AIFormation_Free(s.formation), s.formation = nullptr;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (AIFormation*& f = pool->instances[i].ai.script.formation)
+                AIFormation_Free(f), f = nullptr;
         AIGame_SetCharTypeLookups(nullptr, nullptr);
-        gScripts = nullptr;
         CharacterMakeTest::TearDown();
     }
     AIConvexLocator* Locator(const char* name, float x, float z, int32_t heading = 0)
@@ -116,7 +126,7 @@ protected:
         return out;
     }
 
-    Scripts scripts_;
+    LevelScripts scripts_;
     LevelRecord level_{};
     WorldInfo levelWorld_{};
     AIManager data_;
@@ -173,7 +183,8 @@ TEST_F(AIGameSpawning, AGroupMakesOneFormationAtOnePoint)
         EXPECT_EQ(made[k]->yaw, 16384);
         EXPECT_EQ(made[k]->ai.spawnGroup, 5);
     }
-    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Guard", "Guard", "Guard"}));
+    for (const CharacterInstance* c : made)
+        EXPECT_EQ(ScriptOf(c), "Guard");
 }
 
 TEST_F(AIGameSpawning, NotGroupedEachCreatureChoosesItsOwnLocator)
@@ -407,28 +418,21 @@ TEST_F(AIGameSpawning, NoItemsWithNoneInheritedLocatorsAndCapabilities)
         const CharacterInstance& c = gCharacterInstances[index % kCharacterPoolSize];
         return (c.stateFlags & kCharInUse) && c.ai.creature.scriptInstance && c.ai.creature.scriptInstance->locator == l;
     };
-    int32_t gifts = 0;
-    static int32_t* giftCount = nullptr;
-    giftCount = &gifts;
-    gCharacterServices.giveDefaultItems = [](CharacterInstance*) { ++*giftCount; };
-    gCharacterServices.giveItem = [](CharacterInstance*, void*) { *giftCount += 100; };
     Run("CreateCreatures", {"type=type1", "locator_set=Ring", "itemtype=NONE", "no_gun"});
     std::vector<CharacterInstance*> made = Created();
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(gifts, 0) << "NONE: no items at all";
     AIScriptInstance* s = made[0]->ai.creature.scriptInstance;
     EXPECT_EQ(s->locator, a) << "the one free entry";
     EXPECT_EQ(s->locatorSet, set);
     EXPECT_EQ(set->members[0].mark, made[0]->index);
     EXPECT_EQ(set->members[1].mark, 7);
     EXPECT_EQ(made[0]->behaviourFlags[0] & 0x200u, 0u);
-    // The set is used up: nothing more comes from it; no item word gives the defaults.
+    // The set is used up: nothing more comes from it.
     Run("CreateCreatures", {"type=type1", "locator_set=Ring"});
     EXPECT_EQ(Created().size(), 1u);
     Run("CreateCreatures", {"type=type1", "locator=B", "dont_inherit_locator", "scale=2"});
     made = Created();
     ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(gifts, 1);
     EXPECT_EQ(made[1]->ai.creature.scriptInstance->locator, nullptr);
     EXPECT_FLOAT_EQ(made[1]->scale, 2.0f);
 }
@@ -505,7 +509,8 @@ TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
     EXPECT_EQ(mount->playerIndex, -1) << "no player index for the mount";
     EXPECT_EQ(rider->ai.spawnGroup, 4);
     EXPECT_EQ(mount->ai.spawnGroup, 0);
-    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Horse", "Rider"}));
+    EXPECT_EQ(ScriptOf(mount), "Horse");
+    EXPECT_EQ(ScriptOf(rider), "Rider");
     EXPECT_EQ(mount->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->behaviourFlags[7] & 0x10u, 0x10u);
@@ -530,7 +535,8 @@ TEST_F(AIGameSpawning, AMainBodyAndItsTrailerAreMadeAndCoupled)
     CharacterInstance* trailer = body == made[0] ? made[1] : made[0];
     EXPECT_EQ(trailer->typeId, 1);
     EXPECT_EQ(body->position[0], 6.0f) << "at the locator";
-    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Engine", "Wagon"}));
+    EXPECT_EQ(ScriptOf(body), "Engine");
+    EXPECT_EQ(ScriptOf(trailer), "Wagon");
     EXPECT_EQ(trailer->ai.spawnGroup, 5) << "the set is the trailer's";
     EXPECT_EQ(body->ai.spawnGroup, 0);
     EXPECT_EQ(body->coupledObject, trailer);

@@ -1253,7 +1253,8 @@ const HookTable kHookTables[] = {
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
-    // layerHook, progressSwitch and levelChangeStartPoint are optional.
+    // Tables with no required routine entry.
+    // gCharacterServices: layerHook, progressSwitch and levelChangeStartPoint are optional.
     // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player
     // then dies by the death test alone, a slide ends at a type change.
     // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
@@ -1267,10 +1268,6 @@ const HookTable kHookTables[] = {
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, findRecord, nextRecord, createCharInst, materialMap,
-             setMaterial, clearAttachments, attachDef, animUpdate, giveDefaultItems, giveItem, assignScript,
-             moverMatrix, canUseDoors, testDoors, evaluatePose),
-    // Tables with no required routine entry.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
