@@ -1003,11 +1003,6 @@ const HookTable kHookTables[] = {
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
     RY_HOOKS(gKeptTakeOverServices),
-    // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
-    // refreshed.
-    // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
-    // them a computer rider faces along its host.
-    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // requestType, releaseType optional: no loading of a type's data on request is given; a transformation waits for a
     // type that is already loaded.
     // clearPlayModeFlag optional: the game's two play-mode flags are not given; restoring a held object clears none.
@@ -1252,6 +1247,9 @@ const HookTable kHookTables[] = {
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
     // Tables with no required routine entry.
+    // gRiderServices: rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt
+    // link is not refreshed. hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
+    // type files; without them a computer rider faces along its host.
     // gCharacterServices: layerHook, progressSwitch and levelChangeStartPoint are optional.
     // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player
     // then dies by the death test alone, a slide ends at a type change.
