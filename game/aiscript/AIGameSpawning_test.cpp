@@ -20,6 +20,11 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/actions/RideSeats.h"
 #include "game/hub/HubState.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
@@ -661,6 +666,85 @@ struct SpawnGizmos : gizmo_test::GizmoFixture {
     int32_t keptObstacle = -1, keptLedge = -1;
     GizmoLedgeHooks keptLedgeHooks{};
 };
+
+constexpr GizmoTypeTableRow kSpawnItemTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                                 {GizItem_Register, "GizItems"},
+                                                 {nullptr, nullptr}};
+
+// The level's item gizmos (type 1) made from the item types "Sword" (index 0)
+// and "Key", their scene objects one special without a scene; the level's
+// scripts stay the spawning fixture's.
+struct SpawnItems : gizmo_test::GizmoFixture {
+    const GizmoTypeTableRow* Types() const override { return kSpawnItemTypes; }
+    void TestBody() override {}
+    void Open(AILevelData* scripts)
+    {
+        keptType = gGizItemType;
+        keptHooks = gGizItemHooks;
+        SetUp();
+        world.aiData = scripts;
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return Object(); };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Sword\n obj sword_obj\n}\nitem_type Key\n obj key_obj\n}\n";
+        uint8_t* c = region;
+        uint8_t* e = region + sizeof region;
+        types = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        ItemTypes_AddContainer(nullptr, types);
+        GizItemManager_CreateTypeTemplates(&world, types);
+    }
+    void Close()
+    {
+        TearDown();
+        ItemTypes_RemoveAll();
+        gGizItemType = keptType;
+        gGizItemHooks = keptHooks;
+    }
+    static KuboSpecial* Object()
+    {
+        static KuboSpecial object(nullptr);
+        return &object;
+    }
+    // The names of the item types the character carries.
+    static std::vector<std::string> Carried(CharacterInstance* c)
+    {
+        std::vector<std::string> out;
+        for (const ItemSlot* s = c->typeBlock.items.itemList.first; s; s = s->next)
+            out.push_back(s->item && s->item->type ? s->item->type->name : "?");
+        return out;
+    }
+    alignas(16) uint8_t region[16384] = {};
+    ItemTypeTable* types = nullptr;
+    int32_t keptType = -1;
+    GizItemHooks keptHooks{};
+};
+
+// NONE gives no items at all; no item word gives the type's default items;
+// a named item type gives that item.
+TEST_F(AIGameSpawning, NoneGivesNoItemsAndNoItemWordTheTypesDefaultItems)
+{
+    SpawnItems items;
+    items.Open(&scripts_.data);
+    ASSERT_NE(items.types, nullptr);
+    world.params[1].defaultItems[0] = 0; // Sword
+    Locator("A", 1.0f, 0.0f);
+    const std::vector<std::vector<std::string>> cases = {{"itemtype=NONE"}, {}, {"itemtype=Key"}};
+    const std::vector<std::vector<std::string>> carried = {{}, {"Sword"}, {"Key"}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<std::string> words = {"type=type1", "locator=A", "dont_inherit_locator"};
+        words.insert(words.end(), cases[i].begin(), cases[i].end());
+        const std::vector<CharacterInstance*> before = Created();
+        Run("CreateCreatures", words);
+        std::vector<CharacterInstance*> made = Created();
+        ASSERT_EQ(made.size(), before.size() + 1) << i;
+        CharacterInstance* c = *std::find_if(made.begin(), made.end(), [&](CharacterInstance* m) {
+            return std::find(before.begin(), before.end(), m) == before.end();
+        });
+        EXPECT_EQ(SpawnItems::Carried(c), carried[i]) << i;
+    }
+    items.Close();
+}
 
 TEST_F(AIGameSpawning, CreaturesHangOnALedgeOrRideAnObjectOfTheLevel)
 {
