@@ -1247,8 +1247,7 @@ const HookTable kHookTables[] = {
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
     // Tables with no required routine entry.
-    // gRiderServices: rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt
-    // link is not refreshed. hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
+    // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.
     // gCharacterServices: layerHook, progressSwitch and levelChangeStartPoint are optional.
     // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player

@@ -193,8 +193,7 @@ int32_t Character_UpdateRider(CharacterInstance* c)
     std::memcpy(c->previousCentre, c->centre, sizeof c->centre);
     c->onGround = c->previousOnGround = host->onGround;
     c->groundHeight = c->previousGroundHeight = host->groundHeight;
-    if (R().rideLinkUpdate && c->typeBlock.controller && (c->stateFlags & kCharActive))
-        R().rideLinkUpdate(c);
+    // No riding-link routine is given: the ride prompt link is not refreshed.
     SpecialMove_UpdateVictim(c);
     Character_UpdateTagging(c);
     if (HasLocator(host, link.hostLocator)) {

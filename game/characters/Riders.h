@@ -15,10 +15,9 @@ constexpr uint8_t kAttachNoSteer = 0x1;
 constexpr uint8_t kAttachHostPad = 0x2;
 constexpr uint8_t kAttachBySpawnGroup = 0x4;
 
-// What the riders ask that the game does not give yet; empty entries answer
-// "no" and do nothing.
+// What the riders ask that the type files do not give yet; an empty entry
+// answers "no".
 struct RiderServices {
-    void (*rideLinkUpdate)(CharacterInstance* c) = nullptr;
     // A host type's aim locator (-1 none) and aim arc (0 none); false when the type does not aim.
     int32_t (*hostAims)(const CharacterInstance* host, int32_t* locator, uint16_t* arc) = nullptr;
 };
