@@ -500,9 +500,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
-    // game/combat: detonators, blasts, shock waves; game/characters: flattening, push spheres; game/levels:
-    // hazard zones; game/gizmos: pots, blow-ups
-    RY_HOOKS(gShockWaveServices, ground, hasCollision, takeHit),
     // game/spells: spells and casting
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
