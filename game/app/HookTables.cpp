@@ -1156,8 +1156,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlattenServices, drawZipRope),
     // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
     // a ride keeps the animation it has, a scared character only hears the scare.
-    RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
-             mayEmote),
+    RY_HOOKS(gActionRules, startMoveTo, hasAnim, animLength, playSound),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a

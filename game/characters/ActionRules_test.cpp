@@ -120,7 +120,14 @@ protected:
             ++gSounds;
         };
         gActionRules.startle = [](CharacterInstance*, const CharacterInstance*) { ++gStartles; };
-        ghost_.stateFlags = kCharActive;
+        // The ghost is the player; the others are visible creatures in play.
+        ghost_.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        ghost_.playerIndex = 0;
+        for (CharacterInstance* other : {&near_, &far_}) {
+            other->stateFlags = kCharInUse | kCharActive;
+            other->visible = 1;
+            other->playerIndex = -1;
+        }
         near_.position[0] = 1.0f; // squared distance 1.0
         far_.position[0] = 1.5f;  // 2.25
         // The game's character list, the ghost's pad on the real action mask.
@@ -224,13 +231,10 @@ TEST_F(GhostAndEmote, AnEmoteEndsWhenItsTimeRunsOut)
     EXPECT_EQ(ghost_.typeBlock.action.id, -1);
 }
 
-// The start-up's rules: the scare takes only visible non-players in play, and
+// The scare takes only visible non-players in play, and
 // a ghost spares its own kind; only an active player that may act now emotes.
 TEST_F(GhostAndEmote, TheScareSparesPlayersTheHiddenAndFellowGhostsAndOnlyPlayersEmote)
 {
-    ActionRules_Install();
-    ASSERT_NE(gActionRules.mayBeScared, nullptr);
-    ASSERT_NE(gActionRules.mayEmote, nullptr);
     CharListEntry entries[2];
     CharacterParams plain, ghostly;
     ghostly.traits = kTypeGhost;
