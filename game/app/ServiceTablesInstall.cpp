@@ -134,8 +134,6 @@ void CharacterRules_Install()
         s.setAnimation = ActionAsk_PlayAnim;
     if (!s.animLength)
         s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    if (!s.isPlayer)
-        s.isPlayer = Character_IsPlayerControlled;
     if (!s.detach)
         s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
     if (!s.addText)
@@ -155,8 +153,6 @@ void CharacterRules_Install()
                 SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
         };
     // Its centre's height above its feet.
-    if (!s.centreHeight)
-        s.centreHeight = [](const CharacterInstance* c) { return c->centre[1] - c->position[1]; };
     if (!s.player)
         s.player = ActionAsk_PlayerSlot;
     if (!s.holdsItem)

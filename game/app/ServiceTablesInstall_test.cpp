@@ -47,8 +47,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(gSuperCarryServices.characterAt(3), nullptr);
     EXPECT_EQ(gSuperCarryServices.playerCharacter(0), &pool[1]);
     EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
-    EXPECT_EQ(gCharacterRules.isPlayer(&pool[1]), 1);
-    EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);
     GamePadState pad;
     pad.words[1] = 0x48;
     pad.stickMagnitude = 0.75f;
