@@ -1,6 +1,8 @@
 #include "game/characters/ActionRules.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -120,9 +122,16 @@ protected:
             ++gSounds;
         };
         gActionRules.startle = [](CharacterInstance*, const CharacterInstance*) { ++gStartles; };
-        // The ghost is the player; the others are visible creatures in play.
+        // The ghost is the player, in no action (which lets it act); the others are
+        // visible creatures in play.
+        savedTypes_ = gActionTypes;
+        savedTypeCount_ = gActionTypeCount;
+        gActionTypes = const_cast<ActionType*>(ActionTypes_GameTable()) + 1;
+        gActionTypeCount = kActionTypeCount;
         ghost_.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
         ghost_.playerIndex = 0;
+        ghost_.typeBlock.action.id = -1;
+        ASSERT_TRUE(Character_ActionAllowsUse(&ghost_));
         for (CharacterInstance* other : {&near_, &far_}) {
             other->stateFlags = kCharInUse | kCharActive;
             other->visible = 1;
@@ -140,12 +149,16 @@ protected:
     void TearDown() override
     {
         gActionRules = saved_;
+        gActionTypes = savedTypes_;
+        gActionTypeCount = savedTypeCount_;
         Game_FrameTime = savedFrame_;
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCount_;
     }
     void Hold(bool held) { pad_.words[1] = held ? gPadMasks[3] : 0u; }
     ActionRuleServices saved_;
+    ActionType* savedTypes_ = nullptr;
+    int32_t savedTypeCount_ = 0;
     float savedFrame_ = 0.0f;
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCount_ = 0;
