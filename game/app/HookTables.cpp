@@ -1193,8 +1193,8 @@ const HookTable kHookTables[] = {
     // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
     // listed, kills leave the difficulty meter alone.
     RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
-             boltHurtAnimation, beginAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
-             rollHeart, spawnValue, releaseTakeOver),
+             boltHurtAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
+             spawnValue, releaseTakeOver),
     // blockerEntity, hasCarryLocator optional: platform bodies are not bound to their carriers, so no character has a
     // blocker body and neither is reached.
     RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock),
