@@ -1219,7 +1219,7 @@ const HookTable kHookTables[] = {
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
-    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
+    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound,
              endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.

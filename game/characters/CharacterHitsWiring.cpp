@@ -113,7 +113,6 @@ CharacterHitServices CharacterHitServices_Defaults()
 CharacterDeathServices CharacterDeathServices_Defaults()
 {
     CharacterDeathServices s;
-    s.clearBoltTarget = [](CharacterInstance* c) { Bolts_ClearTarget(c); };
     s.playSound = PlaySound;
     s.endTempChange = Character_EndTempChange;
     s.rumble = Rumble;
