@@ -5,13 +5,17 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
+#include "game/chartypes/CharTable.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <new>
+#include <vector>
 
 namespace {
 
@@ -22,22 +26,16 @@ CharDefinition gDefinitions[kTypes];
 CharRecord gRecords[kTypes];
 CharAnimEntry gIdleEntry; // each definition's one loaded animation, id 1
 
-CharInst* NewCharInst(CharDefinition*, CharacterInstance*)
-{
-    void* block = ::operator new(sizeof(CharInst), std::align_val_t{16}, std::nothrow);
-    return block ? new (block) CharInst : nullptr;
-}
-
-void FreeCharInst(CharInst* inst)
-{
-    inst->~CharInst();
-    ::operator delete(inst, std::align_val_t{16});
-}
-
-// A level with four loaded types and an empty pool.
+// A level with four loaded types in the character table, found from the
+// loader's current context, and an empty pool.
 struct TypedLevel {
     TypedLevel()
     {
+        RyThreadInitMain();
+        loader = ResLoader_Create(reinterpret_cast<intptr_t>(&cursor), reinterpret_cast<intptr_t>(&end), 6);
+        keptContext = gResourceLoader->current;
+        gResourceLoader->current = &context;
+        CharTable_Create(kTypes, 878, gEntries, nullptr);
         for (int32_t i = 0; i < kTypes; ++i) {
             gEntries[i].params = &gParams[i];
             gEntries[i].radius = 0.3f;
@@ -47,14 +45,14 @@ struct TypedLevel {
             gDefinitions[i].firstEntry = {0xFFFF, 0};
             gDefinitions[i].entryTable = {&gIdleEntry};
             gRecords[i].definition = &gDefinitions[i];
+            gRecords[i].context = &context;
+            CharTable_AddRecord(nullptr, &gRecords[i]);
         }
+        CharTable_BindContext(nullptr, &context);
         gIdleEntry.actionNumber = 1;
         gIdleEntry.loaded = 1;
         gCharList = gEntries;
         gCharListCount = kTypes;
-        gCharacterServices.findRecord = [](int32_t type) -> CharRecord* { return type < kTypes ? &gRecords[type] : nullptr; };
-        gCharacterServices.createCharInst = &NewCharInst;
-        gCharacterServices.releaseCharInst = &FreeCharInst;
         pool = CharacterPool_Create(nullptr);
         gCharacterLevel.pool = pool;
     }
@@ -67,11 +65,20 @@ struct TypedLevel {
         gCharacterLevel = CharacterLevel{};
         gCharacterInstances = nullptr;
         gCharacterCount = 0;
-        gCharacterServices = CharacterServices{};
         gCharList = nullptr;
         gCharListCount = 0;
+        CharTable_Destroy();
+        gResourceLoader->current = keptContext;
+        if (loader)
+            ResLoader_Destroy();
     }
     CharacterPool* pool = nullptr;
+    std::vector<uint8_t> arena = std::vector<uint8_t>(64 * 1024);
+    uint8_t* cursor = arena.data();
+    uint8_t* end = arena.data() + arena.size();
+    ResourceLoader* loader = nullptr;
+    ResContext context{};
+    ResContext* keptContext = nullptr;
 };
 
 void BM_LevelStart64(benchmark::State& state)
@@ -118,9 +125,9 @@ BENCHMARK(BM_ChangeType);
 void BM_CharInstAllocRelease(benchmark::State& state)
 {
     for (auto _ : state) {
-        CharInst* inst = NewCharInst(nullptr, nullptr);
+        CharInst* inst = Character_NewCharInst(nullptr, nullptr);
         benchmark::DoNotOptimize(inst);
-        FreeCharInst(inst);
+        Character_FreeCharInst(inst);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -117,8 +117,7 @@ void CharAction_PostTurnServices(CharacterInstance* c)
 {
     if (!c)
         return;
-    if (gRiderServices.rideLinkUpdate && c->typeBlock.controller && (c->stateFlags & kCharActive) && !c->followPlayers)
-        gRiderServices.rideLinkUpdate(c);
+    // No riding-link routine is given: a controlled character's ride prompt link is not refreshed.
     SpecialMove_UpdateVictim(c);
     Character_UpdateTagging(c);
     Character_LocomoteHook(c);

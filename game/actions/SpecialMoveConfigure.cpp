@@ -59,19 +59,6 @@ int32_t FindAction(const char* name) { return CharAnim_FindActionByName(name); }
 
 // The permanent load's special-move step: the action ids and handlers, the
 // game's defaults for the moves' neighbours, then "chars\specialmoves.txt".
-void RiderServices_InstallDefaults()
-{
-    RiderServices& r = gRiderServices;
-    if (!r.hasLocator)
-        r.hasLocator = Character_HasLocator;
-    if (!r.playerControlled)
-        r.playerControlled = Character_IsPlayerControlled;
-    if (!r.updateCentre)
-        r.updateCentre = Character_UpdateCentrePoint;
-    if (!r.killed)
-        r.killed = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 1, 0.0f, 0); };
-}
-
 void SpecialMoves_Configure()
 {
     SpecialMoveActions_Bind();
@@ -111,9 +98,6 @@ void SpecialMoves_Configure()
         };
     if (!h.breakIntoPieces)
         h.breakIntoPieces = [](CharacterInstance* c) { Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f); };
-
-    RiderServices_InstallDefaults();
-    // Riders claim their frame before the ordinary movement.
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }

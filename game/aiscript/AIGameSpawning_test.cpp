@@ -20,6 +20,11 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/actions/RideSeats.h"
 #include "game/hub/HubState.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
@@ -37,6 +42,7 @@
 
 #include <algorithm>
 #include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,12 +50,29 @@ namespace {
 
 using chartest::CharacterMakeTest;
 
-// The script instances the recording assignment hands out, with the names asked for.
-struct Scripts {
-    AIScriptInstance instances[kCharacterPoolSize] = {};
-    std::vector<std::string> names;
+// The level's own scripts the spawned creatures are given by name.
+struct LevelScripts {
+    LevelScripts()
+    {
+        for (const char* name : {"Guard", "Horse", "Rider", "Engine", "Wagon"}) {
+            scripts.push_back(std::make_unique<AIScript>());
+            AIScript& s = *scripts.back();
+            s.name = const_cast<char*>(name);
+            s.prev = data.scripts.last;
+            (data.scripts.last ? data.scripts.last->next : data.scripts.first) = &s;
+            data.scripts.last = &s;
+        }
+    }
+    std::vector<std::unique_ptr<AIScript>> scripts;
+    AILevelData data;
 };
-Scripts* gScripts = nullptr;
+
+// The name of the script the character runs ("" for none).
+std::string ScriptOf(const CharacterInstance* c)
+{
+    const AIScriptInstance* s = c->ai.creature.scriptInstance;
+    return s && s->script && s->script->name ? s->script->name : "";
+}
 
 class AIGameSpawning : public CharacterMakeTest {
 protected:
@@ -62,28 +85,20 @@ protected:
         Keep(gAIGameSelectedSpline);
         for (CharacterInstance*& p : PlayerSlots)
             Keep(p), p = nullptr;
-        gScripts = &scripts_;
-        gCharacterServices.assignScript = [](CharacterInstance* c, const char* name) {
-            gScripts->names.push_back(name ? name : "");
-            AIScriptInstance& s = gScripts->instances[c->index];
-            AIFormation_Free(s.formation); // a record used again
-            s = AIScriptInstance{};
-            c->ai.creature.scriptInstance = &s;
-        };
         AIGame_SetCharTypeLookups(AIGameTest_TypePlaceByName, AIGameTest_TypeIdOfPlace);
         level_.flags = 0;
         levelWorld_.level = &level_;
+        levelWorld_.aiData = &scripts_.data;
         gCurrentWorld = &levelWorld_;
         system_.levelData = &data_;
         gAILocatorSetHooks = {};
     }
     void TearDown() override
     {
-        for (AIScriptInstance& s : scripts_.instances)
-            if (s.formation)
-                AIFormation_Free(s.formation), s.formation = nullptr;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (AIFormation*& f = pool->instances[i].ai.script.formation)
+                AIFormation_Free(f), f = nullptr;
         AIGame_SetCharTypeLookups(nullptr, nullptr);
-        gScripts = nullptr;
         CharacterMakeTest::TearDown();
     }
     AIConvexLocator* Locator(const char* name, float x, float z, int32_t heading = 0)
@@ -116,7 +131,7 @@ protected:
         return out;
     }
 
-    Scripts scripts_;
+    LevelScripts scripts_;
     LevelRecord level_{};
     WorldInfo levelWorld_{};
     AIManager data_;
@@ -173,7 +188,8 @@ TEST_F(AIGameSpawning, AGroupMakesOneFormationAtOnePoint)
         EXPECT_EQ(made[k]->yaw, 16384);
         EXPECT_EQ(made[k]->ai.spawnGroup, 5);
     }
-    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Guard", "Guard", "Guard"}));
+    for (const CharacterInstance* c : made)
+        EXPECT_EQ(ScriptOf(c), "Guard");
 }
 
 TEST_F(AIGameSpawning, NotGroupedEachCreatureChoosesItsOwnLocator)
@@ -407,28 +423,21 @@ TEST_F(AIGameSpawning, NoItemsWithNoneInheritedLocatorsAndCapabilities)
         const CharacterInstance& c = gCharacterInstances[index % kCharacterPoolSize];
         return (c.stateFlags & kCharInUse) && c.ai.creature.scriptInstance && c.ai.creature.scriptInstance->locator == l;
     };
-    int32_t gifts = 0;
-    static int32_t* giftCount = nullptr;
-    giftCount = &gifts;
-    gCharacterServices.giveDefaultItems = [](CharacterInstance*) { ++*giftCount; };
-    gCharacterServices.giveItem = [](CharacterInstance*, void*) { *giftCount += 100; };
     Run("CreateCreatures", {"type=type1", "locator_set=Ring", "itemtype=NONE", "no_gun"});
     std::vector<CharacterInstance*> made = Created();
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(gifts, 0) << "NONE: no items at all";
     AIScriptInstance* s = made[0]->ai.creature.scriptInstance;
     EXPECT_EQ(s->locator, a) << "the one free entry";
     EXPECT_EQ(s->locatorSet, set);
     EXPECT_EQ(set->members[0].mark, made[0]->index);
     EXPECT_EQ(set->members[1].mark, 7);
     EXPECT_EQ(made[0]->behaviourFlags[0] & 0x200u, 0u);
-    // The set is used up: nothing more comes from it; no item word gives the defaults.
+    // The set is used up: nothing more comes from it.
     Run("CreateCreatures", {"type=type1", "locator_set=Ring"});
     EXPECT_EQ(Created().size(), 1u);
     Run("CreateCreatures", {"type=type1", "locator=B", "dont_inherit_locator", "scale=2"});
     made = Created();
     ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(gifts, 1);
     EXPECT_EQ(made[1]->ai.creature.scriptInstance->locator, nullptr);
     EXPECT_FLOAT_EQ(made[1]->scale, 2.0f);
 }
@@ -505,7 +514,8 @@ TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
     EXPECT_EQ(mount->playerIndex, -1) << "no player index for the mount";
     EXPECT_EQ(rider->ai.spawnGroup, 4);
     EXPECT_EQ(mount->ai.spawnGroup, 0);
-    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Horse", "Rider"}));
+    EXPECT_EQ(ScriptOf(mount), "Horse");
+    EXPECT_EQ(ScriptOf(rider), "Rider");
     EXPECT_EQ(mount->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->behaviourFlags[7] & 0x10u, 0x10u);
@@ -530,7 +540,8 @@ TEST_F(AIGameSpawning, AMainBodyAndItsTrailerAreMadeAndCoupled)
     CharacterInstance* trailer = body == made[0] ? made[1] : made[0];
     EXPECT_EQ(trailer->typeId, 1);
     EXPECT_EQ(body->position[0], 6.0f) << "at the locator";
-    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Engine", "Wagon"}));
+    EXPECT_EQ(ScriptOf(body), "Engine");
+    EXPECT_EQ(ScriptOf(trailer), "Wagon");
     EXPECT_EQ(trailer->ai.spawnGroup, 5) << "the set is the trailer's";
     EXPECT_EQ(body->ai.spawnGroup, 0);
     EXPECT_EQ(body->coupledObject, trailer);
@@ -655,6 +666,85 @@ struct SpawnGizmos : gizmo_test::GizmoFixture {
     int32_t keptObstacle = -1, keptLedge = -1;
     GizmoLedgeHooks keptLedgeHooks{};
 };
+
+constexpr GizmoTypeTableRow kSpawnItemTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                                 {GizItem_Register, "GizItems"},
+                                                 {nullptr, nullptr}};
+
+// The level's item gizmos (type 1) made from the item types "Sword" (index 0)
+// and "Key", their scene objects one special without a scene; the level's
+// scripts stay the spawning fixture's.
+struct SpawnItems : gizmo_test::GizmoFixture {
+    const GizmoTypeTableRow* Types() const override { return kSpawnItemTypes; }
+    void TestBody() override {}
+    void Open(AILevelData* scripts)
+    {
+        keptType = gGizItemType;
+        keptHooks = gGizItemHooks;
+        SetUp();
+        world.aiData = scripts;
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return Object(); };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Sword\n obj sword_obj\n}\nitem_type Key\n obj key_obj\n}\n";
+        uint8_t* c = region;
+        uint8_t* e = region + sizeof region;
+        types = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        ItemTypes_AddContainer(nullptr, types);
+        GizItemManager_CreateTypeTemplates(&world, types);
+    }
+    void Close()
+    {
+        TearDown();
+        ItemTypes_RemoveAll();
+        gGizItemType = keptType;
+        gGizItemHooks = keptHooks;
+    }
+    static KuboSpecial* Object()
+    {
+        static KuboSpecial object(nullptr);
+        return &object;
+    }
+    // The names of the item types the character carries.
+    static std::vector<std::string> Carried(CharacterInstance* c)
+    {
+        std::vector<std::string> out;
+        for (const ItemSlot* s = c->typeBlock.items.itemList.first; s; s = s->next)
+            out.push_back(s->item && s->item->type ? s->item->type->name : "?");
+        return out;
+    }
+    alignas(16) uint8_t region[16384] = {};
+    ItemTypeTable* types = nullptr;
+    int32_t keptType = -1;
+    GizItemHooks keptHooks{};
+};
+
+// NONE gives no items at all; no item word gives the type's default items;
+// a named item type gives that item.
+TEST_F(AIGameSpawning, NoneGivesNoItemsAndNoItemWordTheTypesDefaultItems)
+{
+    SpawnItems items;
+    items.Open(&scripts_.data);
+    ASSERT_NE(items.types, nullptr);
+    world.params[1].defaultItems[0] = 0; // Sword
+    Locator("A", 1.0f, 0.0f);
+    const std::vector<std::vector<std::string>> cases = {{"itemtype=NONE"}, {}, {"itemtype=Key"}};
+    const std::vector<std::vector<std::string>> carried = {{}, {"Sword"}, {"Key"}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<std::string> words = {"type=type1", "locator=A", "dont_inherit_locator"};
+        words.insert(words.end(), cases[i].begin(), cases[i].end());
+        const std::vector<CharacterInstance*> before = Created();
+        Run("CreateCreatures", words);
+        std::vector<CharacterInstance*> made = Created();
+        ASSERT_EQ(made.size(), before.size() + 1) << i;
+        CharacterInstance* c = *std::find_if(made.begin(), made.end(), [&](CharacterInstance* m) {
+            return std::find(before.begin(), before.end(), m) == before.end();
+        });
+        EXPECT_EQ(SpawnItems::Carried(c), carried[i]) << i;
+    }
+    items.Close();
+}
 
 TEST_F(AIGameSpawning, CreaturesHangOnALedgeOrRideAnObjectOfTheLevel)
 {

@@ -476,8 +476,6 @@ const HookTable kHookTables[] = {
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
-    RY_HOOKS(gCharLightServices, createLight, destroyLight, levelLightCount, levelLight, locatorMatrix,
-             headTailLocators, levelClock),
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
@@ -487,9 +485,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
-    // game/combat: detonators, blasts, shock waves; game/characters: flattening, push spheres; game/levels:
-    // hazard zones; game/gizmos: pots, blow-ups
-    RY_HOOKS(gShockWaveServices, ground, hasCollision, takeHit),
     // game/spells: spells and casting
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
@@ -901,11 +896,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, startPotionTransformation, holdsItemInHand,
              dropHeldItem, levelTypes, outfitClasses, outfitAllowed, takePart),
     RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
-    // rideLinkUpdate optional: the riding-link routine is not given; without it a rider's ride prompt link is not
-    // refreshed.
-    // hostAims optional: the host types' aiming flag, aim locator and arc are not read from the type files; without
-    // them a computer rider faces along its host.
-    RY_HOOKS(gRiderServices, hasLocator, playerControlled, killed, updateCentre),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
@@ -1046,8 +1036,8 @@ const HookTable kHookTables[] = {
     // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
     // are not given; the release timer ends the recovery, the glow only keeps time.
-    RY_HOOKS(gCharacterRules, detach, animation, setAnimation, animLength, centreHeight, transformKind, attributeP,
-             isPlayer, attributeW, attributeWByteBit7, holdsItem, player, actionPressed, addText, selectSpell),
+    RY_HOOKS(gCharacterRules, detach, animation, setAnimation, animLength, transformKind, attributeP,
+             attributeW, attributeWByteBit7, holdsItem, player, actionPressed, addText, selectSpell),
     // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
@@ -1055,8 +1045,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlattenServices, drawZipRope),
     // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
     // a ride keeps the animation it has, a scared character only hears the scare.
-    RY_HOOKS(gActionRules, resetBody, startMoveTo, setAnimation, hasAnim, animLength, playSound, mayBeScared,
-             mayEmote),
+    RY_HOOKS(gActionRules, startMoveTo, hasAnim, animLength, playSound),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
@@ -1093,8 +1082,8 @@ const HookTable kHookTables[] = {
     // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
     // listed, kills leave the difficulty meter alone.
     RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
-             boltHurtAnimation, beginAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
-             rollHeart, spawnValue, releaseTakeOver),
+             boltHurtAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
+             spawnValue, releaseTakeOver),
     // blockerEntity, hasCarryLocator optional: platform bodies are not bound to their carriers, so no character has a
     // blocker body and neither is reached.
     RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock),
@@ -1115,7 +1104,7 @@ const HookTable kHookTables[] = {
              rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
-    RY_HOOKS(gCharacterDeathServices, clearBoltTarget, spawnEffect, releaseItems, breakLayers, playSound,
+    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound,
              endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
@@ -1138,7 +1127,10 @@ const HookTable kHookTables[] = {
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
     RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
-    // layerHook, progressSwitch and levelChangeStartPoint are optional.
+    // Tables with no required routine entry.
+    // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
+    // type files; without them a computer rider faces along its host.
+    // gCharacterServices: layerHook, progressSwitch and levelChangeStartPoint are optional.
     // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player
     // then dies by the death test alone, a slide ends at a type change.
     // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
@@ -1152,10 +1144,6 @@ const HookTable kHookTables[] = {
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
     // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
-    RY_HOOKS(gCharacterServices, releaseCharInst, destroyObject, findRecord, nextRecord, createCharInst, materialMap,
-             setMaterial, clearAttachments, attachDef, animUpdate, giveDefaultItems, giveItem, assignScript,
-             moverMatrix, canUseDoors, testDoors, evaluatePose),
-    // Tables with no required routine entry.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.

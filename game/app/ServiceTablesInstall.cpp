@@ -110,36 +110,12 @@ uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetCon
 void ActionRules_Install()
 {
     ActionRuleServices& s = gActionRules;
-    // The ghost scares the visible non-players in play; a ghost spares its own kind.
-    if (!s.mayBeScared)
-        s.mayBeScared = [](const CharacterInstance* ghost, const CharacterInstance* other) -> int32_t {
-            if ((other->stateFlags & 3u) != 3u || !other->visible || other->playerIndex >= 0 ||
-                (other->stateFlags & kCharPlayerControlled))
-                return 0;
-            const auto ghostly = [](const CharacterInstance* c) {
-                return c->entry && c->entry->params && (c->entry->params->traits & kTypeGhost);
-            };
-            return ghostly(ghost) && ghostly(other) ? 0 : 1;
-        };
-    // An active player that may act now and uses no gizmo.
-    if (!s.mayEmote)
-        s.mayEmote = [](const CharacterInstance* c) -> int32_t {
-            CharacterInstance* m = const_cast<CharacterInstance*>(c);
-            return (c->stateFlags & kCharActive) && Character_IsPlayerControlled(c) && Character_ActionAllowsUse(c) &&
-                           Character_NotUsingGizmo(m)
-                       ? 1
-                       : 0;
-        };
     if (!s.hasAnim)
         s.hasAnim = ActionAsk_HasAnim;
     if (!s.animLength)
         s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    if (!s.setAnimation)
-        s.setAnimation = ActionAsk_PlayAnim;
     if (!s.playSound)
         s.playSound = PlayGameSound;
-    if (!s.resetBody)
-        s.resetBody = [](CharacterInstance* c) { Character_ResetPhysicsBody(c, 1); };
     if (!s.startMoveTo)
         s.startMoveTo = [](CharacterInstance* c, const float point[3], float speed, float factor) {
             float to[3] = {point[0], point[1], point[2]};
@@ -156,8 +132,6 @@ void CharacterRules_Install()
         s.setAnimation = ActionAsk_PlayAnim;
     if (!s.animLength)
         s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    if (!s.isPlayer)
-        s.isPlayer = Character_IsPlayerControlled;
     if (!s.detach)
         s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
     if (!s.addText)
@@ -177,8 +151,6 @@ void CharacterRules_Install()
                 SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
         };
     // Its centre's height above its feet.
-    if (!s.centreHeight)
-        s.centreHeight = [](const CharacterInstance* c) { return c->centre[1] - c->position[1]; };
     if (!s.player)
         s.player = ActionAsk_PlayerSlot;
     if (!s.holdsItem)

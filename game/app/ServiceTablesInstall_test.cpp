@@ -43,8 +43,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     PlayerSlots[1] = nullptr;
 
     EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
-    EXPECT_EQ(gCharacterRules.isPlayer(&pool[1]), 1);
-    EXPECT_EQ(gCharacterRules.isPlayer(&pool[0]), 0);
     GamePadState pad;
     pad.words[1] = 0x48;
     pad.stickMagnitude = 0.75f;

@@ -2,7 +2,12 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionBlock.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/basics/GameRandom.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
@@ -58,14 +63,12 @@ int32_t Character_DoomedRecovery(CharacterInstance* c)
         return 0;
     const ActionRuleServices& s = gActionRules;
     c->recovering = 1;
-    if (s.resetBody)
-        s.resetBody(c);
+    Character_ResetPhysicsBody(c, 1);
     if (s.startMoveTo) {
         const float point[3] = {c->safePosition[0], c->safePosition[1] + 0.1f, c->safePosition[2]};
         s.startMoveTo(c, point, 0.5f, 1.0f);
     }
-    if (s.setAnimation)
-        s.setAnimation(c, s.recoveryAnimation);
+    ActionAsk_PlayAnim(c, s.recoveryAnimation);
     return 1;
 }
 
@@ -118,7 +121,7 @@ void ScareAround(CharacterInstance* ghost)
     const ActionRuleServices& s = gActionRules;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* other = &gCharacterInstances[i];
-        if (other == ghost || (s.mayBeScared && !s.mayBeScared(ghost, other)))
+        if (other == ghost || !Character_MayBeScared(ghost, other))
             continue;
         float d = 0.0f;
         for (int k = 0; k < 3; ++k)
@@ -133,6 +136,26 @@ void ScareAround(CharacterInstance* ghost)
 }
 
 } // namespace
+
+int32_t Character_MayBeScared(const CharacterInstance* ghost, const CharacterInstance* other)
+{
+    if ((other->stateFlags & 3u) != 3u || !other->visible || other->playerIndex >= 0 ||
+        (other->stateFlags & kCharPlayerControlled))
+        return 0;
+    const auto ghostly = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params && (c->entry->params->traits & kTypeGhost);
+    };
+    return ghostly(ghost) && ghostly(other) ? 0 : 1;
+}
+
+int32_t Character_MayEmote(const CharacterInstance* c)
+{
+    CharacterInstance* m = const_cast<CharacterInstance*>(c);
+    return (c->stateFlags & kCharActive) && Character_IsPlayerControlled(c) && Character_ActionAllowsUse(c) &&
+                   Character_NotUsingGizmo(m)
+               ? 1
+               : 0;
+}
 
 void Character_GhostScare(CharacterInstance* c)
 {
@@ -167,7 +190,7 @@ void Character_StartEmote(CharacterInstance* c, int32_t pressed)
             Character_SetAction(&a, -1);
         return;
     }
-    if (!pressed || (s.mayEmote && !s.mayEmote(c)))
+    if (!pressed || !Character_MayEmote(c))
         return;
     static const int32_t kEmotes[4] = {8, 101, 102, 103};
     // The engine's generator picks: the game's own sequence is left as it was.

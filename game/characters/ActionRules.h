@@ -18,28 +18,26 @@ struct ActionRuleServices {
     int16_t snowball = -1;
     // Whether the character's animation controller has a frame on the channel.
     int32_t (*hasFrameOnChannel)(const CharacterInstance* character, int32_t channel) = nullptr;
-    // The rescue from a fatal fall: reset the body, move to the point, play the animation.
-    void (*resetBody)(CharacterInstance* character) = nullptr;
+    // The rescue from a fatal fall: after the body's reset, the move to the point, then the animation.
     void (*startMoveTo)(CharacterInstance* character, const float point[3], float speed, float factor) = nullptr;
-    void (*setAnimation)(CharacterInstance* character, int32_t animation) = nullptr;
     int32_t recoveryAnimation = -1;
     // The animation queries and the game sounds.
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
     void (*playSound)(int32_t sound, const float position[3]) = nullptr;
-    // The ghost's scare, over the game's characters: which it may scare (full, visible,
-    // non-player, not scared already, not immune, no fellow ghost) and the startle with the
-    // game's strength.
-    int32_t (*mayBeScared)(const CharacterInstance* ghost, const CharacterInstance* other) = nullptr;
+    // The ghost's scare, over the game's characters: the startle with the game's strength.
     void (*startle)(CharacterInstance* character, const CharacterInstance* ghost) = nullptr;
-    // The emote: the fixed emote action (-1 unset) and whether the character may emote now
-    // (an active player that may use actions, has the emote attribute and uses no gizmo).
+    // The emote: the fixed emote action (-1 unset).
     int16_t emoteAction = -1;
-    int32_t (*mayEmote)(const CharacterInstance* character) = nullptr;
 };
 extern ActionRuleServices gActionRules;
 // Puts the game's routines into the entries still empty (start-up).
 void ActionRules_Install();
+
+// Whether the ghost may scare the other: a visible non-player in play, not a fellow ghost.
+int32_t Character_MayBeScared(const CharacterInstance* ghost, const CharacterInstance* other);
+// Whether the character may emote now: an active player that may act and uses no gizmo.
+int32_t Character_MayEmote(const CharacterInstance* character);
 
 void Ride_ChooseAnimation(int32_t* outAnimation, void* unused, CharacterInstance* character);
 int32_t Character_DoomedRecovery(CharacterInstance* character);

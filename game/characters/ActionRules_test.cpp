@@ -1,6 +1,8 @@
 #include "game/characters/ActionRules.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -120,7 +122,21 @@ protected:
             ++gSounds;
         };
         gActionRules.startle = [](CharacterInstance*, const CharacterInstance*) { ++gStartles; };
-        ghost_.stateFlags = kCharActive;
+        // The ghost is the player, in no action (which lets it act); the others are
+        // visible creatures in play.
+        savedTypes_ = gActionTypes;
+        savedTypeCount_ = gActionTypeCount;
+        gActionTypes = const_cast<ActionType*>(ActionTypes_GameTable()) + 1;
+        gActionTypeCount = kActionTypeCount;
+        ghost_.stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        ghost_.playerIndex = 0;
+        ghost_.typeBlock.action.id = -1;
+        ASSERT_TRUE(Character_ActionAllowsUse(&ghost_));
+        for (CharacterInstance* other : {&near_, &far_}) {
+            other->stateFlags = kCharInUse | kCharActive;
+            other->visible = 1;
+            other->playerIndex = -1;
+        }
         near_.position[0] = 1.0f; // squared distance 1.0
         far_.position[0] = 1.5f;  // 2.25
         // The game's character list, the ghost's pad on the real action mask.
@@ -133,12 +149,16 @@ protected:
     void TearDown() override
     {
         gActionRules = saved_;
+        gActionTypes = savedTypes_;
+        gActionTypeCount = savedTypeCount_;
         Game_FrameTime = savedFrame_;
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCount_;
     }
     void Hold(bool held) { pad_.words[1] = held ? gPadMasks[3] : 0u; }
     ActionRuleServices saved_;
+    ActionType* savedTypes_ = nullptr;
+    int32_t savedTypeCount_ = 0;
     float savedFrame_ = 0.0f;
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCount_ = 0;
@@ -224,13 +244,10 @@ TEST_F(GhostAndEmote, AnEmoteEndsWhenItsTimeRunsOut)
     EXPECT_EQ(ghost_.typeBlock.action.id, -1);
 }
 
-// The start-up's rules: the scare takes only visible non-players in play, and
+// The scare takes only visible non-players in play, and
 // a ghost spares its own kind; only an active player that may act now emotes.
 TEST_F(GhostAndEmote, TheScareSparesPlayersTheHiddenAndFellowGhostsAndOnlyPlayersEmote)
 {
-    ActionRules_Install();
-    ASSERT_NE(gActionRules.mayBeScared, nullptr);
-    ASSERT_NE(gActionRules.mayEmote, nullptr);
     CharListEntry entries[2];
     CharacterParams plain, ghostly;
     ghostly.traits = kTypeGhost;

@@ -36,45 +36,54 @@ DynamicLightManager* LevelLights()
 
 } // namespace
 
-CharLightServices CharLights_GameServices()
+namespace {
+
+CharLightObject* CreateLight() { return LightScene() >= 0 ? DynamicLights_CreateObject(LightScene()) : nullptr; }
+
+void DestroyLight(CharLightObject* l) { DynamicLights_DestroyObject(LightScene(), l); }
+
+int32_t LevelLightCount()
 {
-    CharLightServices s;
-    s.createLight = []() -> CharLightObject* { return LightScene() >= 0 ? DynamicLights_CreateObject(LightScene()) : nullptr; };
-    s.destroyLight = [](CharLightObject* l) { DynamicLights_DestroyObject(LightScene(), l); };
-    s.levelLightCount = [] {
-        const DynamicLightManager* m = LevelLights();
-        return m ? int32_t(m->objects.count) : 0;
-    };
-    s.levelLight = [](int32_t index) -> CharLightObject* {
-        DynamicLightManager* m = LevelLights();
-        DynamicLightObject* o = m && index >= 0 ? m->objects.First() : nullptr;
-        for (int32_t i = 0; o && i < index; ++i)
-            o = CSListHeader<DynamicLightObject>::Next(o);
-        return o;
-    };
-    s.locatorMatrix = [](const CharacterInstance* c, int32_t locator, float* out) {
-        if (!Character_HasLocator(c, locator))
-            return false;
-        std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
-        return true;
-    };
-    s.headTailLocators = [](const CharacterInstance* c, int8_t* out) {
-        const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
-        const uint8_t* block = p ? p->lightLocatorBlock : nullptr;
-        for (int32_t i = 0; i < 2; ++i)
-            out[i] = block && block[i] != 255 ? int8_t(block[i]) : int8_t(-1);
-    };
-    s.levelClock = [] { return gGameTimers.levelClock.time; };
-    return s;
+    const DynamicLightManager* m = LevelLights();
+    return m ? int32_t(m->objects.count) : 0;
 }
 
-CharLightServices gCharLightServices = CharLights_GameServices();
+// The level's light objects in list order.
+CharLightObject* LevelLight(int32_t index)
+{
+    DynamicLightManager* m = LevelLights();
+    DynamicLightObject* o = m && index >= 0 ? m->objects.First() : nullptr;
+    for (int32_t i = 0; o && i < index; ++i)
+        o = CSListHeader<DynamicLightObject>::Next(o);
+    return o;
+}
+
+// The cached locator matrix; false when the model lacks the locator.
+bool LocatorMatrix(const CharacterInstance* c, int32_t locator, float* out)
+{
+    if (!Character_HasLocator(c, locator))
+        return false;
+    std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
+    return true;
+}
+
+// The type's light-locator block: the head- and tail-light locators (-1 none).
+void HeadTailLocators(const CharacterInstance* c, int8_t* out)
+{
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    const uint8_t* block = p ? p->lightLocatorBlock : nullptr;
+    for (int32_t i = 0; i < 2; ++i)
+        out[i] = block && block[i] != 255 ? int8_t(block[i]) : int8_t(-1);
+}
+
+float LevelClock() { return gGameTimers.levelClock.time; }
+
+} // namespace
 
 namespace {
 
 enum : int16_t { kDeactivated = 22 };
 CharLightSet gSets[kCharacterPoolSize];
-const CharLightServices& S() { return gCharLightServices; }
 
 void Normalise(float* v)
 {
@@ -108,7 +117,7 @@ void Rotate(const float* m, const float* v, float* out)
 
 bool Locator(const CharacterInstance* c, int32_t locator, float* m)
 {
-    return c && locator >= 0 && S().locatorMatrix && S().locatorMatrix(c, locator, m);
+    return c && locator >= 0 && LocatorMatrix(c, locator, m);
 }
 
 CharLightEffect FromType(const CharHeadLight& h)
@@ -134,9 +143,9 @@ CharLightObject* FindLevelLight(const char* format, const char* typeName)
     char wanted[96];
     std::snprintf(wanted, sizeof wanted, format, typeName ? typeName : "");
     CharLightObject* found = nullptr;
-    const int32_t count = S().levelLightCount ? S().levelLightCount() : 0;
-    for (int32_t i = 0; i < count && S().levelLight; ++i)
-        if (CharLightObject* l = S().levelLight(i); l && RyStrICmp(NameOf(l), wanted) == 0)
+    const int32_t count = LevelLightCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (CharLightObject* l = LevelLight(i); l && RyStrICmp(NameOf(l), wanted) == 0)
             found = l;
     return found;
 }
@@ -171,8 +180,7 @@ int32_t CharLightEffects_Build(CharLightEffect* out, const CharacterParams* type
 int32_t CharLights_GetHeadTailLocators(int8_t* out, const CharacterInstance* c)
 {
     int8_t pair[2] = {-1, -1};
-    if (S().headTailLocators)
-        S().headTailLocators(c, pair);
+    HeadTailLocators(c, pair);
     if (pair[0] == -1 && pair[1] == -1)
         return 0;
     out[0] = pair[0], out[1] = pair[1];
@@ -187,8 +195,8 @@ void CharLightEffect_Update(CharLightEffect* e, const CharacterInstance* c, int3
         e->aim = nullptr;
         return;
     }
-    if (!e->light && S().createLight) {
-        e->light = S().createLight();
+    if (!e->light) {
+        e->light = CreateLight();
         if (e->light) {
             e->light->light.shadowMode = 0;
             SetKind(e->light->light, kCharLightSpot);
@@ -203,7 +211,7 @@ void CharLightEffect_Update(CharLightEffect* e, const CharacterInstance* c, int3
         l->enabled = 1;
     } else {
         // Each character's blink runs at its own offset.
-        const float clock = S().levelClock ? S().levelClock() : 0.0f;
+        const float clock = LevelClock();
         const float phase = std::fmod(float(e->locator + 2) * float(index) * 0.666f + clock, e->blinkOn + e->blinkOff);
         l->enabled = phase < e->blinkOn ? 1 : 0;
     }
@@ -260,7 +268,7 @@ void CharLight_PlaceAtLocator(CharLightObject* object, const CharacterInstance* 
 
 CharLightObject* CharLight_CopyLevelLight(CharLightObject* source)
 {
-    CharLightObject* copy = source && S().createLight ? S().createLight() : nullptr;
+    CharLightObject* copy = source ? CreateLight() : nullptr;
     if (!copy)
         return nullptr;
     char name[96];
@@ -309,8 +317,7 @@ void CharLights_CreateHeadTail(CharacterInstance* c)
         e.light = nullptr, e.aim = nullptr;
     for (CharLightObject** l : {&set->head, &set->tail})
         if (*l) {
-            if (S().destroyLight)
-                S().destroyLight(*l);
+            DestroyLight(*l);
             *l = nullptr;
         }
     int8_t pair[2] = {-1, -1};

@@ -42,26 +42,6 @@ struct CharLightSet {
     int8_t tailLocator = -1;
 };
 
-// What the routines need of the level and the model; the game's own answers
-// stand until a test replaces them.
-struct CharLightServices {
-    // A new light object in the level's light scene, and its destruction.
-    CharLightObject* (*createLight)() = nullptr;
-    void (*destroyLight)(CharLightObject* light) = nullptr;
-    // The level's light objects in list order.
-    int32_t (*levelLightCount)() = nullptr;
-    CharLightObject* (*levelLight)(int32_t index) = nullptr;
-    // The locator's world matrix (false when the model lacks it).
-    bool (*locatorMatrix)(const CharacterInstance* c, int32_t locator, float* out16) = nullptr;
-    // The definition's head- and tail-light locators (-1 none).
-    void (*headTailLocators)(const CharacterInstance* c, int8_t* out2) = nullptr;
-    float (*levelClock)() = nullptr;
-};
-extern CharLightServices gCharLightServices;
-// The game's own answers: the current world's light scene (scene slot 2), the
-// cached locator matrices, the type's light-locator block and the level clock.
-CharLightServices CharLights_GameServices();
-
 // The light set of a pool character (null for one outside the pool).
 CharLightSet* CharLights_SetOf(const CharacterInstance* character);
 // With all: five records, the type's where valid and the default otherwise;

@@ -7,6 +7,8 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/hud/GameTimers.h"
 #include "game/levels/LevelLightPool.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -23,16 +25,19 @@
 namespace {
 
 constexpr int32_t kLightSlot = 11;
-float gClock = 0.0f;
+float& gClock = gGameTimers.levelClock.time;
 
 // The lights are real dynamic light objects of a level container in the
-// world's light scene; only the model's locators and the clock are stood in.
+// world's light scene; the characters' model has locators 0..7, cached at the
+// identity; the head light sits on locator 3 and the tail has none.
 struct CharLightsTest : ::testing::Test {
     LevelContainer container{"Level", nullptr};
     DynamicLightManager manager{&container};
     std::unique_ptr<WorldInfo> world = std::make_unique<WorldInfo>();
     WorldInfo* savedWorld = gCurrentWorld;
-    CharLightServices saved = gCharLightServices;
+    float savedClock = gGameTimers.levelClock.time;
+    game::test::LocatorModel model{8};
+    const uint8_t headTail[2] = {3, 255};
     CharacterInstance* savedInstances = gCharacterInstances;
     int32_t savedCount = gCharacterCount;
     float savedFrameTime = Game_FrameTime;
@@ -48,22 +53,19 @@ struct CharLightsTest : ::testing::Test {
         gLevelEditor.slots[kLightSlot].container = &container;
         world->sceneSlots[2] = kLightSlot;
         gCurrentWorld = world.get();
-        gCharLightServices = CharLights_GameServices();
-        gCharLightServices.levelClock = [] { return gClock; };
-        gCharLightServices.headTailLocators = [](const CharacterInstance*, int8_t* out) { out[0] = 3, out[1] = -1; };
-        gCharLightServices.locatorMatrix = [](const CharacterInstance*, int32_t, float* m) {
-            std::memset(m, 0, 16 * sizeof(float));
-            m[0] = m[5] = m[10] = m[15] = 1.0f;
-            return true;
-        };
         params.headLights = lights;
+        params.lightLocatorBlock = headTail;
         entry.params = &params;
         std::strcpy(entry.name, "Truck");
         gCharacterInstances = pool.get();
         gCharacterCount = kCharacterPoolSize;
         for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
             pool[i].entry = &entry;
+            pool[i].record = &model.record;
             pool[i].typeBlock.action.id = -1;
+            for (float(&m)[16] : pool[i].typeBlock.locators)
+                for (int32_t k = 0; k < 16; ++k)
+                    m[k] = k % 5 == 0 ? 1.0f : 0.0f;
         }
     }
     ~CharLightsTest() override
@@ -75,7 +77,7 @@ struct CharLightsTest : ::testing::Test {
             manager.DestroyObject(static_cast<Placeable*>(manager.objects.First()), 0, 0, nullptr);
         gLevelEditor.slots[kLightSlot].container = nullptr;
         gCurrentWorld = savedWorld;
-        gCharLightServices = saved;
+        gGameTimers.levelClock.time = savedClock;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         Game_FrameTime = savedFrameTime;
@@ -146,17 +148,14 @@ TEST_F(CharLightsTest, ClearingTheLevelsCharactersDropsTheirLightLinks)
 
 TEST_F(CharLightsTest, TheGameReadsTheLocatorsFromTheTypesLightBlock)
 {
-    const CharLightServices game = CharLights_GameServices();
     const uint8_t block[2] = {255, 6};
     int8_t pair[2] = {0, 0};
-    game.headTailLocators(&pool[0], pair);
-    EXPECT_EQ(pair[0], -1) << "no block: none";
-    EXPECT_EQ(pair[1], -1);
+    params.lightLocatorBlock = nullptr;
+    EXPECT_EQ(CharLights_GetHeadTailLocators(pair, &pool[0]), 0) << "no block: none";
     params.lightLocatorBlock = block;
-    game.headTailLocators(&pool[0], pair);
+    ASSERT_EQ(CharLights_GetHeadTailLocators(pair, &pool[0]), 1);
     EXPECT_EQ(pair[0], -1);
     EXPECT_EQ(pair[1], 6);
-    params.lightLocatorBlock = nullptr;
 }
 
 TEST_F(CharLightsTest, BlinkingLightsOfDifferentCharactersBlinkOutOfPhase)

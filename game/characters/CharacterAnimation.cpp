@@ -237,9 +237,9 @@ void Character_UpdateAnimation(CharacterInstance* c)
         InAction(c, gFixedActions.punch) && (c->flags4544 & 0x800000u) ? gPunchTimeScale : 1.0f;
     if (inVehicle && c->baseIdle == kAnimRide33 && amount < 0.0f)
         amount *= 3.0f;
-    if (!(c->flags4556 & 0x1000000u) && gCharacterServices.animUpdate) {
-        gCharacterServices.animUpdate(c, Game_FrameTime * 30.0f * multiplier * timeScale, sign * amount, multiplier * Game_FrameTime,
-                     0.75f);
+    if (!(c->flags4556 & 0x1000000u)) {
+        // The controller reads the frame step and the movement as its speed.
+        CharAnim_Update(c->record, &c->animation, Game_FrameTime * 30.0f * multiplier * timeScale, sign * amount);
         if (c->animation.instance)
             c->layerMask = c->animation.instance->layerMask;
     }

@@ -126,8 +126,9 @@ TEST_F(CharacterIdleTest, AnimationUpdateRestartsBuild)
     c->animation.current = kAnimBuild;
     c->animation.events = 0x4;
     c->animation.frame = 200.0f;
-    // The controller's start event is given by hand each frame, so its own update stays out.
-    gCharacterServices.animUpdate = nullptr;
+    // The controller's start event is given by hand each frame, so the
+    // character's controller is held out of the step.
+    c->flags4556 |= 0x1000000u;
     for (int32_t i = 0; i < 20; ++i) {
         c->animation.frame = 200.0f;
         Character_UpdateAnimation(c);
@@ -154,22 +155,41 @@ TEST_F(CharacterIdleTest, RequestReplacesTheBaseInForce)
     EXPECT_EQ(c->animation.next, 42); // an AI character
 }
 
-struct AnimStep {
-    float frameStep, movement, timeStep;
-};
-AnimStep gLastStep;
+// How far the animation cycle the character's instance plays last moved in
+// the step: the frame step, times the movement where the animation plays at
+// the character's speed.
+// Frames far into a long cycle keep about three decimals.
+constexpr float kFrameTolerance = 1e-2f;
+float StepOf(const CharacterInstance* c)
+{
+    const CharAnimState* s = c->animation.instance ? c->animation.instance->stateHead : nullptr;
+    if (!s || !s->entry)
+        return -1.0f;
+    // A cycle that wrapped in the step moved on by its whole range too.
+    const float step = s->frame - s->prevFrame;
+    return step < 0.0f ? step + float(s->entry->exitFrame - s->entry->entryFrame) : step;
+}
 
 TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsRate)
 {
-    gCharacterServices.animUpdate = [](CharacterInstance*, float frameStep, float movement, float timeStep, float) {
-        gLastStep = {frameStep, movement, timeStep};
-    };
     Game_FrameTime = 0.5f;
     gFixedActions.push = 5;
     gFixedActions.buildIt = 6;
     gFixedActions.floatAction = 7;
+    // Long cycles at 30 frames a second, played at the character's speed or not.
+    CharAnimInfo base{};
+    base.time = 100.0f;
+    base.fps = 30.0f;
+    base.runtimeFlags = kCharEntryCycleBit;
+    chartest::DeclareAnim(0, kAnimIdle, base);
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
+    auto atSpeed = [&](bool on) {
+        for (CharAnimEntry* e : world.definitions[0]->entryTable)
+            e->speedMultiply = on ? 1 : 0;
+        for (CharAnimState* s = c->animation.instance->stateHead; s; s = s->older)
+            s->speedMultiply = on ? 1 : 0;
+    };
     GamePadState pad;
     pad.stickMagnitude = 0.75f;
     pad.lastMovingSpeed = 1.25f;
@@ -178,7 +198,6 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
     c->velocity[0] = 2.0f;
     c->facing[0] = 0.5f;
     c->typeBlock.action.id = -1;
-    const CharAnimInfo base{};
     struct Case {
         const char* label;
         int16_t action;
@@ -200,10 +219,14 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
         chartest::ForgetAnim(0, c->baseIdle);
         if (k.baseIdle)
             chartest::DeclareAnim(0, c->baseIdle, base);
+        atSpeed(false);
         Character_UpdateAnimation(c);
-        EXPECT_FLOAT_EQ(gLastStep.movement, k.movement) << k.label;
-        EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f) << k.label;
+        EXPECT_NEAR(StepOf(c), 15.0f, kFrameTolerance) << k.label;
+        atSpeed(true);
+        Character_UpdateAnimation(c);
+        EXPECT_NEAR(StepOf(c), 15.0f * k.movement, kFrameTolerance) << k.label;
     }
+    atSpeed(false);
 
     // Building plays at the pile's pace: 3 for a player of a fast-building
     // type, 1 for others at an empty pile; without a gizmo action reporting a
@@ -215,17 +238,16 @@ TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsR
     c->typeBlock.action.id = 6;
     c->typeBlock.action.object = &pile;
     Character_UpdateAnimation(c);
-    EXPECT_FLOAT_EQ(gLastStep.frameStep, 45.0f);
-    EXPECT_FLOAT_EQ(gLastStep.timeStep, 1.5f);
+    EXPECT_NEAR(StepOf(c), 45.0f, kFrameTolerance);
     c->stateFlags &= ~kCharPlayerControlled;
     Character_UpdateAnimation(c);
-    EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f);
+    EXPECT_NEAR(StepOf(c), 15.0f, kFrameTolerance);
     c->typeBlock.action.object = nullptr;
     Character_UpdateAnimation(c);
-    EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f);
+    EXPECT_NEAR(StepOf(c), 15.0f, kFrameTolerance);
     world.params[0].animFlags = kAnimatesWhenTakenOver;
     Character_UpdateAnimation(c);
-    EXPECT_FLOAT_EQ(gLastStep.frameStep, 0.0f);
+    EXPECT_NEAR(StepOf(c), 0.0f, kFrameTolerance);
     c->typeBlock.action.id = -1;
     c->typeBlock.control = nullptr;
 }

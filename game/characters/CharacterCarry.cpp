@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterServices.h"
+#include "game/front-end/CustomiserServices.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/PathGeometry.h"
 
@@ -97,7 +98,7 @@ void Character_BlendToTarget(CharacterInstance* c)
         return;
     c->moverTime += Game_FrameTime;
     float target[16];
-    if (!gCharacterServices.moverMatrix || !gCharacterServices.moverMatrix(c->mover, target))
+    if (!Customiser_MoverMatrix(c->mover, target))
         return;
     if (c->moverTime >= kCarryBlendTime) {
         // Settled: exactly the mover's matrix, no blend rounding.

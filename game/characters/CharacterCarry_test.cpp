@@ -2,11 +2,16 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/front-end/Customiser.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "ry2api/rycore/ryspline.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -15,28 +20,48 @@ using chartest::CharacterLevelTest;
 // A quarter turn about Y, moved to (2, 0, 4).
 const float kTarget[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 2, 0, 4, 1};
 
+// The mover: a box of the current level's customiser, standing at kTarget.
 class CharacterCarryTest : public CharacterLevelTest {
 protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        gCharacterServices.moverMatrix = [](void*, float* m) {
-            for (int32_t i = 0; i < 16; ++i)
-                m[i] = kTarget[i];
-            return 1;
-        };
+        Keep(gCurrentWorld);
+        object_ = std::make_unique<SceneObject>(nullptr, RyHSpecial{}, 3);
+        object_->SetMatrix(kTarget);
+        box_ = std::make_unique<KuboSpecial>(object_.get());
+        CustomiserMenu_AddEntry(&booth_, 0, kEntryCharacterBox, 0)->icon = box_.get();
+        CMListBase::PushBack(&customiser_.booths, &booth_);
+        world_.customiser = &customiser_;
+        gCurrentWorld = &world_;
+    }
+    void TearDown() override
+    {
+        world_.customiser = nullptr;
+        CustomiserMenu_FreeEntries(&booth_);
+        CMListBase::Clear(&customiser_.booths);
+        box_->object = nullptr; // the object is the test's own
+        box_.reset();
+        object_.reset();
+        CharacterLevelTest::TearDown();
     }
 
     CharacterInstance* Carried()
     {
         CharacterInstance* c = Take();
-        static int32_t mover;
-        c->mover = &mover;
+        c->mover = box_.get();
         c->moverTime = 0.0f; // attached just now
         for (int32_t i = 0; i < 16; ++i)
             c->model[i] = (i % 5 == 0) ? 1.0f : 0.0f;
         return c;
     }
+
+private:
+    std::unique_ptr<SceneObject> object_;
+    std::unique_ptr<KuboSpecial> box_;
+    CharacterMenu booth_;
+    CustomiserSystem customiser_;
+    WorldInfo world_;
 };
 
 TEST_F(CharacterCarryTest, BlendReachesTheMoverExactlyAtHalfASecond)

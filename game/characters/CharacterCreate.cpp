@@ -11,6 +11,8 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/characters/CharacterServices.h"
+#include "game/items/ItemUse.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/controls/GamePads.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -94,23 +96,22 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
     const CharMaterialMapping* taken[kAttachPoints] = {};
     for (const auto& group : kGroups) {
         CharDefinition* d = donors[RyRand() % static_cast<uint32_t>(n)];
-        if (d == own || !gCharacterServices.materialMap)
+        if (d == own)
             continue;
         for (int32_t point : group)
             if (point >= 0)
-                taken[point] = gCharacterServices.materialMap(d, point);
+                taken[point] = CharDef_MaterialMapping(d, point);
     }
     for (int32_t point = 1; point < kAttachPoints; ++point)
-        if (taken[point] && gCharacterServices.setMaterial)
-            gCharacterServices.setMaterial(inst, own, taken[point]);
+        if (taken[point])
+            CharInst_TakeMaterial(inst, own, taken[point]);
     CharDefinition* d = donors[RyRand() % static_cast<uint32_t>(n)];
     if (d == own)
         return;
-    if (gCharacterServices.clearAttachments)
-        gCharacterServices.clearAttachments(inst);
+    CharInst_DeleteAttachments(inst);
     int32_t made = 0;
     for (int32_t point : {0, 1, 3}) {
-        const CharAttachment* a = gCharacterServices.attachDef ? gCharacterServices.attachDef(d, point) : nullptr;
+        const CharAttachment* a = CharDef_AttachmentAt(d, point);
         if (!a)
             continue;
         CharInst_AddAttachmentFromDef(inst, a);
@@ -146,8 +147,7 @@ CharRecord* Character_LoadedRecord(int32_t type)
 {
     if (type < 0 || type >= kCharacterTypeLimit || !CharList_Entry(type))
         return nullptr;
-    return gCharacterServices.findRecord ? gCharacterServices.findRecord(type)
-                                         : CharTable_FindRecord(nullptr, nullptr, type);
+    return CharTable_FindRecord(nullptr, nullptr, type);
 }
 
 uint32_t Character_CrowdLayers()
@@ -169,11 +169,11 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     c->typeId = static_cast<int16_t>(type);
     c->entry = entry;
     c->record = record;
-    if (c->animation.instance && gCharacterServices.releaseCharInst)
-        gCharacterServices.releaseCharInst(c->animation.instance);
+    if (c->animation.instance)
+        Character_FreeCharInst(c->animation.instance);
     c->animation.instance = nullptr;
-    if (record->definition && gCharacterServices.createCharInst)
-        c->animation.instance = gCharacterServices.createCharInst(record->definition, c);
+    if (record->definition)
+        c->animation.instance = Character_NewCharInst(record->definition, c);
 
     int32_t layerA = -1, layerB = -1;
     MixLook(c, p, &layerA, &layerB);
@@ -315,10 +315,9 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     Character_ResetTypeState(c, 0);
 
     if (!item) {
-        if (gCharacterServices.giveDefaultItems)
-            gCharacterServices.giveDefaultItems(c);
-    } else if (item != kNoItems && gCharacterServices.giveItem) {
-        gCharacterServices.giveItem(c, item);
+        Character_GiveDefaultItems(c, 1, 1);
+    } else if (item != kNoItems) {
+        Character_GiveItemOfType(c, item);
     }
 
     if (path) {
@@ -408,8 +407,7 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     if (!path)
         Character_UpdateCentrePoint(c);
 
-    if (gCharacterServices.assignScript)
-        gCharacterServices.assignScript(c, script);
+    Character_AssignScript(c, script);
     if (gKuboGame && gKuboGame->ai)
         gKuboGame->ai->SetCharacterAIFlags(c);
 

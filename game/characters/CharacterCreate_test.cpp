@@ -29,9 +29,9 @@ TEST_F(CharacterCreateTest, TypeLimitAndLoadedRecordDecide)
 {
     MakeTypes(700);
     EXPECT_EQ(Make(700), nullptr);
-    world.loaded[699] = false;
+    SetLoaded(699, false);
     EXPECT_EQ(Make(699), nullptr);
-    world.loaded[699] = true;
+    SetLoaded(699, true);
     CharacterInstance* c = Make(699);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->typeId, 699);
@@ -44,7 +44,7 @@ TEST_F(CharacterCreateTest, EveryRefusalTakesNoRecord)
 {
     const float origin[3] = {};
     EXPECT_EQ(Character_Create(0, nullptr, 0, "Default", nullptr, 0, nullptr, nullptr, 0, 0, kNoItems, -1), nullptr);
-    world.loaded[1] = false;
+    SetLoaded(1, false);
     EXPECT_EQ(Character_Create(1, origin, 0, "Default", nullptr, 0, nullptr, nullptr, 0, 0, kNoItems, -1), nullptr);
     EXPECT_EQ(Character_Create(1000, origin, 0, "Default", nullptr, 0, nullptr, nullptr, 0, 0, kNoItems, -1), nullptr);
     EXPECT_EQ(Used(pool), 0);
@@ -233,38 +233,51 @@ TEST_F(CharacterCreateTest, TheGamesAIInterfaceWritesTheNewCharactersCapabilitie
 
 // ---- set-up ---------------------------------------------------------------
 
+// The material slots whose replacement the character's instance took over
+// its own definition's tables (which hold none), in slot order.
+std::vector<int32_t> TakenSlots(const CharacterInstance* c)
+{
+    std::vector<int32_t> slots;
+    const CharInst* inst = c->animation.instance;
+    if (!inst || !inst->materialOverride)
+        return slots;
+    const auto* first = static_cast<RYMTL* const*>(inst->materialTable);
+    for (int32_t slot = 0; slot < inst->materialCount; ++slot)
+        if (first[slot])
+            slots.push_back(slot);
+    return slots;
+}
+
 TEST_F(CharacterCreateTest, OneSkinGroupMemberKeepsItsOwnLook)
 {
     world.params[0].skinGroup = 3;
-    world.types[0].hasMap[2] = true;
+    Map(0, 2);
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(world.materials.empty());
-    EXPECT_EQ(world.attachmentsCleared, 0);
+    ASSERT_NE(c->animation.instance, nullptr);
+    EXPECT_EQ(c->animation.instance->materialOverride, 0);
 }
 
 TEST_F(CharacterCreateTest, DonorPicksMixMaterialGroupsButNeverFromItself)
 {
     for (int32_t t : {0, 1}) {
         world.params[t].skinGroup = 3;
-        for (int32_t point = 1; point < 9; ++point) {
-            world.types[t].hasMap[point] = true;
-            world.types[t].maps[point].material = point;
-        }
+        for (int32_t point = 1; point < 9; ++point)
+            Map(t, point);
     }
     // Over many creations each of the three groups is taken only from the other
     // member, and only whole groups: points {2, 1, 7}, {5, 6}, {3, 4}.
     bool sawSome = false, sawNone = false;
     for (int32_t round = 0; round < 40; ++round) {
-        world.materials.clear();
         CharacterInstance* c = Make(0);
         ASSERT_NE(c, nullptr);
-        for (const CharMaterialMapping* m : world.materials)
-            EXPECT_EQ(m, &world.types[1].maps[m->material]);
-        std::vector<uint32_t> points;
-        for (const CharMaterialMapping* m : world.materials)
-            points.push_back(uint32_t(m->material));
-        const std::vector<std::vector<uint32_t>> allowed = {
+        const std::vector<int32_t> points = TakenSlots(c);
+        const CharInst* inst = c->animation.instance;
+        for (int32_t slot : points) {
+            EXPECT_EQ(static_cast<RYMTL* const*>(inst->materialTable)[slot], Map(1, slot).replacement);
+            EXPECT_EQ(static_cast<RYMTL* const*>(inst->materialTable2)[slot], Map(1, slot).replacement2);
+        }
+        const std::vector<std::vector<int32_t>> allowed = {
             {}, {1, 2, 7}, {5, 6}, {3, 4}, {1, 2, 5, 6, 7}, {1, 2, 3, 4, 7}, {3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7}};
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), points), allowed.end());
         sawSome |= !points.empty();

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterDeath.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/actions/Bolts.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterCreate.h"
@@ -17,6 +18,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/hud/Hints.h"
+#include "game/items/ItemUse.h"
 #include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
@@ -152,8 +154,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     const int32_t resetCamera = gResetCameraOnDeath;
     gSkipDeathEffects = 0;
     gResetCameraOnDeath = 0;
-    if (S().clearBoltTarget)
-        S().clearBoltTarget(c);
+    Bolts_ClearTarget(c);
     // The body breaks into pieces when asked, with its pair partner.
     if (pieces) {
         Character_BreakIntoPieces(c, -1, -1, piecesFlag, launch, 0, nullptr, 0.0f);
@@ -213,8 +214,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         c->velocity[2] = 0.0f;
     }
     // A computer-driven character drops what it carries.
-    if (!player && !retainItems && S().releaseItems)
-        S().releaseItems(c, 3);
+    if (!player && !retainItems) {
+        Character_DropItemsOnHit(c, 3);
+        Character_ClearItems(c);
+    }
     // Dying, with every point gone.
     SetLifeState(c, kDying);
     Character_LoseHitPoints(c, c->hitPoints);

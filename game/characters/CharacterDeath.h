@@ -9,9 +9,7 @@ struct CharacterInstance;
 
 // The neighbours the death sequence reaches; a null entry does nothing.
 struct CharacterDeathServices {
-    void (*clearBoltTarget)(CharacterInstance*) = nullptr;
     void (*spawnEffect)(const char* name, const float* position, int32_t particles) = nullptr;
-    void (*releaseItems)(CharacterInstance*, int32_t kind) = nullptr;
     // The piece spawner over the model's layers.
     void (*breakLayers)(CharacterInstance*, int32_t onlyLayer, int32_t skipLayer, uint32_t partFlags,
                         float launch) = nullptr;

@@ -11,7 +11,9 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
@@ -155,8 +157,7 @@ void StartDieAir(CharacterInstance* attacker, CharacterInstance* victim)
     a.velocityZ = RyCosAngle(yaw) * speed;
     if (!(victim->sideFlags & kCharInert))
         victim->bodyYaw = static_cast<uint16_t>(yaw + 32768);
-    if (S().beginAnimation)
-        S().beginAnimation(victim, animation);
+    CharAnim_SetNow(&victim->animation, animation);
     victim->protectionTimer = 0.4f;
     if (IsPlayer(attacker))
         Rumble(attacker, 1.0f);
@@ -267,7 +268,7 @@ void DeathReward(CharacterInstance* victim)
         value = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen) || (victim->flags4544 & 0x80000u)
                     ? 50 + 10 * static_cast<int64_t>(Random16() % 4)
                     : 0;
-    const int32_t heart = S().rollHeart ? S().rollHeart(victim) : 0;
+    const int32_t heart = Pickups_RollHeartDrop();
     if ((value || heart) && S().spawnValue)
         S().spawnValue(value, heart, victim->centre);
 }
@@ -350,8 +351,7 @@ int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, f
     a.value = stunTime;
     const float length = S().animLength ? S().animLength(victim, animation) : 0.0f;
     a.remaining = stunTime > 0.0f ? stunTime : (length > 0.0f ? length : 0.6f);
-    if (S().beginAnimation)
-        S().beginAnimation(victim, animation);
+    CharAnim_SetNow(&victim->animation, animation);
     victim->typeBlock.byte3815 = kept;
     return 1;
 }
@@ -403,8 +403,7 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
     const float length = S().animLength ? S().animLength(victim, animation) : 0.0f;
     victim->typeBlock.action.remaining = length > 0.0f ? length : 1.0f;
     victim->typeBlock.action.partner = static_cast<int8_t>(AttackerPlayer(attacker));
-    if (S().beginAnimation)
-        S().beginAnimation(victim, animation);
+    CharAnim_SetNow(&victim->animation, animation);
     victim->typeBlock.byte3815 = kept;
     if (setProtection)
         victim->protectionTimer = 0.4f;
@@ -733,8 +732,7 @@ int32_t Character_StartDeactivated(CharacterInstance* c, float seconds)
     a.remaining = seconds;
     a.value = 0.0f;
     a.subState = 0;
-    if (S().beginAnimation)
-        S().beginAnimation(c, animation);
+    CharAnim_SetNow(&c->animation, animation);
     Rumble(c, 0.1f);
     return 1;
 }
@@ -762,8 +760,7 @@ void Character_EndDeactivated(CharacterInstance* c)
     a.remaining = S().animLength ? S().animLength(c, 133) : 0.0f;
     a.value = 0.0f;
     a.subState = subState;
-    if (S().beginAnimation)
-        S().beginAnimation(c, 133);
+    CharAnim_SetNow(&c->animation, 133);
 }
 
 void Character_Enable(CharacterInstance* c)

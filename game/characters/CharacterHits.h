@@ -79,7 +79,6 @@ struct CharacterHitServices {
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
     // A bolt type's hurt animation (-1 none) for the last bolt type.
     int32_t (*boltHurtAnimation)(int16_t boltType, int32_t* exists) = nullptr;
-    void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
     void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
@@ -95,7 +94,6 @@ struct CharacterHitServices {
     void (*cameraJolt)(float amount) = nullptr;
     // A player's stud loss of the kind spilled at its centre.
     void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
-    int32_t (*rollHeart)(CharacterInstance*) = nullptr;
     void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
     // Ends the victim's take-over of another character.
     void (*releaseTakeOver)(CharacterInstance*) = nullptr;

@@ -88,7 +88,6 @@ CharacterHitServices CharacterHitServices_Defaults()
         if (ItemSlot* held = Character_GetHeldItem(c))
             Character_DropItem(c, held, 0, nullptr);
     };
-    s.beginAnimation = [](CharacterInstance* c, int32_t animation) { CharAnim_SetNow(&c->animation, animation); };
     // A builder knocked off its work scatters its pile, bursting and keeping a quarter in place.
     s.dropBuildItem = [](CharacterInstance* c) {
         if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object)))
@@ -114,7 +113,6 @@ CharacterHitServices CharacterHitServices_Defaults()
 CharacterDeathServices CharacterDeathServices_Defaults()
 {
     CharacterDeathServices s;
-    s.clearBoltTarget = [](CharacterInstance* c) { Bolts_ClearTarget(c); };
     s.playSound = PlaySound;
     s.endTempChange = Character_EndTempChange;
     s.rumble = Rumble;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Character types loaded for a test level: a list of type entries, loaded
-// records walked in table order, definitions whose animations the test sets,
-// and recording doubles of the neighbours creation and type changes call.
+// Character types loaded for a test level: a list of type entries, their
+// records in the real character table (bound to a resource context of the
+// test's own, walked in type order), and definitions whose animations and
+// material mappings the test sets.
 
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterCreate.h"
@@ -14,6 +15,8 @@
 #include "game/characters/PlayerStart.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/EffectSlotScope_test.h"
@@ -23,6 +26,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/LevelInstances.h"
+#include "gameapi/levels/ResourceLoader.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,8 +38,8 @@ namespace chartest {
 
 // A type's table beside the real definition its record holds: the
 // animations a test declares (made into the definition's loaded entries, with
-// game data, as they are declared) and the material maps and attachment
-// definitions the recording services answer.
+// game data, as they are declared) and the material mappings a test gives the
+// definition (Map), each with replacement materials of its own marks.
 struct TypeDefinition {
     std::map<int32_t, CharAnimInfo> anims;
     // What the definition's entries were last made from.
@@ -43,10 +47,11 @@ struct TypeDefinition {
     bool madeOnce = false;
     std::vector<std::unique_ptr<CharAnimEntry>> entries;
     std::vector<std::unique_ptr<GameAnimData>> gameData;
+    // Entries made before: the character-system instances may still play them.
+    std::vector<std::unique_ptr<CharAnimEntry>> oldEntries;
+    std::vector<std::unique_ptr<GameAnimData>> oldGameData;
     CharMaterialMapping maps[9];
-    bool hasMap[9] = {};
-    CharAttachment attach[9];
-    bool hasAttach[9] = {};
+    int32_t marks[9][2] = {};
 };
 
 struct TypeWorld {
@@ -55,11 +60,9 @@ struct TypeWorld {
     std::vector<TypeDefinition> types;                      // by type id
     std::vector<std::unique_ptr<CharDefinition>> definitions; // the records' definitions
     std::vector<CharRecord> records;
-    std::vector<bool> loaded;
+    std::vector<bool> loaded; // in the character table (SetLoaded)
     int32_t tempEnds = 0;
     int32_t slideOk = 0;
-    std::vector<const CharMaterialMapping*> materials;
-    int32_t attachmentsCleared = 0;
     GamePadState pads[kGamePadSlots]; // the pad layer's slots
     EdClassRecord gameDataClass{};
 };
@@ -97,6 +100,10 @@ inline void MakeEntries(const CharDefinition* definition)
     if (!t || (t->madeOnce && SameAnims(t->anims, t->made)))
         return;
     CharDefinition& d = *const_cast<CharDefinition*>(definition);
+    for (auto& e : t->entries)
+        t->oldEntries.push_back(std::move(e));
+    for (auto& g : t->gameData)
+        t->oldGameData.push_back(std::move(g));
     t->entries.clear();
     t->gameData.clear();
     const size_t actions = size_t(CharSys_ActionCount());
@@ -150,6 +157,21 @@ inline void ForgetAnims(int32_t type)
     MakeEntries(World()->definitions[size_t(type)].get());
 }
 
+// The type's definition maps the material slot; the mapping's replacement
+// materials are marks of its own (never drawn: the test only compares them).
+inline const CharMaterialMapping& Map(int32_t type, int32_t slot)
+{
+    TypeDefinition& t = World()->types[size_t(type)];
+    CharMaterialMapping& m = t.maps[slot];
+    if (m.material < 0) {
+        m.material = slot;
+        m.replacement = reinterpret_cast<RYMTL*>(&t.marks[slot][0]);
+        m.replacement2 = reinterpret_cast<RYMTL*>(&t.marks[slot][1]);
+        World()->definitions[size_t(type)]->materials.Append(&m);
+    }
+    return m;
+}
+
 class CharacterMakeTest : public CharacterLevelTest {
 protected:
     void SetUp() override
@@ -184,6 +206,13 @@ protected:
         gCharSysGlobals->entryGameDataClass = &world.gameDataClass;
         World() = &world;
         gGamePads = world.pads;
+        keptTable_ = gCharTable;
+        gCharTable = nullptr;
+        // The types are found from the loader's current context.
+        if (!gResourceLoader)
+            loader_ = std::make_unique<chartypes::test::LoaderScope>();
+        keptContext_ = gResourceLoader->current;
+        gResourceLoader->current = &context_;
         MakeTypes(4);
         InstallServices();
         sounds_ = std::make_unique<game::test::GameSounds>(
@@ -200,10 +229,15 @@ protected:
         LevelInstances_Reset(0);
         for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
             CharacterInstance& c = pool->instances[i];
-            delete c.animation.instance;
+            Character_FreeCharInst(c.animation.instance);
             c.animation.instance = nullptr;
         }
         CharacterLevelTest::TearDown();
+        ForgetTypes();
+        CharTable_Destroy();
+        gCharTable = keptTable_;
+        gResourceLoader->current = keptContext_;
+        loader_.reset();
         CharSys_DestroyGlobals();
         std::memcpy(gSpawnGroupCounts, savedCounts_, sizeof savedCounts_);
         std::memcpy(CharacterNameTable, savedNames_, sizeof savedNames_);
@@ -213,6 +247,7 @@ protected:
     // n types, all loaded, each definition with the base idle.
     void MakeTypes(int32_t n)
     {
+        ForgetTypes();
         world.entries.assign(n, CharListEntry{});
         world.params.assign(n, CharacterParams{});
         world.types = std::vector<TypeDefinition>(size_t(n)); // they own entries: never copied
@@ -234,44 +269,27 @@ protected:
             world.records[i].id = static_cast<int16_t>(i);
             world.records[i].definition = world.definitions[i].get();
             world.records[i].flags = kCharRecordSelectable;
+            world.records[i].context = &context_;
+            world.definitions[i]->materialTablesBuilt = 1; // the mappings carry their materials
         }
         gCharList = world.entries.data();
         gCharListCount = n;
+        CharTable_Create(n, CharSys_ActionCount(), world.entries.data(), nullptr);
+        Relink();
         for (int32_t i = 0; i < n; ++i)
             MakeEntries(world.definitions[size_t(i)].get());
     }
 
     static void InstallServices()
     {
-        gCharacterServices.findRecord = [](int32_t type) -> CharRecord* {
-            TypeWorld* w = World();
-            return type >= 0 && type < static_cast<int32_t>(w->records.size()) && w->loaded[type] ? &w->records[type]
-                                                                                              : nullptr;
-        };
-        gCharacterServices.nextRecord = [](CharRecord* from, int32_t dir) -> CharRecord* {
-            TypeWorld* w = World();
-            const int32_t n = static_cast<int32_t>(w->records.size());
-            int32_t i = static_cast<int32_t>(from - w->records.data());
-            for (int32_t step = 0; step < n; ++step) {
-                i = (i + dir + n) % n;
-                if (w->loaded[i])
-                    return &w->records[i];
-            }
-            return nullptr;
-        };
-        gCharacterServices.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMapping* {
-            const TypeDefinition* t = TypeOf(d);
-            return t && t->hasMap[point] ? &t->maps[point] : nullptr;
-        };
-        gCharacterServices.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMapping* m) { World()->materials.push_back(m); };
-        gCharacterServices.clearAttachments = [](CharInst*) { ++World()->attachmentsCleared; };
-        gCharacterServices.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachment* {
-            const TypeDefinition* t = TypeOf(d);
-            return t && t->hasAttach[point] ? &t->attach[point] : nullptr;
-        };
-        gCharacterServices.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
-        gCharacterServices.releaseCharInst = [](CharInst* i) { delete i; };
         gCharacterServices.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
+    }
+
+    // The type's record is in the character table (a loaded type) or not.
+    void SetLoaded(int32_t type, bool on)
+    {
+        world.loaded[size_t(type)] = on;
+        Relink();
     }
 
     CharacterInstance* Make(int32_t type, float x = 0.0f, float z = 0.0f)
@@ -290,6 +308,30 @@ protected:
     TypeWorld world;
 
 private:
+    // The loaded types' records in the table, in type order.
+    void Relink()
+    {
+        for (CharRecord& r : world.records)
+            if (r.next || r.prev || (gCharTable && gCharTable->records.first == &r))
+                CharTable_RemoveRecord(nullptr, &r);
+        for (size_t i = 0; i < world.records.size(); ++i)
+            if (world.loaded[i])
+                CharTable_AddRecord(nullptr, &world.records[i]);
+        CharTable_BindContext(nullptr, &context_);
+    }
+    // The mappings leave the definitions before the tables that hold them go.
+    void ForgetTypes()
+    {
+        for (size_t i = 0; i < world.definitions.size() && i < world.types.size(); ++i)
+            for (CharMaterialMapping& m : world.types[i].maps)
+                if (m.material >= 0)
+                    world.definitions[i]->materials.Remove(&m);
+    }
+
+    ResContext context_{};
+    std::unique_ptr<chartypes::test::LoaderScope> loader_;
+    ResContext* keptContext_ = nullptr;
+    CharTable* keptTable_ = nullptr;
     std::unique_ptr<game::test::GameSounds> sounds_;
     std::unique_ptr<game::test::EffectSlotScope> changeEffect_;
     uint8_t savedCounts_[kSpawnGroupCount] = {};

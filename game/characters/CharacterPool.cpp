@@ -7,6 +7,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
+#include "game/levels/LevelLights.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
@@ -231,8 +232,8 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
 
     CharInst** anims[3] = {&c->animation.instance, &c->extraAnim[0], &c->extraAnim[1]};
     for (CharInst** a : anims) {
-        if (*a && gCharacterServices.releaseCharInst)
-            gCharacterServices.releaseCharInst(*a);
+        if (*a)
+            Character_FreeCharInst(*a);
         *a = nullptr;
     }
     c->extraAnimCount = 0;
@@ -258,8 +259,8 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
     if (c->typeBlock.control)
         c->typeBlock.control->flags &= ~0x10000u;
     for (CharLightSlot& light : c->typeBlock.lights) {
-        if (light.object && gCharacterServices.destroyObject)
-            gCharacterServices.destroyObject(light.object);
+        if (light.object)
+            CharacterLights_DestroyObject(light.object);
         light.object = nullptr;
     }
     if (c->typeBlock.effect != -1) {

@@ -12,6 +12,13 @@
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptSplines.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/RTLLights.h"
+#include "gameapi/framework/GameFramework.h"
+#include "game/app/KuboGameFramework.h"
 
 #include <cstring>
 #include <memory>
@@ -140,20 +147,46 @@ TEST_F(CharacterPoolTest, RemovalClearsEveryReferenceToTheCharacter)
     gLevelScriptCharacters[3] = a;
     gLevelScriptCharacters[4] = b;
     a->typeBlock.effect = -1;
-    int32_t destroyed = 0;
-    static int32_t* sDestroyed;
-    sDestroyed = &destroyed;
-    gCharacterServices.destroyObject = [](void*) { ++*sDestroyed; };
-    int dummy[2];
-    a->typeBlock.lights[0].object = &dummy[0];
-    a->typeBlock.lights[4].object = &dummy[1];
+    // The framework tells its listeners of each light object the character destroys.
+    struct DestroyWatch : IFrameworkEventListener {
+        DestroyWatch() : IFrameworkEventListener(0xFFFFFFFFu) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+        {
+            if (type == kEventObjectDestroying)
+                objects.push_back(static_cast<FrameworkEventDestroyData*>(event)->object);
+            return 1;
+        }
+        std::vector<void*> objects;
+    } watch;
+    Keep(gGameFramework);
+    gGameFramework = &gKuboGameFramework;
+    CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(&watch));
+    // Two real-time lights of a level's scene slot.
+    constexpr int32_t kSlot = 9;
+    LevelContainer container{"Level", nullptr};
+    RTLManager manager{&container};
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerRTL, &manager));
+    Keep(gLevelEditor.slots[kSlot].state);
+    Keep(gLevelEditor.slots[kSlot].container);
+    gLevelEditor.slots[kSlot].state = kSceneSlotScene;
+    gLevelEditor.slots[kSlot].container = &container;
+    EdCreationContext context{1, kSlot, 0};
+    void* lights[2] = {manager.CreateObject(nullptr, 0, 0, 0, &context), manager.CreateObject(nullptr, 0, 0, 0, &context)};
+    ASSERT_TRUE(lights[0] && lights[1]);
+    a->typeBlock.lights[0].object = lights[0];
+    a->typeBlock.lights[4].object = lights[1];
 
     Character_Remove(nullptr, a);
 
     EXPECT_EQ(scene->entityCount, entities - 1);
     EXPECT_EQ(a->body, nullptr);
     EXPECT_EQ(a->stateFlags, 0u);
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(watch.objects, (std::vector<void*>{lights[0], lights[1]}));
+    EXPECT_EQ(manager.objects.count, 0u) << "both destroyed";
+    EXPECT_EQ(a->typeBlock.lights[0].object, nullptr);
+    EXPECT_EQ(a->typeBlock.lights[4].object, nullptr);
+    FrameworkListenerList_Remove(&gGameFramework->listeners, &watch);
+    RTLManager_RemoveSlot(&manager, kSlot);
     for (CharacterInstance* o : {b, c}) {
         EXPECT_EQ(o->contactMask, o->identity);
         EXPECT_EQ(o->hostilityMask, 0x100u);

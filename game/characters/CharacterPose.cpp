@@ -115,8 +115,7 @@ void Character_EvaluatePose(CharacterInstance* c, const float* world, float (*lo
     if (c->stateFlags & kStateInVehicle)
         Vehicle_ApplyRiderMatrix(c, m);
     c->typeBlock.flags3804 |= kCharLocatorsCached;
-    if (gCharacterServices.evaluatePose)
-        c->layerMask = gCharacterServices.evaluatePose(c, m, locators, layerMask);
+    c->layerMask = Character_PoseInstance(c, m, locators, layerMask);
 }
 
 void Character_PlaceRider(CharacterInstance* c)

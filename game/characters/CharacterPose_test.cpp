@@ -16,29 +16,15 @@ namespace {
 using chartest::Calls;
 using chartest::CharacterLevelTest;
 
-// What the character system was asked to pose: the character and its matrix.
-struct Posed {
-    CharacterInstance* character;
-    float matrix[16];
-};
-std::vector<Posed>& PosedList()
-{
-    static std::vector<Posed> list;
-    return list;
-}
+// A mark in the last element of an instance's world matrix: the character
+// system has not posed it since the mark was set (a pose copies the matrix in).
+constexpr float kUnposed = -7.0f;
 
 class CharacterPoseTest : public CharacterLevelTest {
 protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        PosedList().clear();
-        gCharacterServices.evaluatePose = [](CharacterInstance* c, const float* m, float (*)[16], uint32_t layers) {
-            Posed p{c, {}};
-            std::memcpy(p.matrix, m, sizeof p.matrix);
-            PosedList().push_back(p);
-            return layers | 0x100u;
-        };
         GiveLocators(6);
         gFixedActions.specialMoveAttacker = 30;
         gFixedActions.beenTakenOver = 31;
@@ -53,14 +39,22 @@ protected:
             c->model[i] = i % 5 == 0 ? 1.0f : 0.0f;
         c->model[12] = x;
         c->typeBlock.action.id = -1;
+        c->animation.instance = Character_NewCharInst(takenRecord->definition, c);
+        c->animation.instance->world[15] = kUnposed;
         return c;
     }
-    static const Posed* Find(const CharacterInstance* c)
+    // The matrix the character system posed the character at since the poses
+    // were last forgotten, or null.
+    static const float* Find(const CharacterInstance* c)
     {
-        for (const Posed& p : PosedList())
-            if (p.character == c)
-                return &p;
-        return nullptr;
+        const CharInst* inst = c->animation.instance;
+        return inst && inst->world[15] != kUnposed ? inst->world : nullptr;
+    }
+    void ForgetPoses()
+    {
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (CharInst* inst = pool->instances[i].animation.instance)
+                inst->world[15] = kUnposed;
     }
 };
 
@@ -83,10 +77,11 @@ TEST_F(CharacterPoseTest, ThePassPosesEveryCharacterAndMarksItsLocatorsCached)
     ASSERT_NE(Find(a), nullptr);
     EXPECT_EQ(Find(hidden), nullptr);
     EXPECT_NE(Find(riding), nullptr) << "out of the scene but riding";
-    EXPECT_EQ(a->layerMask, 0x103u) << "the instance's mask is copied back";
+    EXPECT_EQ(a->animation.instance->layerMask, 0x3u) << "posed with the character's layers";
+    EXPECT_EQ(a->layerMask, 0x3u) << "and keeps what its triggers leave";
     EXPECT_TRUE(a->typeBlock.flags3804 & kCharLocatorsCached);
     EXPECT_EQ(a->boxLocatorOn, 1);
-    EXPECT_EQ(Find(a)->matrix[12], 1.0f);
+    EXPECT_EQ(Find(a)[12], 1.0f);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"hook 0", "hook 2"}));
     gKuboGameFramework.frame.paused = 1;
     Calls().clear();
@@ -105,20 +100,20 @@ TEST_F(CharacterPoseTest, TheControlledCharacterSitsOnTheRideLocatorOrAtTheCentr
     params[0].namedLocators[kNamedLocatorRide] = 5;
     Character_PlaceRider(mount);
     ASSERT_NE(Find(rider), nullptr);
-    EXPECT_EQ(Find(rider)->matrix[12], 4.0f);
-    EXPECT_EQ(Find(rider)->matrix[13], 2.5f);
+    EXPECT_EQ(Find(rider)[12], 4.0f);
+    EXPECT_EQ(Find(rider)[13], 2.5f);
 
     // Without the locator: the mount's matrix moved to its centre point.
-    PosedList().clear();
+    ForgetPoses();
     params[0].namedLocators[kNamedLocatorRide] = 7;
     Character_PlaceRider(mount);
     ASSERT_NE(Find(rider), nullptr);
-    EXPECT_EQ(Find(rider)->matrix[13], 1.0f);
-    EXPECT_EQ(Find(rider)->matrix[0], 1.0f);
+    EXPECT_EQ(Find(rider)[13], 1.0f);
+    EXPECT_EQ(Find(rider)[0], 1.0f);
 
     // A rider flagged as driving itself, or a type that hides riders: not posed here.
     for (int32_t k = 0; k < 2; ++k) {
-        PosedList().clear();
+        ForgetPoses();
         mount->riding = k == 0 ? 1 : 0;
         params[0].riderFlags = k == 1 ? kRiderDontDraw : 0;
         Character_PlaceRider(mount);
@@ -147,23 +142,23 @@ TEST_F(CharacterPoseTest, AVictimFacesItsAttackerAtItsOffset)
     victim->typeBlock.action.victimOffset[0] = 0.5f;
     victim->typeBlock.action.victimOffset[2] = -0.25f;
     Character_PlaceRider(attacker);
-    const Posed* p = Find(victim);
+    const float* p = Find(victim);
     ASSERT_NE(p, nullptr);
-    EXPECT_NEAR(p->matrix[12], 1.5f, 1e-6f);
-    EXPECT_NEAR(p->matrix[14], -0.25f, 1e-6f);
+    EXPECT_NEAR(p[12], 1.5f, 1e-6f);
+    EXPECT_NEAR(p[14], -0.25f, 1e-6f);
     // Forward (row 2) of a yaw of three quarters of a turn.
-    EXPECT_NEAR(p->matrix[8], -1.0f, 1e-4f);
-    EXPECT_NEAR(p->matrix[10], 0.0f, 1e-4f);
+    EXPECT_NEAR(p[8], -1.0f, 1e-4f);
+    EXPECT_NEAR(p[10], 0.0f, 1e-4f);
 
     // The pass leaves the victim to its attacker.
     victim->typeBlock.action.id = 32;
     victim->specialMove.move = 0;
-    PosedList().clear();
+    ForgetPoses();
     Character_PoseOne(victim);
     EXPECT_EQ(Find(victim), nullptr);
 
     // A move that does not place its victim leaves it alone, and the pass poses it.
-    PosedList().clear();
+    ForgetPoses();
     move.flags = 0;
     Character_PlaceRider(attacker);
     EXPECT_EQ(Find(victim), nullptr);
@@ -182,18 +177,18 @@ TEST_F(CharacterPoseTest, ACarriedCharacterHangsOnTheWeaponLocatorOrInFront)
     carrier->boxMax[1] = 2.0f;
     carrier->yaw = 0x4000; // facing +x
     Character_PlaceRider(carrier);
-    const Posed* p = Find(carried);
+    const float* p = Find(carried);
     ASSERT_NE(p, nullptr);
-    EXPECT_NEAR(p->matrix[12], 0.7f, 1e-5f);
-    EXPECT_NEAR(p->matrix[13], 1.2f, 1e-5f);
-    EXPECT_NEAR(p->matrix[14], 0.0f, 1e-5f);
+    EXPECT_NEAR(p[12], 0.7f, 1e-5f);
+    EXPECT_NEAR(p[13], 1.2f, 1e-5f);
+    EXPECT_NEAR(p[14], 0.0f, 1e-5f);
 
-    PosedList().clear();
+    ForgetPoses();
     params[0].weaponLocators[0] = 5;
     carrier->typeBlock.locators[5][12] = 3.0f;
     Character_PlaceRider(carrier);
     ASSERT_NE(Find(carried), nullptr);
-    EXPECT_EQ(Find(carried)->matrix[12], 3.0f);
+    EXPECT_EQ(Find(carried)[12], 3.0f);
 }
 
 TEST_F(CharacterPoseTest, AShrunkDragbombIsPosedAtHalfSize)
@@ -204,13 +199,13 @@ TEST_F(CharacterPoseTest, AShrunkDragbombIsPosedAtHalfSize)
     CharacterInstance* c = Posable(2.0f);
     Character_PoseOne(c);
     ASSERT_NE(Find(c), nullptr);
-    EXPECT_EQ(Find(c)->matrix[0], 0.5f);
-    EXPECT_EQ(Find(c)->matrix[5], 0.5f);
-    EXPECT_EQ(Find(c)->matrix[12], 2.0f) << "the translation stays";
-    PosedList().clear();
+    EXPECT_EQ(Find(c)[0], 0.5f);
+    EXPECT_EQ(Find(c)[5], 0.5f);
+    EXPECT_EQ(Find(c)[12], 2.0f) << "the translation stays";
+    ForgetPoses();
     gShrink = 0;
     Character_PoseOne(c);
-    EXPECT_EQ(Find(c)->matrix[0], 1.0f);
+    EXPECT_EQ(Find(c)[0], 1.0f);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ void StartAction(CharacterInstance* c, int16_t action)
 void TakeOff(CharacterInstance* c)
 {
     const CharacterRuleServices& s = S();
-    const float height = s.centreHeight(c);
+    const float height = c->centre[1] - c->position[1];
     for (int k = 0; k < 3; ++k)
         c->hoverOrigin[k] = c->centre[k];
     c->hoverOrigin[1] -= height;

@@ -38,7 +38,6 @@ struct CharacterRuleServices {
     // The second animation layer its game data names (0 none) and handing it an animation.
     int32_t (*hasSecondLayer)(const CharacterInstance* character) = nullptr;
     void (*setSecondLayer)(CharacterInstance* character, int32_t animation) = nullptr;
-    float (*centreHeight)(const CharacterInstance* character) = nullptr;
     // Potion transformations (kind 16) and leaving the form; the camera's answer.
     int32_t (*transformKind)(const CharacterInstance* character) = nullptr; // 0 none
     int32_t (*pendingForm)(const CharacterInstance* character) = nullptr;
@@ -51,8 +50,7 @@ struct CharacterRuleServices {
     uint8_t (*attributeP)(const CharacterInstance* character) = nullptr;
     int32_t (*hasRide)(const CharacterInstance* character) = nullptr;
     int32_t (*rideControllerKind)(const CharacterInstance* character) = nullptr; // -1 no controller
-    // The player flag, the game data's attribute flag W and its byte's bit 7, the held item.
-    int32_t (*isPlayer)(const CharacterInstance* character) = nullptr;
+    // The game data's attribute flag W and its byte's bit 7, the held item.
     int32_t (*attributeW)(const CharacterInstance* character) = nullptr;
     int32_t (*attributeWByteBit7)(const CharacterInstance* character) = nullptr;
     int32_t (*holdsItem)(const CharacterInstance* character) = nullptr;

@@ -123,107 +123,114 @@ int16_t Scene_ZoneAt(const float* point)
 // Without the level's visibility table every zone counts as seen.
 int32_t Zone_IsInView(int16_t zone) { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; }
 
+CharInst* Character_NewCharInst(CharDefinition* d, CharacterInstance* owner)
+{
+    CharInst* inst = new CharInst;
+    CharInst_Init(inst, d, nullptr, owner);
+    return inst;
+}
+
+void Character_FreeCharInst(CharInst* inst)
+{
+    CharInst_Release(inst);
+    delete inst;
+}
+
+// A donor's mapping of a slot carries its replacement materials once the
+// donor's tables are built.
+const CharMaterialMapping* CharDef_MaterialMapping(const CharDefinition* d, int32_t slot)
+{
+    for (CharMaterialMapping* m = d ? d->materials.first : nullptr; m; m = m->next)
+        if (m->material == slot) {
+            CharDef_EnsureMaterialTables(const_cast<CharDefinition*>(d));
+            return m;
+        }
+    return nullptr;
+}
+
+// The first override copies the instance's own tables; the mapping's slot then takes the donor's materials.
+void CharInst_TakeMaterial(CharInst* inst, const CharDefinition* own, const CharMaterialMapping* m)
+{
+    constexpr int32_t kSlots = 16;
+    if (!inst || !m || m->material < 0 || m->material >= kSlots)
+        return;
+    if (!inst->materialOverride) {
+        auto** first = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
+        auto** second = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
+        CharDefinition* d = const_cast<CharDefinition*>(own);
+        CharDef_EnsureMaterialTables(d);
+        for (int32_t i = 0; i < kSlots; ++i) {
+            first[i] = d ? d->replacementTable[i] : nullptr;
+            second[i] = d ? d->replacementTable2[i] : nullptr;
+        }
+        inst->materialTable = first;
+        inst->materialTable2 = second;
+        inst->materialCount = inst->materialCount2 = kSlots;
+        inst->materialOverride = 1;
+    }
+    static_cast<RYMTL**>(inst->materialTable)[m->material] = m->replacement;
+    static_cast<RYMTL**>(inst->materialTable2)[m->material] = m->replacement2;
+}
+
+const CharAttachment* CharDef_AttachmentAt(const CharDefinition* d, int32_t point)
+{
+    for (CharAttachment* a = d ? d->attachments.first : nullptr; a; a = a->next)
+        if (a->index == point)
+            return a;
+    return nullptr;
+}
+
+// The instance takes the visible layers before it is posed; its triggers
+// may change them, and the caller keeps what they leave.
+uint32_t Character_PoseInstance(CharacterInstance* c, const float* world, float (*locators)[16], uint32_t layers)
+{
+    CharInst* inst = c->animation.instance;
+    if (!inst)
+        return layers;
+    inst->layerMask = layers;
+    CharInst_PoseAt(inst, world, locators, int32_t(layers));
+    return inst->layerMask;
+}
+
+int32_t Character_CanCrossDoors(const CharacterInstance* c)
+{
+    const DoorCrosser k = DoorView(c);
+    return Character_MayUseDoors(&k);
+}
+
+// A door that refuses the character puts it back where it was and pushes it away.
+void Character_TestDoorNetwork(CharacterInstance* c)
+{
+    GizmoDoorManager* doors = GizmoDoor_Manager(gCurrentWorld);
+    if (!doors)
+        return;
+    DoorCrosser k = DoorView(c);
+    Character_CheckDoors(doors, &k);
+    if (k.putBack)
+        Character_SetPosition(c, k.lastPosition);
+    c->push[0] = k.pushVelocity[0];
+    c->push[2] = k.pushVelocity[2];
+}
+
+// The script of the given name, started in its own start state.
+void Character_AssignScript(CharacterInstance* c, const char* script)
+{
+    AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
+                    script, nullptr, 0, nullptr, nullptr);
+}
+
+// The item is taken out and held; it is not a default item.
+void Character_GiveItemOfType(CharacterInstance* c, void* type)
+{
+    ItemType* t = static_cast<ItemType*>(type);
+    GizItem* item = t ? GizItem_CreateFromType(gCurrentWorld, t, 0, 0, nullptr) : nullptr;
+    if (item)
+        Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1);
+}
+
 CharacterServices CharacterServices_Defaults()
 {
     CharacterServices s;
-    s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
-        CharInst* inst = new CharInst;
-        CharInst_Init(inst, d, nullptr, owner);
-        return inst;
-    };
-    s.releaseCharInst = [](CharInst* inst) {
-        CharInst_Release(inst);
-        delete inst;
-    };
-    s.clearAttachments = CharInst_DeleteAttachments;
-    // Look mixing. A donor's mapping of a slot carries its replacement
-    // materials once the donor's tables are built.
-    s.materialMap = [](const CharDefinition* d, int32_t slot) -> const CharMaterialMapping* {
-        for (CharMaterialMapping* m = d ? d->materials.first : nullptr; m; m = m->next)
-            if (m->material == slot) {
-                CharDef_EnsureMaterialTables(const_cast<CharDefinition*>(d));
-                return m;
-            }
-        return nullptr;
-    };
-    // The first override copies the instance's own tables; the mapping's slot then takes the donor's materials.
-    s.setMaterial = [](CharInst* inst, const CharDefinition* own, const CharMaterialMapping* m) {
-        constexpr int32_t kSlots = 16;
-        if (!inst || !m || m->material < 0 || m->material >= kSlots)
-            return;
-        if (!inst->materialOverride) {
-            auto** first = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
-            auto** second = static_cast<RYMTL**>(::operator new(kSlots * sizeof(RYMTL*)));
-            CharDefinition* d = const_cast<CharDefinition*>(own);
-            CharDef_EnsureMaterialTables(d);
-            for (int32_t i = 0; i < kSlots; ++i) {
-                first[i] = d ? d->replacementTable[i] : nullptr;
-                second[i] = d ? d->replacementTable2[i] : nullptr;
-            }
-            inst->materialTable = first;
-            inst->materialTable2 = second;
-            inst->materialCount = inst->materialCount2 = kSlots;
-            inst->materialOverride = 1;
-        }
-        static_cast<RYMTL**>(inst->materialTable)[m->material] = m->replacement;
-        static_cast<RYMTL**>(inst->materialTable2)[m->material] = m->replacement2;
-    };
-    s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachment* {
-        for (CharAttachment* a = d ? d->attachments.first : nullptr; a; a = a->next)
-            if (a->index == point)
-                return a;
-        return nullptr;
-    };
-    // The controller's update reads the frame step and the movement as its
-    // speed; the time step and blend factor are the engine instance's own.
-    s.animUpdate = [](CharacterInstance* c, float frameStep, float movement, float, float) {
-        CharAnim_Update(c->record, &c->animation, frameStep, movement);
-    };
-    // The instance takes the visible layers before it is posed; its triggers
-    // may change them, and the caller keeps what they leave.
-    s.evaluatePose = [](CharacterInstance* c, const float* world, float (*locators)[16], uint32_t layers) {
-        CharInst* inst = c->animation.instance;
-        if (!inst)
-            return layers;
-        inst->layerMask = layers;
-        CharInst_PoseAt(inst, world, locators, int32_t(layers));
-        return inst->layerMask;
-    };
-    s.canUseDoors = [](const CharacterInstance* c) {
-        const DoorCrosser k = DoorView(c);
-        return Character_MayUseDoors(&k);
-    };
-    // A door that refuses the character puts it back where it was and pushes it away.
-    s.testDoors = [](CharacterInstance* c) {
-        GizmoDoorManager* doors = GizmoDoor_Manager(gCurrentWorld);
-        if (!doors)
-            return;
-        DoorCrosser k = DoorView(c);
-        Character_CheckDoors(doors, &k);
-        if (k.putBack)
-            Character_SetPosition(c, k.lastPosition);
-        c->push[0] = k.pushVelocity[0];
-        c->push[2] = k.pushVelocity[2];
-    };
-    s.findRecord = [](int32_t type) { return CharTable_FindRecord(nullptr, nullptr, type); };
-    // The walk ends where it found nothing else.
-    s.nextRecord = [](CharRecord* from, int32_t direction) -> CharRecord* {
-        CharRecord* r = CharTable_NextRecordInContext(nullptr, from, direction < 0);
-        return r == from ? nullptr : r;
-    };
-    // The script of the given name, started in its own start state.
-    s.assignScript = [](CharacterInstance* c, const char* script) {
-        AIScript_Assign(gCurrentWorld ? gCurrentWorld->aiData : nullptr, nullptr, c->ai.creature.scriptInstance, nullptr,
-                        script, nullptr, 0, nullptr, nullptr);
-    };
-    s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
-    s.destroyObject = CharacterLights_DestroyObject;
-    s.giveItem = [](CharacterInstance* c, void* type) {
-        ItemType* t = static_cast<ItemType*>(type);
-        GizItem* item = t ? GizItem_CreateFromType(gCurrentWorld, t, 0, 0, nullptr) : nullptr;
-        if (item)
-            Character_AddItem(c, item, 1, 1, 0, t->lifetime, 1); // taken out and held; not a default item
-    };
     // The game installs no start point for the level change: the first camera
     // target starts the next level where the level start places it.
     s.levelChangeStartPoint = nullptr;

@@ -20,33 +20,13 @@ struct CharAttachment;
 struct GamePadState;
 
 struct CharacterServices {
-    // Removal.
-    void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees
-    void (*destroyObject)(void*) = nullptr;
     // The HUD's heart effect: 2 when started; the world text made for it, or null.
     int32_t (*heartEffectStart)(const float* position, float size, float opacity, int32_t mode, void* record) = nullptr;
     void* (*worldTextAdd)(const struct HeartTextRequest*) = nullptr;
     // Actions and the game's hooks.
     int32_t (*layerHook)(uint32_t) = nullptr; // optional: asked whether to hide layers
 
-    // Loaded records (visible from the level's resource context) and their walk
-    // in table order: direction 1 next, -1 previous, wrapping.
-    CharRecord* (*findRecord)(int32_t type) = nullptr;
-    CharRecord* (*nextRecord)(CharRecord* from, int32_t direction) = nullptr;
-    // A fresh character-system instance for the definition (null without a model).
-    CharInst* (*createCharInst)(CharDefinition*, CharacterInstance* owner) = nullptr;
-    // Look mixing: records of an attachment point (null none), the override
-    // tables of an instance filled from its own definition on first use, attachments.
-    const CharMaterialMapping* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;
-    void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMapping*) = nullptr;
-    void (*clearAttachments)(CharInst*) = nullptr;
-    const CharAttachment* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
-    // The animation controller.
-    void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
-    // Items, AI script, the slide test.
-    void (*giveDefaultItems)(CharacterInstance*) = nullptr;
-    void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
-    void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
+    // The slide test.
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
@@ -54,8 +34,6 @@ struct CharacterServices {
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
-    // The world matrix of a character's mover (its placeable object); 0 without one.
-    int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
 
     // Awkward shapes: whether the character ignores a surface, and a blocker
     // body taken out of the physics world and put back.
@@ -65,13 +43,7 @@ struct CharacterServices {
     // contact sound at a point.
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
-    // The frame's further steps: the door check and the door network's test.
-    int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
-    void (*testDoors)(CharacterInstance*) = nullptr;
-    // The pose: the character system poses an instance (layer mask, world
-    // matrix, evaluation, locators out, triggers) and answers its layer mask;
-    // the dragbomb shrink; the start height probe.
-    uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
+    // The dragbomb shrink; the start height probe.
     int32_t (*shrinkActive)() = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
     // Switching: the switch hint marked as seen.
@@ -84,6 +56,26 @@ struct CharacterServices {
 extern CharacterServices gCharacterServices;
 
 // The neighbours' routines the characters call directly.
+// A fresh character-system instance for the definition, and its release (freed too).
+CharInst* Character_NewCharInst(CharDefinition* definition, CharacterInstance* owner);
+void Character_FreeCharInst(CharInst* instance);
+// Look mixing: a definition's mapping of an attachment point (null none); the
+// instance's override tables, filled from its own definition on first use,
+// taking a mapping; a definition's attachment of a point (null none).
+const CharMaterialMapping* CharDef_MaterialMapping(const CharDefinition* definition, int32_t point);
+void CharInst_TakeMaterial(CharInst* instance, const CharDefinition* own, const CharMaterialMapping* mapping);
+const CharAttachment* CharDef_AttachmentAt(const CharDefinition* definition, int32_t point);
+// The character system poses the instance (layer mask, world matrix,
+// evaluation, locators out, triggers) and answers its layer mask.
+uint32_t Character_PoseInstance(CharacterInstance* character, const float* world, float (*locators)[16],
+                                uint32_t layers);
+// The door check and the door network's test of the frame.
+int32_t Character_CanCrossDoors(const CharacterInstance* character);
+void Character_TestDoorNetwork(CharacterInstance* character);
+// The AI script of the name, started in its own start state.
+void Character_AssignScript(CharacterInstance* character, const char* script);
+// An item of the type made, taken out and held.
+void Character_GiveItemOfType(CharacterInstance* character, void* itemType);
 // The attachment the definition gives, made and added to the instance.
 void CharInst_AddAttachmentFromDef(CharInst* instance, const CharAttachment* attachment);
 // The float of the global "Player2Active" message (null: none).

@@ -25,6 +25,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -59,12 +60,11 @@ protected:
         definition.defaultLayers = 0x5;
         record.definition = &definition;
         record.id = 0;
-        gRecord = &record;
-        gCharacterServices.findRecord = [](int32_t type) { return type == 0 ? gRecord : nullptr; };
+        table_ = std::make_unique<chartypes::test::RecordTableScope>(4, std::initializer_list<CharRecord*>{&record});
     }
-    static inline CharRecord* gRecord = nullptr;
     CharDefinition definition;
     CharRecord record;
+    std::unique_ptr<chartypes::test::RecordTableScope> table_;
 };
 
 bool Listed(const CharInst* inst)
@@ -95,7 +95,7 @@ TEST_F(CharacterServicesDefaultsTest, SetUpCreatesAndReplacesTheCharacterSystemI
     EXPECT_EQ(definition.instanceCount, 1);
     EXPECT_TRUE(Listed(c->animation.instance));
 
-    gCharacterServices.releaseCharInst(c->animation.instance);
+    Character_FreeCharInst(c->animation.instance);
     c->animation.instance = nullptr;
     EXPECT_EQ(definition.instanceCount, 0);
 }
@@ -139,7 +139,7 @@ TEST_F(CharacterServicesDefaultsTest, DeactivatingAControllerKillsWhatItControls
     Character_Deactivate(c);
     EXPECT_EQ(ridden->hitPoints, 0);
     for (CharacterInstance* k : {c, ridden}) {
-        gCharacterServices.releaseCharInst(k->animation.instance);
+        Character_FreeCharInst(k->animation.instance);
         k->animation.instance = nullptr;
     }
 }
@@ -253,14 +253,13 @@ protected:
         world.definition.defaultLayers = 0x3;
         record.definition = &world.definition;
         record.id = 0;
-        gRecord = &record;
-        gCharacterServices.findRecord = [](int32_t type) { return type == 0 ? gRecord : nullptr; };
+        table_ = std::make_unique<chartypes::test::RecordTableScope>(4, std::initializer_list<CharRecord*>{&record});
     }
     void TearDown() override
     {
         for (CharacterInstance* c : made)
             if (c->animation.instance) {
-                gCharacterServices.releaseCharInst(c->animation.instance);
+                Character_FreeCharInst(c->animation.instance);
                 c->animation.instance = nullptr;
             }
         for (auto& e : world.entries)
@@ -290,7 +289,7 @@ protected:
     }
 
     static constexpr int32_t kPlainVariation = 300, kWeaponVariation = 301, kStanceOnly = 302, kNotLoaded = 303;
-    static inline CharRecord* gRecord = nullptr;
+    std::unique_ptr<chartypes::test::RecordTableScope> table_;
     charsys::test::CharWorld world;
     EdClassRecord gameClass{};
     GameAnimData build, plainVariation, weaponVariation, stanceOnly;
@@ -390,7 +389,7 @@ TEST_F(CharacterAnimDefaultsTest, PosingPlacesTheInstanceAndFillsTheLocators)
             << i;
 
     // Without an instance the character keeps the layers it was posed with.
-    gCharacterServices.releaseCharInst(inst);
+    Character_FreeCharInst(inst);
     c->animation.instance = nullptr;
     Character_EvaluatePose(c, m, c->typeBlock.locators, 0x2);
     EXPECT_EQ(c->layerMask, 0x2u);
@@ -806,8 +805,6 @@ namespace {
 // own material tables, copied from its definition, with that slot replaced.
 TEST(CharacterLookMixing, ADonorsSlotReplacesOnlyThatSlotOfTheInstancesOwnTables)
 {
-    const CharacterServices s = CharacterServices_Defaults();
-    ASSERT_TRUE(s.materialMap && s.setMaterial && s.attachDef);
     int32_t marks[4] = {};
     RYMTL* ownFirst = reinterpret_cast<RYMTL*>(&marks[0]);
     RYMTL* ownSecond = reinterpret_cast<RYMTL*>(&marks[1]);
@@ -827,11 +824,11 @@ TEST(CharacterLookMixing, ADonorsSlotReplacesOnlyThatSlotOfTheInstancesOwnTables
     hat.layer = 9;
     donor.attachments.Append(&hat);
 
-    EXPECT_EQ(s.materialMap(&donor, 4), nullptr);
-    const CharMaterialMapping* taken = s.materialMap(&donor, 5);
+    EXPECT_EQ(CharDef_MaterialMapping(&donor, 4), nullptr);
+    const CharMaterialMapping* taken = CharDef_MaterialMapping(&donor, 5);
     ASSERT_EQ(taken, &mapping);
     CharInst inst;
-    s.setMaterial(&inst, &own, taken);
+    CharInst_TakeMaterial(&inst, &own, taken);
     ASSERT_EQ(inst.materialOverride, 1);
     ASSERT_EQ(inst.materialCount, 16);
     const auto* first = static_cast<RYMTL* const*>(inst.materialTable);
@@ -840,8 +837,8 @@ TEST(CharacterLookMixing, ADonorsSlotReplacesOnlyThatSlotOfTheInstancesOwnTables
         EXPECT_EQ(first[i], i == 5 ? donorFirst : ownFirst) << i;
         EXPECT_EQ(second[i], i == 5 ? donorSecond : ownSecond) << i;
     }
-    EXPECT_EQ(s.attachDef(&donor, 3), &hat);
-    EXPECT_EQ(s.attachDef(&donor, 0), nullptr);
+    EXPECT_EQ(CharDef_AttachmentAt(&donor, 3), &hat);
+    EXPECT_EQ(CharDef_AttachmentAt(&donor, 0), nullptr);
     CharInst_Clear(&inst);
     EXPECT_EQ(inst.materialOverride, 0);
     donor.materials.Remove(&mapping);

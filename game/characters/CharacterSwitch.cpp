@@ -13,6 +13,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharCollection.h"
+#include "game/chartypes/CharTable.h"
 #include "game/camera/GameCamera.h"
 #include "game/transitions/ScreenFade.h"
 
@@ -185,11 +186,13 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     // The game's pre-switch hook answers 0: every switch goes on.
     const int32_t previous = direction < 0 ? 1 : 0;
 
-    if (!gCharacterServices.nextRecord)
-        return;
+    // The walk in table order ends where it finds nothing else.
+    auto next = [&](CharRecord* from) {
+        CharRecord* r = CharTable_NextRecordInContext(nullptr, from, direction < 0);
+        return r == from ? nullptr : r;
+    };
     CharRecord* found = nullptr;
-    for (CharRecord* r = gCharacterServices.nextRecord(c->record, direction < 0 ? -1 : 1); r && r != c->record;
-         r = gCharacterServices.nextRecord(r, direction < 0 ? -1 : 1))
+    for (CharRecord* r = next(c->record); r && r != c->record; r = next(r))
         if (Valid(c, r, player)) {
             found = r;
             break;

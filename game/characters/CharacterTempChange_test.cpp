@@ -98,11 +98,11 @@ TEST_F(TempChangeTest, RefusalsTheDefaultEndingAndTheHook)
     EXPECT_EQ(Character_StartTempChange(c, 1.0f, 1, 5, 0), nullptr) << "a player in the air";
     c->onGround = 1;
     EXPECT_EQ(Character_StartTempChange(nullptr, 1.0f, 1, 5, 0), nullptr);
-    world.loaded[1] = false;
+    SetLoaded(1, false);
     EXPECT_EQ(Character_StartTempChange(c, 1.0f, 1, 5, 0), nullptr) << "a failed type change";
     EXPECT_EQ(c->tempChange, nullptr);
     EXPECT_EQ(gTempChangeSlots[0].active, 0) << "the slot stays free";
-    world.loaded[1] = true;
+    SetLoaded(1, true);
 
     ASSERT_NE(Character_StartTempChange(c, 1.0f, 1, 5, 0), nullptr);
     c->tempChange->formerType = 1; // already of its former type

@@ -10,6 +10,8 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/characters/CharacterServices.h"
+#include "game/items/ItemUse.h"
+#include "game/levels/LevelLights.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
@@ -144,8 +146,8 @@ void Character_ResetActionState2(CharacterInstance* c)
     t.word3788 = (Game_Random() > 0x7FFFu) ? 81 : 39; // the idle pause
     t.flags3804 &= ~(Bits({2, 20, 21}) | Range(29, 31));
     for (CharLightSlot& light : t.lights) {
-        if (light.object && gCharacterServices.destroyObject)
-            gCharacterServices.destroyObject(light.object);
+        if (light.object)
+            CharacterLights_DestroyObject(light.object);
         light.object = nullptr;
     }
 }
@@ -210,12 +212,12 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     c->entry = CharList_Entry(newType);
     CharacterParams* p = ParamsOf(c);
 
-    if (c->animation.instance && gCharacterServices.releaseCharInst)
-        gCharacterServices.releaseCharInst(c->animation.instance);
-    c->animation.instance = record->definition && gCharacterServices.createCharInst ? gCharacterServices.createCharInst(record->definition, c) : nullptr;
+    if (c->animation.instance)
+        Character_FreeCharInst(c->animation.instance);
+    c->animation.instance = record->definition ? Character_NewCharInst(record->definition, c) : nullptr;
     for (CharInst*& extra : c->extraAnim) {
-        if (extra && gCharacterServices.releaseCharInst)
-            gCharacterServices.releaseCharInst(extra);
+        if (extra)
+            Character_FreeCharInst(extra);
         extra = nullptr;
     }
     c->extraAnimCount = 0;
@@ -229,8 +231,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
     const uint32_t movement = c->flags4536;
     Character_ResetTypeState(c, ended);
     Character_RemoveItems(c, 1, 1, 1, 0, 0);
-    if (gCharacterServices.giveDefaultItems)
-        gCharacterServices.giveDefaultItems(c);
+    Character_GiveDefaultItems(c, 1, 1);
 
     Put(c->flags4536, 1u << 29, (movement & (1u << 29)) != 0);
     c->lifeScale = 1.0f;

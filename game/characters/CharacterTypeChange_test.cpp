@@ -20,7 +20,7 @@ TEST_F(CharacterTypeChangeTest, RefusedChangesLeaveTheCharacterAsItWas)
 {
     CharacterInstance* c = Make(0, 3, 4);
     ASSERT_NE(c, nullptr);
-    world.loaded[2] = false;
+    SetLoaded(2, false);
     c->velocity[0] = 5.0f;
     const CharInst* inst = c->animation.instance;
     struct Case {

@@ -549,8 +549,8 @@ void Characters_ExtrasPass()
         CharacterInstance* c = &gCharacterInstances[i];
         if (!(c->stateFlags & kCharInUse))
             continue;
-        if (gCharacterServices.canUseDoors && gCharacterServices.testDoors && gCharacterServices.canUseDoors(c))
-            gCharacterServices.testDoors(c);
+        if (Character_CanCrossDoors(c))
+            Character_TestDoorNetwork(c);
         // The next door test starts where this one left the character (a door may have moved it).
         for (int32_t k = 0; k < 3; ++k)
             c->doorFrom[k] = c->position[k];

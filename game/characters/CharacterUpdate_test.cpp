@@ -540,7 +540,8 @@ TEST_F(CharacterFrameStepsTest, TheTagMarkerIsAWorldTextPulsingWithTheSecondCloc
     WorldText_Clear();
 }
 
-TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)
+// The same pass's door test runs on real doors in the door defaults' tests.
+TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFrames)
 {
     Keep(gFramePhases);
     // A sample overwrites the character's light target; a mark left in it
@@ -555,8 +556,6 @@ TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsA
             }
         return out;
     };
-    gCharacterServices.canUseDoors = [](const CharacterInstance* c) -> int32_t { return c->index == 1; };
-    gCharacterServices.testDoors = [](CharacterInstance* c) { Calls().push_back("doors " + std::to_string(c->index)); };
     for (int32_t i = 0; i < 6; ++i)
         Live()->lighting.target.ambient[0] = kUnsampled;
     gCharacterInstances[4].visible = 0; // not drawn: no sample
@@ -564,7 +563,6 @@ TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsA
     gFramePhases.phase3 = 2; // from 2 x 6 / 3 = 4 on
     Characters_ExtrasPass();
     EXPECT_EQ(sampled(), (std::vector<int32_t>{5}));
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"doors 1"}));
     gFramePhases.started = 0; // counters not running: everyone
     Characters_ExtrasPass();
     EXPECT_EQ(sampled(), (std::vector<int32_t>{0, 1, 2, 3, 5}));

@@ -145,7 +145,7 @@ TEST_F(PlayersLevelTest, RestoreFallsBackWhenTheFirstTypeIsGone)
     gCharacterLevel.defaultPlayers = defaults;
     gPlayerSnapshot.types[0] = 1;
     gPlayerSnapshot.types[1] = 2;
-    world.loaded[1] = false;
+    SetLoaded(1, false);
     gRestoreMode = 1;
     Players_CreateForLevel();
     ASSERT_NE(PlayerSlots[0], nullptr);
@@ -255,7 +255,7 @@ TEST_F(PlayersLevelTest, ABuiltLevelsTwoNamedPlayersPlayWhenLoaded)
             Character_Remove(nullptr, c);
             c = nullptr;
         }
-    world.loaded[3] = false;
+    SetLoaded(3, false);
     Players_CreateForLevel();
     ASSERT_NE(PlayerSlots[1], nullptr);
     EXPECT_EQ(PlayerSlots[0]->typeId, 2) << "the list's first in place of the type not loaded";
@@ -267,7 +267,7 @@ TEST_F(PlayersLevelTest, ABuiltLevelsTwoNamedPlayersPlayWhenLoaded)
             Character_Remove(nullptr, c);
             c = nullptr;
         }
-    world.loaded[3] = true;
+    SetLoaded(3, true);
     level.flags2 = 0;
     Players_CreateForLevel();
     EXPECT_EQ(PlayerSlots[0]->typeId, 2);

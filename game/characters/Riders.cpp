@@ -3,7 +3,10 @@
 #include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Tagging.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharText.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameAngles.h"
@@ -32,11 +35,11 @@ bool LookAt(const CharacterInstance* c, float out[3])
 
 bool HasLocator(const CharacterInstance* c, int32_t locator)
 {
-    return c && locator >= 0 && locator < 64 && R().hasLocator && R().hasLocator(c, locator);
+    return c && locator >= 0 && locator < 64 && Character_HasLocator(c, locator);
 }
 const float* LocatorPosition(const CharacterInstance* c, int32_t locator) { return &c->typeBlock.locators[locator][12]; }
 bool Locked(const CharacterInstance* c) { return Character_YawLocked(c); }
-bool Player(const CharacterInstance* c) { return R().playerControlled && R().playerControlled(c); }
+bool Player(const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; }
 
 // Where a rider stands so its own locator lands on the host locator's vertical
 // line at the rider's height: H - |o| u, u the direction from P - o to H.
@@ -181,8 +184,7 @@ int32_t Character_UpdateRider(CharacterInstance* c)
     CharRiderLink& link = c->attachment;
     const GamePadState* pad = (link.flags & kAttachHostPad) ? host->typeBlock.control : c->typeBlock.control;
     if (!(host->stateFlags & kCharActive)) {
-        if (R().killed)
-            R().killed(c, 5);
+        Character_Killed(c, 5, nullptr, 0, 1, 0.0f, 0); // with the drop flag set
         return 1;
     }
     if (host->stateFlags >> 24)
@@ -191,8 +193,7 @@ int32_t Character_UpdateRider(CharacterInstance* c)
     std::memcpy(c->previousCentre, c->centre, sizeof c->centre);
     c->onGround = c->previousOnGround = host->onGround;
     c->groundHeight = c->previousGroundHeight = host->groundHeight;
-    if (R().rideLinkUpdate && c->typeBlock.controller && (c->stateFlags & kCharActive))
-        R().rideLinkUpdate(c);
+    // No riding-link routine is given: the ride prompt link is not refreshed.
     SpecialMove_UpdateVictim(c);
     Character_UpdateTagging(c);
     if (HasLocator(host, link.hostLocator)) {
@@ -223,7 +224,6 @@ int32_t Character_UpdateRider(CharacterInstance* c)
     for (int i = 0; i < 3; ++i)
         c->velocity[i] = c->desiredVelocity[i] = 0.0f;
     c->horizontalSpeed = c->speed = 0.0f;
-    if (R().updateCentre)
-        R().updateCentre(c);
+    Character_UpdateCentrePoint(c);
     return 1;
 }

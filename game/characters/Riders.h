@@ -15,20 +15,13 @@ constexpr uint8_t kAttachNoSteer = 0x1;
 constexpr uint8_t kAttachHostPad = 0x2;
 constexpr uint8_t kAttachBySpawnGroup = 0x4;
 
-// What the riders ask. Empty entries answer "no" and do nothing.
+// What the riders ask that the type files do not give yet; an empty entry
+// answers "no".
 struct RiderServices {
-    int32_t (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    void (*killed)(CharacterInstance* c, int32_t cause) = nullptr; // with the drop flag set
-    void (*rideLinkUpdate)(CharacterInstance* c) = nullptr;
-    void (*updateCentre)(CharacterInstance* c) = nullptr;
     // A host type's aim locator (-1 none) and aim arc (0 none); false when the type does not aim.
     int32_t (*hostAims)(const CharacterInstance* host, int32_t* locator, uint16_t* arc) = nullptr;
 };
 extern RiderServices gRiderServices;
-// Fills each empty rider service with the game's own (the character's
-// locators, player flag, centre point and death); installed ones stay.
-void RiderServices_InstallDefaults();
 
 void Character_AttachRider(CharacterInstance* host, CharacterInstance* rider, int16_t hostLocator, int16_t riderLocator);
 // A created object carried by a character at one of its attachment points:

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -29,38 +30,26 @@
 
 namespace {
 
-std::set<std::pair<const CharacterInstance*, int32_t>>* gLocators = nullptr;
-int32_t gKills = 0;
-
-class RiderTest : public ::testing::Test {
+// The host's model has the locators 0..2; the rider's record has no model.
+class RiderTest : public chartest::CharacterLevelTest {
 protected:
     void SetUp() override
     {
-        saved_ = gRiderServices;
-        savedFrame_ = Game_FrameTime;
+        CharacterLevelTest::SetUp();
+        Keep(gRiderServices);
+        gRiderServices = RiderServices{};
         Game_FrameTime = 1.0f / 64.0f;
-        gLocators = &locators_;
-        gKills = 0;
-        RiderServices s;
-        s.hasLocator = [](const CharacterInstance* c, int32_t l) { return int32_t(gLocators->count({c, l}) != 0); };
-        s.killed = [](CharacterInstance*, int32_t cause) {
-            EXPECT_EQ(cause, 5);
-            ++gKills;
-        };
-        gRiderServices = s;
-        host_ = std::make_unique<CharacterInstance>();
-        rider_ = std::make_unique<CharacterInstance>();
+        host_ = Take();
+        rider_ = Take();
         host_->stateFlags = rider_->stateFlags = 3;
+        host_->record = &hostModel_.record;
+        rider_->record = nullptr;
+        rider_->hitPoints = 3;
         // The host's locator 2 stands at (1, 2, 3).
-        SetLocator(host_.get(), 2, 1.0f, 2.0f, 3.0f);
-        locators_.insert({host_.get(), 2});
+        SetLocator(host_, 2, 1.0f, 2.0f, 3.0f);
     }
-    void TearDown() override
-    {
-        gRiderServices = saved_;
-        Game_FrameTime = savedFrame_;
-        gLocators = nullptr;
-    }
+    // The host's model has its locators, or the host has no model.
+    void HostModel(bool on) { host_->record = on ? &hostModel_.record : nullptr; }
     static void SetLocator(CharacterInstance* c, int32_t i, float x, float y, float z)
     {
         float* m = c->typeBlock.locators[i];
@@ -70,18 +59,17 @@ protected:
         m[13] = y;
         m[14] = z;
     }
-    std::set<std::pair<const CharacterInstance*, int32_t>> locators_;
-    std::unique_ptr<CharacterInstance> host_, rider_;
+    CharacterInstance* host_ = nullptr;
+    CharacterInstance* rider_ = nullptr;
 
 private:
-    RiderServices saved_;
-    float savedFrame_ = 0.0f;
+    game::test::LocatorModel hostModel_{3};
 };
 
 TEST_F(RiderTest, AttachingNeedsTheHostLocatorAndKeepsTheRiderLocatorOffset)
 {
-    CharacterInstance* h = host_.get();
-    CharacterInstance* r = rider_.get();
+    CharacterInstance* h = host_;
+    CharacterInstance* r = rider_;
     Character_AttachRider(h, r, 7, 1);
     EXPECT_EQ(h->attachment.mode, kAttachNone);
     EXPECT_EQ(r->attachment.mode, kAttachNone);
@@ -118,22 +106,21 @@ TEST_F(RiderTest, ADontRotateCoupledTypeRidesWithoutSteeringAndALockedYawStays)
     params.flagWords[kFlagWordF] = 1u << 17; // "dont_rotate_coupled"
     CharListEntry entry;
     entry.params = &params;
-    CharacterInstance* r = rider_.get();
+    CharacterInstance* r = rider_;
     r->entry = &entry;
-    Character_AttachRider(host_.get(), r, 2, -1);
+    Character_AttachRider(host_, r, 2, -1);
     EXPECT_EQ(r->attachment.flags & kAttachNoSteer, kAttachNoSteer);
     host_->targetYaw = 0x3000;
     r->targetYaw = r->facingYaw = 0x100;
     ASSERT_EQ(Character_UpdateRider(r), 1);
     EXPECT_EQ(r->targetYaw, 0x100) << "a rider that does not steer does not follow the host";
     r->entry = nullptr;
-    Character_AttachRider(host_.get(), r, 2, -1);
+    Character_AttachRider(host_, r, 2, -1);
     EXPECT_EQ(r->attachment.flags & kAttachNoSteer, 0);
     // Steering, but the facing lock keeps the target yaw.
     r->facingLock = 1;
     r->targetYaw = 0x200;
-    locators_.clear();
-    locators_.insert({host_.get(), 2});
+    HostModel(true);
     ASSERT_EQ(Character_UpdateRider(r), 1);
     EXPECT_EQ(r->targetYaw, 0x200);
     r->facingLock = 0;
@@ -143,19 +130,19 @@ TEST_F(RiderTest, ADontRotateCoupledTypeRidesWithoutSteeringAndALockedYawStays)
 
 TEST_F(RiderTest, ARiderWhoseHostDiesIsKilledInTheSameFrame)
 {
-    Character_AttachRider(host_.get(), rider_.get(), 2, -1);
-    EXPECT_EQ(Character_UpdateRider(rider_.get()), 1);
-    EXPECT_EQ(gKills, 0);
+    Character_AttachRider(host_, rider_, 2, -1);
+    EXPECT_EQ(Character_UpdateRider(rider_), 1);
+    EXPECT_EQ(rider_->hitPoints, 3);
     host_->stateFlags &= ~kCharActive;
-    EXPECT_EQ(Character_UpdateRider(rider_.get()), 1);
-    EXPECT_EQ(gKills, 1);
-    EXPECT_EQ(Character_UpdateRider(host_.get()), 0);
+    EXPECT_EQ(Character_UpdateRider(rider_), 1);
+    EXPECT_EQ(rider_->hitPoints, 0) << "killed";
+    EXPECT_EQ(Character_UpdateRider(host_), 0);
 }
 
 TEST_F(RiderTest, TheRiderIsMovedOntoTheHostLocatorAndStopped)
 {
-    CharacterInstance* r = rider_.get();
-    Character_AttachRider(host_.get(), r, 2, -1);
+    CharacterInstance* r = rider_;
+    Character_AttachRider(host_, r, 2, -1);
     r->velocity[0] = 4.0f;
     r->position[0] = 9.0f;
     ASSERT_EQ(Character_UpdateRider(r), 1);
@@ -165,7 +152,7 @@ TEST_F(RiderTest, TheRiderIsMovedOntoTheHostLocatorAndStopped)
     EXPECT_FLOAT_EQ(r->previousPosition[0], 9.0f);
     EXPECT_FLOAT_EQ(r->velocity[0], 0.0f);
     // The host's model lacks the locator: the rider keeps its place but is still stopped.
-    locators_.clear();
+    HostModel(false);
     r->position[0] = 7.0f;
     r->velocity[2] = 1.0f;
     ASSERT_EQ(Character_UpdateRider(r), 1);
@@ -175,11 +162,11 @@ TEST_F(RiderTest, TheRiderIsMovedOntoTheHostLocatorAndStopped)
 
 TEST_F(RiderTest, ThePlayerSteeredTurnFactorDecaysAtRest)
 {
-    gRiderServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
-    CharacterInstance* r = rider_.get();
+    CharacterInstance* r = rider_;
+    r->stateFlags |= kCharPlayerControlled;
     GamePadState pad;
     r->typeBlock.control = &pad;
-    Character_AttachRider(host_.get(), r, 2, -1);
+    Character_AttachRider(host_, r, 2, -1);
     r->attachment.turnSpeed = 1.0f;
     for (int i = 0; i < 16; ++i)
         Character_UpdateRider(r);
@@ -198,10 +185,10 @@ TEST_F(RiderTest, AComputerRiderAimsAtItsPadsLookAtPointWithinTheHostsArc)
         *a = arc;
         return int32_t(1);
     };
-    CharacterInstance* r = rider_.get();
+    CharacterInstance* r = rider_;
     GamePadState pad;
     r->typeBlock.control = &pad;
-    Character_AttachRider(host_.get(), r, 2, -1);
+    Character_AttachRider(host_, r, 2, -1);
     auto settle = [r] {
         for (int i = 0; i < 100; ++i)
             Character_UpdateRider(r);
@@ -224,11 +211,11 @@ TEST_F(RiderTest, AComputerRiderAimsAtItsPadsLookAtPointWithinTheHostsArc)
 
 TEST_F(RiderTest, TheDrawSnapPutsTheRiderLocatorOnTheHostLocatorLine)
 {
-    CharacterInstance* r = rider_.get();
-    Character_AttachRider(host_.get(), r, 2, -1);
+    CharacterInstance* r = rider_;
+    Character_AttachRider(host_, r, 2, -1);
     r->model[12] = 0.5f;
     SetLocator(r, 0, 0.5f, 0.0f, 0.0f);
-    Character_PlaceRiderForDraw(r, host_.get());
+    Character_PlaceRiderForDraw(r, host_);
     EXPECT_FLOAT_EQ(r->model[12], 1.0f);
     EXPECT_FLOAT_EQ(r->model[13], 2.0f);
     EXPECT_FLOAT_EQ(r->model[14], 3.0f);
@@ -240,8 +227,8 @@ TEST_F(RiderTest, TheDrawSnapPutsTheRiderLocatorOnTheHostLocatorLine)
     r->position[1] = 0.0f;
     r->position[2] = 0.0f;
     SetLocator(r, 1, 0.0f, 1.0f, 0.5f); // half a unit ahead of its position
-    SetLocator(host_.get(), 2, 0.0f, 2.0f, 3.0f);
-    Character_PlaceRiderForDraw(r, host_.get());
+    SetLocator(host_, 2, 0.0f, 2.0f, 3.0f);
+    Character_PlaceRiderForDraw(r, host_);
     EXPECT_NEAR(r->model[12], 0.0f, 1e-5f);
     EXPECT_NEAR(r->model[13], 0.0f, 1e-5f);
     EXPECT_NEAR(r->model[14], 2.5f, 1e-5f);
@@ -262,8 +249,8 @@ TEST_F(RiderTest, DrawingARiderDrawsItOnItsHostsLocator)
         return int32_t(1);
     };
     CharInst hostModel{}, riderModel{};
-    CharacterInstance* h = host_.get();
-    CharacterInstance* r = rider_.get();
+    CharacterInstance* h = host_;
+    CharacterInstance* r = rider_;
     h->animation.instance = &hostModel;
     r->animation.instance = &riderModel;
     std::memcpy(h->model, RyMtxIdentity, sizeof h->model);
@@ -279,19 +266,12 @@ TEST_F(RiderTest, DrawingARiderDrawsItOnItsHostsLocator)
     gCharacterDrawServices = saved;
 }
 
-// In play the rider link asks the character's own locators: the default fills
-// an empty locator query and leaves installed services alone.
-TEST_F(RiderTest, TheDefaultLocatorQueryIsTheCharactersOwnAndInstalledServicesStay)
+// The rider link asks the host's own model for its locators.
+TEST_F(RiderTest, TheLocatorQueryIsTheHostModelsOwn)
 {
     game::test::LocatorModel model(3); // locators 0..2
-    const auto killed = gRiderServices.killed;
-    gRiderServices.hasLocator = nullptr;
-    RiderServices_InstallDefaults();
-    EXPECT_EQ(gRiderServices.hasLocator, &Character_HasLocator);
-    EXPECT_EQ(gRiderServices.killed, killed);
-    EXPECT_NE(gRiderServices.playerControlled, nullptr);
-    CharacterInstance* h = host_.get();
-    CharacterInstance* r = rider_.get();
+    CharacterInstance* h = host_;
+    CharacterInstance* r = rider_;
     CharRecord* const own = h->record;
     h->record = &model.record;
     Character_AttachRider(h, r, 4, -1);

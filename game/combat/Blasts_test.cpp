@@ -6,6 +6,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
 #include "game/combat/ShockWave.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -272,35 +275,43 @@ TEST_F(BlastsTest, ABreakableHitStopsTheResolution)
     EXPECT_EQ(parts, 1);
 }
 
-// The wave looks for its victims in the game's player slots.
-struct ShockWaveTest : ::testing::Test {
-    ShockWaveServices saved = gShockWaveServices;
-    CharacterInstance* savedSlots[kMaxPlayers] = {};
-    CharacterInstance** slots = PlayerSlots;
-    static inline int32_t hitCount = 0;
+// The wave looks for its victims in the game's player slots: real characters
+// of the pool with a physics body each, hit through the game's own hit; the
+// ground is a real floor with its top at y = 0.
+struct ShockWaveTest : chartest::CharacterLevelTest {
     void SetUp() override
     {
-        for (int32_t i = 0; i < kMaxPlayers; ++i)
-            savedSlots[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
-        hitCount = 0;
-        gShockWaveServices = ShockWaveServices{};
-        gShockWaveServices.hasCollision = [](const CharacterInstance*) { return true; };
-        gShockWaveServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t) {
-            ++hitCount;
-            return 1;
-        };
+        CharacterLevelTest::SetUp();
+        Keep(gLevelScriptCharacters[2]);
+        gLevelScriptCharacters[2] = nullptr;
+        MakeScene();
+        owned.front()->layer = 5; // a level-geometry layer the ground ray sees
+        Collision_SetWorld(scene);
     }
     void TearDown() override
     {
-        gShockWaveServices = saved;
-        for (int32_t i = 0; i < kMaxPlayers; ++i)
-            PlayerSlots[i] = savedSlots[i];
+        Collision_SetWorld(nullptr);
+        CharacterLevelTest::TearDown();
     }
-    static void Player(CharacterInstance& c, float x)
+    CharacterInstance* Live(float x, uint32_t flags)
     {
-        c.stateFlags = 0x2u | kCharPlayerControlled;
-        c.centre[0] = x;
+        CharacterInstance* c = Take();
+        c->stateFlags = kCharInUse | kCharActive | flags;
+        c->entry = &entries[0];
+        c->hitPoints = 6;
+        c->typeBlock.action.id = -1;
+        c->centre[0] = x;
+        c->body = kinetest::MakeBoxBody(KineVec(0.3f, 0.5f, 0.3f, 0), KineIdentityAt(x, 0.5f, 0), 1.0f);
+        return c;
     }
+    CharacterInstance* Player(float x)
+    {
+        CharacterInstance* c = Live(x, kCharPlayerControlled);
+        c->playerIndex = 0;
+        return c;
+    }
+    // Hit points lost since the character was made.
+    static int32_t Lost(const CharacterInstance* c) { return 6 - c->hitPoints; }
 };
 
 TEST_F(ShockWaveTest, ItFinishesAfterItsRadiusPassesTheMaximum)
@@ -319,80 +330,84 @@ TEST_F(ShockWaveTest, ItFinishesAfterItsRadiusPassesTheMaximum)
 
 TEST_F(ShockWaveTest, TheFrontHitsOnceAndProtects)
 {
-    CharacterInstance c;
-    Player(c, 3.0f);
+    CharacterInstance* c = Player(3.0f);
     ShockWaveAttack wave;
     const float at[3] = {0, 0, 0};
     ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
-    ShockWave_HitCharacter(&wave, &c, at, 3.0f, 0.6f, 1, 0.0f); // exactly on the front
-    EXPECT_EQ(hitCount, 0);
-    ShockWave_HitCharacter(&wave, &c, at, 3.7f, 0.6f, 1, 0.0f); // the band has passed
-    EXPECT_EQ(hitCount, 0);
-    ShockWave_HitCharacter(&wave, &c, at, 3.01f, 0.6f, 1, 0.0f);
-    EXPECT_EQ(hitCount, 1);
-    EXPECT_FLOAT_EQ(c.protectionTimer, kShockWaveProtection);
-    ShockWave_HitCharacter(&wave, &c, at, 3.01f, 0.6f, 1, 0.0f);
-    EXPECT_EQ(hitCount, 1); // protected for 2.5 s
+    ShockWave_HitCharacter(&wave, c, at, 3.0f, 0.6f, 1, 0.0f); // exactly on the front
+    EXPECT_EQ(Lost(c), 0);
+    ShockWave_HitCharacter(&wave, c, at, 3.7f, 0.6f, 1, 0.0f); // the band has passed
+    EXPECT_EQ(Lost(c), 0);
+    ShockWave_HitCharacter(&wave, c, at, 3.01f, 0.6f, 1, 0.0f);
+    EXPECT_EQ(Lost(c), 1);
+    EXPECT_GT(c->protectionTimer, 0.0f) << "the hit's own protection";
+    ShockWave_HitCharacter(&wave, c, at, 3.01f, 0.6f, 1, 0.0f);
+    EXPECT_EQ(Lost(c), 1); // protected
+    // A hit that sets no protection of its own leaves the wave's 2.5 s.
+    Keep(gHitSettings.hitsDisabled);
+    gHitSettings.hitsDisabled = 1;
+    CharacterInstance* spared = Player(3.0f);
+    ShockWave_HitCharacter(&wave, spared, at, 3.01f, 0.6f, 1, 0.0f);
+    EXPECT_EQ(Lost(spared), 0);
+    EXPECT_FLOAT_EQ(spared->protectionTimer, kShockWaveProtection);
+    gHitSettings.hitsDisabled = 0;
 
     // The whole disc (thickness -1) still hits far inside; a push throws outwards and up.
-    CharacterInstance d;
-    Player(d, 2.0f);
-    ShockWave_HitCharacter(&wave, &d, at, 9.0f, -1.0f, 1, 3.0f);
-    EXPECT_EQ(hitCount, 2);
-    EXPECT_FLOAT_EQ(d.velocity[1], 1.0f);
-    EXPECT_NEAR(d.velocity[0], 1.0f, 1e-5f); // f = max(2 / 3, 0.5), times the push 3, over l = 2
+    CharacterInstance* d = Player(2.0f);
+    ShockWave_HitCharacter(&wave, d, at, 9.0f, -1.0f, 1, 3.0f);
+    EXPECT_EQ(Lost(d), 1);
+    EXPECT_FLOAT_EQ(d->velocity[1], 1.0f);
+    EXPECT_NEAR(d->velocity[0], 1.0f, 1e-5f); // f = max(2 / 3, 0.5), times the push 3, over l = 2
+
+    // A character without a physics body is not reached.
+    CharacterInstance* e = Player(1.0f);
+    delete e->body;
+    e->body = nullptr;
+    ShockWave_HitCharacter(&wave, e, at, 9.0f, -1.0f, 1, 0.0f);
+    EXPECT_EQ(Lost(e), 0);
+    EXPECT_FLOAT_EQ(e->protectionTimer, 0.0f);
 }
 
 TEST_F(ShockWaveTest, PlayersOnlySkipsOthersAndTheUpdateHitsTheSlots)
 {
-    CharacterInstance p, npc;
-    Player(p, 0.5f);
-    npc.stateFlags = 0x2u;
-    npc.centre[0] = 0.5f;
-    slots[0] = &p;
-    slots[3] = &npc;
+    CharacterInstance* p = Player(0.5f);
+    CharacterInstance* npc = Live(0.5f, 0);
+    PlayerSlots[0] = p;
+    PlayerSlots[3] = npc;
     ShockWaveAttack wave;
     const float at[3] = {0, 0, 0};
     ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
     for (int i = 0; i < 10; ++i)
         wave.Update(1.0f / 60.0f);
-    EXPECT_EQ(hitCount, 1);
-    EXPECT_GT(p.protectionTimer, 0.0f);
-    EXPECT_EQ(npc.protectionTimer, 0.0f);
+    EXPECT_EQ(Lost(p), 1);
+    EXPECT_GT(p->protectionTimer, 0.0f);
+    EXPECT_EQ(Lost(npc), 0);
+    EXPECT_EQ(npc->protectionTimer, 0.0f);
 }
 
 TEST_F(ShockWaveTest, TheCentreDropsToTheGround)
 {
-    gShockWaveServices.ground = [](const float from[3], float hit[3]) {
-        hit[0] = from[0];
-        hit[1] = -1.0f;
-        hit[2] = from[2];
-        return 1;
-    };
     ShockWaveAttack wave;
     const float at[3] = {1, 0.5f, 2};
     ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 0);
-    EXPECT_FLOAT_EQ(wave.centre[1], -1.0f);
+    EXPECT_NEAR(wave.centre[1], 0.0f, 1e-3f) << "the floor's top";
+    EXPECT_FLOAT_EQ(wave.centre[0], 1.0f);
+    EXPECT_FLOAT_EQ(wave.centre[2], 2.0f);
     ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
     EXPECT_FLOAT_EQ(wave.centre[1], 0.5f);
+    // Over no ground within reach the centre stays where it was asked.
+    const float high[3] = {1, 9.0f, 2};
+    ShockWave_Start(&wave, high, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 0);
+    EXPECT_FLOAT_EQ(wave.centre[1], 9.0f);
 }
 
 // Immunity spares a character unless its hits that still hurt let shock waves
-// through; the level script's third character is the attacker, marked while
-// the hit lands.
+// through; the level script's third character is the attacker, its mark put
+// back once the hit has landed.
 TEST_F(ShockWaveTest, ImmunitySparesUnlessShockWavesGetThroughAndTheScriptsThirdCharacterHits)
 {
-    static CharacterInstance* hitBy = nullptr;
-    static uint32_t attackerBits = 0;
-    gShockWaveServices.takeHit = [](CharacterInstance* attacker, CharacterInstance*, int32_t) {
-        ++hitCount;
-        hitBy = attacker;
-        attackerBits = attacker ? attacker->flags4548 : 0u;
-        return 1;
-    };
-    CharacterInstance boss;
-    CharacterInstance* savedScript = gLevelScriptCharacters[2];
-    gLevelScriptCharacters[2] = &boss;
+    CharacterInstance* boss = Live(20.0f, 0);
+    gLevelScriptCharacters[2] = boss;
     const float at[3] = {0, 0, 0};
     ShockWaveAttack wave;
     ShockWave_Start(&wave, at, 6.0f, 10.0f, 0.6f, nullptr, 1, 1, 0.0f, 0.0f, 1);
@@ -403,21 +418,14 @@ TEST_F(ShockWaveTest, ImmunitySparesUnlessShockWavesGetThroughAndTheScriptsThird
     } cases[] = {{"plain", 0, 0, 1}, {"immune", 0x40000000, 0, 0}, {"immune, waves get through", 0x40000000, 0x2000000, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hitCount = 0;
-        hitBy = nullptr;
-        CharacterInstance c;
-        Player(c, 1.0f);
-        c.flags4536 = k.movement;
-        c.immunityMask = k.getsThrough;
-        ShockWave_HitCharacter(&wave, &c, at, 1.2f, 0.6f, 1, 0.0f);
-        EXPECT_EQ(hitCount, k.hits);
-        if (k.hits) {
-            EXPECT_EQ(hitBy, &boss);
-            EXPECT_TRUE(attackerBits & 0x200u);
-        }
-        EXPECT_FALSE(boss.flags4548 & 0x200u);
+        CharacterInstance* c = Player(1.0f);
+        c->flags4536 = k.movement;
+        c->immunityMask = k.getsThrough;
+        ShockWave_HitCharacter(&wave, c, at, 1.2f, 0.6f, 1, 0.0f);
+        EXPECT_EQ(Lost(c), k.hits);
+        EXPECT_EQ(c->lastAttacker, k.hits ? boss : nullptr);
+        EXPECT_FALSE(boss->flags4548 & 0x200u);
     }
-    gLevelScriptCharacters[2] = savedScript;
 }
 
 } // namespace

@@ -11,8 +11,6 @@
 #include <cmath>
 #include <cstring>
 
-ShockWaveServices gShockWaveServices = ShockWaveServices_Defaults();
-
 namespace {
 
 constexpr int32_t kPlayerSlots = 8;
@@ -20,7 +18,8 @@ constexpr uint32_t kCharHittable = 0x2;
 constexpr uint32_t kImmunityOn = 0x40000000;
 constexpr uint32_t kShockWaveGetsThrough = 0x2000000;
 
-int32_t DefaultGround(const float from[3], float hit[3])
+// The ground under a point: a ray from 2.0 above down over 4.0; 1 on a hit.
+int32_t Ground(const float from[3], float hit[3])
 {
     float d[3] = {0.0f, -4.0f, 0.0f};
     if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
@@ -31,17 +30,6 @@ int32_t DefaultGround(const float from[3], float hit[3])
 }
 
 } // namespace
-
-ShockWaveServices ShockWaveServices_Defaults()
-{
-    ShockWaveServices s;
-    s.ground = DefaultGround;
-    s.hasCollision = [](const CharacterInstance* c) { return c->body != nullptr; };
-    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
-        return Character_TakeHit(attacker, victim, kind, 0, 0);
-    };
-    return s;
-}
 
 void ShockWaveAttack_Init(ShockWaveAttack* wave, const float centre[3], float speed, float maxRadius,
                           float thickness, const char* vfx, uint32_t hitKind, uint8_t playersOnly, float push,
@@ -56,10 +44,10 @@ void ShockWaveAttack_Init(ShockWaveAttack* wave, const float centre[3], float sp
     wave->hitKind = hitKind;
     wave->playersOnly = playersOnly;
     wave->pushStrength = push;
-    if (!keepHeight && gShockWaveServices.ground) {
+    if (!keepHeight) {
         const float from[3] = {centre[0], centre[1] + 2.0f, centre[2]};
         float hit[3];
-        if (gShockWaveServices.ground(from, hit))
+        if (Ground(from, hit))
             std::memcpy(wave->centre, hit, sizeof hit);
     }
     wave->state |= kShockWaveActive;
@@ -100,7 +88,6 @@ bool ShockWave_Protected(const CharacterInstance* c)
 void ShockWave_HitCharacter(ShockWaveAttack*, CharacterInstance* c, const float centre[3], float radius,
                             float thickness, uint32_t hitKind, float push)
 {
-    const ShockWaveServices& s = gShockWaveServices;
     if (!c || !centre || c->protectionTimer > 0.0f || ShockWave_Protected(c))
         return;
     const float dx = c->centre[0] - centre[0], dz = c->centre[2] - centre[2];
@@ -110,15 +97,14 @@ void ShockWave_HitCharacter(ShockWaveAttack*, CharacterInstance* c, const float 
     const float inner = radius - thickness;
     if (thickness != -1.0f && inner > 0.0f && inner * inner > d2)
         return; // the front has passed it
-    if (!(s.hasCollision ? s.hasCollision(c) : c->body != nullptr))
-        return;
+    if (!c->body)
+        return; // no physics body to reach
     // The level script's third character is the wave's attacker.
     CharacterInstance* attacker = gLevelScriptCharacters[2];
     const uint32_t saved = attacker ? attacker->flags4548 : 0u;
     if (attacker)
         attacker->flags4548 |= 0x200u;
-    if (s.takeHit)
-        s.takeHit(attacker, c, static_cast<int32_t>(hitKind));
+    Character_TakeHit(attacker, c, static_cast<int32_t>(hitKind), 0, 0);
     if (attacker)
         attacker->flags4548 = (attacker->flags4548 & ~0x200u) | (saved & 0x200u);
     if (push != 0.0f) {

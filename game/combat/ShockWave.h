@@ -30,16 +30,6 @@ constexpr uint32_t kShockWaveActive = 0x1;
 constexpr uint32_t kShockWaveFinished = 0x2;
 constexpr float kShockWaveProtection = 2.5f;
 
-// What a wave reaches; an empty entry: no ground, no characters, no hit.
-struct ShockWaveServices {
-    // The ground under a point: a ray from 2.0 above down over 4.0; 1 on a hit.
-    int32_t (*ground)(const float from[3], float hit[3]) = nullptr;
-    // A physics body with a collision object (null: the character's body).
-    bool (*hasCollision)(const CharacterInstance* c) = nullptr;
-    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
-};
-extern ShockWaveServices gShockWaveServices;
-ShockWaveServices ShockWaveServices_Defaults();
 
 void ShockWaveAttack_Init(ShockWaveAttack* wave, const float centre[3], float speed, float maxRadius,
                           float thickness, const char* vfx, uint32_t hitKind, uint8_t playersOnly, float push,

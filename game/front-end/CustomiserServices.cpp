@@ -217,23 +217,6 @@ bool IsCustomiserBox(const void* mover)
     return false;
 }
 
-// The matrix a character carried by a customiser box follows; other movers
-// answer through whatever the game installed before.
-int32_t (*gEarlierMoverMatrix)(void* mover, float* matrix) = nullptr;
-
-int32_t MoverMatrix(void* mover, float* matrix)
-{
-    if (IsCustomiserBox(mover)) {
-        const float* m = static_cast<KuboSpecial*>(mover)->GetMatrix();
-        if (!m)
-            return 0;
-        for (int i = 0; i < 16; ++i)
-            matrix[i] = m[i];
-        return 1;
-    }
-    return gEarlierMoverMatrix ? gEarlierMoverMatrix(mover, matrix) : 0;
-}
-
 // The split-screen view of the character's player; -1 (every view) for none.
 int32_t ViewOf(CharacterInstance* character)
 {
@@ -549,8 +532,17 @@ void Customiser_InstallGameServices()
     s.worldText = WorldTextAt;
     s.marker = Marker;
     gCharLoadServices.applyCustomRecord = ApplyCustomRecord;
-    if (gCharacterServices.moverMatrix != MoverMatrix) {
-        gEarlierMoverMatrix = gCharacterServices.moverMatrix;
-        gCharacterServices.moverMatrix = MoverMatrix;
-    }
+}
+
+// Only a customiser box carries a character; other movers have no matrix to follow.
+int32_t Customiser_MoverMatrix(void* mover, float* matrix)
+{
+    if (!IsCustomiserBox(mover))
+        return 0;
+    const float* m = static_cast<KuboSpecial*>(mover)->GetMatrix();
+    if (!m)
+        return 0;
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = m[i];
+    return 1;
 }

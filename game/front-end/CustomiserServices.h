@@ -113,3 +113,6 @@ extern CustomiserServices gCustomiserServices;
 
 // Installs the entries whose neighbours the game has built.
 void Customiser_InstallGameServices();
+// The world matrix of a character's mover when it is a box of the current
+// level's customiser; 0 for any other mover.
+int32_t Customiser_MoverMatrix(void* mover, float* matrix);

@@ -562,9 +562,9 @@ TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
     EXPECT_EQ(c->moverTime, 1000.0f);
     EXPECT_EQ(s.support(c), box);
     float got[16] = {};
-    ASSERT_EQ(gCharacterServices.moverMatrix(box, got), 1);
+    ASSERT_EQ(Customiser_MoverMatrix(box, got), 1);
     EXPECT_EQ(got[12], 2.0f);
-    EXPECT_EQ(gCharacterServices.moverMatrix(stranger, got), 0); // not the customiser's
+    EXPECT_EQ(Customiser_MoverMatrix(stranger, got), 0); // not the customiser's
     Game_FrameTime = 0.0f;
     Character_BlendToTarget(c); // settled on the box: exactly its matrix
     EXPECT_FLOAT_EQ(c->position[0], 2.0f);

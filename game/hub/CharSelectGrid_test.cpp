@@ -24,6 +24,8 @@
 #include "game/hub/HubState.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/WorldLoad.h"
+#include "game/transitions/Fade.h"
 #include "game/app/EngineSteps.h"
 #include "game/app/GameIdentity.h"
 #include "gameapi/framework/MenuInput.h"
@@ -356,6 +358,9 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     LevelRecord* const savedLevels = gLevels;
     const int32_t savedLevelCount = gLevelCount, savedLevelIndex = gCurrentLevelIndex, savedId = GameId_Index;
     const uint8_t savedPending = gLevelChangePending;
+    // The level change marks the game as loading, which stops any later load.
+    const uint8_t savedLoading = gGameLoading;
+    const int32_t savedAbort = gLoadAbort, savedEngineAbort = gEngineLoadAbort;
 
     LevelRecord levels[3];
     for (int32_t i = 0; i < 3; ++i)
@@ -436,6 +441,9 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     gCurrentLevelIndex = savedLevelIndex;
     gLevelChangePending = savedPending;
     GameId_Index = savedId;
+    gGameLoading = savedLoading;
+    gLoadAbort = savedAbort;
+    gEngineLoadAbort = savedEngineAbort;
 }
 
 } // namespace

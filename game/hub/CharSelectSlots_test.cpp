@@ -35,7 +35,7 @@ TEST_F(CharSelectSlots, ASwitchChangesTheSlotsCharacterIntoALoadedType)
     EXPECT_EQ(CharacterSlot_RefreshSwitch(0, 2), 1); // already that type
     EXPECT_EQ(CharacterSlot_RefreshSwitch(0, -1), 1); // a refresh keeps it
     EXPECT_EQ(c->typeId, 2);
-    world.loaded[3] = false;
+    SetLoaded(3, false);
     EXPECT_EQ(CharacterSlot_RefreshSwitch(0, 3), 0); // not loaded: kept
     EXPECT_EQ(c->typeId, 2);
     EXPECT_EQ(CharacterSlot_RefreshSwitch(1, 1), 0); // an empty slot

@@ -27,7 +27,6 @@ protected:
         Keep(gGuideManager);
         gHubScripts = HubScriptState{};
         gGuideManager = nullptr;
-        gCharacterServices.assignScript = [](CharacterInstance*, const char*) {};
         std::snprintf(world.entries[2].name, sizeof world.entries[2].name, "%s", kHubGhostType);
         levelWorld_.aiData = &data_;
         for (int32_t i = 0; i < 2; ++i) {

@@ -355,11 +355,6 @@ void Items_InstallServices()
         return t ? t->typeId : -1;
     };
     gGizmoMixer.itemTypeIdByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
-
-    gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
-        Character_DropItemsOnHit(c, cause);
-        Character_ClearItems(c);
-    };
 }
 
 int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)

@@ -95,14 +95,12 @@ class SerpentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedShock_ = gShockWaveServices;
         savedInstances_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         savedAI_ = gLevelAISystem;
         savedFrame_ = Game_FrameTime;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
-        gShockWaveServices = ShockWaveServices{};
         const char* const names[3] = {"Boss", "Tail", "Head"};
         for (int32_t i = 0; i < 3; ++i) {
             std::snprintf(entries_[i].name, sizeof entries_[i].name, "%s", names[i]);
@@ -130,14 +128,12 @@ protected:
         gLevelAISystem = savedAI_;
         gCharacterCount = savedCount_;
         gCharacterInstances = savedInstances_;
-        gShockWaveServices = savedShock_;
         Game_FrameTime = savedFrame_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
     }
     KUBOMessage* M(int32_t i) { return gSerpentBoss.messages[i]; }
 
-    ShockWaveServices savedShock_;
     float savedFrame_ = 0.0f;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     CharacterInstance* savedInstances_ = nullptr;

@@ -127,8 +127,7 @@ void SetMemberGroup(CharacterInstance* c, uint8_t groupByte)
 void ReassignScript(CharacterInstance* c, const char* scriptName)
 {
     c->ai.scriptState = 0;
-    if (gCharacterServices.assignScript)
-        gCharacterServices.assignScript(c, scriptName);
+    Character_AssignScript(c, scriptName);
 }
 
 void KillMember(CharacterInstance* c, int32_t killMode)

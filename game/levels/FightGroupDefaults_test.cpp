@@ -250,8 +250,10 @@ TEST_F(FightGroupDefaults, ATakeOverCharacterIsMadeBesideEachMemberAndLinkedToIt
 
 TEST_F(FightGroupDefaults, ACoupledObjectRidesTheMemberOrItsTakeOverCharacterAndItsOwnTakeOverTakesItOver)
 {
-    Keep(gRiderServices);
-    gRiderServices.hasLocator = [](const CharacterInstance*, int32_t) { return 1; };
+    // The member's and the mount's models carry the coupling locator 5.
+    game::test::LocatorModel memberModel(6), mountModel(6);
+    memberModel.Lend(*world.definitions[1]);
+    mountModel.Lend(*world.definitions[2]);
     struct Case {
         const char* name;
         std::vector<const char*> extra;

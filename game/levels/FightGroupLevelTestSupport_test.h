@@ -31,7 +31,6 @@ protected:
         // Type words resolve through the level's character list here, not
         // through lookups another test or the game's wiring installed.
         AIGame_SetCharTypeLookups(nullptr, nullptr);
-        gCharacterServices.assignScript = [](CharacterInstance*, const char*) {};
         RyRandSeed(7);
         levelWorld_.level = &level_;
         levelWorld_.areaIndex = 2;

@@ -32,8 +32,6 @@ void Pickups_InstallServices()
     CharacterHitServices& hits = gCharacterHitServices;
     if (!hits.spawnValue)
         hits.spawnValue = [](int64_t value, int32_t heart, const float* at) { SpawnAt(value, heart, at); };
-    if (!hits.rollHeart)
-        hits.rollHeart = [](CharacterInstance*) { return Pickups_RollHeartDrop(); };
     if (!hits.spillStuds)
         hits.spillStuds = [](CharacterInstance* c, int32_t severity) {
             const uint64_t lost = Character_GetStudLoss(c, severity);
