@@ -47,7 +47,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.saveInProgress = [] { return false; };
     e.systemOverlayShowing = [] { return false; };
     e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
-    e.setLayerVisible = [](int32_t, uint8_t) {};
     e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};

@@ -6,6 +6,7 @@
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
@@ -112,6 +113,7 @@ protected:
     // Where the change effects started.
     std::vector<std::array<float, 3>> Effects() const { return changeEffect_->Started(); }
     std::unique_ptr<game::test::EffectSlotScope> changeEffect_;
+    std::unique_ptr<chartypes::test::RecordTableScope> recordTable_;
     // The loaded records of the four types: a type change finds them by type id.
     static std::array<CharRecord, 4>& Records()
     {
@@ -135,9 +137,8 @@ protected:
         ASSERT_TRUE(changeEffect_->ok());
         for (int32_t i = 0; i < 4; ++i)
             Records()[size_t(i)].id = int16_t(i);
-        gCharacterServices.findRecord = [](int32_t type) -> CharRecord* {
-            return type >= 0 && type < 4 ? &Records()[size_t(type)] : nullptr;
-        };
+        recordTable_ = std::make_unique<chartypes::test::RecordTableScope>(
+            4, std::initializer_list<CharRecord*>{&Records()[0], &Records()[1], &Records()[2], &Records()[3]});
 
         rider_ = Take();
         mount_ = Take();
