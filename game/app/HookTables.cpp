@@ -942,9 +942,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRideSeatServices, firstOutput, setDrive, seatMatrix, playSound, rumble, bodyHeight),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    RY_HOOKS(gSuperCarryServices, hasAnim, animTime, keyFrame, keyFrameTime, frameCounter,
-             animZSpeed, castRay, groundHeight, itemCount, itemAt, areaPush, returnHome, drawScene, drawMirrored,
-             findSocket, offerToSocket, markUsed, actionAllowsUse, findTarget, createPart, killPart),
+    RY_HOOKS(gSuperCarryServices, hasAnim, animTime, keyFrame, keyFrameTime, frameCounter, animZSpeed, castRay,
+             groundHeight, itemCount, itemAt, areaPush, returnHome, drawScene, drawMirrored, findSocket, offerToSocket,
+             markUsed, actionAllowsUse, findTarget, createPart, killPart),
     // noTargeting, rememberedTarget, excluded, coneExcluded, lockOn, stickConeSwitch optional: the combo's targeting
     // rules are not given; the attack search uses presence, distance and facing alone.
     RY_HOOKS(gComboServices, hasAnim, listComboAnims, animTime, playing, animFinished, animFrame, keyFrames,
