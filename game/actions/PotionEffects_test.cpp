@@ -14,7 +14,7 @@
 #include "game/hub/CharSelect.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
-#include "game/levels/EffectSlotScope_test.h"
+#include "game/levels/EffectSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,6 @@
 
 namespace {
 
-struct PotionWorld {
-};
-PotionWorld* gW = nullptr;
 
 // The potion effects over their real neighbours: the menu stack (with the
 // character choice menu registered), the loading flag, the player snapshot,
@@ -52,7 +49,6 @@ protected:
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gCurrentAreaIndex = -1;
         Game_FrameTime = 0.5f;
-        gW = &w_;
         const MenuRegistration choice[] = {{kCharChoiceMenu, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
         Menu_RegisterGameMenus(choice, 1, 0, 0, 0);
         Menu_ResetStack();
@@ -62,7 +58,11 @@ protected:
         gMagicEffectServices = m;
         gPotionParticles = {};
         const std::vector<int32_t> types = UseParticleTypes({"Sparkle0", "Sparkle1", "Sparkle2", "Sparkle3",
-                                                             "Sparkle4", "Sparkle5", "Sparkle6"});
+                                                             "Sparkle4", "Sparkle5", "Sparkle6", "Change"});
+        // The effect table's change effect (slot 64) on a type of its own.
+        keptChangeSlot_ = gEffectSlots[kChangeSlot];
+        changeType_ = types[7];
+        gEffectSlots[kChangeSlot] = EffectRef{uint16_t(changeType_), 0};
         gPotionParticles.count = 7;
         for (int32_t i = 0; i < 7; ++i)
             gPotionParticles.types[i] = types[size_t(i)];
@@ -85,7 +85,7 @@ protected:
         gCharSelect = savedSelect_;
         gGameLoading = savedLoading_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
-        gW = nullptr;
+        gEffectSlots[kChangeSlot] = keptChangeSlot_;
         ActionNeighboursTest::TearDown();
     }
     // The sparkle bursts started so far, per particle type of the list.
@@ -114,7 +114,6 @@ protected:
         return type_;
     }
 
-    PotionWorld w_;
     MagicEffectServices savedMagic_;
     std::unique_ptr<MenuSystem> savedMenus_;
     PlayerSnapshot savedSnapshot_;
@@ -126,7 +125,9 @@ protected:
     float savedFrame_ = 0.0f;
     PotionRecord type_;
     actiontest::TypeAnims model;
-    game::test::EffectSlotScope changeEffect_{64};
+    static constexpr int32_t kChangeSlot = 64;
+    EffectRef keptChangeSlot_{};
+    int32_t changeType_ = -1;
     CharacterInstance c_;
 };
 
@@ -203,7 +204,7 @@ TEST_F(PotionEffectTest, SuperStrengthRunsItsTimeAfterTheDrinkEnds)
     EXPECT_FLOAT_EQ(c_.potionTime, 11.5f);
     frame(); // the drink ends: the time restarts
     EXPECT_EQ(c_.typeBlock.action.id, -1);
-    EXPECT_EQ(changeEffect_.Started().size(), 1u) << "the effect table's change effect";
+    EXPECT_EQ(EmittersOf(changeType_).size(), 1u) << "the effect table's change effect";
     EXPECT_FLOAT_EQ(c_.potionTime, 12.0f);
     int32_t frames = 0;
     while (c_.potionEffect && frames < 100) {

@@ -122,7 +122,7 @@ TEST_F(TransformTest, AFourthTransformationDoesNothing)
 
 TEST_F(TransformTest, ATargetThatNeverLoadsIsTakenPastTheGiveUpTime)
 {
-    world.loaded[3] = false;
+    SetLoaded(3, false);
     CharacterInstance* c = Player(1, 0);
     Character_StartPotionTransformation(c, 3, 0, 1);
     EXPECT_NE(c->takeOverState & kTransformFlag, 0u);
