@@ -972,8 +972,8 @@ const HookTable kHookTables[] = {
              paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, startPotionTransformation, holdsItemInHand,
-             dropHeldItem, levelTypes, outfitClasses, outfitAllowed, takePart),
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, holdsItemInHand, dropHeldItem, levelTypes,
+             outfitClasses, outfitAllowed, takePart),
     RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
     // characterMask, typeBit optional: the save progress' character mask and the types' progress bits are not given;
     // without them a kept mount comes back without its rider.
