@@ -117,10 +117,7 @@ void Disguise(CharacterInstance* c)
     } else if (c->typeId >= 0 && (c->typeId == t.hero1Disguise || c->typeId == t.hero2Disguise)) {
         return;
     }
-    if (S().startPotionTransformation)
-        S().startPotionTransformation(c, target, 1, 0);
-    else
-        Character_StartPotionTransformation(c, target, 1, 0);
+    Character_StartPotionTransformation(c, target, 1, 0);
 }
 
 void Animal(CharacterInstance* c, uint8_t kind, float time)
@@ -293,8 +290,6 @@ void MagicEffects_InstallHooks()
         s.startTempChange = [](CharacterInstance* c, float time, int32_t type) {
             return int32_t(Character_StartTempChange(c, time, type, 5, 0) != nullptr);
         };
-    if (!s.startPotionTransformation)
-        s.startPotionTransformation = Character_StartPotionTransformation;
     // Disarm: the held slot in the hand, dropped with a throw; then every wand goes.
     if (!s.holdsItemInHand)
         s.holdsItemInHand = [](const CharacterInstance* c) {

@@ -74,8 +74,6 @@ struct MagicEffectServices {
     uint32_t (*random)() = nullptr; // null: Game_Random
     // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
     int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
-    // Null: Character_StartPotionTransformation.
-    void (*startPotionTransformation)(CharacterInstance* c, int32_t type, int32_t immediate, int32_t flag) = nullptr;
     // Disarm: the held item is in hand; drop it.
     int32_t (*holdsItemInHand)(const CharacterInstance* c) = nullptr;
     void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;
