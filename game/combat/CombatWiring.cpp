@@ -4,6 +4,8 @@
 // ground, its rumble and the game's melee target search. Tests replace single
 // entries with recorders.
 
+#include "game/combat/CombatWiring.h"
+
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
@@ -117,6 +119,30 @@ const BlowUp* Breakable(const void* record)
 }
 
 } // namespace
+
+bool Combat_TargetRecordPoint(const void* record, float* point, float* radius)
+{
+    const BlowUp* b = Breakable(record);
+    if (!b)
+        return false;
+    for (int32_t i = 0; i < 3; ++i)
+        point[i] = b->centre[i];
+    *radius = b->data ? b->data->radius : 0.0f;
+    return true;
+}
+
+void Combat_CharacterSound(CharacterInstance* c, int32_t slot)
+{
+    const int32_t sample = TypeSample(c, slot);
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, c->centre, Character_PlayerBit(c));
+}
+
+uint64_t Combat_HeldItemMask(const CharacterInstance* c)
+{
+    const ItemType* t = HeldType(c);
+    return t ? t->abilities : uint64_t(0);
+}
 
 // The combo's weapon each frame: the melee item taken out when the hands hold
 // none, its slot kept from being put away this frame; 1 when the item timer
@@ -348,25 +374,7 @@ CharCombatServices CharCombatServices_Defaults()
         return p ? p->walkSpeed : 0.0f;
     };
     s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
-    s.targetRecordPoint = [](const void* record, float* point, float* radius) {
-        const BlowUp* b = Breakable(record);
-        if (!b)
-            return false;
-        for (int32_t i = 0; i < 3; ++i)
-            point[i] = b->centre[i];
-        *radius = b->data ? b->data->radius : 0.0f;
-        return true;
-    };
     s.kill = [](CharacterInstance* victim, CharacterInstance* killer) { Character_Killed(victim, 3, killer, 0, 1, 0.0f, 0); };
-    s.characterSound = [](CharacterInstance* c, int32_t entry) {
-        const int32_t sample = TypeSample(c, entry);
-        if (sample >= 0)
-            GameSfx_PlaySoundDefault(sample, c->centre, Character_PlayerBit(c));
-    };
-    s.heldItemMask = [](const CharacterInstance* c) {
-        const ItemType* t = HeldType(c);
-        return t ? t->abilities : uint64_t(0);
-    };
     // The zap object: row 286 of the world's things table, posed by its own animation.
     s.zapObjectLoaded = [] { return Game_ThingLoaded(nullptr, kZapThing); };
     s.zapAnimMatrix = [](float frame, float matrix[16]) {

@@ -2,6 +2,7 @@
 // from a character made by the game: its type's loaded animations, its
 // animation controller, its pad, its text keywords and its params.
 
+#include "game/combat/CombatWiring.h"
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
@@ -98,7 +99,7 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     EXPECT_EQ(combat.walkSpeed(c), 1.5f);
     EXPECT_EQ(combat.heldItemAnims(c, nullptr), 0) << "no item in hand";
     EXPECT_EQ(combat.heldClashSound(c), -1);
-    EXPECT_EQ(combat.heldItemMask(c), 0u);
+    EXPECT_EQ(Combat_HeldItemMask(c), 0u);
 }
 
 TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
