@@ -737,7 +737,7 @@ const HookTable kHookTables[] = {
     // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
     // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
     // caller in play (the spell-bolt code that runs them is not built).
-    RY_HOOKS(gPartBoltServices, busy, stunValue, playable, killBolt, cameraJolt, takeHit, shieldHit, rumble,
+    RY_HOOKS(gPartBoltServices, busy, killBolt, cameraJolt, takeHit, shieldHit, rumble,
              createPart),
     // inheritSpeedFlags optional: the character records carry no inherit-speed state; without it every bolt takes
     // the plain rules.
