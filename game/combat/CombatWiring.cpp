@@ -296,10 +296,6 @@ MeleeServices MeleeServices_Defaults()
     s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
         Character_TakeHit(a, v, strength, flags, 1);
     };
-    s.boundsY = [](const CharacterInstance* c, float* minY, float* maxY) {
-        *minY = c->boxMin[1];
-        *maxY = c->boxMax[1];
-    };
     s.altAbilityMask = [](const CharacterInstance* c) {
         return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
     };
@@ -307,9 +303,6 @@ MeleeServices MeleeServices_Defaults()
         return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
     };
     s.holdingItem = [](const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); };
-    s.guardBits = [](const CharacterInstance* c) { return c->defenceAbilities; };
-    s.protectionBits = [](const CharacterInstance* c) { return c->protectionBits; };
-    s.stateBits = [](const CharacterInstance* c) { return c->flags4548; };
     // A guard that deflects the blow raises a block against the attacker it was given.
     s.deflect = [](CharacterInstance* v) { Character_StartBlock(v); };
     s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };

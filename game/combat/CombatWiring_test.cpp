@@ -124,9 +124,8 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
 }
 
 // A guard that deflects a held-item blow raises a block against the attacker
-// the melee contact stored; the two-player clash reads the character's own
-// state bits.
-TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttackerAndTheStateBitsAreTheCharacters)
+// the melee contact stored.
+TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttacker)
 {
     CharacterInstance* victim = MakePuncher();
     CharacterInstance* attacker = Make(0);
@@ -142,10 +141,6 @@ TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttackerAndTheStateBitsA
     EXPECT_TRUE(FixedAction_Is(victim->typeBlock.action.id, gFixedActions.block));
     EXPECT_EQ(victim->blockedThreat, attacker);
     EXPECT_EQ(victim->typeBlock.action.animation, kAnimPunch1_1);
-
-    ASSERT_NE(melee.stateBits, nullptr);
-    victim->flags4548 = 0x200;
-    EXPECT_EQ(melee.stateBits(victim), 0x200u);
 }
 
 // The Waiting action plays the character's own animation at once when the

@@ -66,13 +66,7 @@ uint32_t RowFlags(const CharacterInstance* c) { return ActionType_Get(c->typeBlo
 
 bool OverlapY(const CharacterInstance* a, const CharacterInstance* v)
 {
-    const MeleeServices& s = gMeleeServices;
-    if (!s.boundsY)
-        return true;
-    float aMin, aMax, vMin, vMax;
-    s.boundsY(a, &aMin, &aMax);
-    s.boundsY(v, &vMin, &vMax);
-    return vMin <= aMax && aMin <= vMax;
+    return v->boxMin[1] <= a->boxMax[1] && a->boxMin[1] <= v->boxMax[1];
 }
 
 void Face(CharacterInstance* c, const float* from, const float* to)
@@ -152,7 +146,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         return Miss(a);
 
     if (Ask(s.altAbilityMask, a, 0u) & kAltHeldItemBlow) {
-        if (Ask<uint16_t>(s.guardBits, v, 0) & kGuardHeldItem) {
+        if (v->defenceAbilities & kGuardHeldItem) {
             v->lastBlockedAttacker = a;
             if (s.deflect)
                 s.deflect(v);
@@ -180,7 +174,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         return Miss(a, v->centre);
     }
 
-    if (Controlled(v) && !(Ask(s.stateBits, v, 0u) & kStateNoPlayerClash)) {
+    if (Controlled(v) && !(v->flags4548 & kStateNoPlayerClash)) {
         if (In(v, gFixedActions.punch) && !Has(a, "beast"))
             return Miss(a);
         if (In(v, gFixedActions.jump) && act.mode == kJumpAirAttack)
@@ -203,7 +197,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     const float* result = nullptr;
     const uint32_t victimRow = RowFlags(v);
     if (!(victimRow & kActionUnhittable)) {
-        const uint16_t guard = Ask<uint16_t>(s.guardBits, v, 0);
+        const uint16_t guard = v->defenceAbilities;
         const uint32_t stance = gCharPredicateServices.stanceBits ? gCharPredicateServices.stanceBits(v) : 0;
         const bool shielded = (guard & kGuardShield) && !In(v, gFixedActions.deactivated) &&
                               (!Has(a, "beast") || ((stance >> 5) & 7u) == 3u);
@@ -237,7 +231,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     const bool streakRule =
         (gMeleeHeroStreaks && Has(a, "hero")) || (gMeleeVillainStreaks && Has(a, "villain"));
     if (Controlled(a) && !Player(v) && !(v->protectionTimer > 0.0f) &&
-        !(Ask(s.protectionBits, v, 0u) & kProtectionNoStreak) && streakRule) {
+        !(v->protectionBits & kProtectionNoStreak) && streakRule) {
         uint8_t& streak = act.hitStreak;
         const bool full = streak == 255;
         if (!full)
