@@ -375,9 +375,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneScriptServices, soundFind),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
-    RY_HOOKS(gMeleeServices, takeHit, altAbilityMask, abilityMask, holdingItem, heldItemStrength,
-             deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
-             joltCamera, recordCentre),
+    RY_HOOKS(gMeleeServices, takeHit, rumble, runSpeed, speedFactor, playPunchHit, recordCentre),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),

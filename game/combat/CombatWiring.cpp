@@ -138,6 +138,12 @@ void Combat_CharacterSound(CharacterInstance* c, int32_t slot)
         GameSfx_PlaySoundDefault(sample, c->centre, Character_PlayerBit(c));
 }
 
+int32_t Combat_HeldItemStrength(const CharacterInstance* c)
+{
+    const ItemType* t = HeldType(c);
+    return t ? int32_t(t->damage) : 0;
+}
+
 uint64_t Combat_HeldItemMask(const CharacterInstance* c)
 {
     const ItemType* t = HeldType(c);
@@ -296,32 +302,14 @@ MeleeServices MeleeServices_Defaults()
     s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
         Character_TakeHit(a, v, strength, flags, 1);
     };
-    s.altAbilityMask = [](const CharacterInstance* c) {
-        return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
-    };
-    s.abilityMask = [](const CharacterInstance* c) {
-        return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
-    };
-    s.holdingItem = [](const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); };
-    // A guard that deflects the blow raises a block against the attacker it was given.
-    s.deflect = [](CharacterInstance* v) { Character_StartBlock(v); };
     s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
     s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
     s.runSpeed = [](const CharacterInstance* c) {
         return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
     };
-    s.joltCamera = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
     s.recordCentre = [](const void* record) -> const float* {
         const BlowUp* b = Breakable(record);
         return b ? b->centre : nullptr;
-    };
-    s.heldItemStrength = [](const CharacterInstance* c) {
-        const ItemType* t = HeldType(c);
-        return t ? int32_t(t->damage) : 0;
-    };
-    s.multiplierLevel = [](const CharacterInstance* c) -> uint8_t {
-        const PlayerStudRecord* r = Pickups_StudRecordOf(c);
-        return r ? r->multiplier : 0;
     };
     s.playPunchHit = [](const CharacterInstance* a, const float* at) {
         const int32_t sample = TypeSample(a, kTypeSoundPunchHit);

@@ -11,5 +11,7 @@ struct CharacterInstance;
 bool Combat_TargetRecordPoint(const void* record, float* point, float* radius);
 // The character's own type sound of the slot (the guard's start), at its centre.
 void Combat_CharacterSound(CharacterInstance* c, int32_t slot);
+// The held item type's damage (0 with nothing in hand).
+int32_t Combat_HeldItemStrength(const CharacterInstance* c);
 // The held item type's 64-bit ability mask (0 with nothing in hand).
 uint64_t Combat_HeldItemMask(const CharacterInstance* c);

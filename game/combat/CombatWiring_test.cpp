@@ -123,8 +123,8 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     EXPECT_EQ(PunchServices_Defaults().canPunch(c), 1) << "a hand free";
 }
 
-// A guard that deflects a held-item blow raises a block against the attacker
-// the melee contact stored.
+// The block a guard raises on deflecting a held-item blow is against the
+// attacker the melee contact stored.
 TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttacker)
 {
     CharacterInstance* victim = MakePuncher();
@@ -135,9 +135,7 @@ TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttacker)
     ASSERT_NE(gFixedActions.block, -1);
     victim->hitAnims[0] = kAnimPunch1_1; // the guard's reaction
     victim->lastBlockedAttacker = attacker;
-    const MeleeServices melee = MeleeServices_Defaults();
-    ASSERT_NE(melee.deflect, nullptr);
-    melee.deflect(victim);
+    Character_StartBlock(victim); // as the melee contact's deflect starts it
     EXPECT_TRUE(FixedAction_Is(victim->typeBlock.action.id, gFixedActions.block));
     EXPECT_EQ(victim->blockedThreat, attacker);
     EXPECT_EQ(victim->typeBlock.action.animation, kAnimPunch1_1);
