@@ -371,9 +371,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneScriptServices, soundFind),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
-    RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
-             stateBits, protectionBits, deflect, rumble, runSpeed, speedFactor, playPunchHit, multiplierLevel,
-             joltCamera, recordCentre),
+    RY_HOOKS(gMeleeServices, takeHit, rumble, runSpeed, speedFactor, playPunchHit, recordCentre),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
@@ -527,8 +525,8 @@ const HookTable kHookTables[] = {
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
-             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed, targetRecordPoint,
-             kill, characterSound, heldItemMask, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
+             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed,
+             kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, drawFaded),
     // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
     RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
@@ -691,7 +689,7 @@ const HookTable kHookTables[] = {
     // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
     // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
     // caller in play (the spell-bolt code that runs them is not built).
-    RY_HOOKS(gPartBoltServices, busy, stunValue, playable, killBolt, cameraJolt, takeHit, shieldHit, rumble,
+    RY_HOOKS(gPartBoltServices, busy, killBolt, cameraJolt, takeHit, shieldHit, rumble,
              createPart),
     // inheritSpeedFlags optional: the character records carry no inherit-speed state; without it every bolt takes
     // the plain rules.
@@ -752,8 +750,8 @@ const HookTable kHookTables[] = {
              cameraView, playSound, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
-    RY_HOOKS(gBlastServices, characters, playerCharacter, detonatorType, specialStatus, takeHit, shieldHit,
-             breakablesInArea, partsInBox, rumbleAll, cameraJolt, cameraShake, spawnEffect, playSound),
+    RY_HOOKS(gBlastServices, characters, detonatorType, specialStatus, takeHit, shieldHit,
+             breakablesInArea, partsInBox, rumbleAll, cameraShake, spawnEffect, playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
@@ -1055,7 +1053,7 @@ const HookTable kHookTables[] = {
     // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
-    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, random16, setSpawnerMode,
+    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, setSpawnerMode,
              reactivateAtSpawner, runScript, aboveFlood, floodHeight),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
@@ -1093,7 +1091,7 @@ const HookTable kHookTables[] = {
     // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
     // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
     // count.
-    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, guardBits, waterSurface, hasAnim,
+    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, waterSurface, hasAnim,
              technoOperator, typeMinY, airGravity),
     // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
     // customisable character keeps the look of its definition.

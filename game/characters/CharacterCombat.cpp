@@ -1,4 +1,5 @@
 #include "game/characters/CharacterCombat.h"
+#include "game/combat/CombatWiring.h"
 #include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/ActionHandlers.h"
@@ -284,7 +285,7 @@ int32_t Character_ApproachAttackTarget(CharacterInstance* c)
     const bool airAttack = In(c, gFixedActions.jump) && a.mode == kJumpAirAttack;
     float point[3], nearD, farD;
     float radius = 0.0f;
-    if (a.targetRecord && s.targetRecordPoint && s.targetRecordPoint(a.targetRecord, point, &radius)) {
+    if (a.targetRecord && Combat_TargetRecordPoint(a.targetRecord, point, &radius)) {
         const float body = c->scaledRadius;
         nearD = (combo ? 1.75f : 0.75f) * body + radius;
         farD = (combo || airAttack ? 2.25f : 1.25f) * body + radius;
@@ -399,8 +400,7 @@ void Character_StartHold(CharacterInstance* c)
     a.id = gFixedActions.hold;
     a.animation = static_cast<int16_t>(anim);
     a.timer = kHoldTime;
-    if (gCharCombatServices.characterSound)
-        gCharCombatServices.characterSound(c, 0);
+    Combat_CharacterSound(c, 0);
 }
 
 int32_t Character_StartBlock(CharacterInstance* c)
@@ -437,7 +437,8 @@ int32_t Character_StartBlock(CharacterInstance* c)
         return 1;
     } else if (CharacterInstance* last = c->lastBlockedAttacker) {
         const CharActionBlock& la = last->typeBlock.action;
-        const uint64_t itemMask = gCharCombatServices.heldItemMask ? gCharCombatServices.heldItemMask(last) : 0;
+        // Bit 0x20 of the held item's mask: a blow the guard meets.
+        const uint64_t itemMask = Combat_HeldItemMask(last);
         const bool itemGuard = (c->defenceAbilities & 0x18) && (Has(last, "not_using_item_sys") || !(itemMask & 0x20));
         // A combo's final hit cannot be parried: the block stays with no time.
         if (!itemGuard && ((!PlayersCharacter(c) && la.mode == 2 && la.subState % 3 == 0) || la.bytes[4] == 2)) {

@@ -103,13 +103,7 @@ struct CharCombatServices {
     float (*walkSpeed)(const CharacterInstance*) = nullptr;
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
     float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
-    // A breakable target record's point and radius; false for none.
-    bool (*targetRecordPoint)(const void* record, float* point, float* radius) = nullptr;
     void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;
-    // The character's own sound of that slot (the guard's start).
-    void (*characterSound)(CharacterInstance*, int32_t slot) = nullptr;
-    // The held item type's 64-bit mask (bit 0x20: a blow the guard meets).
-    uint64_t (*heldItemMask)(const CharacterInstance*) = nullptr;
     // The zap object: loaded; its own animation's matrix at a frame; drawn at a matrix.
     bool (*zapObjectLoaded)() = nullptr;
     void (*zapAnimMatrix)(float frame, float matrix[16]) = nullptr;

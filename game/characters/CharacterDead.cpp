@@ -191,7 +191,7 @@ void Character_RespawnInPlace(CharacterInstance* c)
     if (c->playerIndex >= 0) {
         c->protectionTimer = 2.5f;
         if (S().playSound) {
-            const uint16_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+            const uint16_t r = static_cast<uint16_t>(Game_Random());
             S().playSound(static_cast<float>(r) / 65536.0f >= 0.5f ? 55 : 54, c->centre);
         }
     }

@@ -37,7 +37,6 @@ struct CharacterDeadServices {
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     // The part system takes the crate (0: the level has no crate model).
     int32_t (*createCrate)(CratePart*) = nullptr;
-    uint16_t (*random16)() = nullptr;
     // Whether the first player stands in the spawner's trigger area.
     int32_t (*playerInArea)(uint8_t spawner) = nullptr;
     void (*setSpawnerMode)(uint8_t spawner, uint8_t mode) = nullptr;

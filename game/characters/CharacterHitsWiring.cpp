@@ -162,7 +162,6 @@ CharacterDeadServices CharacterDeadServices_Defaults()
     CharacterDeadServices s;
     s.resetBody = Character_ResetPhysicsBody;
     s.playSound = PlaySound;
-    s.random16 = Random16;
     s.spawner = AISpawners_RespawnInfo;
     s.setSpawnerMode = AISpawners_SetMode;
     s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };

@@ -24,7 +24,6 @@ CharPredicateServices CharPredicateServices_Defaults()
     s.punchChance = [](const CharacterInstance* c) -> uint8_t {
         return c->entry && c->entry->params ? c->entry->params->dieAirPunchChance : 0;
     };
-    s.guardBits = [](const CharacterInstance* c) { return c->knockDownGuard; };
     s.waterSurface = [](const CharacterInstance* c) { return int32_t(c->waterSurfaceType); };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
     s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasFlag(c->entry, w); };
@@ -131,7 +130,7 @@ int32_t Character_RollDieAir(uint8_t hit, const CharacterInstance* victim, const
         return 0;
     if (!(hit & 0x40) || IsPlayer(victim))
         return 0;
-    if (Read<uint8_t>(gCharPredicateServices.guardBits, victim) & kGuardKnockDown)
+    if (victim->knockDownGuard & kGuardKnockDown)
         return 0;
     const int16_t id = victim->typeBlock.action.id;
     if (gFixedActions.frozen != -1 &&
@@ -150,7 +149,7 @@ int32_t Character_RollDieAir(uint8_t hit, const CharacterInstance* victim, const
         uint8_t least = 0;
         if (Has(attacker, "super_strength"))
             least = 75;
-        else if (PlayerControlled(attacker) || (Read<uint8_t>(gCharPredicateServices.guardBits, attacker) & kGuardKnockDown))
+        else if (PlayerControlled(attacker) || (attacker->knockDownGuard & kGuardKnockDown))
             least = 25;
         else if (IsPlayer(attacker))
             least = 15;

@@ -54,7 +54,6 @@ constexpr int32_t kSoundHitPointBack = 60;
 struct CharPredicateServices {
     bool (*hasKeyword)(const CharacterInstance* character, const char* keyword) = nullptr;
     uint8_t (*punchChance)(const CharacterInstance* character) = nullptr; // "DieAir_PunchChance"
-    uint8_t (*guardBits)(const CharacterInstance* character) = nullptr;   // the knock-down guard byte
     uint32_t (*stanceBits)(const CharacterInstance* character) = nullptr;
     int32_t (*waterSurface)(const CharacterInstance* character) = nullptr;
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;

@@ -177,7 +177,6 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     const CharPredicateServices& s = gCharPredicateServices;
     EXPECT_EQ(s.punchChance(victim.get()), 40);
     victim->knockDownGuard = 0x20;
-    EXPECT_EQ(s.guardBits(victim.get()), 0x20);
     // A heavy guard keeps the victim out of the DieAir fall.
     attacker->stateFlags |= kCharPlayerControlled;
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);

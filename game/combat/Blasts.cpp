@@ -173,8 +173,8 @@ bool Damage(Blast& b, CharacterInstance* c)
              !((IsPlayers(c) && Character_TestStateBit20(c)) || special || c->hitPoints < 1))
         amount = -1;
     CharacterInstance* attacker = b.source;
-    if (!attacker && b.playerIndex <= 1 && S().playerCharacter)
-        attacker = S().playerCharacter(b.playerIndex);
+    if (!attacker && b.playerIndex <= 1)
+        attacker = ActionAsk_PlayerSlot(b.playerIndex);
     uint32_t flags = b.targetFlags | 0x200u | (attacker ? Character_GetTargetFlags(attacker) : 0u);
     if (b.options & kBlastHitFlag4000)
         flags |= 0x4000u;
@@ -251,16 +251,12 @@ BlastServices BlastServices_Defaults()
     s.takeHit = DefaultTakeHit;
     s.shieldHit = DefaultShieldHit;
     s.rumbleAll = GamePad_RumbleAllPlayers;
-    s.cameraJolt = [](float amount, int32_t type, const float from[3]) {
-        GameCam_Jolt(gGameCamDefault, amount, type, from);
-    };
     s.cameraShake = [](float strength, float time, float speed) {
         GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
     };
     s.spawnEffect = [](int32_t slot, const float at[3]) { Effect_SpawnRef(gEffectSlots[slot], at, 0); };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.characters = ActionAsk_Characters;
-    s.playerCharacter = ActionAsk_PlayerSlot;
     // Special status 0x2000 (the bit that also lets a non-player run the detonator control):
     // a killing blast only damages the character.
     s.specialStatus = [](const CharacterInstance* c) { return (c->flags4556 & kCharSpecialStatus) != 0; };
@@ -369,8 +365,7 @@ Blast* Game_Explosion(const float position[3], uint32_t options, float radius)
     const bool big = (options & kBlastBig) != 0;
     if (big) {
         radius *= 1.75f;
-        if (s.cameraJolt)
-            s.cameraJolt((Game_Random() & 0xFFFF) < 32768 ? 2.0f : -2.0f, 2, position);
+        GameCam_Jolt(gGameCamDefault, (Game_Random() & 0xFFFF) < 32768 ? 2.0f : -2.0f, 2, position);
         if (s.cameraShake)
             s.cameraShake(2.0f, 1.0f, 1.0f);
         if (s.playSound)

@@ -58,7 +58,6 @@ constexpr uint32_t kCharSpecialStatus = 0x2000u;
 
 struct BlastServices {
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
-    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
     // Character tests: the game data's "detonator_type" (-1 none) and the detonator ability,
     // special status 0x2000 or stance 0x4000.
     int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
@@ -75,7 +74,6 @@ struct BlastServices {
                           const float max[3]) = nullptr;
     // Pads, camera, effects and sounds.
     void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
-    void (*cameraJolt)(float amount, int32_t type, const float from[3]) = nullptr;
     void (*cameraShake)(float strength, float time, float speed) = nullptr;
     void (*spawnEffect)(int32_t slot, const float at[3]) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;

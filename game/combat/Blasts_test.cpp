@@ -1,4 +1,5 @@
 #include "game/combat/Blasts.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -228,8 +230,20 @@ TEST_F(BlastsTest, ShieldsPierceKillAndNoHarm)
 
 TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
 {
+    // The game's camera: only the big one jolts it, along its third axis.
+    GameCamera* const savedCamera = gGameCamDefault;
+    GameCamera camera{};
+    gGameCamDefault = &camera;
     const float at[3] = {1.0f, 2.0f, 3.0f};
+    Game_Explosion(at, 0, 2.0f);
+    EXPECT_EQ(camera.joltAxis, 0);
+    Blasts_Clear();
+    effects.clear();
+    sounds.clear();
+    shakes = 0;
     Blast* b = Game_Explosion(at, kBlastBig | kBlastDamage, 4.0f);
+    EXPECT_EQ(camera.joltAxis, 2);
+    gGameCamDefault = savedCamera;
     ASSERT_NE(b, nullptr);
     EXPECT_FLOAT_EQ(b->radius, 7.0f);
     EXPECT_FLOAT_EQ(b->duration, 0.875f);

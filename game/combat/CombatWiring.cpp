@@ -4,6 +4,8 @@
 // ground, its rumble and the game's melee target search. Tests replace single
 // entries with recorders.
 
+#include "game/combat/CombatWiring.h"
+
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
@@ -106,6 +108,36 @@ const BlowUp* Breakable(const void* record)
 }
 
 } // namespace
+
+bool Combat_TargetRecordPoint(const void* record, float* point, float* radius)
+{
+    const BlowUp* b = Breakable(record);
+    if (!b)
+        return false;
+    for (int32_t i = 0; i < 3; ++i)
+        point[i] = b->centre[i];
+    *radius = b->data ? b->data->radius : 0.0f;
+    return true;
+}
+
+void Combat_CharacterSound(CharacterInstance* c, int32_t slot)
+{
+    const int32_t sample = TypeSample(c, slot);
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, c->centre, Character_PlayerBit(c));
+}
+
+int32_t Combat_HeldItemStrength(const CharacterInstance* c)
+{
+    const ItemType* t = HeldType(c);
+    return t ? int32_t(t->damage) : 0;
+}
+
+uint64_t Combat_HeldItemMask(const CharacterInstance* c)
+{
+    const ItemType* t = HeldType(c);
+    return t ? t->abilities : uint64_t(0);
+}
 
 // The combo's weapon each frame: the melee item taken out when the hands hold
 // none, its slot kept from being put away this frame; 1 when the item timer
@@ -218,39 +250,14 @@ MeleeServices MeleeServices_Defaults()
     s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
         Character_TakeHit(a, v, strength, flags, 1);
     };
-    s.boundsY = [](const CharacterInstance* c, float* minY, float* maxY) {
-        *minY = c->boxMin[1];
-        *maxY = c->boxMax[1];
-    };
-    s.altAbilityMask = [](const CharacterInstance* c) {
-        return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
-    };
-    s.abilityMask = [](const CharacterInstance* c) {
-        return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
-    };
-    s.holdingItem = [](const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); };
-    s.guardBits = [](const CharacterInstance* c) { return c->defenceAbilities; };
-    s.protectionBits = [](const CharacterInstance* c) { return c->protectionBits; };
-    s.stateBits = [](const CharacterInstance* c) { return c->flags4548; };
-    // A guard that deflects the blow raises a block against the attacker it was given.
-    s.deflect = [](CharacterInstance* v) { Character_StartBlock(v); };
     s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
     s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
     s.runSpeed = [](const CharacterInstance* c) {
         return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
     };
-    s.joltCamera = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
     s.recordCentre = [](const void* record) -> const float* {
         const BlowUp* b = Breakable(record);
         return b ? b->centre : nullptr;
-    };
-    s.heldItemStrength = [](const CharacterInstance* c) {
-        const ItemType* t = HeldType(c);
-        return t ? int32_t(t->damage) : 0;
-    };
-    s.multiplierLevel = [](const CharacterInstance* c) -> uint8_t {
-        const PlayerStudRecord* r = Pickups_StudRecordOf(c);
-        return r ? r->multiplier : 0;
     };
     s.playPunchHit = [](const CharacterInstance* a, const float* at) {
         const int32_t sample = TypeSample(a, kTypeSoundPunchHit);
@@ -296,25 +303,7 @@ CharCombatServices CharCombatServices_Defaults()
         return p ? p->walkSpeed : 0.0f;
     };
     s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
-    s.targetRecordPoint = [](const void* record, float* point, float* radius) {
-        const BlowUp* b = Breakable(record);
-        if (!b)
-            return false;
-        for (int32_t i = 0; i < 3; ++i)
-            point[i] = b->centre[i];
-        *radius = b->data ? b->data->radius : 0.0f;
-        return true;
-    };
     s.kill = [](CharacterInstance* victim, CharacterInstance* killer) { Character_Killed(victim, 3, killer, 0, 1, 0.0f, 0); };
-    s.characterSound = [](CharacterInstance* c, int32_t entry) {
-        const int32_t sample = TypeSample(c, entry);
-        if (sample >= 0)
-            GameSfx_PlaySoundDefault(sample, c->centre, Character_PlayerBit(c));
-    };
-    s.heldItemMask = [](const CharacterInstance* c) {
-        const ItemType* t = HeldType(c);
-        return t ? t->abilities : uint64_t(0);
-    };
     // The zap object: row 286 of the world's things table, posed by its own animation.
     s.zapObjectLoaded = [] { return Game_ThingLoaded(nullptr, kZapThing); };
     s.zapAnimMatrix = [](float frame, float matrix[16]) {

@@ -2,6 +2,7 @@
 // from a character made by the game: its type's loaded animations, its
 // animation controller, its pad, its text keywords and its params.
 
+#include "game/combat/CombatWiring.h"
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltTypes.h"
@@ -97,7 +98,7 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     EXPECT_EQ(combat.walkSpeed(c), 1.5f);
     EXPECT_EQ(combat.heldItemAnims(c, nullptr), 0) << "no item in hand";
     EXPECT_EQ(combat.heldClashSound(c), -1);
-    EXPECT_EQ(combat.heldItemMask(c), 0u);
+    EXPECT_EQ(Combat_HeldItemMask(c), 0u);
 }
 
 TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
@@ -120,10 +121,9 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     EXPECT_EQ(Punch_CanPunch(c), 1) << "a hand free";
 }
 
-// A guard that deflects a held-item blow raises a block against the attacker
-// the melee contact stored; the two-player clash reads the character's own
-// state bits.
-TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttackerAndTheStateBitsAreTheCharacters)
+// The block a guard raises on deflecting a held-item blow is against the
+// attacker the melee contact stored.
+TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttacker)
 {
     CharacterInstance* victim = MakePuncher();
     CharacterInstance* attacker = Make(0);
@@ -133,16 +133,10 @@ TEST_F(CombatWiringTest, TheGuardsDeflectBlocksTheStoredAttackerAndTheStateBitsA
     ASSERT_NE(gFixedActions.block, -1);
     victim->hitAnims[0] = kAnimPunch1_1; // the guard's reaction
     victim->lastBlockedAttacker = attacker;
-    const MeleeServices melee = MeleeServices_Defaults();
-    ASSERT_NE(melee.deflect, nullptr);
-    melee.deflect(victim);
+    Character_StartBlock(victim); // as the melee contact's deflect starts it
     EXPECT_TRUE(FixedAction_Is(victim->typeBlock.action.id, gFixedActions.block));
     EXPECT_EQ(victim->blockedThreat, attacker);
     EXPECT_EQ(victim->typeBlock.action.animation, kAnimPunch1_1);
-
-    ASSERT_NE(melee.stateBits, nullptr);
-    victim->flags4548 = 0x200;
-    EXPECT_EQ(melee.stateBits(victim), 0x200u);
 }
 
 // The Waiting action plays the character's own animation at once when the

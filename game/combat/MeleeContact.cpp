@@ -15,6 +15,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
+#include "game/combat/CombatWiring.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
@@ -60,19 +61,19 @@ R Ask(F f, const CharacterInstance* c, R none)
 
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
 bool Player(const CharacterInstance* c) { return c->playerIndex >= 0; }
+// The player's stud multiplier level (0 for a character with no stud record).
+uint8_t MultiplierLevel(const CharacterInstance* c)
+{
+    const PlayerStudRecord* r = Pickups_StudRecordOf(c);
+    return r ? r->multiplier : 0;
+}
 bool Controlled(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
 uint32_t RowFlags(const CharacterInstance* c) { return ActionType_Get(c->typeBlock.action.id)->flags; }
 
 bool OverlapY(const CharacterInstance* a, const CharacterInstance* v)
 {
-    const MeleeServices& s = gMeleeServices;
-    if (!s.boundsY)
-        return true;
-    float aMin, aMax, vMin, vMax;
-    s.boundsY(a, &aMin, &aMax);
-    s.boundsY(v, &vMin, &vMax);
-    return vMin <= aMax && aMin <= vMax;
+    return v->boxMin[1] <= a->boxMax[1] && a->boxMin[1] <= v->boxMax[1];
 }
 
 void Face(CharacterInstance* c, const float* from, const float* to)
@@ -90,8 +91,8 @@ void PressBit(CharacterInstance* a, bool on)
 const float* Finish(CharacterInstance* a, const float* result)
 {
     PressBit(a, result != nullptr);
-    if (result && Controlled(a) && gMeleeServices.joltCamera)
-        gMeleeServices.joltCamera(a);
+    if (result && Controlled(a))
+        GameCam_JoltSmall(nullptr);
     if (gCombatSettings.contactResult)
         gCombatSettings.contactResult(a, result);
     return result;
@@ -116,8 +117,7 @@ const float* HitBreakable(CharacterInstance* a)
     BlowUp* t = BlowUp_FromRecord(BlowUp_ManagerOf(world), a->typeBlock.action.targetRecord);
     if (!t || (t->state & kBlowUpBlownUp) || (t->flags & kGizmoLive) != kGizmoLive)
         return nullptr;
-    const MeleeServices& s = gMeleeServices;
-    if (Ask(s.holdingItem, a, 0) && (Ask(s.abilityMask, a, 0u) & kAbilityNoMelee))
+    if (Character_IsHoldingItem(a) && (Character_GetAbilityMask(a) & kAbilityNoMelee))
         return nullptr;
     Character_GetTeamSide(a, a->centre, 1);
     if (t->data && (t->data->typeFlags & kBlowUpTypeNoMelee))
@@ -151,14 +151,13 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     if (!Live(v) || !OverlapY(a, v))
         return Miss(a);
 
-    if (Ask(s.altAbilityMask, a, 0u) & kAltHeldItemBlow) {
-        if (Ask<uint16_t>(s.guardBits, v, 0) & kGuardHeldItem) {
+    if (Character_GetAltAbilityMask(a) & kAltHeldItemBlow) {
+        if (v->defenceAbilities & kGuardHeldItem) {
             v->lastBlockedAttacker = a;
-            if (s.deflect)
-                s.deflect(v);
+            Character_StartBlock(v); // against the attacker the guard was given
             return Miss(a);
         }
-        const int32_t itemStrength = Ask(s.heldItemStrength, a, 0);
+        const int32_t itemStrength = Combat_HeldItemStrength(a);
         const int32_t strength = Player(v) ? (itemStrength ? 1 : 0) : itemStrength;
         if (s.takeHit)
             s.takeHit(a, v, strength, Character_GetTargetFlags(a) | kHitHeldItem);
@@ -180,14 +179,14 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         return Miss(a, v->centre);
     }
 
-    if (Controlled(v) && !(Ask(s.stateBits, v, 0u) & kStateNoPlayerClash)) {
+    if (Controlled(v) && !(v->flags4548 & kStateNoPlayerClash)) {
         if (In(v, gFixedActions.punch) && !Has(a, "beast"))
             return Miss(a);
         if (In(v, gFixedActions.jump) && act.mode == kJumpAirAttack)
             return Finish(a, nullptr);
     }
 
-    if (!(Ask(s.holdingItem, a, 0) || Has(a, "can_punch")) || (Ask(s.abilityMask, a, 0u) & kAbilityNoMelee))
+    if (!(Character_IsHoldingItem(a) || Has(a, "can_punch")) || (Character_GetAbilityMask(a) & kAbilityNoMelee))
         return Miss(a);
     if (!act.target || !Character_CanReachTarget(a, v, extraReach)) {
         if (s.playPunchHit)
@@ -203,7 +202,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     const float* result = nullptr;
     const uint32_t victimRow = RowFlags(v);
     if (!(victimRow & kActionUnhittable)) {
-        const uint16_t guard = Ask<uint16_t>(s.guardBits, v, 0);
+        const uint16_t guard = v->defenceAbilities;
         const uint32_t stance = gCharPredicateServices.stanceBits ? gCharPredicateServices.stanceBits(v) : 0;
         const bool shielded = (guard & kGuardShield) && !In(v, gFixedActions.deactivated) &&
                               (!Has(a, "beast") || ((stance >> 5) & 7u) == 3u);
@@ -237,12 +236,12 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     const bool streakRule =
         (gMeleeHeroStreaks && Has(a, "hero")) || (gMeleeVillainStreaks && Has(a, "villain"));
     if (Controlled(a) && !Player(v) && !(v->protectionTimer > 0.0f) &&
-        !(Ask(s.protectionBits, v, 0u) & kProtectionNoStreak) && streakRule) {
+        !(v->protectionBits & kProtectionNoStreak) && streakRule) {
         uint8_t& streak = act.hitStreak;
         const bool full = streak == 255;
         if (!full)
             ++streak;
-        if (full || streak > 1 || Ask<uint8_t>(s.multiplierLevel, a, 0) > 1)
+        if (full || streak > 1 || MultiplierLevel(a) > 1)
             Pickups_StepMultiplier(a, 1, kMultiplierCap, kMultiplierTime);
         if (gLongestStreak && streak > *gLongestStreak)
             *gLongestStreak = streak;

@@ -65,21 +65,10 @@ void Character_BeginActionAnim(CharacterInstance* character, const float* point)
 // What melee contact asks of neighbours not in the character record yet.
 struct MeleeServices {
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t flags) = nullptr;
-    void (*boundsY)(const CharacterInstance*, float* minY, float* maxY) = nullptr;
-    uint32_t (*altAbilityMask)(const CharacterInstance*) = nullptr; // 0x20 held-item blow
-    uint32_t (*abilityMask)(const CharacterInstance*) = nullptr;    // 0x100000 no melee
-    int32_t (*holdingItem)(const CharacterInstance*) = nullptr;
-    int32_t (*heldItemStrength)(const CharacterInstance*) = nullptr;
-    uint16_t (*guardBits)(const CharacterInstance*) = nullptr;
-    uint32_t (*stateBits)(const CharacterInstance*) = nullptr;
-    uint32_t (*protectionBits)(const CharacterInstance*) = nullptr;
-    void (*deflect)(CharacterInstance* victim) = nullptr;
     void (*rumble)(CharacterInstance*) = nullptr;
     float (*runSpeed)(const CharacterInstance*) = nullptr;
     float (*speedFactor)(const CharacterInstance*) = nullptr;
     void (*playPunchHit)(const CharacterInstance* attacker, const float* at) = nullptr;
-    uint8_t (*multiplierLevel)(const CharacterInstance*) = nullptr;
-    void (*joltCamera)(CharacterInstance*) = nullptr;
     const float* (*recordCentre)(const void* targetRecord) = nullptr;
 };
 extern MeleeServices gMeleeServices;

@@ -100,6 +100,11 @@ TEST_F(MeleeTest, PlayersPunchingEachOtherOnlyHitWithTheBeastFlag)
     EXPECT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
     ASSERT_EQ(gHits.size(), 1u);
     EXPECT_EQ(gHits[0].strength, 1);
+    // A victim whose own state bits (0x200) leave the clash rule out is hit without it.
+    gAttackerWords.erase("beast");
+    v->flags4548 = 0x200;
+    EXPECT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(gHits.size(), 2u);
 }
 
 TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)

@@ -48,10 +48,8 @@ PartBoltServices PartBoltServices_Defaults()
     };
     s.shieldHit = Character_ShieldHit;
     s.createPart = CreatePart;
-    s.playable = [](const CharacterInstance* c) { return Character_IsPlayable(c) ? 1 : 0; };
     s.rumble = ActionAsk_Rumble;
     // A full shield (1.0) turns the hit into a shield hit.
-    s.stunValue = [](const CharacterInstance* c) { return c->typeBlock.shield; };
     return s;
 }
 PartBoltServices gPartBoltServices = PartBoltServices_Defaults();
@@ -120,7 +118,7 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             s.cameraJolt(kHitJolt);
         if (s.resetStates)
             s.resetStates(c);
-        const float stun = s.stunValue ? s.stunValue(c) : 0.0f;
+        const float stun = c->typeBlock.shield; // the stun value the hit carries
         CharacterInstance* attacker = Word(bolt, kBoltPartAnonymous) ? nullptr : owner;
         const int32_t damage = static_cast<int32_t>(static_cast<uint16_t>(Word(bolt, kBoltPartDamage)));
         if (stun < 1.0f) {
@@ -166,7 +164,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
                                       old.velocity[2] * old.velocity[2]);
         float velocity[3];
         float target[3];
-        const bool aimed = character && Test(s.playable, character) && s.deflectTarget &&
+        const bool aimed = character && Character_IsPlayable(character) && s.deflectTarget &&
                            s.deflectTarget(character, target);
         if (aimed) {
             const float still[3] = {};

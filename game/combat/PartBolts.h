@@ -38,8 +38,6 @@ struct PartBoltServices {
     int32_t (*boltImmune)(const CharacterInstance* c) = nullptr; // the definition's bolt-immunity bit
     int32_t (*busy)(const CharacterInstance* c) = nullptr;
     int32_t (*blocks)(const CharacterInstance* c) = nullptr;
-    float (*stunValue)(const CharacterInstance* c) = nullptr;
-    int32_t (*playable)(const CharacterInstance* c) = nullptr;
     // A playable character's own deflect record: where it sends bolts back (0: it has none).
     int32_t (*deflectTarget)(const CharacterInstance* c, float* point) = nullptr;
     // The special bolts (flags 0x20, 4, 0x40): their own handling.
