@@ -463,8 +463,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),
-    RY_HOOKS(gGizmoSpecial, createSet, destroySet, addObject, objectCount, firstSpecial, playState, rewind, play, stop,
-             setSpecialsBit0, setVisible, objectPosition),
     RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
              useTarget, hasAnim, animLength, animZSpeed, animPlaying, restartAnim, playActionSfx, playSound,
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
