@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <cstring>
@@ -482,7 +483,6 @@ protected:
     {
         AIGameFlowBoxActions::SetUp();
         keptObstacle_ = gGizmoObstacle;
-        keptWorld_ = gGizmoWorld;
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoObstacle.playState = [](GameAnimSet*) { return gSetCalls->state; };
         gGizmoObstacle.play = [](GameAnimSet*, float speed) {
@@ -490,14 +490,12 @@ protected:
         };
         gGizmoObstacle.jumpToEnd = [](GameAnimSet*) { gSetCalls->calls.push_back("to end"); };
         gGizmoObstacle.resetToStart = [](GameAnimSet*) { gSetCalls->calls.push_back("to start"); };
-        gGizmoWorld.animFlag = [](GameAnimSet*) { gSetCalls->calls.push_back("dynamic"); };
         gSetCalls = &calls_;
     }
     void TearDown() override
     {
         gSetCalls = nullptr;
         gGizmoObstacle = keptObstacle_;
-        gGizmoWorld = keptWorld_;
         AIGameFlowBoxActions::TearDown();
     }
     std::vector<std::string> Take()
@@ -508,7 +506,6 @@ protected:
     }
     SetCalls calls_;
     GizmoObstacleHooks keptObstacle_{};
-    GizmoWorldHooks keptWorld_{};
 };
 
 using Calls = std::vector<std::string>;
@@ -550,14 +547,18 @@ TEST_F(AIGameFlowBoxSpecialPlay, SetGizmoDynamicMarksTheNamedGizmosObjects)
 {
     GizmoObstacle* o = Make<GizmoObstacle>(1, "door");
     ASSERT_NE(o, nullptr);
+    gizmo_test::SceneSpecial object;
+    KuboSpecial* special = object;
     GameAnimSet set;
+    ASSERT_NE(GameAnimObj_Create(&set, special, 1.0f, 1.0e9f, 1, 0), nullptr);
     o->animSetPtr = &set;
     Run("SetGizmoDynamic", {"name=door", "type=GizObstacle"});
-    EXPECT_EQ(Take(), Calls{"dynamic"});
+    EXPECT_TRUE(special->flags & 0x2u) << "the set's objects are marked dynamic";
+    special->flags &= ~0x2u;
     Run("SetGizmoDynamic", {"name=door", "FALSE"});
     Run("SetGizmoDynamic", {"name=door", "type=Blowup"}); // another type
     Run("SetGizmoDynamic", {"door"});
-    EXPECT_EQ(Take(), Calls{}) << "FALSE, another type, or no name word";
+    EXPECT_FALSE(special->flags & 0x2u) << "FALSE, another type, or no name word";
     o->animSetPtr = nullptr;
 }
 

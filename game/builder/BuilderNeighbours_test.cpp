@@ -22,6 +22,10 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -316,23 +320,25 @@ namespace {
 // target effect on real obstacles.
 class ObstacleUpkeepFixture : public NeighboursFixture {
 protected:
-    static inline GameAnimSet* knocked = nullptr;
     static inline std::vector<GameAnimSet*> resets;
     static inline std::vector<float> effects;
     static inline float effectAt[3] = {};
     GizmoMagicHooks savedMagic_ = gGizmoMagic;
     uint8_t savedSwitch_ = gMagicTargetEffectOn;
     GameCamera* savedCamera_ = gGameCamDefault;
-    uint8_t sets_[2] = {};
+    // Set 0 holds a knocked object (its start-enabled flag up), set 1 a standing one.
+    gizmo_test::SceneSpecial objects_[2];
+    GameAnimSet sets_[2];
     BuilderEditor editor_;
 
     void SetUp() override
     {
         NeighboursFixture::SetUp();
-        knocked = reinterpret_cast<GameAnimSet*>(&sets_[0]);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_NE(GameAnimObj_Create(&sets_[i], objects_[i], 1.0f, 1.0e9f, 1, 0), nullptr);
+        objects_[0].get()->flags |= kSpecialStartEnabled;
         resets.clear();
         effects.clear();
-        gGizmoWorld.animQuery = [](GameAnimSet* set, uint32_t query) { return set == knocked && query == 2 ? 1u : 0u; };
         gGizmoObstacle.resetToStart = [](GameAnimSet* set) { resets.push_back(set); };
         gGizmoMagic.drawTargetEffect = [](WorldInfo*, const float* at, float intensity) {
             effects.push_back(intensity);
@@ -352,7 +358,7 @@ protected:
     GizmoObstacle* WithSet(const char* name, int32_t set)
     {
         GizmoObstacle* o = Make<GizmoObstacle>(kTypeObstacle, name);
-        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&sets_[set]);
+        o->animSetPtr = &sets_[set];
         return o;
     }
 };

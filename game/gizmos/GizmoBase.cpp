@@ -462,8 +462,7 @@ float GizmoBase::GetAnimTime()
 void GizmoBase::FlagAnimObjects()
 {
     if (GameAnimSet* set = GetAnimObject()) {
-        if (gGizmoWorld.animFlag)
-            gGizmoWorld.animFlag(set);
+        GameAnimSet_SetSpecialFlag1(set);
     } else if (KuboSpecial* special = GetSpecial()) {
         GizmoWorld_SpecialFlag(special);
     }
@@ -472,7 +471,7 @@ void GizmoBase::FlagAnimObjects()
 uint32_t GizmoBase::QueryAnim(uint32_t query)
 {
     if (GameAnimSet* set = GetAnimObject())
-        return gGizmoWorld.animQuery ? gGizmoWorld.animQuery(set, query) : 0;
+        return GameAnimSet_CountQuery(set, query);
     if (KuboSpecial* special = GetSpecial())
         GizmoWorld_SpecialQueryState(special, query); // asked, and 0 answered
     return 0;

@@ -620,47 +620,8 @@ void GizmoBuildIt_InstallGameAnims()
     h.drawMirrored = [](GameAnimSet* set, float reflectHeight) { GameAnimSet_DrawMirrored(set, 2, reflectHeight); };
 }
 
-void GizmoSpecial_InstallGameAnims()
-{
-    GizmoSpecialHooks& h = gGizmoSpecial;
-    h.createSet = [](WorldInfo* level, int32_t recordSize) {
-        return GameAnimSet_Create(level, static_cast<uint32_t>(recordSize > 0 ? recordSize : 0));
-    };
-    h.destroySet = GameAnimSet_Destroy;
-    h.addObject = [](GameAnimSet* set, KuboSpecial* special, float speed, float endFrame, uint32_t flags) {
-        return GameAnimObj_Create(set, special, speed, endFrame, 1, static_cast<int32_t>(flags)) != nullptr;
-    };
-    h.objectCount = [](GameAnimSet* set) {
-        int32_t n = 0;
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-            ++n;
-        return n;
-    };
-    h.firstSpecial = [](GameAnimSet* set) -> KuboSpecial* { return set && set->objects ? set->objects->special : nullptr; };
-    h.playState = [](GameAnimSet* set) {
-        GameAnimSet_UpdatePlayState(set);
-        return set->state;
-    };
-    h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
-    h.play = [](GameAnimSet* set, float speed, int32_t restart, int32_t directionMode) {
-        GameAnimSet_Play(set, speed, restart, directionMode);
-    };
-    h.stop = GameAnimSet_StopAll;
-    h.setSpecialsBit0 = GameAnimSet_SetSpecialFlag0;
-    h.setVisible = GameAnimSet_ForEachObjectCall;
-    h.objectPosition = [](GameAnimSet* set, float* out) {
-        KuboSpecial* s = set && set->objects ? set->objects->special : nullptr;
-        if (!s)
-            return false;
-        const float* m = s->GetMatrix();
-        std::memcpy(out, m + 12, 3 * sizeof(float));
-        return true;
-    };
-}
-
 void GizmoGameAnims_Install()
 {
-    GizmoSpecial_InstallGameAnims();
     GizmoBuildIt_InstallGameAnims();
     GizmoSpellIt_InstallGameAnims();
     GizSwitch_InstallGameAnims();

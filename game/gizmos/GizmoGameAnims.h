@@ -9,9 +9,6 @@
 // The lever switch's set hooks (creation, objects from the file, playing,
 // showing, placing and the ghost). Leaves the switch's other hooks alone.
 void GizSwitch_InstallGameAnims();
-// The special gizmo's animation set: its one scene object, played and stopped as a set.
-void GizmoSpecial_InstallGameAnims();
-
 // The dig spot's set hooks (creation, objects from the file, the pieces of
 // its animated objects, moving to the strokes' share, state, restart,
 // showing, position and bounds, placing a piece).

@@ -102,7 +102,6 @@ protected:
         savedObstacleType_ = GizmoObstacle_TypeId;
         savedPushblock_ = gGizmoPushblock;
         savedPushblockType_ = gGizmoPushblockType;
-        savedSpecial_ = gGizmoSpecial;
         savedSpecialType_ = gGizmoSpecialType;
         savedCharacters_ = gCharacterServices;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
@@ -120,7 +119,6 @@ protected:
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoPushblock = GizmoPushblockHooks{};
-        gGizmoSpecial = GizmoSpecialHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -153,7 +151,6 @@ protected:
         GizmoObstacle_TypeId = savedObstacleType_;
         gGizmoPushblock = savedPushblock_;
         gGizmoPushblockType = savedPushblockType_;
-        gGizmoSpecial = savedSpecial_;
         gGizmoSpecialType = savedSpecialType_;
         gCharacterServices = savedCharacters_;
     }
@@ -223,7 +220,6 @@ private:
     GizmoSignalHooks savedSignal_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
-    GizmoSpecialHooks savedSpecial_{};
     int32_t savedSpecialType_ = -1;
     CharacterServices savedCharacters_;
 };

@@ -107,11 +107,10 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
     const GizmoSpellItHooks savedSpellIt = gGizmoSpellIt;
     const GizmoMagicHooks savedTargets = gGizmoMagic;
-    // The install also fills the obstacle, pushblock, special and gizmo-type
+    // The install also fills the obstacle, pushblock and gizmo-type
     // tables; a later test must not find the game's answers there.
     const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
     const GizmoPushblockHooks savedPushblock = gGizmoPushblock;
-    const GizmoSpecialHooks savedSpecial = gGizmoSpecial;
     const gizmo_test::KeptGizmoTypeHooks keptTypes;
     {
         DovanGizmo gizmo;
@@ -161,7 +160,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     gGizmoSpellIt = savedSpellIt;
     gGizmoObstacle = savedObstacle;
     gGizmoPushblock = savedPushblock;
-    gGizmoSpecial = savedSpecial;
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "game/gizmos/GizmoSpecial.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "gameapi/levels/LevelContainer.h"
 
 #include <cstring>
 #include <new>
 
-GizmoSpecialHooks gGizmoSpecial = {};
 GizmoSpecialHelper gGizmoSpecialHelper;
 
 namespace {
@@ -27,12 +28,18 @@ void ForEachSpecial(GizmoManager* manager, F&& f)
 
 bool HasArrays(const GizmoProgress* p) { return p && p->count >= 2 && p->items[0] && p->items[1]; }
 
-int32_t ObjectCount(GameAnimSet* set) { return set && gGizmoSpecial.objectCount ? gGizmoSpecial.objectCount(set) : 0; }
+int32_t ObjectCount(GameAnimSet* set)
+{
+    int32_t n = 0;
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        ++n;
+    return n;
+}
 
 void Play(GameAnimSet* set, float speed)
 {
-    if (set && gGizmoSpecial.play)
-        gGizmoSpecial.play(set, speed, 1, 0);
+    if (set)
+        GameAnimSet_Play(set, speed, 1, 0);
 }
 
 GizmoManager* MakeManager(WorldInfo* level) { return GizmoSpecialManager_Create(level); }
@@ -40,8 +47,8 @@ GizmoManager* MakeManager(WorldInfo* level) { return GizmoSpecialManager_Create(
 
 GizmoSpecial::~GizmoSpecial()
 {
-    if (animSet && gGizmoSpecial.destroySet)
-        gGizmoSpecial.destroySet(animSet);
+    if (animSet)
+        GameAnimSet_Destroy(animSet);
     animSet = nullptr;
 }
 
@@ -49,11 +56,12 @@ uint32_t GizmoSpecial::GetOutput(int32_t index, int32_t force)
 {
     if (index < 0 || index > 1 || ObjectCount(animSet) <= 0)
         return 0;
-    if (!gGizmoSpecial.firstSpecial || !gGizmoSpecial.firstSpecial(animSet))
+    if (!animSet->objects || !animSet->objects->special)
         return 0;
     if (!(flags & kGizmoActive) && !force)
         return 0;
-    const int32_t state = gGizmoSpecial.playState ? gGizmoSpecial.playState(animSet) : kAnimSetAtStart;
+    GameAnimSet_UpdatePlayState(animSet);
+    const int32_t state = animSet->state;
     return index == 0 ? (state == kAnimSetAtEnd ? 1 : 0) : (state != kAnimSetAtStart ? 1 : 0);
 }
 
@@ -68,14 +76,12 @@ void GizmoSpecial::SetActive(int32_t on)
     if (!animSet)
         return;
     if (on) {
-        if (gGizmoSpecial.rewind)
-            gGizmoSpecial.rewind(animSet);
+        GameAnimSet_Rewind(animSet);
         Play(animSet, 1.0f);
-    } else if (gGizmoSpecial.stop) {
-        gGizmoSpecial.stop(animSet);
+    } else {
+        GameAnimSet_StopAll(animSet);
     }
-    if (gGizmoSpecial.setSpecialsBit0)
-        gGizmoSpecial.setSpecialsBit0(animSet, on ? 1 : 0);
+    GameAnimSet_SetSpecialFlag0(animSet, on ? 1 : 0);
 }
 
 uint32_t GizmoSpecial::Switch(int32_t value, int32_t mode)
@@ -91,8 +97,8 @@ uint32_t GizmoSpecial::Switch(int32_t value, int32_t mode)
 void GizmoSpecial::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on);
-    if (animSet && gGizmoSpecial.setVisible)
-        gGizmoSpecial.setVisible(animSet, on);
+    if (animSet)
+        GameAnimSet_ForEachObjectCall(animSet, on);
 }
 
 void GizmoSpecial::Reset(WorldInfo*)
@@ -148,8 +154,8 @@ void GizmoSpecialManager::LoadProgress(WorldInfo* level, GizmoProgress* progress
 GizmoBase* GizmoSpecialManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* s = new (std::nothrow) GizmoSpecial();
-    if (s && gGizmoSpecial.createSet)
-        s->animSet = gGizmoSpecial.createSet(level, 0);
+    if (s)
+        s->animSet = GameAnimSet_Create(level, 0);
     return s;
 }
 
@@ -220,12 +226,14 @@ GizmoSpecial* GizmoSpecial_Create(WorldInfo* level, const char* objectName)
         return nullptr;
     s->flags |= kGizmoActive | kGizmoVisible;
     s->stateWord = 0;
-    if (s->animSet && gGizmoSpecial.addObject)
-        gGizmoSpecial.addObject(s->animSet, object, 1.0f, 1000000000.0f, 1);
+    if (s->animSet)
+        GameAnimObj_Create(s->animSet, object, 1.0f, 1000000000.0f, 1, 1);
     std::memcpy(s->name, name, sizeof name);
     float at[3];
-    if (ObjectCount(s->animSet) > 0 && gGizmoSpecial.objectPosition && gGizmoSpecial.objectPosition(s->animSet, at))
+    if (ObjectCount(s->animSet) > 0 && s->animSet->objects->special) {
+        std::memcpy(at, s->animSet->objects->special->GetMatrix() + 12, sizeof at);
         s->SetPosition(at);
+    }
     return s;
 }
 

@@ -71,27 +71,6 @@ extern GizmoSpecialHelper gGizmoSpecialHelper;
 // Play states of a game animation set.
 enum : int32_t { kAnimSetAtStart = 0, kAnimSetForward = 1, kAnimSetAtEnd = 2, kAnimSetBackward = 3 };
 
-// What special gizmos need of the game animation sets; their owner installs
-// them. A missing hook answers as an absent neighbour (null, 0, nothing).
-struct GizmoSpecialHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level, int32_t recordSize);
-    void (*destroySet)(GameAnimSet* set);
-    // Adds the special's animated object (speed, end frame, flags); false when it cannot.
-    bool (*addObject)(GameAnimSet* set, KuboSpecial* special, float speed, float endFrame, uint32_t flags);
-    int32_t (*objectCount)(GameAnimSet* set);
-    KuboSpecial* (*firstSpecial)(GameAnimSet* set);
-    // The set's play state, recomputed first when it is not valid.
-    int32_t (*playState)(GameAnimSet* set);
-    void (*rewind)(GameAnimSet* set);
-    void (*play)(GameAnimSet* set, float speed, int32_t restart, int32_t directionMode);
-    void (*stop)(GameAnimSet* set);
-    void (*setSpecialsBit0)(GameAnimSet* set, int32_t on);
-    void (*setVisible)(GameAnimSet* set, int32_t on);
-    // The first object's position; false when the set has none.
-    bool (*objectPosition)(GameAnimSet* set, float* out);
-};
-extern GizmoSpecialHooks gGizmoSpecial;
-
 // The type's index (the flows' gGizmoSpecialType; -1 until registration).
 void RySpecial_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 inline void GizmoSpecial_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)

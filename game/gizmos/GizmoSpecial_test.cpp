@@ -1,18 +1,22 @@
 #include "game/gizmos/GizmoSpecial.h"
 
 #include "game/specials/KuboSpecial.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/basics/GameRandom.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,96 +24,12 @@
 namespace {
 using namespace gizmo_test;
 
-// A game animation set over scene objects whose animation runs from frame 0
-// to a length; Advance stands for the animation system's frame step.
-struct FakeObject {
-    std::string name;
-    float position[3];
-    bool bit0 = false;
-    bool visible = true;
-};
-struct FakeSet {
-    std::vector<FakeObject*> objects;
-    float frame = 0.0f, length = 10.0f, speed = 0.0f;
-    std::vector<std::string> calls;
-    int32_t State() const
-    {
-        if (speed > 0.0f)
-            return frame >= length ? kAnimSetAtEnd : kAnimSetForward;
-        if (speed < 0.0f)
-            return frame <= 0.0f ? kAnimSetAtStart : kAnimSetBackward;
-        return frame <= 0.0f ? kAnimSetAtStart : frame >= length ? kAnimSetAtEnd : kAnimSetForward;
-    }
-    void Advance(float frames)
-    {
-        frame += speed * frames;
-        frame = frame < 0.0f ? 0.0f : frame > length ? length : frame;
-    }
-};
-FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
-
-struct Scene {
-    std::map<std::string, std::unique_ptr<FakeObject>> objects;
-    std::vector<std::unique_ptr<FakeSet>> sets;
-    int32_t destroyed = 0;
-};
-Scene* gScene = nullptr;
-
-void InstallSceneDouble()
-{
-    gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-        auto it = gScene->objects.find(name);
-        return it == gScene->objects.end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
-    };
-    gGizmoSpecial.createSet = [](WorldInfo*, int32_t) {
-        gScene->sets.push_back(std::make_unique<FakeSet>());
-        return reinterpret_cast<GameAnimSet*>(gScene->sets.back().get());
-    };
-    gGizmoSpecial.destroySet = [](GameAnimSet*) { ++gScene->destroyed; };
-    gGizmoSpecial.addObject = [](GameAnimSet* s, KuboSpecial* o, float speed, float end, uint32_t flags) {
-        Of(s)->objects.push_back(reinterpret_cast<FakeObject*>(o));
-        Of(s)->calls.push_back("add " + std::to_string(speed) + " " + std::to_string(end) + " " +
-                               std::to_string(flags));
-        return true;
-    };
-    gGizmoSpecial.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Of(s)->objects.size()); };
-    gGizmoSpecial.firstSpecial = [](GameAnimSet* s) {
-        return Of(s)->objects.empty() ? nullptr : reinterpret_cast<KuboSpecial*>(Of(s)->objects[0]);
-    };
-    gGizmoSpecial.playState = [](GameAnimSet* s) { return Of(s)->State(); };
-    gGizmoSpecial.rewind = [](GameAnimSet* s) {
-        Of(s)->frame = 0.0f;
-        Of(s)->calls.push_back("rewind");
-    };
-    gGizmoSpecial.play = [](GameAnimSet* s, float speed, int32_t restart, int32_t mode) {
-        Of(s)->speed = speed;
-        Of(s)->calls.push_back("play " + std::to_string(static_cast<int>(speed)) + " " + std::to_string(restart) +
-                               " " + std::to_string(mode));
-    };
-    gGizmoSpecial.stop = [](GameAnimSet* s) {
-        Of(s)->speed = 0.0f;
-        Of(s)->calls.push_back("stop");
-    };
-    gGizmoSpecial.setSpecialsBit0 = [](GameAnimSet* s, int32_t on) {
-        for (FakeObject* o : Of(s)->objects)
-            o->bit0 = on != 0;
-    };
-    gGizmoSpecial.setVisible = [](GameAnimSet* s, int32_t on) {
-        for (FakeObject* o : Of(s)->objects)
-            o->visible = on != 0;
-    };
-    gGizmoSpecial.objectPosition = [](GameAnimSet* s, float* out) {
-        if (Of(s)->objects.empty())
-            return false;
-        std::memcpy(out, Of(s)->objects[0]->position, sizeof(float) * 3);
-        return true;
-    };
-}
-
 constexpr GizmoTypeTableRow kSpecialTypes[] = {{RegisterTestA, nullptr},      {RySpecial_Register, nullptr},
                                                {GizTimer_Register, nullptr},  {GizRandom_Register, nullptr},
                                                {nullptr, nullptr}};
 
+// The level's own specials, each over a scene object whose animation runs
+// ten frames, and the level's animation system that plays the gizmos' sets.
 class SpecialTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kSpecialTypes; }
@@ -118,45 +38,73 @@ protected:
         savedType_ = gGizmoSpecialType;
         savedTimer_ = gGizmoTimerType;
         savedRandom_ = gGizmoRandomType;
-        savedHooks_ = gGizmoSpecial;
+        savedSpecials_ = gSpecialHooks;
+        savedClass_ = gSpecialSceneClass;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = &specials;
         GizmoFixture::SetUp();
-        gScene = &scene;
-        InstallSceneDouble();
-        world.specialSystem = &specials; // the level has a special system; the double answers for it
+        gGizmoWorld.findSpecial = [](WorldInfo* level, const char* name) {
+            return SpecialSystem_FindSpecial(level->specialSystem, name, 0);
+        };
+        world.specialSystem = &specials;
+        world.animSys = &animSys;
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
-        gGizmoSpecial = savedHooks_;
+        GizmoFixture::TearDown(); // the gizmos let go of their sets first
+        world.animSys = nullptr;
+        world.specialSystem = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+        gSpecialHooks = savedSpecials_;
+        gSpecialSceneClass = savedClass_;
         gGizmoSpecialType = savedType_;
         gGizmoTimerType = savedTimer_;
         gGizmoRandomType = savedRandom_;
-        gScene = nullptr;
-        world.specialSystem = nullptr;
     }
-    SpecialSystem specials;
-    FakeObject* Object(const std::string& name, float x = 0.0f)
+    KuboSpecial* Object(const std::string& name, float x = 0.0f)
     {
-        auto& o = scene.objects[name];
-        o = std::make_unique<FakeObject>();
-        o->name = name;
-        o->position[0] = x;
-        o->position[1] = 1.0f;
-        o->position[2] = 2.0f;
-        return o.get();
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name.c_str());
+        object->anim = new SceneObjectAnim;
+        object->anim->owner = object;
+        object->anim->frameCount = 10;
+        KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 1.0f, 2.0f, 1};
+        s->SetMatrix(m);
+        return s;
     }
+    // Game frames: the specials' animations step, then the animation system runs.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+                s->AdvanceAnim();
+            GameAnimSys_Update(&animSys);
+        }
+    }
+    static int32_t State(GameAnimSet* set)
+    {
+        GameAnimSet_UpdatePlayState(set);
+        return set->state;
+    }
+    static bool Playing(const GameAnimSet* set) { return set->updatingNode != nullptr; }
     GizmoManager* Specials() { return GizmoSys_GetManager(sys, gGizmoSpecialType); }
-    Scene scene;
+    SpecialSystem specials;
+    GameAnimSys animSys;
 
 private:
     int32_t savedType_ = -1, savedTimer_ = -1, savedRandom_ = -1;
-    GizmoSpecialHooks savedHooks_{};
+    SpecialHooks savedSpecials_;
+    int32_t savedClass_ = -1;
 };
 
 TEST_F(SpecialTest, OneGizmoPerObjectNameWithLongNamesCutToFit)
 {
     EXPECT_EQ(gGizmoSpecialType, 1);
-    Object("crate", 4.0f);
+    KuboSpecial* crate = Object("crate", 4.0f);
     GizmoSpecial* s = GizmoSpecial_Create(&world, "crate");
     ASSERT_NE(s, nullptr);
     EXPECT_STREQ(s->name, "qaz_crate");
@@ -164,8 +112,11 @@ TEST_F(SpecialTest, OneGizmoPerObjectNameWithLongNamesCutToFit)
     EXPECT_EQ(Specials()->gizmos.count, 1u);
     EXPECT_EQ(s->position[0], 4.0f);
     EXPECT_EQ((s->flags & (kGizmoActive | kGizmoVisible)), kGizmoActive | kGizmoVisible);
-    ASSERT_EQ(Of(s->animSet)->calls.size(), 1u);
-    EXPECT_EQ(Of(s->animSet)->calls[0], "add 1.000000 1000000000.000000 1");
+    // Its set holds the one level object, played to its own end.
+    ASSERT_NE(s->animSet, nullptr);
+    ASSERT_NE(s->animSet->objects, nullptr);
+    EXPECT_EQ(s->animSet->objects->special, crate);
+    EXPECT_EQ(s->animSet->objects->next, nullptr);
 
     // 28 characters and more keep 27 after the tag: two names agreeing there share one gizmo.
     const std::string longA = "abcdefghijklmnopqrstuvwxyz0_first", longB = "abcdefghijklmnopqrstuvwxyz0_second";
@@ -187,22 +138,23 @@ TEST_F(SpecialTest, OneGizmoPerObjectNameWithLongNamesCutToFit)
 
 TEST_F(SpecialTest, PlaysForwardWhenOnAndBackWhenDisabled)
 {
-    FakeObject* o = Object("gate");
+    KuboSpecial* o = Object("gate");
     GizmoSpecial* s = GizmoSpecial_Create(&world, "gate");
     ASSERT_NE(s, nullptr);
-    FakeSet* set = Of(s->animSet);
+    GameAnimSet* set = s->animSet;
+    ASSERT_NE(set, nullptr);
     EXPECT_STREQ(s->GetOutputName(0), "AtEnd");
     EXPECT_STREQ(s->GetOutputName(1), "NotAtStart");
     EXPECT_EQ(s->GetOutputName(2), nullptr);
 
     s->SetActive(1);
-    EXPECT_TRUE(o->bit0);
-    EXPECT_EQ(set->calls.back(), "play 1 1 0");
-    EXPECT_EQ(set->calls[set->calls.size() - 2], "rewind");
-    set->Advance(4.0f);
+    EXPECT_TRUE(o->flags & 0x1u);
+    EXPECT_TRUE(Playing(set));
+    Frames(4);
+    EXPECT_EQ(State(set), kAnimSetForward);
     EXPECT_EQ(s->GetOutput(0, 0), 0u);
     EXPECT_EQ(s->GetOutput(1, 0), 1u);
-    set->Advance(10.0f);
+    Frames(10);
     EXPECT_EQ(s->GetOutput(0, 0), 1u);
 
     // Asking changes nothing: not reversed, value 1 differs.
@@ -212,28 +164,28 @@ TEST_F(SpecialTest, PlaysForwardWhenOnAndBackWhenDisabled)
 
     // Disabled: still active, its outputs answer while it plays back to the start.
     EXPECT_EQ(s->Switch(1, 0), 1u);
-    EXPECT_EQ(set->calls.back(), "play -1 1 0");
     EXPECT_EQ(s->stateWord & kSpecialReversed, kSpecialReversed);
     EXPECT_TRUE(s->flags & kGizmoActive);
-    set->Advance(5.0f);
+    Frames(3);
+    EXPECT_EQ(State(set), kAnimSetBackward);
     EXPECT_EQ(s->GetOutput(1, 0), 1u);
-    set->Advance(5.0f);
+    Frames(10);
     EXPECT_EQ(s->GetOutput(1, 0), 0u);
     EXPECT_EQ(s->Switch(0, 0), 1u);
-    EXPECT_EQ(set->calls.back(), "play 1 1 0");
+    EXPECT_TRUE(Playing(set));
     EXPECT_EQ(s->stateWord, 0u);
 
     // Off: stops where it stands; outputs 0 unless forced.
-    set->Advance(10.0f);
+    Frames(10);
     s->SetActive(0);
-    EXPECT_EQ(set->calls.back(), "stop");
-    EXPECT_FALSE(o->bit0);
+    EXPECT_FALSE(Playing(set));
+    EXPECT_FALSE(o->flags & 0x1u);
     EXPECT_EQ(s->GetOutput(0, 0), 0u);
     EXPECT_EQ(s->GetOutput(0, 1), 1u);
     EXPECT_EQ(s->GetOutput(5, 1), 0u);
 
     s->SetVisible(0);
-    EXPECT_FALSE(o->visible);
+    EXPECT_FALSE(o->object->IsVisible());
     EXPECT_FALSE(s->flags & kGizmoVisible);
     s->Switch(1, 0);
     s->Reset(&world);
@@ -247,8 +199,9 @@ TEST_F(SpecialTest, WithoutObjectsEveryOutputIsZero)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetOutput(1, 1), 0u);
     s->SetActive(1);
-    EXPECT_TRUE(Of(s->animSet)->calls.empty() || Of(s->animSet)->calls.back() != "stop");
-    gGizmoSpecial.destroySet(s->animSet);
+    ASSERT_NE(s->animSet, nullptr);
+    EXPECT_EQ(s->animSet->objects, nullptr);
+    GameAnimSet_Destroy(s->animSet);
     s->animSet = nullptr; // a gizmo without a set only keeps its active bit
     s->SetActive(0);
     EXPECT_FALSE(s->flags & kGizmoActive);
@@ -284,11 +237,15 @@ TEST_F(SpecialTest, ProgressKeepsTheFirst256GizmosActiveAndReversedBits)
         s->Switch(0, 0);
     }
     made[256]->SetActive(0);
-    Of(made[4]->animSet)->calls.clear();
+    Frames(3);
+    const float played = made[4]->animSet->playedFrames;
+    const bool playing = Playing(made[4]->animSet);
     GizmoSys_LoadProgress(sys, &world, records);
     EXPECT_FALSE(made[3]->flags & kGizmoActive);
     EXPECT_EQ(made[4]->stateWord, kSpecialReversed);
-    EXPECT_TRUE(Of(made[4]->animSet)->calls.empty()); // playback untouched
+    // Playback untouched.
+    EXPECT_EQ(made[4]->animSet->playedFrames, played);
+    EXPECT_EQ(Playing(made[4]->animSet), playing);
     // Past 255: as Reset leaves them.
     EXPECT_TRUE(made[256]->flags & kGizmoActive);
     EXPECT_EQ(made[257]->stateWord, 0u);
@@ -415,17 +372,16 @@ FlowBox {
     ASSERT_NE(gate, nullptr);
     ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoTimerType)->gizmos.count, 1u);
     ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.count, 1u);
-    FakeSet* set = Of(gate->animSet);
 
     int frames = 0;
     for (; frames < 200 && gSaid.empty(); ++frames) {
         GizmoSys_Update(sys, &world, 0.1f);
         GIZFLOW_Update(flow);
-        set->Advance(1.0f);
+        Frames(1);
     }
     ASSERT_EQ(gSaid.size(), 1u);
     EXPECT_EQ(gSaid[0], "open");
-    EXPECT_EQ(set->frame, set->length);
+    EXPECT_EQ(State(gate->animSet), kAnimSetAtEnd);
     EXPECT_EQ(gate->GetOutput(0, 0), 1u);
     EXPECT_GE(frames, 10); // half a second of timer and ten animation frames
     GIZFLOW_SetActionTable(nullptr);

@@ -8,18 +8,8 @@
 #include <cassert>
 #include <thread>
 
-namespace {
-GizmoWorldHooks DefaultHooks()
-{
-    GizmoWorldHooks hooks{};
-    hooks.animFlag = GameAnimSet_SetSpecialFlag1;
-    hooks.animQuery = GameAnimSet_CountQuery;
-    return hooks;
-}
-} // namespace
-
-// The characters, the specials and the builder install the rest.
-GizmoWorldHooks gGizmoWorld = DefaultHooks();
+// The specials and the builder install these at start-up.
+GizmoWorldHooks gGizmoWorld = {};
 int32_t gBuilderPaused = 0;
 
 KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name)

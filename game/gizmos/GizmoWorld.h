@@ -20,10 +20,6 @@ struct GameAnimSet;
 class LevelContainer;
 
 struct GizmoWorldHooks {
-    // Game animation sets (the animation objects of a gizmo).
-    void (*animFlag)(GameAnimSet* set);
-    uint32_t (*animQuery)(GameAnimSet* set, uint32_t query);
-
     // The level builder.
     void (*builderRefresh)(WorldInfo* level);
 
