@@ -25,6 +25,7 @@
 #include "ry2api/rycore/rymathsconv.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "game/characters/Players.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/levels/LevelLights.h"
@@ -394,6 +395,10 @@ void Game_PlayModeUpdate(KuboGameThing* thing)
     const bool fadeOutRunning = Transition_Direction() == 2 && Transition_Level() < 1.0f;
     if (!Level_IsNoChangePending() && !fadeOutRunning && (gDoorDestination < 0 || gPlayFrame.doorChangeLatch) &&
         (gPlayFrame.runningLevelIndex == -1 || (gPendingLevel && gPlayFrame.runningLevelIndex == gPendingLevel->index))) {
+        // The players' characters come back in the next level as they leave this one; a restart keeps only
+        // who plays. Nothing recorded, nothing to restore.
+        if (Players_Snapshot(8) > 0)
+            gRestoreMode = gRestartPending ? 2 : 1;
         Game_SetMode(thing, kModeLevelChange);
         return;
     }

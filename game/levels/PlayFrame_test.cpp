@@ -6,6 +6,7 @@
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -38,6 +39,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -677,6 +679,66 @@ TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)
     Game_PlayModeUpdate(&thing_);
     EXPECT_EQ(thing_.mode, kModeLevelChange);
     EXPECT_FALSE(rec_.Saw("Cutscene_Step"));
+}
+
+// The frame that starts a level change records the players' characters for the next level: their types, hit
+// points and who plays, restored in full after a move on and only who plays after a restart. Without selection
+// records nothing is recorded and nothing is restored.
+TEST_F(GameCoreTest, ALevelChangeRecordsThePlayersForTheNextLevel)
+{
+    auto first = std::make_unique<CharacterInstance>();
+    auto second = std::make_unique<CharacterInstance>();
+    first->typeId = 2;
+    first->hitPoints = 3;
+    first->stateFlags |= kCharacterPlayerControlled;
+    second->typeId = 5;
+    second->hitPoints = 4;
+    CharacterInstance* savedSlots[8];
+    std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots);
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    PlayerSlots[0] = first.get();
+    PlayerSlots[1] = second.get();
+    const CharSelectRecord records[] = {{2, 0, 0x84}, {5, 0, 0x84}, {-1, 0, 0}};
+    LevelRecord next;
+    next.index = 4;
+    struct Case {
+        const CharSelectRecord* records;
+        uint8_t restart;
+        int32_t restore;
+        uint16_t types[2];
+    };
+    const Case cases[] = {
+        {records, 0, 1, {2, 5}},
+        {records, 1, 2, {2, 5}},
+        {nullptr, 0, 0, {kNoSnapshotType, kNoSnapshotType}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.restore);
+        gPlayerSnapshot = PlayerSnapshot{};
+        gRestoreMode = 0;
+        gCharSelectRecords = k.records;
+        gRestartPending = k.restart;
+        gPendingLevel = &next;
+        gLevelChangePending = 1;
+        Game_SetMode(&thing_, kModePlay);
+        Game_PlayModeUpdate(&thing_);
+        EXPECT_EQ(thing_.mode, kModeLevelChange);
+        EXPECT_EQ(gRestoreMode, k.restore);
+        EXPECT_EQ(gPlayerSnapshot.types[0], k.types[0]);
+        EXPECT_EQ(gPlayerSnapshot.types[1], k.types[1]);
+        EXPECT_EQ(gPlayerSnapshot.types[2], kNoSnapshotType);
+        if (k.records) {
+            EXPECT_EQ(gPlayerSnapshot.records[0].hitPoints, 3);
+            EXPECT_EQ(gPlayerSnapshot.records[0].playerControlled, 1);
+            EXPECT_EQ(gPlayerSnapshot.records[1].hitPoints, 4);
+            EXPECT_EQ(gPlayerSnapshot.records[1].playerControlled, 0);
+        }
+    }
+    gCharSelectRecords = nullptr;
+    gPlayerSnapshot = PlayerSnapshot{};
+    gRestoreMode = 0;
+    gRestartPending = 0;
+    std::copy(std::begin(savedSlots), std::end(savedSlots), PlayerSlots);
 }
 
 // Each play frame advances the level's play timer by the frame time, except under the overlay's pause.
