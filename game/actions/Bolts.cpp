@@ -174,8 +174,6 @@ CharacterInstance* ListCharacter(int32_t i)
     return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
 }
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
-int32_t BothPresent(const CharacterInstance* c) { return int32_t((c->stateFlags & 3u) == 3u); }
-uint32_t Random16Bits() { return Game_Random() & 0xFFFFu; }
 uint32_t PlaySample(int32_t sample, const float* at)
 {
     uint32_t voice = 0;
@@ -415,7 +413,6 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
-    s.present = BothPresent;
     s.playerControlled = Character_IsPlayerControlled;
     s.forwardSpeed = ForwardSpeed;
     s.startDebris = StartDebris;
@@ -428,7 +425,6 @@ BoltWorldServices gBoltWorldServices = [] {
     s.playSound = PlaySample;
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
-    s.random = Random16Bits;
     s.findPlacedEffect = EffectScript_Find;
     s.size = [](const CharacterInstance* c) { return c->scaledRadius; };
     s.surfaceFlags = TerrainBoltFlags;

@@ -120,7 +120,6 @@ extern Bolt* gLastCharacterBolt;
 struct BoltWorldServices {
     // Characters.
     CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
-    int32_t (*present)(const CharacterInstance* c) = nullptr;  // both presence bits
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
     float (*forwardSpeed)(const CharacterInstance* c) = nullptr; // along its facing
     float (*size)(const CharacterInstance* c) = nullptr;         // the look-ahead back-off per unit
@@ -138,7 +137,6 @@ struct BoltWorldServices {
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
     int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
     void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
-    uint32_t (*random)() = nullptr; // 0..65535
     // The owner definition's inherit-speed flags (kBoltInheritSpeed...).
     uint32_t (*inheritSpeedFlags)(const CharacterInstance* owner) = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level

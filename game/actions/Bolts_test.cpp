@@ -43,6 +43,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -484,13 +485,13 @@ TEST_F(BoltsTest, DamageAndFreezeOnTheRealCharacter)
 TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
 {
     static uint32_t surfaceFlags = kSurfaceBounce;
-    static uint32_t random = 0;
     gBoltWorldServices.surfaceFlags = [](int32_t) { return surfaceFlags; };
-    gBoltWorldServices.random = [] { return random; };
+    uint32_t seed = 0;
     auto bounceOnce = [&](float* out) {
         Bolts_Reset();
         Bolt* b = Fire(0);
         b->hitSurface = 3;
+        Game_SetRandomSeed(seed);
         const float d[3] = {0.6f, 0.0f, 0.8f}, n[3] = {0.0f, 0.0f, -1.0f};
         Bolt_Ricochet(b, d, n);
         Bolt* copy = &gBolts[1];
@@ -505,13 +506,28 @@ TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
     EXPECT_NEAR(r[1], 0.0f, 1e-3f);
     EXPECT_NEAR(r[2], -0.8f, 1e-3f);
     surfaceFlags = kSurfaceRicochet;
-    for (uint32_t value : {0u, 65535u}) {
-        random = value;
+    // A seed whose next two draws (the pitch's and the yaw's) both lie in [lo, hi].
+    auto seedDrawing = [](uint32_t lo, uint32_t hi) {
+        for (uint32_t s = 0; s < 65536; ++s) {
+            Game_SetRandomSeed(s);
+            const uint32_t a = Game_Random() & 0xFFFF, b = Game_Random() & 0xFFFF;
+            if (a >= lo && a <= hi && b >= lo && b <= hi)
+                return s;
+        }
+        ADD_FAILURE() << "no seed draws twice in " << lo << ".." << hi;
+        return 0u;
+    };
+    for (const auto& [lo, hi] : {std::pair{0u, 1500u}, std::pair{64035u, 65535u}}) {
+        SCOPED_TRACE(lo);
+        seed = seedDrawing(lo, hi);
         bounceOnce(r);
         const float cosine = r[0] * 0.6f + r[2] * -0.8f;
         EXPECT_LT(cosine, std::cos(20.0f * 3.14159265f / 180.0f));
         EXPECT_GT(cosine, std::cos(45.0f * 3.14159265f / 180.0f)) << "about 30 degrees off in yaw and pitch";
     }
+    seed = seedDrawing(32268, 33268);
+    bounceOnce(r);
+    EXPECT_GT(r[0] * 0.6f + r[2] * -0.8f, std::cos(2.0f * 3.14159265f / 180.0f)) << "middle draws: the mirror";
 }
 
 TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)

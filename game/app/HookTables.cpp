@@ -699,8 +699,8 @@ const HookTable kHookTables[] = {
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, character, present, playerControlled, forwardSpeed, size, targetPoint, surfaceFlags,
-             startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, random, placedEffectsLoaded,
+    RY_HOOKS(gBoltWorldServices, character, playerControlled, forwardSpeed, size, targetPoint, surfaceFlags,
+             startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, placedEffectsLoaded,
              findPlacedEffect, moveTrace, sceneTargetPosition),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
