@@ -414,7 +414,6 @@ BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
     s.playerControlled = Character_IsPlayerControlled;
-    s.forwardSpeed = ForwardSpeed;
     s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
@@ -533,11 +532,12 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
         b->flags |= player == 0 ? kBoltFiredByPlayer0 : player == 1 ? kBoltFiredByPlayer1 : 0;
     }
     if (owner) {
-        const uint32_t inherit = Ask(gBoltWorldServices.inheritSpeedFlags, static_cast<const CharacterInstance*>(owner));
-        // The game installs no inherit-speed hook: the owner's flags alone decide.
+        const CharacterParams* params = owner->entry ? owner->entry->params : nullptr;
+        const uint32_t inherit = params ? params->inheritSpeed : 0u;
+        // The game installs no inherit-speed hook: the owner's definition alone decides.
         if ((inherit & kBoltInheritSpeed) ||
             ((inherit & kBoltInheritSpeedPlayer) && PlayerControlled(owner))) {
-            const float forward = Ask(gBoltWorldServices.forwardSpeed, static_cast<const CharacterInstance*>(owner));
+            const float forward = ForwardSpeed(owner);
             if (forward > 0.0f)
                 b->speed += forward;
         }

@@ -621,17 +621,23 @@ TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)
 
 TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
 {
-    static uint32_t inherit = 0;
     static CharacterInstance* player = nullptr;
     gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
-    gBoltWorldServices.inheritSpeedFlags = [](const CharacterInstance*) { return inherit; };
-    gBoltWorldServices.forwardSpeed = [](const CharacterInstance*) { return 2.0f; };
     gBoltWorldServices.torpedoWaterHeight = [](const WorldInfo*, const CharacterInstance*, float* h) {
         *h = 0.25f;
         return int32_t(1);
     };
     player = Character(5, 0, 0, 0);
     CharacterInstance* other = Character(-5, 0, 0);
+    // Both run at 2 along their facing, with a sideways drift the bolt does not take.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    for (CharacterInstance* c : {player, other}) {
+        c->entry = &entry;
+        c->yaw = 16384;
+        c->velocity[0] = 2.0f, c->velocity[2] = 0.5f;
+    }
     struct Case {
         uint32_t flags;
         bool byPlayer;
@@ -643,13 +649,19 @@ TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
         {kBoltInheritSpeedPlayer, true, 12.0f},
     };
     for (const Case& k : cases) {
-        inherit = k.flags;
+        params.inheritSpeed = uint8_t(k.flags);
         Bolt* b = Fire(0, 0, 1, 0, k.byPlayer ? player : other);
         ASSERT_NE(b, nullptr);
         EXPECT_FLOAT_EQ(b->speed, k.speed) << k.flags << " " << k.byPlayer;
     }
+    other->velocity[0] = -2.0f;
+    params.inheritSpeed = kBoltInheritSpeed;
+    EXPECT_FLOAT_EQ(Fire(0, 0, 1, 0, other)->speed, 10.0f) << "backing away lends nothing";
+    for (CharacterInstance* c : {player, other}) {
+        c->entry = nullptr;
+        c->velocity[0] = c->velocity[2] = 0.0f;
+    }
     Bolts_Reset();
-    inherit = 0;
     types_[1].flags2 |= kBolt2Torpedo;
     Bolt* torpedo = Fire(1, 0, 1, 0, other);
     Bolt* plain = Fire(0, 0, 1, 0, other);

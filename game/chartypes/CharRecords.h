@@ -133,6 +133,8 @@ struct CharacterParams {
     uint32_t flagWords[6] = {};
     // Its shots aim by the character's aim yaw rather than its facing.
     uint8_t aimsByAimYaw = 0;
+    // Its bolts add its forward speed: bit 0 always, bit 1 while player-controlled.
+    uint8_t inheritSpeed = 0;
     // The level builder classes the type may place ("builder_ability"); 0 is
     // an ordinary character.
     uint32_t builderAbilities = 0;
