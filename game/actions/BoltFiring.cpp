@@ -61,6 +61,25 @@ constexpr float kAngleUnits = 32768.0f / 3.14159265358979f;
 using bolt::Random16;
 uint16_t YawOf(float x, float z) { return static_cast<uint16_t>(static_cast<int32_t>(std::atan2(x, z) * kAngleUnits)); }
 
+bool FacesBackwards(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && (p->flagWords[kFlagWordC] & kFlagCFacesBackwards);
+}
+bool AimsByAimYaw(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return c->aimsByAimYaw || (p && p->aimsByAimYaw);
+}
+// A "Turn", or a "Float" in sub-mode 2, faces away until three quarters through.
+bool TurnedBack(const CharacterInstance* c)
+{
+    const CharActionBlock& a = c->typeBlock.action;
+    const bool turn = FixedAction_Is(a.id, gFixedActions.turn);
+    const bool floating = FixedAction_Is(a.id, gFixedActions.floatAction);
+    return (turn || (floating && a.subState == 2)) && a.progress <= 0.75f;
+}
+
 } // namespace
 
 void Character_GetMuzzlePosition(CharacterInstance* c, float* out)
@@ -83,8 +102,23 @@ uint16_t Character_GetAimYaw(CharacterInstance* c, float* direction, const BoltT
             std::memcpy(direction, d, sizeof d);
         return YawOf(d[0], d[2]);
     }
-    // Characters keep no aim mode, aim matrix nor aim yaw of their own: they aim along their facing.
-    const uint16_t yaw = c->yaw;
+    if (c->aimMode == 4) {
+        // The aim matrix looks back along its Z axis.
+        const float* m = c->aimMatrix;
+        if (direction)
+            direction[0] = -m[8], direction[1] = m[9], direction[2] = -m[10];
+        return c->aimYaw;
+    }
+    uint16_t yaw = c->yaw;
+    if (AimsByAimYaw(c)) {
+        yaw = c->aimYaw;
+        if (c->aimLink && c->aimLinkMode == 2)
+            yaw = static_cast<uint16_t>(yaw + c->aimLink->aimYaw);
+        if (FacesBackwards(c))
+            yaw = static_cast<uint16_t>(yaw + 32768);
+        if (TurnedBack(c))
+            yaw = static_cast<uint16_t>(yaw + 32768);
+    }
     if (direction) {
         const float a = yaw / kAngleUnits;
         direction[0] = std::sin(a), direction[1] = 0.0f, direction[2] = std::cos(a);
@@ -107,9 +141,7 @@ int32_t Character_GetBoltType(CharacterInstance* c)
 
 float Character_RandomSpread(const CharacterInstance* c)
 {
-    // Characters keep no spread value: the draw is still made and turns nothing.
-    (void)c;
-    const float spread = 0.0f;
+    const float spread = c ? c->spread : 0.0f;
     return Random16() * (2.0f * spread / 65535.0f) - spread;
 }
 
@@ -126,6 +158,7 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
     float aimDirection[3] = {0, 0, 1};
     // Weapons add no turn of their own.
     const uint16_t yaw = Character_GetAimYaw(shooter, aimDirection, type);
+    const bool aimMode4 = shooter->aimMode == 4;
 
     float aim[3] = {}, aimVelocity[3] = {};
     const bool hasAim = AimTarget(character, aim, aimVelocity) != 0;
@@ -184,7 +217,8 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
         } else if ((type->flags2 & kBolt2ShootAlongBarrel) && fromLocator) {
             const float d[3] = {-locator[8], -locator[9], -locator[10]};
             Bolt_AnglesOf(d, &pitch, &boltYaw);
-        }
+        } else if (aimMode4)
+            Bolt_AnglesOf(aimDirection, &pitch, &boltYaw);
         if (const uint8_t inaccuracy = character->shootInaccuracy) {
             const float r = RyRandFloat();
             boltYaw = static_cast<uint16_t>(boltYaw + static_cast<int32_t>((inaccuracy / 255.0f) * (2.0f * r - 1.0f) *

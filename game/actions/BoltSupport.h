@@ -18,7 +18,7 @@ template <typename F, typename... A> auto Ask(F f, A... a) -> decltype(f(a...))
 
 inline int32_t Present(const CharacterInstance* c)
 {
-    return c && (gBoltWorldServices.present ? gBoltWorldServices.present(c) : (c->stateFlags & 3u) == 3u);
+    return c && (c->stateFlags & 3u) == 3u; // both presence bits
 }
 inline int32_t PlayerIndex(const CharacterInstance* c)
 {
@@ -35,6 +35,6 @@ inline void Rumble(CharacterInstance* c, float strength)
 }
 // The sample of one of the game's own sounds (-1 none).
 inline int32_t GameSample(int32_t id) { return id >= 0 && id < kGameSfxIdCount ? gGameSfx.samples[id] : -1; }
-inline uint32_t Random16() { return gBoltWorldServices.random ? gBoltWorldServices.random() : Game_Random() & 0xFFFF; }
+inline uint32_t Random16() { return Game_Random() & 0xFFFFu; }
 
 } // namespace bolt

@@ -174,8 +174,6 @@ CharacterInstance* ListCharacter(int32_t i)
     return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
 }
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
-int32_t BothPresent(const CharacterInstance* c) { return int32_t((c->stateFlags & 3u) == 3u); }
-uint32_t Random16Bits() { return Game_Random() & 0xFFFFu; }
 uint32_t PlaySample(int32_t sample, const float* at)
 {
     uint32_t voice = 0;
@@ -415,9 +413,7 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
-    s.present = BothPresent;
     s.playerControlled = Character_IsPlayerControlled;
-    s.forwardSpeed = ForwardSpeed;
     s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
@@ -428,7 +424,6 @@ BoltWorldServices gBoltWorldServices = [] {
     s.playSound = PlaySample;
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
-    s.random = Random16Bits;
     s.findPlacedEffect = EffectScript_Find;
     s.size = [](const CharacterInstance* c) { return c->scaledRadius; };
     s.surfaceFlags = TerrainBoltFlags;
@@ -537,11 +532,12 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
         b->flags |= player == 0 ? kBoltFiredByPlayer0 : player == 1 ? kBoltFiredByPlayer1 : 0;
     }
     if (owner) {
-        const uint32_t inherit = Ask(gBoltWorldServices.inheritSpeedFlags, static_cast<const CharacterInstance*>(owner));
-        // The game installs no inherit-speed hook: the owner's flags alone decide.
+        const CharacterParams* params = owner->entry ? owner->entry->params : nullptr;
+        const uint32_t inherit = params ? params->inheritSpeed : 0u;
+        // The game installs no inherit-speed hook: the owner's definition alone decides.
         if ((inherit & kBoltInheritSpeed) ||
             ((inherit & kBoltInheritSpeedPlayer) && PlayerControlled(owner))) {
-            const float forward = Ask(gBoltWorldServices.forwardSpeed, static_cast<const CharacterInstance*>(owner));
+            const float forward = ForwardSpeed(owner);
             if (forward > 0.0f)
                 b->speed += forward;
         }

@@ -120,9 +120,7 @@ extern Bolt* gLastCharacterBolt;
 struct BoltWorldServices {
     // Characters.
     CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
-    int32_t (*present)(const CharacterInstance* c) = nullptr;  // both presence bits
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    float (*forwardSpeed)(const CharacterInstance* c) = nullptr; // along its facing
     float (*size)(const CharacterInstance* c) = nullptr;         // the look-ahead back-off per unit
     // Where a target is aimed at; 0 when it has no point (homing waits).
     int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
@@ -138,9 +136,6 @@ struct BoltWorldServices {
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
     int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
     void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
-    uint32_t (*random)() = nullptr; // 0..65535
-    // The owner definition's inherit-speed flags (kBoltInheritSpeed...).
-    uint32_t (*inheritSpeedFlags)(const CharacterInstance* owner) = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;
@@ -155,6 +150,7 @@ struct BoltWorldServices {
 };
 extern BoltWorldServices gBoltWorldServices;
 
+// The owner definition's inherit-speed bits (CharacterParams::inheritSpeed).
 constexpr uint32_t kBoltInheritSpeed = 0x1;
 constexpr uint32_t kBoltInheritSpeedPlayer = 0x2;
 // Scales the next explosions' radius; the bolt update puts it back to 1.0.

@@ -16,6 +16,7 @@
 #include "game/app/DovanConfig.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/basics/GameRandom.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/actions/Freezing.h"
 #include "game/controls/GamePads.h"
@@ -42,6 +43,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -483,13 +485,13 @@ TEST_F(BoltsTest, DamageAndFreezeOnTheRealCharacter)
 TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
 {
     static uint32_t surfaceFlags = kSurfaceBounce;
-    static uint32_t random = 0;
     gBoltWorldServices.surfaceFlags = [](int32_t) { return surfaceFlags; };
-    gBoltWorldServices.random = [] { return random; };
+    uint32_t seed = 0;
     auto bounceOnce = [&](float* out) {
         Bolts_Reset();
         Bolt* b = Fire(0);
         b->hitSurface = 3;
+        Game_SetRandomSeed(seed);
         const float d[3] = {0.6f, 0.0f, 0.8f}, n[3] = {0.0f, 0.0f, -1.0f};
         Bolt_Ricochet(b, d, n);
         Bolt* copy = &gBolts[1];
@@ -504,13 +506,28 @@ TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
     EXPECT_NEAR(r[1], 0.0f, 1e-3f);
     EXPECT_NEAR(r[2], -0.8f, 1e-3f);
     surfaceFlags = kSurfaceRicochet;
-    for (uint32_t value : {0u, 65535u}) {
-        random = value;
+    // A seed whose next two draws (the pitch's and the yaw's) both lie in [lo, hi].
+    auto seedDrawing = [](uint32_t lo, uint32_t hi) {
+        for (uint32_t s = 0; s < 65536; ++s) {
+            Game_SetRandomSeed(s);
+            const uint32_t a = Game_Random() & 0xFFFF, b = Game_Random() & 0xFFFF;
+            if (a >= lo && a <= hi && b >= lo && b <= hi)
+                return s;
+        }
+        ADD_FAILURE() << "no seed draws twice in " << lo << ".." << hi;
+        return 0u;
+    };
+    for (const auto& [lo, hi] : {std::pair{0u, 1500u}, std::pair{64035u, 65535u}}) {
+        SCOPED_TRACE(lo);
+        seed = seedDrawing(lo, hi);
         bounceOnce(r);
         const float cosine = r[0] * 0.6f + r[2] * -0.8f;
         EXPECT_LT(cosine, std::cos(20.0f * 3.14159265f / 180.0f));
         EXPECT_GT(cosine, std::cos(45.0f * 3.14159265f / 180.0f)) << "about 30 degrees off in yaw and pitch";
     }
+    seed = seedDrawing(32268, 33268);
+    bounceOnce(r);
+    EXPECT_GT(r[0] * 0.6f + r[2] * -0.8f, std::cos(2.0f * 3.14159265f / 180.0f)) << "middle draws: the mirror";
 }
 
 TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)
@@ -604,17 +621,23 @@ TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)
 
 TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
 {
-    static uint32_t inherit = 0;
     static CharacterInstance* player = nullptr;
     gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
-    gBoltWorldServices.inheritSpeedFlags = [](const CharacterInstance*) { return inherit; };
-    gBoltWorldServices.forwardSpeed = [](const CharacterInstance*) { return 2.0f; };
     gBoltWorldServices.torpedoWaterHeight = [](const WorldInfo*, const CharacterInstance*, float* h) {
         *h = 0.25f;
         return int32_t(1);
     };
     player = Character(5, 0, 0, 0);
     CharacterInstance* other = Character(-5, 0, 0);
+    // Both run at 2 along their facing, with a sideways drift the bolt does not take.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    for (CharacterInstance* c : {player, other}) {
+        c->entry = &entry;
+        c->yaw = 16384;
+        c->velocity[0] = 2.0f, c->velocity[2] = 0.5f;
+    }
     struct Case {
         uint32_t flags;
         bool byPlayer;
@@ -626,13 +649,19 @@ TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
         {kBoltInheritSpeedPlayer, true, 12.0f},
     };
     for (const Case& k : cases) {
-        inherit = k.flags;
+        params.inheritSpeed = uint8_t(k.flags);
         Bolt* b = Fire(0, 0, 1, 0, k.byPlayer ? player : other);
         ASSERT_NE(b, nullptr);
         EXPECT_FLOAT_EQ(b->speed, k.speed) << k.flags << " " << k.byPlayer;
     }
+    other->velocity[0] = -2.0f;
+    params.inheritSpeed = kBoltInheritSpeed;
+    EXPECT_FLOAT_EQ(Fire(0, 0, 1, 0, other)->speed, 10.0f) << "backing away lends nothing";
+    for (CharacterInstance* c : {player, other}) {
+        c->entry = nullptr;
+        c->velocity[0] = c->velocity[2] = 0.0f;
+    }
     Bolts_Reset();
-    inherit = 0;
     types_[1].flags2 |= kBolt2Torpedo;
     Bolt* torpedo = Fire(1, 0, 1, 0, other);
     Bolt* plain = Fire(0, 0, 1, 0, other);
@@ -1245,8 +1274,8 @@ TEST_F(BoltFireTest, TheShootersOwnShootSoundReplacesTheTypes)
     c->entry = nullptr;
 }
 
-// Characters keep no aim yaw of their own: whatever they do, they aim and
-// fire along their facing, turning neither for a turn nor for a float.
+// Unless something asks for the aim yaw, characters aim and fire along their
+// facing whatever they do, turning neither for a turn nor for a float.
 TEST_F(BoltFireTest, TheAimYawIsTheFacingWhateverTheAction)
 {
     gFixedActions.turn = 41;
@@ -1266,6 +1295,105 @@ TEST_F(BoltFireTest, TheAimYawIsTheFacingWhateverTheAction)
         EXPECT_NEAR(gBolts[0].direction[2], 0.0f, 1e-3f);
     }
     c->typeBlock.action.id = -1;
+}
+
+// Asked for by the character or by its definition, the aim yaw replaces the
+// facing: a link in mode 2 adds the linked character's, a backwards
+// definition and a turning action (to three quarters through) turn it round.
+TEST_F(BoltFireTest, TheAimYawTurnsForLinksBackwardsDefinitionsAndTurningActions)
+{
+    gFixedActions.turn = 41;
+    gFixedActions.floatAction = 72;
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance* c = Character(0, 0, 0);
+    CharacterInstance* partner = Character(3, 0, 0);
+    c->entry = &entry;
+    c->yaw = 5;
+    c->aimYaw = 1000;
+    struct Case {
+        bool byCharacter, byDefinition;
+        int16_t action;
+        uint8_t subMode;
+        float progress;
+        uint16_t linked;
+        uint8_t linkMode;
+        bool backwards;
+        uint16_t yaw;
+    } cases[] = {
+        {false, false, -1, 0, 0.0f, 0, 0, true, 5},
+        {false, false, 41, 0, 0.5f, 0, 0, false, 5},
+        {true, false, -1, 0, 0.0f, 0, 0, false, 1000},
+        {false, true, -1, 0, 0.0f, 0, 0, false, 1000},
+        {true, false, -1, 0, 0.0f, 200, 2, false, 1200},
+        {true, false, -1, 0, 0.0f, 200, 1, false, 1000},
+        {true, false, -1, 0, 0.0f, 0, 0, true, 33768},
+        {true, false, 41, 0, 0.75f, 0, 0, false, 33768},
+        {true, false, 41, 0, 0.8f, 0, 0, false, 1000},
+        {true, false, 72, 2, 0.5f, 0, 0, false, 33768},
+        {true, false, 72, 1, 0.5f, 0, 0, false, 1000},
+        {true, false, 41, 0, 0.5f, 0, 0, true, 1000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.action << " " << k.progress << " " << k.linked);
+        c->aimsByAimYaw = k.byCharacter;
+        params.aimsByAimYaw = k.byDefinition;
+        params.flagWords[kFlagWordC] = k.backwards ? kFlagCFacesBackwards : 0u;
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.action.subState = k.subMode;
+        c->typeBlock.action.progress = k.progress;
+        partner->aimYaw = k.linked;
+        c->aimLink = k.linkMode ? partner : nullptr;
+        c->aimLinkMode = k.linkMode;
+        EXPECT_EQ(Character_GetAimYaw(c, nullptr, nullptr), k.yaw);
+    }
+    // The shots go that way too.
+    c->aimsByAimYaw = 1, params.aimsByAimYaw = 0, params.flagWords[kFlagWordC] = 0;
+    c->typeBlock.action.id = -1, c->aimLink = nullptr, c->aimYaw = 16384;
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    EXPECT_NEAR(gBolts[0].direction[0], 1.0f, 1e-3f);
+    EXPECT_NEAR(gBolts[0].direction[2], 0.0f, 1e-3f);
+    c->entry = nullptr;
+}
+
+TEST_F(BoltFireTest, AimMode4FiresAlongTheAimMatrixTurnedAround)
+{
+    CharacterInstance* c = Character(0, 0, 0);
+    c->aimMode = 4;
+    c->aimYaw = 16384;
+    std::fill(std::begin(c->aimMatrix), std::end(c->aimMatrix), 0.0f);
+    c->aimMatrix[8] = 0.6f, c->aimMatrix[9] = 0.0f, c->aimMatrix[10] = -0.8f;
+    float direction[3];
+    EXPECT_EQ(Character_GetAimYaw(c, direction, &types_[0]), 16384);
+    EXPECT_FLOAT_EQ(direction[0], -0.6f);
+    EXPECT_FLOAT_EQ(direction[2], 0.8f);
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    EXPECT_NEAR(gBolts[0].direction[0], -0.6f, 1e-3f) << "no aim target: the aim direction's angles";
+    EXPECT_NEAR(gBolts[0].direction[2], 0.8f, 1e-3f);
+}
+
+// The spread is the game's next 16-bit draw mapped onto [-s, s].
+TEST_F(BoltFireTest, TheRandomSpreadDrawsWithinTheCharactersSpreadValue)
+{
+    CharacterInstance* c = Character(0, 0, 0);
+    const struct {
+        float spread;
+        uint32_t seed;
+    } cases[] = {{0.0f, 3}, {0.5f, 7}, {0.5f, 12345}, {2.0f, 99}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.seed);
+        c->spread = k.spread;
+        Game_SetRandomSeed(k.seed);
+        const uint32_t draw = Game_Random() & 0xFFFF;
+        Game_SetRandomSeed(k.seed);
+        const float got = Character_RandomSpread(c);
+        EXPECT_NEAR(got, draw * (2.0f * k.spread / 65535.0f) - k.spread, 1e-5f);
+        EXPECT_LE(std::fabs(got), k.spread + 1e-5f);
+    }
+    c->spread = 0.5f;
+    Game_SetRandomSeed(0);
+    EXPECT_NEAR(Character_RandomSpread(c), -0.5f + 1.0f / 65535.0f, 1e-5f) << "seed 0 draws 1";
 }
 
 TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)

@@ -48,7 +48,6 @@ protected:
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gRig->list.size()) ? gRig->list[i] : nullptr;
         };
-        gBoltWorldServices.present = [](const CharacterInstance*) { return int32_t(1); };
         gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
         c = Make(0.0f, 0.0f);
         c->playerIndex = 0;
@@ -73,6 +72,7 @@ protected:
         ch->position[0] = x;
         ch->position[2] = z;
         ch->playerIndex = -1;
+        ch->stateFlags |= kCharStateMask; // both presence bits: in play
         rig.list.push_back(ch);
         return ch;
     }

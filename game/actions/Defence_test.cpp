@@ -273,7 +273,7 @@ TEST_F(DefenceTest, TheBlockOfAComboHitEndsWhenTheAttackerMovesOnToTheNext)
     CharacterInstance attacker;
     attacker.typeBlock.action.id = kActionCombo;
     attacker.comboHit = 1;
-    gBoltWorldServices.present = [](const CharacterInstance*) { return int32_t(1); };
+    attacker.stateFlags |= kCharStateMask; // present
     c->blockedThreat = &attacker;
     c->blockHitIndex = 2;
     EXPECT_TRUE(stillOnHit(c));

@@ -689,14 +689,12 @@ const HookTable kHookTables[] = {
     // caller in play (the spell-bolt code that runs them is not built).
     RY_HOOKS(gPartBoltServices, busy, killBolt, cameraJolt, takeHit, shieldHit, rumble,
              createPart),
-    // inheritSpeedFlags optional: the character records carry no inherit-speed state; without it every bolt takes
-    // the plain rules.
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, character, present, playerControlled, forwardSpeed, size, targetPoint, surfaceFlags,
-             startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, random, placedEffectsLoaded,
+    RY_HOOKS(gBoltWorldServices, character, playerControlled, size, targetPoint, surfaceFlags,
+             startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, placedEffectsLoaded,
              findPlacedEffect, moveTrace, sceneTargetPosition),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.

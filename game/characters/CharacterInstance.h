@@ -150,6 +150,7 @@ struct CharActionBlock {
     uint8_t itemMakeCurrent = 0;
     // How a pushed character looks: 3 pitches by angles[1], 1 turns its head by angles[0].
     uint8_t lookKind = 0;
+    float progress = 0.0f;    // how far through it is, 0 to 1
 };
 
 // The carried items (+1568): four slots with their free and used lists.
@@ -714,6 +715,18 @@ struct CharacterInstance {
     uint8_t ignoredBrawlerClasses = 0;
     uint8_t onlyAttackSet = 255;     // 255 any set
     uint8_t shootInaccuracy = 0;     // 0 perfect aim, 255 worst
+    // Aiming of its shots: the aim yaw, taken in place of the facing yaw when
+    // aimsByAimYaw is set (its record or action asks for it) or its definition
+    // does; in aim mode 4 shots go along the aim matrix (rows, the third its Z
+    // axis). A link in mode 2 adds the linked character's aim yaw. The spread
+    // value jitters the height others aim at it by.
+    uint16_t aimYaw = 0;
+    uint8_t aimMode = 0;
+    uint8_t aimsByAimYaw = 0;
+    float aimMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    CharacterInstance* aimLink = nullptr;
+    uint8_t aimLinkMode = 0;
+    float spread = 0.0f;
     uint8_t pushPriority = 0;
     uint32_t ignoredTriggerSets = 0; // bit n-1 for set n
     uint32_t targetMask = 0;         // the side's target mask values

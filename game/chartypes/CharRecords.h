@@ -131,6 +131,10 @@ struct CharacterParams {
     // The text file's flag words A-F (kFlagWord* indexes); the scattered bits
     // above that the characters read are kept in step with them.
     uint32_t flagWords[6] = {};
+    // Its shots aim by the character's aim yaw rather than its facing.
+    uint8_t aimsByAimYaw = 0;
+    // Its bolts add its forward speed: bit 0 always, bit 1 while player-controlled.
+    uint8_t inheritSpeed = 0;
     // The level builder classes the type may place ("builder_ability"); 0 is
     // an ordinary character.
     uint32_t builderAbilities = 0;
@@ -276,6 +280,8 @@ enum : int { kParamsActionDance, kParamsActionIdle, kParamsActionTiptoe, kParams
     kParamsActionPilotIdle, kParamsActionPilotWalk, kParamsActionPilotRun, kParamsActionPilotTurn,
     kParamsActionPilotUp, kParamsActionPilotDown, kParamsActionPilotSpecial1, kParamsActionPilotSpecial2 };
 enum : int { kFlagWordA, kFlagWordB, kFlagWordC, kFlagWordD, kFlagWordE, kFlagWordF };
+// Flag word C: "shoot_backwards" / "fire_backwards", its shots aim behind it.
+constexpr uint32_t kFlagCFacesBackwards = 1u << 22;
 constexpr uint32_t kBrawlerKindShift = 5; // flag word F bits 5-7
 constexpr uint32_t kBrawlerKindMask = 0x7u << kBrawlerKindShift;
 // Slots of CharacterParams::namedLocators.
