@@ -863,7 +863,7 @@ const HookTable kHookTables[] = {
              meleeTarget, lineBlocked, random, characters),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
-    RY_HOOKS(gSpecialControlServices, rumble, spawnStuds),
+    RY_HOOKS(gSpecialControlServices, rumble),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
     // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
     // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
