@@ -70,8 +70,6 @@ void SpecialMoves_Configure()
 
 
     SpecialMoveServices& s = gSpecialMoveServices;
-    if (!s.playerControlled)
-        s.playerControlled = Character_IsPlayerControlled;
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
             return Character_TakeHit(attacker, victim, damage, flags, 0);
@@ -100,6 +98,15 @@ void SpecialMoves_Configure()
         h.breakIntoPieces = [](CharacterInstance* c) { Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f); };
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
+}
+
+int32_t SpecialMove_PoolSlot(const CharacterInstance* c)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(gCharacterInstances);
+    if (!gCharacterInstances || at < first || (at - first) % sizeof(CharacterInstance))
+        return -1;
+    const uintptr_t index = (at - first) / sizeof(CharacterInstance);
+    return index < uintptr_t(gCharacterCount) ? int32_t(index) : -1;
 }
 
 float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); }
@@ -233,18 +240,6 @@ void SpecialMoveServices_Install()
         };
     if (!s.animFrameRate)
         s.animFrameRate = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFrameRate(c->record, a); };
-    if (!s.playerIndex)
-        s.playerIndex = [](const CharacterInstance* c) { return int32_t(c->playerIndex); };
-    if (!s.slot)
-        s.slot = [](const CharacterInstance* c) {
-            const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(gCharacterInstances);
-            if (!gCharacterInstances || at < first || (at - first) % sizeof(CharacterInstance))
-                return -1;
-            const uintptr_t index = (at - first) / sizeof(CharacterInstance);
-            return index < uintptr_t(gCharacterCount) ? int32_t(index) : -1;
-        };
-    if (!s.characters)
-        s.characters = ActionAsk_Characters;
     if (!s.animLoops)
         s.animLoops = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFlag17(c->record, a); };
     // The move animation's frame, blended to or from included.
@@ -256,8 +251,6 @@ void SpecialMoveServices_Install()
                 *frame = *f;
             return int32_t(f != nullptr);
         };
-    if (!s.invulnerable)
-        s.invulnerable = Character_IsInvulnerable;
     // The melee search with the combat settings' two values: range mode 13 with the action button.
     if (!s.meleeTarget)
         s.meleeTarget = [](CharacterInstance* c, int32_t actionPressed) {

@@ -275,7 +275,7 @@ int32_t SpecialMove_TargetSearch(CharacterInstance* ch, int32_t cursorMode)
     float bestDist = cursorMode ? 0.0225f : 9.0f;
     int32_t bestAngle = 5461;
     int32_t count = 0;
-    CharacterInstance** list = S().characters ? S().characters(&count) : nullptr;
+    CharacterInstance** list = ActionAsk_Characters(&count);
     const float fx = Angle_Sin16(ch->yaw), fz = Angle_Cos16(ch->yaw);
     for (int32_t i = 0; list && i < count; ++i) {
         CharacterInstance* c = list[i];
@@ -496,7 +496,7 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
         if (endAttacker)
             SpecialMove_End(a);
     }
-    if (In(v, A().victim) && !(S().playerIndex && S().playerIndex(v) >= 0) && (am->options & kSmOptPushPlayers))
+    if (In(v, A().victim) && v->playerIndex < 0 && (am->options & kSmOptPushPlayers))
         SpecialMove_PushAway(v);
 }
 
@@ -511,7 +511,7 @@ void SpecialMove_ThrowVictim(CharacterInstance* v)
     Character_SetAction(&v->typeBlock.action, A().dieTargeted);
     CharActionBlock& b = v->typeBlock.action;
     b.animation = static_cast<int16_t>(anim);
-    b.partner = static_cast<int8_t>(a ? Ask(S().playerIndex, static_cast<const CharacterInstance*>(a)) : -1);
+    b.partner = static_cast<int8_t>(a ? a->playerIndex : -1);
     b.timer = 0.0f;
     b.flags &= ~0x40u;
     if (!Player(v))

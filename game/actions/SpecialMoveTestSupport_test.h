@@ -1,11 +1,12 @@
 #pragma once
 
-// A small world for the special-move tests: characters on the heap, a move
-// table of the test's own and recording doubles for the services.
+// A small world for the special-move tests: characters in a pool of the
+// test's own, a move table of its own and recording doubles for the services.
 
 #include "game/app/GameRules.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 
@@ -18,11 +19,13 @@
 
 namespace smtest {
 
+// The pool the moves search; Make takes its characters in order.
+constexpr int32_t kPoolSize = 64;
+
 struct World {
-    std::vector<std::unique_ptr<CharacterInstance>> characters;
+    std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(kPoolSize);
+    int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
-    std::vector<CharacterInstance*> list;
-    std::map<const CharacterInstance*, bool> players;
     std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
     std::map<int32_t, bool> loops;                    // actions whose animation loops
     std::map<int32_t, float> lengths;                 // action lengths in frames (30 per second)
@@ -75,9 +78,6 @@ protected:
             *f = it->second;
             return int32_t(1);
         };
-        s.playerControlled = [](const CharacterInstance* c) { return int32_t(gWorld->players[c]); };
-        s.playerIndex = [](const CharacterInstance* c) { return gWorld->players[c] ? int32_t(0) : int32_t(-1); };
-        s.slot = [](const CharacterInstance* c) { return int32_t(c->index); };
         s.blocks = [](const CharacterInstance*, int32_t) { return gWorld->blocks; };
         s.random = [] {
             World& w = *gWorld;
@@ -108,15 +108,17 @@ protected:
             gWorld->calls.push_back(std::string("recoil:") + char('0' + c->index));
         };
         s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
-        s.characters = [](int32_t* n) {
-            *n = int32_t(gWorld->list.size());
-            return gWorld->list.data();
-        };
         gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = world_.pool.get();
+        gCharacterCount = kPoolSize;
     }
     void TearDown() override
     {
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCount_;
         gSpecialMoveServices = savedServices_;
         gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
@@ -130,22 +132,21 @@ protected:
 
     CharacterInstance* Make(int16_t typeId, bool player, float x = 0.0f, float z = 0.0f)
     {
-        auto c = std::make_unique<CharacterInstance>();
+        EXPECT_LT(world_.made, kPoolSize) << "the test pool is full";
+        CharacterInstance* c = &world_.pool[world_.made];
         auto pad = std::make_unique<GamePadState>();
         c->typeId = typeId;
-        c->index = static_cast<uint8_t>(world_.characters.size());
-        c->stateFlags = 3;
+        c->index = static_cast<uint8_t>(world_.made++);
+        c->stateFlags = player ? 3u | kCharPlayerControlled : 3u;
+        c->playerIndex = player ? 0 : -1;
         c->onGround = 1;
         c->position[0] = x;
         c->position[2] = z;
         c->typeBlock.action.id = -1;
         c->typeBlock.control = pad.get();
         c->scale = 1.0f;
-        world_.players[c.get()] = player;
-        world_.list.push_back(c.get());
         world_.pads.push_back(std::move(pad));
-        world_.characters.push_back(std::move(c));
-        return world_.characters.back().get();
+        return c;
     }
     // A move from character type 1 onto type 2 with actions 10 and 11.
     SpecialMove& AddMove()
@@ -177,6 +178,8 @@ private:
     SpecialMoveTable savedTable_;
     float savedFrame_ = 0.0f;
     uint32_t savedMasks_[3] = {};
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
 };
 
 } // namespace smtest

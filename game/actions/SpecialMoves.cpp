@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/characters/HitPoints.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/levels/GroundProbe.h"
@@ -61,7 +62,7 @@ float PlaybackFactor(const SpecialMove& m, const CharacterInstance* c, int32_t a
 
 void Mark(CharacterInstance* c, const CharacterInstance* other)
 {
-    const int32_t slot = S().slot ? S().slot(other) : -1;
+    const int32_t slot = SpecialMove_PoolSlot(other);
     if (slot >= 0 && slot < 64)
         c->specialMove.met[0] |= uint64_t{1} << slot;
 }
@@ -250,7 +251,7 @@ int32_t SpecialMove_CheckConditions(int32_t index, uint32_t w, CharacterInstance
         return 0;
     if ((w & kSmExcludePlayers) && Player(v))
         return 0;
-    if ((w & kSmExcludeParty) && Ask(S().playerIndex, static_cast<const CharacterInstance*>(v)) >= 0)
+    if ((w & kSmExcludeParty) && v->playerIndex >= 0)
         return 0;
     // "last_opponent_only" and "whip_only" would read the game's opponent count, item-system flag and whip rule;
     // none is given, so both pass.
@@ -523,7 +524,7 @@ void SpecialMove_KillVictim(CharacterInstance* a, CharacterInstance* v)
         Jolt(a);
     CharacterInstance* partner = Partner(v) ? Partner(v) : a;
     // A player's invulnerable partner only hurts.
-    const bool gentle = Player(partner) && Ask(S().invulnerable, static_cast<const CharacterInstance*>(partner));
+    const bool gentle = Player(partner) && Character_IsInvulnerable(partner);
     Ask(S().takeHit, partner, v, gentle ? 1 : -1, 4096u);
     if (S().spawnReward)
         S().spawnReward(v, m && m->phase >= 0 ? 100 : 10);

@@ -711,8 +711,8 @@ TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
     SpecialMove_KillVictim(SpecialMove_Partner(w), w);
     EXPECT_EQ(rewards, (std::vector<int32_t>{10, 100}));
     EXPECT_EQ(world_.kills, 2);
-    gSpecialMoveServices.invulnerable = [](const CharacterInstance*) { return int32_t(1); };
     CharacterInstance* p = Make(1, true);
+    p->typeBlock.protectionTime = 1.0f; // invulnerable a while yet
     CharacterInstance* x = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(p, x, 0, 1), 1);
     SpecialMove_KillVictim(p, x);
