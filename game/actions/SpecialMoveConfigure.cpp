@@ -271,8 +271,6 @@ void SpecialMoveServices_Install()
             static const float kUp[3] = {0.0f, 1.0f, 0.0f};
             Pickups_SpawnValue(uint64_t(amount), 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
         };
-    if (!s.random)
-        s.random = Game_Random;
     // A sight ray between the two characters' middles that hits something not of the target.
     if (!s.lineBlocked)
         s.lineBlocked = [](CharacterInstance* c, CharacterInstance* t) {

@@ -27,7 +27,7 @@ inline bool Player(const CharacterInstance* c) { return Character_IsPlayerContro
 inline bool HasAnim(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().hasAnim, c, action) != 0; }
 inline bool Loops(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().animLoops, c, action) != 0; }
 inline bool YawLocked(const CharacterInstance* c) { return ActionAsk_YawLocked(c) != 0; }
-inline uint32_t Random16() { return S().random ? S().random() & 0xFFFFu : Game_Random() & 0xFFFFu; }
+inline uint32_t Random16() { return Game_Random() & 0xFFFFu; }
 inline void Rumble(CharacterInstance* c, float s)
 {
     if (c)

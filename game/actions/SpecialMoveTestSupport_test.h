@@ -8,6 +8,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/controls/GamePads.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@
 
 namespace smtest {
 
+// The generator's state whose next draws are 0 then 1: every chance passes
+// and a pick of two falls on the second.
+constexpr uint32_t kDrawZeroNext = 38907;
+
 // The pool the moves search; Make takes its characters in order.
 constexpr int32_t kPoolSize = 64;
 
@@ -29,8 +34,6 @@ struct World {
     std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
     std::map<int32_t, bool> loops;                    // actions whose animation loops
     std::map<int32_t, float> lengths;                 // action lengths in frames (30 per second)
-    std::vector<uint32_t> randoms;                    // the draws, in order (then 0)
-    size_t nextRandom = 0;
     int32_t blocks = 0;
     std::vector<std::string> calls;
     std::vector<int32_t> studs;
@@ -79,10 +82,6 @@ protected:
             return int32_t(1);
         };
         s.blocks = [](const CharacterInstance*, int32_t) { return gWorld->blocks; };
-        s.random = [] {
-            World& w = *gWorld;
-            return w.nextRandom < w.randoms.size() ? w.randoms[w.nextRandom++] : 0u;
-        };
         s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
             if (damage < 0) {
                 ++gWorld->kills;
@@ -110,6 +109,8 @@ protected:
         s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
         gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
+        savedSeed_ = Game_GetRandomSeed();
+        Game_SetRandomSeed(kDrawZeroNext);
         savedInstances_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         gCharacterInstances = world_.pool.get();
@@ -119,6 +120,7 @@ protected:
     {
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCount_;
+        Game_SetRandomSeed(savedSeed_);
         gSpecialMoveServices = savedServices_;
         gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
@@ -178,6 +180,7 @@ private:
     SpecialMoveTable savedTable_;
     float savedFrame_ = 0.0f;
     uint32_t savedMasks_[3] = {};
+    uint32_t savedSeed_ = 0;
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCount_ = 0;
 };

@@ -214,7 +214,6 @@ struct SpecialMoveServices {
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
     int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
-    uint32_t (*random)() = nullptr;   // Game_Random
 };
 extern SpecialMoveServices gSpecialMoveServices;
 // Puts the character records, the players and the pool into the services still empty.

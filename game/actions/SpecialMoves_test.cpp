@@ -42,16 +42,17 @@ TEST_F(SpecialMoveTest, TwoFittingMovesAreEachChosenHalfTheTime)
     AddMove();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    // The generator runs through all 65536 states, so starting from each once
+    // shows the split exactly.
     int32_t chosen[2] = {};
-    for (uint32_t pick = 0; pick < 1000; ++pick) {
-        world_.randoms = {37, pick};
-        world_.nextRandom = 0;
+    for (uint32_t start = 0; start < 65536; ++start) {
+        Game_SetRandomSeed(start);
         const int32_t m = SpecialMove_Find(a, v, 0, 0, 0);
         ASSERT_TRUE(m == 0 || m == 1);
         ++chosen[m];
     }
-    EXPECT_EQ(chosen[0], 500);
-    EXPECT_EQ(chosen[1], 500);
+    EXPECT_EQ(chosen[0], 32768);
+    EXPECT_EQ(chosen[1], 32768);
 }
 
 TEST_F(SpecialMoveTest, MovesOfOneCallShareTheChanceDraw)
@@ -60,15 +61,27 @@ TEST_F(SpecialMoveTest, MovesOfOneCallShareTheChanceDraw)
     AddMove().percentChance = 50;
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
-    for (uint32_t draw = 0; draw < 200; ++draw) {
-        world_.randoms = {draw, 1};
-        world_.nextRandom = 0;
-        // Eligible together (the pick of 1 finds the second) or not at all.
-        EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 0), draw % 100 < 50 ? 1 : -1) << draw;
+    // The generator's next two draws from a state: the chance, then the pick.
+    const auto draws = [](uint32_t start, uint32_t* chance, uint32_t* pick) {
+        Game_SetRandomSeed(start);
+        *chance = Game_Random() & 0xFFFFu;
+        *pick = Game_Random() & 0xFFFFu;
+        Game_SetRandomSeed(start);
+    };
+    for (uint32_t start = 0; start < 400; ++start) {
+        uint32_t chance = 0, pick = 0;
+        draws(start, &chance, &pick);
+        // Eligible together (the pick chooses between both) or not at all.
+        EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 0), chance % 100 < 50 ? int32_t(pick % 2) : -1) << start;
     }
-    world_.randoms = {99, 0};
-    world_.nextRandom = 0;
-    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0); // forced
+    uint32_t chance = 0, pick = 0;
+    uint32_t start = 0;
+    for (;; ++start) {
+        draws(start, &chance, &pick);
+        if (chance % 100 >= 50)
+            break;
+    }
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), int32_t(pick % 2)) << "forced past a failed chance";
 }
 
 TEST_F(SpecialMoveTest, ConditionsOfTheFlagWords)
