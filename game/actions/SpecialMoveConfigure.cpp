@@ -232,16 +232,6 @@ int32_t SpecialMove_RoomBlocked(CharacterInstance* a, CharacterInstance* v)
 void SpecialMoveServices_Install()
 {
     SpecialMoveServices& s = gSpecialMoveServices;
-    if (!s.hasAnim)
-        s.hasAnim = ActionAsk_HasAnim;
-    if (!s.animTime)
-        s.animTime = [](const CharacterInstance* c, int32_t a, float first, float last) {
-            return ActionAsk_AnimTime(c, a, first, last, 0);
-        };
-    if (!s.animFrameRate)
-        s.animFrameRate = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFrameRate(c->record, a); };
-    if (!s.animLoops)
-        s.animLoops = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFlag17(c->record, a); };
     // The move animation's frame, blended to or from included.
     if (!s.animFrame)
         s.animFrame = [](const CharacterInstance* c, float* frame) {

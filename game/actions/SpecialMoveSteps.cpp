@@ -645,7 +645,7 @@ uint32_t SpecialMove_VictimHandler(CharacterInstance* v, uint16_t, GamePadState*
             if (speed[axis] == 0.0f || (passed ? !(f > float(s)) : !(f >= float(s))))
                 continue;
             const float last = f < float(e) ? f : float(e);
-            const float t = Ask(S().animTime, static_cast<const CharacterInstance*>(v), int32_t(sv.anim), float(s), last) / factor;
+            const float t = ActionAsk_AnimTime(v, int32_t(sv.anim), float(s), last, 0) / factor;
             out[axis == 0 ? 0 : 2] = t * speed[axis];
         }
     };

@@ -1,10 +1,13 @@
 #pragma once
 
 // A small world for the special-move tests: characters in a pool of the
-// test's own, a move table of its own and recording doubles for the services.
+// test's own, of types in the real type table whose one definition holds the
+// animations the test gives, a move table of its own and recording doubles
+// for the services still asked through the table.
 
 #include "game/app/GameRules.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/basics/GameMaths.h"
@@ -24,6 +27,9 @@ namespace smtest {
 // and a pick of two falls on the second.
 constexpr uint32_t kDrawZeroNext = 38907;
 
+// The type table's size.
+constexpr int32_t kTypes = 8;
+
 // The pool the moves search; Make takes its characters in order.
 constexpr int32_t kPoolSize = 64;
 
@@ -32,8 +38,6 @@ struct World {
     int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
     std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
-    std::map<int32_t, bool> loops;                    // actions whose animation loops
-    std::map<int32_t, float> lengths;                 // action lengths in frames (30 per second)
     int32_t blocks = 0;
     std::vector<std::string> calls;
     std::vector<int32_t> studs;
@@ -66,13 +70,6 @@ protected:
         gWorld = &world_;
         Game_FrameTime = 1.0f / 64.0f;
         SpecialMoveServices s;
-        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gWorld->lengths.count(a) != 0); };
-        s.animLoops = [](const CharacterInstance*, int32_t a) { return int32_t(gWorld->loops[a]); };
-        s.animTime = [](const CharacterInstance*, int32_t a, float first, float last) {
-            const float length = gWorld->lengths.count(a) ? gWorld->lengths[a] : 0.0f;
-            return ((last < 0.0f || last > length ? length : last) - first) / 30.0f;
-        };
-        s.animFrameRate = [](const CharacterInstance*, int32_t) { return 30.0f; };
         s.animFrame = [](const CharacterInstance* c, float* f) {
             gWorld->calls.push_back(std::string("frame:") + char('0' + c->index));
             auto it = gWorld->frames.find(c);
@@ -109,6 +106,7 @@ protected:
         s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
         gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
+        anims_ = std::make_unique<actiontest::TypeAnims>(0, kTypes);
         savedSeed_ = Game_GetRandomSeed();
         Game_SetRandomSeed(kDrawZeroNext);
         savedInstances_ = gCharacterInstances;
@@ -130,7 +128,23 @@ protected:
         gPadMasks[3] = savedMasks_[1];
         gPadMasks[4] = savedMasks_[2];
         gWorld = nullptr;
+        types_.clear();
+        anims_.reset();
     }
+
+    // The action's animation, of the length in frames at 30 a second, for every type; it plays once.
+    CharAnimEntry& Length(int32_t action, float frames)
+    {
+        CharAnimEntry& e = anims_->Add(action, frames / 30.0f, 30);
+        e.cycle = 0;
+        return e;
+    }
+    // The action's animation loops.
+    void Loops(int32_t action)
+    {
+        const_cast<CharAnimEntry*>(CharDef_AnimEntry(&anims_->definition, action))->cycle = 1;
+    }
+    void NoAnim(int32_t action) { anims_->Remove(action); }
 
     CharacterInstance* Make(int16_t typeId, bool player, float x = 0.0f, float z = 0.0f)
     {
@@ -138,6 +152,7 @@ protected:
         CharacterInstance* c = &world_.pool[world_.made];
         auto pad = std::make_unique<GamePadState>();
         c->typeId = typeId;
+        c->record = Record(typeId);
         c->index = static_cast<uint8_t>(world_.made++);
         c->stateFlags = player ? 3u | kCharPlayerControlled : 3u;
         c->playerIndex = player ? 0 : -1;
@@ -159,14 +174,27 @@ protected:
         m.victimAction = 11;
         m.attackers.Set(1, true);
         m.victims.Set(2, true);
-        world_.lengths[10] = 60.0f;
-        world_.lengths[11] = 60.0f;
+        Length(10, 60.0f);
+        Length(11, 60.0f);
         gSpecialMoves.records = moves_.data();
         gSpecialMoves.count = int32_t(moves_.size());
         return m;
     }
 
+    // The type's record in the table (made on first use).
+    CharRecord* Record(int16_t typeId)
+    {
+        if (typeId == 0)
+            return &anims_->record;
+        CharRecord*& r = types_[typeId];
+        if (!r)
+            r = &anims_->AlsoAs(typeId);
+        return r;
+    }
+
     World world_;
+    std::unique_ptr<actiontest::TypeAnims> anims_;
+    std::map<int16_t, CharRecord*> types_;
     std::vector<SpecialMove> moves_ = [] {
         std::vector<SpecialMove> v;
         v.reserve(16);

@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/characters/HitPoints.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/levels/GroundProbe.h"
@@ -48,7 +49,7 @@ bool ItemIn(uint64_t items, int32_t item) { return item >= 0 && item < 64 && ((i
 // The length of an action at the move's playback rate up to a frame (negative: the whole).
 float Length(const CharacterInstance* c, int32_t action, float lastFrame, float speed)
 {
-    const float t = Ask(S().animTime, c, action, 0.0f, lastFrame);
+    const float t = ActionAsk_AnimTime(c, action, 0.0f, lastFrame, 0);
     return speed > 0.0f ? t / speed : t;
 }
 
@@ -56,7 +57,7 @@ float PlaybackFactor(const SpecialMove& m, const CharacterInstance* c, int32_t a
 {
     if (!m.fps)
         return 1.0f;
-    const float rate = Ask(S().animFrameRate, c, action);
+    const float rate = CharDef_GetAnimFrameRate(c->record, action);
     return rate > 0.0f ? float(m.fps) / rate : 1.0f;
 }
 
@@ -395,7 +396,7 @@ int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t in
     if (Loops(a, m.attackerAction))
         duration = Player(a) ? 8.0f : m.maxDuration;
     else
-        duration = Ask(S().animTime, static_cast<const CharacterInstance*>(a), int32_t(m.attackerAction), 0.0f, -1.0f);
+        duration = ActionAsk_AnimTime(a, int32_t(m.attackerAction), 0.0f, -1.0f, 0);
     if (duration <= 0.0f)
         return 0;
     duration /= aSpeed;

@@ -192,11 +192,6 @@ void SpecialMoveActions_Bind();
 // The neighbours the moves ask. Empty entries answer "no", 0 or null and do nothing.
 struct SpecialMoveServices {
     // Models and animations.
-    int32_t (*hasAnim)(const CharacterInstance* c, int32_t action) = nullptr;
-    int32_t (*animLoops)(const CharacterInstance* c, int32_t action) = nullptr; // the entry's loop flag
-    float (*animTime)(const CharacterInstance* c, int32_t action, float firstFrame, float lastFrame) = nullptr; // seconds; last < 0: to the end
-    float (*animFrameRate)(const CharacterInstance* c, int32_t action) = nullptr;
-    // 1 when the animation has game data; its hit locator goes to *locator.
     // The move animation's state: its current frame, false when it is not playing.
     int32_t (*animFrame)(const CharacterInstance* c, float* frame) = nullptr;
     // Characters.

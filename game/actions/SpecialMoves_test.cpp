@@ -112,7 +112,7 @@ TEST_F(SpecialMoveTest, ConditionsOfTheFlagWords)
     EXPECT_EQ(SpecialMove_Find(player, playerVictim, 0, 0, 1), -1);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
     // A move whose action the attacker's model lacks.
-    world_.lengths.erase(10);
+    NoAnim(10);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), -1);
 }
 
@@ -139,7 +139,7 @@ TEST_F(SpecialMoveTest, StartingSetsBothPartsAndPlacesTheVictim)
     EXPECT_NEAR(v->typeBlock.action.victimOffset[2], 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(v->typeBlock.action.victimOffset[1], 0.5f);
     EXPECT_FLOAT_EQ(a->typeBlock.action.remaining, 2.0f);
-    EXPECT_FLOAT_EQ(v->specialMove.disarmTime, 0.5f);
+    EXPECT_FLOAT_EQ(v->specialMove.disarmTime, 14.0f / 30.0f); // the animation's frames count from 1
     EXPECT_EQ(a->specialMove.met[0], uint64_t{1} << v->index);
     EXPECT_EQ(v->specialMove.met[0], uint64_t{1} << a->index);
     EXPECT_EQ(SpecialMove_GetPhase(a), -1);
@@ -155,7 +155,7 @@ TEST_F(SpecialMoveTest, ALoopingMoveLastsEightSecondsForAPlayerAndItsMaximumForT
 {
     SpecialMove& m = AddMove();
     m.maxDuration = 3.5f;
-    world_.loops[10] = true;
+    Loops(10);
     CharacterInstance* player = Make(1, true);
     CharacterInstance* computer = Make(1, false);
     ASSERT_EQ(SpecialMove_Begin(player, Make(2, false), 0, 1), 1);
@@ -209,7 +209,7 @@ TEST_F(SpecialMoveTest, QueriesAndThePairEnd)
 TEST_F(SpecialMoveTest, AMashMoveEndsSoonAfterTheLastTap)
 {
     AddMove().flags = kSmMash;
-    world_.lengths[10] = 3000.0f;
+    Length(10, 3000.0f);
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     ASSERT_EQ(SpecialMove_TryStart(a, v, 1, 0), 1);
@@ -238,7 +238,7 @@ TEST_F(SpecialMoveTest, AMashMoveEndsSoonAfterTheLastTap)
 TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDamage)
 {
     AddMove().flags = kSmWaggleFree | kSmWagglePenalty;
-    world_.lengths[10] = 3000.0f;
+    Length(10, 3000.0f);
     gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, false);
     CharacterInstance* v = Make(2, true);
@@ -265,7 +265,7 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
 TEST_F(SpecialMoveTest, TugOfWarPressesAndTheSinkingMeter)
 {
     AddMove().flags = kSmTugOfWar;
-    world_.lengths[10] = 3000.0f;
+    Length(10, 3000.0f);
     CharacterInstance* a = Make(1, false);
     CharacterInstance* v = Make(2, true, 0.0f, 1.0f);
     a->hitPoints = 4;
@@ -408,7 +408,7 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
         CharacterInstance* a = Make(1, true);
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-        EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 1.0f); // up to the kill frame
+        EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 29.0f / 30.0f); // up to the kill frame, from frame 1
         world_.frames[v] = 31.0f;
         world_.frames[a] = 31.0f;
         v->typeBlock.action.remaining = 0.001f;
@@ -455,7 +455,7 @@ TEST_F(SpecialMoveTest, AThrowWithoutAnAttackerTargetLandsThreeUnitsBehind)
     SpecialMove& m = AddMove();
     m.victimSpeed[1] = 4.0f;
     m.victimThrowAction = 12;
-    world_.lengths[12] = 10.0f;
+    Length(12, 10.0f);
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 1.0f, 1.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
@@ -582,8 +582,8 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
     gCharList = savedList;
     gCharListCount = savedListCount;
     ASSERT_EQ(loaded, 1);
-    world_.lengths[10] = 45.0f;
-    world_.lengths[11] = 45.0f;
+    Length(10, 45.0f);
+    Length(11, 45.0f);
 
     CharacterInstance* hero = Make(1, true);
     CharacterInstance* goon = Make(2, false, 0.3f, 0.9f);
@@ -679,7 +679,7 @@ TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoThe
     SpecialMove& second = AddMove();
     second.phase = 1;
     second.flags = kSmButtonAuto;
-    world_.lengths[10] = 30.0f; // 1 s
+    Length(10, 30.0f); // 1 s
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 2.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
