@@ -84,10 +84,6 @@ void SpecialMoves_Configure()
         s.stunHit = [](CharacterInstance* v, CharacterInstance* by, float value, uint32_t flags, uint32_t kind, int32_t anim) {
             return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
         };
-    if (!s.recoil)
-        s.recoil = [](CharacterInstance* c, const float* direction, float vertical, float speed, float time) {
-            Character_StartRecoil(c, direction, vertical, speed, time, 0);
-        };
 
     HitStepServices& h = gHitStepServices;
     if (!h.killed)

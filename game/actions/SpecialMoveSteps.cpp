@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/actions/HitSteps.h"
 #include "game/app/GameRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
@@ -95,14 +96,12 @@ bool TugOfWar(CharacterInstance* ch, CharacterInstance* v)
     const float d[3] = {v->position[0] - ch->position[0], v->position[1] - ch->position[1], v->position[2] - ch->position[2]};
     if (meter >= 1.0f) {
         const float back[3] = {-d[0], -d[1], -d[2]};
-        if (S().recoil)
-            S().recoil(ch, back, 1.8f, 1.5f, 0.8f);
+        Character_StartRecoil(ch, back, 1.8f, 1.5f, 0.8f, 0);
         SpecialMove_End(v);
         return true;
     }
     if (meter <= 0.0f) {
-        if (S().recoil)
-            S().recoil(v, d, 1.8f, 1.5f, 0.8f);
+        Character_StartRecoil(v, d, 1.8f, 1.5f, 0.8f, 0);
         SpecialMove_End(ch);
         return true;
     }

@@ -100,9 +100,6 @@ protected:
             gWorld->calls.push_back("doomed");
             return int32_t(1);
         };
-        s.recoil = [](CharacterInstance* c, const float*, float, float, float) {
-            gWorld->calls.push_back(std::string("recoil:") + char('0' + c->index));
-        };
         s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
         gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};

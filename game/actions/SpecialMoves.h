@@ -204,7 +204,6 @@ struct SpecialMoveServices {
     void (*spawnReward)(CharacterInstance* victim, int32_t amount) = nullptr;
     void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
     int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
-    void (*recoil)(CharacterInstance* c, const float direction[3], float vertical, float speed, float time) = nullptr;
     // Targeting.
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;

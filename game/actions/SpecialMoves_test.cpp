@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/items/GizItem.h"
+#include "game/actions/ActionIds.h"
 #include "game/actions/AimCursor.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
@@ -287,7 +288,8 @@ TEST_F(SpecialMoveTest, TugOfWarPressesAndTheSinkingMeter)
     for (int i = 0; i < 40 && a->typeBlock.action.id != -1 && v->typeBlock.action.id != -1; ++i)
         SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(v->typeBlock.action.id, -1);
-    EXPECT_EQ(world_.calls.back(), "recoil:0");
+    EXPECT_EQ(a->typeBlock.action.id, kActionRecoil);
+    EXPECT_FLOAT_EQ(a->velocity[1], 1.8f) << "thrown back and up";
 }
 
 // ---- targeting -----------------------------------------------------------------
