@@ -33,11 +33,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
-#include "game/pickups/GizmoPickup.h"
-#include "game/pickups/PickupHooks.h"
-#include "game/pickups/PickupKinds.h"
-#include "game/pickups/PickupParts.h"
-#include "gameapi/effects/objects/part/Parts.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
@@ -57,70 +53,6 @@ struct Recorded {
 };
 Recorded* gRec = nullptr;
 
-// The level's stud kinds with every model loaded and a part pool, so the
-// beast's studs fly out as real stud parts.
-class StudsInFlight {
-public:
-    StudsInFlight()
-    {
-        Pickups_InstallKinds(1);
-        gPickupHooks = PickupHooks{};
-        gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
-            static uint8_t model;
-            static RyHSpecial handle{nullptr, reinterpret_cast<RySpecial*>(&model)};
-            return &handle;
-        };
-        memory_.assign(sizeof(EffectPart) * 192 + 16, 0);
-        Clear();
-    }
-    ~StudsInFlight()
-    {
-        gPickupHooks = savedHooks_;
-        effectParts = savedPool_;
-        partModule = savedModule_;
-        gPickupKinds = savedKinds_;
-    }
-    void Clear()
-    {
-        effectParts = EffectPartPool{};
-        uint8_t* bump = memory_.data();
-        Parts_Init(192, &bump, memory_.data() + memory_.size(), 0);
-    }
-    // The live stud parts.
-    std::vector<const EffectPart*> Parts() const
-    {
-        std::vector<const EffectPart*> out;
-        for (int32_t i = 0; i < effectParts.count; ++i) {
-            const EffectPart& p = effectParts.parts[i];
-            if (!(p.flags & PART_STATE_LIVE))
-                continue;
-            GizmoPickup probe;
-            Pickups_KindFromModel(Pickups_PartModel(&p), &probe);
-            for (int32_t kind : kPickupStudKinds)
-                if (probe.kind == kind)
-                    out.push_back(&p);
-        }
-        return out;
-    }
-    // Their value together.
-    uint64_t Value() const
-    {
-        uint64_t value = 0;
-        for (const EffectPart* p : Parts()) {
-            GizmoPickup probe;
-            Pickups_KindFromModel(Pickups_PartModel(p), &probe);
-            value += uint64_t(Pickups_Kind(probe.kind)->value);
-        }
-        return value;
-    }
-
-private:
-    PickupHooks savedHooks_ = gPickupHooks;
-    EffectPartPool savedPool_ = effectParts;
-    PartModuleState savedModule_ = partModule;
-    PickupKind* savedKinds_ = gPickupKinds;
-    std::vector<uint8_t> memory_;
-};
 
 struct SpecialControlTest : ::testing::Test {
     GameActionsInUse inUse;
@@ -451,7 +383,7 @@ TEST_F(SpecialControlTest, ABeastPoosOnlyWithTheMoneyExtraAloneAndDropsStuds)
         bool studs;
     } cases[] = {{false, false, false, false}, {false, true, true, true}, {true, false, false, false},
         {true, true, false, false}};
-    StudsInFlight studs;
+    pickup_test::StudsInFlight studs;
     for (const Case& k : cases) {
         studs.Clear();
         Listen();
@@ -481,7 +413,7 @@ TEST_F(SpecialControlTest, ThePooStudsSplitTwentySixtyTwentyOverEveryRandomState
     Game_FrameTime = 0.35f; // the half-way mark passes on the first Poo frame
     const uint32_t seed = Game_GetRandomSeed();
     std::map<uint64_t, int32_t> counts;
-    StudsInFlight studs;
+    pickup_test::StudsInFlight studs;
     for (uint32_t start = 0; start < 65536; ++start) {
         studs.Clear();
         c->typeBlock.action.id = 54;
@@ -506,7 +438,7 @@ TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
     ASSERT_EQ(params.namedLocators[kNamedLocatorPoo], 3);
     // Models with the locators 0..3 and 0..2.
     game::test::LocatorModel with(4), without(3);
-    StudsInFlight studs;
+    pickup_test::StudsInFlight studs;
     c->stateFlags = kCharPlayerControlled;
     c->onGround = 1;
     c->yaw = 0;

@@ -252,11 +252,6 @@ void SpecialMoveServices_Install()
             if (const uint64_t lost = Character_GetStudLoss(c, severity))
                 Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
         };
-    if (!s.spawnReward)
-        s.spawnReward = [](CharacterInstance* v, int32_t amount) {
-            static const float kUp[3] = {0.0f, 1.0f, 0.0f};
-            Pickups_SpawnValue(uint64_t(amount), 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
-        };
     // A sight ray between the two characters' middles that hits something not of the target.
     if (!s.lineBlocked)
         s.lineBlocked = [](CharacterInstance* c, CharacterInstance* t) {

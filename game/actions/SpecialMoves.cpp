@@ -4,6 +4,8 @@
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/characters/HitPoints.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/levels/GroundProbe.h"
@@ -527,6 +529,8 @@ void SpecialMove_KillVictim(CharacterInstance* a, CharacterInstance* v)
     // A player's invulnerable partner only hurts.
     const bool gentle = Player(partner) && Character_IsInvulnerable(partner);
     Ask(S().takeHit, partner, v, gentle ? 1 : -1, 4096u);
-    if (S().spawnReward)
-        S().spawnReward(v, m && m->phase >= 0 ? 100 : 10);
+    // The victim's reward leaves it upwards as pickups.
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    Pickups_SpawnValue(m && m->phase >= 0 ? 100u : 10u, 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0,
+                       0);
 }

@@ -17,6 +17,7 @@
 #include "game/levels/GameWorld.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -708,10 +709,7 @@ TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoThe
 
 TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
 {
-    static std::vector<int32_t>* sRewards = nullptr;
-    std::vector<int32_t> rewards;
-    sRewards = &rewards;
-    gSpecialMoveServices.spawnReward = [](CharacterInstance*, int32_t n) { sRewards->push_back(n); };
+    pickup_test::StudsInFlight studs;
     SpecialMove& plain = AddMove();
     plain.killFrame = 5;
     SpecialMove& phased = AddMove();
@@ -721,10 +719,12 @@ TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
     CharacterInstance* v = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     SpecialMove_KillVictim(a, v);
+    EXPECT_EQ(studs.Value(), 10u) << "a plain move's reward";
+    studs.Clear();
     CharacterInstance* w = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(Make(1, false), w, 1, 1), 1);
     SpecialMove_KillVictim(SpecialMove_Partner(w), w);
-    EXPECT_EQ(rewards, (std::vector<int32_t>{10, 100}));
+    EXPECT_EQ(studs.Value(), 100u) << "a phased move's reward";
     EXPECT_EQ(world_.kills, 2);
     CharacterInstance* p = Make(1, true);
     p->typeBlock.protectionTime = 1.0f; // invulnerable a while yet
