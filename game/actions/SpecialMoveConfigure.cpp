@@ -245,13 +245,6 @@ void SpecialMoveServices_Install()
                                        c->attackMode == 5, &found, actionPressed ? 13u : 1u);
             return found.character;
         };
-    // Lost studs and the victim's reward leave the character upwards as pickups.
-    if (!s.loseStuds)
-        s.loseStuds = [](CharacterInstance* c, int32_t severity) {
-            static const float kUp[3] = {0.0f, 1.0f, 0.0f};
-            if (const uint64_t lost = Character_GetStudLoss(c, severity))
-                Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
-        };
     // A sight ray between the two characters' middles that hits something not of the target.
     if (!s.lineBlocked)
         s.lineBlocked = [](CharacterInstance* c, CharacterInstance* t) {

@@ -3,6 +3,8 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/actions/HitSteps.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/app/GameRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
@@ -43,10 +45,12 @@ void Clamp01(float& v) { v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 bool Steers(const CharacterInstance* a) { return In(a, A().attacker) && SpecialMove_CanUseMoveAction(a); }
 
-void LoseStuds(CharacterInstance* c, int32_t amount)
+// Lost studs leave the character upwards as pickups.
+void LoseStuds(CharacterInstance* c, int32_t severity)
 {
-    if (S().loseStuds)
-        S().loseStuds(c, amount);
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    if (const uint64_t lost = Character_GetStudLoss(c, severity))
+        Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
 }
 
 bool StudLoss() { return gGameConfig.loseCoinsWhenDamaged != 0; } // "losecoinswhendamaged"

@@ -13,6 +13,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/controls/GamePads.h"
+#include "game/pickups/StudValues.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,6 @@ struct World {
     std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
     int32_t blocks = 0;
     std::vector<std::string> calls;
-    std::vector<int32_t> studs;
     std::vector<uint32_t> stunKinds;
     int32_t hits = 0;
     int32_t kills = 0;
@@ -94,7 +94,6 @@ protected:
             gWorld->stunKinds.push_back(kind);
             return int32_t(1);
         };
-        s.loseStuds = [](CharacterInstance*, int32_t n) { gWorld->studs.push_back(n); };
         s.voice = [](CharacterInstance*, int32_t kind) { gWorld->calls.push_back("voice" + std::to_string(kind)); };
         s.doomedVoice = [](CharacterInstance*) {
             gWorld->calls.push_back("doomed");
@@ -104,6 +103,8 @@ protected:
         gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
         anims_ = std::make_unique<actiontest::TypeAnims>(0, kTypes);
+        savedStuds_[0] = gPlayerStudRecords[0];
+        savedStuds_[1] = gPlayerStudRecords[1];
         savedSeed_ = Game_GetRandomSeed();
         Game_SetRandomSeed(kDrawZeroNext);
         savedInstances_ = gCharacterInstances;
@@ -116,6 +117,8 @@ protected:
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCount_;
         Game_SetRandomSeed(savedSeed_);
+        gPlayerStudRecords[0] = savedStuds_[0];
+        gPlayerStudRecords[1] = savedStuds_[1];
         gSpecialMoveServices = savedServices_;
         gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
@@ -142,6 +145,14 @@ protected:
         const_cast<CharAnimEntry*>(CharDef_AnimEntry(&anims_->definition, action))->cycle = 1;
     }
     void NoAnim(int32_t action) { anims_->Remove(action); }
+    // The character counts the studs of the player record (0 or 1); its losses come off them.
+    const uint64_t& GiveStuds(CharacterInstance* c, int32_t record, uint64_t studs)
+    {
+        gPlayerStudRecords[record] = PlayerStudRecord{};
+        gPlayerStudRecords[record].studs = studs;
+        Pickups_AttachStudRecord(c, record);
+        return gPlayerStudRecords[record].studs;
+    }
 
     CharacterInstance* Make(int16_t typeId, bool player, float x = 0.0f, float z = 0.0f)
     {
@@ -206,6 +217,7 @@ private:
     float savedFrame_ = 0.0f;
     uint32_t savedMasks_[3] = {};
     uint32_t savedSeed_ = 0;
+    PlayerStudRecord savedStuds_[2];
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCount_ = 0;
 };

@@ -244,6 +244,8 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
     gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, false);
     CharacterInstance* v = Make(2, true);
+    const uint64_t& left = GiveStuds(v, 0, 100000);
+    pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     world_.frames[a] = 1.0f;
     for (int i = 1; i <= 9; ++i) {
@@ -260,7 +262,9 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
     EXPECT_EQ(a->typeBlock.action.id, -1);
     EXPECT_EQ(v->typeBlock.action.id, -1);
     EXPECT_EQ(world_.hits, 1);
-    EXPECT_EQ(world_.studs, (std::vector<int32_t>{4, 4, 4, 4, 4, 4, 4, 4, 4, 3}));
+    // Nine light losses (severity 4: 20 studs) and the escape's heavier one (severity 3: 200).
+    EXPECT_EQ(studs.Value(), 9u * 20u + 200u);
+    EXPECT_EQ(left, 100000u - 9u * 20u - 200u);
     EXPECT_FLOAT_EQ(v->flashTime, 0.0f);
 }
 
@@ -751,6 +755,8 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    GiveStuds(v, 1, 1000);
+    pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     float rates[3] = {};
     world_.calls.clear();
@@ -767,10 +773,10 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 0);
     // Past the flash period (progress = frame x 30 x frame time) the victim flashes and drops studs once.
     SpecialMove_UpdateAttacker(a, 0);
-    EXPECT_EQ(world_.studs, (std::vector<int32_t>{3}));
+    EXPECT_EQ(studs.Value(), 200u) << "a loss of severity 3";
     EXPECT_FLOAT_EQ(v->flashTime, 0.2f);
     SpecialMove_UpdateAttacker(a, 0);
-    EXPECT_EQ(world_.studs.size(), 1u);
+    EXPECT_EQ(studs.Value(), 200u);
 }
 
 // The stick-waggle count: one per frame whose stick is deflected and turned
