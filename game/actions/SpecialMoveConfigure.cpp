@@ -96,6 +96,18 @@ void SpecialMoves_Configure()
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }
 
+// A sight ray between the two characters' middles that hits something not of the target.
+int32_t SpecialMove_LineBlocked(CharacterInstance* c, CharacterInstance* t)
+{
+    const float from[3] = {c->position[0], (c->boxMin[1] + c->boxMax[1]) * 0.5f, c->position[2]};
+    const float to[3] = {t->position[0], (t->boxMin[1] + t->boxMax[1]) * 0.5f, t->position[2]};
+    float hit[3];
+    intptr_t object = -1;
+    if (!Target_CastSightRay(from, to, hit, &object))
+        return 0;
+    return !Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object, t->scaledRadius);
+}
+
 int32_t SpecialMove_PoolSlot(const CharacterInstance* c)
 {
     const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(gCharacterInstances);
@@ -244,18 +256,6 @@ void SpecialMoveServices_Install()
             Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], 0,
                                        c->attackMode == 5, &found, actionPressed ? 13u : 1u);
             return found.character;
-        };
-    // A sight ray between the two characters' middles that hits something not of the target.
-    if (!s.lineBlocked)
-        s.lineBlocked = [](CharacterInstance* c, CharacterInstance* t) {
-            const float from[3] = {c->position[0], (c->boxMin[1] + c->boxMax[1]) * 0.5f, c->position[2]};
-            const float to[3] = {t->position[0], (t->boxMin[1] + t->boxMax[1]) * 0.5f, t->position[2]};
-            float hit[3];
-            intptr_t object = -1;
-            if (!Target_CastSightRay(from, to, hit, &object))
-                return int32_t(0);
-            return int32_t(!Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object,
-                                                  t->scaledRadius));
         };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
     // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the

@@ -327,7 +327,7 @@ int32_t SpecialMove_TargetSearch(CharacterInstance* ch, int32_t cursorMode)
     if (cursorMode && dx * dx + dy * dy + dz * dz >= 16.0f)
         word |= 0x20u;
     // A far target is never tested for line of sight.
-    if (!(word & 0x20u) && Ask(S().lineBlocked, ch, best))
+    if (!(word & 0x20u) && SpecialMove_LineBlocked(ch, best))
         word |= 0x10u;
     if (cursorMode && !YawLocked(ch))
         ch->targetYaw = Action_YawTowards(dx, dz);

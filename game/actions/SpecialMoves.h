@@ -205,7 +205,6 @@ struct SpecialMoveServices {
     // Targeting.
     CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
-    int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
 };
 extern SpecialMoveServices gSpecialMoveServices;
 // Puts the character records, the players and the pool into the services still empty.
@@ -213,6 +212,8 @@ void SpecialMoveServices_Install();
 // Its former entries, called directly.
 // The character's slot in the pool (0..63), -1 outside it.
 int32_t SpecialMove_PoolSlot(const CharacterInstance* c);
+// 1 when something not of the target stands between the two characters' middles.
+int32_t SpecialMove_LineBlocked(CharacterInstance* c, CharacterInstance* target);
 float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t action);
 float SpecialMove_AnimKeyFrame(const CharacterInstance* c, int32_t action, int32_t key);
 int32_t SpecialMove_AnimGameData(const CharacterInstance* c, int32_t action, int8_t* locator);

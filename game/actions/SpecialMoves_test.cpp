@@ -377,32 +377,6 @@ TEST_F(SpecialMoveTest, TheTargetingCursorStartsOnTheAttackerAndStaysInTheSafeAr
     EXPECT_EQ(a->specialMove.cursorVelocity[0], 0.0f);
 }
 
-TEST_F(SpecialMoveTest, AFarCursorTargetIsNeverTestedForLineOfSight)
-{
-    AddMove().flags = kSmTargeting;
-    gSpecialMoveServices.lineBlocked = [](CharacterInstance*, CharacterInstance*) {
-        ++smtest::gWorld->hits;
-        return int32_t(1);
-    };
-    CharacterInstance* a = Make(1, true);
-    CharacterInstance* nearTarget = Make(3, false, 0.0f, 3.0f);
-    CharacterInstance* farTarget = Make(3, false, 0.0f, 6.0f);
-    nearTarget->sideFlags = farTarget->sideFlags = 0x1;
-    farTarget->typeBlock.screenPoint[0] = 0.05f;
-    nearTarget->typeBlock.screenPoint[0] = 5.0f;
-    ASSERT_EQ(SpecialMove_TargetSearch(a, 1), 1);
-    EXPECT_EQ(a->targetRecord.object, farTarget);
-    EXPECT_EQ(a->targetRecord.word, 2u | 0x20u);
-    EXPECT_EQ(world_.hits, 0);
-    farTarget->typeBlock.screenPoint[0] = 5.0f;
-    nearTarget->typeBlock.screenPoint[0] = 0.0f;
-    ASSERT_EQ(SpecialMove_TargetSearch(a, 1), 1);
-    EXPECT_EQ(a->targetRecord.word, 2u | 0x10u);
-    EXPECT_EQ(world_.hits, 1);
-    nearTarget->typeBlock.screenPoint[0] = 5.0f;
-    EXPECT_EQ(SpecialMove_TargetSearch(a, 1), 0);
-    EXPECT_EQ(a->targetRecord.word, 1u);
-}
 
 // ---- the victim ----------------------------------------------------------------
 
@@ -946,6 +920,32 @@ TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
     ASSERT_EQ(SpecialMove_TargetSearch(ch, 0), 1);
     EXPECT_EQ(ch->targetRecord.object, target);
     EXPECT_EQ(ch->targetRecord.word & 0x10u, 0x10u) << "behind the wall";
+}
+
+// In cursor mode a far target (4 m or more) is never tested for line of sight:
+// behind the same wall it stays clear, while a near one is marked blocked.
+TEST_F(SpecialMoveSightTest, AFarCursorTargetIsNeverTestedForLineOfSight)
+{
+    CharacterInstance* ch = Standing(0.0f, 0);
+    CharacterInstance* nearTarget = Standing(3.0f, 1);
+    CharacterInstance* farTarget = Standing(6.0f, 1);
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 3, 0.1f, 0), KineIdentityAt(0, 1, 1), 0.0f);
+    wall->layer = 5;
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    farTarget->typeBlock.screenPoint[0] = 0.05f;
+    nearTarget->typeBlock.screenPoint[0] = 5.0f;
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 1), 1);
+    EXPECT_EQ(ch->targetRecord.object, farTarget);
+    EXPECT_EQ(ch->targetRecord.word, 2u | 0x20u) << "far: never tested";
+    farTarget->typeBlock.screenPoint[0] = 5.0f;
+    nearTarget->typeBlock.screenPoint[0] = 0.0f;
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 1), 1);
+    EXPECT_EQ(ch->targetRecord.object, nearTarget);
+    EXPECT_EQ(ch->targetRecord.word, 2u | 0x10u) << "near: behind the wall";
+    nearTarget->typeBlock.screenPoint[0] = 5.0f;
+    EXPECT_EQ(SpecialMove_TargetSearch(ch, 1), 0) << "none near the cursor";
+    EXPECT_EQ(ch->targetRecord.word, 1u);
 }
 
 // The room probe beside a held victim on the real level: of the three
