@@ -108,6 +108,15 @@ int32_t SpecialMove_LineBlocked(CharacterInstance* c, CharacterInstance* t)
     return !Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object, t->scaledRadius);
 }
 
+// The melee search with the combat settings' two values: range mode 13 with the action button.
+CharacterInstance* SpecialMove_MeleeTarget(CharacterInstance* c, int32_t actionPressed)
+{
+    AttackTargetResult found;
+    Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], 0,
+                               c->attackMode == 5, &found, actionPressed ? 13u : 1u);
+    return found.character;
+}
+
 int32_t SpecialMove_PoolSlot(const CharacterInstance* c)
 {
     const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(gCharacterInstances);
@@ -248,14 +257,6 @@ void SpecialMoveServices_Install()
             if (f)
                 *frame = *f;
             return int32_t(f != nullptr);
-        };
-    // The melee search with the combat settings' two values: range mode 13 with the action button.
-    if (!s.meleeTarget)
-        s.meleeTarget = [](CharacterInstance* c, int32_t actionPressed) {
-            AttackTargetResult found;
-            Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], 0,
-                                       c->attackMode == 5, &found, actionPressed ? 13u : 1u);
-            return found.character;
         };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
     // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the

@@ -129,8 +129,8 @@ void NotAttacker(CharacterInstance* ch, uint32_t pressed)
         return;
     }
     // The game's global mode 1 would stop the search here; no global mode is given.
-    if (Player(ch) && ch->onGround && a.id < 0 && S().meleeTarget)
-        if (CharacterInstance* target = S().meleeTarget(ch, action))
+    if (Player(ch) && ch->onGround && a.id < 0)
+        if (CharacterInstance* target = SpecialMove_MeleeTarget(ch, action))
             SpecialMove_TryStart(ch, target, attack, action);
 }
 

@@ -203,7 +203,6 @@ struct SpecialMoveServices {
     void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
     int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
     // Targeting.
-    CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
 };
 extern SpecialMoveServices gSpecialMoveServices;
@@ -212,6 +211,8 @@ void SpecialMoveServices_Install();
 // Its former entries, called directly.
 // The character's slot in the pool (0..63), -1 outside it.
 int32_t SpecialMove_PoolSlot(const CharacterInstance* c);
+// The character the melee search finds in front of c, null for none.
+CharacterInstance* SpecialMove_MeleeTarget(CharacterInstance* c, int32_t actionPressed);
 // 1 when something not of the target stands between the two characters' middles.
 int32_t SpecialMove_LineBlocked(CharacterInstance* c, CharacterInstance* target);
 float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t action);

@@ -568,9 +568,7 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
 
     CharacterInstance* hero = Make(1, true);
     CharacterInstance* goon = Make(2, false, 0.3f, 0.9f);
-    static CharacterInstance* sGoon = nullptr;
-    sGoon = goon;
-    gSpecialMoveServices.meleeTarget = [](CharacterInstance*, int32_t) { return sGoon; };
+    hero->scaledRadius = goon->scaledRadius = 0.4f; // the goon within the melee search's reach
     hero->typeBlock.control->requested = kAttack;
     SpecialMove_UpdateAttacker(hero, hero->typeBlock.control->requested);
     ASSERT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);

@@ -858,7 +858,7 @@ const HookTable kHookTables[] = {
              colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
-    RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice, meleeTarget),
+    RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
     RY_HOOKS(gSpecialControlServices, rumble),
