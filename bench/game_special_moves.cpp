@@ -3,6 +3,8 @@
 // character-id sets of every move.
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharSysClasses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +18,24 @@ constexpr int32_t kPairs = 64;
 struct MoveWorld {
     std::vector<SpecialMove> moves = std::vector<SpecialMove>(kSpecialMoveMax);
     std::vector<std::unique_ptr<CharacterInstance>> attackers, victims;
+    // One definition for every character, holding the moves' two animations.
+    CharDefinition definition;
+    CharRecord record;
+    CharAnimEntry anims[2];
     MoveWorld()
     {
+        definition.firstEntry.assign(12, 0xFFFF);
+        definition.variantCount.assign(12, 0);
+        for (int32_t i = 0; i < 2; ++i) {
+            anims[i].actionNumber = uint16_t(10 + i);
+            anims[i].framesPerSecond = 30;
+            anims[i].exitFrame = 61;
+            anims[i].loaded = 1;
+            definition.firstEntry[size_t(10 + i)] = uint16_t(i);
+            definition.variantCount[size_t(10 + i)] = 1;
+            definition.entryTable.push_back(&anims[i]);
+        }
+        record.definition = &definition;
         // Each move takes a band of attacker types and of victim types; a few take everyone.
         for (int32_t i = 0; i < kSpecialMoveMax; ++i) {
             SpecialMove& m = moves[size_t(i)];
@@ -36,12 +54,10 @@ struct MoveWorld {
             victims.back()->typeId = static_cast<int16_t>((p * 53) % 640);
             attackers.back()->typeBlock.action.id = -1;
             victims.back()->typeBlock.action.id = -1;
+            attackers.back()->record = victims.back()->record = &record;
         }
         gSpecialMoves.records = moves.data();
         gSpecialMoves.count = kSpecialMoveMax;
-        SpecialMoveServices s;
-        s.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(1); };
-        gSpecialMoveServices = s;
     }
     ~MoveWorld() { gSpecialMoves = SpecialMoveTable{}; }
 };

@@ -50,13 +50,9 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(ActionAsk_HasPlayerSlot(&pool[3]), 0);
     EXPECT_EQ(ActionAsk_HasAnim(&pool[0], 3), 0) << "no record: no animation";
     EXPECT_EQ(ActionAsk_AnimLengthLessBlendOut(&pool[0], 3), 0.0f);
-    EXPECT_EQ(gSpecialMoveServices.slot(&pool[2]), 2);
-    EXPECT_EQ(gSpecialMoveServices.playerIndex(&pool[2]), 1);
-    EXPECT_EQ(gSpecialMoveServices.playerIndex(&pool[3]), -1);
+    EXPECT_EQ(SpecialMove_PoolSlot(&pool[2]), 2);
     CharacterInstance outside;
-    EXPECT_EQ(gSpecialMoveServices.slot(&outside), -1) << "not a pool character";
-    EXPECT_EQ(gSpecialMoveServices.characters(&count), list);
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(SpecialMove_PoolSlot(&outside), -1) << "not a pool character";
 
 
     kept(gVehicleAreaFlag, 0);

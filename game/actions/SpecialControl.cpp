@@ -432,8 +432,8 @@ void Poo(CharacterInstance* c, const CharInputs& in)
         if (money) {
             const float r = Random01();
             const uint64_t value = r < 0.2f ? 1000u : r < 0.8f ? 100u : 10u;
-            if (S().spawnStuds)
-                S().spawnStuds(c, value, at, dir);
+            // The studs fall to the beast's ground, credited to its player.
+            Pickups_SpawnValue(value, 0, 0, at, dir, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
         }
     }
     if (a.timer >= a.value)
@@ -569,11 +569,6 @@ void SpecialControl_InstallHooks()
     SpecialControlServices& s = gSpecialControlServices;
     if (!s.rumble)
         s.rumble = PadRumble;
-    // The studs fall to the beast's ground, credited to its player.
-    if (!s.spawnStuds)
-        s.spawnStuds = [](CharacterInstance* c, uint64_t value, const float* at, const float* direction) {
-            Pickups_SpawnValue(value, 0, 0, at, direction, c->playerIndex, 1.0f, c->groundHeight, nullptr, 1, 0);
-        };
 }
 
 CharControlRoutine CharControl_RoutineForType(int32_t typeIndex)

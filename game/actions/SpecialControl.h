@@ -31,8 +31,6 @@ struct SpecialControlServices {
     // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own). Stays a
     // hook: its one routine drives the pads' motors, which no unit test has.
     void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
-    // The poo money's studs.
-    void (*spawnStuds)(CharacterInstance* c, uint64_t value, const float* position, const float* direction) = nullptr;
 };
 extern SpecialControlServices gSpecialControlServices;
 // Its former entries, called directly.

@@ -33,6 +33,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
@@ -49,9 +50,9 @@ namespace {
 
 struct Recorded {
     std::vector<float> rumbles;
-    std::vector<uint64_t> studs;
 };
 Recorded* gRec = nullptr;
+
 
 struct SpecialControlTest : ::testing::Test {
     GameActionsInUse inUse;
@@ -97,7 +98,6 @@ struct SpecialControlTest : ::testing::Test {
         gSpecialControlServices = SpecialControlServices{};
         SpecialControlServices& s = gSpecialControlServices;
         s.rumble = [](CharacterInstance*, float level, float) { gRec->rumbles.push_back(level); };
-        s.spawnStuds = [](CharacterInstance*, uint64_t v, const float*, const float*) { gRec->studs.push_back(v); };
         params.runSpeed = 4.0f;
         params.airGravity = -5.0f;
         entry.params = &params;
@@ -380,10 +380,12 @@ TEST_F(SpecialControlTest, ABeastPoosOnlyWithTheMoneyExtraAloneAndDropsStuds)
     struct Case {
         bool poo, money;
         bool enters;
-        size_t studs;
-    } cases[] = {{false, false, false, 0}, {false, true, true, 1}, {true, false, false, 0}, {true, true, false, 0}};
+        bool studs;
+    } cases[] = {{false, false, false, false}, {false, true, true, true}, {true, false, false, false},
+        {true, true, false, false}};
+    pickup_test::StudsInFlight studs;
     for (const Case& k : cases) {
-        rec.studs.clear();
+        studs.Clear();
         Listen();
         Extra("CHEAT_POO", k.poo);
         Extra("CHEAT_POOMONEY", k.money);
@@ -395,7 +397,7 @@ TEST_F(SpecialControlTest, ABeastPoosOnlyWithTheMoneyExtraAloneAndDropsStuds)
         for (int32_t i = 0; i < 6; ++i)
             CharControl_Beast(c.get());
         EXPECT_EQ(c->typeBlock.action.id, -1) << "the Poo ends after 0.6 s";
-        EXPECT_EQ(rec.studs.size(), k.studs);
+        EXPECT_EQ(studs.Value() > 0, k.studs) << k.poo << k.money;
         EXPECT_EQ(Voices("Kubo_Poo"), k.enters ? 1 : 0) << "\"Kubo_Poo\" once, half way";
     }
 }
@@ -411,15 +413,15 @@ TEST_F(SpecialControlTest, ThePooStudsSplitTwentySixtyTwentyOverEveryRandomState
     Game_FrameTime = 0.35f; // the half-way mark passes on the first Poo frame
     const uint32_t seed = Game_GetRandomSeed();
     std::map<uint64_t, int32_t> counts;
+    pickup_test::StudsInFlight studs;
     for (uint32_t start = 0; start < 65536; ++start) {
-        rec.studs.clear();
+        studs.Clear();
         c->typeBlock.action.id = 54;
         c->typeBlock.action.timer = 0.0f;
         c->typeBlock.action.value = 0.6f;
         Game_SetRandomSeed(start);
         CharControl_Beast(c.get());
-        ASSERT_EQ(rec.studs.size(), 1u);
-        ++counts[rec.studs[0]];
+        ++counts[studs.Value()];
     }
     Game_SetRandomSeed(seed);
     EXPECT_EQ(counts.size(), 3u);
@@ -436,10 +438,7 @@ TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
     ASSERT_EQ(params.namedLocators[kNamedLocatorPoo], 3);
     // Models with the locators 0..3 and 0..2.
     game::test::LocatorModel with(4), without(3);
-    static float at[3];
-    gSpecialControlServices.spawnStuds = [](CharacterInstance*, uint64_t, const float* p, const float*) {
-        at[0] = p[0], at[1] = p[1], at[2] = p[2];
-    };
+    pickup_test::StudsInFlight studs;
     c->stateFlags = kCharPlayerControlled;
     c->onGround = 1;
     c->yaw = 0;
@@ -456,16 +455,20 @@ TEST_F(SpecialControlTest, TheStudsDropAtTheTypesPooLocatorWhenTheModelHasIt)
     } cases[] = {{true, 2.0f, 3.0f, 4.0f}, {false, 0.0f, 1.0f, -0.5f}};
     for (const Case& k : cases) {
         c->record = k.hasLocator ? &with.record : &without.record;
-        at[0] = at[1] = at[2] = 99.0f;
+        studs.Clear();
         c->typeBlock.action.id = -1;
         Press(gCharButtons.action, gCharButtons.action);
         CharControl_Beast(c.get());
         ASSERT_EQ(c->typeBlock.action.id, 54);
         Press(0, 0);
         CharControl_Beast(c.get());
-        EXPECT_FLOAT_EQ(at[0], k.x) << k.hasLocator;
-        EXPECT_FLOAT_EQ(at[1], k.y) << k.hasLocator;
-        EXPECT_FLOAT_EQ(at[2], k.z) << k.hasLocator;
+        const std::vector<const EffectPart*> parts = studs.Parts();
+        ASSERT_FALSE(parts.empty()) << k.hasLocator;
+        for (const EffectPart* p : parts) {
+            EXPECT_FLOAT_EQ(p->startPosition[0], k.x) << k.hasLocator;
+            EXPECT_FLOAT_EQ(p->startPosition[1], k.y) << k.hasLocator;
+            EXPECT_FLOAT_EQ(p->startPosition[2], k.z) << k.hasLocator;
+        }
     }
     c->record = nullptr;
 }

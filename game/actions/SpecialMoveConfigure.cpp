@@ -70,8 +70,6 @@ void SpecialMoves_Configure()
 
 
     SpecialMoveServices& s = gSpecialMoveServices;
-    if (!s.playerControlled)
-        s.playerControlled = Character_IsPlayerControlled;
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
             return Character_TakeHit(attacker, victim, damage, flags, 0);
@@ -86,10 +84,6 @@ void SpecialMoves_Configure()
         s.stunHit = [](CharacterInstance* v, CharacterInstance* by, float value, uint32_t flags, uint32_t kind, int32_t anim) {
             return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
         };
-    if (!s.recoil)
-        s.recoil = [](CharacterInstance* c, const float* direction, float vertical, float speed, float time) {
-            Character_StartRecoil(c, direction, vertical, speed, time, 0);
-        };
 
     HitStepServices& h = gHitStepServices;
     if (!h.killed)
@@ -100,6 +94,36 @@ void SpecialMoves_Configure()
         h.breakIntoPieces = [](CharacterInstance* c) { Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f); };
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
+}
+
+// A sight ray between the two characters' middles that hits something not of the target.
+int32_t SpecialMove_LineBlocked(CharacterInstance* c, CharacterInstance* t)
+{
+    const float from[3] = {c->position[0], (c->boxMin[1] + c->boxMax[1]) * 0.5f, c->position[2]};
+    const float to[3] = {t->position[0], (t->boxMin[1] + t->boxMax[1]) * 0.5f, t->position[2]};
+    float hit[3];
+    intptr_t object = -1;
+    if (!Target_CastSightRay(from, to, hit, &object))
+        return 0;
+    return !Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object, t->scaledRadius);
+}
+
+// The melee search with the combat settings' two values: range mode 13 with the action button.
+CharacterInstance* SpecialMove_MeleeTarget(CharacterInstance* c, int32_t actionPressed)
+{
+    AttackTargetResult found;
+    Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], 0,
+                               c->attackMode == 5, &found, actionPressed ? 13u : 1u);
+    return found.character;
+}
+
+int32_t SpecialMove_PoolSlot(const CharacterInstance* c)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(gCharacterInstances);
+    if (!gCharacterInstances || at < first || (at - first) % sizeof(CharacterInstance))
+        return -1;
+    const uintptr_t index = (at - first) / sizeof(CharacterInstance);
+    return index < uintptr_t(gCharacterCount) ? int32_t(index) : -1;
 }
 
 float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); }
@@ -225,28 +249,6 @@ int32_t SpecialMove_RoomBlocked(CharacterInstance* a, CharacterInstance* v)
 void SpecialMoveServices_Install()
 {
     SpecialMoveServices& s = gSpecialMoveServices;
-    if (!s.hasAnim)
-        s.hasAnim = ActionAsk_HasAnim;
-    if (!s.animTime)
-        s.animTime = [](const CharacterInstance* c, int32_t a, float first, float last) {
-            return ActionAsk_AnimTime(c, a, first, last, 0);
-        };
-    if (!s.animFrameRate)
-        s.animFrameRate = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFrameRate(c->record, a); };
-    if (!s.playerIndex)
-        s.playerIndex = [](const CharacterInstance* c) { return int32_t(c->playerIndex); };
-    if (!s.slot)
-        s.slot = [](const CharacterInstance* c) {
-            const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(gCharacterInstances);
-            if (!gCharacterInstances || at < first || (at - first) % sizeof(CharacterInstance))
-                return -1;
-            const uintptr_t index = (at - first) / sizeof(CharacterInstance);
-            return index < uintptr_t(gCharacterCount) ? int32_t(index) : -1;
-        };
-    if (!s.characters)
-        s.characters = ActionAsk_Characters;
-    if (!s.animLoops)
-        s.animLoops = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimFlag17(c->record, a); };
     // The move animation's frame, blended to or from included.
     if (!s.animFrame)
         s.animFrame = [](const CharacterInstance* c, float* frame) {
@@ -255,42 +257,6 @@ void SpecialMoveServices_Install()
             if (f)
                 *frame = *f;
             return int32_t(f != nullptr);
-        };
-    if (!s.invulnerable)
-        s.invulnerable = Character_IsInvulnerable;
-    // The melee search with the combat settings' two values: range mode 13 with the action button.
-    if (!s.meleeTarget)
-        s.meleeTarget = [](CharacterInstance* c, int32_t actionPressed) {
-            AttackTargetResult found;
-            Character_FindAttackTarget(c, gCombatSettings.tuningFloats[0], gCombatSettings.tuningFloats[1], 0,
-                                       c->attackMode == 5, &found, actionPressed ? 13u : 1u);
-            return found.character;
-        };
-    // Lost studs and the victim's reward leave the character upwards as pickups.
-    if (!s.loseStuds)
-        s.loseStuds = [](CharacterInstance* c, int32_t severity) {
-            static const float kUp[3] = {0.0f, 1.0f, 0.0f};
-            if (const uint64_t lost = Character_GetStudLoss(c, severity))
-                Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
-        };
-    if (!s.spawnReward)
-        s.spawnReward = [](CharacterInstance* v, int32_t amount) {
-            static const float kUp[3] = {0.0f, 1.0f, 0.0f};
-            Pickups_SpawnValue(uint64_t(amount), 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
-        };
-    if (!s.random)
-        s.random = Game_Random;
-    // A sight ray between the two characters' middles that hits something not of the target.
-    if (!s.lineBlocked)
-        s.lineBlocked = [](CharacterInstance* c, CharacterInstance* t) {
-            const float from[3] = {c->position[0], (c->boxMin[1] + c->boxMax[1]) * 0.5f, c->position[2]};
-            const float to[3] = {t->position[0], (t->boxMin[1] + t->boxMax[1]) * 0.5f, t->position[2]};
-            float hit[3];
-            intptr_t object = -1;
-            if (!Target_CastSightRay(from, to, hit, &object))
-                return int32_t(0);
-            return int32_t(!Target_IsWithinRadius(t, hit, to, reinterpret_cast<intptr_t>(t->body), object,
-                                                  t->scaledRadius));
         };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
     // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the

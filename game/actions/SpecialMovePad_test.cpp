@@ -70,10 +70,8 @@ TEST_F(SpecialMovePad, TheAttackButtonOfAVirtualPadStartsTheMove)
     m.distanceApart = 1.0f;
     CharacterInstance* hero = scene.Make(1, true);
     CharacterInstance* goon = scene.Make(2, false, 0.0f, 1.0f);
+    hero->scaledRadius = goon->scaledRadius = 0.4f; // the goon within the melee search's reach
     hero->typeBlock.control = &gGamePads[0];
-    static CharacterInstance* sGoon = nullptr;
-    sGoon = goon;
-    gSpecialMoveServices.meleeTarget = [](CharacterInstance*, int32_t) { return sGoon; };
     RyPadAssign(0, 0);
     Frame();
     SpecialMove_UpdateAttacker(hero, gGamePads[0].requested);

@@ -2,6 +2,9 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/actions/HitSteps.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/app/GameRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
@@ -42,10 +45,12 @@ void Clamp01(float& v) { v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 bool Steers(const CharacterInstance* a) { return In(a, A().attacker) && SpecialMove_CanUseMoveAction(a); }
 
-void LoseStuds(CharacterInstance* c, int32_t amount)
+// Lost studs leave the character upwards as pickups.
+void LoseStuds(CharacterInstance* c, int32_t severity)
 {
-    if (S().loseStuds)
-        S().loseStuds(c, amount);
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    if (const uint64_t lost = Character_GetStudLoss(c, severity))
+        Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
 }
 
 bool StudLoss() { return gGameConfig.loseCoinsWhenDamaged != 0; } // "losecoinswhendamaged"
@@ -95,14 +100,12 @@ bool TugOfWar(CharacterInstance* ch, CharacterInstance* v)
     const float d[3] = {v->position[0] - ch->position[0], v->position[1] - ch->position[1], v->position[2] - ch->position[2]};
     if (meter >= 1.0f) {
         const float back[3] = {-d[0], -d[1], -d[2]};
-        if (S().recoil)
-            S().recoil(ch, back, 1.8f, 1.5f, 0.8f);
+        Character_StartRecoil(ch, back, 1.8f, 1.5f, 0.8f, 0);
         SpecialMove_End(v);
         return true;
     }
     if (meter <= 0.0f) {
-        if (S().recoil)
-            S().recoil(v, d, 1.8f, 1.5f, 0.8f);
+        Character_StartRecoil(v, d, 1.8f, 1.5f, 0.8f, 0);
         SpecialMove_End(ch);
         return true;
     }
@@ -126,8 +129,8 @@ void NotAttacker(CharacterInstance* ch, uint32_t pressed)
         return;
     }
     // The game's global mode 1 would stop the search here; no global mode is given.
-    if (Player(ch) && ch->onGround && a.id < 0 && S().meleeTarget)
-        if (CharacterInstance* target = S().meleeTarget(ch, action))
+    if (Player(ch) && ch->onGround && a.id < 0)
+        if (CharacterInstance* target = SpecialMove_MeleeTarget(ch, action))
             SpecialMove_TryStart(ch, target, attack, action);
 }
 
@@ -275,7 +278,7 @@ int32_t SpecialMove_TargetSearch(CharacterInstance* ch, int32_t cursorMode)
     float bestDist = cursorMode ? 0.0225f : 9.0f;
     int32_t bestAngle = 5461;
     int32_t count = 0;
-    CharacterInstance** list = S().characters ? S().characters(&count) : nullptr;
+    CharacterInstance** list = ActionAsk_Characters(&count);
     const float fx = Angle_Sin16(ch->yaw), fz = Angle_Cos16(ch->yaw);
     for (int32_t i = 0; list && i < count; ++i) {
         CharacterInstance* c = list[i];
@@ -324,7 +327,7 @@ int32_t SpecialMove_TargetSearch(CharacterInstance* ch, int32_t cursorMode)
     if (cursorMode && dx * dx + dy * dy + dz * dz >= 16.0f)
         word |= 0x20u;
     // A far target is never tested for line of sight.
-    if (!(word & 0x20u) && Ask(S().lineBlocked, ch, best))
+    if (!(word & 0x20u) && SpecialMove_LineBlocked(ch, best))
         word |= 0x10u;
     if (cursorMode && !YawLocked(ch))
         ch->targetYaw = Action_YawTowards(dx, dz);
@@ -496,7 +499,7 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
         if (endAttacker)
             SpecialMove_End(a);
     }
-    if (In(v, A().victim) && !(S().playerIndex && S().playerIndex(v) >= 0) && (am->options & kSmOptPushPlayers))
+    if (In(v, A().victim) && v->playerIndex < 0 && (am->options & kSmOptPushPlayers))
         SpecialMove_PushAway(v);
 }
 
@@ -511,7 +514,7 @@ void SpecialMove_ThrowVictim(CharacterInstance* v)
     Character_SetAction(&v->typeBlock.action, A().dieTargeted);
     CharActionBlock& b = v->typeBlock.action;
     b.animation = static_cast<int16_t>(anim);
-    b.partner = static_cast<int8_t>(a ? Ask(S().playerIndex, static_cast<const CharacterInstance*>(a)) : -1);
+    b.partner = static_cast<int8_t>(a ? a->playerIndex : -1);
     b.timer = 0.0f;
     b.flags &= ~0x40u;
     if (!Player(v))
@@ -645,7 +648,7 @@ uint32_t SpecialMove_VictimHandler(CharacterInstance* v, uint16_t, GamePadState*
             if (speed[axis] == 0.0f || (passed ? !(f > float(s)) : !(f >= float(s))))
                 continue;
             const float last = f < float(e) ? f : float(e);
-            const float t = Ask(S().animTime, static_cast<const CharacterInstance*>(v), int32_t(sv.anim), float(s), last) / factor;
+            const float t = ActionAsk_AnimTime(v, int32_t(sv.anim), float(s), last, 0) / factor;
             out[axis == 0 ? 0 : 2] = t * speed[axis];
         }
     };

@@ -6,6 +6,8 @@
 #include "game/actions/BoltSupport.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 
@@ -22,11 +24,11 @@ inline const SpecialMoveActionIds& A() { return gSpecialMoveActions; }
 using bolt::Ask;
 
 inline bool In(const CharacterInstance* c, int16_t action) { return c && action >= 0 && c->typeBlock.action.id == action; }
-inline bool Player(const CharacterInstance* c) { return c && Ask(S().playerControlled, c) != 0; }
-inline bool HasAnim(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().hasAnim, c, action) != 0; }
-inline bool Loops(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().animLoops, c, action) != 0; }
+inline bool Player(const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; }
+inline bool HasAnim(const CharacterInstance* c, int32_t action) { return action >= 0 && ActionAsk_HasAnim(c, action) != 0; }
+inline bool Loops(const CharacterInstance* c, int32_t action) { return action >= 0 && c && CharDef_GetAnimFlag17(c->record, action) != 0; }
 inline bool YawLocked(const CharacterInstance* c) { return ActionAsk_YawLocked(c) != 0; }
-inline uint32_t Random16() { return S().random ? S().random() & 0xFFFFu : Game_Random() & 0xFFFFu; }
+inline uint32_t Random16() { return Game_Random() & 0xFFFFu; }
 inline void Rumble(CharacterInstance* c, float s)
 {
     if (c)

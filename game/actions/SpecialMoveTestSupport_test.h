@@ -1,13 +1,19 @@
 #pragma once
 
-// A small world for the special-move tests: characters on the heap, a move
-// table of the test's own and recording doubles for the services.
+// A small world for the special-move tests: characters in a pool of the
+// test's own, of types in the real type table whose one definition holds the
+// animations the test gives, a move table of its own and recording doubles
+// for the services still asked through the table.
 
 #include "game/app/GameRules.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/controls/GamePads.h"
+#include "game/pickups/StudValues.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +24,23 @@
 
 namespace smtest {
 
+// The generator's state whose next draws are 0 then 1: every chance passes
+// and a pick of two falls on the second.
+constexpr uint32_t kDrawZeroNext = 38907;
+
+// The type table's size.
+constexpr int32_t kTypes = 8;
+
+// The pool the moves search; Make takes its characters in order.
+constexpr int32_t kPoolSize = 64;
+
 struct World {
-    std::vector<std::unique_ptr<CharacterInstance>> characters;
+    std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(kPoolSize);
+    int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
-    std::vector<CharacterInstance*> list;
-    std::map<const CharacterInstance*, bool> players;
     std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
-    std::map<int32_t, bool> loops;                    // actions whose animation loops
-    std::map<int32_t, float> lengths;                 // action lengths in frames (30 per second)
-    std::vector<uint32_t> randoms;                    // the draws, in order (then 0)
-    size_t nextRandom = 0;
     int32_t blocks = 0;
     std::vector<std::string> calls;
-    std::vector<int32_t> studs;
     std::vector<uint32_t> stunKinds;
     int32_t hits = 0;
     int32_t kills = 0;
@@ -60,13 +70,6 @@ protected:
         gWorld = &world_;
         Game_FrameTime = 1.0f / 64.0f;
         SpecialMoveServices s;
-        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gWorld->lengths.count(a) != 0); };
-        s.animLoops = [](const CharacterInstance*, int32_t a) { return int32_t(gWorld->loops[a]); };
-        s.animTime = [](const CharacterInstance*, int32_t a, float first, float last) {
-            const float length = gWorld->lengths.count(a) ? gWorld->lengths[a] : 0.0f;
-            return ((last < 0.0f || last > length ? length : last) - first) / 30.0f;
-        };
-        s.animFrameRate = [](const CharacterInstance*, int32_t) { return 30.0f; };
         s.animFrame = [](const CharacterInstance* c, float* f) {
             gWorld->calls.push_back(std::string("frame:") + char('0' + c->index));
             auto it = gWorld->frames.find(c);
@@ -75,14 +78,7 @@ protected:
             *f = it->second;
             return int32_t(1);
         };
-        s.playerControlled = [](const CharacterInstance* c) { return int32_t(gWorld->players[c]); };
-        s.playerIndex = [](const CharacterInstance* c) { return gWorld->players[c] ? int32_t(0) : int32_t(-1); };
-        s.slot = [](const CharacterInstance* c) { return int32_t(c->index); };
         s.blocks = [](const CharacterInstance*, int32_t) { return gWorld->blocks; };
-        s.random = [] {
-            World& w = *gWorld;
-            return w.nextRandom < w.randoms.size() ? w.randoms[w.nextRandom++] : 0u;
-        };
         s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
             if (damage < 0) {
                 ++gWorld->kills;
@@ -98,25 +94,31 @@ protected:
             gWorld->stunKinds.push_back(kind);
             return int32_t(1);
         };
-        s.loseStuds = [](CharacterInstance*, int32_t n) { gWorld->studs.push_back(n); };
         s.voice = [](CharacterInstance*, int32_t kind) { gWorld->calls.push_back("voice" + std::to_string(kind)); };
         s.doomedVoice = [](CharacterInstance*) {
             gWorld->calls.push_back("doomed");
             return int32_t(1);
         };
-        s.recoil = [](CharacterInstance* c, const float*, float, float, float) {
-            gWorld->calls.push_back(std::string("recoil:") + char('0' + c->index));
-        };
         s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
-        s.characters = [](int32_t* n) {
-            *n = int32_t(gWorld->list.size());
-            return gWorld->list.data();
-        };
         gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
+        anims_ = std::make_unique<actiontest::TypeAnims>(0, kTypes);
+        savedStuds_[0] = gPlayerStudRecords[0];
+        savedStuds_[1] = gPlayerStudRecords[1];
+        savedSeed_ = Game_GetRandomSeed();
+        Game_SetRandomSeed(kDrawZeroNext);
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = world_.pool.get();
+        gCharacterCount = kPoolSize;
     }
     void TearDown() override
     {
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCount_;
+        Game_SetRandomSeed(savedSeed_);
+        gPlayerStudRecords[0] = savedStuds_[0];
+        gPlayerStudRecords[1] = savedStuds_[1];
         gSpecialMoveServices = savedServices_;
         gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
@@ -126,26 +128,50 @@ protected:
         gPadMasks[3] = savedMasks_[1];
         gPadMasks[4] = savedMasks_[2];
         gWorld = nullptr;
+        types_.clear();
+        anims_.reset();
+    }
+
+    // The action's animation, of the length in frames at 30 a second, for every type; it plays once.
+    CharAnimEntry& Length(int32_t action, float frames)
+    {
+        CharAnimEntry& e = anims_->Add(action, frames / 30.0f, 30);
+        e.cycle = 0;
+        return e;
+    }
+    // The action's animation loops.
+    void Loops(int32_t action)
+    {
+        const_cast<CharAnimEntry*>(CharDef_AnimEntry(&anims_->definition, action))->cycle = 1;
+    }
+    void NoAnim(int32_t action) { anims_->Remove(action); }
+    // The character counts the studs of the player record (0 or 1); its losses come off them.
+    const uint64_t& GiveStuds(CharacterInstance* c, int32_t record, uint64_t studs)
+    {
+        gPlayerStudRecords[record] = PlayerStudRecord{};
+        gPlayerStudRecords[record].studs = studs;
+        Pickups_AttachStudRecord(c, record);
+        return gPlayerStudRecords[record].studs;
     }
 
     CharacterInstance* Make(int16_t typeId, bool player, float x = 0.0f, float z = 0.0f)
     {
-        auto c = std::make_unique<CharacterInstance>();
+        EXPECT_LT(world_.made, kPoolSize) << "the test pool is full";
+        CharacterInstance* c = &world_.pool[world_.made];
         auto pad = std::make_unique<GamePadState>();
         c->typeId = typeId;
-        c->index = static_cast<uint8_t>(world_.characters.size());
-        c->stateFlags = 3;
+        c->record = Record(typeId);
+        c->index = static_cast<uint8_t>(world_.made++);
+        c->stateFlags = player ? 3u | kCharPlayerControlled : 3u;
+        c->playerIndex = player ? 0 : -1;
         c->onGround = 1;
         c->position[0] = x;
         c->position[2] = z;
         c->typeBlock.action.id = -1;
         c->typeBlock.control = pad.get();
         c->scale = 1.0f;
-        world_.players[c.get()] = player;
-        world_.list.push_back(c.get());
         world_.pads.push_back(std::move(pad));
-        world_.characters.push_back(std::move(c));
-        return world_.characters.back().get();
+        return c;
     }
     // A move from character type 1 onto type 2 with actions 10 and 11.
     SpecialMove& AddMove()
@@ -156,14 +182,27 @@ protected:
         m.victimAction = 11;
         m.attackers.Set(1, true);
         m.victims.Set(2, true);
-        world_.lengths[10] = 60.0f;
-        world_.lengths[11] = 60.0f;
+        Length(10, 60.0f);
+        Length(11, 60.0f);
         gSpecialMoves.records = moves_.data();
         gSpecialMoves.count = int32_t(moves_.size());
         return m;
     }
 
+    // The type's record in the table (made on first use).
+    CharRecord* Record(int16_t typeId)
+    {
+        if (typeId == 0)
+            return &anims_->record;
+        CharRecord*& r = types_[typeId];
+        if (!r)
+            r = &anims_->AlsoAs(typeId);
+        return r;
+    }
+
     World world_;
+    std::unique_ptr<actiontest::TypeAnims> anims_;
+    std::map<int16_t, CharRecord*> types_;
     std::vector<SpecialMove> moves_ = [] {
         std::vector<SpecialMove> v;
         v.reserve(16);
@@ -177,6 +216,10 @@ private:
     SpecialMoveTable savedTable_;
     float savedFrame_ = 0.0f;
     uint32_t savedMasks_[3] = {};
+    uint32_t savedSeed_ = 0;
+    PlayerStudRecord savedStuds_[2];
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
 };
 
 } // namespace smtest

@@ -2,6 +2,10 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
+#include "game/characters/HitPoints.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/levels/GroundProbe.h"
@@ -47,7 +51,7 @@ bool ItemIn(uint64_t items, int32_t item) { return item >= 0 && item < 64 && ((i
 // The length of an action at the move's playback rate up to a frame (negative: the whole).
 float Length(const CharacterInstance* c, int32_t action, float lastFrame, float speed)
 {
-    const float t = Ask(S().animTime, c, action, 0.0f, lastFrame);
+    const float t = ActionAsk_AnimTime(c, action, 0.0f, lastFrame, 0);
     return speed > 0.0f ? t / speed : t;
 }
 
@@ -55,13 +59,13 @@ float PlaybackFactor(const SpecialMove& m, const CharacterInstance* c, int32_t a
 {
     if (!m.fps)
         return 1.0f;
-    const float rate = Ask(S().animFrameRate, c, action);
+    const float rate = CharDef_GetAnimFrameRate(c->record, action);
     return rate > 0.0f ? float(m.fps) / rate : 1.0f;
 }
 
 void Mark(CharacterInstance* c, const CharacterInstance* other)
 {
-    const int32_t slot = S().slot ? S().slot(other) : -1;
+    const int32_t slot = SpecialMove_PoolSlot(other);
     if (slot >= 0 && slot < 64)
         c->specialMove.met[0] |= uint64_t{1} << slot;
 }
@@ -250,7 +254,7 @@ int32_t SpecialMove_CheckConditions(int32_t index, uint32_t w, CharacterInstance
         return 0;
     if ((w & kSmExcludePlayers) && Player(v))
         return 0;
-    if ((w & kSmExcludeParty) && Ask(S().playerIndex, static_cast<const CharacterInstance*>(v)) >= 0)
+    if ((w & kSmExcludeParty) && v->playerIndex >= 0)
         return 0;
     // "last_opponent_only" and "whip_only" would read the game's opponent count, item-system flag and whip rule;
     // none is given, so both pass.
@@ -394,7 +398,7 @@ int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t in
     if (Loops(a, m.attackerAction))
         duration = Player(a) ? 8.0f : m.maxDuration;
     else
-        duration = Ask(S().animTime, static_cast<const CharacterInstance*>(a), int32_t(m.attackerAction), 0.0f, -1.0f);
+        duration = ActionAsk_AnimTime(a, int32_t(m.attackerAction), 0.0f, -1.0f, 0);
     if (duration <= 0.0f)
         return 0;
     duration /= aSpeed;
@@ -523,8 +527,10 @@ void SpecialMove_KillVictim(CharacterInstance* a, CharacterInstance* v)
         Jolt(a);
     CharacterInstance* partner = Partner(v) ? Partner(v) : a;
     // A player's invulnerable partner only hurts.
-    const bool gentle = Player(partner) && Ask(S().invulnerable, static_cast<const CharacterInstance*>(partner));
+    const bool gentle = Player(partner) && Character_IsInvulnerable(partner);
     Ask(S().takeHit, partner, v, gentle ? 1 : -1, 4096u);
-    if (S().spawnReward)
-        S().spawnReward(v, m && m->phase >= 0 ? 100 : 10);
+    // The victim's reward leaves it upwards as pickups.
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    Pickups_SpawnValue(m && m->phase >= 0 ? 100u : 10u, 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0,
+                       0);
 }

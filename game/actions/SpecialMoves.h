@@ -192,40 +192,29 @@ void SpecialMoveActions_Bind();
 // The neighbours the moves ask. Empty entries answer "no", 0 or null and do nothing.
 struct SpecialMoveServices {
     // Models and animations.
-    int32_t (*hasAnim)(const CharacterInstance* c, int32_t action) = nullptr;
-    int32_t (*animLoops)(const CharacterInstance* c, int32_t action) = nullptr; // the entry's loop flag
-    float (*animTime)(const CharacterInstance* c, int32_t action, float firstFrame, float lastFrame) = nullptr; // seconds; last < 0: to the end
-    float (*animFrameRate)(const CharacterInstance* c, int32_t action) = nullptr;
-    // 1 when the animation has game data; its hit locator goes to *locator.
     // The move animation's state: its current frame, false when it is not playing.
     int32_t (*animFrame)(const CharacterInstance* c, float* frame) = nullptr;
     // Characters.
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
-    int32_t (*slot)(const CharacterInstance* c) = nullptr;        // pool slot 0..63, -1 none
     int32_t (*blocks)(const CharacterInstance* victim, int32_t attackerItem) = nullptr;
     // Outcomes.
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
     int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
                        uint32_t kind, int32_t anim) = nullptr;
-    void (*loseStuds)(CharacterInstance* c, int32_t amount) = nullptr; // the studs are spawned around it
-    void (*spawnReward)(CharacterInstance* victim, int32_t amount) = nullptr;
-    int32_t (*invulnerable)(const CharacterInstance* c) = nullptr;
     void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
     int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
-    void (*recoil)(CharacterInstance* c, const float direction[3], float vertical, float speed, float time) = nullptr;
     // Targeting.
-    CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
     void (*slotTarget)(CharacterInstance* c) = nullptr;
-    int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
-    uint32_t (*random)() = nullptr;   // Game_Random
-    // The characters a target search walks.
-    CharacterInstance** (*characters)(int32_t* count) = nullptr;
 };
 extern SpecialMoveServices gSpecialMoveServices;
 // Puts the character records, the players and the pool into the services still empty.
 void SpecialMoveServices_Install();
 // Its former entries, called directly.
+// The character's slot in the pool (0..63), -1 outside it.
+int32_t SpecialMove_PoolSlot(const CharacterInstance* c);
+// The character the melee search finds in front of c, null for none.
+CharacterInstance* SpecialMove_MeleeTarget(CharacterInstance* c, int32_t actionPressed);
+// 1 when something not of the target stands between the two characters' middles.
+int32_t SpecialMove_LineBlocked(CharacterInstance* c, CharacterInstance* target);
 float SpecialMove_AnimZSpeed(const CharacterInstance* c, int32_t action);
 float SpecialMove_AnimKeyFrame(const CharacterInstance* c, int32_t action, int32_t key);
 int32_t SpecialMove_AnimGameData(const CharacterInstance* c, int32_t action, int8_t* locator);

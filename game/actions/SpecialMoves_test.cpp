@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/items/GizItem.h"
+#include "game/actions/ActionIds.h"
 #include "game/actions/AimCursor.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
@@ -16,6 +17,7 @@
 #include "game/levels/GameWorld.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -42,16 +44,17 @@ TEST_F(SpecialMoveTest, TwoFittingMovesAreEachChosenHalfTheTime)
     AddMove();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    // The generator runs through all 65536 states, so starting from each once
+    // shows the split exactly.
     int32_t chosen[2] = {};
-    for (uint32_t pick = 0; pick < 1000; ++pick) {
-        world_.randoms = {37, pick};
-        world_.nextRandom = 0;
+    for (uint32_t start = 0; start < 65536; ++start) {
+        Game_SetRandomSeed(start);
         const int32_t m = SpecialMove_Find(a, v, 0, 0, 0);
         ASSERT_TRUE(m == 0 || m == 1);
         ++chosen[m];
     }
-    EXPECT_EQ(chosen[0], 500);
-    EXPECT_EQ(chosen[1], 500);
+    EXPECT_EQ(chosen[0], 32768);
+    EXPECT_EQ(chosen[1], 32768);
 }
 
 TEST_F(SpecialMoveTest, MovesOfOneCallShareTheChanceDraw)
@@ -60,15 +63,27 @@ TEST_F(SpecialMoveTest, MovesOfOneCallShareTheChanceDraw)
     AddMove().percentChance = 50;
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
-    for (uint32_t draw = 0; draw < 200; ++draw) {
-        world_.randoms = {draw, 1};
-        world_.nextRandom = 0;
-        // Eligible together (the pick of 1 finds the second) or not at all.
-        EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 0), draw % 100 < 50 ? 1 : -1) << draw;
+    // The generator's next two draws from a state: the chance, then the pick.
+    const auto draws = [](uint32_t start, uint32_t* chance, uint32_t* pick) {
+        Game_SetRandomSeed(start);
+        *chance = Game_Random() & 0xFFFFu;
+        *pick = Game_Random() & 0xFFFFu;
+        Game_SetRandomSeed(start);
+    };
+    for (uint32_t start = 0; start < 400; ++start) {
+        uint32_t chance = 0, pick = 0;
+        draws(start, &chance, &pick);
+        // Eligible together (the pick chooses between both) or not at all.
+        EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 0), chance % 100 < 50 ? int32_t(pick % 2) : -1) << start;
     }
-    world_.randoms = {99, 0};
-    world_.nextRandom = 0;
-    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0); // forced
+    uint32_t chance = 0, pick = 0;
+    uint32_t start = 0;
+    for (;; ++start) {
+        draws(start, &chance, &pick);
+        if (chance % 100 >= 50)
+            break;
+    }
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), int32_t(pick % 2)) << "forced past a failed chance";
 }
 
 TEST_F(SpecialMoveTest, ConditionsOfTheFlagWords)
@@ -99,7 +114,7 @@ TEST_F(SpecialMoveTest, ConditionsOfTheFlagWords)
     EXPECT_EQ(SpecialMove_Find(player, playerVictim, 0, 0, 1), -1);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
     // A move whose action the attacker's model lacks.
-    world_.lengths.erase(10);
+    NoAnim(10);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), -1);
 }
 
@@ -126,7 +141,7 @@ TEST_F(SpecialMoveTest, StartingSetsBothPartsAndPlacesTheVictim)
     EXPECT_NEAR(v->typeBlock.action.victimOffset[2], 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(v->typeBlock.action.victimOffset[1], 0.5f);
     EXPECT_FLOAT_EQ(a->typeBlock.action.remaining, 2.0f);
-    EXPECT_FLOAT_EQ(v->specialMove.disarmTime, 0.5f);
+    EXPECT_FLOAT_EQ(v->specialMove.disarmTime, 14.0f / 30.0f); // the animation's frames count from 1
     EXPECT_EQ(a->specialMove.met[0], uint64_t{1} << v->index);
     EXPECT_EQ(v->specialMove.met[0], uint64_t{1} << a->index);
     EXPECT_EQ(SpecialMove_GetPhase(a), -1);
@@ -142,7 +157,7 @@ TEST_F(SpecialMoveTest, ALoopingMoveLastsEightSecondsForAPlayerAndItsMaximumForT
 {
     SpecialMove& m = AddMove();
     m.maxDuration = 3.5f;
-    world_.loops[10] = true;
+    Loops(10);
     CharacterInstance* player = Make(1, true);
     CharacterInstance* computer = Make(1, false);
     ASSERT_EQ(SpecialMove_Begin(player, Make(2, false), 0, 1), 1);
@@ -196,7 +211,7 @@ TEST_F(SpecialMoveTest, QueriesAndThePairEnd)
 TEST_F(SpecialMoveTest, AMashMoveEndsSoonAfterTheLastTap)
 {
     AddMove().flags = kSmMash;
-    world_.lengths[10] = 3000.0f;
+    Length(10, 3000.0f);
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     ASSERT_EQ(SpecialMove_TryStart(a, v, 1, 0), 1);
@@ -225,10 +240,12 @@ TEST_F(SpecialMoveTest, AMashMoveEndsSoonAfterTheLastTap)
 TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDamage)
 {
     AddMove().flags = kSmWaggleFree | kSmWagglePenalty;
-    world_.lengths[10] = 3000.0f;
+    Length(10, 3000.0f);
     gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, false);
     CharacterInstance* v = Make(2, true);
+    const uint64_t& left = GiveStuds(v, 0, 100000);
+    pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     world_.frames[a] = 1.0f;
     for (int i = 1; i <= 9; ++i) {
@@ -245,14 +262,16 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
     EXPECT_EQ(a->typeBlock.action.id, -1);
     EXPECT_EQ(v->typeBlock.action.id, -1);
     EXPECT_EQ(world_.hits, 1);
-    EXPECT_EQ(world_.studs, (std::vector<int32_t>{4, 4, 4, 4, 4, 4, 4, 4, 4, 3}));
+    // Nine light losses (severity 4: 20 studs) and the escape's heavier one (severity 3: 200).
+    EXPECT_EQ(studs.Value(), 9u * 20u + 200u);
+    EXPECT_EQ(left, 100000u - 9u * 20u - 200u);
     EXPECT_FLOAT_EQ(v->flashTime, 0.0f);
 }
 
 TEST_F(SpecialMoveTest, TugOfWarPressesAndTheSinkingMeter)
 {
     AddMove().flags = kSmTugOfWar;
-    world_.lengths[10] = 3000.0f;
+    Length(10, 3000.0f);
     CharacterInstance* a = Make(1, false);
     CharacterInstance* v = Make(2, true, 0.0f, 1.0f);
     a->hitPoints = 4;
@@ -274,7 +293,8 @@ TEST_F(SpecialMoveTest, TugOfWarPressesAndTheSinkingMeter)
     for (int i = 0; i < 40 && a->typeBlock.action.id != -1 && v->typeBlock.action.id != -1; ++i)
         SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(v->typeBlock.action.id, -1);
-    EXPECT_EQ(world_.calls.back(), "recoil:0");
+    EXPECT_EQ(a->typeBlock.action.id, kActionRecoil);
+    EXPECT_FLOAT_EQ(a->velocity[1], 1.8f) << "thrown back and up";
 }
 
 // ---- targeting -----------------------------------------------------------------
@@ -357,32 +377,6 @@ TEST_F(SpecialMoveTest, TheTargetingCursorStartsOnTheAttackerAndStaysInTheSafeAr
     EXPECT_EQ(a->specialMove.cursorVelocity[0], 0.0f);
 }
 
-TEST_F(SpecialMoveTest, AFarCursorTargetIsNeverTestedForLineOfSight)
-{
-    AddMove().flags = kSmTargeting;
-    gSpecialMoveServices.lineBlocked = [](CharacterInstance*, CharacterInstance*) {
-        ++smtest::gWorld->hits;
-        return int32_t(1);
-    };
-    CharacterInstance* a = Make(1, true);
-    CharacterInstance* nearTarget = Make(3, false, 0.0f, 3.0f);
-    CharacterInstance* farTarget = Make(3, false, 0.0f, 6.0f);
-    nearTarget->sideFlags = farTarget->sideFlags = 0x1;
-    farTarget->typeBlock.screenPoint[0] = 0.05f;
-    nearTarget->typeBlock.screenPoint[0] = 5.0f;
-    ASSERT_EQ(SpecialMove_TargetSearch(a, 1), 1);
-    EXPECT_EQ(a->targetRecord.object, farTarget);
-    EXPECT_EQ(a->targetRecord.word, 2u | 0x20u);
-    EXPECT_EQ(world_.hits, 0);
-    farTarget->typeBlock.screenPoint[0] = 5.0f;
-    nearTarget->typeBlock.screenPoint[0] = 0.0f;
-    ASSERT_EQ(SpecialMove_TargetSearch(a, 1), 1);
-    EXPECT_EQ(a->targetRecord.word, 2u | 0x10u);
-    EXPECT_EQ(world_.hits, 1);
-    nearTarget->typeBlock.screenPoint[0] = 5.0f;
-    EXPECT_EQ(SpecialMove_TargetSearch(a, 1), 0);
-    EXPECT_EQ(a->targetRecord.word, 1u);
-}
 
 // ---- the victim ----------------------------------------------------------------
 
@@ -395,7 +389,7 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
         CharacterInstance* a = Make(1, true);
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-        EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 1.0f); // up to the kill frame
+        EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 29.0f / 30.0f); // up to the kill frame, from frame 1
         world_.frames[v] = 31.0f;
         world_.frames[a] = 31.0f;
         v->typeBlock.action.remaining = 0.001f;
@@ -442,7 +436,7 @@ TEST_F(SpecialMoveTest, AThrowWithoutAnAttackerTargetLandsThreeUnitsBehind)
     SpecialMove& m = AddMove();
     m.victimSpeed[1] = 4.0f;
     m.victimThrowAction = 12;
-    world_.lengths[12] = 10.0f;
+    Length(12, 10.0f);
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 1.0f, 1.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
@@ -569,14 +563,12 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
     gCharList = savedList;
     gCharListCount = savedListCount;
     ASSERT_EQ(loaded, 1);
-    world_.lengths[10] = 45.0f;
-    world_.lengths[11] = 45.0f;
+    Length(10, 45.0f);
+    Length(11, 45.0f);
 
     CharacterInstance* hero = Make(1, true);
     CharacterInstance* goon = Make(2, false, 0.3f, 0.9f);
-    static CharacterInstance* sGoon = nullptr;
-    sGoon = goon;
-    gSpecialMoveServices.meleeTarget = [](CharacterInstance*, int32_t) { return sGoon; };
+    hero->scaledRadius = goon->scaledRadius = 0.4f; // the goon within the melee search's reach
     hero->typeBlock.control->requested = kAttack;
     SpecialMove_UpdateAttacker(hero, hero->typeBlock.control->requested);
     ASSERT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);
@@ -666,7 +658,7 @@ TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoThe
     SpecialMove& second = AddMove();
     second.phase = 1;
     second.flags = kSmButtonAuto;
-    world_.lengths[10] = 30.0f; // 1 s
+    Length(10, 30.0f); // 1 s
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 2.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
@@ -693,10 +685,7 @@ TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoThe
 
 TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
 {
-    static std::vector<int32_t>* sRewards = nullptr;
-    std::vector<int32_t> rewards;
-    sRewards = &rewards;
-    gSpecialMoveServices.spawnReward = [](CharacterInstance*, int32_t n) { sRewards->push_back(n); };
+    pickup_test::StudsInFlight studs;
     SpecialMove& plain = AddMove();
     plain.killFrame = 5;
     SpecialMove& phased = AddMove();
@@ -706,13 +695,15 @@ TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
     CharacterInstance* v = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     SpecialMove_KillVictim(a, v);
+    EXPECT_EQ(studs.Value(), 10u) << "a plain move's reward";
+    studs.Clear();
     CharacterInstance* w = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(Make(1, false), w, 1, 1), 1);
     SpecialMove_KillVictim(SpecialMove_Partner(w), w);
-    EXPECT_EQ(rewards, (std::vector<int32_t>{10, 100}));
+    EXPECT_EQ(studs.Value(), 100u) << "a phased move's reward";
     EXPECT_EQ(world_.kills, 2);
-    gSpecialMoveServices.invulnerable = [](const CharacterInstance*) { return int32_t(1); };
     CharacterInstance* p = Make(1, true);
+    p->typeBlock.protectionTime = 1.0f; // invulnerable a while yet
     CharacterInstance* x = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(p, x, 0, 1), 1);
     SpecialMove_KillVictim(p, x);
@@ -736,6 +727,8 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     gGameConfig.loseCoinsWhenDamaged = 1;
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    GiveStuds(v, 1, 1000);
+    pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     float rates[3] = {};
     world_.calls.clear();
@@ -752,10 +745,10 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 0);
     // Past the flash period (progress = frame x 30 x frame time) the victim flashes and drops studs once.
     SpecialMove_UpdateAttacker(a, 0);
-    EXPECT_EQ(world_.studs, (std::vector<int32_t>{3}));
+    EXPECT_EQ(studs.Value(), 200u) << "a loss of severity 3";
     EXPECT_FLOAT_EQ(v->flashTime, 0.2f);
     SpecialMove_UpdateAttacker(a, 0);
-    EXPECT_EQ(world_.studs.size(), 1u);
+    EXPECT_EQ(studs.Value(), 200u);
 }
 
 // The stick-waggle count: one per frame whose stick is deflected and turned
@@ -925,6 +918,32 @@ TEST_F(SpecialMoveSightTest, ATargetBehindAWallIsMarkedBlocked)
     ASSERT_EQ(SpecialMove_TargetSearch(ch, 0), 1);
     EXPECT_EQ(ch->targetRecord.object, target);
     EXPECT_EQ(ch->targetRecord.word & 0x10u, 0x10u) << "behind the wall";
+}
+
+// In cursor mode a far target (4 m or more) is never tested for line of sight:
+// behind the same wall it stays clear, while a near one is marked blocked.
+TEST_F(SpecialMoveSightTest, AFarCursorTargetIsNeverTestedForLineOfSight)
+{
+    CharacterInstance* ch = Standing(0.0f, 0);
+    CharacterInstance* nearTarget = Standing(3.0f, 1);
+    CharacterInstance* farTarget = Standing(6.0f, 1);
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(2, 3, 0.1f, 0), KineIdentityAt(0, 1, 1), 0.0f);
+    wall->layer = 5;
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    farTarget->typeBlock.screenPoint[0] = 0.05f;
+    nearTarget->typeBlock.screenPoint[0] = 5.0f;
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 1), 1);
+    EXPECT_EQ(ch->targetRecord.object, farTarget);
+    EXPECT_EQ(ch->targetRecord.word, 2u | 0x20u) << "far: never tested";
+    farTarget->typeBlock.screenPoint[0] = 5.0f;
+    nearTarget->typeBlock.screenPoint[0] = 0.0f;
+    ASSERT_EQ(SpecialMove_TargetSearch(ch, 1), 1);
+    EXPECT_EQ(ch->targetRecord.object, nearTarget);
+    EXPECT_EQ(ch->targetRecord.word, 2u | 0x10u) << "near: behind the wall";
+    nearTarget->typeBlock.screenPoint[0] = 5.0f;
+    EXPECT_EQ(SpecialMove_TargetSearch(ch, 1), 0) << "none near the cursor";
+    EXPECT_EQ(ch->targetRecord.word, 1u);
 }
 
 // The room probe beside a held victim on the real level: of the three

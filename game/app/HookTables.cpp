@@ -852,12 +852,10 @@ const HookTable kHookTables[] = {
              colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
-    RY_HOOKS(gSpecialMoveServices, hasAnim, animLoops, animTime, animFrameRate, animFrame, playerControlled,
-             playerIndex, slot, takeHit, stunHit, loseStuds, spawnReward, invulnerable, voice, doomedVoice, recoil,
-             meleeTarget, lineBlocked, random, characters),
+    RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
-    RY_HOOKS(gSpecialControlServices, rumble, spawnStuds),
+    RY_HOOKS(gSpecialControlServices, rumble),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
     // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
     // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
