@@ -368,7 +368,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
              padsPressed, fadeLevel, fadeStart, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCutsceneScriptServices, soundFind),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     RY_HOOKS(gMeleeServices, takeHit, boundsY, altAbilityMask, abilityMask, holdingItem, heldItemStrength, guardBits,
