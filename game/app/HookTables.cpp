@@ -1011,7 +1011,7 @@ const HookTable kHookTables[] = {
              cameraPosition, cameraRotation, worldText, marker),
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, drawPlayerIcon, playSound, refreshProgress, hidePanelCounters, prepareSave,
-             requestSave, showHud, shopComputerEngaged),
+             requestSave),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),

@@ -46,8 +46,6 @@ ShopPageServices ShopPageServices_Defaults()
     s.hidePanelCounters = Hub_HidePanelCounters;
     s.prepareSave = Progress_PrepareForSave;
     s.requestSave = [] { FrameworkSave_RequestKind3(); };
-    s.showHud = ShowHud;
-    s.shopComputerEngaged = [] { return theInteractiveDisplayManager.FindEngaged("ShopComputer") ? 1 : 0; };
     return s;
 }
 ShopPageServices gShopPageServices = ShopPageServices_Defaults();
@@ -84,13 +82,10 @@ void ShopPage_Draw(MenuState*)
 void ShopPage_Close()
 {
     Shop* shop = WorldShop();
-    if (S().showHud)
-        S().showHud(kShopPageHudHold);
+    ShowHud(kShopPageHudHold);
     // After browsing the sales the counters stay up a little longer.
-    if (Shop_IsBrowsing(shop) || (S().shopComputerEngaged && S().shopComputerEngaged())) {
-        if (S().showHud)
-            S().showHud(kShopPageHudBrowsed);
-    }
+    if (Shop_IsBrowsing(shop) || theInteractiveDisplayManager.FindEngaged("ShopComputer"))
+        ShowHud(kShopPageHudBrowsed);
     Menu_SaveSelection(gMenuSystem.stack.current);
     Menu_ResetStack();
     Shop_Close(shop);

@@ -29,8 +29,6 @@ struct ShopPageServices {
     void (*hidePanelCounters)() = nullptr;
     void (*prepareSave)() = nullptr;
     void (*requestSave)() = nullptr;
-    void (*showHud)(float seconds) = nullptr;       // the first HUD element held on for that long
-    int32_t (*shopComputerEngaged)() = nullptr;
     void (*clearSpotTable)() = nullptr;
 };
 extern ShopPageServices gShopPageServices;
