@@ -1010,8 +1010,7 @@ const HookTable kHookTables[] = {
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
     // clearSpotTable optional: the shop keeps no spot table.
-    RY_HOOKS(gShopPageServices, drawPlayerIcon, playSound, refreshProgress, hidePanelCounters, prepareSave,
-             requestSave),
+    RY_HOOKS(gShopPageServices, drawPlayerIcon, refreshProgress, prepareSave, requestSave),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),

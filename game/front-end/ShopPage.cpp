@@ -41,9 +41,7 @@ ShopPageServices ShopPageServices_Defaults()
         if (const CharacterInstance* c = Player(player))
             CharIcon_Draw(c->typeId, 0, x, y, scale, alpha, 0);
     };
-    s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     s.refreshProgress = Completion_RecountCurrent;
-    s.hidePanelCounters = Hub_HidePanelCounters;
     s.prepareSave = Progress_PrepareForSave;
     s.requestSave = [] { FrameworkSave_RequestKind3(); };
     return s;
@@ -104,11 +102,10 @@ void ShopPage_Frame(MenuState* state)
     const MenuPadRecord pad = MenuPadRecord_FromMenu(state);
     if (!shop || !Shop_Update(shop, &pad))
         return;
-    if (S().playSound)
-        S().playSound(kShopPageSoundLeave);
+    GameSfx_Play(kShopPageSoundLeave, nullptr, 0);
     if (shop->bought || gShopPage.saveRequest) {
         Call(S().refreshProgress);
-        Call(S().hidePanelCounters);
+        Hub_HidePanelCounters();
         Call(S().prepareSave);
         Call(S().requestSave);
         gShopPage.saveRequest = 0;

@@ -24,9 +24,7 @@ extern ShopPageState gShopPage;
 // What the page reaches; a null entry is skipped or answers 0.
 struct ShopPageServices {
     void (*drawPlayerIcon)(int32_t player, float x, float y, float scale, float alpha) = nullptr;
-    void (*playSound)(int32_t sound) = nullptr;
     void (*refreshProgress)() = nullptr;
-    void (*hidePanelCounters)() = nullptr;
     void (*prepareSave)() = nullptr;
     void (*requestSave)() = nullptr;
     void (*clearSpotTable)() = nullptr;

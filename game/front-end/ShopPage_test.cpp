@@ -5,6 +5,7 @@
 
 #include "game/front-end/MenuPages.h"
 #include "game/hud/GamePanel.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/Shop.h"
 #include "game/shop/ShopCodes.h"
@@ -57,9 +58,7 @@ protected:
             gRec->calls.push_back("icon " + std::to_string(player) + " " + std::to_string(x) + " " +
                                   std::to_string(y) + " " + std::to_string(scale) + " " + std::to_string(alpha));
         };
-        p.playSound = [](int32_t id) { gRec->calls.push_back("sound " + std::to_string(id)); };
         p.refreshProgress = [] { gRec->calls.push_back("refresh"); };
-        p.hidePanelCounters = [] { gRec->calls.push_back("hide counters"); };
         p.prepareSave = [] { gRec->calls.push_back("prepare"); };
         p.requestSave = [] { gRec->calls.push_back("save"); };
         p.clearSpotTable = [] { gRec->calls.push_back("spots"); };
@@ -126,6 +125,19 @@ protected:
         Frame(0);
         Frame(button);
     }
+    // The panel's four counters (the stud counter first) shown, and how many are.
+    void ShowCounters()
+    {
+        for (int32_t i = 1; i <= 4; ++i)
+            panel_->elements[i].showTimer = 1.0f;
+    }
+    int32_t CountersShown() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= 4; ++i)
+            n += panel_->elements[i].showTimer > 0.0f;
+        return n;
+    }
     // How long the panel's HUD stays up.
     float HudHold() const { return panel_->elements[kHudElementAll].showTimer; }
 
@@ -158,10 +170,14 @@ TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
     ASSERT_EQ(first->state, kShopItemOwned);
     ASSERT_NE(gShop.bought, 0u);
     rec_.calls.clear();
+    ShowCounters();
+    game::test::GameSounds sounds{kShopPageSoundLeave};
+    ASSERT_TRUE(sounds.ok());
 
     Press(kBack);
-    EXPECT_EQ(rec_.calls,
-              (std::vector<std::string>{"sound 70", "refresh", "hide counters", "prepare", "save", "refresh", "spots"}));
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kShopPageSoundLeave}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "prepare", "save", "refresh", "spots"}));
+    EXPECT_EQ(CountersShown(), 0) << "the purchase hides the panel's counters";
     // The gold bricks are a sales category: the HUD stays up 2 s rather than 0.6 s.
     EXPECT_FLOAT_EQ(HudHold(), kShopPageHudBrowsed);
     EXPECT_FLOAT_EQ(kShopPageHudBrowsed, 2.0f);
@@ -172,8 +188,15 @@ TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
 
 TEST_F(ShopPageTest, LeavingWithoutAPurchaseSavesOnlyWhenASaveWasAskedFor)
 {
-    Press(kBack);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "refresh", "spots"}));
+    ShowCounters();
+    {
+        game::test::GameSounds sounds{kShopPageSoundLeave};
+        ASSERT_TRUE(sounds.ok());
+        Press(kBack);
+        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kShopPageSoundLeave}));
+    }
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "spots"}));
+    EXPECT_EQ(CountersShown(), 4) << "nothing bought: the counters stay";
     EXPECT_FLOAT_EQ(HudHold(), 2.0f);
     EXPECT_EQ(Menu_Depth(), 0);
 
@@ -184,15 +207,19 @@ TEST_F(ShopPageTest, LeavingWithoutAPurchaseSavesOnlyWhenASaveWasAskedFor)
     gShopPage.saveRequest = 1;
     rec_.calls.clear();
     Press(kBack);
-    EXPECT_EQ(rec_.calls.size(), 7u);
-    EXPECT_EQ(rec_.calls[4], "save");
+    EXPECT_EQ(rec_.calls.size(), 5u);
+    EXPECT_EQ(rec_.calls[2], "save");
+    EXPECT_EQ(CountersShown(), 0);
     EXPECT_EQ(gShopPage.saveRequest, 0);
 }
 
 TEST_F(ShopPageTest, ACloseRequestClosesWithoutSoundOrSave)
 {
+    game::test::GameSounds sounds{kShopPageSoundLeave};
+    ASSERT_TRUE(sounds.ok());
     gShopPage.closeRequest = 1;
     Frame(0);
+    EXPECT_TRUE(sounds.Playing().empty());
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "spots"}));
     EXPECT_FLOAT_EQ(HudHold(), 2.0f);
     EXPECT_EQ(gShopPage.closeRequest, 0);
