@@ -997,8 +997,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharSelectServices, playSound, jolt, available, allReady, random, ordinaryArea, resetMenus, startLevel,
              startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
-    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
-             skipPressed, systemMenuActive, setMusicVolume, stopMusic, requestNextLevel, completion),
+    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, playSound,
+             systemMenuActive, setMusicVolume, stopMusic, requestNextLevel, completion),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,

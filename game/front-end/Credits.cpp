@@ -53,9 +53,11 @@ void RealPrintBox(const char* text, float x, float y, float scale, uint32_t flag
 }
 int32_t RealBeginFont() { return GameText_BeginSecondaryFont(gCurrentWorld); }
 void RealEndFont() { GameText_EndSecondaryFont(gCurrentWorld); }
+} // namespace
+
 // The name text of the level's chapter (its area index, a signed byte) for
 // chapters 0 to 5, else the level record's own name text.
-const char* RealChapterTitle()
+const char* Credits_ChapterTitle()
 {
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
     if (!level)
@@ -65,10 +67,17 @@ const char* RealChapterTitle()
         return gAreas[chapter].nameText;
     return level->nameText ? level->nameText : level->name;
 }
+
+// The menu level's pressed buttons against the skip mask (start or cross).
+int32_t Credits_SkipPressed(const MenuState* state)
+{
+    return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0;
+}
+
+namespace {
+
 const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
 void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
-// The menu level's pressed buttons against the skip mask (start or cross).
-int32_t RealSkipPressed(MenuState* state) { return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0; }
 void RealStopMusic()
 {
     GameMusic_Reset();
@@ -288,9 +297,7 @@ CreditsServices gCreditsServices = [] {
     s.beginSecondaryFont = RealBeginFont;
     s.endSecondaryFont = RealEndFont;
     s.gameText = RealGameText;
-    s.chapterTitle = RealChapterTitle;
     s.playSound = RealPlaySound;
-    s.skipPressed = RealSkipPressed;
     s.systemMenuActive = SystemMenu_Active;
     s.setMusicVolume = GameMusic_SetVolume;
     s.stopMusic = RealStopMusic;
@@ -452,7 +459,7 @@ void Credits_Reset()
 void Credits_DrawTitleCard(WorldInfo*)
 {
     const float t = gCredits.titleCardTimer;
-    const char* chapter = gCreditsServices.chapterTitle ? gCreditsServices.chapterTitle() : nullptr;
+    const char* chapter = Credits_ChapterTitle();
     const struct {
         const char* text;
         float scale;
@@ -509,7 +516,7 @@ void Credits_Update(MenuState* state)
             } else {
                 c.fade = c.fade - dt > 0.0f ? c.fade - dt : 0.0f;
             }
-        } else if ((gCreditsServices.skipPressed && gCreditsServices.skipPressed(state)) || c.elapsed >= c.duration) {
+        } else if (Credits_SkipPressed(state) || c.elapsed >= c.duration) {
             c.exitTimer = 0.001f;
         }
         setVolume(setting * c.fade);

@@ -60,10 +60,7 @@ struct CreditsServices {
     int32_t (*beginSecondaryFont)() = nullptr;
     void (*endSecondaryFont)() = nullptr;
     const char* (*gameText)(int32_t id) = nullptr;
-    // The chapter title of the current level record; null when there is none.
-    const char* (*chapterTitle)() = nullptr;
     void (*playSound)(int32_t sound, float volume) = nullptr;
-    int32_t (*skipPressed)(MenuState* state) = nullptr;
     int32_t (*systemMenuActive)() = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;
     void (*stopMusic)() = nullptr;
@@ -73,6 +70,11 @@ struct CreditsServices {
     void (*resetStatusCounters)() = nullptr;
 };
 extern CreditsServices gCreditsServices;
+
+// The chapter title of the current level record; null when there is none.
+const char* Credits_ChapterTitle();
+// Whether the menu level's presses hold the skip mask (start or cross).
+int32_t Credits_SkipPressed(const MenuState* state);
 
 // The level music volume of the save record's settings (master x music, in
 // tenths); 1.0 without a save record.

@@ -38,7 +38,7 @@ struct Record {
     std::vector<Drawn> drawn;
     std::vector<std::pair<int32_t, float>> sounds;
     int32_t fontDepth = 0;
-    int32_t skip = 0, menu = 0, next = 0, stops = 0, statusResets = 0;
+    int32_t menu = 0, next = 0, stops = 0, statusResets = 0;
     float volume = -1.0f;
     int32_t counter = 0, total = 0;
 };
@@ -52,6 +52,8 @@ struct CreditsTest : ::testing::Test {
     float savedFrame = Game_FrameTime;
     uint8_t savedCutscene = 0;
     ScreenFadeTable savedFade;
+    decltype(gPadMasks) savedMasks = gPadMasks;
+    MenuState menu{}; // the menu level the credits page runs on
     std::vector<uint8_t> region = std::vector<uint8_t>(sizeof(CreditLine) * kCreditLineCapacity + 16384);
 
     void SetUp() override
@@ -66,7 +68,6 @@ struct CreditsTest : ::testing::Test {
         s.endSecondaryFont = [] { --rec->fontDepth; };
         s.gameText = [](int32_t id) { return id == 133 ? "Line one" : "Line two"; };
         s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
-        s.skipPressed = [](MenuState*) { return rec->skip; };
         s.systemMenuActive = [] { return rec->menu; };
         s.setMusicVolume = [](float v) { rec->volume = v; };
         s.stopMusic = [] { ++rec->stops; };
@@ -91,6 +92,7 @@ struct CreditsTest : ::testing::Test {
         gCreditsServices = saved;
         gCutscenePlaying = savedCutscene;
         gScreenFadeTable = savedFade;
+        gPadMasks = savedMasks;
         gCredits = savedState;
         CreditStyles_Reset();
         gGameLanguage = savedLanguage;
@@ -111,7 +113,7 @@ struct CreditsTest : ::testing::Test {
     {
         Game_FrameTime = dt;
         for (long n = std::lround(seconds / dt); n > 0; --n)
-            Credits_Update(nullptr);
+            Credits_Update(&menu);
     }
 };
 
@@ -255,9 +257,11 @@ TEST_F(CreditsTest, CompletionAndTitleCard)
     Credits_CompletionText(text, sizeof text);
     EXPECT_STREQ(text, "87.5%");
 
-    gCreditsServices.chapterTitle = [] { return static_cast<const char*>(nullptr); };
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = nullptr; // no level: no chapter title
     gCredits.titleCardTimer = 0.0f;
     Credits_DrawTitleCard(nullptr);
+    gCurrentWorld = savedWorld;
     ASSERT_EQ(r.drawn.size(), 3u);
     EXPECT_EQ(r.drawn[2].text, "Testers of the Big Game");
     EXPECT_EQ(r.drawn[0].a, 0);
@@ -276,8 +280,7 @@ TEST_F(CreditsTest, CompletionAndTitleCard)
 
 TEST_F(CreditsTest, TheChapterTitleIsTheLevelsAreaNameForChaptersZeroToFive)
 {
-    const auto title = saved.chapterTitle; // the game's own
-    ASSERT_NE(title, nullptr);
+    const auto title = Credits_ChapterTitle;
     WorldInfo* savedWorld = gCurrentWorld;
     AreaRecord* savedAreas = gAreas;
     const int32_t savedCount = gAreaCount;
@@ -334,10 +337,12 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     Frames(1.0f);
     EXPECT_NEAR(gCredits.elapsed, 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(gCredits.exitTimer, 0.0f);
-    r.skip = 1;
+    // The menu level's presses hold the skip mask for a frame.
+    gPadMasks[12] = 0x800;
+    menu.outputs[4] = 0x800;
     Frames(0.05f);
     EXPECT_GT(gCredits.exitTimer, 0.0f);
-    r.skip = 0;
+    menu.outputs[4] = 0;
     Frames(1.0f);
     EXPECT_EQ(gCredits.phase, 0);
     EXPECT_LT(gCredits.fade, 0.1f);
@@ -429,9 +434,9 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     } presses[] = {{0, 0}, {0x800, 1}, {0x40, 1}, {0x10, 0}, {0x850, 1}};
     for (const Press& p : presses) {
         state.outputs[4] = p.pressed;
-        EXPECT_EQ(g.skipPressed(&state), p.skip) << p.pressed;
+        EXPECT_EQ(Credits_SkipPressed(&state), p.skip) << p.pressed;
     }
-    EXPECT_EQ(g.skipPressed(nullptr), 0);
+    EXPECT_EQ(Credits_SkipPressed(nullptr), 0);
 
     gSaveData.options = nullptr;
     EXPECT_FLOAT_EQ(Credits_MusicSetting(), 1.0f);
