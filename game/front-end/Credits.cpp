@@ -85,8 +85,10 @@ void RealStopMusic()
     if (gSoundSystem)
         RyMusicStop(&gSoundSystem->music, 0);
 }
+} // namespace
+
 // The pending level when one is set (then cleared), else the hub level.
-void RealRequestNextLevel()
+void Credits_RequestNextLevel()
 {
     // Asked every frame: once a change is under way a repeat would turn it to the hub.
     if (gLevelChangePending && gCurrentLevelIndex >= 0)
@@ -100,6 +102,9 @@ void RealRequestNextLevel()
     if (next)
         Level_RequestChange(next, -1, -1);
 }
+
+namespace {
+
 int32_t RealCompletion(int32_t* total)
 {
     *total = static_cast<int32_t>(gCompletion.maximum);
@@ -301,7 +306,6 @@ CreditsServices gCreditsServices = [] {
     s.systemMenuActive = SystemMenu_Active;
     s.setMusicVolume = GameMusic_SetVolume;
     s.stopMusic = RealStopMusic;
-    s.requestNextLevel = RealRequestNextLevel;
     s.completion = RealCompletion;
     return s;
 }();
@@ -546,8 +550,8 @@ void Credits_Update(MenuState* state)
         }
         break;
     default:
-        if (c.elapsed >= kExitTime && gCreditsServices.requestNextLevel)
-            gCreditsServices.requestNextLevel();
+        if (c.elapsed >= kExitTime)
+            Credits_RequestNextLevel();
         c.fade = c.elapsed > 1.0f ? 0.0f : Angle_SinQuarter(1.0f - c.elapsed);
         break;
     }

@@ -64,7 +64,6 @@ struct CreditsServices {
     int32_t (*systemMenuActive)() = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;
     void (*stopMusic)() = nullptr;
-    void (*requestNextLevel)() = nullptr;
     // The save record's completion counter (0 without one) and the total.
     int32_t (*completion)(int32_t* total) = nullptr;
     void (*resetStatusCounters)() = nullptr;
@@ -75,6 +74,9 @@ extern CreditsServices gCreditsServices;
 const char* Credits_ChapterTitle();
 // Whether the menu level's presses hold the skip mask (start or cross).
 int32_t Credits_SkipPressed(const MenuState* state);
+// Asks for the pending level when one is set (then cleared), else the hub
+// level; once a change is under way a repeat asks nothing.
+void Credits_RequestNextLevel();
 
 // The level music volume of the save record's settings (master x music, in
 // tenths); 1.0 without a save record.

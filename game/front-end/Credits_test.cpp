@@ -38,7 +38,7 @@ struct Record {
     std::vector<Drawn> drawn;
     std::vector<std::pair<int32_t, float>> sounds;
     int32_t fontDepth = 0;
-    int32_t menu = 0, next = 0, stops = 0, statusResets = 0;
+    int32_t menu = 0, stops = 0, statusResets = 0;
     float volume = -1.0f;
     int32_t counter = 0, total = 0;
 };
@@ -71,7 +71,6 @@ struct CreditsTest : ::testing::Test {
         s.systemMenuActive = [] { return rec->menu; };
         s.setMusicVolume = [](float v) { rec->volume = v; };
         s.stopMusic = [] { ++rec->stops; };
-        s.requestNextLevel = [] { ++rec->next; };
         s.completion = [](int32_t* total) {
             *total = rec->total;
             return rec->counter;
@@ -324,6 +323,19 @@ TEST_F(CreditsTest, TheChapterTitleIsTheLevelsAreaNameForChaptersZeroToFive)
 
 TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
 {
+    // The level after the credits is the pending one.
+    std::vector<LevelRecord> levels(2);
+    levels[0].index = 0, levels[1].index = 1;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    LevelRecord* const savedPending = gPendingLevel;
+    const int32_t savedIndex = gCurrentLevelIndex;
+    const uint8_t savedChange = gLevelChangePending;
+    gLevels = levels.data();
+    gLevelCount = 2;
+    gPendingLevel = &levels[1];
+    gCurrentLevelIndex = -1;
+    gLevelChangePending = 0;
     Credits_Reset();
     EXPECT_EQ(r.statusResets, 1);
     gCredits.duration = 120.0f;
@@ -366,9 +378,11 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     Frames(0.05f);
     ASSERT_EQ(gCredits.phase, 3);
     Frames(1.05f);
-    EXPECT_EQ(r.next, 0);
+    EXPECT_EQ(gLevelChangePending, 0);
     Frames(0.1f);
-    EXPECT_GE(r.next, 1);
+    EXPECT_EQ(gLevelChangePending, 1) << "the credits ask for the level after them";
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_EQ(gPendingLevel, nullptr);
     EXPECT_FLOAT_EQ(gCredits.fade, 0.0f) << gCredits.elapsed;
 
     float duration = 0.0f, fade = -1.0f;
@@ -377,6 +391,12 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     EXPECT_EQ(phase, 3);
     EXPECT_FLOAT_EQ(duration, 120.0f);
     EXPECT_FLOAT_EQ(fade, 0.0f);
+    Game_SetLoading(0);
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gPendingLevel = savedPending;
+    gCurrentLevelIndex = savedIndex;
+    gLevelChangePending = savedChange;
 }
 
 TEST_F(CreditsTest, FilesOfTheGameLanguageOrEnglishThroughTheFileLayer)
@@ -477,15 +497,15 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     gLevelChangePending = 0;
     gCurrentLevelIndex = -1;
     gPendingLevel = &levels[2];
-    g.requestNextLevel();
+    Credits_RequestNextLevel();
     EXPECT_EQ(gPendingLevel, nullptr);
     EXPECT_EQ(gCurrentLevelIndex, 2);
     EXPECT_EQ(gLevelChangePending, 1);
-    g.requestNextLevel();
+    Credits_RequestNextLevel();
     EXPECT_EQ(gCurrentLevelIndex, 2);
     // Without one the game goes to the hub level.
     gLevelChangePending = 0;
-    g.requestNextLevel();
+    Credits_RequestNextLevel();
     EXPECT_EQ(gCurrentLevelIndex, 1);
     Game_SetLoading(0);
 
