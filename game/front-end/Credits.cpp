@@ -78,14 +78,15 @@ namespace {
 
 const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
 void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
-void RealStopMusic()
+} // namespace
+
+void Credits_StopMusic()
 {
     GameMusic_Reset();
     SoundObjects_DestroyAll();
     if (gSoundSystem)
         RyMusicStop(&gSoundSystem->music, 0);
 }
-} // namespace
 
 // The pending level when one is set (then cleared), else the hub level.
 void Credits_RequestNextLevel()
@@ -305,7 +306,6 @@ CreditsServices gCreditsServices = [] {
     s.playSound = RealPlaySound;
     s.systemMenuActive = SystemMenu_Active;
     s.setMusicVolume = GameMusic_SetVolume;
-    s.stopMusic = RealStopMusic;
     s.completion = RealCompletion;
     return s;
 }();
@@ -531,8 +531,8 @@ void Credits_Update(MenuState* state)
     c.elapsed += dt;
     switch (c.phase) {
     case 1:
-        if (before < 0.1f && c.elapsed >= 0.1f && gCreditsServices.stopMusic)
-            gCreditsServices.stopMusic();
+        if (before < 0.1f && c.elapsed >= 0.1f)
+            Credits_StopMusic();
         if (c.elapsed >= 1.0f) {
             c.phase = 2;
             c.fade = 1.0f;

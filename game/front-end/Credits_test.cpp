@@ -38,7 +38,7 @@ struct Record {
     std::vector<Drawn> drawn;
     std::vector<std::pair<int32_t, float>> sounds;
     int32_t fontDepth = 0;
-    int32_t menu = 0, stops = 0, statusResets = 0;
+    int32_t menu = 0, statusResets = 0;
     float volume = -1.0f;
     int32_t counter = 0, total = 0;
 };
@@ -70,7 +70,6 @@ struct CreditsTest : ::testing::Test {
         s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
         s.systemMenuActive = [] { return rec->menu; };
         s.setMusicVolume = [](float v) { rec->volume = v; };
-        s.stopMusic = [] { ++rec->stops; };
         s.completion = [](int32_t* total) {
             *total = rec->total;
             return rec->counter;
@@ -363,8 +362,11 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     ASSERT_EQ(gCredits.phase, 1) << "1.1 s after the skip";
     EXPECT_FLOAT_EQ(gCredits.fade, 0.0f);
 
+    const GameMusicState savedMusic = gGameMusic;
+    gGameMusic.cutsceneMusic = 5;
     Frames(0.5f);
-    EXPECT_EQ(r.stops, 1);
+    EXPECT_EQ(gGameMusic.cutsceneMusic, -1) << "the music was stopped";
+    gGameMusic = savedMusic;
     EXPECT_NEAR(gCredits.fade, std::sin(0.5f * 3.14159265f / 2.0f), 2e-3f);
     Frames(0.5f);
     ASSERT_EQ(gCredits.phase, 2);
@@ -433,7 +435,6 @@ TEST_F(CreditsTest, FilesOfTheGameLanguageOrEnglishThroughTheFileLayer)
 // music setting and completion, the status level and the next level request.
 TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
 {
-    const CreditsServices& g = saved;
     const auto savedMasks = gPadMasks;
     uint8_t* savedOptions = gSaveData.options;
     const uint8_t savedCutscene = gCutscenePlaying;
@@ -473,7 +474,7 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     const GameMusicState savedMusic = gGameMusic;
     gGameMusic.cutsceneMusic = 5;
     gGameMusic.holdTimer = 2.0f;
-    g.stopMusic();
+    Credits_StopMusic();
     EXPECT_EQ(gGameMusic.cutsceneMusic, -1);
     EXPECT_FLOAT_EQ(gGameMusic.holdTimer, 0.0f);
     gGameMusic = savedMusic;
