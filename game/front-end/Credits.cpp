@@ -304,7 +304,6 @@ CreditsServices gCreditsServices = [] {
     s.endSecondaryFont = RealEndFont;
     s.gameText = RealGameText;
     s.playSound = RealPlaySound;
-    s.systemMenuActive = SystemMenu_Active;
     s.setMusicVolume = GameMusic_SetVolume;
     s.completion = RealCompletion;
     return s;
@@ -544,7 +543,7 @@ void Credits_Update(MenuState* state)
         break;
     case 2:
         c.fade = 1.0f;
-        if (c.elapsed >= 3.0f && !(gCreditsServices.systemMenuActive && gCreditsServices.systemMenuActive())) {
+        if (c.elapsed >= 3.0f && !SystemMenu_Active()) {
             c.phase = 3;
             c.elapsed = 0.0f;
         }

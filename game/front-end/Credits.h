@@ -61,7 +61,6 @@ struct CreditsServices {
     void (*endSecondaryFont)() = nullptr;
     const char* (*gameText)(int32_t id) = nullptr;
     void (*playSound)(int32_t sound, float volume) = nullptr;
-    int32_t (*systemMenuActive)() = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;
     // The save record's completion counter (0 without one) and the total.
     int32_t (*completion)(int32_t* total) = nullptr;

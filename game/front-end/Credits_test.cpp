@@ -1,5 +1,7 @@
 #include "game/front-end/Credits.h"
 
+#include "game/app/KuboGameFramework.h"
+
 #include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/LangText.h"
 #include "game/levels/AreaTable.h"
@@ -38,7 +40,7 @@ struct Record {
     std::vector<Drawn> drawn;
     std::vector<std::pair<int32_t, float>> sounds;
     int32_t fontDepth = 0;
-    int32_t menu = 0, statusResets = 0;
+    int32_t statusResets = 0;
     float volume = -1.0f;
     int32_t counter = 0, total = 0;
 };
@@ -68,7 +70,6 @@ struct CreditsTest : ::testing::Test {
         s.endSecondaryFont = [] { --rec->fontDepth; };
         s.gameText = [](int32_t id) { return id == 133 ? "Line one" : "Line two"; };
         s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
-        s.systemMenuActive = [] { return rec->menu; };
         s.setMusicVolume = [](float v) { rec->volume = v; };
         s.completion = [](int32_t* total) {
             *total = rec->total;
@@ -373,11 +374,16 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     ASSERT_EQ(r.sounds.size(), 1u);
     EXPECT_EQ(r.sounds[0].first, 64);
     // Phase 3 waits for 3 s and for the system menu to close.
-    r.menu = 1;
+    GameFramework* const savedFramework = gGameFramework;
+    const int32_t savedPage = gKuboGameFramework.apiMenuFlow.currentPage;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.apiMenuFlow.currentPage = 20; // a system menu page is up
     Frames(3.5f);
     EXPECT_EQ(gCredits.phase, 2);
-    r.menu = 0;
+    gKuboGameFramework.apiMenuFlow.currentPage = 0;
     Frames(0.05f);
+    gKuboGameFramework.apiMenuFlow.currentPage = savedPage;
+    gGameFramework = savedFramework;
     ASSERT_EQ(gCredits.phase, 3);
     Frames(1.05f);
     EXPECT_EQ(gLevelChangePending, 0);
