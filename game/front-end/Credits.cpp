@@ -106,11 +106,6 @@ void Credits_RequestNextLevel()
 
 namespace {
 
-int32_t RealCompletion(int32_t* total)
-{
-    *total = static_cast<int32_t>(gCompletion.maximum);
-    return gSaveData.block.data ? Completion_Points() : 0;
-}
 
 void PrintBox(const char* text, float x, float y, float scale, uint32_t flags, const uint8_t* rgb, float width,
               uint8_t alpha)
@@ -305,7 +300,6 @@ CreditsServices gCreditsServices = [] {
     s.gameText = RealGameText;
     s.playSound = RealPlaySound;
     s.setMusicVolume = GameMusic_SetVolume;
-    s.completion = RealCompletion;
     return s;
 }();
 
@@ -402,8 +396,9 @@ float Credits_RollPosition()
 
 void Credits_CompletionText(char* out, int32_t size)
 {
-    int32_t total = 0;
-    const int32_t counter = gCreditsServices.completion ? gCreditsServices.completion(&total) : 0;
+    // The save record's completion counter (0 without one) against the game's total.
+    const int32_t total = static_cast<int32_t>(gCompletion.maximum);
+    const int32_t counter = gSaveData.block.data ? Completion_Points() : 0;
     const float percent = total > 0 ? static_cast<float>(counter) * 100.0f / static_cast<float>(total) : 0.0f;
     std::snprintf(out, static_cast<size_t>(size), "%.1f%%", percent);
 }

@@ -62,8 +62,6 @@ struct CreditsServices {
     const char* (*gameText)(int32_t id) = nullptr;
     void (*playSound)(int32_t sound, float volume) = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;
-    // The save record's completion counter (0 without one) and the total.
-    int32_t (*completion)(int32_t* total) = nullptr;
     void (*resetStatusCounters)() = nullptr;
 };
 extern CreditsServices gCreditsServices;

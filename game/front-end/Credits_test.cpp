@@ -15,6 +15,7 @@
 #include "game/sound/GameMusic.h"
 #include "game/controls/GamePads.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -42,7 +43,6 @@ struct Record {
     int32_t fontDepth = 0;
     int32_t statusResets = 0;
     float volume = -1.0f;
-    int32_t counter = 0, total = 0;
 };
 Record* rec;
 
@@ -71,10 +71,6 @@ struct CreditsTest : ::testing::Test {
         s.gameText = [](int32_t id) { return id == 133 ? "Line one" : "Line two"; };
         s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
         s.setMusicVolume = [](float v) { rec->volume = v; };
-        s.completion = [](int32_t* total) {
-            *total = rec->total;
-            return rec->counter;
-        };
         s.resetStatusCounters = [] { ++rec->statusResets; };
         gCreditsServices = s;
         // No cutscene plays and no transition covers the screen unless a test says so.
@@ -251,10 +247,19 @@ TEST_F(CreditsTest, LineTableHoldsAThousandLinesAndNeedsItsRegion)
 TEST_F(CreditsTest, CompletionAndTitleCard)
 {
     char text[16];
-    r.counter = 350;
-    r.total = 400;
+    // The save record holds 350 of the game's 400 completion points.
+    const CompletionTotals savedTotals = gCompletion;
+    {
+        ScopedSaveData save;
+        ASSERT_TRUE(save.allocated());
+        gCompletion.maximum = 400;
+        Completion_AddPoints(350);
+        Credits_CompletionText(text, sizeof text);
+        EXPECT_STREQ(text, "87.5%");
+    }
     Credits_CompletionText(text, sizeof text);
-    EXPECT_STREQ(text, "87.5%");
+    EXPECT_STREQ(text, "0.0%") << "no save record: no points";
+    gCompletion = savedTotals;
 
     WorldInfo* const savedWorld = gCurrentWorld;
     gCurrentWorld = nullptr; // no level: no chapter title
