@@ -997,7 +997,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharSelectServices, playSound, jolt, available, allReady, random, ordinaryArea, resetMenus, startLevel,
              startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
-    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, playSound,
+    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, playSound,
              setMusicVolume),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,

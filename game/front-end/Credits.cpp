@@ -76,7 +76,6 @@ int32_t Credits_SkipPressed(const MenuState* state)
 
 namespace {
 
-const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
 void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
 } // namespace
 
@@ -297,7 +296,6 @@ CreditsServices gCreditsServices = [] {
     s.printBox = RealPrintBox;
     s.beginSecondaryFont = RealBeginFont;
     s.endSecondaryFont = RealEndFont;
-    s.gameText = RealGameText;
     s.playSound = RealPlaySound;
     s.setMusicVolume = GameMusic_SetVolume;
     return s;
@@ -464,8 +462,8 @@ void Credits_DrawTitleCard(WorldInfo*)
         bool secondary;
         float start, peak, volume;
     } lines[3] = {
-        {gCreditsServices.gameText ? gCreditsServices.gameText(133) : "", 0.45f, true, 0.5f, 255.0f, 0.4f},
-        {gCreditsServices.gameText ? gCreditsServices.gameText(134) : "", 0.5f, false, 2.0f, 90.0f, 0.15f},
+        {gKuboapiText.GetText(133), 0.45f, true, 0.5f, 255.0f, 0.4f},
+        {gKuboapiText.GetText(134), 0.5f, false, 2.0f, 90.0f, 0.15f},
         {chapter ? chapter : "Testers of the Big Game", 0.24f, true, 3.0f, 255.0f, 0.35f},
     };
     static const uint8_t kWhite[3] = {255, 255, 255};

@@ -59,7 +59,6 @@ struct CreditsServices {
                      uint8_t blue, float boxWidth, uint8_t alpha) = nullptr;
     int32_t (*beginSecondaryFont)() = nullptr;
     void (*endSecondaryFont)() = nullptr;
-    const char* (*gameText)(int32_t id) = nullptr;
     void (*playSound)(int32_t sound, float volume) = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;
     void (*resetStatusCounters)() = nullptr;

@@ -1,5 +1,8 @@
 #include "game/front-end/Credits.h"
 
+#include "game/hud/KuboapiText.h"
+#include "ry2api/rycore/rystringbank.h"
+
 #include "game/app/KuboGameFramework.h"
 
 #include "game/front-end/FrontEndLevels.h"
@@ -68,7 +71,6 @@ struct CreditsTest : ::testing::Test {
                         float, uint8_t a) { rec->drawn.push_back({t, x, y, sc, f, cr, cg, cb, a, rec->fontDepth > 0}); };
         s.beginSecondaryFont = [] { return ++rec->fontDepth; };
         s.endSecondaryFont = [] { --rec->fontDepth; };
-        s.gameText = [](int32_t id) { return id == 133 ? "Line one" : "Line two"; };
         s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
         s.setMusicVolume = [](float v) { rec->volume = v; };
         s.resetStatusCounters = [] { ++rec->statusResets; };
@@ -261,12 +263,27 @@ TEST_F(CreditsTest, CompletionAndTitleCard)
     EXPECT_STREQ(text, "0.0%") << "no save record: no points";
     gCompletion = savedTotals;
 
+    // The card's first two lines are the game texts 133 and 134, in the bank's language.
+    ry::test::FileLayerRoot root;
+    root.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nWIDESCREEN All KuboAPI \"Line one\"\n"
+                           "VIBRATION All KuboAPI \"Line two\"\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    const KuboapiText savedText = gKuboapiText;
+    std::vector<uint8_t> textRegion(1 << 16);
+    uint8_t* cursor = textRegion.data();
+    uint8_t* const end = textRegion.data() + textRegion.size();
+    gKuboapiText.InitWithCount(kKuboTextCount, &cursor, &end);
     WorldInfo* const savedWorld = gCurrentWorld;
     gCurrentWorld = nullptr; // no level: no chapter title
     gCredits.titleCardTimer = 0.0f;
     Credits_DrawTitleCard(nullptr);
     gCurrentWorld = savedWorld;
+    gKuboapiText = savedText;
+    RyStringBankLoad("none", "LABEL", "ENGLISH");
     ASSERT_EQ(r.drawn.size(), 3u);
+    EXPECT_EQ(r.drawn[0].text, "Line one");
+    EXPECT_EQ(r.drawn[1].text, "Line two");
     EXPECT_EQ(r.drawn[2].text, "Testers of the Big Game");
     EXPECT_EQ(r.drawn[0].a, 0);
     EXPECT_TRUE(r.sounds.empty());
