@@ -6,10 +6,14 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -70,7 +74,18 @@ void BM_CutsceneTexts(benchmark::State& state)
     const CutsceneTexts& t = Texts();
     static LevelRecord levels[2];
     SetUpLevels(levels);
-    gCutsceneScriptServices.soundFind = [](const char*) { return 1; };
+    // The cue samples "s0" to "s11" are in the sound system's table.
+    static SoundInterface sound;
+    if (!gSoundSystem) {
+        SoundInterface_InitSampleTable(&sound);
+        for (int32_t i = 0; i < 12; ++i) {
+            SfxSample record = SfxSample_Defaults();
+            record.name = static_cast<char*>(RyMemAlloc(0, 16, 1, "bench"));
+            std::snprintf(record.name, 16, "s%d", i);
+            Sfx_AddSample(&sound, record);
+        }
+        gSoundSystem = &sound;
+    }
     // No string bank: subtitle keys take the missing-text answer.
     std::vector<uint8_t> arena(1 << 22);
     std::vector<char> defs(t.defs.begin(), t.defs.end());

@@ -258,7 +258,6 @@ void Game_InstallHooks()
 
     // The service tables each folder fills with its own routines.
     FrontEndTitleServices_Install();
-    AreaCharacterServices_Install();
     AreaPurchaseServices_Install();
     AreaPurchaseMenuServices_Install();
     ActionServices_Install();

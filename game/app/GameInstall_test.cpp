@@ -213,7 +213,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     Game_InstallHooks();
 
     EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
-    EXPECT_NE(gAreaCharacterServices.isAvailable, nullptr);
     EXPECT_NE(gAreaPurchaseServices.studs, nullptr);
     EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
     gAreaPurchaseServices.requestSave();

@@ -357,7 +357,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStreakDraw, drawStrip),
     // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
-    RY_HOOKS(gKuboTextServices, findLoadedFont, loadFont, loadGlyphs),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
@@ -368,7 +367,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
              padsPressed, fadeLevel, fadeStart, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCutsceneScriptServices, soundFind),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     RY_HOOKS(gMeleeServices, takeHit, rumble, runSpeed, speedFactor, playPunchHit, recordCentre),
@@ -932,7 +930,7 @@ const HookTable kHookTables[] = {
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
-    RY_HOOKS(gAreaCharacterServices, isAvailable),
+    RY_HOOKS(gAreaCharacterServices),
     // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
@@ -991,8 +989,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharSelectServices, playSound, jolt, available, allReady, random, ordinaryArea, resetMenus, startLevel,
              startFreePlay, playerCharacter, playerPresent),
     // resetStatusCounters optional: the credits leave the status counters as they are.
-    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, gameText, chapterTitle, playSound,
-             skipPressed, systemMenuActive, setMusicVolume, stopMusic, requestNextLevel, completion),
+    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, playSound,
+             setMusicVolume),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
@@ -1004,8 +1002,7 @@ const HookTable kHookTables[] = {
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
     // clearSpotTable optional: the shop keeps no spot table.
-    RY_HOOKS(gShopPageServices, drawPlayerIcon, playSound, refreshProgress, hidePanelCounters, prepareSave,
-             requestSave, showHud, shopComputerEngaged),
+    RY_HOOKS(gShopPageServices, drawPlayerIcon, refreshProgress, prepareSave, requestSave),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),

@@ -8,6 +8,7 @@
 // the level editor's scene pass, to its natural end back in play.
 #include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/CutsceneMusic_test.h"
+#include "game/cutscenes/CutsceneCueSamples_test.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,7 +109,7 @@ protected:
         };
         s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float,
                          int32_t a) { O->printed.emplace_back(t, a); };
-        gCutsceneScriptServices.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
+        cues_ = std::make_unique<game::test::CueSamples>();
         // The string bank knows the subtitle's text.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -119,7 +121,7 @@ protected:
         SceneAnim_ClearAll();
         CutsceneTable_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
-        gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         gCutsceneCharServices = CutsceneCharServices_Defaults();
         gCurrentWorld = savedWorld_;
@@ -182,6 +184,7 @@ protected:
     ry::test::FileLayerRoot files_;
     Outside out_;
     WorldInfo world_;
+    std::unique_ptr<game::test::CueSamples> cues_;
     std::string levelText_;
     std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(1 << 18);

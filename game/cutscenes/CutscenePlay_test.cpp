@@ -2,6 +2,7 @@
 // start and end, and frame-by-frame playback against recording doubles of
 // the music, pads, sounds and transitions.
 #include "game/cutscenes/CutsceneMusic_test.h"
+#include "game/cutscenes/CutsceneCueSamples_test.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
@@ -143,7 +144,7 @@ protected:
         s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t a) {
             R->printed.emplace_back(t, a);
         };
-        gCutsceneScriptServices.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
+        cues_ = std::make_unique<game::test::CueSamples>();
         // The string bank knows "hello"; the gizmo types are t0 to t16.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -161,7 +162,7 @@ protected:
         CutsceneTable_Clear();
         ClipList_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
-        gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         gGizmoTypes = keptTypes_;
         gLevelSelection = LevelSelectionState{};
@@ -206,6 +207,7 @@ protected:
     GizmoTypeRegistry* keptTypes_ = nullptr;
     Recorder rec_;
     WorldInfo world_;
+    std::unique_ptr<game::test::CueSamples> cues_;
     std::string levelText_, defs_;
     std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
     std::vector<uint8_t> defArena_ = std::vector<uint8_t>(1 << 16);

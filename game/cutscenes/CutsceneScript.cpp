@@ -27,9 +27,6 @@ void* GizmoByName(WorldInfo* world, const char* name)
 
 } // namespace
 
-CutsceneScriptServices CutsceneScriptServices_Defaults() { return {CutsceneSound_Find}; }
-CutsceneScriptServices gCutsceneScriptServices = CutsceneScriptServices_Defaults();
-
 void LevelCutscene_SetDefaults(LevelCutscene* c, bool gizmoSystemInCutscenes)
 {
     *c = LevelCutscene{};
@@ -115,9 +112,9 @@ constexpr const char* kNoEffect[] = {"go_through_door", "goto_level",  "skip_to_
 
 void PlaySfx(Reader& r)
 {
-    if (!Next(r) || !gCutsceneScriptServices.soundFind)
+    if (!Next(r))
         return;
-    const int32_t sample = gCutsceneScriptServices.soundFind(r.word);
+    const int32_t sample = CutsceneSound_Find(r.word);
     if (sample < 0 || sample >= 0xFFFF)
         return;
     CutsceneSound* s = nullptr;

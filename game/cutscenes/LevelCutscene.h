@@ -166,13 +166,8 @@ struct LevelCutsceneSet {
 };
 
 // Reading a script finds its names in the world's scene, specials, gizmos and
-// gizmo types, the character list and the game texts directly; its cue
-// samples through this lookup in the sound system.
-struct CutsceneScriptServices {
-    int32_t (*soundFind)(const char* name); // sample index, -1 unknown
-};
-extern CutsceneScriptServices gCutsceneScriptServices;
-CutsceneScriptServices CutsceneScriptServices_Defaults();
+// gizmo types, the character list, the game texts and its cue samples in the
+// sound system's sample table.
 
 // The object's defaults (gizmo system drawn and run during cutscenes when
 // the game asks for it).

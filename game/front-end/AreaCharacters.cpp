@@ -1,5 +1,7 @@
 #include "game/front-end/AreaCharacters.h"
 
+#include "game/chartypes/CharCollection.h"
+
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/levels/AreaTable.h"
@@ -55,7 +57,7 @@ bool FreePlayable(int16_t id)
         return false;
     if (id < gCharListCount && gCharList && (gCharList[id].kindFlags & 0x20u))
         return false;
-    return !S().isAvailable || S().isAvailable(id);
+    return CharType_IsAvailable(id, -1, 0) != 0;
 }
 
 bool HubPlayable(int16_t id)
@@ -64,7 +66,7 @@ bool HubPlayable(int16_t id)
         return false;
     if (!S().recordByte || !(S().recordByte(id) & 4u))
         return false;
-    return !S().isAvailable || S().isAvailable(id);
+    return CharType_IsAvailable(id, -1, 0) != 0;
 }
 
 void AddList(const CharIdEntry* list, bool second, PlayerTable& table)

@@ -46,15 +46,12 @@ struct AreaCharacterServices {
     void (*collectionBits)(uint32_t out[2]);
     int16_t (*collectionCharacter)(int32_t bit);
     bool (*satisfiesBit)(int16_t id, int32_t bit);
-    // Character records: the record byte (0x80 hidden, 4 free play), either
-    // model word set, and availability.
+    // Character records: the record byte (0x80 hidden, 4 free play) and
+    // either model word set.
     uint8_t (*recordByte)(int16_t id);
     bool (*hasModelWords)(int16_t id);
-    bool (*isAvailable)(int16_t id);
 };
 extern AreaCharacterServices gAreaCharacterServices;
-// Puts the game's routines into the services still empty.
-void AreaCharacterServices_Install();
 // The type a player's slot plays now (-1 none).
 int16_t Player_SlotCharacterType(int32_t player);
 

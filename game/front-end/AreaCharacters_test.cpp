@@ -1,6 +1,7 @@
 #include "game/front-end/AreaCharacters.h"
 
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "game/chartypes/CharLoading.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -34,6 +35,8 @@ protected:
         gAreaCharacters = AreaCharacterList{};
     }
     AreaCharacterServices savedServices_;
+    // The players' types are in the collection (type 6 is not).
+    chartypes::test::CollectedTypes collected_{2, 3, 4, 5, 7, 9};
     static std::vector<int> Ids()
     {
         std::vector<int> out;
@@ -88,6 +91,9 @@ TEST_F(AreaCharactersTest, AFreeRoamAreasSecondPlayerFallsBackFromACharacterNotI
     EXPECT_EQ(gPlayerCharacterTable[1], 2);
     AreaCharacters_Build(3, 4, 0);
     EXPECT_EQ(gPlayerCharacterTable[1], 3);
+    // A type the collection does not hold is not available: player 2 falls back too.
+    AreaCharacters_Build(3, 6, 0);
+    EXPECT_EQ(gPlayerCharacterTable[1], 3);
 }
 
 TEST_F(AreaCharactersTest, OrderCollectionsAndCapacity)
@@ -135,11 +141,10 @@ TEST_F(AreaCharactersTest, OrderCollectionsAndCapacity)
 
 } // namespace
 
-// After the start-up install the list reads the players' real slots: a level
-// built with no requested characters takes the characters the players play now.
-TEST_F(AreaCharactersTest, InstallReadsThePlayersSlots)
+// The list reads the players' real slots: a level built with no requested
+// characters takes the characters the players play now.
+TEST_F(AreaCharactersTest, ALevelAskingForNoCharactersTakesThePlayersSlots)
 {
-    AreaCharacterServices_Install();
     auto first = std::make_unique<CharacterInstance>();
     auto second = std::make_unique<CharacterInstance>();
     first->typeId = 9;

@@ -53,9 +53,11 @@ void RealPrintBox(const char* text, float x, float y, float scale, uint32_t flag
 }
 int32_t RealBeginFont() { return GameText_BeginSecondaryFont(gCurrentWorld); }
 void RealEndFont() { GameText_EndSecondaryFont(gCurrentWorld); }
+} // namespace
+
 // The name text of the level's chapter (its area index, a signed byte) for
 // chapters 0 to 5, else the level record's own name text.
-const char* RealChapterTitle()
+const char* Credits_ChapterTitle()
 {
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
     if (!level)
@@ -65,19 +67,28 @@ const char* RealChapterTitle()
         return gAreas[chapter].nameText;
     return level->nameText ? level->nameText : level->name;
 }
-const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
-void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
+
 // The menu level's pressed buttons against the skip mask (start or cross).
-int32_t RealSkipPressed(MenuState* state) { return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0; }
-void RealStopMusic()
+int32_t Credits_SkipPressed(const MenuState* state)
+{
+    return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0;
+}
+
+namespace {
+
+void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
+} // namespace
+
+void Credits_StopMusic()
 {
     GameMusic_Reset();
     SoundObjects_DestroyAll();
     if (gSoundSystem)
         RyMusicStop(&gSoundSystem->music, 0);
 }
+
 // The pending level when one is set (then cleared), else the hub level.
-void RealRequestNextLevel()
+void Credits_RequestNextLevel()
 {
     // Asked every frame: once a change is under way a repeat would turn it to the hub.
     if (gLevelChangePending && gCurrentLevelIndex >= 0)
@@ -91,11 +102,9 @@ void RealRequestNextLevel()
     if (next)
         Level_RequestChange(next, -1, -1);
 }
-int32_t RealCompletion(int32_t* total)
-{
-    *total = static_cast<int32_t>(gCompletion.maximum);
-    return gSaveData.block.data ? Completion_Points() : 0;
-}
+
+namespace {
+
 
 void PrintBox(const char* text, float x, float y, float scale, uint32_t flags, const uint8_t* rgb, float width,
               uint8_t alpha)
@@ -287,15 +296,8 @@ CreditsServices gCreditsServices = [] {
     s.printBox = RealPrintBox;
     s.beginSecondaryFont = RealBeginFont;
     s.endSecondaryFont = RealEndFont;
-    s.gameText = RealGameText;
-    s.chapterTitle = RealChapterTitle;
     s.playSound = RealPlaySound;
-    s.skipPressed = RealSkipPressed;
-    s.systemMenuActive = SystemMenu_Active;
     s.setMusicVolume = GameMusic_SetVolume;
-    s.stopMusic = RealStopMusic;
-    s.requestNextLevel = RealRequestNextLevel;
-    s.completion = RealCompletion;
     return s;
 }();
 
@@ -392,8 +394,9 @@ float Credits_RollPosition()
 
 void Credits_CompletionText(char* out, int32_t size)
 {
-    int32_t total = 0;
-    const int32_t counter = gCreditsServices.completion ? gCreditsServices.completion(&total) : 0;
+    // The save record's completion counter (0 without one) against the game's total.
+    const int32_t total = static_cast<int32_t>(gCompletion.maximum);
+    const int32_t counter = gSaveData.block.data ? Completion_Points() : 0;
     const float percent = total > 0 ? static_cast<float>(counter) * 100.0f / static_cast<float>(total) : 0.0f;
     std::snprintf(out, static_cast<size_t>(size), "%.1f%%", percent);
 }
@@ -452,15 +455,15 @@ void Credits_Reset()
 void Credits_DrawTitleCard(WorldInfo*)
 {
     const float t = gCredits.titleCardTimer;
-    const char* chapter = gCreditsServices.chapterTitle ? gCreditsServices.chapterTitle() : nullptr;
+    const char* chapter = Credits_ChapterTitle();
     const struct {
         const char* text;
         float scale;
         bool secondary;
         float start, peak, volume;
     } lines[3] = {
-        {gCreditsServices.gameText ? gCreditsServices.gameText(133) : "", 0.45f, true, 0.5f, 255.0f, 0.4f},
-        {gCreditsServices.gameText ? gCreditsServices.gameText(134) : "", 0.5f, false, 2.0f, 90.0f, 0.15f},
+        {gKuboapiText.GetText(133), 0.45f, true, 0.5f, 255.0f, 0.4f},
+        {gKuboapiText.GetText(134), 0.5f, false, 2.0f, 90.0f, 0.15f},
         {chapter ? chapter : "Testers of the Big Game", 0.24f, true, 3.0f, 255.0f, 0.35f},
     };
     static const uint8_t kWhite[3] = {255, 255, 255};
@@ -509,7 +512,7 @@ void Credits_Update(MenuState* state)
             } else {
                 c.fade = c.fade - dt > 0.0f ? c.fade - dt : 0.0f;
             }
-        } else if ((gCreditsServices.skipPressed && gCreditsServices.skipPressed(state)) || c.elapsed >= c.duration) {
+        } else if (Credits_SkipPressed(state) || c.elapsed >= c.duration) {
             c.exitTimer = 0.001f;
         }
         setVolume(setting * c.fade);
@@ -520,8 +523,8 @@ void Credits_Update(MenuState* state)
     c.elapsed += dt;
     switch (c.phase) {
     case 1:
-        if (before < 0.1f && c.elapsed >= 0.1f && gCreditsServices.stopMusic)
-            gCreditsServices.stopMusic();
+        if (before < 0.1f && c.elapsed >= 0.1f)
+            Credits_StopMusic();
         if (c.elapsed >= 1.0f) {
             c.phase = 2;
             c.fade = 1.0f;
@@ -533,14 +536,14 @@ void Credits_Update(MenuState* state)
         break;
     case 2:
         c.fade = 1.0f;
-        if (c.elapsed >= 3.0f && !(gCreditsServices.systemMenuActive && gCreditsServices.systemMenuActive())) {
+        if (c.elapsed >= 3.0f && !SystemMenu_Active()) {
             c.phase = 3;
             c.elapsed = 0.0f;
         }
         break;
     default:
-        if (c.elapsed >= kExitTime && gCreditsServices.requestNextLevel)
-            gCreditsServices.requestNextLevel();
+        if (c.elapsed >= kExitTime)
+            Credits_RequestNextLevel();
         c.fade = c.elapsed > 1.0f ? 0.0f : Angle_SinQuarter(1.0f - c.elapsed);
         break;
     }

@@ -59,20 +59,22 @@ struct CreditsServices {
                      uint8_t blue, float boxWidth, uint8_t alpha) = nullptr;
     int32_t (*beginSecondaryFont)() = nullptr;
     void (*endSecondaryFont)() = nullptr;
-    const char* (*gameText)(int32_t id) = nullptr;
-    // The chapter title of the current level record; null when there is none.
-    const char* (*chapterTitle)() = nullptr;
     void (*playSound)(int32_t sound, float volume) = nullptr;
-    int32_t (*skipPressed)(MenuState* state) = nullptr;
-    int32_t (*systemMenuActive)() = nullptr;
     void (*setMusicVolume)(float volume) = nullptr;
-    void (*stopMusic)() = nullptr;
-    void (*requestNextLevel)() = nullptr;
-    // The save record's completion counter (0 without one) and the total.
-    int32_t (*completion)(int32_t* total) = nullptr;
     void (*resetStatusCounters)() = nullptr;
 };
 extern CreditsServices gCreditsServices;
+
+// The chapter title of the current level record; null when there is none.
+const char* Credits_ChapterTitle();
+// Whether the menu level's presses hold the skip mask (start or cross).
+int32_t Credits_SkipPressed(const MenuState* state);
+// Asks for the pending level when one is set (then cleared), else the hub
+// level; once a change is under way a repeat asks nothing.
+void Credits_RequestNextLevel();
+// The music stopped: the music state reset, the sound objects gone and the
+// level music stopped.
+void Credits_StopMusic();
 
 // The level music volume of the save record's settings (master x music, in
 // tenths); 1.0 without a save record.

@@ -1,5 +1,10 @@
 #include "game/front-end/Credits.h"
 
+#include "game/hud/KuboapiText.h"
+#include "ry2api/rycore/rystringbank.h"
+
+#include "game/app/KuboGameFramework.h"
+
 #include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/LangText.h"
 #include "game/levels/AreaTable.h"
@@ -13,6 +18,7 @@
 #include "game/sound/GameMusic.h"
 #include "game/controls/GamePads.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -38,9 +44,8 @@ struct Record {
     std::vector<Drawn> drawn;
     std::vector<std::pair<int32_t, float>> sounds;
     int32_t fontDepth = 0;
-    int32_t skip = 0, menu = 0, next = 0, stops = 0, statusResets = 0;
+    int32_t statusResets = 0;
     float volume = -1.0f;
-    int32_t counter = 0, total = 0;
 };
 Record* rec;
 
@@ -52,6 +57,8 @@ struct CreditsTest : ::testing::Test {
     float savedFrame = Game_FrameTime;
     uint8_t savedCutscene = 0;
     ScreenFadeTable savedFade;
+    decltype(gPadMasks) savedMasks = gPadMasks;
+    MenuState menu{}; // the menu level the credits page runs on
     std::vector<uint8_t> region = std::vector<uint8_t>(sizeof(CreditLine) * kCreditLineCapacity + 16384);
 
     void SetUp() override
@@ -64,17 +71,8 @@ struct CreditsTest : ::testing::Test {
                         float, uint8_t a) { rec->drawn.push_back({t, x, y, sc, f, cr, cg, cb, a, rec->fontDepth > 0}); };
         s.beginSecondaryFont = [] { return ++rec->fontDepth; };
         s.endSecondaryFont = [] { --rec->fontDepth; };
-        s.gameText = [](int32_t id) { return id == 133 ? "Line one" : "Line two"; };
         s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
-        s.skipPressed = [](MenuState*) { return rec->skip; };
-        s.systemMenuActive = [] { return rec->menu; };
         s.setMusicVolume = [](float v) { rec->volume = v; };
-        s.stopMusic = [] { ++rec->stops; };
-        s.requestNextLevel = [] { ++rec->next; };
-        s.completion = [](int32_t* total) {
-            *total = rec->total;
-            return rec->counter;
-        };
         s.resetStatusCounters = [] { ++rec->statusResets; };
         gCreditsServices = s;
         // No cutscene plays and no transition covers the screen unless a test says so.
@@ -91,6 +89,7 @@ struct CreditsTest : ::testing::Test {
         gCreditsServices = saved;
         gCutscenePlaying = savedCutscene;
         gScreenFadeTable = savedFade;
+        gPadMasks = savedMasks;
         gCredits = savedState;
         CreditStyles_Reset();
         gGameLanguage = savedLanguage;
@@ -111,7 +110,7 @@ struct CreditsTest : ::testing::Test {
     {
         Game_FrameTime = dt;
         for (long n = std::lround(seconds / dt); n > 0; --n)
-            Credits_Update(nullptr);
+            Credits_Update(&menu);
     }
 };
 
@@ -250,15 +249,41 @@ TEST_F(CreditsTest, LineTableHoldsAThousandLinesAndNeedsItsRegion)
 TEST_F(CreditsTest, CompletionAndTitleCard)
 {
     char text[16];
-    r.counter = 350;
-    r.total = 400;
+    // The save record holds 350 of the game's 400 completion points.
+    const CompletionTotals savedTotals = gCompletion;
+    {
+        ScopedSaveData save;
+        ASSERT_TRUE(save.allocated());
+        gCompletion.maximum = 400;
+        Completion_AddPoints(350);
+        Credits_CompletionText(text, sizeof text);
+        EXPECT_STREQ(text, "87.5%");
+    }
     Credits_CompletionText(text, sizeof text);
-    EXPECT_STREQ(text, "87.5%");
+    EXPECT_STREQ(text, "0.0%") << "no save record: no points";
+    gCompletion = savedTotals;
 
-    gCreditsServices.chapterTitle = [] { return static_cast<const char*>(nullptr); };
+    // The card's first two lines are the game texts 133 and 134, in the bank's language.
+    ry::test::FileLayerRoot root;
+    root.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nWIDESCREEN All KuboAPI \"Line one\"\n"
+                           "VIBRATION All KuboAPI \"Line two\"\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    const KuboapiText savedText = gKuboapiText;
+    std::vector<uint8_t> textRegion(1 << 16);
+    uint8_t* cursor = textRegion.data();
+    uint8_t* const end = textRegion.data() + textRegion.size();
+    gKuboapiText.InitWithCount(kKuboTextCount, &cursor, &end);
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = nullptr; // no level: no chapter title
     gCredits.titleCardTimer = 0.0f;
     Credits_DrawTitleCard(nullptr);
+    gCurrentWorld = savedWorld;
+    gKuboapiText = savedText;
+    RyStringBankLoad("none", "LABEL", "ENGLISH");
     ASSERT_EQ(r.drawn.size(), 3u);
+    EXPECT_EQ(r.drawn[0].text, "Line one");
+    EXPECT_EQ(r.drawn[1].text, "Line two");
     EXPECT_EQ(r.drawn[2].text, "Testers of the Big Game");
     EXPECT_EQ(r.drawn[0].a, 0);
     EXPECT_TRUE(r.sounds.empty());
@@ -276,8 +301,7 @@ TEST_F(CreditsTest, CompletionAndTitleCard)
 
 TEST_F(CreditsTest, TheChapterTitleIsTheLevelsAreaNameForChaptersZeroToFive)
 {
-    const auto title = saved.chapterTitle; // the game's own
-    ASSERT_NE(title, nullptr);
+    const auto title = Credits_ChapterTitle;
     WorldInfo* savedWorld = gCurrentWorld;
     AreaRecord* savedAreas = gAreas;
     const int32_t savedCount = gAreaCount;
@@ -321,6 +345,19 @@ TEST_F(CreditsTest, TheChapterTitleIsTheLevelsAreaNameForChaptersZeroToFive)
 
 TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
 {
+    // The level after the credits is the pending one.
+    std::vector<LevelRecord> levels(2);
+    levels[0].index = 0, levels[1].index = 1;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    LevelRecord* const savedPending = gPendingLevel;
+    const int32_t savedIndex = gCurrentLevelIndex;
+    const uint8_t savedChange = gLevelChangePending;
+    gLevels = levels.data();
+    gLevelCount = 2;
+    gPendingLevel = &levels[1];
+    gCurrentLevelIndex = -1;
+    gLevelChangePending = 0;
     Credits_Reset();
     EXPECT_EQ(r.statusResets, 1);
     gCredits.duration = 120.0f;
@@ -334,10 +371,12 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     Frames(1.0f);
     EXPECT_NEAR(gCredits.elapsed, 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(gCredits.exitTimer, 0.0f);
-    r.skip = 1;
+    // The menu level's presses hold the skip mask for a frame.
+    gPadMasks[12] = 0x800;
+    menu.outputs[4] = 0x800;
     Frames(0.05f);
     EXPECT_GT(gCredits.exitTimer, 0.0f);
-    r.skip = 0;
+    menu.outputs[4] = 0;
     Frames(1.0f);
     EXPECT_EQ(gCredits.phase, 0);
     EXPECT_LT(gCredits.fade, 0.1f);
@@ -346,24 +385,34 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     ASSERT_EQ(gCredits.phase, 1) << "1.1 s after the skip";
     EXPECT_FLOAT_EQ(gCredits.fade, 0.0f);
 
+    const GameMusicState savedMusic = gGameMusic;
+    gGameMusic.cutsceneMusic = 5;
     Frames(0.5f);
-    EXPECT_EQ(r.stops, 1);
+    EXPECT_EQ(gGameMusic.cutsceneMusic, -1) << "the music was stopped";
+    gGameMusic = savedMusic;
     EXPECT_NEAR(gCredits.fade, std::sin(0.5f * 3.14159265f / 2.0f), 2e-3f);
     Frames(0.5f);
     ASSERT_EQ(gCredits.phase, 2);
     ASSERT_EQ(r.sounds.size(), 1u);
     EXPECT_EQ(r.sounds[0].first, 64);
     // Phase 3 waits for 3 s and for the system menu to close.
-    r.menu = 1;
+    GameFramework* const savedFramework = gGameFramework;
+    const int32_t savedPage = gKuboGameFramework.apiMenuFlow.currentPage;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.apiMenuFlow.currentPage = 20; // a system menu page is up
     Frames(3.5f);
     EXPECT_EQ(gCredits.phase, 2);
-    r.menu = 0;
+    gKuboGameFramework.apiMenuFlow.currentPage = 0;
     Frames(0.05f);
+    gKuboGameFramework.apiMenuFlow.currentPage = savedPage;
+    gGameFramework = savedFramework;
     ASSERT_EQ(gCredits.phase, 3);
     Frames(1.05f);
-    EXPECT_EQ(r.next, 0);
+    EXPECT_EQ(gLevelChangePending, 0);
     Frames(0.1f);
-    EXPECT_GE(r.next, 1);
+    EXPECT_EQ(gLevelChangePending, 1) << "the credits ask for the level after them";
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_EQ(gPendingLevel, nullptr);
     EXPECT_FLOAT_EQ(gCredits.fade, 0.0f) << gCredits.elapsed;
 
     float duration = 0.0f, fade = -1.0f;
@@ -372,6 +421,12 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     EXPECT_EQ(phase, 3);
     EXPECT_FLOAT_EQ(duration, 120.0f);
     EXPECT_FLOAT_EQ(fade, 0.0f);
+    Game_SetLoading(0);
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gPendingLevel = savedPending;
+    gCurrentLevelIndex = savedIndex;
+    gLevelChangePending = savedChange;
 }
 
 TEST_F(CreditsTest, FilesOfTheGameLanguageOrEnglishThroughTheFileLayer)
@@ -408,7 +463,6 @@ TEST_F(CreditsTest, FilesOfTheGameLanguageOrEnglishThroughTheFileLayer)
 // music setting and completion, the status level and the next level request.
 TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
 {
-    const CreditsServices& g = saved;
     const auto savedMasks = gPadMasks;
     uint8_t* savedOptions = gSaveData.options;
     const uint8_t savedCutscene = gCutscenePlaying;
@@ -429,9 +483,9 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     } presses[] = {{0, 0}, {0x800, 1}, {0x40, 1}, {0x10, 0}, {0x850, 1}};
     for (const Press& p : presses) {
         state.outputs[4] = p.pressed;
-        EXPECT_EQ(g.skipPressed(&state), p.skip) << p.pressed;
+        EXPECT_EQ(Credits_SkipPressed(&state), p.skip) << p.pressed;
     }
-    EXPECT_EQ(g.skipPressed(nullptr), 0);
+    EXPECT_EQ(Credits_SkipPressed(nullptr), 0);
 
     gSaveData.options = nullptr;
     EXPECT_FLOAT_EQ(Credits_MusicSetting(), 1.0f);
@@ -448,7 +502,7 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     const GameMusicState savedMusic = gGameMusic;
     gGameMusic.cutsceneMusic = 5;
     gGameMusic.holdTimer = 2.0f;
-    g.stopMusic();
+    Credits_StopMusic();
     EXPECT_EQ(gGameMusic.cutsceneMusic, -1);
     EXPECT_FLOAT_EQ(gGameMusic.holdTimer, 0.0f);
     gGameMusic = savedMusic;
@@ -472,15 +526,15 @@ TEST_F(CreditsTest, TheGameServicesReadThePlayStateAndMoveOnOnce)
     gLevelChangePending = 0;
     gCurrentLevelIndex = -1;
     gPendingLevel = &levels[2];
-    g.requestNextLevel();
+    Credits_RequestNextLevel();
     EXPECT_EQ(gPendingLevel, nullptr);
     EXPECT_EQ(gCurrentLevelIndex, 2);
     EXPECT_EQ(gLevelChangePending, 1);
-    g.requestNextLevel();
+    Credits_RequestNextLevel();
     EXPECT_EQ(gCurrentLevelIndex, 2);
     // Without one the game goes to the hub level.
     gLevelChangePending = 0;
-    g.requestNextLevel();
+    Credits_RequestNextLevel();
     EXPECT_EQ(gCurrentLevelIndex, 1);
     Game_SetLoading(0);
 

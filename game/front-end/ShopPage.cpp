@@ -41,13 +41,9 @@ ShopPageServices ShopPageServices_Defaults()
         if (const CharacterInstance* c = Player(player))
             CharIcon_Draw(c->typeId, 0, x, y, scale, alpha, 0);
     };
-    s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     s.refreshProgress = Completion_RecountCurrent;
-    s.hidePanelCounters = Hub_HidePanelCounters;
     s.prepareSave = Progress_PrepareForSave;
     s.requestSave = [] { FrameworkSave_RequestKind3(); };
-    s.showHud = ShowHud;
-    s.shopComputerEngaged = [] { return theInteractiveDisplayManager.FindEngaged("ShopComputer") ? 1 : 0; };
     return s;
 }
 ShopPageServices gShopPageServices = ShopPageServices_Defaults();
@@ -84,13 +80,10 @@ void ShopPage_Draw(MenuState*)
 void ShopPage_Close()
 {
     Shop* shop = WorldShop();
-    if (S().showHud)
-        S().showHud(kShopPageHudHold);
+    ShowHud(kShopPageHudHold);
     // After browsing the sales the counters stay up a little longer.
-    if (Shop_IsBrowsing(shop) || (S().shopComputerEngaged && S().shopComputerEngaged())) {
-        if (S().showHud)
-            S().showHud(kShopPageHudBrowsed);
-    }
+    if (Shop_IsBrowsing(shop) || theInteractiveDisplayManager.FindEngaged("ShopComputer"))
+        ShowHud(kShopPageHudBrowsed);
     Menu_SaveSelection(gMenuSystem.stack.current);
     Menu_ResetStack();
     Shop_Close(shop);
@@ -109,11 +102,10 @@ void ShopPage_Frame(MenuState* state)
     const MenuPadRecord pad = MenuPadRecord_FromMenu(state);
     if (!shop || !Shop_Update(shop, &pad))
         return;
-    if (S().playSound)
-        S().playSound(kShopPageSoundLeave);
+    GameSfx_Play(kShopPageSoundLeave, nullptr, 0);
     if (shop->bought || gShopPage.saveRequest) {
         Call(S().refreshProgress);
-        Call(S().hidePanelCounters);
+        Hub_HidePanelCounters();
         Call(S().prepareSave);
         Call(S().requestSave);
         gShopPage.saveRequest = 0;

@@ -24,13 +24,9 @@ extern ShopPageState gShopPage;
 // What the page reaches; a null entry is skipped or answers 0.
 struct ShopPageServices {
     void (*drawPlayerIcon)(int32_t player, float x, float y, float scale, float alpha) = nullptr;
-    void (*playSound)(int32_t sound) = nullptr;
     void (*refreshProgress)() = nullptr;
-    void (*hidePanelCounters)() = nullptr;
     void (*prepareSave)() = nullptr;
     void (*requestSave)() = nullptr;
-    void (*showHud)(float seconds) = nullptr;       // the first HUD element held on for that long
-    int32_t (*shopComputerEngaged)() = nullptr;
     void (*clearSpotTable)() = nullptr;
 };
 extern ShopPageServices gShopPageServices;

@@ -4,6 +4,8 @@
 #include "game/front-end/ShopPage.h"
 
 #include "game/front-end/MenuPages.h"
+#include "game/hud/GamePanel.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/Shop.h"
 #include "game/shop/ShopCodes.h"
@@ -56,16 +58,16 @@ protected:
             gRec->calls.push_back("icon " + std::to_string(player) + " " + std::to_string(x) + " " +
                                   std::to_string(y) + " " + std::to_string(scale) + " " + std::to_string(alpha));
         };
-        p.playSound = [](int32_t id) { gRec->calls.push_back("sound " + std::to_string(id)); };
         p.refreshProgress = [] { gRec->calls.push_back("refresh"); };
-        p.hidePanelCounters = [] { gRec->calls.push_back("hide counters"); };
         p.prepareSave = [] { gRec->calls.push_back("prepare"); };
         p.requestSave = [] { gRec->calls.push_back("save"); };
-        p.showHud = [](float s) { gRec->calls.push_back("hud " + std::to_string(s)); };
-        p.shopComputerEngaged = [] { return 0; };
         p.clearSpotTable = [] { gRec->calls.push_back("spots"); };
         gShopPageServices = p;
         gShopPage = ShopPageState{};
+        // The HUD's one panel, whose elements' show timers leaving the shop sets.
+        std::copy(gGamePanels, gGamePanels + 2, savedPanels_);
+        gGamePanels[0] = gGamePanels[1] = nullptr;
+        panel_ = std::make_unique<GamePanel>();
         // Two players, the first one's character player controlled; the menu shows its text.
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, savedSlots_);
         savedPlayerCount_ = gPlayerCount;
@@ -107,6 +109,8 @@ protected:
         gMenuText = savedMenuText_;
         gShopPage = ShopPageState{};
         gShopShared = ShopShared{};
+        panel_.reset();
+        std::copy(savedPanels_, savedPanels_ + 2, gGamePanels);
         gMenuSystem = *savedMenus_;
         gMenuInput = MenuInputState{};
         gRec = nullptr;
@@ -121,7 +125,21 @@ protected:
         Frame(0);
         Frame(button);
     }
-    static std::string Hud(float s) { return "hud " + std::to_string(s); }
+    // The panel's four counters (the stud counter first) shown, and how many are.
+    void ShowCounters()
+    {
+        for (int32_t i = 1; i <= 4; ++i)
+            panel_->elements[i].showTimer = 1.0f;
+    }
+    int32_t CountersShown() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= 4; ++i)
+            n += panel_->elements[i].showTimer > 0.0f;
+        return n;
+    }
+    // How long the panel's HUD stays up.
+    float HudHold() const { return panel_->elements[kHudElementAll].showTimer; }
 
     Record rec_;
     CharacterInstance players_[2];
@@ -131,6 +149,8 @@ protected:
     WorldInfo world_;
     ScopedSaveData save_; // the gold bricks bought are kept in the save block
     WorldInfo* savedWorld_ = nullptr;
+    std::unique_ptr<GamePanel> panel_;
+    GamePanel* savedPanels_[2] = {};
 
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
@@ -150,11 +170,17 @@ TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
     ASSERT_EQ(first->state, kShopItemOwned);
     ASSERT_NE(gShop.bought, 0u);
     rec_.calls.clear();
+    ShowCounters();
+    game::test::GameSounds sounds{kShopPageSoundLeave};
+    ASSERT_TRUE(sounds.ok());
 
     Press(kBack);
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kShopPageSoundLeave}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "prepare", "save", "refresh", "spots"}));
+    EXPECT_EQ(CountersShown(), 0) << "the purchase hides the panel's counters";
     // The gold bricks are a sales category: the HUD stays up 2 s rather than 0.6 s.
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "refresh", "hide counters", "prepare", "save",
-                                                     Hud(0.6f), Hud(2.0f), "refresh", "spots"}));
+    EXPECT_FLOAT_EQ(HudHold(), kShopPageHudBrowsed);
+    EXPECT_FLOAT_EQ(kShopPageHudBrowsed, 2.0f);
     EXPECT_EQ(Menu_GetCurrentWord(), 0u);
     EXPECT_EQ(Menu_Depth(), 0);
     EXPECT_EQ(gShop.current, nullptr) << "the category is closed";
@@ -162,8 +188,16 @@ TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
 
 TEST_F(ShopPageTest, LeavingWithoutAPurchaseSavesOnlyWhenASaveWasAskedFor)
 {
-    Press(kBack);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", Hud(0.6f), Hud(2.0f), "refresh", "spots"}));
+    ShowCounters();
+    {
+        game::test::GameSounds sounds{kShopPageSoundLeave};
+        ASSERT_TRUE(sounds.ok());
+        Press(kBack);
+        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kShopPageSoundLeave}));
+    }
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "spots"}));
+    EXPECT_EQ(CountersShown(), 4) << "nothing bought: the counters stay";
+    EXPECT_FLOAT_EQ(HudHold(), 2.0f);
     EXPECT_EQ(Menu_Depth(), 0);
 
     ASSERT_EQ(Shop_SelectCategory(&gShop, kShopSlotGoldBricks), 1);
@@ -173,16 +207,21 @@ TEST_F(ShopPageTest, LeavingWithoutAPurchaseSavesOnlyWhenASaveWasAskedFor)
     gShopPage.saveRequest = 1;
     rec_.calls.clear();
     Press(kBack);
-    EXPECT_EQ(rec_.calls.size(), 9u);
-    EXPECT_EQ(rec_.calls[4], "save");
+    EXPECT_EQ(rec_.calls.size(), 5u);
+    EXPECT_EQ(rec_.calls[2], "save");
+    EXPECT_EQ(CountersShown(), 0);
     EXPECT_EQ(gShopPage.saveRequest, 0);
 }
 
 TEST_F(ShopPageTest, ACloseRequestClosesWithoutSoundOrSave)
 {
+    game::test::GameSounds sounds{kShopPageSoundLeave};
+    ASSERT_TRUE(sounds.ok());
     gShopPage.closeRequest = 1;
     Frame(0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{Hud(0.6f), Hud(2.0f), "refresh", "spots"}));
+    EXPECT_TRUE(sounds.Playing().empty());
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "spots"}));
+    EXPECT_FLOAT_EQ(HudHold(), 2.0f);
     EXPECT_EQ(gShopPage.closeRequest, 0);
     EXPECT_EQ(Menu_Depth(), 0);
     EXPECT_EQ(gShop.current, nullptr);

@@ -93,8 +93,6 @@ RyQFnt* gKuboCurrentFont = nullptr;
 int32_t gKuboFontsLoaded = 0;
 const char* SystemMenuTextSlot = nullptr;
 
-KuboTextServices KuboTextServices_Defaults() { return {GUILoadedFont, LoadQuickFont, LoadGlyphSet}; }
-KuboTextServices gKuboTextServices = KuboTextServices_Defaults();
 
 const char* KuboapiText::GetText(int32_t id) const
 {
@@ -184,7 +182,7 @@ void KuboapiText::AddNamedIds(const KuboTextKey* keys)
 
 int32_t KuboapiText::AttachLoadedFont()
 {
-    RyQFnt* font = gKuboTextServices.findLoadedFont ? gKuboTextServices.findLoadedFont("FONT") : nullptr;
+    RyQFnt* font = GUILoadedFont("FONT");
     if (!font)
         return 0;
     gKuboCurrentFont = font;
@@ -201,10 +199,8 @@ void KuboapiText::LoadFont(uint8_t** cursor, uint8_t* const* end)
     char path[128];
     std::snprintf(path, sizeof path, "gui\\font\\%s", RyLanguageTable[languageRecord].font);
     gKuboFontsLoaded = 1;
-    if (gKuboTextServices.loadFont)
-        gKuboCurrentFont = gKuboTextServices.loadFont(path, cursor, end);
-    if (gKuboTextServices.loadGlyphs)
-        gKuboTextServices.loadGlyphs("stuff\\text\\", "buttons_PC", 1.0f, cursor, end);
+    gKuboCurrentFont = LoadQuickFont(path, cursor, end);
+    LoadGlyphSet("stuff\\text\\", "buttons_PC", 1.0f, cursor, end);
 }
 
 const char* GameText_Get(int32_t id) { return gKuboapiText.GetText(id); }

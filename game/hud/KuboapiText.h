@@ -63,17 +63,6 @@ extern const char* SystemMenuTextSlot;
 extern const KuboTextKey kKuboApiKeys[202];
 extern const KuboTextKey kKuboExtraKeys[68];
 
-// What the font load reaches: the loaded permanent resources, the quick-font
-// loader and the glyph-set loader (tests record them).
-struct KuboTextServices {
-    RyQFnt* (*findLoadedFont)(const char* name) = nullptr; // takes a reference
-    RyQFnt* (*loadFont)(const char* path, uint8_t** cursor, uint8_t* const* end) = nullptr;
-    RyQFnt* (*loadGlyphs)(const char* folder, const char* name, float scale, uint8_t** cursor,
-                          uint8_t* const* end) = nullptr;
-};
-extern KuboTextServices gKuboTextServices;
-KuboTextServices KuboTextServices_Defaults();
-
 // The text of id in the global table (the services other units reach).
 const char* GameText_Get(int32_t id);
 // The text of a string-bank key that no id names (the hub's labels); the

@@ -1,6 +1,10 @@
 #include "game/hud/KuboapiText.h"
 
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUIAsset.h"
+#include "gameapi/gui/GUIString.h"
+#include "ry2api/ry3d/rybuiltindata.h"
+#include "ry2api/rycore/ryqfnt.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/rylang.h"
@@ -17,15 +21,16 @@ namespace {
 class KuboapiTextTest : public ::testing::Test {
 protected:
     ry::test::FileLayerRoot files_;
-    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(16384);
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(1 << 20); // room for a real font
     uint8_t* cursor_ = buffer_.data();
     uint8_t* end_ = buffer_.data() + buffer_.size();
     KuboapiText text_;
     int32_t savedLanguage_ = RyLangGetCurrent();
-    KuboTextServices savedServices_ = gKuboTextServices;
     RyQFnt* savedFont_ = gKuboCurrentFont;
     const void* savedRyFont_ = RyCurrentFont;
     RyQFnt* savedMainFont_ = gFrameworkFonts.mainFont;
+    RyQFnt* savedButtonFont_ = gFrameworkFonts.buttonFont;
+    float savedFontScale_ = gFrameworkFonts.fontScale;
 
     void SetUp() override
     {
@@ -37,10 +42,11 @@ protected:
         ClearBanks();
         ry::test::TestFilesClear();
         RyLangSetCurrent(savedLanguage_);
-        gKuboTextServices = savedServices_;
         gKuboCurrentFont = savedFont_;
         RyCurrentFont = savedRyFont_;
         gFrameworkFonts.mainFont = savedMainFont_;
+        gFrameworkFonts.buttonFont = savedButtonFont_;
+        gFrameworkFonts.fontScale = savedFontScale_;
         SystemMenuTextSlot = nullptr;
     }
     static void ClearBanks()
@@ -159,55 +165,61 @@ TEST_F(KuboapiTextTest, CountsAndTheBufferBoundTheTable)
 
 TEST_F(KuboapiTextTest, UnknownLanguageFallsBackToTheFirstRecordsFont)
 {
-    static std::string loadedPath;
-    static int glyphLoads;
-    loadedPath.clear();
-    glyphLoads = 0;
-    gKuboTextServices.findLoadedFont = [](const char*) -> RyQFnt* { return nullptr; };
-    gKuboTextServices.loadFont = [](const char* path, uint8_t**, uint8_t* const*) -> RyQFnt* {
-        loadedPath = path;
-        return nullptr;
-    };
-    gKuboTextServices.loadGlyphs = [](const char* folder, const char* name, float scale, uint8_t**,
-                                      uint8_t* const*) -> RyQFnt* {
-        EXPECT_STREQ(folder, "stuff\\text\\");
-        EXPECT_STREQ(name, "buttons_PC");
-        EXPECT_EQ(scale, 1.0f);
-        ++glyphLoads;
-        return nullptr;
-    };
+    // The engine's own font, under the Russian record's name and as the button glyphs.
+    const std::string font(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize);
+    ry::test::TestFileWrite("gui\\font\\font_rus_RUV.ft2", font);
+    ry::test::TestFileWrite("stuff\\text\\buttons_PC_RUV.ft2", font);
+    gFrameworkFonts.buttonFont = nullptr;
+    gFrameworkFonts.fontScale = 0.5f;
 
     RyLangSetCurrent(17); // Russian: its own font folder
-    EXPECT_EQ(text_.AttachLoadedFont(), 0);
+    EXPECT_EQ(text_.AttachLoadedFont(), 0) << "no GUI font resource named FONT";
     text_.LoadFont(&cursor_, &end_);
-    EXPECT_EQ(loadedPath, "gui\\font\\font_rus");
-    EXPECT_EQ(glyphLoads, 1);
+    ASSERT_NE(gKuboCurrentFont, nullptr) << "gui\\font\\font_rus";
+    EXPECT_EQ(gFrameworkFonts.mainFont, gKuboCurrentFont) << "the game's font is the text module's default";
+    EXPECT_NE(gFrameworkFonts.buttonFont, nullptr) << "stuff\\text\\buttons_PC";
+    EXPECT_EQ(gFrameworkFonts.fontScale, 1.0f);
 
+    // Only the first record's font is there now: a language not in the table loads it.
+    ry::test::TestFilesClear();
+    ry::test::TestFileWrite("gui\\font\\font_RUV.ft2", font);
+    RyLangSetCurrent(17);
+    text_.LoadFont(&cursor_, &end_);
+    EXPECT_EQ(gKuboCurrentFont, nullptr) << "the Russian font is gone";
     RyLangSetCurrent(22); // not in the table
     text_.LoadFont(&cursor_, &end_);
     EXPECT_EQ(RyLangGetCurrent(), RY_LANG_NONE);
-    EXPECT_EQ(loadedPath, "gui\\font\\font");
+    EXPECT_NE(gKuboCurrentFont, nullptr) << "gui\\font\\font";
     RyLangSetCurrent(22);
     Build(kKuboTextCount);
     EXPECT_EQ(RyLangGetCurrent(), RY_LANG_NONE);
     EXPECT_EQ(text_.languageRecord, 0);
 
     // A full buffer loads nothing.
-    loadedPath.clear();
+    gKuboCurrentFont = nullptr;
     uint8_t* full = end_;
     text_.LoadFont(&full, &end_);
-    EXPECT_TRUE(loadedPath.empty());
-    EXPECT_EQ(glyphLoads, 2);
+    EXPECT_EQ(gKuboCurrentFont, nullptr);
 }
 
 TEST_F(KuboapiTextTest, ALoadedFontResourceIsAttached)
 {
-    static int storage;
-    gKuboTextServices.findLoadedFont = [](const char* name) -> RyQFnt* {
-        return std::strcmp(name, "FONT") == 0 ? reinterpret_cast<RyQFnt*>(&storage) : nullptr;
-    };
+    // A GUI font resource named "FONT" whose layer copy is the one attached (for
+    // every platform and language: the filter is off).
+    const uint8_t savedFilter = gGUIAssetFilter;
+    gGUIAssetFilter = 0;
+    ASSERT_EQ(GUI_Fonts().Find("FONT"), nullptr);
+    static RyQFnt layer;
+    auto* resource = static_cast<GameGUI::GUIFont*>(GUI_Fonts().FindOrCreate("FONT", "font", nullptr));
+    ASSERT_NE(resource, nullptr);
+    GUIString_Assign(&resource->name, "FONT", 4);
+    resource->layerFonts[1] = &layer;
     EXPECT_EQ(text_.AttachLoadedFont(), 1);
-    EXPECT_EQ(gKuboCurrentFont, reinterpret_cast<RyQFnt*>(&storage));
+    EXPECT_EQ(gKuboCurrentFont, &layer);
+    EXPECT_EQ(gFrameworkFonts.mainFont, &layer);
+    resource->layerFonts[1] = nullptr;
+    GUI_Fonts().assets.DeleteAll();
+    gGUIAssetFilter = savedFilter;
 }
 
 TEST_F(KuboapiTextTest, TheGlobalTableAnswersInTheCurrentLanguage)

@@ -7,6 +7,9 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystringbank.h"
@@ -69,6 +72,16 @@ struct ScriptLevel {
         std::snprintf(characters[1].name, sizeof characters[1].name, "rival");
         gCharList = characters;
         gCharListCount = 2;
+
+        // The cue samples "s0" to "s15" sit at their own numbers in the sound system's table.
+        SoundInterface_InitSampleTable(&sound);
+        for (int32_t i = 0; i < 16; ++i) {
+            SfxSample record = SfxSample_Defaults();
+            record.name = static_cast<char*>(RyMemAlloc(0, 16, 1, "fuzz"));
+            std::snprintf(record.name, 16, "s%d", i);
+            Sfx_AddSample(&sound, record);
+        }
+        gSoundSystem = &sound;
     }
     FuzzGizmoLevel level;
     RySpecial sceneSpecials[2] = {};
@@ -78,6 +91,7 @@ struct ScriptLevel {
     KuboSpecial* gate = nullptr;
     void* crate = nullptr;
     CharListEntry characters[2];
+    SoundInterface sound;
 };
 } // namespace
 
@@ -88,9 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!FuzzGizmo_Register(kTypes))
         return 0;
     static ScriptLevel* const L = new ScriptLevel();
-    // The cue samples are a small double; the script's other names are looked up in the level.
-    CutsceneScriptServices& s = gCutsceneScriptServices;
-    s.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
     std::vector<char> text(data, data + size);
     for (size_t room : {size_t(1) << 20, size_t(100)}) {
         std::vector<uint8_t> arena(room);
@@ -130,6 +141,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         delete lists;
     }
-    gCutsceneScriptServices = CutsceneScriptServices_Defaults();
     return 0;
 }
