@@ -436,6 +436,18 @@ bool VehicleType(const CharacterInstance* o)
 // A vehicle type is no target while the game's vehicle-target switch is off.
 bool VehicleShielded(const CharacterInstance* o) { return !gAttackTargetSwitches.vehicleTargets && VehicleType(o); }
 
+// What no attack takes: a jump's states 3 and 4, the lunge and slam landings,
+// the zip line and the grapples; a kind other than 0 also leaves the dying.
+bool ActionBusy(const CharacterInstance* o, int32_t kind)
+{
+    const CharActionBlock& a = o->typeBlock.action;
+    if ((a.id == kActionJump && (a.subState == 3 || a.subState == 4)) || a.id == kActionZipUp ||
+        FixedAction_Is(a.id, gFixedActions.landLunge) || FixedAction_Is(a.id, gFixedActions.landSlam) ||
+        FixedAction_Is(a.id, gFixedActions.grapple) || FixedAction_Is(a.id, gFixedActions.grappleCatch))
+        return true;
+    return kind != 0 && (a.id == kActionDieAir || a.id == kActionDieTargeted);
+}
+
 constexpr uint32_t kSideTeamBits = kCharSideBaddie | kCharSideNeutral;
 constexpr uint32_t kSideAnyTeam = 1u << 16; // fights its own team too
 
@@ -475,7 +487,7 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
             continue;
         if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1] || ActionShields(o))
             continue;
-        if (VehicleShielded(o) || SameTeam(cc, o))
+        if (ActionBusy(o, kind) || VehicleShielded(o) || SameTeam(cc, o))
             continue;
         const bool candidateSlot = o->playerIndex >= 0;
         const bool sided = (o->sideFlags & kCharSideBaddie) != 0;

@@ -517,6 +517,44 @@ TEST_F(AttackTargetRulesTest, EachRuleTakesOrLeavesItsCandidate)
     }
 }
 
+TEST_F(AttackTargetRulesTest, BusyAndDyingCandidatesAreLeft)
+{
+    const FixedActionIds saved = gFixedActions;
+    gFixedActions.landLunge = 130;
+    gFixedActions.landSlam = 131;
+    gFixedActions.grapple = 132;
+    gFixedActions.grappleCatch = 133;
+    CharacterInstance* s = Player(0.0f, 0.0f);
+    CharacterInstance* o = At(1, 0.0f, 1.0f);
+    struct Case {
+        int16_t action;
+        uint8_t state;
+        int32_t kind;
+        bool taken;
+    };
+    const Case cases[] = {
+        {-1, 0, 0, true},
+        {kActionJump, 2, 0, true},
+        {kActionJump, 3, 0, false},
+        {kActionJump, 4, 1, false},
+        {kActionZipUp, 0, 0, false},
+        {130, 0, 0, false},
+        {131, 0, 3, false},
+        {132, 0, 0, false},
+        {133, 0, 1, false},
+        {kActionDieAir, 0, 0, true},
+        {kActionDieAir, 0, 1, false},
+        {kActionDieTargeted, 0, 3, false},
+    };
+    for (const Case& k : cases) {
+        o->typeBlock.action.id = k.action;
+        o->typeBlock.action.subState = k.state;
+        EXPECT_EQ(Character_FindAttackTarget(s, 5.0f, 0.0f, k.kind, 0, 0), k.taken ? o : nullptr)
+            << "action " << k.action << " state " << int(k.state) << " kind " << k.kind;
+    }
+    gFixedActions = saved;
+}
+
 TEST_F(AttackTargetRulesTest, TheStickConeKeepsToTheStickSideDuringALaterHit)
 {
     CharacterInstance* s = Player(0.0f, 0.0f);
