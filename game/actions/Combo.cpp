@@ -437,15 +437,20 @@ bool VehicleType(const CharacterInstance* o)
 bool VehicleShielded(const CharacterInstance* o) { return !gAttackTargetSwitches.vehicleTargets && VehicleType(o); }
 
 // What no attack takes: a jump's states 3 and 4, the lunge and slam landings,
-// the zip line and the grapples; a kind other than 0 also leaves the dying.
-bool ActionBusy(const CharacterInstance* o, int32_t kind)
+// the zip line and the grapples; a kind other than 0 also leaves the dying,
+// and the stunned for a computer searcher or, at phase 0, for kind 3.
+bool ActionBusy(const CharacterInstance* c, const CharacterInstance* o, int32_t kind)
 {
     const CharActionBlock& a = o->typeBlock.action;
     if ((a.id == kActionJump && (a.subState == 3 || a.subState == 4)) || a.id == kActionZipUp ||
         FixedAction_Is(a.id, gFixedActions.landLunge) || FixedAction_Is(a.id, gFixedActions.landSlam) ||
         FixedAction_Is(a.id, gFixedActions.grapple) || FixedAction_Is(a.id, gFixedActions.grappleCatch))
         return true;
-    return kind != 0 && (a.id == kActionDieAir || a.id == kActionDieTargeted);
+    if (kind == 0)
+        return false;
+    if (a.id == kActionStunned && ((kind == 3 && a.subState == 0) || !bolt::PlayerControlled(c)))
+        return true;
+    return a.id == kActionDieAir || a.id == kActionDieTargeted;
 }
 
 constexpr uint32_t kSideTeamBits = kCharSideBaddie | kCharSideNeutral;
@@ -487,7 +492,7 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
             continue;
         if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1] || ActionShields(o))
             continue;
-        if (ActionBusy(o, kind) || VehicleShielded(o) || SameTeam(cc, o))
+        if (ActionBusy(cc, o, kind) || VehicleShielded(o) || SameTeam(cc, o))
             continue;
         const bool candidateSlot = o->playerIndex >= 0;
         const bool sided = (o->sideFlags & kCharSideBaddie) != 0;

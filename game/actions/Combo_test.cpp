@@ -545,6 +545,10 @@ TEST_F(AttackTargetRulesTest, BusyAndDyingCandidatesAreLeft)
         {kActionDieAir, 0, 0, true},
         {kActionDieAir, 0, 1, false},
         {kActionDieTargeted, 0, 3, false},
+        {kActionStunned, 0, 0, true},
+        {kActionStunned, 0, 1, true},
+        {kActionStunned, 0, 3, false},
+        {kActionStunned, 1, 3, true},
     };
     for (const Case& k : cases) {
         o->typeBlock.action.id = k.action;
@@ -552,6 +556,13 @@ TEST_F(AttackTargetRulesTest, BusyAndDyingCandidatesAreLeft)
         EXPECT_EQ(Character_FindAttackTarget(s, 5.0f, 0.0f, k.kind, 0, 0), k.taken ? o : nullptr)
             << "action " << k.action << " state " << int(k.state) << " kind " << k.kind;
     }
+    // A computer searcher leaves the stunned at any phase for any kind but 0.
+    CharacterInstance* ai = At(2, 0.0f, -1.0f, kCharSideBaddie);
+    s->position[1] = 100.0f;
+    o->typeBlock.action.id = kActionStunned;
+    o->typeBlock.action.subState = 1;
+    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), nullptr);
+    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 0, 0, 0), o);
     gFixedActions = saved;
 }
 
