@@ -20,6 +20,7 @@
 float gAttackTargetDistSq = 1e8f;
 uint32_t gAttackTargetBehind = 0;
 float gConeTargetDistSq = 1e8f;
+AttackTargetSwitches gAttackTargetSwitches;
 
 namespace {
 
@@ -368,8 +369,11 @@ uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick,
         if ((a.target = Character_FindAttackTarget(c, range, 0.0f, 0, 1, 0)))
             return 1;
     }
-    // The combo's remembered-target rule is not given: the search always runs.
-    if (!player) {
+    if (!gAttackTargetSwitches.noTargeting && c->rememberedTarget && c->rememberedDistSq < range) {
+        a.target = c->rememberedTarget;
+        gAttackTargetDistSq = c->rememberedDistSq;
+        result = 1;
+    } else if (!player) {
         float d = 1e8f;
         if (Character_IsObjectAttacker(cc) && (c->targetObject = Combo_FindObject(c, range, &d))) {
             gAttackTargetDistSq = d;
@@ -424,16 +428,50 @@ bool ActionShields(const CharacterInstance* o)
            FixedAction_Is(id, gFixedActions.beenTakenOver) || FixedAction_Is(id, gFixedActions.getIn);
 }
 
+bool VehicleType(const CharacterInstance* o)
+{
+    return o->entry && o->entry->params && (o->entry->params->traits & kTypeVehicle);
+}
+
+// A vehicle type is no target while the game's vehicle-target switch is off.
+bool VehicleShielded(const CharacterInstance* o) { return !gAttackTargetSwitches.vehicleTargets && VehicleType(o); }
+
+// What no attack takes: a jump's states 3 and 4, the lunge and slam landings,
+// the zip line and the grapples; a kind other than 0 also leaves the dying,
+// and the stunned for a computer searcher or, at phase 0, for kind 3.
+bool ActionBusy(const CharacterInstance* c, const CharacterInstance* o, int32_t kind)
+{
+    const CharActionBlock& a = o->typeBlock.action;
+    if ((a.id == kActionJump && (a.subState == 3 || a.subState == 4)) || a.id == kActionZipUp ||
+        FixedAction_Is(a.id, gFixedActions.landLunge) || FixedAction_Is(a.id, gFixedActions.landSlam) ||
+        FixedAction_Is(a.id, gFixedActions.grapple) || FixedAction_Is(a.id, gFixedActions.grappleCatch))
+        return true;
+    if (kind == 0)
+        return false;
+    if (a.id == kActionStunned && ((kind == 3 && a.subState == 0) || !bolt::PlayerControlled(c)))
+        return true;
+    return a.id == kActionDieAir || a.id == kActionDieTargeted;
+}
+
+constexpr uint32_t kSideTeamBits = kCharSideBaddie | kCharSideNeutral;
+constexpr uint32_t kSideAnyTeam = 1u << 16; // fights its own team too
+
+// A computer searcher leaves its own team alone unless either fights anyone.
+bool SameTeam(const CharacterInstance* c, const CharacterInstance* o)
+{
+    return !((c->sideFlags | o->sideFlags) & kSideAnyTeam) && !bolt::PlayerControlled(c) &&
+           (c->sideFlags & kSideTeamBits) == (o->sideFlags & kSideTeamBits);
+}
+
 } // namespace
 
 CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range, float gap, int32_t kind,
-                                              int32_t sideFilter, uint32_t /*flags*/)
+                                              int32_t sideFilter, uint32_t flags)
 {
-    // The combo's targeting switch and its lock-on, stick-cone and candidate rules are not
-    // given: the search uses presence, sides, height, distance and facing alone (the flags
-    // only steer the lock-on).
-    if (!c)
+    if (!c || gAttackTargetSwitches.noTargeting)
         return nullptr;
+    if (kind != 0)
+        flags |= 1u;
     const CharacterInstance* cc = c;
     const bool stick = Combo_StickPushed(cc) != 0;
     const uint16_t facing = stick ? Combo_StickYaw(cc) : c->targetYaw;
@@ -442,21 +480,37 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
     bool bestBehind = false;
     CharacterInstance* best = nullptr;
     const bool laterComboHit = Action(c).id == kActionCombo && c->comboHit > 0;
+    const bool holdsLock = c->holdsLockOn != 0;
+    // A computer searcher locked on a character looks at that one alone.
+    CharacterInstance* const onlyLocked = holdsLock && !bolt::PlayerControlled(c) ? c->lockOnTarget : nullptr;
+    const bool stickCone = gAttackTargetSwitches.stickCone && sideFilter == 2 && c->playerIndex >= 0 && kind == 1 && stick;
     for (int32_t i = 0; gBoltWorldServices.character; ++i) {
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
+        if (onlyLocked && o != onlyLocked)
+            continue;
         if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1] || ActionShields(o))
+            continue;
+        if (ActionBusy(cc, o, kind) || VehicleShielded(o) || SameTeam(cc, o))
             continue;
         const bool candidateSlot = o->playerIndex >= 0;
         const bool sided = (o->sideFlags & kCharSideBaddie) != 0;
         if ((sideFilter == 1 && candidateSlot && !sided) || (sideFilter == 2 && !candidateSlot))
             continue;
+        if (kind == 0 && !(flags & 1u) && holdsLock && !sided)
+            continue;
         const Candidate m = Measure(c, o, facing);
         if (m.distSq >= range * range)
             continue;
+        if (stickCone) {
+            const float dx = o->position[0] - c->position[0], dz = o->position[2] - c->position[2];
+            const uint16_t yaw = Combo_StickYaw(cc);
+            if (dx * Angle_Sin16(yaw) + dz * Angle_Cos16(yaw) < 0.0f)
+                continue;
+        }
         bool behind = false;
-        if (kind != 3 && !(kind == 1 && laterComboHit) && m.behind) {
+        if (kind != 3 && !(kind == 1 && laterComboHit && !stickCone) && m.behind) {
             if (kind != 1 || !CharDef_HasAnim(cc->record, kAnimPunchBehind)) // "punch_behind"
                 continue;
             behind = true;
@@ -493,8 +547,7 @@ CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        // The cone's own candidate rules are not given.
-        if (o == c || !bolt::Present(o) || ActionShields(o))
+        if (o == c || !bolt::Present(o) || (o->sideFlags & kCharSideBaddie) || ActionShields(o) || VehicleType(o))
             continue;
         const float dx = o->position[0] - c->position[0];
         const float dz = o->position[2] - c->position[2];

@@ -56,6 +56,15 @@ int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude);
 // The combo weapon each frame; 1 when the item timer rule ends the combo.
 int32_t Combo_PrepareWeapon(CharacterInstance* c);
 
+// The game's targeting switches the attack searches read: no targeting at
+// all, the combat settings' stick-cone rule, and vehicle types as targets.
+struct AttackTargetSwitches {
+    uint8_t noTargeting = 0;
+    uint8_t stickCone = 0;
+    uint8_t vehicleTargets = 1;
+};
+extern AttackTargetSwitches gAttackTargetSwitches;
+
 // The last attack search's squared distance and whether it took a target behind.
 extern float gAttackTargetDistSq;
 extern uint32_t gAttackTargetBehind;

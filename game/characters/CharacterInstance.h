@@ -817,6 +817,12 @@ struct CharacterInstance {
     float comboGrace = 0.0f;
     void* targetObject = nullptr;
     uint32_t targetWord3 = 0;
+    // The remembered target and its stored squared distance (null none), and
+    // the lock-on record: held, with the character it names (null none).
+    CharacterInstance* rememberedTarget = nullptr;
+    float rememberedDistSq = 0.0f;
+    uint8_t holdsLockOn = 0;
+    CharacterInstance* lockOnTarget = nullptr;
     // The punch chain: the step pattern's first animation and step, the attack
     // mode (5 forces the press) and the cooldown before a new chain; its style
     // is attackOverride.
